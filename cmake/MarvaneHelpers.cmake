@@ -1,0 +1,26 @@
+# marvane_area(<target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# One static library for an area folder; its folder is the public include root.
+function(marvane_area target)
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${target} STATIC ${A_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+endfunction()
+
+# marvane_test(<name> SOURCES ... [LIBS ...] [NO_QT_MAIN])
+# A GoogleTest executable whose tests ctest lists just before running them (no run at build time).
+# The default main creates an offscreen QApplication; NO_QT_MAIN uses GoogleTest's own main.
+function(marvane_test name)
+  cmake_parse_arguments(T "NO_QT_MAIN" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(T_NO_QT_MAIN)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} marvane_testsupport GTest::gtest_main)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} marvane_testsupport marvane_test_qtmain)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+endfunction()

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Marvane with its tests and runs every test: ./test.sh
+# Extra arguments go to ctest (for example: ./test.sh -R Logger).
+# MARVANE_SANITIZE=address ./test.sh builds and runs everything under AddressSanitizer in build/asan.
+set -euo pipefail
+root="$(cd "$(dirname "$0")" && pwd)"
+"$root/scripts/setup-deps"
+
+dir=build/test
+extra=()
+if [ -n "${MARVANE_SANITIZE:-}" ]; then
+  dir="build/${MARVANE_SANITIZE}"
+  extra=(-DMARVANE_SANITIZE="$MARVANE_SANITIZE")
+fi
+"$root/scripts/build" "$dir" RelWithDebInfo -DMARVANE_BUILD_TESTS=ON "${extra[@]}"
+
+export QT_QPA_PLATFORM=offscreen
+export QTWEBENGINE_DISABLE_SANDBOX=1
+cd "$root/$dir"
+ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -1,0 +1,197 @@
+#include "NanoLog.h"
+
+#include <clocale>
+#include <map>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+// Each test starts the kit in a child process: it starts once per process.
+class NanoLogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "fast");  // the child shares this test's folder
+        ASSERT_TRUE(m_dir.isValid());
+    }
+
+    std::string prefix() const { return m_dir.path().toStdString() + "/"; }
+    QString logFile(int number) const { return m_dir.path() + QStringLiteral("/Applog.%1.txt").arg(number); }
+
+    QStringList lines(int number) const
+    {
+        QFile file(logFile(number));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QString all = QString::fromUtf8(file.readAll());
+        if (all.endsWith(QLatin1Char('\n')))
+            all.chop(1);
+        return all.split(QLatin1Char('\n'));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+void writeSampleLines()
+{
+    LOG_INFO << "pages: " << 3 << " scale " << 0.5 << " id " << 123456789012LL;
+    LOG_WARN << "font missing: " << std::string("宋体");
+    LOG_CRIT << "flag " << true << ' ' << 'x';
+}
+
+TEST_F(NanoLogTest, WritesLinesInTheExactFormat)
+{
+    EXPECT_EXIT(
+        {
+            // A decimal-comma locale must not change how numbers are written.
+            std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+            nanolog::initialize(nanolog::GuaranteedLogger(), prefix(), "Applog", 1);
+            writeSampleLines();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+
+    const QStringList written = lines(1);
+    ASSERT_EQ(written.size(), 3);
+    const std::string stamp = R"(\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{6}\])";
+    const std::string where = R"(\[\d+\]\[NanoLogTest\.cpp:writeSampleLines:\d+\] )";
+    const std::vector<std::string> expected = {
+        stamp + R"(\[INFO\])" + where + "pages: 3 scale 0.5 id 123456789012",
+        stamp + R"(\[WARN\])" + where + "font missing: 宋体",
+        stamp + R"(\[CRIT\])" + where + "flag true x",
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(std::regex_match(written[i].toStdString(), std::regex(expected[i]))) << written[i].toStdString();
+}
+
+TEST_F(NanoLogTest, TimeIsUtc)
+{
+    EXPECT_EXIT(
+        {
+            setenv("TZ", "CST-8", 1);
+            nanolog::initialize(nanolog::GuaranteedLogger(), prefix(), "Applog", 1);
+            LOG_INFO << "now";
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const QStringList written = lines(1);
+    ASSERT_EQ(written.size(), 1);
+    const QDateTime stamp = QDateTime::fromString(written[0].mid(1, 19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime utc(stamp.date(), stamp.time(), Qt::UTC);
+    EXPECT_LT(std::abs(utc.secsTo(QDateTime::currentDateTimeUtc())), 120);
+}
+
+TEST_F(NanoLogTest, RollsToTheNextFileAfterTheRollSize)
+{
+    const std::string filler(1000, 'x');
+    EXPECT_EXIT(
+        {
+            nanolog::initialize(nanolog::GuaranteedLogger(), prefix(), "Applog", 1);
+            for (int i = 0; i < 1500; ++i)
+                LOG_INFO << i << ' ' << filler;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+
+    const qint64 mib = 1024 * 1024;
+    EXPECT_GT(QFileInfo(logFile(1)).size(), mib);
+    EXPECT_LT(QFileInfo(logFile(1)).size(), mib + 2000);  // rolled right after passing the size
+    ASSERT_TRUE(QFileInfo::exists(logFile(2)));
+    EXPECT_FALSE(QFileInfo::exists(logFile(3)));
+    EXPECT_EQ(lines(1).size() + lines(2).size(), 1500);
+    EXPECT_TRUE(lines(2).constLast().contains(QStringLiteral("] 1499 x")));
+}
+
+TEST_F(NanoLogTest, KeepsEveryLineFromConcurrentThreads)
+{
+    constexpr int kThreads = 8;
+    constexpr int kLines = 4000;
+    EXPECT_EXIT(
+        {
+            nanolog::initialize(nanolog::GuaranteedLogger(), prefix(), "Applog", 64);
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t)
+                threads.emplace_back([t] {
+                    for (int i = 0; i < kLines; ++i)
+                        LOG_INFO << "thread " << t << " line " << i;
+                });
+            for (auto &thread : threads)
+                thread.join();
+            std::exit(0);  // the lines still queued are written at exit
+        },
+        testing::ExitedWithCode(0), "");
+
+    const QStringList written = lines(1);
+    ASSERT_EQ(written.size(), kThreads * kLines);
+    std::map<int, int> nextLine;  // each thread's lines arrive whole and in order
+    const std::regex pattern(R"(^\[[^\]]+\]\[INFO\]\[\d+\]\[[^\]]+\] thread (\d+) line (\d+)$)");
+    for (const QString &line : written) {
+        std::smatch match;
+        const std::string text = line.toStdString();
+        ASSERT_TRUE(std::regex_match(text, match, pattern)) << text;
+        const int thread = std::stoi(match[1]);
+        EXPECT_EQ(std::stoi(match[2]), nextLine[thread]++);
+    }
+}
+
+TEST_F(NanoLogTest, ANewRunStartsAtOneAndReplacesTheEarlierFile)
+{
+    for (const char *run : {"first run", "second run"}) {
+        EXPECT_EXIT(
+            {
+                nanolog::initialize(nanolog::GuaranteedLogger(), prefix(), "Applog", 1);
+                LOG_INFO << run;
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+    const QStringList written = lines(1);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written[0].endsWith(QStringLiteral("] second run")));
+    EXPECT_FALSE(QFileInfo::exists(logFile(2)));
+}
+
+TEST_F(NanoLogTest, LinesBeforeTheStartAreDroppedAndLaterStartsIgnored)
+{
+    EXPECT_EXIT(
+        {
+            LOG_CRIT << "too early";
+            nanolog::initialize(nanolog::GuaranteedLogger(), prefix(), "Applog", 1);
+            nanolog::initialize(nanolog::GuaranteedLogger(), prefix(), "Other", 1);
+            LOG_INFO << "started";
+            nanolog::flush();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const QStringList written = lines(1);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written[0].endsWith(QStringLiteral("] started")));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.path() + QStringLiteral("/Other.1.txt")));
+}
+
+TEST_F(NanoLogTest, LevelFilterSkipsLowerLevels)
+{
+    EXPECT_EXIT(
+        {
+            nanolog::initialize(nanolog::GuaranteedLogger(), prefix(), "Applog", 1);
+            nanolog::set_log_level(nanolog::LogLevel::WARN);
+            LOG_INFO << "skipped";
+            LOG_WARN << "kept";
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const QStringList written = lines(1);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written[0].contains(QStringLiteral("[WARN]")));
+}
+
+}  // namespace

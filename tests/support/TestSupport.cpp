@@ -1,0 +1,98 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace marvane::test {
+
+QString corpusDir()
+{
+    const QByteArray fromEnv = qgetenv("MARVANE_CORPUS");
+    if (!fromEnv.isEmpty())
+        return QDir(QString::fromLocal8Bit(fromEnv)).absolutePath();
+    return QDir(QStringLiteral(MARVANE_SOURCE_DIR "/../shared/corpus")).absolutePath();
+}
+
+QString corpusPath(const QString &relative)
+{
+    const QString path = corpusDir() + QLatin1Char('/') + relative;
+    EXPECT_TRUE(QFileInfo::exists(path)) << "corpus file missing: " << path.toStdString();
+    return path;
+}
+
+std::string buildZip(const ZipEntries &entries)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!buffer)
+        return {};
+    zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (!archive) {
+        zip_source_free(buffer);
+        return {};
+    }
+    // Keep the buffer alive after zip_close so its bytes can be read back.
+    zip_source_keep(buffer);
+
+    bool ok = true;
+    for (const auto &[name, bytes] : entries) {
+        if (!name.empty() && name.back() == '/') {
+            ok = ok && zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8) >= 0;
+            continue;
+        }
+        void *copy = malloc(bytes.size() ? bytes.size() : 1);
+        memcpy(copy, bytes.data(), bytes.size());
+        zip_source_t *source = zip_source_buffer(archive, copy, bytes.size(), 1);
+        if (!source) {
+            free(copy);
+            ok = false;
+            continue;
+        }
+        if (zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(source);
+            ok = false;
+        }
+    }
+    if (zip_close(archive) < 0) {
+        zip_discard(archive);
+        ok = false;
+    }
+
+    std::string out;
+    if (ok && zip_source_open(buffer) == 0) {
+        zip_source_seek(buffer, 0, SEEK_END);
+        const zip_int64_t size = zip_source_tell(buffer);
+        zip_source_seek(buffer, 0, SEEK_SET);
+        out.resize(size > 0 ? static_cast<size_t>(size) : 0);
+        if (size > 0 && zip_source_read(buffer, out.data(), size) != size)
+            out.clear();
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    return out;
+}
+
+bool writeZip(const QString &path, const ZipEntries &entries)
+{
+    const std::string bytes = buildZip(entries);
+    QFile file(path);
+    if (bytes.empty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+std::string readFileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.readAll();
+    return std::string(all.constData(), static_cast<size_t>(all.size()));
+}
+
+}  // namespace marvane::test

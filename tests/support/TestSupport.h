@@ -1,0 +1,26 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <QString>
+
+namespace marvane::test {
+
+// The read-only folder of real documents: $MARVANE_CORPUS, else shared/corpus beside the repository.
+QString corpusDir();
+// A file in the corpus, e.g. corpusPath("ofd/helloworld.ofd"); fails the current test when it is missing.
+QString corpusPath(const QString &relative);
+
+// Entry name -> entry bytes (std::string holds any bytes, NUL included). Entries ending in "/" are folders.
+using ZipEntries = std::map<std::string, std::string>;
+
+// A zip archive (deflated entries) holding exactly the given entries, as bytes.
+std::string buildZip(const ZipEntries &entries);
+// Writes buildZip(entries) to a file; returns false when the file cannot be written.
+bool writeZip(const QString &path, const ZipEntries &entries);
+
+// Reads a whole file as bytes; empty when it cannot be read.
+std::string readFileBytes(const QString &path);
+
+}  // namespace marvane::test
