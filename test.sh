@@ -17,4 +17,4 @@ fi
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd "$root/$dir"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+ctest --output-on-failure --parallel "${MARVANE_JOBS:-$(nproc)}" "$@"

@@ -7,6 +7,18 @@ function(marvane_area target)
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
 
+# marvane_sources(<variable> [EXCLUDE <folder> ...])
+# The .cpp and .h files below the current folder, skipping the named subfolders (which make their own targets).
+function(marvane_sources variable)
+  cmake_parse_arguments(S "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(folder IN LISTS S_EXCLUDE)
+    list(FILTER found EXCLUDE REGEX "^${folder}/")
+  endforeach()
+  set(${variable} ${found} PARENT_SCOPE)
+endfunction()
+
 # marvane_test(<name> SOURCES ... [LIBS ...] [NO_QT_MAIN])
 # A GoogleTest executable whose tests ctest lists just before running them (no run at build time).
 # The default main creates an offscreen QApplication; NO_QT_MAIN uses GoogleTest's own main.
@@ -23,4 +35,15 @@ function(marvane_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+endfunction()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt.
+function(marvane_add_subfolders)
+  file(GLOB children CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
 endfunction()
