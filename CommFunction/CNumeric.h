@@ -1,0 +1,32 @@
+#pragma once
+// Numbers in files and in generated text always use '.' as the decimal point. The C library's number
+// functions (strtod, printf, std::stod) follow LC_NUMERIC, which QApplication takes from the environment
+// ("0.5" reads as 0 under a decimal-comma locale). These helpers read and print numbers with the C rules
+// whatever the process locale is.
+
+#include <cstddef>
+#include <locale.h>
+#include <string>
+
+namespace cnumeric {
+
+// Like std::stod, with the C locale's number syntax: leading blanks skipped, stops at the first character
+// that does not belong to the number and stores its index in *index. No number raises
+// std::invalid_argument, a value out of range std::out_of_range.
+double toDouble(const std::string &text, std::size_t *index = nullptr);
+
+// While alive, the calling thread formats and parses numbers with the C rules; every other category
+// (character classes for %ls conversions and the like) stays as it was.
+class Scope {
+public:
+    Scope();
+    ~Scope();
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+
+private:
+    locale_t previous_ = nullptr;
+    locale_t numericC_ = nullptr;
+};
+
+}  // namespace cnumeric

@@ -1,0 +1,46 @@
+#include "CNumeric.h"
+
+#include <clocale>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CNumeric, ToDoubleReadsLikeStodWithADot)
+{
+    const struct {
+        const char *text;
+        double value;
+        size_t index;
+    } cases[] = {{"0.5", 0.5, 3}, {"  -2.25mm", -2.25, 7}, {"1e3 x", 1000, 3}, {"7,5", 7, 1}};
+    for (const auto &c : cases) {
+        size_t index = 0;
+        EXPECT_DOUBLE_EQ(cnumeric::toDouble(c.text, &index), c.value) << c.text;
+        EXPECT_EQ(index, c.index) << c.text;
+    }
+    EXPECT_THROW(cnumeric::toDouble("x1"), std::invalid_argument);
+    EXPECT_THROW(cnumeric::toDouble(""), std::invalid_argument);
+    EXPECT_THROW(cnumeric::toDouble("1e999"), std::out_of_range);
+}
+
+TEST(CNumeric, ToDoubleAndScopeIgnoreADecimalCommaLocale)
+{
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is missing (scripts/setup-deps generates it)";
+    EXPECT_DOUBLE_EQ(cnumeric::toDouble("0.5"), 0.5);
+    {
+        cnumeric::Scope numbersWithDot;
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f", 0.5);
+        EXPECT_STREQ(text, "0.5");
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 0.5);
+    EXPECT_STREQ(text, "0,5");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+}  // namespace
