@@ -201,47 +201,57 @@ TEST(HttpClient, UnknownRequestTypeMakesNoTransfer)
 TEST(HttpClient, AsynchronousRequestsRunOnThePoolAndComeBack)
 {
     TestHttpServer server(route);
-    constexpr int count = 6;
-    std::mutex mutex;
-    std::set<std::string> workers;
-    std::vector<long> codes;
-    network::Event allDone(false);
-    for (int i = 0; i < count; ++i) {
+    constexpr size_t count = 6;
+    // Owned jointly with the callbacks, which may still be unwinding when the test has seen the last one.
+    struct Outcome {
+        std::mutex mutex;
+        std::set<std::string> workers;
+        std::vector<long> codes;
+        network::Event allDone{false};
+    };
+    auto outcome = std::make_shared<Outcome>();
+    for (size_t i = 0; i < count; ++i) {
         auto request = std::make_shared<HttpRequest>();
         request->url = server.url("/wait");
-        request->responseCallback = [&](const std::shared_ptr<HttpRequest> &,
-                                        const std::shared_ptr<HttpResponse> &response) {
-            std::lock_guard<std::mutex> lock(mutex);
-            workers.insert(network::Thread::currentName());
-            codes.push_back(response->responseCode);
-            if (codes.size() == count)
-                allDone.set();
+        request->responseCallback = [outcome](const std::shared_ptr<HttpRequest> &,
+                                              const std::shared_ptr<HttpResponse> &response) {
+            std::lock_guard<std::mutex> lock(outcome->mutex);
+            outcome->workers.insert(network::Thread::currentName());
+            outcome->codes.push_back(response->responseCode);
+            if (outcome->codes.size() == count)
+                outcome->allDone.set();
         };
         auto before = std::chrono::steady_clock::now();
         HttpClient::getInstance()->send(request, true);
         EXPECT_LT(std::chrono::steady_clock::now() - before, 150ms) << "send(async) returns at once";
     }
-    ASSERT_TRUE(allDone.wait(10000));
-    EXPECT_EQ(codes, std::vector<long>(count, 200));
+    ASSERT_TRUE(outcome->allDone.wait(10000));
+    std::lock_guard<std::mutex> lock(outcome->mutex);
+    EXPECT_EQ(outcome->codes, std::vector<long>(count, 200));
     EXPECT_EQ(server.peakConnections(), 4) << "four workers run requests side by side";
-    EXPECT_LE(workers.size(), 4u);
-    for (const std::string &name : workers)
+    EXPECT_LE(outcome->workers.size(), 4u);
+    for (const std::string &name : outcome->workers)
         EXPECT_EQ(name.rfind("Thread", 0), 0u) << name;
 }
 
 TEST(HttpClient, SendImmediateRunsOnAThreadOfItsOwn)
 {
     TestHttpServer server(route);
-    Result result;
-    network::Event done(false);
-    auto request = makeRequest(HttpRequest::GET, server.url("/wait"), result);
-    auto callback = request->responseCallback;
-    request->responseCallback = [&](const std::shared_ptr<HttpRequest> &r, const std::shared_ptr<HttpResponse> &s) {
-        callback(r, s);
-        done.set();
+    struct Outcome {
+        Result result;
+        network::Event done{false};
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto request = makeRequest(HttpRequest::GET, server.url("/wait"), outcome->result);
+    auto record = request->responseCallback;
+    request->responseCallback = [outcome, record](const std::shared_ptr<HttpRequest> &r,
+                                                  const std::shared_ptr<HttpResponse> &s) {
+        record(r, s);
+        outcome->done.set();
     };
     HttpClient::getInstance()->sendImmediate(request, true);
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(outcome->done.wait(10000));
+    const Result &result = outcome->result;
     EXPECT_EQ(result.response->responseCode, 200);
     EXPECT_NE(result.threadId, std::this_thread::get_id());
     EXPECT_EQ(result.threadName, "") << "not a pool worker";

@@ -74,10 +74,10 @@ TEST_F(TimerSchedulerTest, HandlesCountUpAndAreNotReused)
 TEST_F(TimerSchedulerTest, CallbackThatRemovesItsOwnTimerRunsOnce)
 {
     std::atomic<int> runs{0};
-    auto handle = std::make_shared<int>(0);
+    auto handle = std::make_shared<std::atomic<int>>(0);
     *handle = add(10ms, [&runs, handle] {
         ++runs;
-        TimerScheduler::removeTimer(*handle);
+        TimerScheduler::removeTimer(handle->load());
     });
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(runs.load(), 1);
