@@ -1,0 +1,40 @@
+#pragma once
+// Simple types of OFD attribute values: the empty base ST_Base with the one rule for printing numbers into
+// OFD text, and the object identifier ST_TID.
+
+#include <sstream>
+#include <string>
+
+namespace ofd {
+
+class ST_Base {
+public:
+    // Integers as integers ("210"); between -1 and 1 three significant digits ("0.0500"); otherwise three
+    // decimals ("12.346"). Always with a '.' decimal point.
+    static std::string fmt(double value);
+};
+
+// An object identifier or a reference to one; 0 means "none". The model uses ST_TID (64-bit unsigned).
+template <typename T>
+class BasicST_TID : public ST_Base {
+public:
+    BasicST_TID(T number = 0) : value(number) {}
+    // Reads a decimal number from the start of the text; 0 when it does not start with one.
+    explicit BasicST_TID(const std::string &text)
+    {
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        if (!(in >> value))
+            value = 0;
+    }
+
+    bool operator==(const BasicST_TID &other) const { return value == other.value; }
+    bool operator!=(const BasicST_TID &other) const { return value != other.value; }
+    bool operator<(const BasicST_TID &other) const { return value < other.value; }
+
+    T value = 0;
+};
+
+using ST_TID = BasicST_TID<unsigned long long>;
+
+}  // namespace ofd

@@ -1,0 +1,45 @@
+#include "basicStructure/ST_Box.h"
+
+#include <locale>
+#include <sstream>
+
+#include "StrC.h"
+#include "basicStructure/SpaceText.h"
+
+namespace ofd {
+
+ST_Box::ST_Box(double x, double y, double width, double height) : x(x), y(y), width(width), height(height) {}
+
+ST_Box::ST_Box(std::string text, std::string separator)
+{
+    setBox(text, separator);
+}
+
+void ST_Box::setBox(double newX, double newY, double newWidth, double newHeight)
+{
+    x = newX;
+    y = newY;
+    width = newWidth;
+    height = newHeight;
+}
+
+void ST_Box::setBox(std::string text, std::string separator)
+{
+    std::vector<std::string> pieces;
+    for (const std::string &piece : StrC::SplitString(text, separator))
+        if (!detail::isOnlySpaces(piece))
+            pieces.push_back(piece);
+    if (pieces.size() != 4)
+        return;
+    std::stringstream stream;
+    stream.imbue(std::locale::classic());
+    stream << pieces[0] << separator << pieces[1] << separator << pieces[2] << separator << pieces[3];
+    stream >> x >> y >> width >> height;
+}
+
+bool ST_Box::isZero() const
+{
+    return x == 0 && y == 0 && width == 0 && height == 0;
+}
+
+}  // namespace ofd

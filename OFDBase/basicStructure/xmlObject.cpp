@@ -1,0 +1,67 @@
+#include "basicStructure/xmlObject.h"
+
+#include <iostream>
+
+namespace ofd {
+
+bool xmlObject::loadFile(const std::filesystem::path &path)
+{
+    const std::filesystem::file_status status = std::filesystem::status(path);
+    if (status.type() == std::filesystem::file_type::not_found ||
+        status.type() == std::filesystem::file_type::none)
+        return false;
+    result = document.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
+    return analyseLoaded();
+}
+
+bool xmlObject::loadStream(const std::string &text)
+{
+    if (text.empty())
+        return false;
+    result = document.load_string(text.c_str(), pugi::parse_default);
+    return analyseLoaded();
+}
+
+bool xmlObject::analyseLoaded()
+{
+    std::cout << "Load result: " << result.description() << '\n' << std::flush;
+    return xmlAnalyzer(document);
+}
+
+void xmlObject::generateXML(const pugi::xml_node &) const {}
+
+std::string xmlObject::xmlToString() const
+{
+    return std::string();
+}
+
+void xmlObject::saveAll(const std::filesystem::path &) {}
+
+std::string xmlObject::getXmlFileName() const
+{
+    return std::string();
+}
+
+void xmlObject::destory() {}
+
+std::string xmlObject::getRootEleText(const element::Name &name)
+{
+    return getEleText(document, name);
+}
+
+int xmlObject::getRootEleInt(const element::Name &name)
+{
+    return getEleInt(document, name);
+}
+
+std::string xmlObject::getEleText(const pugi::xml_node &node, const element::Name &name)
+{
+    return node.child(name.c_str()).child_value();
+}
+
+int xmlObject::getEleInt(const pugi::xml_node &node, const element::Name &name)
+{
+    return node.child(name.c_str()).text().as_int(0);
+}
+
+}  // namespace ofd

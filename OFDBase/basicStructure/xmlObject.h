@@ -1,0 +1,61 @@
+#pragma once
+// Base of every XML part read from an OFD package (package root, document roots, page contents, resource
+// files, annotation, attachment, custom-tag, extension and signature lists). It owns the parsed document,
+// loads it from a file or a text, prints the parser's verdict and hands the tree to the subclass's analyser,
+// which copies what it needs into the object model. Parts are shared through std::shared_ptr.
+//
+// A malformed part is not rejected here: the analyser sees whatever tree pugixml built before the error,
+// and its answer is the load's answer.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "basicStructure/ElementName.h"
+
+namespace ofd {
+
+class xmlObject : public std::enable_shared_from_this<xmlObject> {
+public:
+    xmlObject() = default;
+    virtual ~xmlObject() = default;
+    xmlObject(const xmlObject &) = delete;
+    xmlObject &operator=(const xmlObject &) = delete;
+
+    // False without parsing when nothing exists at path; a status that cannot be determined throws
+    // std::filesystem::filesystem_error.
+    virtual bool loadFile(const std::filesystem::path &path);
+    // False for an empty text; the text ends at its first zero byte.
+    virtual bool loadStream(const std::string &text);
+    virtual void generateXML(const pugi::xml_node &node) const;
+    virtual std::string xmlToString() const;
+    virtual void saveAll(const std::filesystem::path &path);
+    // The fixed name of the part, where it has one.
+    virtual std::string getXmlFileName() const;
+    // Drops what the analyser built.
+    virtual void destory();
+    // Reads the parsed tree (the document node) into the object; its answer is the load's answer.
+    virtual bool xmlAnalyzer(const pugi::xml_node &root) = 0;
+
+    // Text / integer of the root element when it carries that name.
+    std::string getRootEleText(const element::Name &name);
+    int getRootEleInt(const element::Name &name);
+    // Text of node's first child element called name ("" when missing or without text).
+    static std::string getEleText(const pugi::xml_node &node, const element::Name &name);
+    // That child's text as an integer (0 when missing or not a number).
+    static int getEleInt(const pugi::xml_node &node, const element::Name &name);
+
+    const pugi::xml_parse_result &parseResult() const { return result; }
+
+protected:
+    // Owns every node and text the analyser sees: nodes must not outlive this object or the next load.
+    pugi::xml_document document;
+    pugi::xml_parse_result result;
+
+private:
+    bool analyseLoaded();
+};
+
+}  // namespace ofd
