@@ -1,0 +1,142 @@
+#include "sm2strut/EncrDigest.h"
+
+#include "common/EvpKey.h"
+#include "common/SM3.h"
+
+#include <openssl/x509.h>
+
+#include <ctime>
+#include <memory>
+
+namespace ofd {
+
+namespace {
+
+// The distinguishing identifier every SM2 signature of this system is made with (GM/T 0009's default).
+constexpr char kSm2UserId[] = "1234567812345678";
+
+using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+}  // namespace
+
+bool EncrDigest::checkFileIntegrity(const std::vector<unsigned char> &data,
+                                    const std::vector<unsigned char> &expected) const
+{
+    return calcHash(data) == expected;
+}
+
+std::optional<std::vector<unsigned char>> EncrDigest::calcHashOpenSSL(const std::vector<unsigned char> &data,
+                                                                      const EVP_MD *md) const
+{
+    DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!context || md == nullptr || EVP_DigestInit_ex(context.get(), md, nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), data.data(), data.size()) != 1)
+        return std::nullopt;
+    const int size = EVP_MD_get_size(md);
+    if (size <= 0)
+        return std::nullopt;
+    std::vector<unsigned char> digest(static_cast<size_t>(size), 0);
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1)
+        return std::nullopt;
+    digest.resize(length);
+    return digest;
+}
+
+bool EncrDigest::isCertificateExpired(X509 *certificate) const
+{
+    if (certificate == nullptr)
+        return false;
+    std::unique_ptr<ASN1_TIME, decltype(&ASN1_TIME_free)> now(ASN1_TIME_set(nullptr, std::time(nullptr)),
+                                                              &ASN1_TIME_free);
+    if (!now)
+        return false;
+    return ASN1_TIME_compare(X509_get0_notBefore(certificate), now.get()) == 1 ||
+           ASN1_TIME_compare(X509_get0_notAfter(certificate), now.get()) == -1;
+}
+
+std::string EncrDigest_SM3::sign(const std::string &text)
+{
+    const std::vector<unsigned char> bytes = digest(std::vector<unsigned char>(text.begin(), text.end()));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<unsigned char> EncrDigest_SM3::digest(const std::vector<unsigned char> &data)
+{
+    SM3 sm3;
+    sm3.update(data);
+    return sm3.doFinal();
+}
+
+std::vector<unsigned char> EncrDigest_SM3::calcHash(const std::vector<unsigned char> &data) const
+{
+    return calcHashOpenSSL(data, EVP_sm3()).value_or(std::vector<unsigned char>());
+}
+
+bool EncrDigest_SM2::verify(const std::vector<unsigned char> &data, const std::vector<unsigned char> &certificate,
+                            const std::vector<unsigned char> &signature)
+{
+    if (data.empty() || certificate.empty() || signature.empty())
+        return false;
+    const unsigned char *cursor = certificate.data();
+    std::unique_ptr<X509, decltype(&X509_free)> x509(
+        d2i_X509(nullptr, &cursor, static_cast<long>(certificate.size())), &X509_free);
+    if (!x509)
+        return false;
+    EVP_PKEY *key = X509_get_pubkey(x509.get());
+    if (key == nullptr)
+        return false;
+    const std::unique_ptr<EvpKey> publicKey = std::make_unique<EvpPublicKey>(key);
+    return verify(data, publicKey.get(), signature);
+}
+
+bool EncrDigest_SM2::verify(const std::vector<unsigned char> &data, const EvpKey *key,
+                            const std::vector<unsigned char> &signature)
+{
+    if (key == nullptr || key->get() == nullptr || data.empty() || signature.empty())
+        return false;
+    DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!context)
+        return false;
+    EVP_PKEY_CTX *keyContext = nullptr;  // belongs to the digest context
+    if (EVP_DigestVerifyInit(context.get(), &keyContext, EVP_sm3(), nullptr, key->get()) != 1)
+        return false;
+    // OpenSSL does not assume the default identifier: without it no genuine SM2 signature verifies.
+    if (EVP_PKEY_CTX_set1_id(keyContext, kSm2UserId, sizeof(kSm2UserId) - 1) <= 0)
+        return false;
+    if (EVP_DigestVerifyUpdate(context.get(), data.data(), data.size()) != 1)
+        return false;
+    return EVP_DigestVerifyFinal(context.get(), signature.data(), signature.size()) == 1;
+}
+
+std::vector<unsigned char> EncrDigest_SM2::calcHash(const std::vector<unsigned char> &data) const
+{
+    return calcHashOpenSSL(data, EVP_sm3()).value_or(std::vector<unsigned char>());
+}
+
+std::vector<unsigned char> EncrDigest_256Hash::calcHash(const std::vector<unsigned char> &data) const
+{
+    return calcHashOpenSSL(data, EVP_sha256()).value_or(std::vector<unsigned char>());
+}
+
+std::vector<unsigned char> EncrDigest_512Hash::calcHash(const std::vector<unsigned char> &data) const
+{
+    return calcHashOpenSSL(data, EVP_sha512()).value_or(std::vector<unsigned char>());
+}
+
+std::vector<unsigned char> EncrDigest_MD5::calcHash(const std::vector<unsigned char> &data) const
+{
+    return calcHashOpenSSL(data, EVP_md5()).value_or(std::vector<unsigned char>());
+}
+
+std::vector<unsigned char> EncrDigest_SHA1::calcHash(const std::vector<unsigned char> &data) const
+{
+    return calcHashOpenSSL(data, EVP_sha1()).value_or(std::vector<unsigned char>());
+}
+
+std::vector<unsigned char> EncrDigest_384Hash::calcHash(const std::vector<unsigned char> &data) const
+{
+    return calcHashOpenSSL(data, EVP_sha384()).value_or(std::vector<unsigned char>());
+}
+
+}  // namespace ofd

@@ -1,0 +1,99 @@
+#pragma once
+// Algorithm objects of the seal engine, made by EncrDigestFactory from an identifier text: digests of
+// protected files (SM3, SHA-1, SHA-256, SHA-384, SHA-512, MD5) and the SM2 signature check over SM3.
+// Nothing here throws (except the SM3 class's own errors passing through digest()), logs or keeps state.
+
+#include <openssl/evp.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ofd {
+
+class EvpKey;
+
+class EncrDigest {
+public:
+    virtual ~EncrDigest() = default;
+
+    virtual std::string sign(const std::string &text) { return {}; }
+    virtual std::vector<unsigned char> digest(const std::vector<unsigned char> &data) { return {}; }
+    // Signature check with the key of a DER X.509 certificate.
+    virtual bool verify(const std::vector<unsigned char> &data, const std::vector<unsigned char> &certificate,
+                        const std::vector<unsigned char> &signature)
+    {
+        return false;
+    }
+    // Signature check with a key.
+    virtual bool verify(const std::vector<unsigned char> &data, const EvpKey *key,
+                        const std::vector<unsigned char> &signature)
+    {
+        return false;
+    }
+    // Whether this object's digest of the data equals the expected bytes (same length, same bytes).
+    virtual bool checkFileIntegrity(const std::vector<unsigned char> &data,
+                                    const std::vector<unsigned char> &expected) const;
+    // The digest checkFileIntegrity uses; empty when it fails.
+    virtual std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const = 0;
+
+    void setOid(const std::string &oid) { m_oid = oid; }
+    std::string getOid() const { return m_oid; }
+
+    std::optional<std::vector<unsigned char>> calcHashOpenSSL(const std::vector<unsigned char> &data,
+                                                              const EVP_MD *md) const;
+    // Whether the current time lies outside the certificate's validity; false for null.
+    bool isCertificateExpired(X509 *certificate) const;
+
+private:
+    std::string m_oid;
+};
+
+class EncrDigest_SM3 : public EncrDigest {
+public:
+    // The raw 32 digest bytes of the text.
+    std::string sign(const std::string &text) override;
+    std::vector<unsigned char> digest(const std::vector<unsigned char> &data) override;
+    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+};
+
+class EncrDigest_SM2 : public EncrDigest {
+public:
+    using EncrDigest::verify;
+    bool verify(const std::vector<unsigned char> &data, const std::vector<unsigned char> &certificate,
+                const std::vector<unsigned char> &signature) override;
+    // SM2 over SM3 with the default user identifier "1234567812345678"; the signature is the DER
+    // SEQUENCE of r and s.
+    bool verify(const std::vector<unsigned char> &data, const EvpKey *key,
+                const std::vector<unsigned char> &signature) override;
+    // A file reference that names SM2 is compared with its SM3 digest.
+    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+};
+
+class EncrDigest_256Hash : public EncrDigest {
+public:
+    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+};
+
+class EncrDigest_512Hash : public EncrDigest {
+public:
+    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+};
+
+class EncrDigest_MD5 : public EncrDigest {
+public:
+    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+};
+
+// Files may also name SHA-1 and SHA-384; their digests are those algorithms' own.
+class EncrDigest_SHA1 : public EncrDigest {
+public:
+    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+};
+
+class EncrDigest_384Hash : public EncrDigest {
+public:
+    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+};
+
+}  // namespace ofd
