@@ -402,7 +402,8 @@ TEST(EncrDigest, CertificateValidityTest)
     }
 }
 
-// Runs in its own process under ctest; the providers stay loaded at its end so later tests still work.
+// Runs in its own process under ctest, and last in this file otherwise: it ends by unloading the providers,
+// as the program does at shut-down, after which OpenSSL computes nothing more in this process.
 TEST(OpenSSLInitializer, LoadsTheProvidersOnceUntilStopped)
 {
     OpenSSLInitializer *initializer = OpenSSLInitializer::getInstance();
@@ -432,4 +433,8 @@ TEST(OpenSSLInitializer, LoadsTheProvidersOnceUntilStopped)
     ASSERT_NE(key, nullptr);
     const Bytes signature = sealtest::sm2Sign(key.get(), bytesOf("data"));
     EXPECT_TRUE(lookUp("SM2")->verify(bytesOf("data"), sealtest::makeCertificate(key.get(), key.get()), signature));
+    key.reset();
+
+    initializer->unitializer();
+    EXPECT_FALSE(initializer->isInitialized());
 }
