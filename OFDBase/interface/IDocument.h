@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "EngineRecords.h"
+#include "IPage.h"
+#include "ITextContainer.h"
+#include "SignatureStatusInfo.h"
+
+namespace ofd {
+
+// One document of an opened file. Everything it hands out belongs to the engine until the file is closed.
+class IDocument {
+public:
+    virtual int getPageCount() const = 0;
+    virtual IPage *findPageByNo(int pageNo) = 0;  // 0-based; null outside the document
+    virtual bool isEncrypted() const = 0;
+    virtual BookmarkNode *getBookmarkNode() = 0;
+    virtual std::vector<AttachmentNode *> &getAttachmentNodes() = 0;
+    virtual std::vector<ITextContainer *> getTextPages() const = 0;
+    // Pages start .. start + count - 1, clamped to the last page; count < 1 means up to the last page.
+    virtual std::vector<ITextContainer *> getTextPages(int start, int count) const = 0;
+    virtual bool stampValidator(const std::string &first, const std::string &second) = 0;
+    virtual std::vector<SignatureStatusInfo> stampValidator() const = 0;
+    virtual bool createSign() = 0;
+    virtual MetaProperies getMeta() const = 0;
+    virtual DocPermission getPermission() const = 0;
+};
+
+}  // namespace ofd

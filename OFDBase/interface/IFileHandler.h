@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "IDocument.h"
+
+namespace ofd {
+
+// One opened file. Made by an engine's factory and owned by the caller, which calls closeFile and then
+// deletes it through this interface. Paths are UTF-8.
+class IFileHandler {
+public:
+    // Asks the user for a document password; the answer (UTF-8) is left in `password`, empty when cancelled.
+    class IPassword {
+    public:
+        virtual bool getPassword(std::string &password) = 0;
+    };
+
+    virtual bool openFile(const std::string &path) = 0;
+    virtual bool openFile(const std::vector<unsigned char> &bytes) = 0;
+    virtual bool generateEmptyFile(const std::string &path) = 0;
+    virtual bool generateImageFile(const std::string &path, const std::vector<std::string> &images) = 0;
+    virtual bool isOpened() const = 0;
+    virtual IDocument *getCurrDoc() const = 0;
+    virtual int getDocCount() const = 0;
+    virtual IDocument *getDocByIndex(int index) = 0;
+    virtual void setCurDoc(int index) = 0;
+    virtual void setPassword(IPassword *password) = 0;  // not owned
+    virtual void save() = 0;
+    virtual void saveAs(const std::string &path) = 0;
+    virtual bool hasSignature() const = 0;
+    // Releases the file and everything handed out; the handler cannot open again afterwards.
+    virtual void closeFile() = 0;
+    virtual ~IFileHandler() = default;
+};
+
+// The OFD engine's factory; the caller owns the handler.
+IFileHandler *GetOFDObject();
+
+}  // namespace ofd

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
+
+#include "ILinkContainer.h"
+#include "ITextContainer.h"
+#include "RenderOptions.h"
+
+namespace ofd {
+
+// One page of a document. Sizes and page points are in the engine's unit (OFD: millimetres, PDF: points).
+class IPage {
+public:
+    virtual QSize getPageSize() const = 0;
+    virtual int getCurPageNo() const = 0;
+    // The page drawn into a new ARGB32 image of exactly `size` on a transparent background; null on failure.
+    virtual QImage render(const QSize &size, const RenderOptions &options) = 0;
+    virtual ITextContainer *getTextPage() const = 0;
+    // Maps a device point of the page shown in (startX, startY, sizeX, sizeY), turned by `rotate` quarter
+    // turns, to a page point; (-1, -1) when it cannot.
+    virtual QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
+                                 int deviceY) = 0;
+    virtual QPoint pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX,
+                                double pageY) = 0;
+    virtual int getElementObjectTypeAtPoint(const QPoint &point) = 0;
+    // The link under a page point, or null; owned by the page until its next getLinkAtPoint.
+    virtual ILinkContainer *getLinkAtPoint(const QPointF &point) = 0;
+};
+
+}  // namespace ofd

@@ -1,0 +1,7 @@
+#include "RenderOptions.h"
+
+int registerRenderOptionsMetaType()
+{
+    static const int id = qRegisterMetaType<RenderOptions>("RenderOptions");
+    return id;
+}

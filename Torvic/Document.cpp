@@ -1,0 +1,126 @@
+#include "Document.h"
+
+#include "Page.h"
+#include "TextPage.h"
+#include "qpdfattachments.h"
+#include "qpdfbookmark.h"
+#include "qpdfium.h"
+#include "qpdfmutexlocker.h"
+
+namespace ofd::pdf {
+
+Document::Document(QPdfium *pdfium) : m_pdfium(pdfium) {}
+
+Document::~Document() = default;
+
+int Document::getPageCount() const
+{
+    return m_pdfium->pageCount();
+}
+
+Page *Document::findPage(int number) const
+{
+    QPdfMutexLocker locker("Document::findPage");
+    for (const auto &page : m_pages) {
+        if (page->getCurPageNo() == number)
+            return page.get();
+    }
+    return nullptr;
+}
+
+Page *Document::pageAt(int number) const
+{
+    QPdfMutexLocker locker("Document::pageAt");
+    if (number < 0 || number >= getPageCount())
+        return nullptr;
+    if (Page *page = findPage(number))
+        return page;
+    QPdfiumPage *wrapper = m_pdfium->page(number);
+    if (!wrapper)
+        return nullptr;
+    m_pages.push_back(std::make_unique<Page>(wrapper));
+    return m_pages.back().get();
+}
+
+IPage *Document::findPageByNo(int pageNo)
+{
+    return pageAt(pageNo);
+}
+
+bool Document::isEncrypted() const
+{
+    return m_pdfium->isEncrypted();
+}
+
+BookmarkNode *Document::getBookmarkNode()
+{
+    QPdfBookmark *bookmark = m_pdfium->bookmark();
+    return bookmark ? bookmark->getBookmarks() : nullptr;
+}
+
+std::vector<AttachmentNode *> &Document::getAttachmentNodes()
+{
+    QPdfAttachment *attachment = m_pdfium->attachment();
+    return attachment ? attachment->getAttachments() : m_noAttachments;
+}
+
+std::vector<ITextContainer *> Document::getTextPages() const
+{
+    return getTextPages(0, getPageCount());
+}
+
+std::vector<ITextContainer *> Document::getTextPages(int first, int count) const
+{
+    QPdfMutexLocker locker("Document::getTextPages");
+    std::vector<ITextContainer *> containers;
+    const int pages = getPageCount();
+    if (first < 0 || first >= pages)
+        return containers;
+    const int last = count <= 0 ? pages - 1 : std::min(pages - 1, first + count - 1);
+    for (int i = first; i <= last; ++i) {
+        Page *page = pageAt(i);
+        if (!page)
+            continue;
+        auto *text = static_cast<TextPage *>(page->getTextPage());
+        if (text->doGetTextsByMatrix(page->getPageCTM()))
+            containers.push_back(text);
+    }
+    return containers;
+}
+
+MetaProperies Document::getMeta() const
+{
+    const QMap<QString, QVariant> properties = m_pdfium->proeries();
+    auto field = [&properties](const char *key) { return properties.value(key).toString().toStdString(); };
+    MetaProperies meta;
+    if (properties.isEmpty())
+        return meta;
+    meta.title = field("Title");
+    meta.author = field("Author");
+    meta.subject = field("Subject");
+    meta.keywords = field("Keywords");
+    meta.creator = field("Creator");
+    meta.producer = field("Producer");
+    meta.creationDate = field("CreationDate");
+    meta.modDate = field("ModDate");
+    return meta;
+}
+
+DocPermission Document::getPermission() const
+{
+    const QMap<QString, QVariant> flags = m_pdfium->permissions();
+    DocPermission permission;
+    if (flags.isEmpty())
+        return permission;
+    permission.edit = flags.value("Modify").toBool();
+    permission.annot = flags.value("Annotate").toBool();
+    permission.exportable = true;
+    permission.signature = true;
+    permission.watermark = true;
+    permission.printScreen = true;
+    permission.print = flags.value("Print").toBool();
+    permission.copies = flags.value("Copies").toInt();
+    return permission;
+}
+
+}  // namespace ofd::pdf

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "IDocument.h"
+
+class QPdfium;
+
+namespace ofd::pdf {
+
+class Page;
+
+// An open PDF file as an engine document. Pages are made on first request and kept until the document goes.
+class Document : public IDocument {
+public:
+    explicit Document(QPdfium *pdfium);
+
+    int getPageCount() const override;
+    IPage *findPageByNo(int pageNo) override;
+    bool isEncrypted() const override;
+    BookmarkNode *getBookmarkNode() override;
+    std::vector<AttachmentNode *> &getAttachmentNodes() override;
+    std::vector<ITextContainer *> getTextPages() const override;
+    // Makes the pages of the range and reads their text as needed, so every page can be searched.
+    std::vector<ITextContainer *> getTextPages(int first, int count) const override;
+    bool stampValidator(const std::string &, const std::string &) override { return false; }
+    std::vector<SignatureStatusInfo> stampValidator() const override { return {}; }
+    bool createSign() override { return false; }
+    MetaProperies getMeta() const override;
+    DocPermission getPermission() const override;
+    virtual ~Document();
+
+    // The page of that number when it was made already; never makes one.
+    Page *findPage(int number) const;
+
+private:
+    Page *pageAt(int number) const;
+
+    QPdfium *m_pdfium;
+    mutable std::vector<std::unique_ptr<Page>> m_pages;
+    std::vector<AttachmentNode *> m_noAttachments;
+};
+
+}  // namespace ofd::pdf

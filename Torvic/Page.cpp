@@ -1,0 +1,72 @@
+#include "Page.h"
+
+#include "PageLinkContainer.h"
+#include "TextPage.h"
+#include "qpdfiumpage.h"
+#include "qpdfmutexlocker.h"
+
+namespace ofd::pdf {
+
+Page::Page(QPdfiumPage *pdfiumObject) : m_pdfiumObject(pdfiumObject)
+{
+    m_textPage = std::make_unique<TextPage>(this);
+}
+
+Page::~Page() = default;
+
+QSize Page::getPageSize() const
+{
+    return QSize(int(m_pdfiumObject->width()), int(m_pdfiumObject->height()));
+}
+
+int Page::getCurPageNo() const
+{
+    return m_pdfiumObject->pageIndex();
+}
+
+QImage Page::render(const QSize &size, const RenderOptions &options)
+{
+    if (!m_pdfiumObject || !m_pdfiumObject->isValid())
+        return QImage();
+    return m_pdfiumObject->image(size, options);
+}
+
+ITextContainer *Page::getTextPage() const
+{
+    return m_textPage.get();
+}
+
+QPointF Page::deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX, int deviceY)
+{
+    double x = 0, y = 0;
+    if (!m_pdfiumObject->deviceToPage(startX, startY, sizeX, sizeY, rotate, deviceX, deviceY, &x, &y))
+        return QPointF(-1, -1);
+    return QPointF(x, y);
+}
+
+QPoint Page::pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX, double pageY)
+{
+    int x = 0, y = 0;
+    if (!m_pdfiumObject->pageToDevice(startX, startY, sizeX, sizeY, rotate, pageX, pageY, &x, &y))
+        return QPoint(-1, -1);
+    return QPoint(x, y);
+}
+
+ILinkContainer *Page::getLinkAtPoint(const QPointF &point)
+{
+    if (point.x() == 0 && point.y() == 0)
+        return nullptr;
+    QPdfMutexLocker locker("Page::getLinkAtPoint");
+    m_link.reset();
+    m_link = std::make_unique<LinkContainer>(this, point);
+    if (!m_link->isVaild())
+        m_link.reset();
+    return m_link.get();
+}
+
+QTransform Page::getPageCTM() const
+{
+    return m_pdfiumObject->getPageCTM();
+}
+
+}  // namespace ofd::pdf

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include <QTransform>
+
+#include "IPage.h"
+
+class QPdfiumPage;
+
+namespace ofd::pdf {
+
+class TextPage;
+class LinkContainer;
+
+// One PDF page as an engine page. Sizes and page points are in points (PDF user space, y upwards).
+class Page : public IPage {
+public:
+    explicit Page(QPdfiumPage *pdfiumObject);
+
+    QSize getPageSize() const override;
+    int getCurPageNo() const override;
+    QImage render(const QSize &size, const RenderOptions &options) override;
+    ITextContainer *getTextPage() const override;
+    QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
+                         int deviceY) override;
+    QPoint pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX,
+                        double pageY) override;
+    int getElementObjectTypeAtPoint(const QPoint &) override { return 0; }
+    ILinkContainer *getLinkAtPoint(const QPointF &point) override;
+    virtual ~Page();
+
+    QPdfiumPage *getPdfiumObject() const { return m_pdfiumObject; }
+    QTransform getPageCTM() const;
+
+private:
+    QPdfiumPage *m_pdfiumObject;  // owned by QPdfium
+    std::unique_ptr<TextPage> m_textPage;
+    std::unique_ptr<LinkContainer> m_link;
+};
+
+}  // namespace ofd::pdf

@@ -1,0 +1,143 @@
+#include "TextPage.h"
+
+#include "Page.h"
+#include "qpdfiumpage.h"
+#include "qpdfiumtextpage.h"
+#include "qpdfmutexlocker.h"
+
+namespace ofd::pdf {
+
+TextPage::TextPage(Page *page) : ITextContainer(page->getCurPageNo()), m_page(page) {}
+
+TextPage::~TextPage() = default;
+
+bool TextPage::isSeparator(unsigned int code)
+{
+    const char16_t c = char16_t(code & 0xFFFF);
+    if (c == 0 || (c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0xA0)
+        return true;
+    return c >= 0x80 && QChar(c).isSpace();
+}
+
+QPdfiumTextPage *TextPage::text() const
+{
+    QPdfiumTextPage *text = m_page->getPdfiumObject()->getTextPage();
+    return text && text->getTextPage() ? text : nullptr;
+}
+
+bool TextPage::isEmpty() const
+{
+    QPdfMutexLocker locker("TextPage::isEmpty");
+    return PageObjectContainer::pageNo < 0 || m_elements.empty();
+}
+
+int TextPage::pageNo() const
+{
+    return PageObjectContainer::pageNo;
+}
+
+const std::vector<TextElement> &TextPage::getTextElements() const
+{
+    QPdfMutexLocker locker("TextPage::getTextElements");
+    if (m_elements.empty())
+        doGetTextsByMatrix(m_page->getPageCTM());
+    return m_elements;
+}
+
+bool TextPage::doGetTextsByMatrix(const QTransform &matrix) const
+{
+    QPdfMutexLocker locker("TextPage::doGetTextsByMatrix");
+    QPdfiumTextPage *q = text();
+    if (!q)
+        return false;
+    std::vector<TextElement> runs;
+    TextElement run(-1, QRectF(0, 0, 0, 0), std::string());
+    auto closeRun = [&] {
+        if (run.rect.isNull() || run.text.empty())
+            return;
+        run.index = int(runs.size());
+        runs.push_back(run);
+        run = TextElement(-1, QRectF(0, 0, 0, 0), std::string());
+    };
+    const int count = q->countChars();
+    for (int i = 0; i < count; ++i) {
+        const unsigned int code = q->getUnicode(i);
+        if (isSeparator(code)) {
+            closeRun();
+            continue;
+        }
+        const QRectF box = q->getCharBox(i);
+        const QPointF p1 = matrix.map(box.topLeft());
+        const QPointF p2 = matrix.map(box.bottomRight());
+        run.rect = run.rect | QRectF(p1.x(), p1.y(), p2.x() - p1.x(), p2.y() - p1.y());
+        run.text += QString(QChar(char16_t(code & 0xFFFF))).toStdString();
+    }
+    closeRun();
+    m_elements = std::move(runs);
+    return true;
+}
+
+std::vector<QChar> TextPage::getWords() const
+{
+    QPdfMutexLocker locker("TextPage::getWords");
+    std::vector<QChar> words;
+    QPdfiumTextPage *q = text();
+    if (!q)
+        return words;
+    const int count = q->countChars();
+    for (int i = 0; i < count; ++i) {
+        const unsigned int code = q->getUnicode(i);
+        if (!isSeparator(code))
+            words.push_back(QChar(char16_t(code & 0xFFFF)));
+    }
+    return words;
+}
+
+int TextPage::getCharIndexAtPos(double x, double y, double xTolerance, double yTolerance) const
+{
+    QPdfiumTextPage *q = text();
+    return q ? q->getCharIndexAtPos(x, y, xTolerance, yTolerance) : -1;
+}
+
+int TextPage::getCharIndexAtPos(double x, double y) const
+{
+    return getCharIndexAtPos(x, y, 0, 0);
+}
+
+QChar TextPage::getUnicode(int index)
+{
+    QPdfiumTextPage *q = text();
+    return q ? QChar(char16_t(q->getUnicode(index) & 0xFFFF)) : QChar(0);
+}
+
+QList<QRectF> TextPage::getTextRects(int start, int count) const
+{
+    QPdfiumTextPage *q = text();
+    return q ? q->getTextRects(start, count) : QList<QRectF>();
+}
+
+int TextPage::countChars() const
+{
+    QPdfiumTextPage *q = text();
+    return q ? q->countChars() : 0;
+}
+
+QRectF TextPage::getCharBox(int index)
+{
+    QPdfiumTextPage *q = text();
+    return q ? q->getCharBox(index) : QRectF(0, 0, 0, 0);
+}
+
+QRectF TextPage::getLooseCharBox(int index)
+{
+    QPdfiumTextPage *q = text();
+    return q ? q->getLooseCharBox(index) : QRectF(0, 0, 0, 0);
+}
+
+QString TextPage::getStringAtPos(int start, int count)
+{
+    QPdfiumTextPage *q = text();
+    return q ? q->text(start, count) : QString();
+}
+
+}  // namespace ofd::pdf

@@ -1,0 +1,239 @@
+#include "qpdfiumpage.h"
+
+#include <cmath>
+
+#include <QDebug>
+
+#include "qpdfiumtextpage.h"
+#include "qpdfmutexlocker.h"
+
+QPdfiumPage::QPdfiumPage(fz_document *doc, int index, const QString &documentFolder)
+    : m_doc(doc), m_index(index), m_documentFolder(documentFolder)
+{
+    QPdfMutexLocker locker("QPdfiumPage::QPdfiumPage");
+    fz_context *ctx = PdfiumGlobal::context();
+    pdf_obj *pageObject = nullptr;
+    fz_rect box = fz_empty_rect;
+    fz_matrix ctm = fz_identity;
+    const bool found = doc && muTry(ctx, [&] {
+        pdf_document *pdf = pdf_document_from_fz_document(ctx, doc);
+        pageObject = pdf_keep_obj(ctx, pdf_lookup_page_obj(ctx, pdf, index));
+        pdf_page_obj_transform(ctx, pageObject, &box, &ctm);
+    });
+    if (!found || !pageObject)
+        return;
+    m_pageObject = pageObject;
+    m_muPdfFromUser = ctm;
+    m_userFromMuPdf = fz_invert_matrix(ctm);
+    const fz_rect bounds = fz_transform_rect(box, ctm);
+    m_width = bounds.x1 - bounds.x0;
+    m_height = bounds.y1 - bounds.y0;
+}
+
+QPdfiumPage::~QPdfiumPage()
+{
+    QPdfMutexLocker locker("QPdfiumPage::~QPdfiumPage");
+    m_textPage.reset();
+    fz_context *ctx = PdfiumGlobal::context();
+    fz_page *page = m_page;
+    pdf_obj *pageObject = m_pageObject;
+    muTry(ctx, [&] {
+        fz_drop_page(ctx, page);
+        pdf_drop_obj(ctx, pageObject);
+    });
+}
+
+double QPdfiumPage::width() const
+{
+    return m_doc ? m_width : -1;
+}
+
+double QPdfiumPage::height() const
+{
+    return m_doc ? m_height : -1;
+}
+
+bool QPdfiumPage::isValid() const
+{
+    return m_doc != nullptr;
+}
+
+bool QPdfiumPage::loadPage()
+{
+    if (m_page)
+        return true;
+    if (!m_doc || !m_pageObject)
+        return false;
+    fz_context *ctx = PdfiumGlobal::context();
+    fz_document *doc = m_doc;
+    const int index = m_index;
+    fz_page *page = nullptr;
+    if (!muTry(ctx, [&] { page = fz_load_page(ctx, doc, index); }) || !page)
+        return false;
+    m_page = page;
+    m_textPage = std::make_unique<QPdfiumTextPage>(m_page, m_userFromMuPdf);
+    return true;
+}
+
+fz_page *QPdfiumPage::getPageHolder()
+{
+    QPdfMutexLocker locker("QPdfiumPage::getPageHolder");
+    loadPage();
+    return m_page;
+}
+
+QPdfiumTextPage *QPdfiumPage::getTextPage()
+{
+    QPdfMutexLocker locker("QPdfiumPage::getTextPage");
+    loadPage();
+    return m_textPage.get();
+}
+
+fz_matrix QPdfiumPage::displayMatrix(int startX, int startY, int sizeX, int sizeY, int rotate) const
+{
+    fz_matrix m = fz_rotate(90.0f * float(rotate));
+    const fz_rect turned = fz_transform_rect(fz_make_rect(0, 0, float(m_width), float(m_height)), m);
+    m = fz_concat(m, fz_translate(-turned.x0, -turned.y0));
+    m = fz_concat(m, fz_scale(float(sizeX) / (turned.x1 - turned.x0), float(sizeY) / (turned.y1 - turned.y0)));
+    return fz_concat(m, fz_translate(float(startX), float(startY)));
+}
+
+QImage QPdfiumPage::image(const QSize &size, const RenderOptions &options)
+{
+    QPdfMutexLocker locker("QPdfiumPage::image");
+    if (!m_doc || m_width <= 0 || m_height <= 0 || !loadPage())
+        return QImage();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return QImage();
+    image.fill(Qt::transparent);
+    const int rotate = options.rotation >= 1 && options.rotation <= 3 ? int(options.rotation) : 0;
+    const fz_matrix ctm = displayMatrix(0, 0, image.width(), image.height(), rotate);
+    if (!renderInto(image, ctm, options.renderFlags))
+        return QImage();
+    locker.unlock();
+    // MuPDF draws premultiplied colours; the interface promises plain ARGB32.
+    image.convertTo(QImage::Format_ARGB32);
+    return image;
+}
+
+QImage QPdfiumPage::image(const RenderOptions &options, double scale)
+{
+    return image(QSize(int(width() * scale), int(height() * scale)), options);
+}
+
+// Draws into the image's own buffer. MuPDF's BGR with alpha has the byte order of premultiplied ARGB32.
+// Without a MuPDF counterpart, LCD-optimised text and forced halftone draw as usual.
+bool QPdfiumPage::renderInto(QImage &image, fz_matrix ctm, quint64 flags)
+{
+    fz_context *ctx = PdfiumGlobal::context();
+    fz_page *page = m_page;
+    const int width = image.width();
+    const int height = image.height();
+    const bool gray = flags & RenderOptions::Grayscale;
+    const bool annotations = flags & RenderOptions::DrawAnnotations;
+    const int textLevel = fz_text_aa_level(ctx);
+    const int graphicsLevel = fz_graphics_aa_level(ctx);
+    if (flags & RenderOptions::AliasedText)
+        fz_set_text_aa_level(ctx, 0);
+    if (flags & RenderOptions::AliasedPaths)
+        fz_set_graphics_aa_level(ctx, 0);
+    unsigned char *samples = image.bits();
+    const int stride = int(image.bytesPerLine());
+    fz_pixmap *pixmap = nullptr;
+    fz_device *device = nullptr;
+    bool drawn = false;
+    char message[256] = "";
+    const bool made = muTry(ctx, [&] {
+        pixmap = gray ? fz_new_pixmap(ctx, fz_device_gray(ctx), width, height, nullptr, 1)
+                      : fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 1, stride, samples);
+        fz_clear_pixmap(ctx, pixmap);
+        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        if (flags & RenderOptions::AliasedImages)
+            fz_enable_device_hints(ctx, device, FZ_DONT_INTERPOLATE_IMAGES);
+    });
+    if (made) {
+        drawn = muTry(
+            ctx,
+            [&] {
+                if (annotations)
+                    fz_run_page(ctx, page, device, ctm, nullptr);
+                else
+                    fz_run_page_contents(ctx, page, device, ctm, nullptr);
+                fz_close_device(ctx, device);
+            },
+            message, sizeof message);
+        // A page that fails half-way keeps what was drawn, as a damaged part of a page should.
+        if (!drawn)
+            qDebug() << "page" << m_index << "drawn in part:" << message;
+        if (gray) {
+            const unsigned char *source = fz_pixmap_samples(ctx, pixmap);
+            const int sourceStride = int(fz_pixmap_stride(ctx, pixmap));
+            for (int y = 0; y < height; ++y) {
+                const unsigned char *in = source + y * sourceStride;
+                auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < width; ++x, in += 2)
+                    out[x] = qRgba(in[0], in[0], in[0], in[1]);
+            }
+        }
+    }
+    muTry(ctx, [&] {
+        fz_drop_device(ctx, device);
+        fz_drop_pixmap(ctx, pixmap);
+    });
+    fz_set_text_aa_level(ctx, textLevel);
+    fz_set_graphics_aa_level(ctx, graphicsLevel);
+    return made;
+}
+
+bool QPdfiumPage::deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX, int deviceY,
+                               double *pageX, double *pageY) const
+{
+    if (!m_doc || !m_pageObject || m_width <= 0 || m_height <= 0 || sizeX == 0 || sizeY == 0)
+        return false;
+    const fz_matrix toPage = fz_invert_matrix(displayMatrix(startX, startY, sizeX, sizeY, rotate & 3));
+    fz_point point = fz_transform_point(fz_make_point(float(deviceX), float(deviceY)), toPage);
+    point = fz_transform_point(point, m_userFromMuPdf);
+    *pageX = point.x;
+    *pageY = point.y;
+    return true;
+}
+
+bool QPdfiumPage::pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX, double pageY,
+                               int *deviceX, int *deviceY) const
+{
+    if (!m_doc || !m_pageObject || m_width <= 0 || m_height <= 0)
+        return false;
+    fz_point point = fz_transform_point(fz_make_point(float(pageX), float(pageY)), m_muPdfFromUser);
+    point = fz_transform_point(point, displayMatrix(startX, startY, sizeX, sizeY, rotate & 3));
+    *deviceX = int(std::lround(point.x));
+    *deviceY = int(std::lround(point.y));
+    return true;
+}
+
+QTransform QPdfiumPage::getPageCTM() const
+{
+    QPdfMutexLocker locker("QPdfiumPage::getPageCTM");
+    const double pageHeight = m_doc ? m_height : -1;
+    double left = 0, bottom = 0, right = m_width, top = m_height;
+    fz_context *ctx = PdfiumGlobal::context();
+    pdf_obj *pageObject = m_pageObject;
+    fz_rect box = fz_empty_rect;
+    int hasBox = 0;
+    // The media box of the page itself; a page that inherits its box uses its size.
+    muTry(ctx, [&] {
+        pdf_obj *array = pdf_dict_get(ctx, pageObject, PDF_NAME(MediaBox));
+        hasBox = pdf_is_array(ctx, array) && pdf_array_len(ctx, array) == 4;
+        if (hasBox)
+            box = pdf_to_rect(ctx, array);
+    });
+    if (hasBox) {
+        left = box.x0;
+        bottom = box.y0;
+        right = box.x1;
+        top = box.y1;
+    }
+    if (m_width <= 0 || m_height <= 0)
+        return QTransform();
+    return QTransform((right - left) / m_width, 0, 0, -(top - bottom) / m_height, -left, pageHeight + bottom);
+}

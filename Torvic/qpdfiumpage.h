@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QTransform>
+
+#include "RenderOptions.h"
+#include "qpdfiumglobal.h"
+
+extern "C" {
+#include <mupdf/pdf.h>
+}
+
+class QPdfiumTextPage;
+
+// One page of an open document: its size, rendering into a QImage, and the conversions between device
+// pixels and page points. The MuPDF page is loaded when first needed (render, text), the page dictionary
+// and its geometry at construction.
+//
+// Page points are PDF user space: origin at the bottom-left of the unrotated media box, y upwards. MuPDF
+// works in its own page space (top-down, crop box and /Rotate applied); userFromMuPdf() and muPdfFromUser()
+// are the one place where the two meet.
+class QPdfiumPage {
+public:
+    QPdfiumPage(fz_document *doc, int index, const QString &documentFolder = QString());
+    virtual ~QPdfiumPage();
+    QPdfiumPage(const QPdfiumPage &) = delete;
+    QPdfiumPage &operator=(const QPdfiumPage &) = delete;
+
+    double width() const;   // points, after /Rotate; -1 when unknown
+    double height() const;
+    bool isValid() const;
+    int pageIndex() const { return m_index; }
+
+    // The page drawn into an ARGB32 image of exactly `size`, over a transparent background.
+    QImage image(const QSize &size, const RenderOptions &options);
+    QImage image(const RenderOptions &options, double scale);
+
+    bool deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX, int deviceY,
+                      double *pageX, double *pageY) const;
+    bool pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX, double pageY,
+                      int *deviceX, int *deviceY) const;
+
+    // The page's text, loaded with the page on first use; null when the page cannot be loaded.
+    QPdfiumTextPage *getTextPage();
+    fz_page *getPageHolder();
+    fz_document *getDoc() const { return m_doc; }
+    pdf_obj *pageObject() const { return m_pageObject; }
+    QString documentFolder() const { return m_documentFolder; }
+    // Maps page points to a top-down space with the page's top-left corner at (0, 0).
+    QTransform getPageCTM() const;
+
+    fz_matrix userFromMuPdf() const { return m_userFromMuPdf; }
+    fz_matrix muPdfFromUser() const { return m_muPdfFromUser; }
+
+private:
+    bool loadPage();
+    // Page space of MuPDF to the device rectangle, turned by `rotate` quarter turns clockwise.
+    fz_matrix displayMatrix(int startX, int startY, int sizeX, int sizeY, int rotate) const;
+    bool renderInto(QImage &image, fz_matrix ctm, quint64 flags);
+
+    fz_document *m_doc;
+    fz_page *m_page = nullptr;
+    std::unique_ptr<QPdfiumTextPage> m_textPage;
+    double m_width = -1;
+    double m_height = -1;
+    int m_index;
+    pdf_obj *m_pageObject = nullptr;
+    fz_matrix m_muPdfFromUser = fz_identity;
+    fz_matrix m_userFromMuPdf = fz_identity;
+    QString m_documentFolder;
+};

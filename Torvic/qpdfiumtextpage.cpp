@@ -1,0 +1,218 @@
+#include "qpdfiumtextpage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "qpdfmutexlocker.h"
+
+QPdfiumTextPage::QPdfiumTextPage(fz_page *page, fz_matrix userFromMuPdf)
+    : m_page(page), m_userFromMuPdf(userFromMuPdf)
+{
+}
+
+QPdfiumTextPage::~QPdfiumTextPage() = default;
+
+void QPdfiumTextPage::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    fz_context *ctx = PdfiumGlobal::context();
+    fz_page *page = m_page;
+    fz_stext_page *text = nullptr;
+    fz_device *device = nullptr;
+    fz_stext_options options{};
+    muTry(ctx, [&] {
+        text = fz_new_stext_page(ctx, fz_bound_page(ctx, page));
+        device = fz_new_stext_device(ctx, text, &options);
+        fz_run_page_contents(ctx, page, device, fz_identity, nullptr);
+        fz_close_device(ctx, device);
+    });
+    // What was extracted before a failure is kept: damage stays on the part it hits.
+    if (text) {
+        m_readable = true;
+        int line = 0;
+        for (fz_stext_block *block = text->first_block; block; block = block->next) {
+            if (block->type != FZ_STEXT_BLOCK_TEXT)
+                continue;
+            for (fz_stext_line *l = block->u.t.first_line; l; l = l->next, ++line) {
+                if (!m_chars.empty())
+                    m_chars.push_back({'\n', QRectF(), -1});
+                for (fz_stext_char *c = l->first_char; c; c = c->next) {
+                    const fz_rect r = fz_transform_rect(fz_rect_from_quad(c->quad), m_userFromMuPdf);
+                    const QRectF box = fz_is_empty_rect(r) ? QRectF() : QRectF(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                    m_chars.push_back({static_cast<unsigned int>(c->c), box, line});
+                }
+            }
+        }
+    }
+    muTry(ctx, [&] {
+        fz_drop_device(ctx, device);
+        fz_drop_stext_page(ctx, text);
+    });
+}
+
+const QPdfiumTextPage::TextChar *QPdfiumTextPage::charAt(int index)
+{
+    ensureLoaded();
+    if (index < 0 || index >= int(m_chars.size()))
+        return nullptr;
+    return &m_chars[size_t(index)];
+}
+
+bool QPdfiumTextPage::getTextPage()
+{
+    QPdfMutexLocker locker("QPdfiumTextPage::getTextPage");
+    ensureLoaded();
+    return m_readable;
+}
+
+int QPdfiumTextPage::countChars()
+{
+    QPdfMutexLocker locker("QPdfiumTextPage::countChars");
+    ensureLoaded();
+    return int(m_chars.size());
+}
+
+unsigned int QPdfiumTextPage::getUnicode(int index)
+{
+    QPdfMutexLocker locker("QPdfiumTextPage::getUnicode");
+    const TextChar *c = charAt(index);
+    return c ? c->code : 0;
+}
+
+int QPdfiumTextPage::getCharIndexAtPos(double x, double y, double xTolerance, double yTolerance)
+{
+    QPdfMutexLocker locker("QPdfiumTextPage::getCharIndexAtPos");
+    ensureLoaded();
+    const QPointF point(x, y);
+    int nearest = -1;
+    double nearestDistance = std::numeric_limits<double>::max();
+    for (size_t i = 0; i < m_chars.size(); ++i) {
+        const QRectF &box = m_chars[i].box;
+        if (box.isEmpty())
+            continue;
+        if (box.contains(point))
+            return int(i);
+        if (xTolerance <= 0 && yTolerance <= 0)
+            continue;
+        const QRectF grown = box.adjusted(-xTolerance / 2, -yTolerance / 2, xTolerance / 2, yTolerance / 2);
+        if (!grown.contains(point))
+            continue;
+        const double dx = std::min(std::fabs(x - box.left()), std::fabs(x - box.right()));
+        const double dy = std::min(std::fabs(y - box.top()), std::fabs(y - box.bottom()));
+        if (dx + dy < nearestDistance) {
+            nearestDistance = dx + dy;
+            nearest = int(i);
+        }
+    }
+    return nearest;
+}
+
+QRectF QPdfiumTextPage::getCharBox(int index)
+{
+    QPdfMutexLocker locker("QPdfiumTextPage::getCharBox");
+    const TextChar *c = charAt(index);
+    return c && !c->box.isEmpty() ? c->box : QRectF(0, 0, 0, 0);
+}
+
+QRectF QPdfiumTextPage::getCharBox(int index, double pageHeight)
+{
+    const QRectF box = getCharBox(index);
+    if (box.isEmpty())
+        return QRectF(0, 0, 0, 0);
+    // left, page height - bottom, right, page height - top, as four numbers
+    return QRectF(QPointF(box.left(), pageHeight - box.top()), QPointF(box.right(), pageHeight - box.bottom()));
+}
+
+QRectF QPdfiumTextPage::getLooseCharBox(int index)
+{
+    QPdfMutexLocker locker("QPdfiumTextPage::getLooseCharBox");
+    const TextChar *c = charAt(index);
+    if (!c || c->box.isEmpty())
+        return QRectF(0, 0, 0, 0);
+    return QRectF(c->box.left(), c->box.bottom(), c->box.width(), -c->box.height());
+}
+
+QList<QRectF> QPdfiumTextPage::getTextRects(int start, int count)
+{
+    QPdfMutexLocker locker("QPdfiumTextPage::getTextRects");
+    ensureLoaded();
+    QList<QRectF> rects;
+    const int size = int(m_chars.size());
+    if (start < 0 || start >= size)
+        return rects;
+    const int end = count < 0 ? size : std::min(size, start + count);
+    QRectF current;
+    int currentLine = -1;
+    auto flush = [&] {
+        if (!current.isEmpty())
+            rects.append(QRectF(current.left(), current.bottom(), current.width(), -current.height()));
+        current = QRectF();
+    };
+    for (int i = start; i < end; ++i) {
+        const TextChar &c = m_chars[size_t(i)];
+        if (c.box.isEmpty())
+            continue;
+        if (c.line != currentLine)
+            flush();
+        currentLine = c.line;
+        current = current.isEmpty() ? c.box : current.united(c.box);
+    }
+    flush();
+    return rects;
+}
+
+QString QPdfiumTextPage::text(int start, int count)
+{
+    QPdfMutexLocker locker("QPdfiumTextPage::text");
+    ensureLoaded();
+    QString result;
+    const int size = int(m_chars.size());
+    if (count < 0 || start < 0 || start >= size)
+        return result;
+    const int end = std::min(size, start + count);
+    for (int i = start; i < end; ++i) {
+        const char32_t code = m_chars[size_t(i)].code;
+        result.append(QString::fromUcs4(&code, 1));
+    }
+    return result;
+}
+
+QString QPdfiumTextPage::text()
+{
+    return text(0, countChars());
+}
+
+QString QPdfiumTextPage::text(const QRectF &rect)
+{
+    QPdfMutexLocker locker("QPdfiumTextPage::textInRect");
+    ensureLoaded();
+    // The rectangle is top-down; the boxes are in page points with y upwards.
+    const double height = pageHeight();
+    const QRectF area(QPointF(rect.left(), height - rect.bottom()), QPointF(rect.right(), height - rect.top()));
+    QString result;
+    int line = -2;
+    for (const TextChar &c : m_chars) {
+        if (c.box.isEmpty() || !area.intersects(c.box))
+            continue;
+        if (line != -2 && c.line != line)
+            result.append(QLatin1Char('\n'));
+        line = c.line;
+        const char32_t code = c.code;
+        result.append(QString::fromUcs4(&code, 1));
+    }
+    return result;
+}
+
+double QPdfiumTextPage::pageHeight() const
+{
+    // The height in page points of MuPDF's page box mapped back to user space.
+    fz_context *ctx = PdfiumGlobal::context();
+    fz_page *page = m_page;
+    fz_rect bounds = fz_empty_rect;
+    muTry(ctx, [&] { bounds = fz_bound_page(ctx, page); });
+    const fz_rect user = fz_transform_rect(bounds, m_userFromMuPdf);
+    return user.y1 - user.y0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include "qpdfiumglobal.h"
+
+// The text of one loaded page: characters in reading order with their boxes in page points (PDF user space,
+// y upwards). MuPDF extracts it on first use; lines are joined by a line-feed character without a box.
+class QPdfiumTextPage {
+public:
+    QPdfiumTextPage(fz_page *page, fz_matrix userFromMuPdf);
+    virtual ~QPdfiumTextPage();
+    QPdfiumTextPage(const QPdfiumTextPage &) = delete;
+    QPdfiumTextPage &operator=(const QPdfiumTextPage &) = delete;
+
+    // Whether the text could be read (extracting it now if needed).
+    bool getTextPage();
+    int countChars();
+    unsigned int getUnicode(int index);
+    // The character whose box holds the point, else the nearest one whose box grown by half the tolerances
+    // holds it; -1 when none.
+    int getCharIndexAtPos(double x, double y, double xTolerance, double yTolerance);
+    QRectF getCharBox(int index);  // normalised: y is the bottom, sizes positive
+    QRectF getCharBox(int index, double pageHeight);
+    QRectF getLooseCharBox(int index);  // y is the top, height negative for upright text
+    // One rectangle per line part of the range (y the top, height negative); count < 0 runs to the end.
+    QList<QRectF> getTextRects(int start, int count);
+    QString text(int start, int count);
+    QString text();
+    QString text(const QRectF &rect);  // rect in top-down page coordinates
+
+private:
+    struct TextChar {
+        unsigned int code;
+        QRectF box;  // normalised, page points; empty for a character without a box
+        int line;    // -1 for the line feeds between lines
+    };
+
+    void ensureLoaded();
+    const TextChar *charAt(int index);
+    double pageHeight() const;
+
+    fz_page *m_page;
+    fz_matrix m_userFromMuPdf;
+    bool m_loaded = false;
+    bool m_readable = false;
+    std::vector<TextChar> m_chars;
+};

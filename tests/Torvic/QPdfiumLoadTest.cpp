@@ -1,0 +1,296 @@
+// Opening PDF files: statuses, last errors, passwords, properties, permissions and on-demand reading.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include "PdfFixtures.h"
+#include "TestSupport.h"
+#include "qpdfium.h"
+#include "qpdfiumpage.h"
+
+using marvane::test::corpusPath;
+using namespace torvic::test;
+
+namespace {
+
+// A file device that counts the bytes read through it.
+class CountingFile : public QFile {
+public:
+    using QFile::QFile;
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = QFile::readData(data, maxSize);
+        if (n > 0)
+            bytesRead += n;
+        return n;
+    }
+};
+
+std::string infoPdf()
+{
+    const int info = firstExtraObject(1);
+    return pagesPdf(1, {}, {},
+                    {"<< /Title " + utf16String(QString::fromUtf8("年度报告 Été")) +
+                     " /Keywords (alpha, beta) /Creator (Writer) /Producer " + utf16String("Maker 2") +
+                     " /Author (Ann) >>"},
+                    {}, "/Info " + std::to_string(info) + " 0 R");
+}
+
+}  // namespace
+
+TEST(QPdfiumLoad, FreshWrapperHasNothingLoaded)
+{
+    QPdfium pdf;
+    EXPECT_EQ(pdf.status(), QPdfium::NotLoaded);
+    EXPECT_EQ(pdf.lastErrorCode(), QPdfium::NoError);
+    EXPECT_FALSE(pdf.isValid());
+    EXPECT_EQ(pdf.page(0), nullptr);
+    EXPECT_TRUE(pdf.permissions().isEmpty());
+    EXPECT_EQ(pdf.proeries().value("Version").toString(), "1");
+}
+
+TEST(QPdfiumLoad, PlainFileOpensWithEveryPermission)
+{
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(corpusPath("pdf/two_pages.pdf")), QPdfium::Ready);
+    EXPECT_EQ(pdf.lastErrorCode(), QPdfium::NoError);
+    EXPECT_EQ(pdf.pageCount(), 2);
+    EXPECT_TRUE(pdf.isValid());
+    EXPECT_FALSE(pdf.isEncrypted());
+    const auto properties = pdf.proeries();
+    EXPECT_EQ(properties.value("Version").toString(), "1.7");
+    EXPECT_FALSE(properties.value("Encrypted").toBool());
+    const auto permissions = pdf.permissions();
+    ASSERT_EQ(permissions.size(), 6);
+    for (const QVariant &granted : permissions)
+        EXPECT_TRUE(granted.toBool());
+}
+
+TEST(QPdfiumLoad, MissingFileGivesStatusThreeAndKeepsTheOpenDocument)
+{
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(corpusPath("pdf/two_pages.pdf")), QPdfium::Ready);
+    EXPECT_EQ(pdf.loadFile("/nonexistent/folder/file.pdf"), QPdfium::FileNotFound);
+    EXPECT_TRUE(pdf.isValid());
+    EXPECT_EQ(pdf.pageCount(), 2);
+}
+
+TEST(QPdfiumLoad, UserPasswordIsAskedForAndAccepted)
+{
+    struct Case {
+        const char *file;
+        const char *password;
+    };
+    for (const Case &c : {Case{"pdf/aes256_user_password.pdf", "usersecret"},
+                          Case{"pdf/writer_password.pdf", "openpassword"}}) {
+        SCOPED_TRACE(c.file);
+        QPdfium pdf;
+        EXPECT_EQ(pdf.loadFile(corpusPath(c.file), ""), QPdfium::Error);
+        EXPECT_EQ(pdf.lastErrorCode(), QPdfium::IncorrectPasswordError);
+        EXPECT_FALSE(pdf.isValid());
+        EXPECT_EQ(pdf.loadFile(corpusPath(c.file), "wrong"), QPdfium::Error);
+        EXPECT_EQ(pdf.lastErrorCode(), QPdfium::IncorrectPasswordError);
+        EXPECT_EQ(pdf.loadFile(corpusPath(c.file), c.password), QPdfium::Ready);
+        EXPECT_EQ(pdf.lastErrorCode(), QPdfium::NoError);
+        EXPECT_TRUE(pdf.isEncrypted());
+        EXPECT_TRUE(pdf.proeries().value("Encrypted").toBool());
+        EXPECT_NE(pdf.page(0), nullptr);
+    }
+}
+
+TEST(QPdfiumLoad, OwnerOnlyEncryptionOpensWithoutPasswordAndReportsItsPermissions)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.pdf");
+    const QString locked = dir.filePath("owner.pdf");
+    ASSERT_TRUE(writeBytes(plain, pagesPdf(1, {"BT /F1 12 Tf 72 700 Td (hello) Tj ET"})));
+    ASSERT_TRUE(runQpdf({"--encrypt", "", "owner-secret", "256", "--print=none", "--modify=none", "--",
+                         plain, locked}));
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(locked, ""), QPdfium::Ready);
+    EXPECT_TRUE(pdf.isEncrypted());
+    EXPECT_TRUE(pdf.proeries().value("Encrypted").toBool());
+    const auto permissions = pdf.permissions();
+    EXPECT_FALSE(permissions.value("Print").toBool());
+    EXPECT_FALSE(permissions.value("HighResPrint").toBool());
+    EXPECT_FALSE(permissions.value("Modify").toBool());
+    EXPECT_TRUE(permissions.value("Copy").toBool());
+    // Bits 2, 3, 4, 5, 8 and 11 of the raw word.
+    const quint32 word = pdf.permissionWord();
+    EXPECT_EQ(permissions.value("Copy").toBool(), bool(word & (1u << 4)));
+    EXPECT_EQ(permissions.value("Annotate").toBool(), bool(word & (1u << 5)));
+    EXPECT_EQ(permissions.value("FormFill").toBool(), bool(word & (1u << 8)));
+}
+
+TEST(QPdfiumLoad, PropertiesAreDecodedText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("info.pdf");
+    ASSERT_TRUE(writeBytes(path, infoPdf()));
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
+    const auto properties = pdf.proeries();
+    EXPECT_EQ(properties.value("Version").toString(), "1.7");
+    EXPECT_EQ(properties.value("Title").toString(), QString::fromUtf8("年度报告 Été"));
+    EXPECT_EQ(properties.value("Keywords").toString(), "alpha, beta");
+    EXPECT_EQ(properties.value("Creator").toString(), "Writer");
+    EXPECT_EQ(properties.value("Producer").toString(), "Maker 2");
+    EXPECT_EQ(properties.value("Author").toString(), "Ann");
+    EXPECT_EQ(properties.value("Subject").toString(), "");
+}
+
+TEST(QPdfiumLoad, UnicodeTitleOfARealFile)
+{
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(corpusPath("pdf/ccitt_image.pdf")), QPdfium::Ready);
+    EXPECT_EQ(pdf.proeries().value("Title").toString(), "imagemagick-CCITTFaxDecode");
+    EXPECT_EQ(pdf.proeries().value("Version").toString(), "1.3");
+}
+
+TEST(QPdfiumLoad, FailuresHaveDefinedStatusesAndErrors)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int lastError;
+    };
+    const std::vector<Case> cases = {
+        {"empty.pdf", "", QPdfium::InvalidFormatError},
+        {"text.pdf", "This is not a PDF file at all.\n", QPdfium::InvalidFormatError},
+        // The document opens but has no page 0.
+        {"nopages.pdf", buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}),
+         QPdfium::NoError},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        QPdfium pdf;
+        EXPECT_EQ(pdf.loadFile(path), QPdfium::Error);
+        EXPECT_EQ(pdf.lastErrorCode(), c.lastError);
+    }
+}
+
+TEST(QPdfiumLoad, UnreadableFileGivesStatusThree)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads files without read permission";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("locked.pdf");
+    ASSERT_TRUE(writeBytes(path, pagesPdf(1, {})));
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    QPdfium pdf;
+    EXPECT_EQ(pdf.loadFile(path), QPdfium::FileNotFound);
+}
+
+TEST(QPdfiumLoad, EveryCorpusFileOpensOrFailsWithADefinedStatus)
+{
+    const QDir corpus(marvane::test::corpusDir() + "/pdf");
+    const QStringList files = corpus.entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QPdfium pdf;
+        const int status = pdf.loadFile(corpus.filePath(name));
+        EXPECT_TRUE(status == QPdfium::Ready || status == QPdfium::Error) << status;
+        if (status != QPdfium::Ready) {
+            EXPECT_FALSE(pdf.lastErrorCode() == QPdfium::DataNotYetAvailable);
+            continue;
+        }
+        for (int i = 0; i < pdf.pageCount(); ++i) {
+            QPdfiumPage *page = pdf.page(i);
+            if (!page)
+                continue;
+            page->image(QSize(60, 80), RenderOptions());
+        }
+    }
+}
+
+TEST(QPdfiumLoad, BrokenStructuresFailCleanly)
+{
+    QPdfium circular;
+    EXPECT_EQ(circular.loadFile(corpusPath("pdf/circular_page_tree.pdf")), QPdfium::Error);
+    QPdfium broken;
+    EXPECT_EQ(broken.loadFile(corpusPath("pdf/broken_objstream.pdf")), QPdfium::Error);
+    QPdfium noMediaBox;
+    ASSERT_EQ(noMediaBox.loadFile(corpusPath("pdf/no_mediabox.pdf")), QPdfium::Ready);
+    QPdfiumPage *page = noMediaBox.page(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->width(), 0);
+    EXPECT_FALSE(page->image(QSize(61, 79), RenderOptions()).isNull());
+}
+
+TEST(QPdfiumLoad, ReadsOnlyWhatItNeeds)
+{
+    // One page whose large image is read only when the page is drawn.
+    auto *file = new CountingFile(corpusPath("pdf/cmyk_image.pdf"));
+    ASSERT_TRUE(file->open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    QPdfium pdf;
+    pdf.load(file, true);
+    ASSERT_EQ(pdf.status(), QPdfium::Ready);
+    EXPECT_LT(file->bytesRead, file->size() / 4) << "of " << file->size();
+    ASSERT_NE(pdf.page(0), nullptr);
+    EXPECT_FALSE(pdf.page(0)->image(QSize(100, 130), RenderOptions()).isNull());
+    EXPECT_GT(file->bytesRead, file->size() / 2);
+}
+
+TEST(QPdfiumLoad, SequentialDeviceIsOnlyRemembered)
+{
+    QFile source(corpusPath("pdf/two_pages.pdf"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    class Sequential : public QBuffer {
+    public:
+        bool isSequential() const override { return true; }
+    } sequential;
+    sequential.setData(source.readAll());
+    sequential.open(QIODevice::ReadOnly);
+    QPdfium pdf;
+    pdf.load(&sequential, false);
+    EXPECT_EQ(pdf.status(), QPdfium::NotLoaded);
+    EXPECT_FALSE(pdf.isValid());
+}
+
+TEST(QPdfiumLoad, PagesAreMadeOnceAndOnlyInRange)
+{
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(corpusPath("pdf/four_pages.pdf")), QPdfium::Ready);
+    EXPECT_EQ(pdf.page(-1), nullptr);
+    EXPECT_EQ(pdf.page(4), nullptr);
+    QPdfiumPage *page = pdf.page(3);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(pdf.page(3), page);
+    EXPECT_EQ(page->pageIndex(), 3);
+    pdf.close();
+    EXPECT_EQ(pdf.status(), QPdfium::NotLoaded);
+    EXPECT_EQ(pdf.pageCount(), 0);
+    EXPECT_EQ(pdf.page(0), nullptr);
+}
+
+TEST(QPdfiumLoad, SaveReplacesTheFileThroughACopy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.pdf");
+    ASSERT_TRUE(QFile::copy(corpusPath("pdf/four_pages.pdf"), path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
+    ASSERT_TRUE(pdf.save());
+    // The open document still reads the bytes it was opened on, and the new file is a whole PDF.
+    EXPECT_FALSE(pdf.page(3)->image(QSize(50, 60), RenderOptions()).isNull());
+    QPdfium again;
+    EXPECT_EQ(again.loadFile(path), QPdfium::Ready);
+    EXPECT_EQ(again.pageCount(), 4);
+    const QString copy = dir.filePath("copy.pdf");
+    EXPECT_TRUE(pdf.saveAs(copy));
+    EXPECT_EQ(again.loadFile(copy), QPdfium::Ready);
+    EXPECT_FALSE(pdf.saveAs(dir.filePath("missing/folder/x.pdf")));
+}

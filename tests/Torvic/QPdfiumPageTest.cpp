@@ -1,0 +1,180 @@
+// Rendering a page and mapping between device pixels and page points.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "PdfFixtures.h"
+#include "TestSupport.h"
+#include "qpdfium.h"
+#include "qpdfiumpage.h"
+
+using namespace torvic::test;
+
+namespace {
+
+// Page 0: opaque red over the bottom-left quarter, half-transparent blue over the top-right quarter, the
+// rest unpainted; a square annotation with a green appearance in the middle of the top-left quarter.
+std::string paintedPdf()
+{
+    const int appearance = firstExtraObject(1);
+    const std::string annotation = "/Annots [<< /Type /Annot /Subtype /Square /Rect [100 550 200 650] /F 4 /AP << /N " +
+                                   std::to_string(appearance) + " 0 R >> >>]";
+    return pagesPdf(1, {"1 0 0 rg 0 0 306 396 re f /Half gs 0 0 1 rg 306 396 306 396 re f"}, {annotation},
+                    {streamObject("0 1 0 rg 0 0 100 100 re f", "/Type /XObject /Subtype /Form /BBox [0 0 100 100]")});
+}
+
+RenderOptions options(quint64 flags, int rotation = 0)
+{
+    RenderOptions o;
+    o.renderFlags = flags;
+    o.rotation = quint64(rotation);
+    return o;
+}
+
+class QPdfiumPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString path = dir.filePath("painted.pdf");
+        ASSERT_TRUE(writeBytes(path, paintedPdf()));
+        ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
+        page = pdf.page(0);
+        ASSERT_NE(page, nullptr);
+    }
+
+    QTemporaryDir dir;
+    QPdfium pdf;
+    QPdfiumPage *page = nullptr;
+};
+
+}  // namespace
+
+TEST_F(QPdfiumPageTest, SizeIsInPoints)
+{
+    EXPECT_DOUBLE_EQ(page->width(), 612);
+    EXPECT_DOUBLE_EQ(page->height(), 792);
+    EXPECT_TRUE(page->isValid());
+}
+
+TEST_F(QPdfiumPageTest, RendersExactSizeWithStraightColoursOverTransparency)
+{
+    const QImage image = page->image(QSize(306, 396), options(0));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(306, 396));
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(image.pixel(20, 380), qRgba(255, 0, 0, 255));  // bottom-left: red
+    EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0);               // top-left: nothing painted
+    const QRgb blue = image.pixel(280, 20);                  // top-right: half-transparent blue
+    EXPECT_NEAR(qAlpha(blue), 128, 2);
+    EXPECT_EQ(qBlue(blue), 255) << "colours are not premultiplied";
+    EXPECT_EQ(qRed(blue), 0);
+}
+
+TEST_F(QPdfiumPageTest, EmptySizeGivesNullImage)
+{
+    EXPECT_TRUE(page->image(QSize(0, 10), options(0)).isNull());
+    EXPECT_TRUE(page->image(QSize(), options(0)).isNull());
+}
+
+TEST_F(QPdfiumPageTest, RotationTurnsClockwiseAndOtherValuesDoNot)
+{
+    struct Case {
+        int rotation;
+        QSize size;
+        QPoint red;    // a point inside the red quarter
+        QPoint empty;  // a point inside an unpainted quarter
+    };
+    const Case cases[] = {
+        {0, {200, 260}, {10, 250}, {10, 10}},   {1, {260, 200}, {10, 10}, {250, 10}},
+        {2, {200, 260}, {190, 10}, {190, 250}}, {3, {260, 200}, {250, 190}, {10, 190}},
+        {4, {200, 260}, {10, 250}, {10, 10}},   {7, {200, 260}, {10, 250}, {10, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rotation);
+        const QImage image = page->image(c.size, options(0, c.rotation));
+        ASSERT_EQ(image.size(), c.size);
+        EXPECT_EQ(image.pixel(c.red), qRgba(255, 0, 0, 255));
+        EXPECT_EQ(qAlpha(image.pixel(c.empty)), 0);
+    }
+}
+
+TEST_F(QPdfiumPageTest, AnnotationsDrawOnlyWithTheirFlag)
+{
+    const QPoint middle(150, 192);  // page point (150, 600)
+    EXPECT_EQ(qAlpha(page->image(QSize(612, 792), options(0)).pixel(middle)), 0);
+    EXPECT_EQ(page->image(QSize(612, 792), options(RenderOptions::DrawAnnotations)).pixel(middle),
+              qRgba(0, 255, 0, 255));
+    // Bit 7 means nothing.
+    EXPECT_EQ(page->image(QSize(612, 792), options(0x80)), page->image(QSize(612, 792), options(0)));
+}
+
+TEST_F(QPdfiumPageTest, GrayscaleKeepsCoverageAndDropsColour)
+{
+    const QImage image = page->image(QSize(306, 396), options(RenderOptions::Grayscale));
+    ASSERT_EQ(image.format(), QImage::Format_ARGB32);
+    const QRgb red = image.pixel(20, 380);
+    EXPECT_EQ(qAlpha(red), 255);
+    EXPECT_EQ(qRed(red), qGreen(red));
+    EXPECT_EQ(qGreen(red), qBlue(red));
+    EXPECT_LT(qRed(red), 200);
+    EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0);
+}
+
+TEST_F(QPdfiumPageTest, AliasedPathsHaveNoPartialCoverage)
+{
+    auto partialPixels = [&](quint64 flags) {
+        const QImage image = page->image(QSize(101, 131), options(flags));
+        int partial = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int alpha = qAlpha(image.pixel(x, y));
+                partial += alpha != 0 && alpha != 255 && qRed(image.pixel(x, y)) == 255;
+            }
+        return partial;
+    };
+    EXPECT_GT(partialPixels(0), 0);
+    EXPECT_EQ(partialPixels(RenderOptions::AliasedPaths), 0);
+}
+
+TEST_F(QPdfiumPageTest, DeviceAndPagePointsMapBothWays)
+{
+    double x = 0, y = 0;
+    // Unrotated, half size: device (0, 0) is the page's top-left corner (0, 792) in page points.
+    ASSERT_TRUE(page->deviceToPage(0, 0, 306, 396, 0, 0, 0, &x, &y));
+    EXPECT_NEAR(x, 0, 1e-3);
+    EXPECT_NEAR(y, 792, 1e-3);
+    ASSERT_TRUE(page->deviceToPage(10, 20, 306, 396, 0, 10 + 153, 20 + 396, &x, &y));
+    EXPECT_NEAR(x, 306, 1e-3);
+    EXPECT_NEAR(y, 0, 1e-3);
+    // A quarter turn clockwise puts the page's bottom-left corner at the device's top-left.
+    ASSERT_TRUE(page->deviceToPage(0, 0, 792, 612, 1, 0, 0, &x, &y));
+    EXPECT_NEAR(x, 0, 1e-3);
+    EXPECT_NEAR(y, 0, 1e-3);
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        SCOPED_TRACE(rotation);
+        int dx = 0, dy = 0;
+        ASSERT_TRUE(page->pageToDevice(5, 7, 400, 300, rotation, 100.0, 250.0, &dx, &dy));
+        ASSERT_TRUE(page->deviceToPage(5, 7, 400, 300, rotation, dx, dy, &x, &y));
+        EXPECT_NEAR(x, 100, 2);
+        EXPECT_NEAR(y, 250, 2);
+    }
+}
+
+TEST_F(QPdfiumPageTest, PageTransformFlipsToTopDown)
+{
+    const QTransform ctm = page->getPageCTM();
+    EXPECT_EQ(ctm.map(QPointF(0, 792)), QPointF(0, 0));
+    EXPECT_EQ(ctm.map(QPointF(612, 0)), QPointF(612, 792));
+}
+
+TEST(QPdfiumPageRotated, RotatedPagesReportTurnedSizes)
+{
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(marvane::test::corpusPath("pdf/rotated_pages.pdf")), QPdfium::Ready);
+    for (int i = 0; i < pdf.pageCount(); ++i) {
+        QPdfiumPage *page = pdf.page(i);
+        ASSERT_NE(page, nullptr);
+        const QImage image = page->image(QSize(int(page->width() / 4), int(page->height() / 4)), RenderOptions());
+        EXPECT_FALSE(image.isNull());
+    }
+}
