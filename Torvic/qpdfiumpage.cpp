@@ -147,7 +147,8 @@ bool QPdfiumPage::renderInto(QImage &image, fz_matrix ctm, quint64 flags)
     const bool made = muTry(ctx, [&] {
         pixmap = gray ? fz_new_pixmap(ctx, fz_device_gray(ctx), width, height, nullptr, 1)
                       : fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 1, stride, samples);
-        fz_clear_pixmap(ctx, pixmap);
+        if (gray)
+            fz_clear_pixmap(ctx, pixmap);  // the image itself was cleared before
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
         if (flags & RenderOptions::AliasedImages)
             fz_enable_device_hints(ctx, device, FZ_DONT_INTERPOLATE_IMAGES);
