@@ -52,7 +52,6 @@ public:
     std::vector<ServerRequest> requests() const;
     // The most connections that were being served at one moment.
     int peakConnections() const { return peak_; }
-    int activeConnections() const { return active_; }
 
     // An answer for a static resource: HEAD gets the headers only, "Range: bytes=N-" (or N-M) gets 206 with
     // Content-Range, or 416 when N lies at or past the end; ranges false ignores Range and answers 200.
