@@ -45,10 +45,7 @@ Bytes nameDer(const std::vector<std::pair<const char *, const char *>> &entries)
     for (const auto &[field, value] : entries)
         X509_NAME_add_entry_by_txt(name, field, MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(value), -1, -1,
                                    0);
-    unsigned char *der = nullptr;
-    const int length = i2d_X509_NAME(name, &der);
-    Bytes bytes(der, der + length);
-    OPENSSL_free(der);
+    const Bytes bytes = sealtest::encodeWith(i2d_X509_NAME, name);
     X509_NAME_free(name);
     return bytes;
 }

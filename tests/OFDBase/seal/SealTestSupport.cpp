@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <openssl/x509v3.h>
+#include <zip.h>
+
+#include "common/DerEncoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,18 +125,96 @@ Bytes makeCertificate(EVP_PKEY *subjectKey, EVP_PKEY *issuerKey, const Certifica
     EVP_MD_CTX *context = EVP_MD_CTX_new();
     EVP_PKEY_CTX *keyContext = nullptr;
     if (EVP_DigestSignInit(context, &keyContext, EVP_sm3(), nullptr, issuerKey) == 1 &&
-        EVP_PKEY_CTX_set1_id(keyContext, kSm2DefaultId, 16) > 0 && X509_sign_ctx(certificate, context) > 0) {
-        unsigned char *out = nullptr;
-        const int length = i2d_X509(certificate, &out);
-        if (length > 0)
-            der.assign(out, out + length);
-        OPENSSL_free(out);
-    }
+        EVP_PKEY_CTX_set1_id(keyContext, kSm2DefaultId, 16) > 0 && X509_sign_ctx(certificate, context) > 0)
+        der = encodeWith(i2d_X509, certificate);
     EVP_MD_CTX_free(context);
     X509_free(certificate);
     EXPECT_FALSE(der.empty()) << "test certificate could not be made";
     return der;
 }
+
+Bytes zipEntry(const char *corpusRelative, const std::string &entryName)
+{
+    const QByteArray path = marvane::test::corpusPath(corpusRelative).toLocal8Bit();
+    int error = 0;
+    zip_t *archive = zip_open(path.constData(), ZIP_RDONLY, &error);
+    if (archive == nullptr)
+        return {};
+    Bytes bytes;
+    zip_stat_t stat;
+    zip_file_t *file = nullptr;
+    if (zip_stat(archive, entryName.c_str(), 0, &stat) == 0 && (file = zip_fopen(archive, entryName.c_str(), 0))) {
+        bytes.resize(stat.size);
+        if (zip_fread(file, bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
+            bytes.clear();
+        zip_fclose(file);
+    }
+    zip_close(archive);
+    return bytes;
+}
+
+namespace der {
+
+Bytes tlv(unsigned char tag, const Bytes &content)
+{
+    Bytes out{tag};
+    const Bytes size = ofd::DerEncoder::encodeSize(content.size());
+    out.insert(out.end(), size.begin(), size.end());
+    out.insert(out.end(), content.begin(), content.end());
+    return out;
+}
+
+namespace {
+Bytes joined(const std::vector<Bytes> &elements)
+{
+    Bytes content;
+    for (const Bytes &element : elements)
+        content.insert(content.end(), element.begin(), element.end());
+    return content;
+}
+Bytes text(const std::string &value)
+{
+    return Bytes(value.begin(), value.end());
+}
+}  // namespace
+
+Bytes seq(const std::vector<Bytes> &elements) { return tlv(0x30, joined(elements)); }
+Bytes set(const std::vector<Bytes> &elements) { return tlv(0x31, joined(elements)); }
+Bytes integer(long value)
+{
+    ASN1_INTEGER *number = ASN1_INTEGER_new();
+    ASN1_INTEGER_set(number, value);
+    const Bytes bytes = encodeWith(i2d_ASN1_INTEGER, number);
+    ASN1_INTEGER_free(number);
+    return bytes;
+}
+Bytes boolean(bool value) { return tlv(0x01, {static_cast<unsigned char>(value ? 0xFF : 0x00)}); }
+Bytes octets(const Bytes &content) { return tlv(0x04, content); }
+Bytes octets(const std::string &content) { return tlv(0x04, text(content)); }
+Bytes bits(const Bytes &content)
+{
+    Bytes withUnused{0x00};
+    withUnused.insert(withUnused.end(), content.begin(), content.end());
+    return tlv(0x03, withUnused);
+}
+Bytes ia5(const std::string &value) { return tlv(0x16, text(value)); }
+Bytes utf8(const std::string &value) { return tlv(0x0C, text(value)); }
+Bytes printable(const std::string &value) { return tlv(0x13, text(value)); }
+Bytes utcTime(const std::string &value) { return tlv(0x17, text(value)); }
+Bytes generalizedTime(const std::string &value) { return tlv(0x18, text(value)); }
+Bytes oid(const std::string &dotted)
+{
+    ASN1_OBJECT *object = OBJ_txt2obj(dotted.c_str(), 1);
+    const Bytes bytes = encodeWith(i2d_ASN1_OBJECT, object);
+    ASN1_OBJECT_free(object);
+    return bytes;
+}
+Bytes contextTag(int number, const Bytes &content, bool constructed)
+{
+    return tlv(static_cast<unsigned char>(0x80 | (constructed ? 0x20 : 0x00) | number), content);
+}
+
+}  // namespace der
 
 namespace {
 

@@ -14,6 +14,19 @@ namespace sealtest {
 using Bytes = std::vector<unsigned char>;
 using KeyPtr = std::shared_ptr<EVP_PKEY>;
 
+// The DER an OpenSSL i2d function writes for `value`; empty on failure.
+template <typename T, typename Encoder>
+Bytes encodeWith(Encoder encode, const T *value)
+{
+    unsigned char *out = nullptr;
+    const int length = encode(value, &out);
+    Bytes bytes;
+    if (length > 0 && out != nullptr)
+        bytes.assign(out, out + length);
+    OPENSSL_free(out);
+    return bytes;
+}
+
 // "30 03 02 01 05" or "3003020105" -> bytes.
 Bytes hex(const std::string &text);
 std::string toHex(const Bytes &bytes);
@@ -38,6 +51,28 @@ struct CertificateRequest {
 };
 // A DER X.509 v3 certificate for `subjectKey`, signed with SM2/SM3 by `issuerKey`.
 Bytes makeCertificate(EVP_PKEY *subjectKey, EVP_PKEY *issuerKey, const CertificateRequest &request = {});
+
+// The bytes of one entry of a zip package (an OFD file); empty when it is missing.
+Bytes zipEntry(const char *corpusRelative, const std::string &entryName);
+
+// Small DER builders for fixtures.
+namespace der {
+Bytes tlv(unsigned char tag, const Bytes &content);
+Bytes seq(const std::vector<Bytes> &elements);
+Bytes set(const std::vector<Bytes> &elements);
+Bytes integer(long value);
+Bytes boolean(bool value);
+Bytes octets(const Bytes &content);
+Bytes octets(const std::string &content);
+Bytes bits(const Bytes &content);  // no unused bits
+Bytes ia5(const std::string &text);
+Bytes utf8(const std::string &text);
+Bytes printable(const std::string &text);
+Bytes utcTime(const std::string &text);          // "200422021807Z"
+Bytes generalizedTime(const std::string &text);  // "20200422020900Z"
+Bytes oid(const std::string &dotted);
+Bytes contextTag(int number, const Bytes &content, bool constructed = true);
+}  // namespace der
 
 // Starts the logging kit once, into a temporary folder; lines logged before are dropped.
 void startEngineLog();
