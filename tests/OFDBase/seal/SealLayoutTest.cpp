@@ -350,7 +350,9 @@ TEST(SealLayout, ExtensionData)
 
     // Any other element there leaves the field empty; an OCTET STRING that is no list gives an empty list.
     EXPECT_EQ(parse<SESeal_V4>(sealV4(der::integer(1)))->getEsealInfo()->getExtDatas(), nullptr);
-    const ExtensionDatas *empty = parse<SESeal_V4>(sealV4(der::octets("x")))->getEsealInfo()->getExtDatas();
+    auto notAList = parse<SESeal_V4>(sealV4(der::octets("x")));
+    ASSERT_NE(notAList, nullptr);
+    const ExtensionDatas *empty = notAList->getEsealInfo()->getExtDatas();
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getSize(), 0);
     EXPECT_EQ(ExtensionDatas::createInstance(nullptr), nullptr);
