@@ -17,6 +17,10 @@
 
 namespace ofd {
 
+class CT_Color;
+class CT_Dest;
+class CT_Region;
+
 class xmlObject : public std::enable_shared_from_this<xmlObject> {
 public:
     xmlObject() = default;
@@ -46,6 +50,19 @@ public:
     static std::string getEleText(const pugi::xml_node &node, const element::Name &name);
     // That child's text as an integer (0 when missing or not a number).
     static int getEleInt(const pugi::xml_node &node, const element::Name &name);
+
+    // Typed element readers shared by every analyser (they read only the node given):
+    // A colour element: Value split at blanks, Index (0 when absent), ColorSpace, and Alpha (0, not 255,
+    // when absent). Child elements are not read.
+    static CT_Color parserCT_Color(const pugi::xml_node &node);
+    // PageID, Left, Top, Right, Bottom and Zoom of a destination element into dest (0 when absent); the
+    // "Type" attribute is left to the caller. Always true.
+    static bool getDest(const pugi::xml_node &node, CT_Dest &dest);
+    // Each "Region" child of an action element becomes one area of region: its "Start" point and one
+    // operation per child element (Move, Line, QuadraticBezier, CubicBezier, Arc, Close, matched without
+    // regard to case; any other name adds a null operation). A point that is not a number reads as 0 0,
+    // with a warning. Always true.
+    static bool fromAction_Region(const pugi::xml_node &node, CT_Region &region);
 
     const pugi::xml_parse_result &parseResult() const { return result; }
 

@@ -1,0 +1,23 @@
+#include "basicStructure/CT_DrawParam.h"
+
+namespace ofd {
+
+CT_DrawParam &CT_DrawParam::relativeTo(CT_DrawParam &child) const
+{
+    if (Cap != GraphicUnit::Cap::Unknown && child.Cap == GraphicUnit::Cap::Unknown)
+        child.Cap = Cap;
+    if (!StrokeColor.isNull() && child.StrokeColor.isNull())
+        child.StrokeColor = StrokeColor;
+    if (!FillColor.isNull() && child.FillColor.isNull())
+        child.FillColor = FillColor;
+    if (Join != GraphicUnit::Join::Unknown && child.Join == GraphicUnit::Join::Unknown)
+        child.Join = Join;
+    // An explicit 0 in the child cannot be told from a missing offset.
+    if (DashOffset != 0 && child.DashOffset == 0)
+        child.DashOffset = DashOffset;
+    if (DashPattern.size() > 0 && child.DashPattern.size() == 0)
+        child.DashPattern = DashPattern;
+    return child;
+}
+
+}  // namespace ofd

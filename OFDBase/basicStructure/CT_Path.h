@@ -1,0 +1,41 @@
+#pragma once
+// A path object: an outline in abbreviated path syntax that is stroked and optionally filled.
+
+#include <vector>
+
+#include "basicStructure/CT_Color.h"
+#include "basicStructure/CT_GraphicUnit.h"
+
+namespace ofd {
+
+// The page reader stores -1 for a "Rule" that is neither "NonZero" nor "EvenOdd".
+enum class Rule : int { None = -1, NonZero = 0, EvenOdd = 1 };
+
+class CT_Path : public CT_GraphicUnit {
+public:
+    CT_Path() = default;
+
+    void setStroke(bool stroke) { Stroke = stroke; }
+    bool getStroke() const { return Stroke; }
+    void setFill(bool fill) { Fill = fill; }
+    bool getFill() const { return Fill; }
+    void setRule(Rule rule) { FillRule = rule; }
+    Rule getRule() const { return FillRule; }
+    void setStrokeColor(CT_Color color) { StrokeColor = std::move(color); }
+    CT_Color getStrokeColor() const { return StrokeColor; }
+    void setFillColor(CT_Color color) { FillColor = std::move(color); }
+    CT_Color getFillColor() const { return FillColor; }
+    // The bytes of the path text as read, without a terminating zero.
+    void setAbbreviatedData(const std::vector<char> &data) { PathData = data; }
+    std::vector<char> getAbbreviatedData() const { return PathData; }
+
+private:
+    bool Stroke = true;
+    bool Fill = false;
+    Rule FillRule = Rule::NonZero;
+    CT_Color StrokeColor;
+    CT_Color FillColor;
+    std::vector<char> PathData;
+};
+
+}  // namespace ofd

@@ -1,0 +1,26 @@
+#include "LogLines.h"
+
+#include <QTemporaryDir>
+
+#include "NanoLog.h"
+#include "TestSupport.h"
+
+namespace marvane::test {
+
+std::string newLogLines()
+{
+    static QTemporaryDir folder;
+    static size_t alreadySeen = 0;
+    static const bool started = [] {
+        nanolog::initialize(nanolog::GuaranteedLogger(), folder.path().toStdString() + "/", "Applog", 1);
+        return true;
+    }();
+    (void)started;
+    nanolog::flush();
+    const std::string everything = readFileBytes(folder.filePath("Applog.1.txt"));
+    const std::string fresh = everything.size() > alreadySeen ? everything.substr(alreadySeen) : std::string();
+    alreadySeen = everything.size();
+    return fresh;
+}
+
+}  // namespace marvane::test
