@@ -55,7 +55,7 @@ const std::string kContent = makeContent(1000);
 const std::string kSlowContent = makeContent(20000);
 
 // "/file": 1000 bytes with ranges; "/noranges": the same, Range ignored; "/slow": 20000 bytes in 1000-byte
-// pieces every 100 ms; "/steps": 1000 bytes in pieces of 455 every 1200 ms; anything else 404.
+// pieces every 100 ms; "/steps": 1000 bytes in pieces of 455 every 1500 ms; anything else 404.
 ServerReply route(const ServerRequest &request)
 {
     if (request.path == "/file")
@@ -71,7 +71,7 @@ ServerReply route(const ServerRequest &request)
     if (request.path == "/steps") {
         ServerReply reply = TestHttpServer::serveContent(request, kContent);
         reply.chunkSize = 455;
-        reply.chunkDelayMs = 1200;
+        reply.chunkDelayMs = 1500;  // one report (every 1000 ms) falls between two pieces
         return reply;
     }
     ServerReply reply;
