@@ -45,8 +45,10 @@ std::string buildZip(const ZipEntries &entries)
             ok = ok && zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8) >= 0;
             continue;
         }
-        void *copy = malloc(bytes.size() ? bytes.size() : 1);
-        memcpy(copy, bytes.data(), bytes.size());
+        // libzip does not take (and so never frees) the block of an empty entry: give it none.
+        void *copy = bytes.empty() ? nullptr : malloc(bytes.size());
+        if (copy)
+            memcpy(copy, bytes.data(), bytes.size());
         zip_source_t *source = zip_source_buffer(archive, copy, bytes.size(), 1);
         if (!source) {
             free(copy);
