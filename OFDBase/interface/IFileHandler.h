@@ -38,4 +38,7 @@ public:
 // The OFD engine's factory; the caller owns the handler.
 IFileHandler *GetOFDObject();
 
+// The PDF engine's factory, the one function libtorvic exports; the caller owns the handler.
+__attribute__((visibility("default"))) IFileHandler *GetPDFObject();
+
 }  // namespace ofd
