@@ -109,8 +109,9 @@ TEST(LabelTables, LookupsAreExactAndCaseSensitive)
         EXPECT_EQ(table.toValue("NoSuchLabel"), table.missValue);
         for (const auto &[value, label] : table.rows) {
             for (const std::string &variant : {lowerCase(label), upperCase(label), " " + label, label + " "}) {
-                if (variant != label)
+                if (variant != label) {
                     EXPECT_EQ(table.toValue(variant), table.missValue) << "'" << variant << "'";
+                }
             }
         }
     }

@@ -217,8 +217,9 @@ TEST(GlyphTransform, CheckedSetters)
         EXPECT_EQ(transform.getCodePosition(), c.stored) << c.given;
         const std::string lines = newLogLines();
         EXPECT_EQ(lines.find(positionMessage) != std::string::npos, c.logged) << c.given;
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(lines.find("[INFO]"), std::string::npos);
+        }
     }
 }
 
@@ -253,8 +254,9 @@ TEST(GlyphTransformMap, FindsTransformsByExactStart)
     for (const auto &c : cases) {
         const std::optional<CT_CGTransform> found = map.get(c.position);
         ASSERT_EQ(found.has_value(), c.firstGlyph.has_value()) << c.position;
-        if (found)
+        if (found) {
             EXPECT_EQ(found->getGlyphs().getArray().front(), *c.firstGlyph) << c.position;
+        }
     }
     EXPECT_FALSE(ofd::CGTransformMap(nullptr).get(0).has_value());
 }
