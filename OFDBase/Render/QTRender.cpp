@@ -1,0 +1,238 @@
+#include "Render/QTRender.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QPen>
+
+#include "NanoLog.h"
+#include "Render/JBIG2Decoder.h"
+
+namespace ofd {
+
+namespace {
+
+QColor colorOrBlack(unsigned color)
+{
+    return color == 0 ? QColor(Qt::black) : QColor::fromRgb(color);
+}
+
+QImage decodeBytes(const char *data, std::size_t size)
+{
+    if (size == 0)
+        return QImage();
+    const QByteArray bytes = QByteArray::fromRawData(data, qsizetype(size));
+    QImage picture = QImage::fromData(bytes);
+    if (picture.isNull() && JBIG2Decoder::isJBIG2File(bytes))
+        picture = JBIG2Decoder().decodeFromData(bytes);
+    return picture;
+}
+
+}  // namespace
+
+QTransform Matrix33::imageMatrix(const QTransform &m, double a, double b, double)
+{
+    const double q = a * a + b * b;
+    const QTransform reflection((a * a - b * b) / q, 2 * a * b / q, 0, 2 * a * b / q, (b * b - a * a) / q, 0, 0, 0,
+                                -1);
+    return m * reflection;
+}
+
+QPointF Matrix33::leftTop(const QTransform &m)
+{
+    const QPointF corners[] = {m.map(QPointF(0, 0)), m.map(QPointF(1, 0)), m.map(QPointF(0, 1)),
+                               m.map(QPointF(1, 1))};
+    QPointF result = corners[0];
+    for (const QPointF &corner : corners) {
+        result.setX(std::min(result.x(), corner.x()));
+        result.setY(std::min(result.y(), corner.y()));
+    }
+    return result;
+}
+
+QTRender::~QTRender()
+{
+    // The painter must end before its image goes.
+    painter.reset();
+    image.reset();
+}
+
+void QTRender::initialize(const QSize &size, bool)
+{
+    painter.reset();
+    image = std::make_shared<QImage>(size, QImage::Format_ARGB32);
+    image->fill(Qt::transparent);
+    painter = std::make_shared<QPainter>(image.get());
+}
+
+void QTRender::drawText(const std::string &text, double x, double y, const QFont &font, unsigned color)
+{
+    if (!painter || text.empty())
+        return;
+    painter->setFont(font);
+    painter->setPen(colorOrBlack(color));
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->drawText(QPointF(x, y), QString::fromStdString(text));
+}
+
+void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, unsigned fillColor,
+                        unsigned strokeColor, double lineWidth, double miterLimit, int alpha, bool stroke,
+                        bool fill)
+{
+    if (!painter || outline.isEmpty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setTransform(matrix);
+
+    QColor fillQColor = colorOrBlack(fillColor);
+    if (alpha != 0)
+        fillQColor.setAlpha(alpha);
+    if (fill)
+        painter->fillPath(outline, QBrush(fillQColor));
+    if (stroke) {
+        QColor strokeQColor = strokeColor == 0 ? fillQColor : QColor::fromRgb(strokeColor);
+        if (alpha != 0)
+            strokeQColor.setAlpha(alpha);
+        QPen pen(strokeQColor);
+        pen.setWidthF(lineWidth);
+        pen.setMiterLimit(miterLimit);
+        painter->strokePath(outline, pen);
+    }
+    painter->restore();
+}
+
+void QTRender::drawPath(const QPainterPath &outline, unsigned color, double lineWidth, double miterLimit)
+{
+    if (!painter)
+        return;
+    painter->save();
+    QPen pen(colorOrBlack(color));
+    pen.setWidthF(lineWidth);
+    pen.setMiterLimit(miterLimit);
+    pen.setStyle(Qt::SolidLine);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->strokePath(outline, pen);
+    painter->restore();
+}
+
+void QTRender::fillPath(const QPainterPath &outline, unsigned color, double, double)
+{
+    if (!painter)
+        return;
+    painter->save();
+    painter->fillPath(outline, QBrush(QColor::fromRgb(color)));
+    painter->restore();
+}
+
+void QTRender::drawPolygon(const QList<QPointF> &points)
+{
+    if (!painter)
+        return;
+    painter->save();
+    painter->drawPolygon(points.constData(), int(points.size()), Qt::OddEvenFill);
+    painter->restore();
+}
+
+void QTRender::drawPolygon(const QPolygon &polygon)
+{
+    if (!painter)
+        return;
+    painter->save();
+    painter->setClipRegion(QRegion(), Qt::NoClip);
+    painter->drawPolygon(polygon, Qt::OddEvenFill);
+    painter->restore();
+}
+
+QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent)
+{
+    if (bytes.empty())
+        return QImage();
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()),
+                                                    qsizetype(bytes.size()));
+    QImage picture = QImage::fromData(data);
+    if (picture.isNull()) {
+        if (JBIG2Decoder::isJBIG2File(data))
+            picture = JBIG2Decoder().decodeFromData(data);
+        if (picture.isNull())
+            LOG_INFO << "image convert error!";
+        return picture;
+    }
+    return whiteToTransparent ? makeWhiteBackgroundTransparent(picture) : picture;
+}
+
+void QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
+                           const QImage &picture)
+{
+    if (!painter || picture.isNull())
+        return;
+    painter->save();
+    painter->setTransform(matrix);
+    if (clip)
+        painter->setClipRect(*clip, Qt::ReplaceClip);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->setOpacity(qBound(0.0f, opacity, 1.0f));
+    painter->drawImage(QPoint(x, y), picture);
+    painter->resetTransform();
+    painter->restore();
+}
+
+void QTRender::drawImage(int x, int y, const QTransform &matrix, float opacity, const std::vector<char> &bytes)
+{
+    drawPicture(x, y, matrix, nullptr, opacity, decodeBytes(bytes.data(), bytes.size()));
+}
+
+void QTRender::drawImage(int x, int y, const QTransform &matrix, float opacity, const QImage &picture)
+{
+    drawPicture(x, y, matrix, nullptr, opacity, picture);
+}
+
+void QTRender::drawImage(int x, int y, const QTransform &matrix, const QRect &clip, float opacity,
+                         const std::vector<char> &bytes)
+{
+    drawPicture(x, y, matrix, &clip, opacity, decodeBytes(bytes.data(), bytes.size()));
+}
+
+void QTRender::drawImage(int x, int y, const QTransform &matrix, const QRect &clip, float opacity,
+                         const QImage &picture)
+{
+    drawPicture(x, y, matrix, &clip, opacity, picture);
+}
+
+bool QTRender::saveToFile(const std::string &path)
+{
+    if (!image)
+        return false;
+    return image->save(QString::fromStdString(path), nullptr, -1);
+}
+
+QImage QTRender::saveToImage(const OFD_Size &)
+{
+    return image ? QImage(*image) : QImage();
+}
+
+void QTRender::setMatrix(const QTransform &matrix)
+{
+    if (painter)
+        painter->setTransform(matrix);
+}
+
+void QTRender::resetTransform()
+{
+    if (painter)
+        painter->resetTransform();
+}
+
+QImage QTRender::makeWhiteBackgroundTransparent(const QImage &source)
+{
+    QImage result = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            if ((row[x] & 0x00ffffffu) == 0x00ffffffu)
+                row[x] = 0;
+        }
+    }
+    return result;
+}
+
+}  // namespace ofd

@@ -1,0 +1,86 @@
+#pragma once
+// The drawing surface of one page render: a page-sized ARGB32 image with a painter bound to it for the
+// object's whole life, and the few primitives the page renderer needs. Everything is drawn on QImage, so a
+// surface works on any thread. Colours are 32-bit ARGB words of which red, green and blue are used; 0 picks
+// the default colour of each operation.
+//
+// The operations are virtual so that tests can record what a renderer asks for.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointF>
+#include <QPolygon>
+#include <QRect>
+#include <QSize>
+#include <QTransform>
+
+#include "Render/Matrix33.h"
+#include "Render/RenderGeometry.h"
+
+namespace ofd {
+
+class QTRender {
+public:
+    QTRender() = default;
+    virtual ~QTRender();
+    QTRender(const QTRender &) = delete;
+    QTRender &operator=(const QTRender &) = delete;
+
+    // A new transparent ARGB32 image of the size with a painter on it; the flag is not used.
+    virtual void initialize(const QSize &size, bool flag);
+
+    // UTF-8 text at (x, y) in a Qt font.
+    virtual void drawText(const std::string &text, double x, double y, const QFont &font, unsigned color);
+    // One glyph outline under the matrix: filled when fill is set, then stroked when stroke is set. Alpha 0
+    // keeps the colours opaque, any other value becomes their alpha.
+    virtual void drawText(const QPainterPath &outline, const QTransform &matrix, unsigned fillColor,
+                          unsigned strokeColor, double lineWidth, double miterLimit, int alpha, bool stroke,
+                          bool fill);
+    // Strokes the outline under the current matrix (black for colour 0), antialiased.
+    virtual void drawPath(const QPainterPath &outline, unsigned color, double lineWidth, double miterLimit);
+    // Fills the outline under the current matrix (black for colour 0), without antialiasing so that
+    // adjacent fills meet without seams.
+    virtual void fillPath(const QPainterPath &outline, unsigned color, double lineWidth, double miterLimit);
+    virtual void drawPolygon(const QList<QPointF> &points);
+    // Draws the polygon with no clip.
+    virtual void drawPolygon(const QPolygon &polygon);
+
+    // Decodes picture bytes in any format the image library reads, else JBIG2; null when nothing can.
+    // whiteToTransparent makes pure white pixels of a decoded (non-JBIG2) picture transparent.
+    virtual QImage imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent);
+    // Draws a picture with its top-left corner at (x, y) under the matrix, at the opacity (0..1).
+    virtual void drawImage(int x, int y, const QTransform &matrix, float opacity, const std::vector<char> &bytes);
+    virtual void drawImage(int x, int y, const QTransform &matrix, float opacity, const QImage &image);
+    // The same, clipped to the rectangle in the matrix's coordinates.
+    virtual void drawImage(int x, int y, const QTransform &matrix, const QRect &clip, float opacity,
+                           const std::vector<char> &bytes);
+    virtual void drawImage(int x, int y, const QTransform &matrix, const QRect &clip, float opacity,
+                           const QImage &image);
+
+    virtual bool saveToFile(const std::string &path);
+    // A copy of the image (sharing its pixels until either side changes); the size is not used.
+    virtual QImage saveToImage(const OFD_Size &size);
+
+    // Replaces the painter's matrix.
+    virtual void setMatrix(const QTransform &matrix);
+    virtual void resetTransform();
+
+    // The picture with every pixel whose red, green and blue are all 255 made transparent, as ARGB32.
+    static QImage makeWhiteBackgroundTransparent(const QImage &image);
+
+private:
+    void drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
+                     const QImage &image);
+
+    std::shared_ptr<QImage> image;
+    std::shared_ptr<QPainter> painter;
+};
+
+}  // namespace ofd

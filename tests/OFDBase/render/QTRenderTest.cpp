@@ -1,0 +1,240 @@
+// The painter back end on pixels: a transparent start, outlines filled and stroked under matrices with their
+// colours and alpha, pictures decoded (JBIG2 included) and drawn scaled, clipped and at an opacity, on any
+// thread.
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QColor>
+#include <QTemporaryDir>
+
+#include "Render/QTRender.h"
+#include "RenderTestSupport.h"
+#include "TestSupport.h"
+
+using ofd::Matrix33;
+using ofd::QTRender;
+
+namespace {
+
+const unsigned kRed = 0xffff0000u;
+const unsigned kBlue = 0xff0000ffu;
+
+QImage finished(QTRender &painter)
+{
+    return painter.saveToImage(ofd::OFD_Size{});
+}
+
+QPainterPath square(double x, double y, double side)
+{
+    QPainterPath path;
+    path.addRect(x, y, side, side);
+    return path;
+}
+
+std::vector<unsigned char> pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+// 2 x 2: red, green / blue, white.
+QImage fourColours()
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    image.setPixel(1, 0, qRgb(0, 255, 0));
+    image.setPixel(0, 1, qRgb(0, 0, 255));
+    image.setPixel(1, 1, qRgb(255, 255, 255));
+    return image;
+}
+
+}  // namespace
+
+TEST(QTRender, StartsAsATransparentImageOfTheRequestedSize)
+{
+    QTRender painter;
+    painter.initialize(QSize(100, 50), false);
+    const QImage image = finished(painter);
+    ASSERT_EQ(image.size(), QSize(100, 50));
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(image.pixel(x, y), 0u) << x << "," << y;
+}
+
+TEST(QTRender, FillsAndStrokesUnderTheCurrentMatrix)
+{
+    QTRender painter;
+    painter.initialize(QSize(100, 100), false);
+    painter.setMatrix(Matrix33::move(Matrix33::scale(Matrix33::base(), 10, 10), 5, 5));
+    painter.fillPath(square(1, 1, 3), 0, 0.4, 4);    // device 15..45, opaque black
+    painter.drawPath(square(5, 5, 3), kBlue, 0.4, 4);  // device outline 55..85, 4 px wide
+    painter.resetTransform();
+    painter.fillPath(square(0, 0, 5), kRed, 0, 0);  // identity again: device 0..5
+
+    const QImage image = finished(painter);
+    EXPECT_EQ(image.pixel(30, 30), qRgba(0, 0, 0, 255));
+    EXPECT_EQ(image.pixel(50, 30), 0u);
+    EXPECT_EQ(QColor(image.pixel(55, 70)).blue(), 255);
+    EXPECT_EQ(image.pixel(70, 70), 0u) << "a stroke does not fill";
+    EXPECT_EQ(image.pixel(2, 2), qRgba(255, 0, 0, 255));
+}
+
+TEST(QTRender, GlyphOutlinesHonourTheirFlagsColoursAndAlpha)
+{
+    struct Case {
+        const char *name;
+        unsigned fill, stroke;
+        int alpha;
+        bool strokeFlag, fillFlag;
+        QRgb inside, onEdge;
+    };
+    // The square covers device 10..30; the stroke is 4 px wide around its edge, so x = 31 is stroke only.
+    const Case cases[] = {
+        {"fill only", kRed, kBlue, 0, false, true, qRgba(255, 0, 0, 255), 0},
+        {"fill and stroke", kRed, kBlue, 0, true, true, qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 255)},
+        {"invisible text", kRed, kBlue, 0, false, false, 0, 0},
+        {"stroke only", kRed, kBlue, 0, true, false, 0, qRgba(0, 0, 255, 255)},
+        {"default colours", 0, 0, 0, true, true, qRgba(0, 0, 0, 255), qRgba(0, 0, 0, 255)},
+        {"stroke takes the fill colour and alpha", kRed, 0, 128, true, true, qRgba(255, 0, 0, 128),
+         qRgba(255, 0, 0, 128)},
+        {"alpha reaches a stroke colour too", kRed, kBlue, 128, true, false, 0, qRgba(0, 0, 255, 128)},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        QTRender painter;
+        painter.initialize(QSize(50, 50), false);
+        painter.drawText(square(1, 1, 2), QTransform::fromScale(10, 10), each.fill, each.stroke, 0.4, 4,
+                         each.alpha, each.strokeFlag, each.fillFlag);
+        const QImage image = finished(painter);
+        EXPECT_EQ(image.pixel(20, 20), each.inside);
+        const QRgb edge = image.pixel(31, 20);
+        EXPECT_EQ(qAlpha(edge), qAlpha(each.onEdge));
+        if (qAlpha(each.onEdge) != 0) {
+            EXPECT_EQ(QColor(edge).rgb() & 0xffffff, each.onEdge & 0xffffff);
+        }
+    }
+}
+
+TEST(QTRender, AnEmptyOutlineDrawsNothing)
+{
+    QTRender painter;
+    painter.initialize(QSize(10, 10), false);
+    painter.drawText(QPainterPath(), QTransform(), kRed, kBlue, 1, 4, 0, true, true);
+    EXPECT_EQ(finished(painter).pixel(0, 0), 0u);
+}
+
+TEST(QTRender, DecodesPicturesAndMakesPureWhiteTransparentOnRequest)
+{
+    QImage picture(3, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(255, 255, 255));
+    picture.setPixel(1, 0, qRgb(254, 255, 255));
+    picture.setPixel(2, 0, qRgb(10, 20, 30));
+    const std::vector<unsigned char> bytes = pngBytes(picture);
+
+    QTRender painter;
+    const QImage kept = painter.imageFromData(bytes, false);
+    ASSERT_EQ(kept.size(), QSize(3, 1));
+    EXPECT_EQ(kept.pixel(0, 0), qRgb(255, 255, 255));
+
+    const QImage cleared = painter.imageFromData(bytes, true);
+    ASSERT_EQ(cleared.size(), QSize(3, 1));
+    EXPECT_EQ(qAlpha(cleared.pixel(0, 0)), 0);
+    EXPECT_EQ(cleared.pixel(1, 0), qRgb(254, 255, 255)) << "near white stays";
+    EXPECT_EQ(cleared.pixel(2, 0), qRgb(10, 20, 30));
+}
+
+TEST(QTRender, FallsBackToJbig2AndGivesNullForUndecodableBytes)
+{
+    const QByteArray jbig2 = marvane::test::readZipEntry(marvane::test::corpusPath("ofd/jbig2_attachment.ofd"),
+                                                         "Doc_0/image_100.jb2");
+    ASSERT_FALSE(jbig2.isEmpty());
+    QTRender painter;
+    const QImage page = painter.imageFromData(std::vector<unsigned char>(jbig2.begin(), jbig2.end()), true);
+    EXPECT_EQ(page.size(), QSize(100, 100));
+
+    std::vector<unsigned char> random(256);
+    for (std::size_t i = 0; i < random.size(); ++i)
+        random[i] = static_cast<unsigned char>(i * 37 + 11);
+    EXPECT_TRUE(painter.imageFromData(random, false).isNull());
+    EXPECT_TRUE(painter.imageFromData({}, false).isNull());
+}
+
+TEST(QTRender, DrawsPicturesUnderAMatrixAtTheirOpacityAndClip)
+{
+    QTRender painter;
+    painter.initialize(QSize(40, 40), false);
+    // The 2 x 2 picture onto device (10, 10) .. (30, 30): each picture pixel becomes 10 x 10.
+    const QTransform matrix = Matrix33::move(Matrix33::scale(Matrix33::base(), 10, 10), 10, 10);
+    painter.drawImage(0, 0, matrix, 1.0f, fourColours());
+    QImage image = finished(painter);
+    EXPECT_EQ(image.pixel(14, 14), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(25, 14), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(14, 25), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(5, 5), 0u);
+
+    QTRender half;
+    half.initialize(QSize(40, 40), false);
+    half.drawImage(0, 0, matrix, 0.5f, fourColours());
+    EXPECT_NEAR(qAlpha(finished(half).pixel(14, 14)), 128, 2);
+
+    QTRender clipped;
+    clipped.initialize(QSize(40, 40), false);
+    clipped.drawImage(0, 0, matrix, QRect(0, 0, 1, 2), 1.0f, fourColours());  // the left column only
+    image = finished(clipped);
+    EXPECT_EQ(image.pixel(14, 25), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(25, 14), 0u);
+}
+
+TEST(QTRender, DrawsPictureBytesOnAWorkerThread)
+{
+    const std::vector<unsigned char> png = pngBytes(fourColours());
+    const std::vector<char> bytes(png.begin(), png.end());
+    QImage image;
+    std::thread worker([&] {
+        QTRender painter;
+        painter.initialize(QSize(20, 20), false);
+        painter.drawImage(0, 0, QTransform::fromScale(10, 10), 1.0f, bytes);
+        painter.drawImage(0, 0, QTransform::fromScale(10, 10), QRect(), 1.0f, std::vector<char>());
+        image = finished(painter);
+    });
+    worker.join();
+    // Near the outer corners, where smooth scaling has no neighbour to blend with.
+    EXPECT_EQ(image.pixel(2, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(17, 17), qRgb(255, 255, 255));
+}
+
+TEST(QTRender, SavesItsImageToAFile)
+{
+    QTemporaryDir dir;
+    QTRender empty;
+    EXPECT_FALSE(empty.saveToFile(dir.filePath("none.png").toStdString()));
+
+    QTRender painter;
+    painter.initialize(QSize(8, 8), false);
+    painter.fillPath(square(0, 0, 4), kRed, 0, 0);
+    const std::string path = dir.filePath("页面.png").toStdString();
+    ASSERT_TRUE(painter.saveToFile(path));
+    const QImage saved(QString::fromStdString(path));
+    EXPECT_EQ(saved.pixel(1, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(saved.pixel(6, 6)), 0);
+}
+
+TEST(Matrix33, ComposesObjectStepsBeforeThePageMatrix)
+{
+    const QTransform scaledThenMoved = Matrix33::move(Matrix33::scale(Matrix33::base(), 2, 2), 5, 0);
+    EXPECT_EQ(scaledThenMoved.map(QPointF(1, 1)), QPointF(7, 2));
+    EXPECT_EQ(Matrix33::ctm(1, 2, 3, 4, 5, 6), Matrix33::create(1, 2, 3, 4, 5, 6));
+    EXPECT_EQ(Matrix33::pointTransform(Matrix33::create(0, 1, -1, 0, 0, 0), 1, 0), QPointF(0, 1));
+
+    QTransform quarterTurn;
+    quarterTurn.rotate(90);
+    const QPointF leftTop = Matrix33::leftTop(quarterTurn);
+    EXPECT_NEAR(leftTop.x(), -1, 1e-9);
+    EXPECT_NEAR(leftTop.y(), 0, 1e-9);
+}
