@@ -41,7 +41,7 @@ TEST(GeneratePdf, PagesKeepTheirOrderAndSizes)
     EXPECT_EQ(pdf.page(1)->height(), 100);
 }
 
-TEST(GeneratePdf, FailedSaveKeepsTheFileThatWasThere)
+TEST(GeneratePdf, SaveIntoAMissingFolderFails)
 {
     QTemporaryDir dir;
     GeneratePdfDocumentImp generator;

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <unistd.h>
 
 #include "PdfFixtures.h"
 #include "TestSupport.h"
@@ -180,16 +179,12 @@ TEST(QPdfiumLoad, FailuresHaveDefinedStatusesAndErrors)
     }
 }
 
-TEST(QPdfiumLoad, UnreadableFileGivesStatusThree)
+TEST(QPdfiumLoad, PathThatCannotBeReadAsAFileGivesStatusThree)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads files without read permission";
     QTemporaryDir dir;
-    const QString path = dir.filePath("locked.pdf");
-    ASSERT_TRUE(writeBytes(path, pagesPdf(1, {})));
-    QFile::setPermissions(path, QFileDevice::WriteOwner);
     QPdfium pdf;
-    EXPECT_EQ(pdf.loadFile(path), QPdfium::FileNotFound);
+    EXPECT_EQ(pdf.loadFile(dir.path()), QPdfium::FileNotFound);
+    EXPECT_FALSE(pdf.isValid());
 }
 
 TEST(QPdfiumLoad, EveryCorpusFileOpensOrFailsWithADefinedStatus)

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "qpdfium.h"
 #include "qpdfiumpage.h"
+#include "qpdfiumtextpage.h"
 
 using namespace torvic::test;
 
@@ -169,12 +170,26 @@ TEST_F(QPdfiumPageTest, PageTransformFlipsToTopDown)
 
 TEST(QPdfiumPageRotated, RotatedPagesReportTurnedSizes)
 {
+    // The pages are turned by 90, 180, 270 and 360 degrees.
     QPdfium pdf;
     ASSERT_EQ(pdf.loadFile(marvane::test::corpusPath("pdf/rotated_pages.pdf")), QPdfium::Ready);
-    for (int i = 0; i < pdf.pageCount(); ++i) {
+    ASSERT_EQ(pdf.pageCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
         QPdfiumPage *page = pdf.page(i);
         ASSERT_NE(page, nullptr);
-        const QImage image = page->image(QSize(int(page->width() / 4), int(page->height() / 4)), RenderOptions());
-        EXPECT_FALSE(image.isNull());
+        const bool landscape = i % 2 == 0;
+        EXPECT_NEAR(page->width(), landscape ? 841.89 : 595.28, 0.01);
+        EXPECT_NEAR(page->height(), landscape ? 595.28 : 841.89, 0.01);
+        // Page points stay those of the unturned page: its top-left corner is shown where the turn puts it.
+        double x = 0, y = 0;
+        ASSERT_TRUE(page->deviceToPage(0, 0, int(page->width()), int(page->height()), 0, 0, 0, &x, &y));
+        const QPointF corners[] = {{0, 0}, {595.28, 0}, {595.28, 841.89}, {0, 841.89}};
+        EXPECT_NEAR(x, corners[i].x(), 1);
+        EXPECT_NEAR(y, corners[i].y(), 1);
+        // Text boxes too: the same text sits at the same page points on every turned page.
+        const QRectF box = page->getTextPage()->getCharBox(0);
+        EXPECT_NEAR(box.left(), 62.2, 0.5);
+        EXPECT_NEAR(box.top(), 765.7, 0.5);
     }
 }
