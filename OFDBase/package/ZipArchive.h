@@ -1,0 +1,69 @@
+#pragma once
+// The engine's access to one OFD package, a zip archive of XML parts and resource files. It opens the archive
+// from a file or from bytes, reads entries by name as text or bytes (a leading "/" or "\" and the letter case
+// of names do not matter), and finds the entry a location in an XML part most likely means. The writing
+// operations are for tools; the reader never calls them. Always held by std::shared_ptr; not thread-safe
+// (callers serialise access to one document).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace libzippp {
+class LIBZipArchive;
+}
+
+namespace ofd {
+
+class ZipArchive : public std::enable_shared_from_this<ZipArchive> {
+public:
+    // The wrapper's open modes.
+    enum ZipOpenMode { ReadOnly = 1, Write = 2, New = 3 };
+
+    ZipArchive();
+    ZipArchive(const ZipArchive &) = delete;
+    ZipArchive &operator=(const ZipArchive &) = delete;
+    // Closes the archive, writing pending changes (a package opened for reading has none).
+    virtual ~ZipArchive();
+
+    // With Write, a missing file opens as a new empty archive; a file that is not a zip archive fails.
+    bool openZip(const std::filesystem::path &path, const ZipOpenMode &mode);
+    // Opens a copy of the bytes, read-only whatever the mode; false for empty or damaged bytes.
+    bool openZipStream(const std::vector<unsigned char> &bytes, const ZipOpenMode &mode);
+    bool isOpen() const;
+    void setOpenMode(const ZipOpenMode &mode) { this->mode = mode; }
+    ZipOpenMode getOpenMode() const { return mode; }
+    // Closes the archive, writing pending changes to its own file (path is not used).
+    bool save(const std::filesystem::path &path);
+
+    // The whole entry whose name equals the given one without regard to case (leading separator removed);
+    // empty when there is none or it cannot be read.
+    std::string fetchString(const std::string &name);
+    std::vector<unsigned char> fetchRaw(const std::string &name);
+    bool hasFiles(const std::string &name);
+    // The full name of the first entry (in archive order) that contains the name, compared without regard to
+    // ASCII letter case; "" when none does. In a package with two documents, "Pages/Page_0/Content.xml"
+    // finds the page of whichever document comes first.
+    std::string getRealFile(const std::string &name);
+
+    bool addFile(const std::string &entryName, const std::filesystem::path &file);
+    bool addEntry(const std::string &directoryName);
+    bool addData(const std::string &entryName, const void *data, std::int64_t length, bool freeData);
+    bool addData(const std::string &entryName, const std::vector<signed char> &data, bool freeData);
+    int renameEntry(const std::string &name, const std::string &newName);
+    int deleteEntry(const std::string &name);
+    // Writes every entry below folder (created when missing). Entries with an absolute name or a ".." part,
+    // or whose target would leave the folder, are refused; false when any entry was refused or not written.
+    bool extractZip(const std::filesystem::path &folder);
+    static bool compressZip(const std::filesystem::path &folder, const std::filesystem::path &zipFile);
+
+private:
+    std::shared_ptr<libzippp::LIBZipArchive> archive;
+    ZipOpenMode mode = ReadOnly;
+    // The bytes of a package opened from memory: the archive reads them in place for its whole life.
+    std::vector<unsigned char> bytes;
+};
+
+}  // namespace ofd

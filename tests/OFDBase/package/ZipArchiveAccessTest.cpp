@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+#include "package/OFDArchive.h"
+#include "package/ZipArchive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using marvane::test::ZipEntries;
+using ofd::ZipArchive;
+
+const ZipEntries kPackage = {
+    {"OFD.xml", "<ofd:OFD/>"},
+    {"Doc_0/", ""},
+    {"Doc_0/Document.xml", "<ofd:Document/>"},
+    {"Doc_0/Pages/Page_0/Content.xml", "<ofd:Page/>"},
+    {"Doc_0/Res/image.png", std::string("\x89PNG\0\x01", 6)},
+};
+
+std::shared_ptr<ZipArchive> openBytes(const ZipEntries &entries)
+{
+    auto archive = ofd::OFDArchive::getOFDArchive();
+    const std::string zip = marvane::test::buildZip(entries);
+    EXPECT_TRUE(archive->openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()), ZipArchive::Write));
+    return archive;
+}
+
+TEST(PackageAccess, FindsEntriesWhateverTheCaseAndLeadingSeparator)
+{
+    auto archive = openBytes(kPackage);
+    for (const char *name : {"Doc_0/Document.xml", "/Doc_0/Document.xml", "doc_0/document.xml", "\\DOC_0/Document.XML"})
+        EXPECT_EQ(archive->fetchString(name), "<ofd:Document/>") << name;
+    EXPECT_TRUE(archive->hasFiles("/ofd.xml"));
+    EXPECT_FALSE(archive->hasFiles("Document.xml")) << "whole names only";
+    EXPECT_EQ(archive->fetchRaw("doc_0/res/IMAGE.png"), (std::vector<unsigned char>{0x89, 'P', 'N', 'G', 0, 1}));
+
+    EXPECT_TRUE(archive->fetchRaw("missing.xml").empty());
+    EXPECT_EQ(archive->fetchString("Doc_0/"), "") << "a folder has no text";
+    EXPECT_EQ(archive->fetchString(""), "");
+    EXPECT_FALSE(archive->hasFiles(""));
+    EXPECT_EQ(archive->getRealFile(""), "");
+}
+
+TEST(PackageAccess, RealFileIsTheFirstEntryContainingTheName)
+{
+    auto archive = openBytes(kPackage);
+    EXPECT_EQ(archive->getRealFile("Pages/Page_0/Content.xml"), "Doc_0/Pages/Page_0/Content.xml");
+    EXPECT_EQ(archive->getRealFile("/PAGES/page_0/content.xml"), "Doc_0/Pages/Page_0/Content.xml");
+    EXPECT_EQ(archive->getRealFile("/"), "Doc_0/") << "the empty name is in every entry";
+    EXPECT_EQ(archive->getRealFile("nothing.xml"), "");
+
+    // Containment, not a path match: the first document's page wins.
+    auto twoDocs = openBytes({{"Doc_0/Pages/Page_0/Content.xml", "first"}, {"Doc_1/Pages/Page_0/Content.xml", "second"}});
+    EXPECT_EQ(twoDocs->getRealFile("Pages/Page_0/Content.xml"), "Doc_0/Pages/Page_0/Content.xml");
+    EXPECT_EQ(twoDocs->getRealFile("1/Pages"), "Doc_1/Pages/Page_0/Content.xml");
+}
+
+TEST(PackageAccess, OpensFromBytesItKeepsItself)
+{
+    auto archive = ofd::OFDArchive::getOFDArchive();
+    EXPECT_FALSE(archive->isOpen());
+    EXPECT_FALSE(archive->openZipStream({}, ZipArchive::Write));
+    EXPECT_FALSE(archive->isOpen());
+    EXPECT_FALSE(archive->openZipStream({'n', 'o', 't', ' ', 'z', 'i', 'p'}, ZipArchive::Write));
+    EXPECT_FALSE(archive->isOpen());
+    {
+        const std::string zip = marvane::test::buildZip(kPackage);
+        std::vector<unsigned char> bytes(zip.begin(), zip.end());
+        ASSERT_TRUE(archive->openZipStream(bytes, ZipArchive::Write));
+        std::fill(bytes.begin(), bytes.end(), 0);  // the caller's bytes change and go away
+    }
+    EXPECT_EQ(archive->fetchString("OFD.xml"), "<ofd:OFD/>");
+    EXPECT_FALSE(archive->openZipStream({'x'}, ZipArchive::Write)) << "already open";
+    EXPECT_FALSE(archive->addEntry("new/")) << "a package in memory is read only";
+    EXPECT_TRUE(ofd::OFDArchive::generateSignaturesFile(nullptr));
+}
+
+class PackageFiles : public ::testing::Test {
+protected:
+    fs::path path(const std::string &name) const { return fs::path(dir.path().toStdString()) / name; }
+    QTemporaryDir dir;
+};
+
+TEST_F(PackageFiles, OpensFromAPath)
+{
+    ASSERT_TRUE(marvane::test::writeZip(QString::fromStdString(path("doc.ofd").string()), kPackage));
+    ZipArchive archive;
+    ASSERT_TRUE(archive.openZip(path("doc.ofd"), ZipArchive::Write));
+    EXPECT_EQ(archive.fetchString("ofd.xml"), "<ofd:OFD/>");
+
+    std::ofstream(path("text.ofd")) << "just some text";
+    ZipArchive notZip;
+    EXPECT_FALSE(notZip.openZip(path("text.ofd"), ZipArchive::Write));
+    EXPECT_FALSE(notZip.isOpen());
+    EXPECT_EQ(notZip.fetchString("OFD.xml"), "");
+
+    ZipArchive missingRead;
+    EXPECT_FALSE(missingRead.openZip(path("absent.ofd"), ZipArchive::ReadOnly));
+    ZipArchive missingWrite;
+    EXPECT_TRUE(missingWrite.openZip(path("absent.ofd"), ZipArchive::Write)) << "a new empty archive";
+    EXPECT_FALSE(missingWrite.hasFiles("OFD.xml"));
+}
+
+TEST_F(PackageFiles, WritesChangesOnSave)
+{
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.openZip(path("made.ofd"), ZipArchive::New));
+        const std::vector<signed char> page = {'<', 'p', '/', '>'};
+        EXPECT_TRUE(archive.addData("Doc_0/Pages/Page_0/Content.xml", page, false));
+        EXPECT_TRUE(archive.addData("OFD.xml", "<ofd:OFD/>", 10, false));
+        std::ofstream(path("font.ttf")) << "font bytes";
+        EXPECT_TRUE(archive.addFile("Doc_0/Res/font.ttf", path("font.ttf")));
+        EXPECT_TRUE(archive.addEntry("Doc_0/Signs/"));
+        EXPECT_EQ(archive.renameEntry("Doc_0/Res/font.ttf", "Doc_0/Res/f.ttf"), 1);
+        EXPECT_EQ(archive.deleteEntry("Doc_0/Signs/"), 1);
+        EXPECT_TRUE(archive.save(path("ignored.ofd")));
+    }
+    EXPECT_FALSE(fs::exists(path("ignored.ofd")));
+    ZipArchive archive;
+    ASSERT_TRUE(archive.openZip(path("made.ofd"), ZipArchive::ReadOnly));
+    EXPECT_EQ(archive.fetchString("Doc_0/Pages/Page_0/Content.xml"), "<p/>");
+    EXPECT_EQ(archive.fetchString("Doc_0/Res/f.ttf"), "font bytes");
+    EXPECT_EQ(archive.fetchString("OFD.xml"), "<ofd:OFD/>");
+    EXPECT_FALSE(archive.hasFiles("Doc_0/Signs/"));
+    EXPECT_TRUE(archive.hasFiles("Doc_0/Pages/Page_0/")) << "folders came with the page";
+}
+
+TEST_F(PackageFiles, ExtractsIntoAFolderAndZipsItBack)
+{
+    auto archive = openBytes(kPackage);
+    ASSERT_TRUE(archive->extractZip(path("out/deeper")));
+    EXPECT_TRUE(fs::is_directory(path("out/deeper/Doc_0/Pages/Page_0"))) << "a folder without an entry of its own";
+    std::ifstream page(path("out/deeper/Doc_0/Pages/Page_0/Content.xml"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(page), {}), "<ofd:Page/>");
+    EXPECT_EQ(fs::file_size(path("out/deeper/Doc_0/Res/image.png")), 6u);
+
+    ASSERT_TRUE(ZipArchive::compressZip(path("out/deeper"), path("again.ofd")));
+    ZipArchive again;
+    ASSERT_TRUE(again.openZip(path("again.ofd"), ZipArchive::ReadOnly));
+    EXPECT_EQ(again.fetchString("Doc_0/Pages/Page_0/Content.xml"), "<ofd:Page/>");
+    EXPECT_EQ(again.fetchRaw("Doc_0/Res/image.png").size(), 6u);
+}
+
+TEST_F(PackageFiles, ExtractionNeverWritesOutsideTheFolder)
+{
+    fs::create_directories(path("outside"));
+    fs::create_directories(path("out"));
+    fs::create_directory_symlink(path("outside"), path("out/link"));
+    auto archive = openBytes({{"good.txt", "good"},
+                              {"../escaped.txt", "bad"},
+                              {"a/../../escaped2.txt", "bad"},
+                              {path("absolute.txt").string(), "bad"},
+                              {"link/through-link.txt", "bad"},
+                              {"after/ok.txt", "ok"}});
+    EXPECT_FALSE(archive->extractZip(path("out"))) << "refused entries make the extraction incomplete";
+    EXPECT_TRUE(fs::exists(path("out/good.txt")));
+    EXPECT_TRUE(fs::exists(path("out/after/ok.txt"))) << "the entries after a refused one still come out";
+    EXPECT_FALSE(fs::exists(path("escaped.txt")));
+    EXPECT_FALSE(fs::exists(path("escaped2.txt")));
+    EXPECT_FALSE(fs::exists(path("outside/through-link.txt")));
+    EXPECT_FALSE(fs::exists(path("absolute.txt")));
+}
+
+TEST_F(PackageFiles, AFailedWriteFailsTheExtraction)
+{
+    fs::create_directories(path("out/blocked.txt"));  // a folder where the file should go
+    auto archive = openBytes({{"blocked.txt", "x"}, {"fine.txt", "y"}});
+    EXPECT_FALSE(archive->extractZip(path("out")));
+    EXPECT_TRUE(fs::exists(path("out/fine.txt")));
+}
+
+}  // namespace
