@@ -1,0 +1,56 @@
+#include "Annotation/PageAnnot.h"
+
+#include "basicStructure/DateText.h"
+
+namespace ofd {
+
+bool PageAnnot::xmlAnalyzer(const pugi::xml_node &root)
+{
+    const pugi::xml_node pageAnnot = root.child(element::Name("PageAnnot").c_str());
+    const element::Name annotName("Annot");
+    for (const pugi::xml_node &node : pageAnnot.children(annotName.c_str())) {
+        auto annot = std::make_shared<Annot>();
+        annot->setID(ST_TID(std::string(node.attribute("ID").value())));
+        annot->setType(Annotation::getLabelAnnotationType(node.attribute("Type").value()));
+        annot->setCreator(node.attribute("Creator").value());
+        annot->setLastModDate(DateText::toSeconds(node.attribute("LastModDate").value()));
+        annot->setVisible(node.attribute("Visible").as_bool(true));
+        annot->setPrint(node.attribute("Print").as_bool(true));
+        annot->setNoZoom(node.attribute("NoZoom").as_bool(false));
+        annot->setNoRotate(node.attribute("NoRotate").as_bool(false));
+        annot->setReadOnly(node.attribute("ReadOnly").as_bool(false));
+        annot->setSubtype(node.attribute("Subtype").value());
+        annot->setRemark(node.attribute("Remark").value());
+        xmlParameters(annot.get(), node);
+        xmlAppearance(annot.get(), node);
+        addAnnot(std::move(annot));
+    }
+    return true;
+}
+
+bool PageAnnot::xmlParameters(Annot *annot, const pugi::xml_node &annotNode)
+{
+    const pugi::xml_node parameters = annotNode.child(element::Name("Parameters").c_str());
+    const element::Name parameterName("Parameter");
+    for (const pugi::xml_node &node : parameters.children(parameterName.c_str()))
+        annot->addParameter(node.attribute("Name").value(), node.child_value());
+    return true;
+}
+
+bool PageAnnot::xmlAppearance(Annot *annot, const pugi::xml_node &annotNode)
+{
+    const pugi::xml_node node = annotNode.child(element::Name("Appearance").c_str());
+    if (!node)
+        return true;
+    auto appearance = std::make_shared<Appearance>(ST_Box(node.attribute("Boundary").value(), " "));
+    annot->setAppearance(std::move(appearance));
+    return true;
+}
+
+void PageAnnot::addAnnot(std::shared_ptr<Annot> annot)
+{
+    if (annot)
+        annots.push_back(std::move(annot));
+}
+
+}  // namespace ofd

@@ -1,0 +1,42 @@
+#pragma once
+// One page's annotation file: the page's annotations in file order, each with its parameters and its
+// appearance. Read once when the document opens and only read afterwards (the renderer reads it on its own
+// thread).
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Annotation/Annot.h"
+#include "basicStructure/xmlObject.h"
+
+namespace ofd {
+
+class PageAnnot : public xmlObject {
+public:
+    PageAnnot() = default;
+
+    // Reads the "ofd:PageAnnot" element's "ofd:Annot" children; a part without that element has no
+    // annotations. Always true.
+    bool xmlAnalyzer(const pugi::xml_node &root) override;
+    // Loading again adds to what was read.
+    void destory() override {}
+
+    // The "ofd:Parameter" children of the annotation element's "ofd:Parameters" (name from "Name", value
+    // from the text). Always true.
+    static bool xmlParameters(Annot *annot, const pugi::xml_node &annotNode);
+    // The annotation element's "ofd:Appearance": its box and its page objects. Always true; without the
+    // element the annotation keeps no appearance.
+    static bool xmlAppearance(Annot *annot, const pugi::xml_node &annotNode);
+
+    void addAnnot(std::shared_ptr<Annot> annot);
+    const std::vector<std::shared_ptr<Annot>> &getAnnots() const { return annots; }
+
+private:
+    std::vector<std::shared_ptr<Annot>> annots;
+};
+
+// A document's loaded annotation files by the ID of the page they belong to.
+using PageAnnotMap = std::map<ST_TID, std::shared_ptr<PageAnnot>>;
+
+}  // namespace ofd

@@ -1,0 +1,131 @@
+#include "Navigation/NavigationReader.h"
+
+#include "NanoLog.h"
+#include "StrC.h"
+#include "basicStructure/OFDAction.h"
+#include "basicStructure/xmlObject.h"
+
+namespace ofd {
+namespace {
+
+// The go-to action's destination (from its "ofd:Dest" child) and bookmark name.
+void readGoto(const pugi::xml_node &node, ActionGoto &action)
+{
+    if (const pugi::xml_node destNode = node.child(element::Name("Dest").c_str())) {
+        CT_Dest dest;
+        dest.setType(Dest::getDestLabelToType(destNode.attribute("Type").value()));
+        xmlObject::getDest(destNode, dest);
+        action.setDest(dest);
+    }
+    action.setBookmark(node.attribute("Name").value());
+}
+
+// One concrete action for a child of an action element; null when the child names no kind.
+std::shared_ptr<OFDAction> readConcreteAction(const pugi::xml_node &child)
+{
+    static const std::pair<const char *, const char *> kinds[] = {
+        {"ofd:Goto", "parse action-> goto"},   {"ofd:URI", "parse action-> URI"},
+        {"ofd:GotoA", "parse action-> GotoA"}, {"ofd:Sound", "parse action-> Sound"},
+        {"ofd:Movie", "parse action-> Movie"},
+    };
+    for (const auto &[name, logText] : kinds) {
+        if (!StrC::Equal(child.name(), name, true))
+            continue;
+        LOG_WARN << logText;
+        // The factory knows the names only in their exact letter case.
+        std::shared_ptr<OFDAction> action = OFDAction::createInstance(child.name());
+        if (auto *go = dynamic_cast<ActionGoto *>(action.get()))
+            readGoto(child, *go);
+        return action;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool NavigationReader::readOutlines(const pugi::xml_node &root, Outlines &target)
+{
+    const pugi::xml_node outlines = root.child(element::Name("Outlines").c_str());
+    if (!outlines) {
+        LOG_WARN << "Outlines is empty";
+        return true;
+    }
+    return readOutlineElems(outlines, target);
+}
+
+bool NavigationReader::readOutlineElems(const pugi::xml_node &parent, Outlines &target, int depth)
+{
+    if (depth >= kMaxOutlineDepth) {
+        if (parent.child(element::Name("OutlineElem").c_str()))
+            LOG_WARN << "outline nested deeper than " << kMaxOutlineDepth << " levels: deeper entries dropped";
+        return true;
+    }
+    const element::Name elemName("OutlineElem");
+    for (const pugi::xml_node &node : parent.children(elemName.c_str())) {
+        auto outline = std::make_shared<Outline>();
+        outline->setTitle(node.attribute("Title").value());
+        outline->setCount(node.attribute("Count").as_int(0));
+        outline->setExpanded(node.attribute("Expanded").as_bool(false));
+        readOutlineElems(node, outline->getOutlineElems(), depth + 1);
+        readActions(node, outline->getActions());
+        target.push_back(std::move(outline));
+    }
+    return true;
+}
+
+bool NavigationReader::readActions(const pugi::xml_node &owner, Actions &target)
+{
+    if (const pugi::xml_node actions = owner.child(element::Name("Actions").c_str()))
+        readActionList(actions, target);
+    return true;
+}
+
+bool NavigationReader::readActionList(const pugi::xml_node &actions, Actions &target)
+{
+    const element::Name actionName("Action");
+    for (const pugi::xml_node &node : actions.children(actionName.c_str())) {
+        auto action = std::make_shared<Action>();
+        action->setEvent(std::string(node.attribute("Event").value()));
+        xmlObject::fromAction_Region(node, action->getRegion());
+        for (const pugi::xml_node &child : node.children())
+            action->addOFDAction(readConcreteAction(child));
+        target.push_back(std::move(action));
+    }
+    return true;
+}
+
+bool NavigationReader::readVPreferences(const pugi::xml_node &root, CT_VPreferences &preferences)
+{
+    const pugi::xml_node node = root.child(element::Name("VPreferences").c_str());
+    if (!node)
+        return true;
+    preferences.setPageMode(getPageLabelToMode(xmlObject::getEleText(node, "PageMode")));
+    preferences.setPageLayout(getPageLabelToLayout(xmlObject::getEleText(node, "PageLayout")));
+    preferences.setTabDisplay(getLabelToTabDisplay(xmlObject::getEleText(node, "TabDisplay")));
+    preferences.setHideToolbar(node.attribute("HideToolbar").as_bool(false));
+    preferences.setHideMenubar(node.attribute("HideMenubar").as_bool(false));
+    preferences.setHideWindowUI(node.attribute("HideWindowUI").as_bool(false));
+    preferences.setZoomMode(static_cast<VPreferencesZoomMode>(node.attribute("ZoomMode").as_int(0)));
+    preferences.setZoom(node.attribute("Zoom").as_double(0));
+    return true;
+}
+
+bool NavigationReader::readBookmarks(const pugi::xml_node &root, Bookmarks &target)
+{
+    const element::Name listName("Bookmarks");
+    const element::Name bookmarkName("Bookmark");
+    for (const pugi::xml_node &list : root.children(listName.c_str())) {
+        for (const pugi::xml_node &node : list.children(bookmarkName.c_str())) {
+            auto bookmark = std::make_shared<Bookmark>();
+            bookmark->setName(node.attribute("Name").value());
+            CT_Dest dest;
+            if (const pugi::xml_node destNode = node.child(element::Name("Dest").c_str()))
+                xmlObject::getDest(destNode, dest);
+            bookmark->setDest(dest);
+            target.push_back(std::move(bookmark));
+        }
+    }
+    return true;
+}
+
+}  // namespace ofd

@@ -1,0 +1,53 @@
+#pragma once
+// Readers of the navigation elements of a document root: the outline tree, the actions of a document, page
+// or outline entry, the viewer preferences and the named bookmarks. The document reader calls them with
+// the "ofd:Document" element; the page reader uses the action reader for a page's "ofd:Actions".
+//
+// Missing elements and attributes give defaults; nothing here throws for malformed values except what the
+// region reader of an action throws (see xmlObject::fromAction_Region).
+
+#include <memory>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "basicStructure/CT_Action.h"
+#include "basicStructure/CT_Bookmark.h"
+#include "basicStructure/CT_Outline.h"
+#include "basicStructure/CT_VPreferences.h"
+
+namespace ofd {
+
+class NavigationReader {
+public:
+    using Actions = std::vector<std::shared_ptr<Action>>;
+    using Outlines = std::vector<std::shared_ptr<Outline>>;
+    using Bookmarks = std::vector<std::shared_ptr<Bookmark>>;
+
+    // Outline entries nested deeper than this are dropped (with a warning): a crafted file cannot exhaust
+    // the stack, and no real outline comes close.
+    static constexpr int kMaxOutlineDepth = 64;
+
+    NavigationReader() = delete;
+
+    // The entries of root's "ofd:Outlines" into target; without that element, a warning and nothing.
+    static bool readOutlines(const pugi::xml_node &root, Outlines &target);
+    // The "ofd:OutlineElem" children of parent, with their children at any level whatever their "Expanded"
+    // flag says (it is only how the tree is first shown) and their actions.
+    static bool readOutlineElems(const pugi::xml_node &parent, Outlines &target, int depth = 0);
+
+    // The actions of owner's "ofd:Actions" child into target; nothing when owner has none.
+    static bool readActions(const pugi::xml_node &owner, Actions &target);
+    // Each "ofd:Action" child of an "ofd:Actions" element becomes one action with its event, its region and
+    // one concrete action per child element: a go-to (with its destination and bookmark name), a URI, an
+    // attachment, a sound or a movie action; a null entry for any other child, and for a kind's name written
+    // in another letter case.
+    static bool readActionList(const pugi::xml_node &actions, Actions &target);
+
+    // root's "ofd:VPreferences" into preferences; without it preferences keep their values.
+    static bool readVPreferences(const pugi::xml_node &root, CT_VPreferences &preferences);
+    // Every "ofd:Bookmark" of every "ofd:Bookmarks" child of root, in document order.
+    static bool readBookmarks(const pugi::xml_node &root, Bookmarks &target);
+};
+
+}  // namespace ofd

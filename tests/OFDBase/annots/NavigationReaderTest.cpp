@@ -1,0 +1,210 @@
+// The navigation elements of a document root: outline trees, actions with their concrete kinds, bookmarks
+// and viewer preferences.
+#include "Navigation/NavigationReader.h"
+
+#include "basicStructure/OFDAction.h"
+
+#include <gtest/gtest.h>
+
+#include "LogLines.h"
+
+namespace {
+
+using ofd::NavigationReader;
+using ofd::ST_TID;
+
+// The "ofd:Document" element of a document root with the given children.
+class DocumentRoot {
+public:
+    explicit DocumentRoot(const std::string &children)
+    {
+        const std::string text = R"(<ofd:Document xmlns:ofd="http://www.ofdspec.org/2016">)" + children +
+                                 "</ofd:Document>";
+        EXPECT_TRUE(document.load_string(text.c_str()));
+    }
+    pugi::xml_node node() const { return document.child("ofd:Document"); }
+
+private:
+    pugi::xml_document document;
+};
+
+TEST(Outlines, ChildrenAreReadWhateverExpandedSays)
+{
+    const DocumentRoot root(R"(<ofd:Outlines>
+        <ofd:OutlineElem Title="Chapter 1" Count="2" Expanded="true">
+          <ofd:OutlineElem Title="1.1"/>
+          <ofd:OutlineElem Title="1.2"><ofd:OutlineElem Title="1.2.1"/></ofd:OutlineElem>
+        </ofd:OutlineElem>
+        <ofd:OutlineElem Title="Chapter 2" Count="x">
+          <ofd:OutlineElem Title="2.1" Expanded="false"><ofd:OutlineElem Title="2.1.1"/></ofd:OutlineElem>
+        </ofd:OutlineElem>
+      </ofd:Outlines>)");
+    NavigationReader::Outlines outlines;
+    EXPECT_TRUE(NavigationReader::readOutlines(root.node(), outlines));
+    ASSERT_EQ(outlines.size(), 2u);
+
+    EXPECT_EQ(outlines[0]->getTitle(), "Chapter 1");
+    EXPECT_EQ(outlines[0]->getCount(), 2);
+    EXPECT_TRUE(outlines[0]->getExpanded());
+    ASSERT_EQ(outlines[0]->getOutlineElems().size(), 2u);
+    EXPECT_EQ(outlines[0]->getOutlineElems()[0]->getTitle(), "1.1");
+    EXPECT_FALSE(outlines[0]->getOutlineElems()[0]->getExpanded());
+    ASSERT_EQ(outlines[0]->getOutlineElems()[1]->getOutlineElems().size(), 1u);
+    EXPECT_EQ(outlines[0]->getOutlineElems()[1]->getOutlineElems()[0]->getTitle(), "1.2.1");
+
+    EXPECT_EQ(outlines[1]->getCount(), 0);
+    EXPECT_FALSE(outlines[1]->getExpanded());
+    ASSERT_EQ(outlines[1]->getOutlineElems().size(), 1u);
+    ASSERT_EQ(outlines[1]->getOutlineElems()[0]->getOutlineElems().size(), 1u);
+    EXPECT_EQ(outlines[1]->getOutlineElems()[0]->getOutlineElems()[0]->getTitle(), "2.1.1");
+}
+
+TEST(Outlines, MissingOrEmptyOutlinesAndTooDeepNesting)
+{
+    marvane::test::newLogLines();
+    NavigationReader::Outlines outlines;
+    EXPECT_TRUE(NavigationReader::readOutlines(DocumentRoot("<ofd:Pages/>").node(), outlines));
+    EXPECT_TRUE(outlines.empty());
+    EXPECT_NE(marvane::test::newLogLines().find("Outlines is empty"), std::string::npos);
+
+    EXPECT_TRUE(NavigationReader::readOutlines(DocumentRoot("<ofd:Outlines/>").node(), outlines));
+    EXPECT_TRUE(outlines.empty());
+    EXPECT_EQ(marvane::test::newLogLines().find("Outlines is empty"), std::string::npos);
+
+    std::string nested;
+    const int levels = NavigationReader::kMaxOutlineDepth + 20;
+    for (int i = 0; i < levels; ++i)
+        nested += "<ofd:OutlineElem Title=\"" + std::to_string(i) + "\">";
+    for (int i = 0; i < levels; ++i)
+        nested += "</ofd:OutlineElem>";
+    EXPECT_TRUE(NavigationReader::readOutlines(DocumentRoot("<ofd:Outlines>" + nested + "</ofd:Outlines>").node(),
+                                               outlines));
+    int depth = 0;
+    for (const NavigationReader::Outlines *level = &outlines; !level->empty();
+         level = &level->front()->getOutlineElems())
+        ++depth;
+    EXPECT_EQ(depth, NavigationReader::kMaxOutlineDepth);
+    EXPECT_NE(marvane::test::newLogLines().find("deeper entries dropped"), std::string::npos);
+}
+
+TEST(Actions, OutlineEntryWithGotoDestination)
+{
+    const DocumentRoot root(R"(<ofd:Outlines><ofd:OutlineElem Title="Go">
+        <ofd:Actions><ofd:Action Event="CLICK">
+          <ofd:Goto Name="mark"><ofd:Dest Type="Fit" PageID="3" Left="1" Top="2" Zoom="1.5"/></ofd:Goto>
+        </ofd:Action></ofd:Actions>
+      </ofd:OutlineElem></ofd:Outlines>)");
+    NavigationReader::Outlines outlines;
+    NavigationReader::readOutlines(root.node(), outlines);
+    ASSERT_EQ(outlines.size(), 1u);
+    const auto &actions = outlines[0]->getActions();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0]->getEvent(), ofd::eAction::Event::CLICK);
+    ASSERT_EQ(actions[0]->getOFDAction().size(), 1u);
+    const auto *go = dynamic_cast<const ofd::ActionGoto *>(actions[0]->getOFDAction()[0].get());
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->getDest().getPageID(), ST_TID(3));
+    EXPECT_EQ(go->getDest().getType(), ofd::Dest::Type::Fit);
+    EXPECT_DOUBLE_EQ(go->getDest().getTop(), 2);
+    EXPECT_DOUBLE_EQ(go->getDest().getZoom(), 1.5);
+    EXPECT_EQ(go->getBookmark(), "mark");
+}
+
+TEST(Actions, EveryKindUnknownChildrenAndLetterCase)
+{
+    marvane::test::newLogLines();
+    const DocumentRoot root(R"(<ofd:Actions>
+        <ofd:Action Event="DO"><ofd:Region/><ofd:Goto><ofd:Dest Type="XYZ" PageID="5"/></ofd:Goto></ofd:Action>
+        <ofd:Action Event="PO"><ofd:URI URI="http://x"/><ofd:GotoA/><ofd:Sound/><ofd:Movie/></ofd:Action>
+        <ofd:Action Event="open"><ofd:GOTO><ofd:Dest PageID="7"/></ofd:GOTO></ofd:Action>
+        <ofd:Action><Region Start="0 0"><Move Point1="1 1"/></Region><ofd:Goto/></ofd:Action>
+      </ofd:Actions>)");
+    NavigationReader::Actions actions;
+    EXPECT_TRUE(NavigationReader::readActions(root.node(), actions));
+    ASSERT_EQ(actions.size(), 4u);
+
+    const auto &first = actions[0]->getOFDAction();
+    EXPECT_EQ(actions[0]->getEvent(), ofd::eAction::Event::DO);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0], nullptr);
+    ASSERT_NE(dynamic_cast<ofd::ActionGoto *>(first[1].get()), nullptr);
+    EXPECT_EQ(dynamic_cast<ofd::ActionGoto *>(first[1].get())->getDest().getPageID(), ST_TID(5));
+
+    const auto &second = actions[1]->getOFDAction();
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_NE(dynamic_cast<ofd::ActionURI *>(second[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<ofd::ActionGotoA *>(second[1].get()), nullptr);
+    EXPECT_NE(dynamic_cast<ofd::ActionSound *>(second[2].get()), nullptr);
+    EXPECT_NE(dynamic_cast<ofd::ActionMovie *>(second[3].get()), nullptr);
+
+    // A go-to spelled in other capitals is logged as one, but the factory knows only the exact name.
+    EXPECT_EQ(actions[2]->getEvent(), ofd::eAction::Event::None);
+    ASSERT_EQ(actions[2]->getOFDAction().size(), 1u);
+    EXPECT_EQ(actions[2]->getOFDAction()[0], nullptr);
+
+    EXPECT_EQ(actions[3]->getRegion().getAreas().size(), 1u);
+    ASSERT_EQ(actions[3]->getOFDAction().size(), 2u);
+    EXPECT_EQ(actions[3]->getOFDAction()[0], nullptr);
+    EXPECT_NE(actions[3]->getOFDAction()[1], nullptr);
+
+    const std::string log = marvane::test::newLogLines();
+    for (const char *line : {"parse action-> goto", "parse action-> URI", "parse action-> GotoA",
+                             "parse action-> Sound", "parse action-> Movie"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+
+    NavigationReader::Actions none;
+    EXPECT_TRUE(NavigationReader::readActions(DocumentRoot("<ofd:Action/>").node(), none));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(Bookmarks, EveryListInDocumentOrder)
+{
+    const DocumentRoot root(R"(
+        <ofd:Bookmarks>
+          <ofd:Bookmark Name="a"><ofd:Dest Type="Fit" PageID="1" Top="20"/></ofd:Bookmark>
+          <ofd:Bookmark Name="b"/>
+          <ofd:Bookmark><ofd:Dest PageID="3"/></ofd:Bookmark>
+        </ofd:Bookmarks>
+        <ofd:Bookmarks><ofd:Bookmark Name="d"/></ofd:Bookmarks>)");
+    NavigationReader::Bookmarks bookmarks;
+    EXPECT_TRUE(NavigationReader::readBookmarks(root.node(), bookmarks));
+    ASSERT_EQ(bookmarks.size(), 4u);
+    EXPECT_EQ(bookmarks[0]->getName(), "a");
+    EXPECT_EQ(bookmarks[0]->getDest().getPageID(), ST_TID(1));
+    EXPECT_DOUBLE_EQ(bookmarks[0]->getDest().getTop(), 20);
+    EXPECT_EQ(bookmarks[1]->getName(), "b");
+    EXPECT_EQ(bookmarks[1]->getDest().getPageID(), ST_TID(0));
+    EXPECT_EQ(bookmarks[1]->getDest().getType(), ofd::Dest::Type::None);
+    EXPECT_EQ(bookmarks[2]->getName(), "");
+    EXPECT_EQ(bookmarks[2]->getDest().getPageID(), ST_TID(3));
+    EXPECT_EQ(bookmarks[3]->getName(), "d");
+}
+
+TEST(ViewerPreferences, ElementsAttributesAndDefaults)
+{
+    ofd::CT_VPreferences preferences;
+    EXPECT_TRUE(NavigationReader::readVPreferences(DocumentRoot(R"(
+        <ofd:VPreferences HideToolbar="true" HideWindowUI="1" ZoomMode="2" Zoom="1.25">
+          <ofd:PageMode>UseOutlines</ofd:PageMode><ofd:PageLayout>TwoColumnL</ofd:PageLayout>
+          <ofd:TabDisplay>FileName</ofd:TabDisplay>
+        </ofd:VPreferences>)").node(), preferences));
+    EXPECT_EQ(preferences.getPageMode(), ofd::PageMode::UseOutlines);
+    EXPECT_EQ(preferences.getPageLayout(), ofd::PageLayout::TwoColumnL);
+    EXPECT_EQ(preferences.getTabDisplay(), ofd::TabDisplay::FileName);
+    EXPECT_TRUE(preferences.getHideToolbar());
+    EXPECT_FALSE(preferences.getHideMenubar());
+    EXPECT_TRUE(preferences.getHideWindowUI());
+    EXPECT_EQ(static_cast<int>(preferences.getZoomMode()), 2);
+    EXPECT_DOUBLE_EQ(preferences.getZoomScale(), 1.25);
+
+    ofd::CT_VPreferences bare;
+    NavigationReader::readVPreferences(DocumentRoot("<ofd:VPreferences/>").node(), bare);
+    EXPECT_EQ(bare.getPageMode(), ofd::PageMode::None);
+    EXPECT_DOUBLE_EQ(bare.getZoomScale(), 0);
+
+    ofd::CT_VPreferences untouched;
+    NavigationReader::readVPreferences(DocumentRoot("").node(), untouched);
+    EXPECT_DOUBLE_EQ(untouched.getZoomScale(), 1.0);
+}
+
+}  // namespace
