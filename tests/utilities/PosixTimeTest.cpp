@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include <QDateTime>
 
@@ -46,6 +47,7 @@ TEST_P(PosixTimeTest, PrintsTheUtcDate)
     EXPECT_EQ(PosixTime::int64_t2date(-1), "1969-12-31");
     EXPECT_EQ(PosixTime::int64_t2date(utc(2023, 5, 1, 23, 59, 59)), "2023-05-01");
     EXPECT_EQ(PosixTime::int64_t2date(utc(2023, 7, 1, 0, 0, 0)), "2023-07-01");
+    EXPECT_EQ(PosixTime::int64_t2date(std::numeric_limits<long long>::max()), "") << "no calendar date";
 }
 
 TEST_P(PosixTimeTest, ReadsDatesAsUtcSoTheyPrintBackUnchanged)

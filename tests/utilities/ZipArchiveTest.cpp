@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "libzippp/LIBZipArchive.h"
 
+#include <zip.h>
+
 using libzippp::CompressionMethod;
 using libzippp::LIBZipArchive;
 using libzippp::State;
@@ -356,6 +358,14 @@ TEST_F(ZipArchiveTest, ReadsAMemoryArchiveInPlace)
     EXPECT_FALSE(archive->addEntry("x/"));
     LIBZipArchive::free(archive);
     LIBZipArchive::free(nullptr);
+
+    // A source of the caller's: the archive takes it when it opens.
+    zip_source_t *source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
+    ASSERT_NE(source, nullptr);
+    archive = LIBZipArchive::fromSource(source);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->getNbEntries(), 4);
+    LIBZipArchive::free(archive);
 
     const std::string junk = "junk";
     EXPECT_EQ(LIBZipArchive::fromBuffer(junk.data(), static_cast<unsigned>(junk.size())), nullptr);

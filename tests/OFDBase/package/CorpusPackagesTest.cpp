@@ -94,6 +94,10 @@ TEST(CorpusPackages, DocumentInformationReadsAsWritten)
     EXPECT_EQ(datas.at("元数据名称_2"), "立案决定书");
     EXPECT_EQ(custom.root.getDocBody()->getDocInfo().getAuthor(), "Administrator");
 
+    OpenedPackage chinese(marvane::test::corpusPath("ofd/chinese_dir.ofd"));
+    ASSERT_TRUE(chinese.opened);
+    EXPECT_TRUE(chinese.archive->hasFiles("/Doc_0/Res/这是一个中文目录/数据文件.txt")) << "UTF-8 entry names";
+
     OpenedPackage wps(marvane::test::corpusPath("ofd/jpeg_images.ofd"));
     ASSERT_TRUE(wps.parsed);
     EXPECT_EQ(wps.root.getDocBody()->getDocInfo().getCreationDate(), 0u) << "a date in another form reads as none";
