@@ -1,0 +1,229 @@
+#include "Document/Document.h"
+
+#include <algorithm>
+#include <charconv>
+#include <type_traits>
+#include <exception>
+
+#include "Document/Page.h"
+#include "Engine/OFDFileHandler.h"
+#include "Engine/PackageLocator.h"
+#include "NanoLog.h"
+#include "StrC.h"
+#include "package/OFD.h"
+#include "package/ZipArchive.h"
+
+namespace ofd {
+
+namespace {
+
+// A whole decimal number that fits an int; anything else (empty, "abc", "7a", too large) is no number.
+bool readWholeNumber(const std::string &text, int &value)
+{
+    const std::string trimmed = StrC::Trim(text);
+    const char *end = trimmed.data() + trimmed.size();
+    const auto [stop, error] = std::from_chars(trimmed.data(), end, value);
+    return !trimmed.empty() && error == std::errc() && stop == end;
+}
+
+ST_TID readSignedID(const pugi::xml_node &element)
+{
+    return ST_TID(static_cast<unsigned long long>(element.attribute("ID").as_int(0)));
+}
+
+}  // namespace
+
+Document::Document(OFDFileHandler *handler) : fileHandler(handler) {}
+
+Document::~Document()
+{
+    bookmarkRoot.clear();
+    for (AttachmentNode *node : attachmentNodes)
+        delete node;
+}
+
+bool Document::xmlAnalyzer(const pugi::xml_node &documentNode)
+{
+    const pugi::xml_node root = documentNode.child(element::Name("Document").c_str());
+    if (!root)
+        return false;
+    fromCommonData(root);
+    fromPages(root);
+    return true;
+}
+
+std::string Document::getRootPagePath() const
+{
+    return docBody != nullptr ? docBody->getDocRoot().getRootName() : std::string();
+}
+
+std::string Document::resolvePartPath(const ST_Loc &location) const
+{
+    ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
+    return PackageLocator::resolvePart(zip, location.getOriginalLocPath(), getRootPagePath());
+}
+
+std::string Document::fetchPart(const ST_Loc &location, std::string *resolvedPath) const
+{
+    const std::string path = resolvePartPath(location);
+    if (resolvedPath != nullptr)
+        *resolvedPath = path;
+    ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
+    return zip != nullptr ? zip->fetchString(path) : std::string();
+}
+
+bool Document::fromCommonData(const pugi::xml_node &root)
+{
+    const pugi::xml_node common = root.child(element::Name("CommonData").c_str());
+    if (!common)
+        return true;
+
+    const pugi::xml_node areaElement = common.child(element::Name("PageArea").c_str());
+    if (areaElement) {
+        CT_PageArea area;
+        area.setPhysicalBox(ST_Box(getEleText(areaElement, "PhysicalBox"), " "));
+        area.setApplicationBox(ST_Box(getEleText(areaElement, "ApplicationBox"), " "));
+        area.setContentBox(ST_Box(getEleText(areaElement, "ContentBox"), " "));
+        area.setBleedBox(ST_Box(getEleText(areaElement, "BleedBox"), " "));
+        commonData.setPageArea(area);
+    }
+
+    readTemplatePages(common);
+
+    // A default colour space that is not a whole number names none.
+    const pugi::xml_node defaultCS = common.child(element::Name("DefaultCS").c_str());
+    int colorSpace = 0;
+    if (defaultCS) {
+        if (readWholeNumber(defaultCS.text().get(), colorSpace) && colorSpace >= 0)
+            commonData.setDefaultCS(ST_TID(static_cast<unsigned long long>(colorSpace)));
+        else
+            LOG_WARN << "default colour space " << defaultCS.text().get() << " is not a number, ignored";
+    }
+    commonData.setMaxUnitID(static_cast<long>(getEleInt(common, "MaxUnitID")));
+    return true;
+}
+
+void Document::readTemplatePages(const pugi::xml_node &common)
+{
+    const element::Name name("TemplatePage");
+    for (pugi::xml_node element = common.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
+        CT_TemplatePage templatePage;
+        templatePage.setID(readSignedID(element));
+        templatePage.setTemplatePageName(element.attribute("Name").value());
+        templatePage.setBaseLoc(ST_Loc(element.attribute("BaseLoc").value()));
+        commonData.addTemplatePage(templatePage);
+    }
+}
+
+bool Document::fromPages(const pugi::xml_node &root)
+{
+    const pugi::xml_node list = root.child(element::Name("Pages").c_str());
+    const element::Name name("Page");
+    for (pugi::xml_node element = list.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
+        auto page = std::make_shared<Page>(fileHandler, this);
+        page->setID(readSignedID(element));
+        page->setBaseLoc(ST_Loc(element.attribute("BaseLoc").value()));
+        pages.push_back(page);
+        page->setCurPageNo(static_cast<int>(pages.size()) - 1);
+    }
+    for (const std::shared_ptr<Page> &page : pages)
+        loadPageContent(*page);
+    return true;
+}
+
+void Document::loadPageContent(Page &page)
+{
+    std::string path;
+    const std::string text = fetchPart(page.getBaseLoc(), &path);
+    if (text.empty()) {
+        LOG_WARN << "parser page " << path << " faild,page is empty";
+        return;
+    }
+    // A page whose reading fails half-way keeps what was read; the other pages are not affected.
+    try {
+        if (page.loadStream(text))
+            LOG_WARN << "parser succ " << path;
+    } catch (const std::exception &error) {
+        LOG_WARN << "parser page " << path << " stopped: " << error.what();
+    }
+}
+
+bool Document::getPageTemplateLocByCommonData(const ST_TID &id, ST_Loc &loc)
+{
+    if (id == ST_TID(0))
+        return false;
+    for (const CT_TemplatePage &templatePage : commonData.getTemplatePages()) {
+        if (templatePage.getID() == id) {
+            loc = templatePage.getBaseLoc();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Document::initializeAllObjects()
+{
+    // The text of each page is extracted here once text extraction exists; a page whose text cannot be
+    // read must not stop the others.
+    return true;
+}
+
+int Document::getPageCount() const
+{
+    return static_cast<int>(pages.size());
+}
+
+IPage *Document::findPageByNo(int pageNo)
+{
+    if (pageNo < 0 || pageNo >= getPageCount())
+        return nullptr;
+    return pages[static_cast<size_t>(pageNo)].get();
+}
+
+// The services below come with the navigation, text and seal readers; until then they answer empty results.
+
+BookmarkNode *Document::getBookmarkNode()
+{
+    return nullptr;
+}
+
+std::vector<AttachmentNode *> &Document::getAttachmentNodes()
+{
+    return attachmentNodes;
+}
+
+std::vector<ITextContainer *> Document::getTextPages() const
+{
+    return getTextPages(0, getPageCount());
+}
+
+std::vector<ITextContainer *> Document::getTextPages(int start, int count) const
+{
+    std::vector<ITextContainer *> containers;
+    if (start < 0 || start >= getPageCount())
+        return containers;
+    const int end = count < 1 ? getPageCount()
+                              : static_cast<int>(std::min<long long>(getPageCount(), static_cast<long long>(start) + count));
+    for (int index = start; index < end; ++index) {
+        if (ITextContainer *container = pages[static_cast<size_t>(index)]->getTextPage())
+            containers.push_back(container);
+    }
+    return containers;
+}
+
+std::vector<SignatureStatusInfo> Document::stampValidator() const
+{
+    return {};
+}
+
+MetaProperies Document::getMeta() const
+{
+    return MetaProperies();
+}
+
+DocPermission Document::getPermission() const
+{
+    return DocPermission();
+}
+
+}  // namespace ofd

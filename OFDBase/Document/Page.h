@@ -1,0 +1,110 @@
+#pragma once
+// One page of a document: its entry in the document root (ID, content location) and everything its content
+// part holds: the page area, the layers with their page objects, the template references, the page's
+// resource locations and its actions. The templates' content is merged into the page when it loads:
+// background templates under the page's own layers, foreground templates over them.
+//
+// The page also answers IPage. Rendering, text and coordinate services are not built yet: they answer
+// empty results (a null image, no text container, (-1, -1)).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IPage.h"
+#include "basicStructure/CT_Action.h"
+#include "basicStructure/CT_CommonData.h"
+#include "basicStructure/CT_PageArea.h"
+#include "basicStructure/CT_PageBlock.h"
+#include "basicStructure/ST_Loc.h"
+#include "basicStructure/xmlObject.h"
+
+namespace ofd {
+
+class CT_Composite;
+class CT_GraphicUnit;
+class CT_Image;
+class CT_Path;
+class CT_Text;
+class Document;
+class OFDFileHandler;
+
+class Page : public xmlObject, public IPage {
+public:
+    // Either pointer may be null (a page made only to read objects, e.g. annotation appearances).
+    Page(OFDFileHandler *handler, Document *document);
+    ~Page() override;
+
+    // Parses a content part, then merges the page's template pages. True only when the last template page
+    // found was merged: a page without templates answers false although its own content loaded.
+    bool loadStream(const std::string &text) override;
+    bool loadTemplateStream();
+    bool xmlAnalyzer(const pugi::xml_node &documentNode) override;
+    void destory() override {}
+
+    bool fromArea(const pugi::xml_node &area);
+    bool fromContent(const pugi::xml_node &content);
+    bool fromTemplate(const pugi::xml_node &reference);
+    bool fromPageRes(const pugi::xml_node &pageRes);
+    bool fromActions(const pugi::xml_node &actions);
+
+    // Page object readers (they use no state of the page).
+    std::shared_ptr<Layer> readLayer(const pugi::xml_node &element);
+    bool readPageBlock(CT_PageBlock *block, const pugi::xml_node &element);
+    bool readCommObject(CT_GraphicUnit *unit, const pugi::xml_node &element);
+    bool readTextObject(CT_Text *text, const pugi::xml_node &element);
+    bool readPathObject(CT_Path *path, const pugi::xml_node &element);
+    bool readImageObject(CT_Image *image, const pugi::xml_node &element);
+    bool readCompositeObject(CT_Composite *composite, const pugi::xml_node &element);
+    bool readPageBlockObject(CT_PageBlock *block, const pugi::xml_node &element);
+
+    void setID(const ST_TID &pageID) { id = pageID; }
+    ST_TID getID() const { return id; }
+    void setBaseLoc(const ST_Loc &location) { baseLoc = location; }
+    ST_Loc getBaseLoc() const { return baseLoc; }
+    void setArea(const CT_PageArea &pageArea) { area = pageArea; }
+    CT_PageArea getArea() const { return area; }
+    void addTemplate(const Template &reference) { templates.push_back(reference); }
+    void setTemplate(const Template &reference) { templates.push_back(reference); }
+    std::vector<Template> getTemplates() const { return templates; }
+    void addPageRes(const ST_Loc &location) { pageResList.push_back(location); }
+    std::vector<ST_Loc> getPageResList() const { return pageResList; }
+    void setContent(const Content &layers) { content = layers; }
+    Content *getContent() { return &content; }
+    const Content *getContent() const { return &content; }
+    void addAction(std::shared_ptr<Action> action) { actions.push_back(std::move(action)); }
+    std::vector<std::shared_ptr<Action>> &getActions() { return actions; }
+    OFDFileHandler *getFileHandler() const { return fileHandler; }
+    Document *getDocument() const { return document; }
+    // The document numbers its pages once, by their index.
+    void setCurPageNo(int pageNo) { curPageNo = pageNo; }
+
+    // IPage
+    QSize getPageSize() const override;
+    int getCurPageNo() const override { return curPageNo; }
+    QImage render(const QSize &size, const RenderOptions &options) override;
+    ITextContainer *getTextPage() const override;
+    QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
+                         int deviceY) override;
+    QPoint pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX,
+                        double pageY) override;
+    int getElementObjectTypeAtPoint(const QPoint &point) override;
+    ILinkContainer *getLinkAtPoint(const QPointF &point) override;
+
+private:
+    // The text of a template page's content part; empty when the reference names none.
+    std::string fetchTemplatePage(const Template &reference) const;
+
+    OFDFileHandler *fileHandler;  // not owned
+    Document *document;           // not owned
+    int curPageNo = -1;
+    ST_TID id;
+    ST_Loc baseLoc;
+    std::vector<Template> templates;
+    std::vector<ST_Loc> pageResList;
+    CT_PageArea area;
+    std::vector<std::shared_ptr<Action>> actions;
+    Content content;
+};
+
+}  // namespace ofd

@@ -1,0 +1,42 @@
+#pragma once
+// Reads page content elements into the object model: layers, page blocks and the page objects inside them
+// (text, path, image and composite objects, nested blocks). Used for page contents and template pages, and
+// by readers of annotation appearances, so it keeps no state of its own.
+//
+// Damage stays local: an object whose reading throws is left out (with a warning) and its neighbours are
+// kept, and blocks nested deeper than kMaxBlockDepth are skipped, so a crafted part cannot exhaust the stack.
+
+#include <memory>
+
+#include <pugixml.hpp>
+
+namespace ofd {
+
+class CT_Composite;
+class CT_GraphicUnit;
+class CT_Image;
+class CT_PageBlock;
+class CT_Path;
+class CT_Text;
+class Layer;
+
+class PageObjectReader {
+public:
+    PageObjectReader() = delete;
+
+    static constexpr int kMaxBlockDepth = 64;
+
+    // A new layer with its ID, type and drawing parameter, and its objects.
+    static std::shared_ptr<Layer> readLayer(const pugi::xml_node &element);
+    // Appends the objects among element's children to block, each under its type tag.
+    static bool readPageBlock(CT_PageBlock *block, const pugi::xml_node &element, int depth = 0);
+    static bool readPageBlockObject(CT_PageBlock *block, const pugi::xml_node &element, int depth = 0);
+    // The attributes every page object shares: ID, Boundary, LineWidth, Alpha, CTM.
+    static bool readCommObject(CT_GraphicUnit *unit, const pugi::xml_node &element);
+    static bool readTextObject(CT_Text *text, const pugi::xml_node &element);
+    static bool readPathObject(CT_Path *path, const pugi::xml_node &element);
+    static bool readImageObject(CT_Image *image, const pugi::xml_node &element);
+    static bool readCompositeObject(CT_Composite *composite, const pugi::xml_node &element);
+};
+
+}  // namespace ofd

@@ -1,0 +1,219 @@
+#include "Engine/OFDFileHandler.h"
+
+#include <exception>
+
+#include "Document/Document.h"
+#include "Engine/PackageLocator.h"
+#include "NanoLog.h"
+#include "Signatures/Signatures.h"
+#include "basicStructure/OFDUitls.h"
+#include "package/OFD.h"
+#include "package/OFDArchive.h"
+#include "package/ZipArchive.h"
+
+namespace ofd {
+
+IFileHandler *GetOFDObject()
+{
+    return new OFDFileHandler();
+}
+
+IFileHandler *GetOFDDocFilePtr()
+{
+    return new OFDFileHandler();
+}
+
+OFDFileHandler::OFDFileHandler() : _zip(OFDArchive::getOFDArchive()) {}
+
+OFDFileHandler::~OFDFileHandler()
+{
+    // Documents point into the package root and read the archive: they go first.
+    _documents.clear();
+    _signatures.reset();
+    _ofd.reset();
+    _zip.reset();
+}
+
+bool OFDFileHandler::openFile(const std::string &path)
+{
+    if (!_zip)
+        return false;
+    _filePath = path;
+    // Read only: opening a document never writes to the user's file.
+    return openPackage([this, &path] { return _zip->openZip(path, ZipArchive::ReadOnly); });
+}
+
+bool OFDFileHandler::openFile(const std::vector<unsigned char> &bytes)
+{
+    if (!_zip || bytes.empty())
+        return false;
+    _filePath.clear();
+    // The archive keeps a copy of the bytes, so the caller may release its buffer at once.
+    return openPackage([this, &bytes] { return _zip->openZipStream(bytes, ZipArchive::ReadOnly); });
+}
+
+template <typename OpenArchive>
+bool OFDFileHandler::openPackage(OpenArchive openArchive)
+{
+    try {
+        if (!openArchive())
+            return false;
+        fromByOFD();
+        fromByDocument();
+        for (const std::shared_ptr<Document> &document : _documents)
+            document->initializeAllObjects();
+        if (_documents.empty())
+            return false;
+        _opened = true;
+        return true;
+    } catch (const std::exception &error) {
+        LOG_CRIT << "open package failed: " << error.what();
+    } catch (...) {
+        LOG_CRIT << "open package failed";
+    }
+    return false;
+}
+
+bool OFDFileHandler::fromByOFD()
+{
+    LOG_INFO << "parser ofd start ";
+    _ofd = std::make_shared<OFD>();
+    const std::string text = _zip->fetchString(_ofd->getXmlFileName());
+    return !text.empty() && _ofd->loadStream(text);
+}
+
+bool OFDFileHandler::fromByDocument()
+{
+    if (!_ofd)
+        return false;
+    LOG_INFO << "parser document";
+    const std::vector<DocBody *> bodies = _ofd->getDocBodies();
+    for (DocBody *body : bodies) {
+        if (body == nullptr)
+            continue;
+        // A document whose reading throws is dropped; the package's other documents are still read.
+        try {
+            const std::string path = body->getDocRoot().getOriginalLocPath();
+            const std::string text = _zip->fetchString(path);
+            if (text.empty()) {
+                LOG_WARN << "parser document faild,doc body is empty";
+                continue;
+            }
+            LOG_INFO << "parser document" << path;
+            auto document = std::make_shared<Document>(this);
+            document->setDocBody(body);
+            if (document->loadStream(text)) {
+                LOG_INFO << "parser document" << path << "finish";
+                _documents.push_back(document);
+            }
+        } catch (const std::exception &error) {
+            LOG_INFO << "parser document exception " << error.what();
+        }
+        try {
+            fromBySignatures(body);
+        } catch (const std::exception &error) {
+            LOG_INFO << "parser signatures exception " << error.what();
+        }
+    }
+    return true;
+}
+
+bool OFDFileHandler::fromBySignatures(DocBody *body)
+{
+    if (body == nullptr || !body->getSignatures().isValid())
+        return true;
+    // With several document bodies, the last one that names a signature list wins.
+    _signatures = std::make_shared<Signatures>(this);
+    const std::string written = body->getSignatures().getOriginalLocPath();
+    std::string name = PackageLocator::findEntry(_zip.get(), written);
+    if (name.empty()) {
+        if (OFDUitls::isValidSignsFullPath(written))
+            name = written;
+        else if (currentDocument() != nullptr)
+            name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Signs", false);
+    }
+    const std::string text = _zip->fetchString(name);
+    if (!text.empty() && _signatures->loadStream(text))
+        LOG_INFO << "parser signatures" << name << "finish";
+    return true;
+}
+
+std::string OFDFileHandler::currentRootFolder() const
+{
+    const Document *document = currentDocument();
+    return document != nullptr ? document->getRootPagePath() : std::string();
+}
+
+bool OFDFileHandler::generateEmptyFile(const std::string &)
+{
+    // New packages are written by the package generators; until they exist nothing is written.
+    return false;
+}
+
+bool OFDFileHandler::generateImageFile(const std::string &, const std::vector<std::string> &)
+{
+    return false;
+}
+
+bool OFDFileHandler::isOpened() const
+{
+    return _opened.load();
+}
+
+Document *OFDFileHandler::currentDocument() const
+{
+    if (_currentDoc < 0 || static_cast<size_t>(_currentDoc) >= _documents.size())
+        return nullptr;
+    return _documents[static_cast<size_t>(_currentDoc)].get();
+}
+
+IDocument *OFDFileHandler::getCurrDoc() const
+{
+    return currentDocument();
+}
+
+int OFDFileHandler::getDocCount() const
+{
+    return static_cast<int>(_documents.size());
+}
+
+IDocument *OFDFileHandler::getDocByIndex(int index)
+{
+    if (index < 0 || index >= getDocCount())
+        return nullptr;
+    return _documents[static_cast<size_t>(index)].get();
+}
+
+void OFDFileHandler::setCurDoc(int index)
+{
+    if (index >= 0 && index != _currentDoc && index < getDocCount())
+        _currentDoc = index;
+}
+
+bool OFDFileHandler::hasSignature() const
+{
+    return _signatures && _signatures->hasSignature();
+}
+
+void OFDFileHandler::closeFile()
+{
+    if (!_opened)
+        return;
+    _opened = false;
+    _currentDoc = 0;
+    // Documents first: they point into the package root and read the archive.
+    while (!_documents.empty())
+        _documents.pop_back();
+    _filePath.clear();
+    _signatures.reset();
+    _ofd.reset();
+    _zip.reset();
+}
+
+ST_Loc OFDFileHandler::getDefaultDocSignaturesPath() const
+{
+    const DocBody *body = _ofd ? _ofd->getDocBody() : nullptr;
+    return body != nullptr ? body->getSignatures() : ST_Loc();
+}
+
+}  // namespace ofd

@@ -1,0 +1,86 @@
+#pragma once
+// The OFD engine's file handler: opens one OFD package (from a path or from bytes), reads it completely -
+// the package root, every document with its pages, the signature list - and serves the documents. The
+// engine's own readers (documents, pages, renderer, seal validator) reach the package and its resources
+// through it: resources by ID in the current document (document resource files before public ones), and
+// the bytes of images and embedded fonts.
+//
+// Nothing is thrown out of the handler: a damaged package fails the open, a damaged part loses only itself.
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IFileHandler.h"
+#include "basicStructure/ST_Base.h"
+#include "basicStructure/ST_Loc.h"
+
+namespace ofd {
+
+class CT_ColorSpace;
+class CT_DrawParam;
+class CT_Font;
+class CT_Image;
+class CT_MultiMedia;
+class CT_VectorG;
+class Document;
+class DocBody;
+class OFD;
+class Signatures;
+class ZipArchive;
+
+class OFDFileHandler : public IFileHandler {
+public:
+    OFDFileHandler();
+    ~OFDFileHandler() override;
+
+    bool openFile(const std::string &path) override;
+    // Reads a copy of the bytes: the caller may release its buffer at once.
+    bool openFile(const std::vector<unsigned char> &bytes) override;
+    bool generateEmptyFile(const std::string &path) override;
+    bool generateImageFile(const std::string &path, const std::vector<std::string> &images) override;
+    bool isOpened() const override;
+    bool isSuced() const { return isOpened(); }
+    IDocument *getCurrDoc() const override;
+    int getDocCount() const override;
+    IDocument *getDocByIndex(int index) override;
+    void setCurDoc(int index) override;
+    void setPassword(IPassword *password) override { _password = password; }
+    void save() override {}
+    void saveAs(const std::string &) override {}
+    bool hasSignature() const override;
+    void closeFile() override;
+
+    // The current document as the engine's own class; null when nothing was read.
+    Document *currentDocument() const;
+
+    // Shared objects of the open package.
+    ZipArchive *getZip() const { return _zip.get(); }
+    std::weak_ptr<OFD> getOfdObject() const { return _ofd; }
+    std::weak_ptr<Signatures> getSignaturesObject() { return _signatures; }
+    // The signatures location of the package's first document body; empty without one.
+    ST_Loc getDefaultDocSignaturesPath() const;
+
+private:
+    template <typename OpenArchive>
+    bool openPackage(OpenArchive openArchive);
+    bool fromByOFD();
+    bool fromByDocument();
+    bool fromBySignatures(DocBody *body);
+    std::string currentRootFolder() const;
+
+    std::shared_ptr<ZipArchive> _zip;
+    std::shared_ptr<OFD> _ofd;
+    std::string _filePath;
+    std::shared_ptr<Signatures> _signatures;
+    std::atomic<bool> _opened{false};
+    int _currentDoc = 0;
+    std::vector<std::shared_ptr<Document>> _documents;
+    IPassword *_password = nullptr;  // not owned; OFD packages are not encrypted here
+};
+
+// The same as GetOFDObject(): a new handler that the caller owns.
+IFileHandler *GetOFDDocFilePtr();
+
+}  // namespace ofd

@@ -1,0 +1,39 @@
+#include "Engine/PackageLocator.h"
+
+#include <filesystem>
+
+#include "basicStructure/OFDUitls.h"
+#include "package/ZipArchive.h"
+
+namespace ofd {
+
+std::string PackageLocator::findEntry(ZipArchive *zip, const std::string &written)
+{
+    if (zip == nullptr || written.empty())
+        return std::string();
+    if (zip->hasFiles(written))
+        return written;
+    return zip->getRealFile(written);
+}
+
+std::string PackageLocator::resolvePart(ZipArchive *zip, const std::string &written, const std::string &rootFolder)
+{
+    std::string path = findEntry(zip, written);
+    if (path.empty())
+        path = OFDUitls::joinPaths(rootFolder, written);
+    return path;
+}
+
+std::string PackageLocator::resolveInFolder(ZipArchive *zip, const std::string &written,
+                                            const std::string &rootFolder, const std::string &folder,
+                                            bool acceptWrittenFullPath)
+{
+    std::string path = findEntry(zip, written);
+    if (!path.empty())
+        return path;
+    if (acceptWrittenFullPath && OFDUitls::isValidFullPath(written, {"Doc_", folder}))
+        return written;
+    return OFDUitls::joinPaths((std::filesystem::path(rootFolder) / folder).string(), written);
+}
+
+}  // namespace ofd

@@ -1,0 +1,196 @@
+// The page reader: content parts into layers, blocks and page objects; templates merged by their order.
+#include <gtest/gtest.h>
+
+#include "Document/Document.h"
+#include "Document/Page.h"
+#include "Document/PageObjectReader.h"
+#include "EngineFixtures.h"
+#include "basicStructure/CT_Image.h"
+#include "basicStructure/OFDAction.h"
+#include "basicStructure/CT_Path.h"
+#include "basicStructure/CT_Text.h"
+
+using namespace marvane::test;
+
+namespace {
+
+// A page read on its own, without document or handler.
+std::unique_ptr<ofd::Page> readPage(const std::string &text)
+{
+    auto page = std::make_unique<ofd::Page>(nullptr, nullptr);
+    page->loadStream(text);
+    return page;
+}
+
+std::vector<int> tagsOf(const ofd::CT_PageBlock &block)
+{
+    std::vector<int> tags;
+    for (const auto &entry : block.getPageBlocks())
+        tags.push_back(static_cast<int>(entry.first));
+    return tags;
+}
+
+std::shared_ptr<ofd::CT_Text> firstText(const ofd::Page &page)
+{
+    return ofd::CT_PageBlock::objectAs<ofd::CT_Text>(page.getContent()->getLayers().at(0)->getPageBlocks().at(0));
+}
+
+std::shared_ptr<ofd::CT_Path> firstPath(const ofd::Page &page)
+{
+    return ofd::CT_PageBlock::objectAs<ofd::CT_Path>(page.getContent()->getLayers().at(0)->getPageBlocks().at(0));
+}
+
+}  // namespace
+
+TEST(PageReader, ObjectsKeepTheirTagsAndNestedBlocksTheirOwn)
+{
+    const auto page = readPage(layerPage(R"(
+        <ofd:TextObject ID="3" Boundary="0 0 10 10" Font="1" Size="3"><ofd:TextCode X="0" Y="1">a</ofd:TextCode></ofd:TextObject>
+        <ofd:textobject ID="4" Boundary="0 0 10 10"><ofd:TextCode>b</ofd:TextCode></ofd:textobject>
+        <ofd:PATHOBJECT ID="5" Boundary="0 0 10 10"><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PATHOBJECT>
+        <ofd:Unknown/>
+        <ofd:PageBlock ID="6"><ofd:ImageObject ID="7" ResourceID="9" ImageMask="10" Boundary="1 2 3 4"/></ofd:PageBlock>)"));
+    const auto &layers = page->getContent()->getLayers();
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0]->getID().value, 2u);
+    EXPECT_EQ(tagsOf(*layers[0]), (std::vector<int>{0, 0, 1, 4}));
+    const auto nested = ofd::CT_PageBlock::objectAs<ofd::CT_PageBlock>(layers[0]->getPageBlocks()[3]);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(tagsOf(*nested), std::vector<int>{2});
+    const auto image = ofd::CT_PageBlock::objectAs<ofd::CT_Image>(nested->getPageBlocks()[0]);
+    EXPECT_EQ(image->getResourceID().value, 9u);
+    EXPECT_EQ(image->getImageMask().value, 10u);
+    EXPECT_EQ(image->getBoundary().height, 4);
+    const auto path = ofd::CT_PageBlock::objectAs<ofd::CT_Path>(layers[0]->getPageBlocks()[2]);
+    const std::vector<char> data = path->getAbbreviatedData();
+    EXPECT_EQ(std::string(data.begin(), data.end()), "M 0 0 L 1 1");
+}
+
+TEST(PageReader, MissingStrokeAndFillTakeTheStandardDefaults)
+{
+    struct Case {
+        const char *object;
+        bool stroke;
+        bool fill;
+    };
+    const Case cases[] = {
+        {R"(<ofd:PathObject ID="1"/>)", true, false},
+        {R"(<ofd:PathObject ID="1" Stroke="false" Fill="true"/>)", false, true},
+        {R"(<ofd:TextObject ID="1"/>)", false, true},
+        {R"(<ofd:TextObject ID="1" Stroke="true" Fill="false"/>)", true, false},
+    };
+    for (const Case &item : cases) {
+        const auto page = readPage(layerPage(item.object));
+        if (const auto path = firstPath(*page)) {
+            EXPECT_EQ(path->getStroke(), item.stroke) << item.object;
+            EXPECT_EQ(path->getFill(), item.fill) << item.object;
+        } else {
+            const auto text = firstText(*page);
+            ASSERT_TRUE(text) << item.object;
+            EXPECT_EQ(text->getStroke(), item.stroke) << item.object;
+            EXPECT_EQ(text->getFill(), item.fill) << item.object;
+        }
+    }
+}
+
+TEST(PageReader, PathRulesAndMissingCommonAttributes)
+{
+    const std::pair<const char *, ofd::Rule> rules[] = {
+        {R"(Rule="evenodd")", ofd::Rule::EvenOdd},
+        {R"(Rule="NonZero")", ofd::Rule::NonZero},
+        {"", ofd::Rule::None},
+        {R"(Rule="odd")", ofd::Rule::None},
+    };
+    for (const auto &[attribute, rule] : rules) {
+        const auto path =
+            firstPath(*readPage(layerPage(std::string("<ofd:PathObject ID=\"1\" ") + attribute + "/>")));
+        EXPECT_EQ(path->getRule(), rule) << attribute;
+        EXPECT_EQ(path->getAlpha(), 0);
+        EXPECT_EQ(path->getLineWidth(), 0);
+        EXPECT_TRUE(path->getBoundary().isZero());
+    }
+}
+
+TEST(PageReader, TextKeepsEveryGlyphTransformAndWhichCoordinatesWereGiven)
+{
+    const auto text = firstText(*readPage(layerPage(R"(
+        <ofd:TextObject ID="1" Boundary="0 0 50 10" Font="3" Size="4.5" Weight="700" Italic="true" HScale="0.5">
+          <ofd:FillColor Value="255 0 0"/>
+          <ofd:CGTransform CodePosition="0" CodeCount="1" GlyphCount="1"><ofd:Glyphs>12</ofd:Glyphs></ofd:CGTransform>
+          <ofd:CGTransform CodePosition="2" CodeCount="2" GlyphCount="1"><ofd:Glyphs>40</ofd:Glyphs></ofd:CGTransform>
+          <ofd:TextCode X="0" Y="5" DeltaX="g 2 3 1">abcd</ofd:TextCode>
+          <ofd:TextCode Y="9">ef</ofd:TextCode>
+        </ofd:TextObject>)")));
+    EXPECT_EQ(text->getFont().value, 3u);
+    EXPECT_DOUBLE_EQ(text->getSize(), 4.5);
+    EXPECT_DOUBLE_EQ(text->getWeight(), 700);
+    EXPECT_TRUE(text->getItalic());
+    EXPECT_EQ(text->getFillColor().getValue().toString(), "255 0 0");
+    const auto transforms = text->getCGTransforms();
+    ASSERT_EQ(transforms.size(), 2u);
+    EXPECT_EQ(transforms[1].getCodePosition(), 2);
+    EXPECT_EQ(transforms[1].getGlyphs().toString(), "40");
+    const auto codes = text->getTextCodes();
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_TRUE(codes[0].hasX());
+    EXPECT_TRUE(codes[0].hasY());
+    EXPECT_EQ(codes[0].getDeltaX().toString(), "g 2 3 1");
+    EXPECT_EQ(codes[0].getContent(), "abcd");
+    EXPECT_FALSE(codes[1].hasX());
+    EXPECT_TRUE(codes[1].hasY());
+    EXPECT_DOUBLE_EQ(codes[1].getY(), 9);
+}
+
+TEST(PageReader, DeeplyNestedBlocksAreCappedNotFollowedForever)
+{
+    const int depth = 5000;
+    std::string objects;
+    for (int level = 0; level < depth; ++level)
+        objects += "<ofd:PageBlock>";
+    objects += R"(<ofd:PathObject ID="1"/>)";
+    for (int level = 0; level < depth; ++level)
+        objects += "</ofd:PageBlock>";
+    const auto page = readPage(layerPage(objects));
+    int levels = 0;
+    std::shared_ptr<ofd::CT_PageBlock> block = page->getContent()->getLayers().at(0);
+    while (!block->getPageBlocks().empty()) {
+        block = ofd::CT_PageBlock::objectAs<ofd::CT_PageBlock>(block->getPageBlocks()[0]);
+        ASSERT_TRUE(block);
+        ++levels;
+    }
+    EXPECT_EQ(levels, ofd::PageObjectReader::kMaxBlockDepth);
+}
+
+TEST(PageReader, OtherChildrenAreIgnoredAndActionsWithoutEntriesAddNothing)
+{
+    const auto page = readPage(pageContent(R"(<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>
+        <ofd:Content><ofd:Layer ID="1"/></ofd:Content><ofd:Other/><ofd:Actions/>
+        <ofd:PageRes>Res/a.xml</ofd:PageRes><ofd:PageRes>Res/b.xml</ofd:PageRes>)"));
+    EXPECT_EQ(page->getArea().getPhysicalBox().width, 100);
+    EXPECT_EQ(page->getContent()->getLayersCount(), 1u);
+    EXPECT_TRUE(page->getActions().empty());
+    ASSERT_EQ(page->getPageResList().size(), 2u);
+    EXPECT_EQ(page->getPageResList()[1].getOriginalLocPath(), "Res/b.xml");
+}
+
+TEST(PageReader, PageActionsAreReadWithTheirConcreteKinds)
+{
+    const auto page = readPage(pageContent(R"(<ofd:Actions><ofd:Action Event="PO">
+        <ofd:Goto><ofd:Dest Type="Fit" PageID="3"/></ofd:Goto><ofd:URI URI="http://x"/></ofd:Action></ofd:Actions>)"));
+    ASSERT_EQ(page->getActions().size(), 1u);
+    const auto &action = *page->getActions()[0];
+    EXPECT_EQ(action.getEvent(), ofd::eAction::Event::PO);
+    ASSERT_EQ(action.getOFDAction().size(), 2u);
+    const auto *go = dynamic_cast<ofd::ActionGoto *>(action.getOFDAction()[0].get());
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->getDest().getPageID().value, 3u);
+    EXPECT_EQ(go->getDest().getType(), ofd::Dest::Type::Fit);
+}
+
+TEST(PageReader, CutOffContentKeepsWhatWasParsed)
+{
+    const std::string whole = layerPage(R"(<ofd:PathObject ID="1"/><ofd:PathObject ID="2"/><ofd:PathObject ID="3"/>)");
+    const auto page = readPage(whole.substr(0, whole.find("ID=\"3\"")));
+    ASSERT_EQ(page->getContent()->getLayersCount(), 1u);
+    EXPECT_GE(page->getContent()->getLayers()[0]->getPageBlocks().size(), 2u);
+}
