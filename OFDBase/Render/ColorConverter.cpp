@@ -1,0 +1,72 @@
+#include "Render/ColorConverter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace ofd {
+
+namespace {
+
+unsigned argb(unsigned red, unsigned green, unsigned blue)
+{
+    return 0xff000000u | red << 16 | green << 8 | blue;
+}
+
+}  // namespace
+
+long ColorConverter::component(const std::string &token)
+{
+    if (!token.empty() && token[0] == '#') {
+        std::string digits;
+        for (char c : token)
+            if (c != '#')
+                digits += c;
+        errno = 0;
+        const unsigned long value = std::strtoul(digits.c_str(), nullptr, 16);
+        return errno == ERANGE ? 0x7fffffffL : long(std::min<unsigned long>(value, 0x7fffffffUL));
+    }
+    errno = 0;
+    const long value = std::strtol(token.c_str(), nullptr, 10);
+    return errno == ERANGE ? (value < 0 ? -1 : 0x7fffffffL) : value;
+}
+
+unsigned ColorConverter::toArgb(const CT_Color &color, const CT_ColorSpace *space)
+{
+    if (color.isNull())
+        return 0;
+    OFD_ColorSpace::Type type = OFD_ColorSpace::Type::RGB;
+    int bits = 8;
+    if (space && space->getType() != OFD_ColorSpace::Type::UNKNOWN) {
+        type = space->getType();
+        bits = int(space->getBitsPerComponent());
+    }
+    if (bits < 1 || bits > 16)
+        bits = 8;
+    const double maximum = double((1L << bits) - 1);
+
+    ST_Array value = color.getValue();
+    std::vector<double> fractions;  // each component as 0..1
+    for (const std::string &token : value.getArray())
+        fractions.push_back(std::clamp(double(component(token)), 0.0, maximum) / maximum);
+    auto at = [&fractions](std::size_t i) { return i < fractions.size() ? fractions[i] : 0.0; };
+    auto byte = [](double fraction) { return unsigned(std::lround(fraction * 255)); };
+
+    switch (type) {
+    case OFD_ColorSpace::Type::GRAY: {
+        const unsigned gray = byte(at(0));
+        return argb(gray, gray, gray);
+    }
+    case OFD_ColorSpace::Type::CMYK: {
+        const double white = 1 - at(3);
+        return argb(byte((1 - at(0)) * white), byte((1 - at(1)) * white), byte((1 - at(2)) * white));
+    }
+    default:
+        return argb(byte(at(0)), byte(at(1)), byte(at(2)));
+    }
+}
+
+}  // namespace ofd
