@@ -7,28 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "ColorUtil.h"
+
 namespace ofd {
 
 namespace {
 
 unsigned argb(unsigned red, unsigned green, unsigned blue)
 {
-    return 0xff000000u | red << 16 | green << 8 | blue;
+    return ColorUtil::SkColorSetARGBInline(255, (unsigned char)red, (unsigned char)green, (unsigned char)blue);
 }
 
 }  // namespace
 
 long ColorConverter::component(const std::string &token)
 {
-    if (!token.empty() && token[0] == '#') {
-        std::string digits;
-        for (char c : token)
-            if (c != '#')
-                digits += c;
-        errno = 0;
-        const unsigned long value = std::strtoul(digits.c_str(), nullptr, 16);
-        return errno == ERANGE ? 0x7fffffffL : long(std::min<unsigned long>(value, 0x7fffffffUL));
-    }
+    if (!token.empty() && token[0] == '#')
+        return long(std::min<unsigned long>(ColorUtil::parseHexColor(token), 0x7fffffffUL));
     errno = 0;
     const long value = std::strtol(token.c_str(), nullptr, 10);
     return errno == ERANGE ? (value < 0 ? -1 : 0x7fffffffL) : value;

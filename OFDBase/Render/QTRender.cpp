@@ -61,7 +61,9 @@ void QTRender::initialize(const QSize &size, bool)
     painter.reset();
     image = std::make_shared<QImage>(size, QImage::Format_ARGB32);
     image->fill(Qt::transparent);
-    painter = std::make_shared<QPainter>(image.get());
+    // A size the image library cannot allocate leaves a null image, and no painter to draw with.
+    if (!image->isNull())
+        painter = std::make_shared<QPainter>(image.get());
 }
 
 void QTRender::drawText(const std::string &text, double x, double y, const QFont &font, unsigned color)
@@ -220,6 +222,22 @@ void QTRender::resetTransform()
 {
     if (painter)
         painter->resetTransform();
+}
+
+void QTRender::setClipPath(const QPainterPath &deviceOutline)
+{
+    if (!painter)
+        return;
+    const QTransform matrix = painter->transform();
+    painter->resetTransform();
+    painter->setClipPath(deviceOutline, Qt::ReplaceClip);
+    painter->setTransform(matrix);
+}
+
+void QTRender::clearClip()
+{
+    if (painter)
+        painter->setClipping(false);
 }
 
 QImage QTRender::makeWhiteBackgroundTransparent(const QImage &source)

@@ -72,6 +72,11 @@ public:
     virtual void setMatrix(const QTransform &matrix);
     virtual void resetTransform();
 
+    // Limits all later drawing to the outline, given in device pixels (replacing any earlier clip), until
+    // clearClip.
+    virtual void setClipPath(const QPainterPath &deviceOutline);
+    virtual void clearClip();
+
     // The picture with every pixel whose red, green and blue are all 255 made transparent, as ARGB32.
     static QImage makeWhiteBackgroundTransparent(const QImage &image);
 

@@ -238,3 +238,20 @@ TEST(Matrix33, ComposesObjectStepsBeforeThePageMatrix)
     EXPECT_NEAR(leftTop.x(), -1, 1e-9);
     EXPECT_NEAR(leftTop.y(), 0, 1e-9);
 }
+
+TEST(QTRender, ClipsLaterDrawingToADeviceOutlineUntilCleared)
+{
+    QTRender painter;
+    painter.initialize(QSize(40, 40), false);
+    painter.setMatrix(QTransform::fromScale(10, 10));  // the clip is in device pixels whatever the matrix
+    painter.setClipPath(square(0, 0, 20));
+    painter.fillPath(square(0, 0, 4), kRed, 0, 0);
+    QImage image = finished(painter);
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(30, 30), 0u);
+
+    painter.clearClip();
+    painter.fillPath(square(0, 0, 4), kBlue, 0, 0);
+    image = finished(painter);
+    EXPECT_EQ(image.pixel(30, 30), qRgb(0, 0, 255));
+}

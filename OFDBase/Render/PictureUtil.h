@@ -1,0 +1,19 @@
+#pragma once
+// Preparing decoded pictures for drawing.
+
+#include <QImage>
+#include <QTransform>
+
+namespace ofd {
+
+class PictureUtil {
+public:
+    // The picture with the mask's gray levels as its opacity (white opaque, black transparent); the mask is
+    // stretched to the picture's size. A null mask leaves the picture as it is.
+    static QImage applyMask(const QImage &picture, const QImage &mask);
+    // The picture reduced, smoothly, to about the device pixels it covers when placement maps its unit square
+    // to the device and it has more than twice as many pixels each way; otherwise the picture itself.
+    static QImage reducedFor(const QImage &picture, const QTransform &placement);
+};
+
+}  // namespace ofd
