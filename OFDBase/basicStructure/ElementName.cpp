@@ -1,8 +1,11 @@
 #include "basicStructure/ElementName.h"
 
+#include <string_view>
+
 namespace ofd::element {
 namespace {
-const std::string kPrefix = "ofd:";
+// Constant-initialised, so Name constants defined at namespace level in other files can use it safely.
+constexpr std::string_view kPrefix = "ofd:";
 }  // namespace
 
 Name::Name() : name_(kPrefix) {}
@@ -27,7 +30,7 @@ std::string Name::toOfdName(const std::string &text) const
 {
     if (text.compare(0, kPrefix.size(), kPrefix) == 0)
         return text;
-    return kPrefix + text;
+    return std::string(kPrefix) + text;
 }
 
 std::string Name::toString() const
