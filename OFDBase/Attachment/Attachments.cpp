@@ -1,10 +1,28 @@
 #include "Attachment/Attachments.h"
 
+#include "Attachment/OriginalInvoice.h"
+#include "NanoLog.h"
+#include "StrC.h"
 #include "basicStructure/DateText.h"
+#include "basicStructure/OFDUitls.h"
+#include "package/ZipArchive.h"
 
 namespace ofd {
+namespace {
 
-Attachments::Attachments(List &target) : target(target) {}
+bool isXmlPart(const std::string &entryName)
+{
+    static const std::string suffix = ".xml";
+    return entryName.size() >= suffix.size() &&
+           StrC::Equal(entryName.substr(entryName.size() - suffix.size()), suffix, true);
+}
+
+}  // namespace
+
+Attachments::Attachments(List &target, ZipArchive *package, const std::string &rootFolder)
+    : target(target), package(package), rootFolder(rootFolder)
+{
+}
 
 bool Attachments::xmlAnalyzer(const pugi::xml_node &root)
 {
@@ -23,12 +41,35 @@ bool Attachments::xmlAnalyzer(const pugi::xml_node &root)
             attachment->setUsage(usage.value());
         if (const pugi::xml_node fileLoc = node.child(element::Name("FileLoc").c_str())) {
             const ST_Loc loc(fileLoc.child_value());
-            if (loc.isValid())
+            if (loc.isValid()) {
                 attachment->setFileLoc(loc);
+                xmlAttachmentByFileLoc(attachment.get());
+            }
         }
         target.push_back(std::move(attachment));
     }
     return true;
+}
+
+bool Attachments::xmlAttachmentByFileLoc(Attachment *attachment)
+{
+    if (attachment == nullptr || package == nullptr)
+        return false;
+    const std::string written = attachment->getFileLoc().getOriginalLocPath();
+    std::string path = package->hasFiles(written) ? written : package->getRealFile(written);
+    if (path.empty())
+        path = OFDUitls::joinPaths(rootFolder + "/Attachs/", written);
+
+    bool found = package->hasFiles(path);
+    if (found && isXmlPart(path)) {
+        const std::string text = package->fetchString(path);
+        found = !text.empty();
+        if (found && std::make_shared<OriginalInvoice>(attachment)->loadStream(text))
+            LOG_WARN << "parser xmlAttachmentByFileLoc succ " << path;
+    }
+    if (!found)
+        LOG_WARN << "parser xmlAttachmentByFileLoc  " << path << " faild, is empty";
+    return found;
 }
 
 }  // namespace ofd

@@ -2,6 +2,7 @@
 
 #include "NanoLog.h"
 #include "StrC.h"
+#include "basicStructure/DateText.h"
 #include "basicStructure/OFDAction.h"
 #include "basicStructure/xmlObject.h"
 
@@ -90,6 +91,34 @@ bool NavigationReader::readActionList(const pugi::xml_node &actions, Actions &ta
         for (const pugi::xml_node &child : node.children())
             action->addOFDAction(readConcreteAction(child));
         target.push_back(std::move(action));
+    }
+    return true;
+}
+
+bool NavigationReader::readPermission(const pugi::xml_node &root, CT_Permission &permission)
+{
+    const pugi::xml_node node = root.child(element::Name("Permission").c_str());
+    if (!node) {
+        LOG_WARN << "Permission is empty";
+        return true;
+    }
+    permission.setEdit(node.attribute("Edit").as_bool(false));
+    permission.setAnnot(node.attribute("Annot").as_bool(false));
+    permission.setExport(node.attribute("Export").as_bool(false));
+    permission.setSignature(node.attribute("Signature").as_bool(false));
+    permission.setWatermark(node.attribute("Watermark").as_bool(false));
+    permission.setPrintScreen(node.attribute("PrintScreen").as_bool(false));
+    if (const pugi::xml_node print = node.child(element::Name("Print").c_str())) {
+        PrintPermission printing;
+        printing.Printable = print.attribute("Printable").as_bool(false);
+        printing.Copies = print.attribute("Copies").as_int(0);
+        permission.setPrint(printing);
+    }
+    if (const pugi::xml_node period = node.child(element::Name("ValidPeriod").c_str())) {
+        PermissionValidPeriod validity;
+        validity.StartDate = static_cast<long long>(DateText::toSeconds(period.attribute("StartDate").value()));
+        validity.EndDate = static_cast<long long>(DateText::toSeconds(period.attribute("EndDate").value()));
+        permission.setValidPeriod(validity);
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Readers of the navigation elements of a document root: the outline tree, the actions of a document, page
-// or outline entry, the viewer preferences and the named bookmarks. The document reader calls them with
+// or outline entry, the permissions, the viewer preferences and the named bookmarks. The document reader calls them with
 // the "ofd:Document" element; the page reader uses the action reader for a page's "ofd:Actions".
 //
 // Missing elements and attributes give defaults; nothing here throws for malformed values except what the
@@ -14,6 +14,7 @@
 #include "basicStructure/CT_Action.h"
 #include "basicStructure/CT_Bookmark.h"
 #include "basicStructure/CT_Outline.h"
+#include "basicStructure/CT_Permission.h"
 #include "basicStructure/CT_VPreferences.h"
 
 namespace ofd {
@@ -44,6 +45,10 @@ public:
     // in another letter case.
     static bool readActionList(const pugi::xml_node &actions, Actions &target);
 
+    // root's "ofd:Permission" into permission; without it, a warning and permission keeps its values (a default
+    // one grants everything). A permission element denies every right it does not grant; without an
+    // "ofd:Print" child printing keeps its value. The validity period's dates are read as dates.
+    static bool readPermission(const pugi::xml_node &root, CT_Permission &permission);
     // root's "ofd:VPreferences" into preferences; without it preferences keep their values.
     static bool readVPreferences(const pugi::xml_node &root, CT_VPreferences &preferences);
     // Every "ofd:Bookmark" of every "ofd:Bookmarks" child of root, in document order.

@@ -95,7 +95,7 @@ unsigned long long DateText::toSeconds(const std::string &rawText)
     if (text.empty())
         return 0;
     if (allDigits(text)) {
-        if (text.size() > std::numeric_limits<unsigned long long>::digits10)
+        if (text.size() > std::numeric_limits<long long>::digits10)
             return 0;
         return std::stoull(text);
     }

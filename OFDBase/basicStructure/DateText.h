@@ -13,7 +13,7 @@ public:
     DateText() = delete;
 
     // Seconds since 1970-01-01T00:00:00 UTC. A date without a zone is read as UTC; a zone suffix ("Z",
-    // "+08:00", "-0500") is applied. A text of digits only is kept as that number. 0 for an empty text, a
+    // "+08:00", "-0500") is applied. A text of up to 18 digits is kept as that number. 0 for an empty text, a
     // text that is neither, an impossible date (month 13, 31 April) or a time before the epoch.
     static unsigned long long toSeconds(const std::string &text);
 };

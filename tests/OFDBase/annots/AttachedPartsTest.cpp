@@ -3,9 +3,13 @@
 #include "Attachment/CustomTags.h"
 #include "Attachment/Extensions.h"
 
+#include "package/ZipArchive.h"
+
 #include <gtest/gtest.h>
 
 #include "AnnotsTestSupport.h"
+#include "LogLines.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -62,6 +66,50 @@ TEST(Attachments, AppendsToTheListItWasGivenAndReadsNothingWithoutTheListElement
     EXPECT_TRUE(other.loadStream(part("CustomTags", R"(<ofd:Attachment Name="a"/>)")));
     EXPECT_FALSE(other.loadStream(""));
     EXPECT_TRUE(none.empty());
+}
+
+// A package opened from the entries given.
+std::shared_ptr<ofd::ZipArchive> package(const marvane::test::ZipEntries &entries)
+{
+    const std::string zip = marvane::test::buildZip(entries);
+    auto archive = std::make_shared<ofd::ZipArchive>();
+    EXPECT_TRUE(archive->openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()),
+                                       ofd::ZipArchive::ReadOnly));
+    return archive;
+}
+
+TEST(Attachments, FilesAreLookedForButOnlyXmlPartsAreRead)
+{
+    const auto zip = package({{"Doc_0/Attachs/invoice.xml", "<eInvoice><DocID>01</DocID></eInvoice>"},
+                              {"Doc_0/Attachs/empty.xml", ""},
+                              {"Doc_0/Res/picture.jpg", "\xff\xd8\xff\xe0 not read"},
+                              {"Doc_0/Attachs/Later.BIN", "bytes"}});
+    ofd::Attachments::List list;
+    ofd::Attachments reader(list, zip.get(), "Doc_0");
+    marvane::test::newLogLines();
+    ASSERT_TRUE(reader.loadStream(part("Attachments", R"(
+        <ofd:Attachment Name="invoice"><ofd:FileLoc>invoice.xml</ofd:FileLoc></ofd:Attachment>
+        <ofd:Attachment Name="picture"><ofd:FileLoc>/Doc_0/Res/picture.jpg</ofd:FileLoc></ofd:Attachment>
+        <ofd:Attachment Name="missing"><ofd:FileLoc>missing.bin</ofd:FileLoc></ofd:Attachment>
+        <ofd:Attachment Name="empty"><ofd:FileLoc>Doc_0/Attachs/empty.xml</ofd:FileLoc></ofd:Attachment>)")));
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[2]->getAttachmentName(), "missing");
+    EXPECT_EQ(list[2]->getFileLoc().getOriginalLocPath(), "missing.bin");
+
+    const std::string log = marvane::test::newLogLines();
+    EXPECT_NE(log.find("parser xmlAttachmentByFileLoc succ Doc_0/Attachs/invoice.xml"), std::string::npos);
+    EXPECT_NE(log.find("parser xmlAttachmentByFileLoc  Doc_0/Attachs/missing.bin faild, is empty"),
+              std::string::npos);
+    EXPECT_NE(log.find("parser xmlAttachmentByFileLoc  Doc_0/Attachs/empty.xml faild, is empty"),
+              std::string::npos);
+    EXPECT_EQ(log.find("picture.jpg"), std::string::npos) << "a binary attachment was read at open";
+
+    ofd::Attachment found;
+    found.setFileLoc(ofd::ST_Loc("attachs/later.bin"));
+    EXPECT_TRUE(reader.xmlAttachmentByFileLoc(&found));
+    EXPECT_FALSE(reader.xmlAttachmentByFileLoc(nullptr));
+    ofd::Attachments withoutPackage(list);
+    EXPECT_FALSE(withoutPackage.xmlAttachmentByFileLoc(&found));
 }
 
 TEST(AttachmentsCorpus, AttachmentListsOfTheRealDocuments)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AnnotsTestSupport.h"
 #include "LogLines.h"
 
 namespace {
@@ -178,6 +179,68 @@ TEST(Bookmarks, EveryListInDocumentOrder)
     EXPECT_EQ(bookmarks[2]->getName(), "");
     EXPECT_EQ(bookmarks[2]->getDest().getPageID(), ST_TID(3));
     EXPECT_EQ(bookmarks[3]->getName(), "d");
+}
+
+TEST(Permission, AnElementDeniesWhatItDoesNotGrant)
+{
+    ofd::CT_Permission permission;
+    NavigationReader::readPermission(DocumentRoot(R"(<ofd:Permission Edit="true" StartDate="5"/>)").node(),
+                                     permission);
+    EXPECT_TRUE(permission.getEdit());
+    EXPECT_FALSE(permission.getAnnot());
+    EXPECT_FALSE(permission.getExport());
+    EXPECT_FALSE(permission.getSignature());
+    EXPECT_FALSE(permission.getWatermark());
+    EXPECT_FALSE(permission.getPrintScreen());
+    EXPECT_TRUE(permission.getPrint().Printable);
+    EXPECT_EQ(permission.getPrint().Copies, -1);
+    EXPECT_EQ(permission.getValidPeriod().StartDate, 0);
+    EXPECT_EQ(permission.getValidPeriod().EndDate, 0);
+}
+
+TEST(Permission, PrintingAndValidityPeriod)
+{
+    const struct {
+        const char *start;
+        const char *end;
+        long long startSeconds;
+        long long endSeconds;
+    } periods[] = {
+        {"2020-01-01", "2021-12-31T23:59:59", static_cast<long long>(annotstest::utcSeconds(2020, 1, 1)),
+         static_cast<long long>(annotstest::utcSeconds(2021, 12, 31, 23, 59, 59))},
+        {"1577836800", "1640995199", 1577836800, 1640995199},
+        {"", "soon", 0, 0},
+    };
+    for (const auto &period : periods) {
+        const DocumentRoot root(std::string(R"(<ofd:Permission Annot="1" Export="true" Signature="true"
+            Watermark="true" PrintScreen="true"><ofd:Print Printable="true" Copies="3"/><ofd:ValidPeriod StartDate=")") +
+                                period.start + R"(" EndDate=")" + period.end + R"("/></ofd:Permission>)");
+        ofd::CT_Permission permission;
+        NavigationReader::readPermission(root.node(), permission);
+        EXPECT_FALSE(permission.getEdit());
+        EXPECT_TRUE(permission.getAnnot() && permission.getExport() && permission.getSignature() &&
+                    permission.getWatermark() && permission.getPrintScreen());
+        EXPECT_TRUE(permission.getPrint().Printable);
+        EXPECT_EQ(permission.getPrint().Copies, 3);
+        EXPECT_EQ(permission.getValidPeriod().StartDate, period.startSeconds) << period.start;
+        EXPECT_EQ(permission.getValidPeriod().EndDate, period.endSeconds) << period.end;
+    }
+
+    ofd::CT_Permission denied;
+    NavigationReader::readPermission(DocumentRoot("<ofd:Permission><ofd:Print/></ofd:Permission>").node(), denied);
+    EXPECT_FALSE(denied.getPrint().Printable);
+    EXPECT_EQ(denied.getPrint().Copies, 0);
+}
+
+TEST(Permission, MissingElementKeepsEverythingGranted)
+{
+    marvane::test::newLogLines();
+    ofd::CT_Permission permission;
+    EXPECT_TRUE(NavigationReader::readPermission(DocumentRoot("<ofd:Pages/>").node(), permission));
+    EXPECT_TRUE(permission.getEdit() && permission.getAnnot() && permission.getExport() &&
+                permission.getSignature() && permission.getWatermark() && permission.getPrintScreen());
+    EXPECT_EQ(permission.getPrint().Copies, -1);
+    EXPECT_NE(marvane::test::newLogLines().find("Permission is empty"), std::string::npos);
 }
 
 TEST(ViewerPreferences, ElementsAttributesAndDefaults)

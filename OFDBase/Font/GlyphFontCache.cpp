@@ -1,0 +1,134 @@
+#include "Font/GlyphFontCache.h"
+
+#include <atomic>
+#include <set>
+#include <vector>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QMutexLocker>
+#include <QRawFont>
+#include <QThreadStorage>
+
+namespace ofd {
+
+namespace {
+
+// The live caches, told when a thread ends. Lock order: the registry's mutex, then a cache's own. Never
+// destroyed, since threads may end during process exit.
+struct Registry {
+    QMutex mutex;
+    std::set<GlyphFontCache *> caches;
+};
+
+Registry &registry()
+{
+    static Registry *instance = new Registry;
+    return *instance;
+}
+
+std::atomic<quint64> lastSerial{0};
+
+// Lives in the thread's storage and is destroyed when the thread finishes.
+struct ThreadTag {
+    quint64 serial = ++lastSerial;
+    ~ThreadTag()
+    {
+        QMutexLocker locker(&registry().mutex);
+        for (GlyphFontCache *cache : registry().caches)
+            cache->releaseThread(serial);
+    }
+};
+
+QThreadStorage<ThreadTag *> &threadTags()
+{
+    // Qt keeps a thread's FreeType data in thread storage too, and ends a thread's storage slots in the
+    // reverse order of their creation: make Qt's slot first, so that a thread's glyph fonts are deleted
+    // while their faces still exist. Never destroyed: threads may end during process exit.
+    static QThreadStorage<ThreadTag *> *tags = [] {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QRawFont::fromFont(QFont());
+        return new QThreadStorage<ThreadTag *>;
+    }();
+    return *tags;
+}
+
+}  // namespace
+
+GlyphFontCache::GlyphFontCache()
+{
+    QMutexLocker locker(&registry().mutex);
+    registry().caches.insert(this);
+}
+
+GlyphFontCache::~GlyphFontCache()
+{
+    QMutexLocker locker(&registry().mutex);
+    registry().caches.erase(this);
+}
+
+quint64 GlyphFontCache::currentThreadSerial()
+{
+    QThreadStorage<ThreadTag *> &tags = threadTags();
+    if (!tags.hasLocalData())
+        tags.setLocalData(new ThreadTag);
+    return tags.localData()->serial;
+}
+
+TrueTypeFont *GlyphFontCache::find(const QString &key)
+{
+    const quint64 serial = currentThreadSerial();
+    QMutexLocker locker(&mutex);
+    const auto found = entries.find({serial, key});
+    return found == entries.end() ? nullptr : found->second.font.get();
+}
+
+TrueTypeFont *GlyphFontCache::insert(const QString &key, std::unique_ptr<TrueTypeFont> font,
+                                     const void *document)
+{
+    const quint64 serial = currentThreadSerial();
+    QMutexLocker locker(&mutex);
+    Entry &entry = entries[{serial, key}];
+    if (!entry.font) {
+        entry.font = std::move(font);
+        entry.document = document;
+    }
+    return entry.font.get();
+}
+
+template <typename Predicate>
+void GlyphFontCache::eraseIf(Predicate predicate)
+{
+    std::vector<std::unique_ptr<TrueTypeFont>> doomed;
+    {
+        QMutexLocker locker(&mutex);
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (predicate(it->first, it->second)) {
+                doomed.push_back(std::move(it->second.font));
+                it = entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // The fonts are deleted outside the lock.
+}
+
+void GlyphFontCache::releaseDocument(const void *document)
+{
+    if (document)
+        eraseIf([document](const Key &, const Entry &entry) { return entry.document == document; });
+}
+
+void GlyphFontCache::releaseThread(quint64 serial)
+{
+    eraseIf([serial](const Key &key, const Entry &) { return key.first == serial; });
+}
+
+size_t GlyphFontCache::size() const
+{
+    QMutexLocker locker(&mutex);
+    return entries.size();
+}
+
+}  // namespace ofd

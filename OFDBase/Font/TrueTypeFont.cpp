@@ -1,0 +1,97 @@
+#include "Font/TrueTypeFont.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <QFontDatabase>
+#include <QMutexLocker>
+
+namespace ofd {
+
+namespace {
+constexpr qreal nominalPixelSize = 10;
+}
+
+TrueTypeFont::TrueTypeFont(const std::filesystem::path &fontFile)
+{
+    loadFromFile(fontFile);
+}
+
+TrueTypeFont::TrueTypeFont(const std::vector<unsigned char> &fontBytes)
+{
+    loadFromBuffer(fontBytes);
+}
+
+bool TrueTypeFont::loadFromFile(const std::filesystem::path &fontFile)
+{
+    QMutexLocker locker(&mutex);
+    rawFont.loadFromFile(QString::fromStdString(fontFile.u8string()), nominalPixelSize, QFont::PreferNoHinting);
+    return rawFont.isValid();
+}
+
+bool TrueTypeFont::loadFromBuffer(const std::vector<unsigned char> &fontBytes)
+{
+    QMutexLocker locker(&mutex);
+    const QByteArray data(reinterpret_cast<const char *>(fontBytes.data()), qsizetype(fontBytes.size()));
+    rawFont.loadFromData(data, nominalPixelSize, QFont::PreferNoHinting);
+    return rawFont.isValid();
+}
+
+bool TrueTypeFont::loadFromQFont(const QFont &font)
+{
+    QMutexLocker locker(&mutex);
+    QFont unhinted(font);
+    unhinted.setHintingPreference(QFont::PreferNoHinting);
+    rawFont = QRawFont::fromFont(unhinted, QFontDatabase::Any);
+    return rawFont.isValid();
+}
+
+bool TrueTypeFont::isSucc() const
+{
+    return rawFont.isValid();
+}
+
+QRawFont *TrueTypeFont::getRawFont()
+{
+    QMutexLocker locker(&mutex);
+    return &rawFont;
+}
+
+QPainterPath TrueTypeFont::getUnicodeGlyphPath(const QString &text)
+{
+    QMutexLocker locker(&mutex);
+    if (!rawFont.isValid())
+        return {};
+    const QList<quint32> glyphs = rawFont.glyphIndexesForString(text);
+    if (glyphs.isEmpty())
+        return {};
+    QPainterPath path = rawFont.pathForGlyph(glyphs.first());
+    if (path.isEmpty()) {
+        qDebug() << "path empty";
+        return {};
+    }
+    return path;
+}
+
+QRectF TrueTypeFont::getBoundingRect(const QString &text)
+{
+    QMutexLocker locker(&mutex);
+    if (!rawFont.isValid())
+        return {0, 0, 0, 0};
+    const QList<quint32> glyphs = rawFont.glyphIndexesForString(text);
+    if (glyphs.isEmpty())
+        return {0, 0, 0, 0};
+    // The outline's bounds: QRawFont::boundingRect gives FreeType's grid-fitted metrics in whole pixels,
+    // and pixels are millimetres here.
+    const QRectF box = rawFont.pathForGlyph(glyphs.first()).boundingRect();
+    if (box.width() > 0 && box.height() > 0)
+        return box;
+
+    qDebug() << "rect empty";
+    // No ink: the advance and the line height in the same units, so that the character keeps its place.
+    const QList<QPointF> advances =
+        rawFont.advancesForGlyphIndexes(QList<quint32>{glyphs.first()}, QRawFont::UseDesignMetrics);
+    const qreal advance = advances.isEmpty() ? 0 : advances.first().x();
+    return {0, -rawFont.ascent(), advance, rawFont.ascent() + rawFont.descent()};
+}
+
+}  // namespace ofd

@@ -1,0 +1,63 @@
+#pragma once
+// A glyph font: one QRawFont from which the renderer takes glyph outlines and glyph runs, loaded from an
+// installed font file, from the bytes of a font embedded in a document, or through Qt's font matching.
+// A mutex keeps a load from overlapping another load or a glyph query on the same object.
+//
+// A QRawFont belongs to the thread that made it: its FreeType face dies with that thread. The font manager
+// therefore hands each thread its own glyph fonts and drops them when the thread ends.
+
+#include <filesystem>
+#include <vector>
+
+#include <QFont>
+#include <QMutex>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QRectF>
+#include <QString>
+
+namespace ofd {
+
+class TrueTypeFont {
+public:
+    TrueTypeFont() = default;
+    explicit TrueTypeFont(const std::filesystem::path &fontFile);
+    explicit TrueTypeFont(const std::vector<unsigned char> &fontBytes);
+    virtual ~TrueTypeFont() = default;
+    TrueTypeFont(const TrueTypeFont &) = delete;
+    TrueTypeFont &operator=(const TrueTypeFont &) = delete;
+
+    // Each load replaces the raw font (pixel size 10, no hinting: text sizes are millimetres, a few pixels
+    // at the nominal size) and answers whether it is valid. Nothing is registered with the application font
+    // database: an embedded subset registered there would take over its family everywhere.
+    // The face 0 of the file.
+    bool loadFromFile(const std::filesystem::path &fontFile);
+    bool loadFromBuffer(const std::vector<unsigned char> &fontBytes);
+    // Qt's font matching; picks the right face of a collection. The raw font takes the QFont's size.
+    bool loadFromQFont(const QFont &font);
+
+    bool isSucc() const;
+    // The raw font, to set its pixel size and draw glyph runs; uses of it are not covered by the mutex.
+    QRawFont *getRawFont();
+
+    // Outline of the text's first glyph at the raw font's pixel size, origin on the baseline, y downwards;
+    // empty for an invalid font, an empty text or a glyph without outline.
+    QPainterPath getUnicodeGlyphPath(const QString &text);
+    // Bounding box of the outline of the text's first glyph, in the same units. A glyph without ink (a space) gets its
+    // advance as width and ascent plus descent as height, so that it still occupies room in extracted text.
+    // (0, 0, 0, 0) for an invalid font or an empty text.
+    QRectF getBoundingRect(const QString &text);
+
+    void setFamilyName(const QString &name) { familyName = name; }
+    QString getFamilyName() const { return familyName; }
+    void setFontPointSize(int size) { fontPointSize = size; }
+    int getFontPointSize() const { return fontPointSize; }
+
+private:
+    mutable QMutex mutex;
+    QRawFont rawFont;
+    QString familyName;
+    int fontPointSize = 0;
+};
+
+}  // namespace ofd

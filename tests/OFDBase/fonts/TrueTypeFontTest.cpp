@@ -1,0 +1,149 @@
+// Glyph fonts from embedded font bytes, installed fonts and Qt's font matching: outlines and boxes.
+#include "Font/TrueTypeFont.h"
+#include "Font/FontFileSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+
+#include "FontTestSupport.h"
+
+namespace {
+
+using marvane::test::corpusEntry;
+
+const QString embeddedFonts = "ofd/embedded_fonts_annots.ofd";
+
+// Every embedded font of the corpus: TrueType, CFF and OpenType, full fonts and subsets (some without a
+// character map). The two Arial subsets hold nothing but the .notdef glyph.
+TEST(TrueTypeFont, EveryEmbeddedCorpusFontLoadsAndHasOutlines)
+{
+    const struct {
+        QString package;
+        std::string entry;
+    } fonts[] = {
+        {embeddedFonts, "Doc_0/Res/font_84_84.cff"},      {embeddedFonts, "Doc_0/Res/font_91_91.ttf"},
+        {embeddedFonts, "Doc_0/Res/font_133_133.cff"},    {embeddedFonts, "Doc_0/Res/font_13132.ttf"},
+        {embeddedFonts, "Doc_0/Res/font_13132_0.ttf"},    {embeddedFonts, "Doc_0/Res/font_13132_1.ttf"},
+        {embeddedFonts, "Doc_0/Res/font_13132_2.ttf"},    {embeddedFonts, "Doc_0/Res/font_5707_5707.ttf"},
+        {"ofd/eleven_pages_font.ofd", "Doc_1/Res/font_1.otf"},
+    };
+    for (const auto &font : fonts) {
+        SCOPED_TRACE(font.entry);
+        const std::vector<unsigned char> bytes = corpusEntry(font.package, font.entry);
+        ASSERT_FALSE(bytes.empty());
+        ofd::TrueTypeFont glyphFont(bytes);
+        ASSERT_TRUE(glyphFont.isSucc());
+        bool outlined = false;
+        const quint32 firstGlyph = font.entry.find("font_13132_") != std::string::npos ? 0 : 1;
+        for (quint32 glyph = firstGlyph; glyph < 5000 && !outlined; ++glyph)
+            outlined = !glyphFont.getRawFont()->pathForGlyph(glyph).isEmpty();
+        EXPECT_TRUE(outlined);
+    }
+}
+
+TEST(TrueTypeFont, OutlineAndBoxOfTheFirstCharacter)
+{
+    ofd::TrueTypeFont font(corpusEntry(embeddedFonts, "Doc_0/Res/font_84_84.cff"));
+    ASSERT_TRUE(font.isSucc());
+    const QPainterPath heng = font.getUnicodeGlyphPath(QString::fromUtf8("横看成岭"));
+    ASSERT_FALSE(heng.isEmpty());
+    EXPECT_EQ(heng, font.getUnicodeGlyphPath(QString::fromUtf8("横")));
+    EXPECT_NE(heng, font.getUnicodeGlyphPath(QString::fromUtf8("看")));
+
+    // Pixel size 10: a CJK ideograph about 10 units wide, above the baseline (y downwards).
+    const QRectF box = font.getBoundingRect(QString::fromUtf8("横看"));
+    EXPECT_GT(box.width(), 5);
+    EXPECT_LT(box.width(), 11);
+    EXPECT_LT(box.top(), -5);
+    EXPECT_EQ(box, font.getBoundingRect(QString::fromUtf8("横")));
+
+    // The renderer measures in millimetres by setting the pixel size to the text size: the box scales with
+    // it, not rounded to whole units.
+    font.getRawFont()->setPixelSize(3.88);
+    const QRectF small = font.getBoundingRect(QString::fromUtf8("横"));
+    EXPECT_NEAR(small.width(), box.width() * 0.388, 0.05);
+    EXPECT_NEAR(small.top(), box.top() * 0.388, 0.05);
+    const QRectF dot = font.getBoundingRect(".");
+    EXPECT_GT(dot.left(), 0.1);
+    EXPECT_LT(dot.width(), 0.6);
+}
+
+TEST(TrueTypeFont, NothingLoadedOrNothingToMeasureGivesEmptyResults)
+{
+    ofd::TrueTypeFont unloaded;
+    EXPECT_FALSE(unloaded.isSucc());
+    EXPECT_TRUE(unloaded.getUnicodeGlyphPath("A").isEmpty());
+    EXPECT_EQ(unloaded.getBoundingRect("A"), QRectF(0, 0, 0, 0));
+
+    const std::vector<unsigned char> garbage(2000, 0x5a);
+    ofd::TrueTypeFont broken(garbage);
+    EXPECT_FALSE(broken.isSucc());
+    EXPECT_FALSE(broken.loadFromFile("/nonexistent/font.ttf"));
+
+    ofd::TrueTypeFont loaded(corpusEntry(embeddedFonts, "Doc_0/Res/font_84_84.cff"));
+    ASSERT_TRUE(loaded.isSucc());
+    EXPECT_TRUE(loaded.getUnicodeGlyphPath("").isEmpty());
+    EXPECT_EQ(loaded.getBoundingRect(""), QRectF(0, 0, 0, 0));
+    // A space has no outline.
+    EXPECT_TRUE(loaded.getUnicodeGlyphPath(" ").isEmpty());
+}
+
+// A glyph without ink keeps a box in the raw font's units: its advance wide, ascent plus descent high.
+TEST(TrueTypeFont, SpaceGetsAdvanceAndLineHeightInFontUnits)
+{
+    ofd::TrueTypeFont font;
+    ASSERT_TRUE(font.loadFromQFont(QFont("Noto Sans CJK SC")));
+    QRawFont *raw = font.getRawFont();
+    for (qreal pixelSize : {10.0, 3.5}) {
+        SCOPED_TRACE(pixelSize);
+        raw->setPixelSize(pixelSize);
+        const QList<quint32> glyphs = raw->glyphIndexesForString(" ");
+        const qreal advance = raw->advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).value(0).x();
+        ASSERT_GT(advance, 0);
+        const QRectF box = font.getBoundingRect(" A");
+        EXPECT_DOUBLE_EQ(box.x(), 0);
+        EXPECT_DOUBLE_EQ(box.y(), -raw->ascent());
+        EXPECT_DOUBLE_EQ(box.width(), advance);
+        EXPECT_DOUBLE_EQ(box.height(), raw->ascent() + raw->descent());
+    }
+    // The same whatever the measuring family and size say.
+    font.setFamilyName("Noto Sans CJK SC");
+    font.setFontPointSize(10);
+    EXPECT_DOUBLE_EQ(font.getBoundingRect(" ").height(), raw->ascent() + raw->descent());
+}
+
+TEST(TrueTypeFont, QFontPicksTheNamedFaceOfACollection)
+{
+    // The SC face is not face 0 of its .ttc.
+    for (const QString family : {"Noto Serif CJK SC", "Noto Sans CJK SC"}) {
+        ofd::TrueTypeFont font;
+        ASSERT_TRUE(font.loadFromQFont(QFont(family)));
+        EXPECT_EQ(font.getRawFont()->familyName(), family);
+        EXPECT_FALSE(font.getUnicodeGlyphPath(QString::fromUtf8("宋")).isEmpty());
+    }
+}
+
+TEST(TrueTypeFont, LoadingAgainReplacesTheFont)
+{
+    const QString song = QString::fromUtf8("宋");
+    ofd::TrueTypeFont font;
+    ASSERT_TRUE(font.loadFromQFont(QFont("DejaVu Sans")));
+    EXPECT_EQ(font.getRawFont()->glyphIndexesForString(song).value(0), 0u);
+    ASSERT_TRUE(font.loadFromQFont(QFont("Noto Serif CJK SC")));
+    EXPECT_NE(font.getRawFont()->glyphIndexesForString(song).value(0), 0u);
+    EXPECT_FALSE(font.loadFromBuffer({}));
+    EXPECT_FALSE(font.isSucc());
+}
+
+TEST(TrueTypeFont, LoadsAnInstalledFileFoundByFamily)
+{
+    const std::wstring file = ofd::wrl::GetFontFilePath(L"DejaVu Sans");
+    ASSERT_FALSE(file.empty());
+    ofd::TrueTypeFont font{std::filesystem::path(file)};
+    ASSERT_TRUE(font.isSucc());
+    EXPECT_EQ(font.getRawFont()->familyName(), "DejaVu Sans");
+    EXPECT_DOUBLE_EQ(font.getRawFont()->pixelSize(), 10);
+}
+
+}  // namespace
