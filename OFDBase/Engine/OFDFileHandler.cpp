@@ -2,8 +2,10 @@
 
 #include <exception>
 
+#include "DirPath.h"
 #include "Document/Document.h"
 #include "Engine/PackageLocator.h"
+#include "Generate/PackageGeneration.h"
 #include "NanoLog.h"
 #include "Signatures/Signatures.h"
 #include "basicStructure/OFDUitls.h"
@@ -144,15 +146,15 @@ std::string OFDFileHandler::currentRootFolder() const
     return document != nullptr ? document->getRootPagePath() : std::string();
 }
 
-bool OFDFileHandler::generateEmptyFile(const std::string &)
+// A new package is written at the path (replacing what was there) and then opened like any other file.
+bool OFDFileHandler::generateEmptyFile(const std::string &path)
 {
-    // New packages are written by the package generators; until they exist nothing is written.
-    return false;
+    return writeEmptyPackage(path) && DirPath::fileExists(path) && openFile(path);
 }
 
-bool OFDFileHandler::generateImageFile(const std::string &, const std::vector<std::string> &)
+bool OFDFileHandler::generateImageFile(const std::string &path, const std::vector<std::string> &images)
 {
-    return false;
+    return writeImagePackage(path, images) && DirPath::fileExists(path) && openFile(path);
 }
 
 bool OFDFileHandler::isOpened() const
