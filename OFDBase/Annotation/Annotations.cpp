@@ -1,8 +1,49 @@
 #include "Annotation/Annotations.h"
 
+#include "Document/Document.h"
+#include "Engine/OFDFileHandler.h"
+#include "Engine/PackageLocator.h"
+#include "NanoLog.h"
+#include "package/ZipArchive.h"
+
 namespace ofd {
 
 Annotations::Annotations(OFDFileHandler *handler, Document *document) : handler(handler), document(document) {}
+
+bool Annotations::loadStream(const std::string &text)
+{
+    const bool loaded = xmlObject::loadStream(text);
+    loadPageFiles();
+    return loaded;
+}
+
+std::string Annotations::resolvePageFile(const ST_Loc &location) const
+{
+    ZipArchive *zip = handler != nullptr ? handler->getZip() : nullptr;
+    const std::string rootFolder = document != nullptr ? document->getRootPagePath() : std::string();
+    return PackageLocator::resolveInFolder(zip, location.getOriginalLocPath(), rootFolder, "Annots", true);
+}
+
+void Annotations::loadPageFiles()
+{
+    ZipArchive *zip = handler != nullptr ? handler->getZip() : nullptr;
+    if (zip == nullptr || document == nullptr)
+        return;
+    for (const auto &page : pages) {
+        const std::string path = resolvePageFile(page->getFileLoc());
+        LOG_INFO << "load Annotations " << path;
+        const std::string text = zip->fetchString(path);
+        if (text.empty()) {
+            LOG_INFO << "load xmlAnnotPageData empty";
+            continue;
+        }
+        auto pageAnnot = std::make_shared<PageAnnot>();
+        if (pageAnnot->loadStream(text)) {
+            LOG_INFO << "load PageAnnotPtr res" << path;
+            document->getPageAnnots()[page->getPageID()] = pageAnnot;
+        }
+    }
+}
 
 bool Annotations::xmlAnalyzer(const pugi::xml_node &root)
 {

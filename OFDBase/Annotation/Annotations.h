@@ -3,6 +3,7 @@
 // every page's annotation file into the document's page annotation map.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Annotation/AnnotationPage.h"
@@ -19,6 +20,9 @@ public:
     // Neither is owned; the document holds this reader.
     Annotations(OFDFileHandler *handler, Document *document);
 
+    // Parses the list, then loads every page's annotation file into the document's page annotation map
+    // (a later file of the same page replaces an earlier one). The list's answer: false for an empty text.
+    bool loadStream(const std::string &text) override;
     // Reads the "ofd:Annotations" element's "ofd:Page" children. Always true.
     bool xmlAnalyzer(const pugi::xml_node &root) override;
     // Loading again adds to what was read.
@@ -30,6 +34,12 @@ public:
     AnnotationPage *getByPageId(const ST_TID &pageId) const;
 
 private:
+    // The package entry of a page's annotation file: the entry of that name, else the first entry containing
+    // it, else the name itself when it already starts at a document's "Annots" folder, else the name under
+    // the document's "Annots" folder.
+    std::string resolvePageFile(const ST_Loc &location) const;
+    void loadPageFiles();
+
     OFDFileHandler *handler;
     Document *document;
     std::vector<std::shared_ptr<AnnotationPage>> pages;

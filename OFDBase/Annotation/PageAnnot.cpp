@@ -1,5 +1,6 @@
 #include "Annotation/PageAnnot.h"
 
+#include "Document/PageObjectReader.h"
 #include "basicStructure/DateText.h"
 
 namespace ofd {
@@ -43,6 +44,8 @@ bool PageAnnot::xmlAppearance(Annot *annot, const pugi::xml_node &annotNode)
     if (!node)
         return true;
     auto appearance = std::make_shared<Appearance>(ST_Box(node.attribute("Boundary").value(), " "));
+    // An appearance holds page objects exactly like a page block does.
+    PageObjectReader::readPageBlock(appearance.get(), node);
     annot->setAppearance(std::move(appearance));
     return true;
 }

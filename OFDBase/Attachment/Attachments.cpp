@@ -1,10 +1,10 @@
 #include "Attachment/Attachments.h"
 
 #include "Attachment/OriginalInvoice.h"
+#include "Engine/PackageLocator.h"
 #include "NanoLog.h"
 #include "StrC.h"
 #include "basicStructure/DateText.h"
-#include "basicStructure/OFDUitls.h"
 #include "package/ZipArchive.h"
 
 namespace ofd {
@@ -55,11 +55,8 @@ bool Attachments::xmlAttachmentByFileLoc(Attachment *attachment)
 {
     if (attachment == nullptr || package == nullptr)
         return false;
-    const std::string written = attachment->getFileLoc().getOriginalLocPath();
-    std::string path = package->hasFiles(written) ? written : package->getRealFile(written);
-    if (path.empty())
-        path = OFDUitls::joinPaths(rootFolder + "/Attachs/", written);
-
+    const std::string path = PackageLocator::resolveInFolder(package, attachment->getFileLoc().getOriginalLocPath(),
+                                                             rootFolder, "Attachs", false);
     bool found = package->hasFiles(path);
     if (found && isXmlPart(path)) {
         const std::string text = package->fetchString(path);

@@ -33,7 +33,7 @@ ST_TID readSignedID(const pugi::xml_node &element)
 
 }  // namespace
 
-Document::Document(OFDFileHandler *handler) : fileHandler(handler) {}
+Document::Document(OFDFileHandler *handler) : fileHandler(handler), annotations(handler, this) {}
 
 Document::~Document()
 {
@@ -49,6 +49,15 @@ bool Document::xmlAnalyzer(const pugi::xml_node &documentNode)
         return false;
     fromCommonData(root);
     fromPages(root);
+    fromOutlines(root);
+    fromPermission(root);
+    fromActions(root);
+    fromVPreferences(root);
+    fromBookmarks(root);
+    fromAnnotations(root);
+    fromAttachments(root);
+    fromCustomTags(root);
+    fromExtensions(root);
     return true;
 }
 

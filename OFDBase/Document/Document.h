@@ -8,8 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "Annotation/Annotations.h"
+#include "Annotation/PageAnnot.h"
+#include "Attachment/CT_Attachment.h"
+#include "Attachment/CT_Extension.h"
+#include "Attachment/CustomTag.h"
 #include "IDocument.h"
+#include "basicStructure/CT_Action.h"
+#include "basicStructure/CT_Bookmark.h"
 #include "basicStructure/CT_CommonData.h"
+#include "basicStructure/CT_Outline.h"
+#include "basicStructure/CT_Permission.h"
+#include "basicStructure/CT_VPreferences.h"
 #include "basicStructure/ST_Loc.h"
 #include "basicStructure/xmlObject.h"
 
@@ -33,6 +43,19 @@ public:
     void destory() override {}
     bool fromCommonData(const pugi::xml_node &root);
     bool fromPages(const pugi::xml_node &root);
+    // The navigation and attached parts of the root (DocumentNavigation.cpp), read after the pages.
+    bool fromOutlines(const pugi::xml_node &root);
+    bool fromChildOutlines(const pugi::xml_node &parent, std::vector<std::shared_ptr<Outline>> &target);
+    bool fromPermission(const pugi::xml_node &root);
+    // The actions of owner (the document root, a page, an outline entry) into target.
+    bool fromAction(const pugi::xml_node &owner, std::vector<std::shared_ptr<Action>> &target);
+    bool fromActions(const pugi::xml_node &root);
+    bool fromVPreferences(const pugi::xml_node &root);
+    bool fromBookmarks(const pugi::xml_node &root);
+    bool fromAnnotations(const pugi::xml_node &root);
+    bool fromAttachments(const pugi::xml_node &root);
+    bool fromCustomTags(const pugi::xml_node &root);
+    bool fromExtensions(const pugi::xml_node &root);
 
     CommonData *getCommonData() { return &commonData; }
     OFDFileHandler *getFileHandler() const { return fileHandler; }
@@ -49,6 +72,19 @@ public:
     std::string resolvePartPath(const ST_Loc &location) const;
     // The text of the part a location means; empty when it is missing. resolvedPath receives the entry name.
     std::string fetchPart(const ST_Loc &location, std::string *resolvedPath = nullptr) const;
+
+    // What the navigation and attached parts held; filled once while the root part is read.
+    const std::vector<std::shared_ptr<Outline>> &getOutlines() const { return outlines; }
+    const CT_Permission &getPermissionRecord() const { return permission; }
+    const std::vector<std::shared_ptr<Action>> &getActions() const { return actions; }
+    const CT_VPreferences &getVPreferences() const { return vPreferences; }
+    const std::vector<std::shared_ptr<Bookmark>> &getBookmarks() const { return bookmarks; }
+    // Page ID -> that page's annotation file.
+    PageAnnotMap &getPageAnnots() { return pageAnnots; }
+    const PageAnnotMap &getPageAnnots() const { return pageAnnots; }
+    std::vector<std::shared_ptr<Attachment>> &getAttachments() { return attachments; }
+    std::vector<std::shared_ptr<Extension>> &getExtensions() { return extensions; }
+    std::vector<std::shared_ptr<CustomTag>> &getCustomTags() { return customTags; }
 
     // IDocument
     int getPageCount() const override;
@@ -67,11 +103,23 @@ public:
 private:
     void readTemplatePages(const pugi::xml_node &commonDataElement);
     void loadPageContent(Page &page);
+    // Finds and loads one list part into its reader, logging the outcome under kind.
+    bool loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind);
 
     OFDFileHandler *fileHandler;  // not owned
     DocBody *docBody = nullptr;   // not owned
     CommonData commonData;
     std::vector<std::shared_ptr<Page>> pages;
+    CT_Permission permission;
+    std::vector<std::shared_ptr<Outline>> outlines;
+    std::vector<std::shared_ptr<Action>> actions;
+    CT_VPreferences vPreferences;
+    std::vector<std::shared_ptr<Bookmark>> bookmarks;
+    Annotations annotations;
+    PageAnnotMap pageAnnots;
+    std::vector<std::shared_ptr<Attachment>> attachments;
+    std::vector<std::shared_ptr<Extension>> extensions;
+    std::vector<std::shared_ptr<CustomTag>> customTags;
     BookmarkNode bookmarkRoot;
     std::vector<AttachmentNode *> attachmentNodes;
 };

@@ -8,6 +8,7 @@
 // Nothing is thrown out of the handler: a damaged package fails the open, a damaged part loses only itself.
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ class CT_VectorG;
 class Document;
 class DocBody;
 class OFD;
+class PageAnnot;
 class Signatures;
 class ZipArchive;
 
@@ -54,6 +56,10 @@ public:
 
     // The current document as the engine's own class; null when nothing was read.
     Document *currentDocument() const;
+
+    // A copy of the current document's page annotation files (page ID -> file), for drawing annotation
+    // appearances; false, with out unchanged, when there is no current document.
+    bool getAnnotationEntities(std::map<ST_TID, std::shared_ptr<PageAnnot>> &out) const;
 
     // Shared objects of the open package.
     ZipArchive *getZip() const { return _zip.get(); }
