@@ -18,6 +18,18 @@ constexpr int nominalPixelSize = 10;
 
 }  // namespace
 
+FontRequest fontRequestOf(const CT_Font &font)
+{
+    FontRequest request;
+    request.familyName = QString::fromStdString(font.getFamilyName());
+    request.fontName = QString::fromStdString(font.getFontName());
+    request.fontFile = font.getFontFile().getOriginalLocPath();
+    request.italic = font.getItalic();
+    request.bold = font.getBold();
+    request.fixedWidth = font.getFixedWidth();
+    return request;
+}
+
 QString chooseFamilyName(const FontRequest &font)
 {
     if (!font.familyName.isEmpty())
@@ -172,6 +184,12 @@ TrueTypeFont *FontsManager::createFontSimilar(const FontRequest &font, const std
     if (!made)
         return nullptr;
     return fontCache.insert(key, std::move(made), embedded ? document : nullptr);
+}
+
+TrueTypeFont *FontsManager::createFontSimilar(const CT_Font &font, const std::vector<unsigned char> &bytes,
+                                              const void *document)
+{
+    return createFontSimilar(fontRequestOf(font), bytes, document);
 }
 
 void FontsManager::releaseDocumentFonts(const void *document)

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "Singleton.h"
+#include "basicStructure/CT_Font.h"
 #include "Font/GlyphFontCache.h"
 #include "Font/TrueTypeFont.h"
 
@@ -70,6 +71,8 @@ public:
     // thread only; callers never delete it.
     TrueTypeFont *createFontSimilar(const FontRequest &font, const std::vector<unsigned char> &bytes,
                                     const void *document = nullptr);
+    TrueTypeFont *createFontSimilar(const CT_Font &font, const std::vector<unsigned char> &bytes,
+                                    const void *document = nullptr);
     // Deletes the glyph fonts made for document, on every thread. Run it when no thread draws or measures
     // the document any more.
     void releaseDocumentFonts(const void *document);
@@ -93,6 +96,9 @@ private:
     QMap<QString, InstalledFont> sysFontFiles;
     GlyphFontCache fontCache;
 };
+
+// What the manager reads of a font resource: its names, style flags and the location of its font file.
+FontRequest fontRequestOf(const CT_Font &font);
 
 // The family name a resource is looked up by: FamilyName, else FontName, else the family of last resort.
 QString chooseFamilyName(const FontRequest &font);

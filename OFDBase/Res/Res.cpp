@@ -1,0 +1,159 @@
+#include "Res/Res.h"
+
+#include "StrC.h"
+
+namespace ofd {
+
+namespace {
+
+ST_TID idOf(const pugi::xml_node &node)
+{
+    return ST_TID(std::string(node.attribute("ID").value()));
+}
+
+// Entries of a section: its children bearing exactly the entry's prefixed name.
+template <typename Read>
+void forEachEntry(const pugi::xml_node &section, const element::Name &entry, Read read)
+{
+    for (pugi::xml_node node = section.child(entry.c_str()); node; node = node.next_sibling(entry.c_str()))
+        read(node);
+}
+
+}  // namespace
+
+Res::Res(const std::string &fileName) : fileName(fileName) {}
+
+Res::~Res() = default;
+
+void Res::destory() {}
+
+bool Res::xmlAnalyzer(const pugi::xml_node &root)
+{
+    const pugi::xml_node res = root.child(element::Name("Res").c_str());
+    if (!res)
+        return false;
+    baseLoc = ST_Loc(res.attribute("BaseLoc").value());
+
+    using Reader = bool (Res::*)(const pugi::xml_node &);
+    static const std::pair<const char *, Reader> sections[] = {
+        {"ofd:ColorSpaces", &Res::parseColorSpaces},
+        {"ofd:DrawParams", &Res::parseDrawParams},
+        {"ofd:Fonts", &Res::parseFonts},
+        {"ofd:Images", &Res::parseImages},
+        {"ofd:MultiMedias", &Res::parseMultiMedias},
+        {"ofd:CompositeGraphicUnits", &Res::parseCompositeGraphicUnits},
+    };
+    bool found = false;
+    for (pugi::xml_node node = res.first_child(); node; node = node.next_sibling()) {
+        for (const auto &[name, read] : sections) {
+            if (StrC::Equal(node.name(), name, true)) {
+                (this->*read)(node);
+                found = true;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+bool Res::parseColorSpaces(const pugi::xml_node &section)
+{
+    forEachEntry(section, "ColorSpace", [this](const pugi::xml_node &node) {
+        ColorSpace colorSpace;
+        colorSpace.setID(idOf(node));
+        colorSpace.setType(OFD_ColorSpace::getColorSpaceLabelToType(node.attribute("Type").value()));
+        colorSpace.setBitsPerComponent(static_cast<BitsPerComponent>(node.attribute("BitsPerComponent").as_int()));
+        colorSpace.setProfile(ST_Loc(node.attribute("Profile").value()));
+        // The format's form is a Palette child with one CV element per colour; some producers write the
+        // values into a Palette attribute instead, read as a single colour.
+        Palette palette;
+        if (const pugi::xml_node paletteNode = node.child(element::Name("Palette").c_str())) {
+            forEachEntry(paletteNode, "CV",
+                         [&palette](const pugi::xml_node &cv) { palette.addCV(CV(cv.child_value(), " ")); });
+        } else if (const pugi::xml_attribute values = node.attribute("Palette")) {
+            palette.addCV(CV(values.value(), " "));
+        }
+        colorSpace.setPalette(palette);
+        colorSpaces.push_back(colorSpace);
+    });
+    return true;
+}
+
+bool Res::parseDrawParams(const pugi::xml_node &section)
+{
+    forEachEntry(section, "DrawParam", [this](const pugi::xml_node &node) {
+        DrawParam drawParam;
+        drawParam.setID(idOf(node));
+        drawParam.setRelative(ST_TID(node.attribute("Relative").as_ullong()));
+        drawParam.setLineWidth(node.attribute("LineWidth").as_double());
+        drawParam.setJoin(GraphicUnit::GetGraphicUnitLabelToJoin(node.attribute("Join").value()));
+        drawParam.setCap(GraphicUnit::GetGraphicLabelToCap(node.attribute("Cap").value()));
+        drawParam.setDashOffset(node.attribute("DashOffset").as_double());
+        drawParam.setDashPattern(ST_Array(node.attribute("DashPattern").value(), " "));
+        drawParam.setMiterLimit(node.attribute("MiterLimit").as_double());
+        if (const pugi::xml_node color = node.child(element::Name("StrokeColor").c_str()))
+            drawParam.setStrokeColor(parserCT_Color(color));
+        if (const pugi::xml_node color = node.child(element::Name("FillColor").c_str()))
+            drawParam.setFillColor(parserCT_Color(color));
+        drawParams.push_back(drawParam);
+    });
+    return true;
+}
+
+bool Res::parseFonts(const pugi::xml_node &section)
+{
+    forEachEntry(section, "Font", [this](const pugi::xml_node &node) {
+        Font font;
+        // Font IDs are read as signed numbers; a negative one names nothing.
+        const int id = node.attribute("ID").as_int();
+        font.setID(ST_TID(id > 0 ? static_cast<unsigned long long>(id) : 0));
+        font.setFontName(node.attribute("FontName").value());
+        font.setFamilyName(node.attribute("FamilyName").value());
+        font.setCharset(Charset::getCharsetLabelToType(node.attribute("Charset").value()));
+        font.setItalic(node.attribute("Italic").as_bool());
+        font.setBold(node.attribute("Bold").as_bool());
+        font.setSerif(node.attribute("Serif").as_bool());
+        font.setFixedWidth(node.attribute("FixedWidth").as_bool());
+        if (const pugi::xml_node file = node.child(element::Name("FontFile").c_str()))
+            font.setFontFile(std::string(file.child_value()));
+        fonts.push_back(font);
+    });
+    return true;
+}
+
+bool Res::parseImages(const pugi::xml_node &)
+{
+    return true;
+}
+
+bool Res::parseMultiMedias(const pugi::xml_node &section)
+{
+    forEachEntry(section, "MultiMedia", [this](const pugi::xml_node &node) {
+        MultiMedia multiMedia;
+        multiMedia.setID(idOf(node));
+        multiMedia.setType(OFD_MultiMedia::getMultiMediaLabelToType(node.attribute("Type").value()));
+        multiMedia.setFormat(node.attribute("Format").value());
+        if (const pugi::xml_node file = node.child(element::Name("MediaFile").c_str()))
+            multiMedia.setMediaFile(ST_Loc(file.child_value()));
+        multiMedias.push_back(multiMedia);
+    });
+    return true;
+}
+
+bool Res::parseCompositeGraphicUnits(const pugi::xml_node &section)
+{
+    forEachEntry(section, "CompositeGraphicUnit", [this](const pugi::xml_node &node) {
+        CompositeGraphicUnit unit;
+        unit.setID(idOf(node));
+        unit.setWidth(node.attribute("Width").as_double());
+        unit.setHeight(node.attribute("Height").as_double());
+        unit.setThumbnail(ST_TID(node.attribute("Thumbnail").as_ullong()));
+        unit.setSubstitution(ST_TID(static_cast<unsigned long long>(node.attribute("Substitution").as_int())));
+        if (const pugi::xml_node content = node.child(element::Name("Content").c_str()))
+            unit.setContent(readContentBlock(content));
+        compositeGraphicUnits.push_back(unit);
+    });
+    return true;
+}
+
+}  // namespace ofd
