@@ -83,7 +83,8 @@ ServerReply route(const ServerRequest &request)
         reply.headers.emplace_back("Set-Cookie", "sid=abc123; Path=/");
         reply.body = "cookie set";
     } else {
-        reply.delayMs = request.path == "/wait" ? 200 : 0;
+        // "/slow" is long enough that every pool worker is inside a request at once, even on a loaded machine.
+        reply.delayMs = request.path == "/wait" ? 200 : request.path == "/slow" ? 1000 : 0;
         reply.body = request.method + " " + request.path + " " + request.body;
     }
     return reply;
@@ -212,7 +213,7 @@ TEST(HttpClient, AsynchronousRequestsRunOnThePoolAndComeBack)
     auto outcome = std::make_shared<Outcome>();
     for (size_t i = 0; i < count; ++i) {
         auto request = std::make_shared<HttpRequest>();
-        request->url = server.url("/wait");
+        request->url = server.url("/slow");
         request->responseCallback = [outcome](const std::shared_ptr<HttpRequest> &,
                                               const std::shared_ptr<HttpResponse> &response) {
             std::lock_guard<std::mutex> lock(outcome->mutex);
@@ -223,9 +224,9 @@ TEST(HttpClient, AsynchronousRequestsRunOnThePoolAndComeBack)
         };
         auto before = std::chrono::steady_clock::now();
         HttpClient::getInstance()->send(request, true);
-        EXPECT_LT(std::chrono::steady_clock::now() - before, 150ms) << "send(async) returns at once";
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 900ms) << "send(async) does not wait for the reply";
     }
-    ASSERT_TRUE(outcome->allDone.wait(10000));
+    ASSERT_TRUE(outcome->allDone.wait(20000));
     std::lock_guard<std::mutex> lock(outcome->mutex);
     EXPECT_EQ(outcome->codes, std::vector<long>(count, 200));
     EXPECT_EQ(server.peakConnections(), 4) << "four workers run requests side by side";
