@@ -9,6 +9,7 @@
 #include "Engine/OFDFileHandler.h"
 #include "Engine/PackageLocator.h"
 #include "NanoLog.h"
+#include "Text/TextPage.h"
 #include "StrC.h"
 #include "package/OFD.h"
 #include "package/ZipArchive.h"
@@ -172,8 +173,15 @@ bool Document::getPageTemplateLocByCommonData(const ST_TID &id, ST_Loc &loc)
 
 bool Document::initializeAllObjects()
 {
-    // The text of each page is extracted here once text extraction exists; a page whose text cannot be
-    // read must not stop the others.
+    // Every page's text is extracted once, now that the whole document is read; a page whose text cannot be
+    // read keeps what was extracted and does not stop the others.
+    for (const std::shared_ptr<Page> &page : pages) {
+        try {
+            page->textPage()->init();
+        } catch (const std::exception &error) {
+            LOG_WARN << "text extraction of page " << page->getCurPageNo() << " stopped: " << error.what();
+        }
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "NanoLog.h"
 #include "Navigation/NavigationReader.h"
 #include "StrC.h"
+#include "Text/TextPage.h"
 
 namespace ofd {
 
@@ -25,7 +26,10 @@ ZOrder readZOrder(const std::string &label)
 
 }  // namespace
 
-Page::Page(OFDFileHandler *handler, Document *document) : fileHandler(handler), document(document) {}
+Page::Page(OFDFileHandler *handler, Document *document)
+    : fileHandler(handler), document(document), textContainer(std::make_unique<TextPage>(this))
+{
+}
 
 Page::~Page() = default;
 
@@ -187,43 +191,6 @@ bool Page::readCompositeObject(CT_Composite *composite, const pugi::xml_node &el
 bool Page::readPageBlockObject(CT_PageBlock *block, const pugi::xml_node &element)
 {
     return PageObjectReader::readPageBlockObject(block, element);
-}
-
-// Page services come with the renderer and text extraction; until then they answer empty results.
-
-QSize Page::getPageSize() const
-{
-    return QSize();
-}
-
-QImage Page::render(const QSize &, const RenderOptions &)
-{
-    return QImage();
-}
-
-ITextContainer *Page::getTextPage() const
-{
-    return nullptr;
-}
-
-QPointF Page::deviceToPage(int, int, int, int, int, int, int)
-{
-    return QPointF(-1, -1);
-}
-
-QPoint Page::pageToDevice(int, int, int, int, int, double, double)
-{
-    return QPoint(-1, -1);
-}
-
-int Page::getElementObjectTypeAtPoint(const QPoint &)
-{
-    return 0;
-}
-
-ILinkContainer *Page::getLinkAtPoint(const QPointF &)
-{
-    return nullptr;
 }
 
 }  // namespace ofd

@@ -4,14 +4,17 @@
 // resource locations and its actions. The templates' content is merged into the page when it loads:
 // background templates under the page's own layers, foreground templates over them.
 //
-// The page also answers IPage. Rendering, text and coordinate services are not built yet: they answer
-// empty results (a null image, no text container, (-1, -1)).
+// The page also answers IPage: its size, a rendered image, its text container and the mapping between a
+// displayed page and page millimetres through the display matrix (PageServices.cpp).
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QTransform>
+
 #include "IPage.h"
+#include "Render/RenderGeometry.h"
 #include "basicStructure/CT_Action.h"
 #include "basicStructure/CT_CommonData.h"
 #include "basicStructure/CT_PageArea.h"
@@ -28,6 +31,7 @@ class CT_Path;
 class CT_Text;
 class Document;
 class OFDFileHandler;
+class TextPage;
 
 class Page : public xmlObject, public IPage {
 public:
@@ -76,8 +80,16 @@ public:
     std::vector<std::shared_ptr<Action>> &getActions() { return actions; }
     OFDFileHandler *getFileHandler() const { return fileHandler; }
     Document *getDocument() const { return document; }
-    // The document numbers its pages once, by their index.
-    void setCurPageNo(int pageNo) { curPageNo = pageNo; }
+    // The document numbers its pages once, by their index; the text container takes the same number.
+    void setCurPageNo(int pageNo);
+    // The page's text, extracted when the document has been read; owned by the page.
+    TextPage *textPage() const { return textContainer.get(); }
+
+    // Maps page millimetres to the device pixels of the page shown in rect, turned by rotate quarter turns
+    // (taken modulo 4; 0 to 3 turn the page's top edge onto the top, left, bottom and right side of rect).
+    // The rectangle is filled whatever its aspect ratio. Identity for an empty rectangle or a page without
+    // size.
+    QTransform getDisplayMatrix(const OFD_Rect &rect, int rotate) const;
 
     // IPage
     QSize getPageSize() const override;
@@ -105,6 +117,7 @@ private:
     CT_PageArea area;
     std::vector<std::shared_ptr<Action>> actions;
     Content content;
+    std::unique_ptr<TextPage> textContainer;
 };
 
 }  // namespace ofd

@@ -1,0 +1,108 @@
+// The page's services to the workspace: size, rendering, text container and the display matrix with the
+// device <-> page mappings built on it.
+
+#include <QPointF>
+
+#include "Document/Document.h"
+#include "Document/Page.h"
+#include "Engine/OFDFileHandler.h"
+#include "NanoLog.h"
+#include "Render/QTRender.h"
+#include "Text/TextPage.h"
+
+namespace ofd {
+
+void Page::setCurPageNo(int pageNo)
+{
+    curPageNo = pageNo;
+    textContainer->setPageNo(pageNo);
+}
+
+QSize Page::getPageSize() const
+{
+    ST_Box box = area.getPhysicalBox();
+    if (box.width == 0 || box.height == 0) {
+        // A page without its own size takes the document's common one.
+        Document *current = fileHandler ? fileHandler->currentDocument() : nullptr;
+        if (current)
+            box = current->getCommonData()->getPageArea().getPhysicalBox();
+    }
+    LOG_INFO << "Page::PageSize ,pageWidth" << box.width << "pageHeight" << box.height;
+    return QSize(static_cast<int>(box.width), static_cast<int>(box.height));
+}
+
+QImage Page::render(const QSize &size, const RenderOptions &options)
+{
+    QTRender surface;
+    surface.initialize(size, options.bitmapFlag);
+    // A page without size has no display matrix: its image stays transparent.
+    return surface.saveToImage(OFD_Size{size.width(), size.height()});
+}
+
+ITextContainer *Page::getTextPage() const
+{
+    return textContainer.get();
+}
+
+QTransform Page::getDisplayMatrix(const OFD_Rect &rect, int rotate) const
+{
+    const QSize pageSize = getPageSize();
+    if (rect.width == 0 || rect.height == 0 || pageSize.isEmpty())
+        return QTransform();
+
+    // Where the page's top-left corner (origin), the end of its top edge and the end of its left edge land.
+    struct Corner {
+        float x = 0;
+        float y = 0;
+    };
+    const float left = static_cast<float>(rect.x);
+    const float top = static_cast<float>(rect.y);
+    const float right = left + static_cast<float>(rect.width);
+    const float bottom = top + static_cast<float>(rect.height);
+    Corner origin, topEnd, leftEnd;  // a negative turn leaves all three at (0, 0)
+    switch (rotate % 4) {
+    case 0:
+        origin = {left, top}, topEnd = {right, top}, leftEnd = {left, bottom};
+        break;
+    case 1:  // a quarter turn anticlockwise: the top edge on the left side
+        origin = {left, bottom}, topEnd = {left, top}, leftEnd = {right, bottom};
+        break;
+    case 2:
+        origin = {right, bottom}, topEnd = {left, bottom}, leftEnd = {right, top};
+        break;
+    case 3:  // a quarter turn clockwise: the top edge on the right side
+        origin = {right, top}, topEnd = {right, bottom}, leftEnd = {left, top};
+        break;
+    default:
+        break;
+    }
+    const float width = static_cast<float>(pageSize.width());
+    const float height = static_cast<float>(pageSize.height());
+    return QTransform((topEnd.x - origin.x) / width, (topEnd.y - origin.y) / width, (leftEnd.x - origin.x) / height,
+                      (leftEnd.y - origin.y) / height, origin.x, origin.y);
+}
+
+QPointF Page::deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX, int deviceY)
+{
+    // A matrix that cannot be inverted gives the identity.
+    const QTransform matrix = getDisplayMatrix(OFD_Rect{startX, startY, sizeX, sizeY}, rotate).inverted();
+    return matrix.map(QPointF(deviceX, deviceY));
+}
+
+QPoint Page::pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX, double pageY)
+{
+    const QPointF device = getDisplayMatrix(OFD_Rect{startX, startY, sizeX, sizeY}, rotate).map(QPointF(pageX, pageY));
+    return QPoint(qRound(device.x()), qRound(device.y()));
+}
+
+int Page::getElementObjectTypeAtPoint(const QPoint &)
+{
+    return 0;
+}
+
+ILinkContainer *Page::getLinkAtPoint(const QPointF &)
+{
+    return nullptr;
+}
+
+}  // namespace ofd

@@ -1,0 +1,144 @@
+#include "Render/GlyphLayout.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <QList>
+
+#include "basicStructure/CT_Text.h"
+#include "basicStructure/OFDUitls.h"
+
+namespace ofd {
+namespace {
+
+// The position of glyph k of a code: its start plus the first k deltas, the last one repeating.
+class GlyphSteps {
+public:
+    GlyphSteps(double startX, double startY, std::vector<double> deltaX, std::vector<double> deltaY)
+        : x(startX), y(startY), deltaX(std::move(deltaX)), deltaY(std::move(deltaY))
+    {
+    }
+
+    // Places a drawn glyph and moves to the next one.
+    void place(PlacedGlyph &glyph)
+    {
+        if (placed > 0) {
+            x += step(deltaX, placed - 1);
+            y += step(deltaY, placed - 1);
+        }
+        ++placed;
+        glyph.x = x;
+        glyph.y = y;
+    }
+
+    // Where the next drawn glyph will go, without taking a step.
+    void placeUndrawn(PlacedGlyph &glyph) const
+    {
+        glyph.x = placed > 0 ? x + step(deltaX, placed - 1) : x;
+        glyph.y = placed > 0 ? y + step(deltaY, placed - 1) : y;
+    }
+
+private:
+    static double step(const std::vector<double> &deltas, size_t index)
+    {
+        return deltas.empty() ? 0 : deltas[std::min(index, deltas.size() - 1)];
+    }
+
+    double x;
+    double y;
+    std::vector<double> deltaX;
+    std::vector<double> deltaY;
+    size_t placed = 0;
+};
+
+std::vector<quint32> glyphIndexes(const CT_CGTransform &transform)
+{
+    std::vector<std::string> tokens = transform.getGlyphs().getArray();
+    const int count = transform.getGlyphCount() >= 1 ? transform.getGlyphCount() : static_cast<int>(tokens.size());
+    std::vector<quint32> glyphs(static_cast<size_t>(count), 0);
+    for (size_t i = 0; i < glyphs.size() && i < tokens.size(); ++i)
+        glyphs[i] = static_cast<quint32>(std::strtoul(tokens[i].c_str(), nullptr, 10));
+    return glyphs;
+}
+
+// The glyphs of a transform covering charCount characters from first: glyph g shows character g, the last
+// glyph also shows any characters beyond the glyph count.
+void placeTransform(const CT_CGTransform &transform, int first, int charCount, GlyphSteps &steps,
+                    std::vector<PlacedGlyph> &out)
+{
+    const std::vector<quint32> glyphs = glyphIndexes(transform);
+    if (glyphs.empty()) {
+        PlacedGlyph none;
+        none.firstChar = first;
+        none.charCount = charCount;
+        steps.placeUndrawn(none);
+        out.push_back(none);
+        return;
+    }
+    const int glyphCount = static_cast<int>(glyphs.size());
+    for (int g = 0; g < glyphCount; ++g) {
+        PlacedGlyph glyph;
+        glyph.source = PlacedGlyph::Source::GlyphIndex;
+        glyph.glyphIndex = glyphs[static_cast<size_t>(g)];
+        glyph.firstChar = first + std::min(g, charCount);
+        glyph.charCount = g >= charCount ? 0 : (g == glyphCount - 1 ? charCount - g : 1);
+        steps.place(glyph);
+        out.push_back(glyph);
+    }
+}
+
+}  // namespace
+
+std::vector<TextCodeLayout> GlyphLayout::layout(const CT_Text *text)
+{
+    std::vector<TextCodeLayout> codes;
+    if (!text)
+        return codes;
+
+    const CGTransformMap transforms(text);
+    int position = 0;  // character position over the whole object
+    double lastX = 0;
+    double lastY = 0;
+    for (const TextCode &code : text->getTextCodes()) {
+        TextCodeLayout layout;
+        layout.text = QString::fromUtf8(code.getContent().c_str());
+        for (char32_t point : layout.text.toUcs4())
+            layout.codePoints.push_back(point);
+
+        GlyphSteps steps(code.hasX() ? code.getX() : lastX, code.hasY() ? code.getY() : lastY,
+                         OFDUitls::parseDelta(code.getDeltaX()), OFDUitls::parseDelta(code.getDeltaY()));
+        const int count = static_cast<int>(layout.codePoints.size());
+        for (int i = 0; i < count;) {
+            const std::optional<CT_CGTransform> transform = transforms.get(position);
+            const int covered = transform ? std::max(1, transform->getCodeCount()) : 1;
+            if (transform) {
+                placeTransform(*transform, i, std::min(covered, count - i), steps, layout.glyphs);
+            } else {
+                PlacedGlyph glyph;
+                glyph.character = layout.codePoints[static_cast<size_t>(i)];
+                glyph.firstChar = i;
+                glyph.charCount = 1;
+                if (glyph.character != 0) {
+                    glyph.source = PlacedGlyph::Source::Character;
+                    steps.place(glyph);
+                } else {
+                    steps.placeUndrawn(glyph);
+                }
+                layout.glyphs.push_back(glyph);
+            }
+            i += covered;
+            position += covered;
+        }
+
+        if (code.hasX())
+            lastX = code.getX();
+        if (code.hasY())
+            lastY = code.getY();
+        codes.push_back(std::move(layout));
+    }
+    return codes;
+}
+
+}  // namespace ofd

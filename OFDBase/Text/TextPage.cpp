@@ -1,0 +1,285 @@
+#include "Text/TextPage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Document/Page.h"
+#include "NanoLog.h"
+#include "Render/GlyphLayout.h"
+#include "Render/RenderFonts.h"
+#include "Text/FontGlyphMeasure.h"
+#include "basicStructure/CT_PageBlock.h"
+#include "basicStructure/CT_Text.h"
+
+namespace ofd {
+namespace {
+
+// Boxes thinner or lower than this (millimetres) are glyphs without ink: no run or rectangle takes them.
+const double kMinimumBoxSide = static_cast<double>(0.01f);
+
+bool isVisible(const TextChar &character)
+{
+    return character.box.width() >= kMinimumBoxSide && character.box.height() >= kMinimumBoxSide;
+}
+
+QRectF glyphBoxOf(const PlacedGlyph &glyph, const QString &character, GlyphMeasure &measure)
+{
+    switch (glyph.source) {
+    case PlacedGlyph::Source::Character:
+        return measure.characterBox(character);
+    case PlacedGlyph::Source::GlyphIndex:
+        return measure.glyphBox(glyph.glyphIndex);
+    case PlacedGlyph::Source::Nothing:
+        break;
+    }
+    return QRectF();
+}
+
+}  // namespace
+
+TextPage::TextPage(Page *page)
+    : ITextContainer(page ? page->getCurPageNo() : -1), ownerPage(page), fonts(page)
+{
+}
+
+TextPage::~TextPage() = default;
+
+void TextPage::init()
+{
+    processObject();
+    fonts = RenderFonts(ownerPage);  // keep no font pointers beyond the extraction
+}
+
+void TextPage::processObject()
+{
+    if (!ownerPage)
+        return;
+    const std::vector<std::shared_ptr<Layer>> layers = ownerPage->getContent()->getLayers();
+    for (const std::shared_ptr<Layer> &layer : layers) {
+        if (!layer)
+            continue;
+        for (const CT_PageBlock::Entry &entry : layer->getPageBlocks()) {
+            if (entry.first == PageBlockType::Text)
+                processTextObject(CT_PageBlock::objectAs<CT_Text>(entry).get());
+        }
+    }
+}
+
+void TextPage::processTextObject(CT_Text *text)
+{
+    if (!text)
+        return;
+    TrueTypeFont *font = getFont(text);
+    if (!font) {
+        LOG_INFO << "processTextObject text faild,font object null" << text->getObjID().value;
+        return;
+    }
+    FontGlyphMeasure measure(*font);
+    processTextObject(text, measure);
+}
+
+void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure)
+{
+    if (!text)
+        return;
+    const double size = text->getSize();
+    for (const TextCodeLayout &code : GlyphLayout::layout(text)) {
+        contentList.emplace_back(code.text, text);
+        for (const PlacedGlyph &glyph : code.glyphs) {
+            if (glyph.charCount == 0)
+                continue;
+            const QTransform matrix = chatMatrix(text, glyph.x, glyph.y, size, {}, QTransform());
+            QRectF box;
+            for (int c = glyph.firstChar; c < glyph.firstChar + glyph.charCount; ++c) {
+                const char32_t point = code.codePoints[static_cast<size_t>(c)];
+                const QString character = QString::fromUcs4(&point, 1);
+                // A glyph showing several characters is measured once; they all get its box.
+                if (c == glyph.firstChar)
+                    box = matrix.mapRect(glyphBoxOf(glyph, character, measure));
+                for (QChar unit : character) {
+                    TextChar record;
+                    record.index = countChars();
+                    record.unicode = unit.unicode();
+                    record.x = glyph.x;
+                    record.y = glyph.y;
+                    record.box = box;
+                    record.text = text;
+                    record.matrix = matrix;
+                    charList.push_back(record);
+                }
+            }
+        }
+    }
+}
+
+TrueTypeFont *TextPage::getFont(CT_Text *text)
+{
+    return fonts.getFont(text);
+}
+
+QTransform TextPage::chatMatrix(CT_Text *text, double x, double y, double size, std::vector<float> extra,
+                                const QTransform &base) const
+{
+    return RenderFonts::chatMatrix(text, x, y, size, std::move(extra), base);
+}
+
+bool TextPage::isEmpty() const
+{
+    return pageNo() < 0 || elementList.empty();
+}
+
+const std::vector<TextElement> &TextPage::getTextElements() const
+{
+    if (elementList.empty())
+        doGetTextsByMatrix(QTransform());
+    return elementList;
+}
+
+bool TextPage::doGetTextsByMatrix(const QTransform & /*matrix*/) const
+{
+    if (!ownerPage)
+        return false;
+    elementList.clear();
+    if (charList.empty())
+        return false;
+
+    QRectF rect;
+    QString text;
+    const auto closeRun = [&]() {
+        // A run without a box or text goes on into the next text object's characters.
+        if (rect.isNull() || text.isEmpty())
+            return;
+        elementList.emplace_back(static_cast<int>(elementList.size()), rect, text.toStdString());
+        rect = QRectF();
+        text.clear();
+    };
+    const CT_Text *previous = nullptr;
+    for (const TextChar &character : charList) {
+        if (!isVisible(character))
+            continue;
+        if (previous && character.text != previous)
+            closeRun();
+        rect = rect.isNull() ? character.box : rect.united(character.box);
+        // Units are joined before conversion, so a surrogate pair becomes one UTF-8 character.
+        text.append(QChar(character.unicode));
+        previous = character.text;
+    }
+    closeRun();
+    return true;
+}
+
+std::vector<QChar> TextPage::getWords() const
+{
+    std::vector<QChar> words;
+    for (const auto &[text, object] : contentList)
+        words.insert(words.end(), text.begin(), text.end());
+    return words;
+}
+
+int TextPage::getCharIndexAtPos(double x, double y, double xTolerance, double yTolerance) const
+{
+    const QPointF point(x, y);
+    int best = -1;
+    double bestDx = 5000;
+    double bestDy = 5000;
+    for (const TextChar &character : charList) {
+        if (character.box.contains(point))
+            return character.index;
+        if (xTolerance <= 0 && yTolerance <= 0)
+            continue;
+        const QRectF box = character.box.normalized();
+        const QRectF near = box.adjusted(-xTolerance / 2, -yTolerance / 2, xTolerance / 2, yTolerance / 2);
+        if (!near.contains(point))
+            continue;
+        const double dx = std::min(std::abs(x - box.left()), std::abs(x - box.right()));
+        const double dy = std::min(std::abs(y - box.top()), std::abs(y - box.bottom()));
+        if (dx + dy < bestDx + bestDy) {
+            best = character.index;
+            bestDx = dx;
+            bestDy = dy;
+        }
+    }
+    return best;
+}
+
+int TextPage::getCharIndexAtPos(double x, double y) const
+{
+    return getCharIndexAtPos(x, y, 0, 0);
+}
+
+QChar TextPage::getUnicode(int index)
+{
+    return validIndex(index) ? QChar(charList[static_cast<size_t>(index)].unicode) : QChar(0);
+}
+
+QList<QRectF> TextPage::getTextRects(int start, int count) const
+{
+    if (start < 0)
+        return {};
+    return getRectArray(start, count);
+}
+
+QRectF TextPage::getCharBox(int index)
+{
+    return validIndex(index) ? charList[static_cast<size_t>(index)].box : QRectF(0, 0, 0, 0);
+}
+
+QRectF TextPage::getLooseCharBox(int index)
+{
+    return getCharBox(index);
+}
+
+QString TextPage::getStringAtPos(int start, int count)
+{
+    if (count < 0 || start >= countChars())
+        return QString();
+    const unsigned available = static_cast<unsigned>(countChars() - start);
+    const unsigned wanted = std::min(available, static_cast<unsigned>(count));
+    if (wanted == 0)
+        return QString();
+    return getPageText(start, static_cast<int>(wanted));
+}
+
+QList<QRectF> TextPage::getRectArray(int start, int count) const
+{
+    const int total = countChars();
+    if (start < 0 || count == 0 || start >= total)
+        return {};
+    const long long end = count < 0 ? total : std::min<long long>(total, static_cast<long long>(start) + count);
+
+    QList<QRectF> rects;
+    QRectF current(0, 0, 0, 0);
+    const CT_Text *previous = nullptr;
+    bool started = false;
+    for (long long i = start; i < end; ++i) {
+        const TextChar &character = charList[static_cast<size_t>(i)];
+        if (!isVisible(character))
+            continue;
+        if (!started) {
+            current = character.box;
+            started = true;
+        } else if (character.text == previous) {
+            current = current.united(character.box);
+        } else {
+            rects.append(current);
+            current = character.box;
+        }
+        previous = character.text;
+    }
+    rects.append(current);
+    return rects;
+}
+
+QString TextPage::getPageText(int start, int count) const
+{
+    const int total = countChars();
+    if (start < 0 || count < 1 || start >= total)
+        return QString();
+    const long long end = std::min<long long>(total, static_cast<long long>(start) + count);
+    QString text;
+    for (long long i = start; i < end; ++i)
+        text.append(QChar(charList[static_cast<size_t>(i)].unicode));
+    return text;
+}
+
+}  // namespace ofd

@@ -1,0 +1,111 @@
+#pragma once
+// The text of one page: every character of the page's text objects with its glyph box in page space
+// (millimetres), extracted once when the document opens, and the queries the workspace runs on it: text
+// runs for search, the character under a point for selection, rectangles for highlighting and the text of
+// a character range for copying.
+//
+// Characters are UTF-16 units: a character above U+FFFF gives two records, both with the box of its glyph.
+// Characters whose box is thinner or lower than 0.01 mm (a glyph without ink) stay in the list but join no
+// run and no rectangle; a hit test with tolerance still reaches them.
+
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include "ITextContainer.h"
+#include "Render/RenderFonts.h"
+
+namespace ofd {
+
+class CT_Text;
+class Page;
+class TrueTypeFont;
+
+// One extracted character.
+struct TextChar {
+    int index = 0;          // position in the page's character list
+    char16_t unicode = 0;   // one UTF-16 unit
+    double x = 0;           // glyph origin on the baseline, in the text object's coordinates
+    double y = 0;
+    QRectF box;             // the glyph's box in page space
+    CT_Text *text = nullptr;  // the text object holding it; owned by the page's content
+    QTransform matrix;      // glyph coordinates to page space
+};
+
+// The glyph boxes that extraction measures with, in glyph coordinates at the text's size (millimetres,
+// origin on the baseline, y downwards).
+class GlyphMeasure {
+public:
+    virtual ~GlyphMeasure() = default;
+    // The box of one character (one or two UTF-16 units).
+    virtual QRectF characterBox(const QString &character) = 0;
+    // The box of a glyph given by its index in the font.
+    virtual QRectF glyphBox(quint32 glyphIndex) = 0;
+};
+
+class TextPage : public ITextContainer {
+public:
+    // The page may be null: such a text page stays empty.
+    explicit TextPage(Page *page);
+    virtual ~TextPage();
+    TextPage(const TextPage &) = delete;
+    TextPage &operator=(const TextPage &) = delete;
+
+    // Extracts the page's text; run once, when the document has been read (a second run appends again).
+    void init();
+    // The text objects of the page's layers, in order (those nested in blocks or composites are not read).
+    void processObject();
+    // One text object, measured with its font; a text object without a usable font adds nothing.
+    void processTextObject(CT_Text *text);
+    // One text object measured with the given glyph boxes.
+    void processTextObject(CT_Text *text, GlyphMeasure &measure);
+    // The text object's font at its size (owned by the font manager), or null.
+    TrueTypeFont *getFont(CT_Text *text);
+    QTransform chatMatrix(CT_Text *text, double x, double y, double size, std::vector<float> extra,
+                          const QTransform &base) const;
+    void setPageNo(int number) { PageObjectContainer::pageNo = number; }
+
+    // ITextContainer
+    // True until the runs are first built (getTextElements / doGetTextsByMatrix), and when there are none.
+    bool isEmpty() const override;
+    int pageNo() const override { return PageObjectContainer::pageNo; }
+    const std::vector<TextElement> &getTextElements() const override;
+    // Rebuilds the runs: stretches of visible characters of one text object. They stay in page
+    // millimetres; the matrix is not applied. False without a page or characters.
+    bool doGetTextsByMatrix(const QTransform &matrix) const override;
+    // Every text code's text, in order, white space included.
+    std::vector<QChar> getWords() const override;
+    // The character whose box holds the point; otherwise, within half the tolerances around a box, the one
+    // whose nearest edges are closest (the first of equals); -1 when none.
+    int getCharIndexAtPos(double x, double y, double xTolerance, double yTolerance) const override;
+    int getCharIndexAtPos(double x, double y) const override;
+    QChar getUnicode(int index) override;
+    QList<QRectF> getTextRects(int start, int count) const override;
+    int countChars() const override { return static_cast<int>(charList.size()); }
+    QRectF getCharBox(int index) override;
+    QRectF getLooseCharBox(int index) override;
+    QString getStringAtPos(int start, int count) override;
+
+    // One rectangle per stretch of visible characters of one text object in the range (count < 0: to the
+    // end); a range without a visible character gives one empty rectangle.
+    QList<QRectF> getRectArray(int start, int count) const;
+    // The units of count characters from start (fewer at the end).
+    QString getPageText(int start, int count) const;
+
+    const std::deque<TextChar> &chars() const { return charList; }
+
+private:
+    bool validIndex(int index) const { return index >= 0 && index < countChars(); }
+
+    Page *ownerPage;  // not owned
+    RenderFonts fonts;  // the fonts found while extracting
+    std::deque<TextChar> charList;
+    std::vector<std::pair<QString, CT_Text *>> contentList;
+    mutable std::vector<TextElement> elementList;
+};
+
+}  // namespace ofd
