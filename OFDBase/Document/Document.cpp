@@ -13,6 +13,7 @@
 #include "StrC.h"
 #include "package/OFD.h"
 #include "package/ZipArchive.h"
+#include "Res/Res.h"
 
 namespace ofd {
 
@@ -98,6 +99,9 @@ bool Document::fromCommonData(const pugi::xml_node &root)
         commonData.setPageArea(area);
     }
 
+    const std::string rootFolder = getRootPagePath();
+    loadResourceFiles<PublicRes>(common, "PublicRes", "public", rootFolder);
+    loadResourceFiles<DocumentRes>(common, "DocumentRes", "document", rootFolder);
     readTemplatePages(common);
 
     // A default colour space that is not a whole number names none.
@@ -111,6 +115,34 @@ bool Document::fromCommonData(const pugi::xml_node &root)
     }
     commonData.setMaxUnitID(static_cast<long>(getEleInt(common, "MaxUnitID")));
     return true;
+}
+
+template <typename ResType>
+void Document::loadResourceFiles(const pugi::xml_node &common, const char *elementName, const char *kind,
+                                 const std::string &rootFolder)
+{
+    ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
+    const element::Name name(elementName);
+    for (pugi::xml_node element = common.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
+        const ST_Loc location(element.text().get());
+        const std::string path = PackageLocator::resolvePart(zip, location.getOriginalLocPath(), rootFolder);
+        const std::string text = zip != nullptr ? zip->fetchString(path) : std::string();
+        if (text.empty()) {
+            LOG_WARN << "parser " << kind << " res " << path << " faild";
+            continue;
+        }
+        auto res = std::make_shared<ResType>();
+        if (!res->loadStream(text))
+            continue;
+        LOG_INFO << "load " << kind << " res" << path;
+        if constexpr (std::is_same_v<ResType, PublicRes>) {
+            commonData.addPublicResPtr(res);
+            commonData.addPublicRes(location);
+        } else {
+            commonData.addDocumentResPtr(res);
+            commonData.addDocumentRes(location);
+        }
+    }
 }
 
 void Document::readTemplatePages(const pugi::xml_node &common)

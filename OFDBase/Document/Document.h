@@ -101,6 +101,10 @@ public:
     DocPermission getPermission() const override;
 
 private:
+    // Loads the resource files named by the common data's children called elementName.
+    template <typename ResType>
+    void loadResourceFiles(const pugi::xml_node &commonDataElement, const char *elementName, const char *kind,
+                           const std::string &rootFolder);
     void readTemplatePages(const pugi::xml_node &commonDataElement);
     void loadPageContent(Page &page);
     // Finds and loads one list part into its reader, logging the outcome under kind.

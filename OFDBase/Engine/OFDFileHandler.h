@@ -68,6 +68,24 @@ public:
     // The signatures location of the package's first document body; empty without one.
     ST_Loc getDefaultDocSignaturesPath() const;
 
+    // Resources of the current document by ID: the first match in its document resource files, else in
+    // its public resource files.
+    CT_MultiMedia getMultiMedia(const ST_TID &id);
+    bool getFont(const ST_TID &id, CT_Font &out);
+    bool getColorSpace(const ST_TID &id, CT_ColorSpace &out);
+    bool getCompositeGraphicUnit(const ST_TID &id, CT_VectorG &out);
+    // Appends every drawing parameter with that ID, in search order; false when out stays empty.
+    bool getDrawParam(const ST_TID &id, std::vector<CT_DrawParam> &out);
+
+    // The bytes of the image resource with that ID; empty when it is no image or its file is missing.
+    std::vector<unsigned char> getImage(const ST_TID &id);
+    // The bytes of the picture an image object shows (not its mask).
+    bool getImageBufferByObject(CT_Image *image, std::vector<unsigned char> &out);
+    // The bytes of the mask an image object names, for the renderer to apply as alpha; false without one.
+    bool getImageMaskBufferByObject(CT_Image *image, std::vector<unsigned char> &out);
+    // The bytes of an embedded font's file; empty when the font has none.
+    std::vector<unsigned char> fetchFontRaw(const CT_Font &font);
+
 private:
     template <typename OpenArchive>
     bool openPackage(OpenArchive openArchive);

@@ -10,7 +10,9 @@
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "IFileHandler.h"
+#include "basicStructure/CT_Font.h"
 #include "basicStructure/CT_Image.h"
+#include "basicStructure/CT_Text.h"
 #include "TestSupport.h"
 
 using namespace marvane::test;
@@ -97,3 +99,56 @@ TEST(Corpus, SignedDocumentsReportTheirSignatureList)
     EXPECT_FALSE(plain->hasSignature());
 }
 
+TEST(Corpus, ResourcesOfRealDocumentsAreFoundByID)
+{
+    std::unique_ptr<ofd::IFileHandler> handler(ofd::GetOFDObject());
+    ASSERT_TRUE(handler->openFile(corpusPath("ofd/jpeg_images.ofd").toStdString()));
+    auto *ofdHandler = static_cast<ofd::OFDFileHandler *>(handler.get());
+    auto *document = ofdHandler->currentDocument();
+    size_t images = 0;
+    for (const auto &page : document->getPages()) {
+        for (const auto &layer : page->getContent()->getLayers()) {
+            for (const auto &entry : layer->getPageBlocks()) {
+                auto image = ofd::CT_PageBlock::objectAs<ofd::CT_Image>(entry);
+                if (!image)
+                    continue;
+                std::vector<unsigned char> bytes;
+                EXPECT_TRUE(ofdHandler->getImageBufferByObject(image.get(), bytes));
+                ASSERT_GT(bytes.size(), 2u);
+                EXPECT_EQ(bytes[0], 0xFF);  // a JPEG
+                EXPECT_EQ(bytes[1], 0xD8);
+                ++images;
+            }
+        }
+    }
+    EXPECT_EQ(images, 2u);
+}
+
+TEST(Corpus, FontsOfTextObjectsAreFoundAndEmbeddedOnesHaveBytes)
+{
+    for (const char *path : {"ofd/embedded_fonts_annots.ofd", "ofd/eleven_pages_font.ofd", "ofd/helloworld.ofd"}) {
+        SCOPED_TRACE(path);
+        ofd::OFDFileHandler handler;
+        ASSERT_TRUE(handler.openFile(corpusPath(path).toStdString()));
+        size_t texts = 0, embedded = 0;
+        for (const auto &page : handler.currentDocument()->getPages()) {
+            for (const auto &layer : page->getContent()->getLayers()) {
+                for (const auto &entry : layer->getPageBlocks()) {
+                    const auto text = ofd::CT_PageBlock::objectAs<ofd::CT_Text>(entry);
+                    if (!text)
+                        continue;
+                    ++texts;
+                    ofd::CT_Font font;
+                    ASSERT_TRUE(handler.getFont(text->getFont(), font)) << "font " << text->getFont().value;
+                    if (font.getFontFile().isValid()) {
+                        EXPECT_FALSE(handler.fetchFontRaw(font).empty()) << font.getFontFile().getOriginalLocPath();
+                        ++embedded;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(texts, 0u);
+        if (std::string(path) != "ofd/helloworld.ofd")
+            EXPECT_GT(embedded, 0u);
+    }
+}

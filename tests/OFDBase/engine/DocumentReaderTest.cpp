@@ -120,6 +120,9 @@ TEST(DocumentReader, CommonDataAndPageLocations)
     auto *common = document->getCommonData();
     EXPECT_EQ(common->getPageArea().getPhysicalBox().height, 297);
     EXPECT_TRUE(common->getPageArea().getContentBox().isZero());
+    EXPECT_EQ(common->getDocumentRess().size(), 1u);
+    ASSERT_EQ(common->getDocumentResList().size(), 1u);
+    EXPECT_EQ(common->getDocumentResList()[0].getOriginalLocPath(), "DocumentRes.xml");
     EXPECT_EQ(common->getDefaultCS().value, 7u);
     EXPECT_EQ(common->getMaxUnitID().value, 100u);
     EXPECT_EQ(document->getRootPagePath(), "Doc_0");
@@ -129,3 +132,95 @@ TEST(DocumentReader, CommonDataAndPageLocations)
     EXPECT_EQ(document->getPages()[1]->getID().value, 2u);
 }
 
+TEST(ResourceLookup, DocumentResourcesComeBeforePublicOnesAndTheFirstListedWins)
+{
+    auto handler = openEntries({
+        {"OFD.xml", ofdRoot()},
+        {"Doc_0/Document.xml",
+         documentRoot(R"(<ofd:PublicRes>PublicRes.xml</ofd:PublicRes><ofd:DocumentRes>DocA.xml</ofd:DocumentRes>
+                         <ofd:DocumentRes>DocB.xml</ofd:DocumentRes>)",
+                      {"Pages/Page_0/Content.xml"})},
+        {"Doc_0/Pages/Page_0/Content.xml", pageContent(kOwnContent)},
+        {"Doc_0/PublicRes.xml",
+         resourceFile(font(3, "public") + font(4, "public only") +
+                      R"(<ofd:DrawParams><ofd:DrawParam ID="8" LineWidth="3"/></ofd:DrawParams>
+                         <ofd:ColorSpaces><ofd:ColorSpace Type="GRAY"/></ofd:ColorSpaces>)")},
+        {"Doc_0/DocA.xml",
+         resourceFile(font(3, "document A") + R"(<ofd:DrawParams><ofd:DrawParam ID="8" LineWidth="1"/></ofd:DrawParams>
+             <ofd:ColorSpaces><ofd:ColorSpace ID="20" Type="CMYK"/></ofd:ColorSpaces>
+             <ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID="30" Width="5" Height="6"><ofd:Content/></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>)")},
+        {"Doc_0/DocB.xml", resourceFile(font(3, "document B"))},
+    });
+    ofd::CT_Font found;
+    ASSERT_TRUE(handler->getFont(ofd::ST_TID(3), found));
+    EXPECT_EQ(found.getFontName(), "document A");
+    ASSERT_TRUE(handler->getFont(ofd::ST_TID(4), found));
+    EXPECT_EQ(found.getFontName(), "public only");
+    EXPECT_FALSE(handler->getFont(ofd::ST_TID(5), found));
+    EXPECT_FALSE(handler->getFont(ofd::ST_TID(0), found));
+
+    std::vector<ofd::CT_DrawParam> params;
+    ASSERT_TRUE(handler->getDrawParam(ofd::ST_TID(8), params));
+    ASSERT_EQ(params.size(), 2u);
+    EXPECT_DOUBLE_EQ(params[0].getLineWidth(), 1);
+    EXPECT_DOUBLE_EQ(params[1].getLineWidth(), 3);
+    EXPECT_FALSE(handler->getDrawParam(ofd::ST_TID(0), params));
+
+    ofd::CT_ColorSpace space;
+    ASSERT_TRUE(handler->getColorSpace(ofd::ST_TID(20), space));
+    EXPECT_EQ(space.getType(), ofd::OFD_ColorSpace::Type::CMYK);
+    ASSERT_TRUE(handler->getColorSpace(ofd::ST_TID(0), space));  // an entry without ID has ID 0
+    EXPECT_EQ(space.getType(), ofd::OFD_ColorSpace::Type::GRAY);
+
+    ofd::CT_VectorG unit;
+    ASSERT_TRUE(handler->getCompositeGraphicUnit(ofd::ST_TID(30), unit));
+    EXPECT_DOUBLE_EQ(unit.getHeight(), 6);
+    EXPECT_FALSE(handler->getCompositeGraphicUnit(ofd::ST_TID(0), unit));
+}
+
+TEST(ResourceLookup, ImagesMasksAndFontFilesComeFromThePackage)
+{
+    auto handler = openEntries({
+        {"OFD.xml", ofdRoot()},
+        {"Doc_0/Document.xml",
+         documentRoot("<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>", {"Pages/Page_0/Content.xml"})},
+        {"Doc_0/Pages/Page_0/Content.xml", pageContent(kOwnContent)},
+        {"Doc_0/DocumentRes.xml",
+         resourceFile(R"(<ofd:MultiMedias>
+             <ofd:MultiMedia ID="5" Type="Image"><ofd:MediaFile>image_5.png</ofd:MediaFile></ofd:MultiMedia>
+             <ofd:MultiMedia ID="6" Type="Image"><ofd:MediaFile>/Doc_0/Res/mask_6.png</ofd:MediaFile></ofd:MultiMedia>
+             <ofd:MultiMedia ID="7" Type="Audio"><ofd:MediaFile>image_5.png</ofd:MediaFile></ofd:MultiMedia>
+             <ofd:MultiMedia ID="8" Type="Image"><ofd:MediaFile>gone.png</ofd:MediaFile></ofd:MultiMedia>
+             </ofd:MultiMedias><ofd:Fonts><ofd:Font ID="3" FontName="f"><ofd:FontFile>font_3.ttf</ofd:FontFile></ofd:Font>
+             <ofd:Font ID="4" FontName="system"/></ofd:Fonts>)")},
+        {"Doc_0/Res/image_5.png", "picture"},
+        {"Doc_0/Res/mask_6.png", "mask"},
+        {"Doc_0/Res/font_3.ttf", "font bytes"},
+    });
+    const auto text = [](const std::vector<unsigned char> &bytes) { return std::string(bytes.begin(), bytes.end()); };
+    EXPECT_EQ(text(handler->getImage(ofd::ST_TID(5))), "picture");
+    EXPECT_TRUE(handler->getImage(ofd::ST_TID(7)).empty());
+    EXPECT_TRUE(handler->getImage(ofd::ST_TID(8)).empty());
+    EXPECT_TRUE(handler->getImage(ofd::ST_TID(99)).empty());
+    EXPECT_TRUE(handler->getMultiMedia(ofd::ST_TID(7)).isVaild());
+    EXPECT_FALSE(handler->getMultiMedia(ofd::ST_TID(99)).isVaild());
+
+    ofd::CT_Image masked;
+    masked.setResourceID(ofd::ST_TID(5));
+    masked.setImageMask(ofd::ST_TID(6));
+    std::vector<unsigned char> bytes = {'o', 'l', 'd'};
+    ASSERT_TRUE(handler->getImageBufferByObject(&masked, bytes));
+    EXPECT_EQ(text(bytes), "picture");
+    ASSERT_TRUE(handler->getImageMaskBufferByObject(&masked, bytes));
+    EXPECT_EQ(text(bytes), "mask");
+    ofd::CT_Image plain;
+    EXPECT_FALSE(handler->getImageBufferByObject(&plain, bytes));
+    plain.setResourceID(ofd::ST_TID(5));
+    EXPECT_FALSE(handler->getImageMaskBufferByObject(&plain, bytes));
+
+    ofd::CT_Font fontWithFile, systemFont;
+    ASSERT_TRUE(handler->getFont(ofd::ST_TID(3), fontWithFile));
+    ASSERT_TRUE(handler->getFont(ofd::ST_TID(4), systemFont));
+    EXPECT_EQ(text(handler->fetchFontRaw(fontWithFile)), "font bytes");
+    EXPECT_TRUE(handler->fetchFontRaw(systemFont).empty());
+}

@@ -66,6 +66,26 @@ TEST(FileHandler, IndexesOutsideTheDocumentsChangeNothing)
     EXPECT_EQ(current->findPageByNo(0)->getCurPageNo(), 0);
 }
 
+TEST(FileHandler, KeepsItsOwnCopyOfTheBytes)
+{
+    ZipEntries entries = onePagePackage();
+    entries["Doc_0/Document.xml"] = documentRoot("<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>",
+                                                 {"Pages/Page_0/Content.xml"});
+    entries["Doc_0/PublicRes.xml"] = R"(<ofd:Res xmlns:ofd="x" BaseLoc="Res"><ofd:MultiMedias>
+        <ofd:MultiMedia ID="5" Type="Image"><ofd:MediaFile>pic.png</ofd:MediaFile></ofd:MultiMedia>
+        </ofd:MultiMedias></ofd:Res>)";
+    entries["Doc_0/Res/pic.png"] = "picture bytes";
+    ofd::OFDFileHandler handler;
+    {
+        const std::string zip = buildZip(entries);
+        std::vector<unsigned char> bytes(zip.begin(), zip.end());
+        ASSERT_TRUE(handler.openFile(bytes));
+        std::fill(bytes.begin(), bytes.end(), 0);
+    }
+    const std::vector<unsigned char> image = handler.getImage(ofd::ST_TID(5));
+    EXPECT_EQ(std::string(image.begin(), image.end()), "picture bytes");
+}
+
 TEST(FileHandler, BrokenPackagesFailTheOpen)
 {
     ofd::OFDFileHandler empty;

@@ -1,0 +1,116 @@
+// The file handler's resource lookups: resources by ID in the current document, and the bytes of the
+// package files that resources name.
+#include <exception>
+
+#include "Document/Document.h"
+#include "Engine/OFDFileHandler.h"
+#include "Engine/PackageLocator.h"
+#include "Engine/ResourceLookup.h"
+#include "NanoLog.h"
+#include "basicStructure/CT_Image.h"
+#include "basicStructure/OFDUitls.h"
+#include "package/ZipArchive.h"
+
+namespace ofd {
+
+namespace {
+
+// Copies the first entry with that ID into out; false when there is no document or no such entry.
+template <typename Entry, typename Out>
+bool copyFirst(Document *document, std::vector<Entry> &(Res::*list)(), const ST_TID &id, Out &out)
+{
+    if (document == nullptr)
+        return false;
+    const Entry *entry = ResourceLookup::findFirst<Entry>(*document->getCommonData(), list, id);
+    if (entry == nullptr)
+        return false;
+    out = static_cast<const Out &>(*entry);
+    return true;
+}
+
+}  // namespace
+
+CT_MultiMedia OFDFileHandler::getMultiMedia(const ST_TID &id)
+{
+    CT_MultiMedia media;
+    copyFirst<MultiMedia>(currentDocument(), &Res::getMultiMedias, id, media);
+    return media;
+}
+
+bool OFDFileHandler::getFont(const ST_TID &id, CT_Font &out)
+{
+    return id != ST_TID(0) && copyFirst<Font>(currentDocument(), &Res::getFonts, id, out);
+}
+
+bool OFDFileHandler::getColorSpace(const ST_TID &id, CT_ColorSpace &out)
+{
+    return copyFirst<ColorSpace>(currentDocument(), &Res::getColorSpaces, id, out);
+}
+
+bool OFDFileHandler::getCompositeGraphicUnit(const ST_TID &id, CT_VectorG &out)
+{
+    return id != ST_TID(0) &&
+           copyFirst<CompositeGraphicUnit>(currentDocument(), &Res::getCompositeGraphicUnits, id, out);
+}
+
+bool OFDFileHandler::getDrawParam(const ST_TID &id, std::vector<CT_DrawParam> &out)
+{
+    Document *document = currentDocument();
+    if (id == ST_TID(0) || document == nullptr)
+        return false;
+    ResourceLookup::forEachWithID<DrawParam>(*document->getCommonData(), &Res::getDrawParams, id,
+                                             [&out](const DrawParam &entry) {
+                                                 out.push_back(entry);
+                                                 return true;
+                                             });
+    return !out.empty();
+}
+
+std::vector<unsigned char> OFDFileHandler::getImage(const ST_TID &id)
+{
+    try {
+        const CT_MultiMedia media = getMultiMedia(id);
+        if (!media.isVaild() || media.getType() != OFD_MultiMedia::Type::Image || !_zip)
+            return {};
+        const std::string written = media.getMediaFile().getOriginalLocPath();
+        std::string name = PackageLocator::findEntry(_zip.get(), written);
+        if (name.empty()) {
+            if (currentDocument() == nullptr && !OFDUitls::isValidResFullPath(written))
+                return {};
+            name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", true);
+        }
+        return _zip->fetchRaw(name);
+    } catch (const std::exception &error) {
+        LOG_WARN << "image " << id.value << " unreadable: " << error.what();
+        return {};
+    }
+}
+
+bool OFDFileHandler::getImageBufferByObject(CT_Image *image, std::vector<unsigned char> &out)
+{
+    if (image == nullptr || image->getResourceID() == ST_TID(0))
+        return false;
+    out = getImage(image->getResourceID());
+    return !out.empty();
+}
+
+bool OFDFileHandler::getImageMaskBufferByObject(CT_Image *image, std::vector<unsigned char> &out)
+{
+    if (image == nullptr || image->getImageMask() == ST_TID(0))
+        return false;
+    out = getImage(image->getImageMask());
+    return !out.empty();
+}
+
+std::vector<unsigned char> OFDFileHandler::fetchFontRaw(const CT_Font &font)
+{
+    const ST_Loc fontFile = font.getFontFile();
+    if (!fontFile.isValid() || !_zip)
+        return {};
+    const std::string written = fontFile.getOriginalLocPath();
+    if (!_zip->hasFiles(written))
+        LOG_INFO << "load fetchFontRaw" << written;
+    return _zip->fetchRaw(PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", false));
+}
+
+}  // namespace ofd
