@@ -5,6 +5,7 @@
 
 #include "NanoLog.h"
 #include "StrC.h"
+#include "basicStructure/CT_Clip.h"
 #include "basicStructure/CT_Composite.h"
 #include "basicStructure/CT_Image.h"
 #include "basicStructure/CT_PageBlock.h"
@@ -125,6 +126,34 @@ bool PageObjectReader::readCommObject(CT_GraphicUnit *unit, const pugi::xml_node
     unit->setLineWidth(element.attribute("LineWidth").as_double(0));
     unit->setAlpha(element.attribute("Alpha").as_int(0));
     unit->setCTM(ST_Array(element.attribute("CTM").value(), " "));
+    unit->setDrawParam(reference(element, "DrawParam"));
+    readClips(unit, element);
+    return true;
+}
+
+bool PageObjectReader::readClips(CT_GraphicUnit *unit, const pugi::xml_node &element)
+{
+    const element::Name clipName("Clip"), areaName("Area"), pathName("Path");
+    const pugi::xml_node clips = element.child(element::Name("Clips").c_str());
+    for (pugi::xml_node clip = clips.child(clipName.c_str()); clip; clip = clip.next_sibling(clipName.c_str())) {
+        CT_Clip read;
+        for (pugi::xml_node area = clip.child(areaName.c_str()); area; area = area.next_sibling(areaName.c_str())) {
+            const pugi::xml_node outline = area.child(pathName.c_str());
+            if (!outline)
+                continue;  // areas given by text are not read
+            // Only what the clip's outline needs: a clip path's own clips are not read.
+            auto path = std::make_shared<CT_Path>();
+            path->setBoundary(ST_Box(outline.attribute("Boundary").value(), " "));
+            path->setCTM(ST_Array(outline.attribute("CTM").value(), " "));
+            path->setRule(StrC::Equal(outline.attribute("Rule").value(), "EvenOdd", true) ? Rule::EvenOdd
+                                                                                          : Rule::NonZero);
+            path->setAbbreviatedData(
+                StrC::stringToVectorChar(outline.child(element::Name("AbbreviatedData").c_str()).text().get()));
+            read.addArea(Area{reference(area, "DrawParam"), ST_Array(area.attribute("CTM").value(), " "), path});
+        }
+        if (!read.getAreas().empty())
+            unit->setClips(read);
+    }
     return true;
 }
 

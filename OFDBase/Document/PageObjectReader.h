@@ -31,8 +31,11 @@ public:
     // Appends the objects among element's children to block, each under its type tag.
     static bool readPageBlock(CT_PageBlock *block, const pugi::xml_node &element, int depth = 0);
     static bool readPageBlockObject(CT_PageBlock *block, const pugi::xml_node &element, int depth = 0);
-    // The attributes every page object shares: ID, Boundary, LineWidth, Alpha, CTM.
+    // The attributes every page object shares: ID, Boundary, LineWidth, Alpha, CTM, DrawParam, and its clips.
     static bool readCommObject(CT_GraphicUnit *unit, const pugi::xml_node &element);
+    // The object's "ofd:Clips": each clip with its areas given by paths (outline, Boundary, CTM, Rule) and
+    // the areas' drawing parameter and CTM.
+    static bool readClips(CT_GraphicUnit *unit, const pugi::xml_node &element);
     static bool readTextObject(CT_Text *text, const pugi::xml_node &element);
     static bool readPathObject(CT_Path *path, const pugi::xml_node &element);
     static bool readImageObject(CT_Image *image, const pugi::xml_node &element);

@@ -1,0 +1,362 @@
+#include "Render/Render.h"
+
+#include <cmath>
+#include <exception>
+
+#include "Document/Page.h"
+#include "NanoLog.h"
+#include "StrC.h"
+#include "Render/ColorConverter.h"
+#include "Render/OutlineBuilder.h"
+#include "Render/PageDisplay.h"
+#include "Render/PictureUtil.h"
+#include "Render/QTRender.h"
+#include "basicStructure/CT_ColorSpace.h"
+#include "basicStructure/CT_Composite.h"
+#include "basicStructure/CT_Image.h"
+#include "basicStructure/CT_PageBlock.h"
+#include "basicStructure/CT_Path.h"
+#include "basicStructure/CT_Text.h"
+#include "basicStructure/CT_VectorG.h"
+
+namespace ofd {
+
+namespace {
+
+const double kDefaultLineWidth = 0.4;  // millimetres
+
+// A CTM of six numbers as a matrix; anything else is no transformation.
+QTransform ctmMatrix(const ST_Array &ctm)
+{
+    const std::vector<double> v = ctm.getDoubles();
+    return v.size() == 6 ? QTransform(v[0], v[1], v[2], v[3], v[4], v[5]) : QTransform();
+}
+
+Qt::FillRule fillRuleOf(const CT_Path &path)
+{
+    return path.getRule() == Rule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill;
+}
+
+// Counts the page blocks being walked for as long as it lives.
+class DepthGuard {
+public:
+    explicit DepthGuard(int &depth) : depth(++depth) {}
+    ~DepthGuard() { --depth; }
+
+private:
+    int &depth;
+};
+
+}  // namespace
+
+Render::Render(Page *page, const RenderOptions &options)
+    : page(page),
+      options(options),
+      packageResources(RenderResources::ofHandler(page ? page->getFileHandler() : nullptr)),
+      resources(packageResources.get())
+{
+}
+
+QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOptions &options)
+{
+    QTRender painter;
+    auto renderer = std::make_shared<Render>(page, options);
+    renderer->setProvider(&painter);
+    renderer->createBitmap(size);
+    renderer->renderPage(0, 0, size.width(), size.height());
+    return renderer->saveToImage(size);
+}
+
+void Render::createBitmap(const QSize &size)
+{
+    if (painter)
+        painter->initialize(size, options.bitmapFlag);
+}
+
+int Render::renderPage(int x, int y, int width, int height)
+{
+    const OFD_Rect rect{x, y, width, height};
+    OnRender(rect, PageDisplay::displayMatrix(page, rect, int(options.rotation)));
+    return 1;
+}
+
+QImage Render::saveToImage(const QSize &size)
+{
+    return painter ? painter->saveToImage(OFD_Size{size.width(), size.height()}) : QImage();
+}
+
+void Render::save(const std::string &path)
+{
+    if (painter)
+        painter->saveToFile(path);
+}
+
+void Render::OnRender(const OFD_Rect &rect, const QTransform &pageMatrix)
+{
+    if (!page || !painter)
+        return;
+    for (const std::shared_ptr<Layer> &layer : page->getContent()->getLayers()) {
+        DrawParamList params;
+        RenderContent(rect, layer.get(), params, pageMatrix);
+    }
+    renderStamps(rect, pageMatrix);
+    renderAnnotations(rect, pageMatrix);
+}
+
+void Render::renderStamps(const OFD_Rect &, const QTransform &)
+{
+    // Seam: the seals that the document's signatures place on this page go here, over the content, once
+    // the handler's seal lookup (getStampAnnots) and the seal appearances exist.
+}
+
+void Render::renderAnnotations(const OFD_Rect &, const QTransform &)
+{
+    // Seam: the appearances of the page's annotations go here, over the seals, once the handler's
+    // annotation lookup (getAnnotationEntities) exists.
+}
+
+void Render::RenderContent(const OFD_Rect &rect, CT_PageBlock *block, DrawParamList &params,
+                           const QTransform &matrix)
+{
+    if (!block)
+        return;
+    if (depth >= kMaxBlockDepth) {
+        LOG_WARN << "page blocks nested deeper than " << kMaxBlockDepth << " levels are not drawn";
+        return;
+    }
+    DepthGuard guard(depth);
+    try {
+        DrawParamList inherited = params;
+        if (auto *layer = dynamic_cast<CT_Layer *>(block))
+            inherited = addDrawParams(inherited, layer->getDrawParam());
+        for (const CT_PageBlock::Entry &entry : block->getPageBlocks()) {
+            DrawParamList copy = inherited;
+            switch (entry.first) {
+            case PageBlockType::PageBlock:
+            case PageBlockType::Layer:
+                // A nested layer adds its own drawing parameter when its walk starts.
+                RenderContent(rect, dynamic_cast<CT_PageBlock *>(entry.second.get()), copy, matrix);
+                break;
+            case PageBlockType::Text:
+            case PageBlockType::Path:
+            case PageBlockType::Image:
+            case PageBlockType::Composite:
+                if (auto *unit = dynamic_cast<CT_GraphicUnit *>(entry.second.get())) {
+                    copy = addDrawParams(copy, unit->getDrawParam());
+                    drawObject(rect, int(entry.first), unit, copy, matrix);
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (const std::exception &error) {
+        LOG_INFO << "RenderContent exception ,err=" << error.what();
+    }
+}
+
+void Render::drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, DrawParamList &params,
+                        const QTransform &matrix)
+{
+    if (!unit->getVisible())
+        return;
+    const std::optional<QPainterPath> ownClip = clipOf(unit, matrix);
+    const std::optional<QPainterPath> outerClip = activeClip;
+    if (ownClip) {
+        activeClip = outerClip ? outerClip->intersected(*ownClip) : *ownClip;
+        if (activeClip->isEmpty()) {
+            activeClip = outerClip;
+            return;
+        }
+        painter->setClipPath(*activeClip);
+    }
+    // Puts the outer clip back however the object's drawing ends.
+    struct ClipRestore {
+        Render &render;
+        const std::optional<QPainterPath> &outer;
+        bool changed;
+        ~ClipRestore()
+        {
+            if (!changed)
+                return;
+            render.activeClip = outer;
+            if (outer)
+                render.painter->setClipPath(*outer);
+            else
+                render.painter->clearClip();
+        }
+    } restore{*this, outerClip, bool(ownClip)};
+
+    switch (PageBlockType(kind)) {
+    case PageBlockType::Text:
+        RenderTextObject(rect, static_cast<CT_Text *>(unit), params, matrix);
+        break;
+    case PageBlockType::Path:
+        RenderPathObject(rect, static_cast<CT_Path *>(unit), params, matrix);
+        break;
+    case PageBlockType::Image:
+        RenderImageObject(rect, static_cast<CT_Image *>(unit), params, matrix);
+        break;
+    case PageBlockType::Composite:
+        RenderCompositeObject(rect, static_cast<CT_Composite *>(unit), params, matrix);
+        break;
+    default:
+        break;
+    }
+}
+
+QTransform Render::objectMatrix(CT_GraphicUnit *unit, const QTransform &blockMatrix)
+{
+    QTransform m = ctmMatrix(unit->getCTM());
+    const ST_Box boundary = unit->getBoundary();
+    if (!boundary.isZero())
+        m *= QTransform::fromTranslate(boundary.x, boundary.y);
+    return m * blockMatrix;
+}
+
+std::optional<QPainterPath> Render::clipOf(CT_GraphicUnit *unit, const QTransform &blockMatrix)
+{
+    const std::vector<CT_Clip> clips = unit->getClips();
+    if (clips.empty())
+        return std::nullopt;
+    // Clip areas are given in the object's Boundary space, each under its own CTM.
+    const ST_Box boundary = unit->getBoundary();
+    const QTransform toDevice = QTransform::fromTranslate(boundary.x, boundary.y) * blockMatrix;
+    std::optional<QPainterPath> result;
+    for (const CT_Clip &clip : clips) {
+        std::optional<QPainterPath> joined;
+        for (const Area &area : clip.getAreas()) {
+            if (!area.path)
+                continue;
+            QPainterPath outline = buildPath(StrC::vectorCharToString(area.path->getAbbreviatedData()));
+            outline.setFillRule(fillRuleOf(*area.path));
+            const QTransform m = ctmMatrix(area.path->getCTM()) * ctmMatrix(area.ctm) * toDevice;
+            const QPainterPath device = m.map(outline);
+            joined = joined ? joined->united(device) : device;
+        }
+        if (joined)
+            result = result ? result->intersected(*joined) : *joined;
+    }
+    return result;
+}
+
+DrawParamList Render::addDrawParams(DrawParamList &params, const ST_TID &id)
+{
+    if (id.value == 0)
+        return params;
+    DrawParamList found;
+    resources->drawParams(id, found);
+    params.insert(params.begin(), found.begin(), found.end());
+    for (CT_DrawParam &entry : params) {
+        if (entry.getRelative().value == 0)
+            continue;
+        DrawParamList parents;
+        if (resources->drawParams(entry.getRelative(), parents) && !parents.empty())
+            parents.front().relativeTo(entry);
+    }
+    return params;
+}
+
+unsigned Render::getStrokeColor(const CT_Color &own, const CT_Color &fallback, const DrawParamList &params)
+{
+    if (!own.isNull())
+        return getColor(own);
+    for (const CT_DrawParam &param : params) {
+        if (!param.getStrokeColor().isNull())
+            return getColor(param.getStrokeColor());
+    }
+    return getColor(fallback);
+}
+
+unsigned Render::getFillColor(const CT_Color &own, const CT_Color &fallback, const DrawParamList &params)
+{
+    if (!own.isNull())
+        return getColor(own);
+    for (const CT_DrawParam &param : params) {
+        if (!param.getFillColor().isNull())
+            return getColor(param.getFillColor());
+    }
+    return getColor(fallback);
+}
+
+unsigned Render::getColor(const CT_Color &color)
+{
+    if (color.isNull())
+        return 0;
+    CT_ColorSpace space;
+    const bool known = color.getColorSpace().value != 0 && resources->colorSpace(color.getColorSpace(), space);
+    return ColorConverter::toArgb(color, known ? &space : nullptr);
+}
+
+double Render::getLineWidth(CT_GraphicUnit *unit, const DrawParamList &)
+{
+    if (!unit)
+        return kDefaultLineWidth;
+    if (unit->getLineWidth() > 0)
+        return unit->getLineWidth();
+    LOG_INFO << "LineWidth 为空，使用默认值0.4毫米";
+    return kDefaultLineWidth;
+}
+
+QPainterPath Render::buildPath(const std::string &abbreviatedData)
+{
+    return OutlineBuilder::build(abbreviatedData);
+}
+
+void Render::RenderPathObject(const OFD_Rect &, CT_Path *path, DrawParamList &params, const QTransform &matrix)
+{
+    if (!page || !path)
+        return;
+    const std::vector<char> data = path->getAbbreviatedData();
+    if (data.empty()) {
+        LOG_INFO << "RenderPathObject abbreviatedData empty!";
+        return;
+    }
+    QPainterPath outline = buildPath(StrC::vectorCharToString(data));
+    outline.setFillRule(fillRuleOf(*path));
+    painter->setMatrix(objectMatrix(path, matrix));
+    const double lineWidth = getLineWidth(path, params);
+    const double miterLimit = path->getMiterLimit();
+    const CT_Color black = CT_Color::rgb(0, 0, 0);
+    // Fill first, so that the stroke lies over the fill's edge.
+    if (path->getFill())
+        painter->fillPath(outline, getFillColor(path->getFillColor(), black, params), lineWidth, miterLimit);
+    if (path->getStroke())
+        painter->drawPath(outline, getStrokeColor(path->getStrokeColor(), black, params), lineWidth, miterLimit);
+    painter->resetTransform();
+}
+
+void Render::RenderImageObject(const OFD_Rect &, CT_Image *image, DrawParamList &, const QTransform &matrix)
+{
+    if (!page || !image)
+        return;
+    std::vector<unsigned char> bytes;
+    if (!resources->imageBytes(image, bytes))
+        return;
+    QImage picture = painter->imageFromData(bytes, false);
+    if (picture.isNull())
+        return;
+    std::vector<unsigned char> maskBytes;
+    if (resources->imageMaskBytes(image, maskBytes))
+        picture = PictureUtil::applyMask(picture, painter->imageFromData(maskBytes, false));
+
+    const QTransform placement = objectMatrix(image, matrix);
+    // Very large pictures shown small are reduced first: smooth and much faster than scaling on every draw.
+    picture = PictureUtil::reducedFor(picture, placement);
+    const QTransform m = QTransform::fromScale(1.0 / picture.width(), 1.0 / picture.height()) * placement;
+    const int alpha = image->getAlpha();
+    painter->drawImage(0, 0, m, alpha != 0 ? float(alpha) / 255.0f : 1.0f, picture);
+}
+
+void Render::RenderCompositeObject(const OFD_Rect &rect, CT_Composite *composite, DrawParamList &params,
+                                   const QTransform &matrix)
+{
+    if (!page || !composite || composite->getResourceID().value == 0)
+        return;
+    CT_VectorG graphic;
+    if (!resources->compositeGraphic(composite->getResourceID(), graphic))
+        return;
+    RenderContent(rect, graphic.getContent().get(), params, objectMatrix(composite, matrix));
+}
+
+}  // namespace ofd

@@ -1,0 +1,113 @@
+#pragma once
+// The page renderer: walks an OFD page's layers (and, once their lookups exist, the page's seals and
+// annotation appearances) and hands every outline, glyph and picture to the painter with a matrix from object
+// millimetres to device pixels. It resolves what a page spreads over objects, drawing parameters and layers:
+// colours, line widths, inherited drawing parameters and clips.
+//
+// One renderer serves one page render (or one text measurement) on one thread. It owns nothing: the page,
+// the painter, fonts and model objects belong to others.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPainterPath>
+#include <QSize>
+#include <QTransform>
+
+#include "RenderOptions.h"
+#include "Render/RenderGeometry.h"
+#include "Render/RenderResources.h"
+#include "basicStructure/CT_Color.h"
+#include "basicStructure/CT_DrawParam.h"
+#include "basicStructure/ST_Box.h"
+
+namespace ofd {
+
+class CT_Clip;
+class CT_Composite;
+class CT_GraphicUnit;
+class CT_Image;
+class CT_PageBlock;
+class CT_Path;
+class CT_Text;
+class OFDFileHandler;
+class Page;
+class QTRender;
+class TrueTypeFont;
+
+using DrawParamList = std::vector<CT_DrawParam>;
+
+class Render : public std::enable_shared_from_this<Render> {
+public:
+    // Page blocks nested deeper than this (blocks, layers, composite graphics) are not drawn: a crafted
+    // file cannot exhaust the stack, and a composite graphic that contains itself ends.
+    static constexpr int kMaxBlockDepth = 64;
+
+    Render(Page *page, const RenderOptions &options);
+    ~Render() = default;
+
+    // The whole render of a page into a new transparent ARGB32 image of exactly that size.
+    static QImage renderPageImage(Page *page, const QSize &size, const RenderOptions &options);
+
+    void setProvider(QTRender *painter) { this->painter = painter; }
+    // Fetches resources from these (not owned) in place of the page's package; for tests.
+    void setResources(RenderResources *resources) { this->resources = resources; }
+    void createBitmap(const QSize &size);
+    // Draws the page into the device rectangle, turned by the options' quarter turns; always 1.
+    int renderPage(int x, int y, int width, int height);
+    QImage saveToImage(const QSize &size);
+    void save(const std::string &path);
+
+    void OnRender(const OFD_Rect &rect, const QTransform &pageMatrix);
+    void RenderContent(const OFD_Rect &rect, CT_PageBlock *block, DrawParamList &params,
+                       const QTransform &matrix);
+    void RenderTextObject(const OFD_Rect &rect, CT_Text *text, DrawParamList &params, const QTransform &matrix);
+    void RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList &params, const QTransform &matrix);
+    void RenderImageObject(const OFD_Rect &rect, CT_Image *image, DrawParamList &params,
+                           const QTransform &matrix);
+    void RenderCompositeObject(const OFD_Rect &rect, CT_Composite *composite, DrawParamList &params,
+                               const QTransform &matrix);
+
+    // Puts the drawing parameters with that ID in front of the list and lets every entry take the unset
+    // values of its Relative parent (one level); returns a copy of the list.
+    DrawParamList addDrawParams(DrawParamList &params, const ST_TID &id);
+    // The object's own colour, else the first one the drawing parameters give, else the fallback; as ARGB
+    // (0 for no colour).
+    unsigned getStrokeColor(const CT_Color &own, const CT_Color &fallback, const DrawParamList &params);
+    unsigned getFillColor(const CT_Color &own, const CT_Color &fallback, const DrawParamList &params);
+    unsigned getColor(const CT_Color &color);
+    // The glyph font of a text object at the text's size in millimetres; null when there is none. The font
+    // belongs to the font manager's cache of this thread.
+    TrueTypeFont *getFont(CT_Text *text);
+    // The object's line width in millimetres (0.4 when it has none).
+    double getLineWidth(CT_GraphicUnit *unit, const DrawParamList &params);
+    // The matrix of one glyph outline at (x, y) of a text object's coordinates.
+    QTransform chatMatrix(CT_Text *text, double x, double y, double size, std::vector<float> extra,
+                          const QTransform &base);
+    QPainterPath buildPath(const std::string &abbreviatedData);
+    QTransform renderBoundaryAndSetClip(const ST_Box &box, const QTransform &matrix) { return matrix; }
+
+private:
+    // The page objects' own matrix: CTM, then the move to the Boundary's corner, then the block matrix.
+    static QTransform objectMatrix(CT_GraphicUnit *unit, const QTransform &blockMatrix);
+    // The clip of an object's Clips in device pixels (areas of a clip joined, clips intersected); none when
+    // the object has no clip area.
+    std::optional<QPainterPath> clipOf(CT_GraphicUnit *unit, const QTransform &blockMatrix);
+    void drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, DrawParamList &params,
+                    const QTransform &matrix);
+    void renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix);
+    void renderAnnotations(const OFD_Rect &rect, const QTransform &pageMatrix);
+
+    Page *page;
+    QTRender *painter = nullptr;
+    RenderOptions options;
+    std::unique_ptr<RenderResources> packageResources;  // the page's package
+    RenderResources *resources;                          // packageResources unless a test lends others
+    int depth = 0;                            // page blocks being walked
+    std::optional<QPainterPath> activeClip;  // device clip of the objects being drawn
+};
+
+}  // namespace ofd

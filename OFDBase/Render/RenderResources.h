@@ -1,0 +1,40 @@
+#pragma once
+// What the renderer fetches by ID while it draws: drawing parameters, colour spaces, fonts and their files,
+// picture bytes and composite graphics. The renderer reaches them through this small interface, so that the
+// package's lookups (document resources before public ones) and a test's stand-in serve it alike.
+
+#include <memory>
+#include <vector>
+
+#include "basicStructure/CT_ColorSpace.h"
+#include "basicStructure/CT_DrawParam.h"
+#include "basicStructure/CT_Font.h"
+#include "basicStructure/CT_VectorG.h"
+
+namespace ofd {
+
+class CT_Image;
+class OFDFileHandler;
+
+class RenderResources {
+public:
+    virtual ~RenderResources() = default;
+
+    // Appends every drawing parameter with the ID, in search order; false when none.
+    virtual bool drawParams(const ST_TID &id, std::vector<CT_DrawParam> &out) = 0;
+    virtual bool colorSpace(const ST_TID &id, CT_ColorSpace &out) = 0;
+    virtual bool font(const ST_TID &id, CT_Font &out) = 0;
+    // The bytes of the font's embedded file; empty when it has none.
+    virtual std::vector<unsigned char> fontBytes(const CT_Font &font) = 0;
+    // The bytes of the picture an image object shows, and of its mask.
+    virtual bool imageBytes(CT_Image *image, std::vector<unsigned char> &out) = 0;
+    virtual bool imageMaskBytes(CT_Image *image, std::vector<unsigned char> &out) = 0;
+    virtual bool compositeGraphic(const ST_TID &id, CT_VectorG &out) = 0;
+    // Who the embedded fonts belong to (the font manager releases them per document).
+    virtual const void *fontOwner() const = 0;
+
+    // The lookups of an opened package; answers nothing for a null handler.
+    static std::unique_ptr<RenderResources> ofHandler(OFDFileHandler *handler);
+};
+
+}  // namespace ofd

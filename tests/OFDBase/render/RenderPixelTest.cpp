@@ -1,0 +1,306 @@
+// Whole pages drawn from small packages, checked on pixels: paths and their colours in every colour space,
+// drawing parameters, images (PNG and JBIG2), composite graphics, text in an embedded font, clips and turns.
+// The pages are 100 x 50 mm drawn at 2 pixels per millimetre unless a test says otherwise. Resources found
+// by ID come from FakeResources.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QColor>
+
+#include "FakeResources.h"
+#include "Render/JBIG2Decoder.h"
+#include "RenderFixtures.h"
+#include "basicStructure/CT_Path.h"
+#include "RenderTestSupport.h"
+
+using marvane::test::FakeResources;
+using marvane::test::layer;
+using marvane::test::OpenedPage;
+using marvane::test::RenderPackage;
+
+namespace {
+
+const QSize kImageSize(200, 100);
+
+// A filled rectangle path at x, y (millimetres) of w x h.
+std::string filledBox(double x, double y, double w, double h, const std::string &fill, const std::string &extra = "")
+{
+    const std::string size = std::to_string(w) + " " + std::to_string(h);
+    return R"(<ofd:PathObject ID="10" Stroke="false" Fill="true" Boundary=")" + std::to_string(x) + " " +
+           std::to_string(y) + " " + size + "\" " + extra + ">" + fill +
+           "<ofd:AbbreviatedData>M 0 0 L " + std::to_string(w) + " 0 L " + size + " L 0 " + std::to_string(h) +
+           " C</ofd:AbbreviatedData></ofd:PathObject>";
+}
+
+std::string pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+ofd::CT_ColorSpace colorSpace(ofd::OFD_ColorSpace::Type type, ofd::BitsPerComponent bits)
+{
+    ofd::CT_ColorSpace space(type);
+    space.setBitsPerComponent(bits);
+    return space;
+}
+
+ofd::CT_DrawParam fillParam(const char *value, unsigned long long relative = 0)
+{
+    ofd::CT_DrawParam param;
+    if (*value)
+        param.setFillColor(ofd::CT_Color(ofd::ST_Array(value, " ")));
+    param.setRelative(ofd::ST_TID(relative));
+    return param;
+}
+
+bool isTransparent(QRgb pixel)
+{
+    return qAlpha(pixel) == 0;
+}
+
+int countInk(const QImage &image, QRect area)
+{
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += qAlpha(image.pixel(x, y)) > 128;
+    return ink;
+}
+
+}  // namespace
+
+TEST(RenderPixels, AnEmptyPageIsTransparentAtTheRequestedSize)
+{
+    RenderPackage package;
+    OpenedPage opened(package);
+    const QImage image = opened.render(QSize(123, 61));
+    ASSERT_EQ(image.size(), QSize(123, 61));
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(countInk(image, image.rect()), 0);
+    EXPECT_EQ(image.pixel(60, 30), 0u);
+}
+
+TEST(RenderPixels, PathsLandWhereTheyBelongInTheirColourSpace)
+{
+    using Type = ofd::OFD_ColorSpace::Type;
+    FakeResources resources;
+    resources.colorSpaces[5] = colorSpace(Type::CMYK, ofd::BitsPerComponent::Bits8);
+    resources.colorSpaces[6] = colorSpace(Type::GRAY, ofd::BitsPerComponent::Bits8);
+    resources.colorSpaces[7] = colorSpace(Type::RGB, ofd::BitsPerComponent::Bits4);
+    RenderPackage package;
+    package.content = layer(filledBox(10, 10, 10, 10, R"(<ofd:FillColor Value="255 0 0"/>)") +
+                            filledBox(30, 10, 10, 10, R"(<ofd:FillColor ColorSpace="5" Value="255 0 0 0"/>)") +
+                            filledBox(50, 10, 10, 10, R"(<ofd:FillColor ColorSpace="6" Value="#80"/>)") +
+                            filledBox(70, 10, 10, 10, R"(<ofd:FillColor ColorSpace="7" Value="0 15 0"/>)") +
+                            filledBox(10, 30, 10, 10, ""));
+    OpenedPage opened(package);
+    opened.useResources(&resources);
+    const QImage image = opened.render(kImageSize);
+    EXPECT_EQ(image.pixel(30, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(70, 30), qRgb(0, 255, 255)) << "CMYK cyan";
+    EXPECT_EQ(image.pixel(110, 30), qRgb(128, 128, 128));
+    EXPECT_EQ(image.pixel(150, 30), qRgb(0, 255, 0)) << "4 bits per component";
+    EXPECT_EQ(image.pixel(30, 70), qRgb(0, 0, 0)) << "no fill colour anywhere: black";
+    // Outside the boxes the page stays transparent.
+    EXPECT_TRUE(isTransparent(image.pixel(10, 10)));
+    EXPECT_TRUE(isTransparent(image.pixel(50, 30)));
+    EXPECT_TRUE(isTransparent(image.pixel(30, 90)));
+}
+
+TEST(RenderPixels, DrawingParametersOfLayersAndObjectsAndTheirParents)
+{
+    FakeResources resources;
+    resources.drawParamsById.insert({20, fillParam("0 0 255")});
+    resources.drawParamsById.insert({21, fillParam("", 22)});
+    resources.drawParamsById.insert({22, fillParam("0 255 0")});
+    RenderPackage package;
+    package.content = layer(filledBox(10, 10, 10, 10, "") + filledBox(30, 10, 10, 10, "", R"(DrawParam="21")") +
+                                filledBox(50, 10, 10, 10, R"(<ofd:FillColor Value="255 0 0"/>)", R"(DrawParam="21")"),
+                            R"(DrawParam="20")");
+    OpenedPage opened(package);
+    opened.useResources(&resources);
+    const QImage image = opened.render(kImageSize);
+    EXPECT_EQ(image.pixel(30, 30), qRgb(0, 0, 255)) << "the layer's parameter";
+    EXPECT_EQ(image.pixel(70, 30), qRgb(0, 255, 0)) << "the object's parameter, through its parent";
+    EXPECT_EQ(image.pixel(110, 30), qRgb(255, 0, 0)) << "the object's own colour first";
+}
+
+TEST(RenderPixels, PathsAreFilledThenStrokedOnlyAsTheirFlagsSay)
+{
+    const std::string data = "<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C</ofd:AbbreviatedData>";
+    const std::string colours = R"(<ofd:StrokeColor Value="0 0 255"/><ofd:FillColor Value="255 0 0"/>)";
+    RenderPackage package;
+    package.content = layer(
+        // Both: the stroke (2 mm wide) lies over the fill's edge.
+        R"(<ofd:PathObject ID="3" Boundary="10 10 20 20" Fill="true" LineWidth="2">)" + colours + data +
+        "</ofd:PathObject>" +
+        // Stroke only, by the default.
+        R"(<ofd:PathObject ID="4" Boundary="40 10 20 20" LineWidth="2">)" + colours + data + "</ofd:PathObject>" +
+        // Neither.
+        R"(<ofd:PathObject ID="5" Boundary="70 10 20 20" Stroke="false">)" + colours + data + "</ofd:PathObject>");
+    OpenedPage opened(package);
+    const QImage image = opened.render(kImageSize);
+    EXPECT_EQ(image.pixel(40, 40), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(20, 40), qRgb(0, 0, 255)) << "stroke over the fill's edge";
+    EXPECT_EQ(image.pixel(80, 20), qRgb(0, 0, 255));
+    EXPECT_TRUE(isTransparent(image.pixel(100, 40))) << "a stroked path is not filled";
+    EXPECT_EQ(countInk(image, QRect(139, 19, 42, 42)), 0);
+}
+
+TEST(RenderPixels, ArcsAreDrawn)
+{
+    RenderPackage package;
+    package.content = layer(R"(<ofd:PathObject ID="3" Boundary="0 0 100 50" Stroke="false" Fill="true">)"
+                            R"(<ofd:FillColor Value="255 0 0"/>)"
+                            "<ofd:AbbreviatedData>M 20 25 A 10 10 0 1 1 40 25 A 10 10 0 1 1 20 25 C"
+                            "</ofd:AbbreviatedData></ofd:PathObject>");
+    OpenedPage opened(package);
+    const QImage image = opened.render(kImageSize);
+    EXPECT_EQ(image.pixel(60, 50), qRgb(255, 0, 0)) << "the circle's centre";
+    EXPECT_EQ(image.pixel(60, 33), qRgb(255, 0, 0)) << "inside near its top";
+    EXPECT_TRUE(isTransparent(image.pixel(42, 32))) << "outside near the corner of its box";
+}
+
+TEST(RenderPixels, ImagesFillTheirBoundary)
+{
+    QImage picture(2, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(1, 0, qRgb(0, 0, 255));
+    FakeResources resources;
+    resources.pictures[30] = pngOf(picture);
+    RenderPackage package;
+    package.content = layer(R"(<ofd:ImageObject ID="3" ResourceID="30" Boundary="10 10 40 20" CTM="40 0 0 20 0 0"/>)");
+    OpenedPage opened(package);
+    opened.useResources(&resources);
+    const QImage image = opened.render(kImageSize);
+    EXPECT_EQ(image.pixel(25, 40), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(95, 40), qRgb(0, 0, 255));
+    EXPECT_TRUE(isTransparent(image.pixel(15, 15)));
+    EXPECT_TRUE(isTransparent(image.pixel(105, 40)));
+}
+
+TEST(RenderPixels, Jbig2ImagesAreDecodedAndDrawn)
+{
+    FakeResources resources;
+    resources.pictures[30] = marvane::test::readZipEntry(marvane::test::corpusPath("ofd/jbig2_attachment.ofd"),
+                                                         "Doc_0/image_100.jb2")
+                                 .toStdString();
+    ASSERT_FALSE(resources.pictures[30].empty());
+    RenderPackage package;
+    package.content = layer(R"(<ofd:ImageObject ID="3" ResourceID="30" Boundary="0 0 50 50" CTM="50 0 0 50 0 0"/>)");
+    OpenedPage opened(package);
+    opened.useResources(&resources);
+    const QImage image = opened.render(kImageSize);
+    // Drawn 100 x 100 pixels, the picture's own size: pixel for pixel the decoded picture, white opaque.
+    const QImage decoded = ofd::JBIG2Decoder().decodeFromData(QByteArray::fromStdString(resources.pictures[30]));
+    ASSERT_EQ(decoded.size(), QSize(100, 100));
+    int different = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            different += std::abs(qGray(image.pixel(x, y)) - qGray(decoded.pixel(x, y))) > 64 ||
+                         qAlpha(image.pixel(x, y)) != 255;
+    EXPECT_EQ(different, 0);
+    EXPECT_EQ(countInk(image, QRect(101, 0, 99, 100)), 0);
+}
+
+TEST(RenderPixels, CompositeGraphicsDrawTheirContentInTheirPlace)
+{
+    // The unit's content: a line through its middle, stroked by the path's default flags.
+    auto line = std::make_shared<ofd::CT_Path>();
+    line->setBoundary(0, 0, 10, 10);
+    line->setLineWidth(1);
+    line->setStrokeColor(ofd::CT_Color::rgb(0, 128, 0));
+    const std::string data = "M 0 5 L 10 5";
+    line->setAbbreviatedData(std::vector<char>(data.begin(), data.end()));
+    auto content = std::make_shared<ofd::CT_PageBlock>();
+    content->addPageBlock(ofd::PageBlockType::Path, line);
+    ofd::CT_VectorG graphic;
+    graphic.setContent(content);
+    FakeResources resources;
+    resources.graphics[40] = graphic;
+
+    RenderPackage package;
+    package.content = layer(R"(<ofd:CompositeObject ID="3" ResourceID="40" Boundary="20 20 10 10"/>)");
+    OpenedPage opened(package);
+    opened.useResources(&resources);
+    const QImage image = opened.render(kImageSize);
+    EXPECT_EQ(image.pixel(50, 50), qRgb(0, 128, 0)) << "the line through the middle of the unit";
+    EXPECT_TRUE(isTransparent(image.pixel(50, 44)));
+    EXPECT_TRUE(isTransparent(image.pixel(30, 50))) << "before the unit's start";
+}
+
+TEST(RenderPixels, TextInAnEmbeddedFontAndInvisibleText)
+{
+    const std::string font = marvane::test::readFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(font.empty()) << "fonts-dejavu-core is one of the build packages";
+    const std::string text = R"(<ofd:FillColor Value="255 0 0"/><ofd:TextCode X="0" Y="20">HH</ofd:TextCode>)";
+    ofd::CT_Font embedded;
+    embedded.setID(ofd::ST_TID(50));
+    embedded.setFontName("Embedded");
+    embedded.setFamilyName("Embedded");
+    embedded.setFontFile(ofd::ST_Loc("font.ttf"));
+    FakeResources resources;
+    resources.fonts[50] = embedded;
+    resources.fontFiles[50] = font;
+    RenderPackage package;
+    package.content = layer(R"(<ofd:TextObject ID="3" Boundary="10 5 40 30" Font="50" Size="20">)" + text +
+                                "</ofd:TextObject>" +
+                                R"(<ofd:TextObject ID="4" Boundary="60 5 40 30" Font="50" Size="20" Fill="false">)" +
+                                text + "</ofd:TextObject>");
+    OpenedPage opened(package);
+    opened.useResources(&resources);
+    const QImage image = opened.render(kImageSize);
+    // "H" of 20 mm stands on the baseline at y = 25 mm, its left stem a little right of x = 10 mm.
+    const int ink = countInk(image, QRect(20, 10, 80, 40));
+    EXPECT_GT(ink, 300);
+    EXPECT_EQ(QColor(image.pixel(image.width() / 4, 49)).red(), 255);
+    int red = 0;
+    for (int x = 20; x < 60; ++x)
+        red += image.pixel(x, 40) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 4) << "the stems of the first H";
+    EXPECT_EQ(countInk(image, QRect(120, 0, 80, 100)), 0) << "invisible text stays invisible";
+}
+
+TEST(RenderPixels, ClipsLimitTheirObject)
+{
+    RenderPackage package;
+    package.content = layer(
+        filledBox(10, 10, 40, 20, R"(<ofd:FillColor Value="255 0 0"/>)") +
+        R"(<ofd:PathObject ID="11" Stroke="false" Fill="true" Boundary="10 10 40 20">)"
+        R"(<ofd:FillColor Value="0 0 255"/>)"
+        "<ofd:Clips><ofd:Clip><ofd:Area><ofd:Path Boundary=\"0 0 40 20\">"
+        "<ofd:AbbreviatedData>M 0 0 L 10 0 L 10 20 L 0 20 C</ofd:AbbreviatedData></ofd:Path></ofd:Area>"
+        "<ofd:Area><ofd:Path Boundary=\"0 0 40 20\">"
+        "<ofd:AbbreviatedData>M 30 0 L 40 0 L 40 20 L 30 20 C</ofd:AbbreviatedData></ofd:Path></ofd:Area>"
+        "</ofd:Clip></ofd:Clips>"
+        "<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 20 L 0 20 C</ofd:AbbreviatedData></ofd:PathObject>");
+    OpenedPage opened(package);
+    const QImage image = opened.render(kImageSize);
+    EXPECT_EQ(image.pixel(30, 40), qRgb(0, 0, 255)) << "inside the first area";
+    EXPECT_EQ(image.pixel(90, 40), qRgb(0, 0, 255)) << "inside the second area";
+    EXPECT_EQ(image.pixel(60, 40), qRgb(255, 0, 0)) << "between the areas the blue box is cut away";
+}
+
+TEST(RenderPixels, QuarterTurnsTurnThePage)
+{
+    RenderPackage package;
+    package.content = layer(filledBox(0, 0, 10, 10, R"(<ofd:FillColor Value="255 0 0"/>)"));
+    OpenedPage opened(package);
+    // The page's top-left corner goes to the bottom-left (1), bottom-right (2) and top-right (3).
+    const struct {
+        int turns;
+        QSize size;
+        QPoint corner;
+    } cases[] = {{0, {200, 100}, {5, 5}}, {1, {100, 200}, {5, 194}}, {2, {200, 100}, {194, 94}}, {3, {100, 200}, {94, 5}}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.turns);
+        const QImage image = opened.render(each.size, each.turns);
+        ASSERT_EQ(image.size(), each.size);
+        EXPECT_EQ(image.pixel(each.corner), qRgb(255, 0, 0));
+        EXPECT_EQ(countInk(image, image.rect()), 400);
+    }
+}
