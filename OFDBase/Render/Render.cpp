@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <exception>
+#include <map>
 
+#include "Annotation/Annot.h"
+#include "Annotation/PageAnnot.h"
 #include "Document/Page.h"
+#include "Engine/OFDFileHandler.h"
 #include "NanoLog.h"
 #include "StrC.h"
 #include "Render/ColorConverter.h"
@@ -109,10 +113,26 @@ void Render::renderStamps(const OFD_Rect &, const QTransform &)
     // the handler's seal lookup (getStampAnnots) and the seal appearances exist.
 }
 
-void Render::renderAnnotations(const OFD_Rect &, const QTransform &)
+void Render::renderAnnotations(const OFD_Rect &rect, const QTransform &pageMatrix)
 {
-    // Seam: the appearances of the page's annotations go here, over the seals, once the handler's
-    // annotation lookup (getAnnotationEntities) exists.
+    OFDFileHandler *handler = page->getFileHandler();
+    std::map<ST_TID, std::shared_ptr<PageAnnot>> annotations;
+    if (!handler || !handler->getAnnotationEntities(annotations))
+        return;
+    const auto found = annotations.find(page->getID());
+    if (found == annotations.end() || !found->second)
+        return;
+    for (const std::shared_ptr<Annot> &annot : found->second->getAnnots()) {
+        const std::shared_ptr<Appearance> appearance = annot ? annot->getAppearance() : nullptr;
+        if (!appearance)
+            continue;
+        QTransform m;
+        const ST_Box boundary = appearance->getBoundary();
+        if (!boundary.isZero())
+            m *= QTransform::fromTranslate(boundary.x, boundary.y);
+        DrawParamList params;
+        RenderContent(rect, appearance.get(), params, m * pageMatrix);
+    }
 }
 
 void Render::RenderContent(const OFD_Rect &rect, CT_PageBlock *block, DrawParamList &params,

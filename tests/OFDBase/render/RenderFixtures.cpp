@@ -26,7 +26,9 @@ ZipEntries entriesOf(const RenderPackage &package)
          std::string(kHeader) + "<ofd:Document" + kNamespace + "><ofd:CommonData><ofd:MaxUnitID>1000</ofd:MaxUnitID>" +
              "<ofd:PageArea><ofd:PhysicalBox>" + box + "</ofd:PhysicalBox></ofd:PageArea>" +
              "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes></ofd:CommonData>" +
-             R"(<ofd:Pages><ofd:Page ID="1" BaseLoc="Pages/Page_0/Content.xml"/></ofd:Pages></ofd:Document>)"},
+             R"(<ofd:Pages><ofd:Page ID="1" BaseLoc="Pages/Page_0/Content.xml"/></ofd:Pages>)" +
+             (package.annotations.empty() ? "" : "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>") +
+             "</ofd:Document>"},
         {"Doc_0/DocumentRes.xml", std::string(kHeader) + "<ofd:Res" + kNamespace + ">" + package.resources +
                                       // An entry the resource reader recognises, so that the file is kept.
                                       R"(<ofd:ColorSpaces><ofd:ColorSpace ID="999" Type="RGB"/></ofd:ColorSpaces>)"
@@ -35,6 +37,13 @@ ZipEntries entriesOf(const RenderPackage &package)
                                                "<ofd:PhysicalBox>" + box + "</ofd:PhysicalBox></ofd:Area>" +
                                                "<ofd:Content>" + package.content + "</ofd:Content></ofd:Page>"},
     };
+    if (!package.annotations.empty()) {
+        entries["Doc_0/Annots/Annotations.xml"] =
+            std::string(kHeader) + "<ofd:Annotations" + kNamespace +
+            R"(><ofd:Page PageID="1"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page></ofd:Annotations>)";
+        entries["Doc_0/Annots/Page_0/Annotation.xml"] =
+            std::string(kHeader) + "<ofd:PageAnnot" + kNamespace + ">" + package.annotations + "</ofd:PageAnnot>";
+    }
     for (const auto &[name, bytes] : package.files)
         entries["Doc_0/" + name] = bytes;
     return entries;

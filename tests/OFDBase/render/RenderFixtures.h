@@ -26,6 +26,8 @@ struct RenderPackage {
     std::string resources;
     std::string content;
     ZipEntries files;
+    // Children of the page's annotation file ("ofd:Annot" elements); none when empty.
+    std::string annotations;
     double width = 100;
     double height = 50;
 };

@@ -152,3 +152,18 @@ TEST(RenderOrder, AFailingObjectEndsItsBlockButNotTheNextLayer)
     EXPECT_EQ(calls[0].matrix.map(QPointF(0, 0)), QPointF(2, 2));
     EXPECT_EQ(calls[1].matrix.map(QPointF(0, 0)), QPointF(6, 6));
 }
+
+TEST(RenderOrder, AnnotationAppearancesComeLastAtTheirBox)
+{
+    RenderPackage package;
+    package.content = layer(path(3, R"(Boundary="1 1 1 1")"));
+    package.annotations = R"(<ofd:Annot ID="20" Type="Highlight"><ofd:Appearance Boundary="30 20 10 10">)" +
+                          path(21, R"(Boundary="1 2 5 5" Fill="true")") +
+                          R"(</ofd:Appearance></ofd:Annot><ofd:Annot ID="22" Type="Link"/>)";
+    const auto calls = record(package);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].matrix.map(QPointF(0, 0)), QPointF(2, 2)) << "the page content first";
+    EXPECT_EQ(calls[1].operation, "fill");
+    EXPECT_EQ(calls[1].matrix, QTransform::fromTranslate(1, 2) * QTransform::fromTranslate(30, 20) * kPage);
+    EXPECT_EQ(calls[2].operation, "stroke");
+}

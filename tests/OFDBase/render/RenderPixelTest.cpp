@@ -237,7 +237,8 @@ TEST(RenderPixels, TextInAnEmbeddedFontAndInvisibleText)
 {
     const std::string font = marvane::test::readFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     ASSERT_FALSE(font.empty()) << "fonts-dejavu-core is one of the build packages";
-    const std::string text = R"(<ofd:FillColor Value="255 0 0"/><ofd:TextCode X="0" Y="20">HH</ofd:TextCode>)";
+    const std::string text =
+        R"(<ofd:FillColor Value="255 0 0"/><ofd:TextCode X="0" Y="20" DeltaX="15">HH</ofd:TextCode>)";
     ofd::CT_Font embedded;
     embedded.setID(ofd::ST_TID(50));
     embedded.setFontName("Embedded");
@@ -254,14 +255,16 @@ TEST(RenderPixels, TextInAnEmbeddedFontAndInvisibleText)
     OpenedPage opened(package);
     opened.useResources(&resources);
     const QImage image = opened.render(kImageSize);
-    // "H" of 20 mm stands on the baseline at y = 25 mm, its left stem a little right of x = 10 mm.
-    const int ink = countInk(image, QRect(20, 10, 80, 40));
-    EXPECT_GT(ink, 300);
-    EXPECT_EQ(QColor(image.pixel(image.width() / 4, 49)).red(), 255);
+    // Each H of 20 mm stands on the baseline at y = 25 mm (50 px), about 15 mm (30 px) high; the first starts
+    // a little right of x = 10 mm, the second 15 mm further.
+    EXPECT_GT(countInk(image, QRect(20, 20, 28, 30)), 200);
+    EXPECT_GT(countInk(image, QRect(50, 20, 28, 30)), 200);
+    EXPECT_EQ(countInk(image, QRect(0, 0, 120, 18)), 0) << "nothing above the capitals";
+    EXPECT_EQ(countInk(image, QRect(0, 52, 120, 48)), 0) << "nothing below the baseline";
     int red = 0;
-    for (int x = 20; x < 60; ++x)
+    for (int x = 20; x < 80; ++x)
         red += image.pixel(x, 40) == qRgb(255, 0, 0);
-    EXPECT_GT(red, 4) << "the stems of the first H";
+    EXPECT_GT(red, 8) << "the stems of both H";
     EXPECT_EQ(countInk(image, QRect(120, 0, 80, 100)), 0) << "invisible text stays invisible";
 }
 
