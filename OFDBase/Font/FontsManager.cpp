@@ -1,5 +1,7 @@
 #include "Font/FontsManager.h"
 
+#include <algorithm>
+
 #include <QByteArrayView>
 #include <QDebug>
 #include <QFileInfo>
@@ -15,6 +17,19 @@ namespace {
 
 constexpr int nominalPointSize = 10;
 constexpr int nominalPixelSize = 10;
+
+// The size and the two ends of a font file: a font's table directory (with a checksum of every table) or
+// its CFF header and top dictionary lie at the start. Cheap enough for every text object, where hashing a
+// whole font of half a megabyte each time would not be.
+QString contentFingerprint(const std::vector<unsigned char> &bytes)
+{
+    constexpr size_t endLength = 16 * 1024;
+    const size_t length = std::min(bytes.size(), endLength);
+    const auto *data = reinterpret_cast<const char *>(bytes.data());
+    const size_t head = qHash(QByteArrayView(data, qsizetype(length)));
+    const size_t tail = qHash(QByteArrayView(data + bytes.size() - length, qsizetype(length)));
+    return QStringLiteral("%1|%2|%3").arg(bytes.size()).arg(head).arg(tail);
+}
 
 }  // namespace
 
@@ -160,12 +175,10 @@ TrueTypeFont *FontsManager::createFontSimilar(const FontRequest &font, const std
     const bool embedded = !font.fontFile.empty() && !bytes.empty();
     QString key;
     if (embedded) {
-        const QByteArrayView content(bytes.data(), qsizetype(bytes.size()));
-        key = QStringLiteral("E|%1|%2|%3|%4")
+        key = QStringLiteral("E|%1|%2|%3")
                   .arg(quintptr(document))
                   .arg(QString::fromStdString(font.fontFile))
-                  .arg(bytes.size())
-                  .arg(qHash(content));
+                  .arg(contentFingerprint(bytes));
     } else {
         key = QStringLiteral("S|%1|%2|%3%4%5")
                   .arg(font.familyName, font.fontName)
