@@ -1,36 +1,127 @@
 #include "Signatures/Signatures.h"
 
+#include "basicStructure/OFDUitls.h"
+
+#include "NanoLog.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+
 namespace ofd {
 
 namespace {
 
-// "Seal" (or nothing) is a seal, "Sign" a signature; any other text is a kind we do not know.
-int signatureKind(const std::string &label)
+using element::Name;
+
+bool isDigits(const std::string &text)
 {
-    if (label.empty() || label == "Seal")
-        return 0;
-    if (label == "Sign")
-        return 1;
-    return -1;
+    if (text.empty())
+        return false;
+    for (const char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+// The digits' value, or nothing beyond a 32-bit signed integer.
+std::optional<std::uint32_t> digitsValue(const std::string &digits)
+{
+    unsigned long long value = 0;
+    for (const char c : digits) {
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > static_cast<unsigned long long>(INT32_MAX))
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 }  // namespace
 
+Signatures::Signatures(OFDFileHandler *handler, std::shared_ptr<const PackageFiles> package)
+    : handler(handler), package(std::move(package))
+{
+}
+
+Signatures::Signatures(std::shared_ptr<const PackageFiles> package) : package(std::move(package)) {}
+
+void Signatures::setMaxSignId(const std::string &text)
+{
+    MaxSignId = 0;
+    if (isDigits(text)) {
+        const std::optional<std::uint32_t> value = digitsValue(text);
+        MaxSignId = value ? std::max<std::uint32_t>(*value, 1) : 0;
+    } else if (text.size() >= 2 && (text[0] == 's' || text[0] == 'S') && isDigits(text.substr(1))) {
+        MaxSignId = digitsValue(text.substr(1)).value_or(0);
+    }
+}
+
+std::string Signatures::getMaxSignId() const
+{
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "s%03u", static_cast<unsigned>(MaxSignId));
+    return text;
+}
+
 bool Signatures::xmlAnalyzer(const pugi::xml_node &root)
 {
-    entries.clear();
-    const pugi::xml_node list = root.child(element::Name("Signatures").c_str());
-    for (pugi::xml_node item = list.child(element::Name("Signature").c_str()); item;
-         item = item.next_sibling(element::Name("Signature").c_str())) {
+    const pugi::xml_node list = root.child(Name("Signatures").c_str());
+    if (!list)
+        return true;
+    setMaxSignId(list.child(Name("MaxSignId").c_str()).text().as_string());
+    const Name entryName("Signature");  // outlives the loop: the range keeps a pointer to its text
+    for (const pugi::xml_node entry : list.children(entryName.c_str())) {
         SignatureInfo info;
-        info.setID(item.attribute("ID").value());
-        info.setType(signatureKind(item.attribute("Type").value()));
-        info.setRelative(item.attribute("Relative").value());
-        info.setBaseLoc(ST_Loc(item.attribute("BaseLoc").value()));
-        entries.push_back(info);
+        info.setID(entry.attribute("ID").as_string());
+        info.setBaseLoc(ST_Loc(entry.attribute("BaseLoc").as_string()));
+        info.setType(getLabelSigType(entry.attribute("Type").as_string()));
+        info.setRelative(entry.attribute("Relative").as_string());
+        addSignatureInfo(info);
     }
-    // A part without the list element is not a signature list.
-    return static_cast<bool>(list);
+    return true;
+}
+
+std::string Signatures::descriptionPath(const ST_Loc &baseLoc) const
+{
+    const std::string written = baseLoc.getOriginalLocPath();
+    if (written.empty())
+        return {};
+    std::string path = package ? package->findEntry(written) : std::string();
+    if (!path.empty())
+        return path;
+    if (OFDUitls::isValidSignsFullPath(written))
+        return written;
+    const std::string root = package ? package->currentDocumentRoot() : std::string();
+    if (root.empty())
+        return {};
+    return OFDUitls::joinPaths(OFDUitls::joinPaths(root, "Signs"), written);
+}
+
+bool Signatures::loadStream(const std::string &text)
+{
+    if (!xmlObject::loadStream(text))
+        return false;
+    LOG_INFO << "load Signatures succ";
+    for (const SignatureInfo &info : signatureInfos) {
+        auto signature = std::make_shared<Signature>(handler);
+        const std::string path = descriptionPath(info.getBaseLoc());
+        LOG_INFO << "load Signatures " << path;
+        std::string description;
+        if (package && !path.empty()) {
+            const std::vector<unsigned char> bytes = package->fetchRaw(path);
+            description.assign(bytes.begin(), bytes.end());
+        }
+        if (description.empty()) {
+            LOG_WARN << "parser sign " << path << " faild,sign is empty";
+            continue;
+        }
+        if (signature->loadStream(description)) {
+            signatures.emplace_back(signature, info);
+            LOG_WARN << "parser succ " << path;
+        }
+    }
+    return true;
 }
 
 }  // namespace ofd

@@ -1,57 +1,63 @@
 #pragma once
-// The signature list of a package (its Signatures.xml): which signatures the package carries and where each
-// signature's description lives. This is the reading the document engine needs when it opens a package
-// (whether the package is signed); the seal engine's signatures model takes its place with the descriptions,
-// seals and stamp annotations.
+// A package's signatures list (Signatures.xml) with every signature description it names, loaded once when
+// the package opens and only read afterwards (by the validator and the seal renderer).
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "basicStructure/ST_Loc.h"
+#include "Signatures/PackageFiles.h"
+#include "Signatures/Signature.h"
+#include "Signatures/SignatureInfo.h"
 #include "basicStructure/xmlObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace ofd {
 
 class OFDFileHandler;
 
-// One entry of the list.
-class SignatureInfo {
-public:
-    void setID(const std::string &id) { ID = id; }
-    std::string getID() const { return ID; }
-    // 0 a seal, 1 a signature, -1 a kind the list does not name.
-    void setType(int type) { Type = type; }
-    int getType() const { return Type; }
-    void setRelative(const std::string &relative) { Relative = relative; }
-    std::string getRelative() const { return Relative; }
-    // The description file's location as written.
-    void setBaseLoc(const ST_Loc &location) { BaseLoc = location; }
-    ST_Loc getBaseLoc() const { return BaseLoc; }
-
-private:
-    std::string ID;
-    int Type = 0;
-    std::string Relative;
-    ST_Loc BaseLoc;
-};
-
 class Signatures : public xmlObject {
 public:
-    explicit Signatures(OFDFileHandler *handler) : handler(handler) {}
+    using LoadedSignature = std::pair<std::shared_ptr<Signature>, SignatureInfo>;
 
-    // Reads the entries; false when the part has no signature list element.
+    // An empty list over the package; description files are read through `package` (none: nothing loads).
+    explicit Signatures(OFDFileHandler *handler, std::shared_ptr<const PackageFiles> package = nullptr);
+    explicit Signatures(std::shared_ptr<const PackageFiles> package);
+    ~Signatures() override = default;
+
+    // Reads the list, then loads every entry's description file; false (nothing loaded) for an empty text.
+    bool loadStream(const std::string &text) override;
+    // Reads MaxSignId and the entries; true.
     bool xmlAnalyzer(const pugi::xml_node &root) override;
     void destory() override {}
 
-    OFDFileHandler *getFileHandler() const { return handler; }
-    const std::vector<SignatureInfo> &getSignatureInfos() const { return entries; }
-    // The package lists at least one signature.
-    bool hasSignature() const { return !entries.empty(); }
+    // An empty text gives 0; digits only give their value (at least 1); "s" or "S" and digits give the
+    // digits' value; anything else, or a value beyond a 32-bit signed integer, gives 0.
+    void setMaxSignId(const std::string &text);
+    // "s" and MaxSignId with at least three digits ("s001").
+    std::string getMaxSignId() const;
+    std::uint32_t getMaxSignIdValue() const { return MaxSignId; }
+
+    void addSignatureInfo(const SignatureInfo &info) { signatureInfos.push_back(info); }
+    const std::vector<SignatureInfo> &getSignatureInfos() const { return signatureInfos; }
+    // The entries whose description file loaded, each with its description, in list order.
+    std::vector<LoadedSignature> &getSignatures() { return signatures; }
+    const std::vector<LoadedSignature> &getSignatures() const { return signatures; }
+    bool hasSignature() const { return !signatures.empty(); }
+
+    const std::shared_ptr<const PackageFiles> &getPackage() const { return package; }
+    OFDFileHandler *getHandler() const { return handler; }
+
+    // The package entry of a description file named by a list entry (see the class's loading rules);
+    // empty when it cannot be found.
+    std::string descriptionPath(const ST_Loc &baseLoc) const;
 
 private:
-    OFDFileHandler *handler;  // not owned
-    std::vector<SignatureInfo> entries;
+    OFDFileHandler *handler = nullptr;
+    std::shared_ptr<const PackageFiles> package;
+    std::uint32_t MaxSignId = 0;
+    std::vector<SignatureInfo> signatureInfos;
+    std::vector<LoadedSignature> signatures;
 };
 
 }  // namespace ofd

@@ -1,0 +1,182 @@
+#include "SigVerify/OFDValidator.h"
+
+#include "SES/VersionParser.h"
+#include "SigVerify/verify/container/SESVersionContainers.h"
+#include "common/Base64.h"
+#include "sm2strut/EncrDigestFactory.h"
+#include "sm2strut/GBT35275Validate.h"
+
+namespace ofd {
+
+namespace {
+
+std::string describe(const SignatureInfo &entry)
+{
+    return "ID=" + entry.getID() + " " + entry.getBaseLoc().getOriginalLocPath();
+}
+
+}  // namespace
+
+OFDValidator::OFDValidator(OFDFileHandler *handler) : handler(handler) {}
+
+OFDValidator::OFDValidator(std::shared_ptr<const Signatures> signatures) : signatures(std::move(signatures)) {}
+
+std::optional<std::vector<unsigned char>> OFDValidator::read(const ST_Loc &location) const
+{
+    const std::shared_ptr<const PackageFiles> &package = signatures ? signatures->getPackage() : nullptr;
+    if (!package)
+        return std::nullopt;
+    return package->readLocation(location.getOriginalLocPath());
+}
+
+std::vector<unsigned char> OFDValidator::getFileRefBytes(const ST_Loc &location) const
+{
+    return read(location).value_or(std::vector<unsigned char>());
+}
+
+std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
+{
+    std::vector<SignatureStatusInfo> records;
+    if (!signatures || !signatures->hasSignature())
+        return records;
+    const std::vector<Signatures::LoadedSignature> loaded = signatures->getSignatures();
+    for (const Signatures::LoadedSignature &entry : loaded) {
+        if (entry.first)
+            records.push_back(verifySignature(*entry.first, entry.second));
+    }
+    return records;
+}
+
+SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, const SignatureInfo &entry) const
+{
+    VerifyFindings findings(describe(entry));
+    SignatureStatusInfo record;
+    const SigType type = entry.getType();
+    record.sigType = type;
+
+    checkFileIntegrity(signature, findings);
+    const SignedInfo *info = signature.getSignedInfo();
+    const ST_Loc signedValue = signature.getSignedValue();
+    if (type == 0 || !signedValue.isValid()) {
+        const Seal seal = info->getSeal();
+        if (!seal.isEmpty())
+            checkSealMatch(seal.getBaseLoc(), signedValue, findings);
+    }
+    checkSignedValue(type, info->getSignatureMethod(), entry.getBaseLoc(), signedValue, record, findings);
+
+    record.status = findings.status();
+    record.sigType = type;
+    const std::string providerName = info->getProvider().getProviderName();
+    if (!providerName.empty())
+        record.provider = providerName;
+    return record;
+}
+
+bool OFDValidator::checkFileIntegrity(const Signature *signature) const
+{
+    if (signature == nullptr)
+        return false;
+    VerifyFindings findings("file integrity");
+    checkFileIntegrity(*signature, findings);
+    return findings.passed();
+}
+
+void OFDValidator::checkFileIntegrity(const Signature &signature, VerifyFindings &findings) const
+{
+    const References &references = signature.getSignedInfo()->getReferences();
+    const std::string method = references.getCheckMethod();
+    const std::unique_ptr<EncrDigest> digest = EncrDigestFactory::getInstance()->getSignatureAlgorithm(method);
+    if (!digest) {
+        findings.fail(Uncheckable, "the check method \"" + method + "\" names no known digest");
+        return;
+    }
+    if (references.getReferences().empty()) {
+        findings.fail(ContentFailed, "the signature protects no package file");
+        return;
+    }
+    for (const Reference &reference : references.getReferences()) {
+        const std::string path = reference.getFileRef().getOriginalLocPath();
+        const std::optional<std::vector<unsigned char>> bytes = read(reference.getFileRef());
+        if (!bytes) {
+            findings.fail(ContentFailed, "the protected file " + path + " is missing");
+            continue;
+        }
+        const std::vector<unsigned char> expected = Base64::decode(reference.getCheckValue());
+        if (expected.empty() || !digest->checkFileIntegrity(*bytes, expected))
+            findings.fail(ContentFailed, "the protected file " + path + " changed after signing");
+    }
+}
+
+bool OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile) const
+{
+    VerifyFindings findings("seal match");
+    checkSealMatch(sealFile, signedValueFile, findings);
+    return findings.passed();
+}
+
+void OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile,
+                                  VerifyFindings &findings) const
+{
+    const std::vector<unsigned char> value = getFileRefBytes(signedValueFile);
+    std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
+    SES *signature = holder ? holder->getSESObject() : nullptr;
+    TBS_Sign *toSign = signature ? signature->getToSign() : nullptr;
+    SESeal *seal = toSign ? toSign->getEseal() : nullptr;
+    if (seal == nullptr) {
+        // The signed value check tells what the value is instead.
+        return;
+    }
+    const std::optional<std::vector<unsigned char>> sealBytes = read(sealFile);
+    if (!sealBytes)
+        findings.fail(ContentFailed, "the seal file " + sealFile.getOriginalLocPath() + " is missing");
+    else if (*sealBytes != seal->getOriginalDer())
+        findings.fail(ContentFailed, "the seal file differs from the seal in the signature value");
+}
+
+bool OFDValidator::checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
+                                    const ST_Loc &signedValueFile, SignatureStatusInfo &record) const
+{
+    VerifyFindings findings("signed value");
+    checkSignedValue(type, signatureMethod, signatureFile, signedValueFile, record, findings);
+    record.status = findings.status();
+    return findings.passed();
+}
+
+void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
+                                    const ST_Loc &signedValueFile, SignatureStatusInfo &record,
+                                    VerifyFindings &findings) const
+{
+    const SigType kind = type == -1 ? 0 : type;
+    const std::optional<std::vector<unsigned char>> content = read(signatureFile);
+    const std::optional<std::vector<unsigned char>> value = read(signedValueFile);
+    if (!content) {
+        findings.fail(ContentFailed, "the signature description cannot be read");
+        return;
+    }
+    if (!value || value->empty()) {
+        findings.fail(ContentFailed, "the signature value file is missing or empty");
+        return;
+    }
+
+    std::unique_ptr<SignedDataValidateContainer> container;
+    if (kind == 1) {
+        container = std::make_unique<GBT35275ValidateContainer>();
+    } else if (kind == 0) {
+        std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(*value));
+        SES *seal = holder ? holder->getSESObject() : nullptr;
+        if (seal != nullptr && holder->getVersion() == 1)
+            container = std::make_unique<SESV1ValidateContainer>();
+        else if (seal != nullptr && holder->getVersion() == 4)
+            container = std::make_unique<SESV4ValidateContainer>();
+        else if (GBT35275Validate::isSignedData(*value))
+            findings.fail(ContentFailed, "a seal signature holds GB/T 35275 signed data");
+        else
+            findings.fail(Uncheckable, "the signature value is neither a seal signature nor signed data");
+    } else {
+        findings.fail(Uncheckable, "the signature kind is unknown");
+    }
+    if (container)
+        container->check(kind, signatureMethod, *content, *value, record, findings);
+}
+
+}  // namespace ofd

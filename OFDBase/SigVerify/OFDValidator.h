@@ -1,0 +1,60 @@
+#pragma once
+// Checks every signature an opened OFD package lists and returns one status record per signature, in the
+// order of the signatures list. For each signature: the digests of the package files it protects, the seal
+// file against the seal embedded in the signature value, and the signature value itself (see the
+// containers). Every signature gets a record; its status is the ranked outcome of all checks (see
+// VerifyFindings). The validator only reads the package.
+
+#include "SignatureStatusInfo.h"
+#include "Signatures/Signatures.h"
+#include "sm2strut/VerifyFindings.h"
+
+#include <memory>
+#include <vector>
+
+namespace ofd {
+
+class OFDFileHandler;
+
+class Closeable {
+public:
+    virtual ~Closeable() = default;
+    virtual void close() = 0;
+};
+
+class OFDValidator : public Closeable {
+public:
+    // The signatures of the handler's package (the handler must stay open while the validator works).
+    explicit OFDValidator(OFDFileHandler *handler);
+    // The signatures of a loaded list, read through the list's package.
+    explicit OFDValidator(std::shared_ptr<const Signatures> signatures);
+    ~OFDValidator() override = default;
+
+    std::vector<SignatureStatusInfo> executeOFDVerify();
+    // One signature of the list, checked whole.
+    SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry) const;
+
+    // The three steps on their own: true when the step found nothing wrong.
+    bool checkFileIntegrity(const Signature *signature) const;
+    bool checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile) const;
+    bool checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
+                          const ST_Loc &signedValueFile, SignatureStatusInfo &record) const;
+
+    // The bytes of the package file a location names (exact entry, else the first entry containing it);
+    // empty when not found.
+    std::vector<unsigned char> getFileRefBytes(const ST_Loc &location) const;
+
+    void close() override {}
+
+private:
+    void checkFileIntegrity(const Signature &signature, VerifyFindings &findings) const;
+    void checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, VerifyFindings &findings) const;
+    void checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
+                          const ST_Loc &signedValueFile, SignatureStatusInfo &record, VerifyFindings &findings) const;
+    std::optional<std::vector<unsigned char>> read(const ST_Loc &location) const;
+
+    OFDFileHandler *handler = nullptr;
+    std::shared_ptr<const Signatures> signatures;
+};
+
+}  // namespace ofd

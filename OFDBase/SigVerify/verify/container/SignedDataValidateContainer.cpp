@@ -1,0 +1,44 @@
+#include "SigVerify/verify/container/SignedDataValidateContainer.h"
+
+#include "SES/VersionParser.h"
+#include "sm2strut/GBT35275Validate.h"
+
+#include "NanoLog.h"
+
+#include <memory>
+
+namespace ofd {
+
+bool SignedDataValidateContainer::validate(const SigType &type, const std::string &signatureMethod,
+                                           const Bytes &content, const Bytes &value, SignatureStatusInfo &record)
+{
+    VerifyFindings findings("signature value");
+    check(type, signatureMethod, content, value, record, findings);
+    record.status = findings.status();
+    return findings.passed();
+}
+
+void GBT35275ValidateContainer::check(const SigType &type, const std::string &signatureMethod, const Bytes &content,
+                                      const Bytes &value, SignatureStatusInfo &record, VerifyFindings &findings)
+{
+    if (type != 1) {
+        LOG_INFO << "签名类型(type)必须是 Sign，不支持电子印章验证";
+        findings.fail(ContentFailed, "a signature container was asked to check a seal");
+        return;
+    }
+    if (!GBT35275Validate::isSignedData(value)) {
+        std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
+        SES *seal = holder ? holder->getSESObject() : nullptr;
+        if (seal != nullptr && seal->getToSign() != nullptr)
+            findings.fail(ContentFailed, "a signature of type Sign holds a seal signature");
+        else
+            findings.fail(Uncheckable, "the signature value is neither signed data nor a seal signature");
+        return;
+    }
+    const size_t before = findings.failures().size();
+    GBT35275Validate::check(signatureMethod, content, value, record, findings);
+    if (findings.failures().size() != before)
+        LOG_INFO << "GBT35275ValidateContainer 验证失败";
+}
+
+}  // namespace ofd

@@ -1,0 +1,98 @@
+#include "Signatures/Signature.h"
+
+#include "StrC.h"
+
+namespace ofd {
+
+namespace {
+
+using element::Name;
+
+std::string attribute(const pugi::xml_node &node, const char *name)
+{
+    return node.attribute(name).as_string();
+}
+
+std::string text(const pugi::xml_node &node)
+{
+    return node.text().as_string();
+}
+
+}  // namespace
+
+bool References::hasFile(const ST_Loc &location) const
+{
+    if (!location.isValid() || references.empty())
+        return false;
+    for (const Reference &reference : references) {
+        if (StrC::Equal(reference.getFileRef().getOriginalLocPath(), location.getOriginalLocPath(), true))
+            return true;
+    }
+    return false;
+}
+
+bool Signature::xmlAnalyzer(const pugi::xml_node &root)
+{
+    const pugi::xml_node signature = root.child(Name("Signature").c_str());
+    if (!signature)
+        return true;
+    if (const pugi::xml_node info = signature.child(Name("SignedInfo").c_str())) {
+        SignedInfo fresh;
+        getXmlSignedInfo(info, fresh);
+        signedInfo = fresh;
+    }
+    const std::string value = text(signature.child(Name("SignedValue").c_str()));
+    if (!value.empty())
+        SignedValue = ST_Loc(value);
+    return true;
+}
+
+void Signature::getXmlSignedInfo(const pugi::xml_node &node, SignedInfo &info) const
+{
+    const pugi::xml_node providerNode = node.child(Name("Provider").c_str());
+    if (!providerNode)
+        return;
+    SignatureProvider provider;
+    provider.setProviderName(attribute(providerNode, "ProviderName"));
+    provider.setCompany(attribute(providerNode, "Company"));
+    provider.setVersion(attribute(providerNode, "Version"));
+    info.setProvider(provider);
+    info.setSignatureMethod(text(node.child(Name("SignatureMethod").c_str())));
+
+    References references;
+    const pugi::xml_node referencesNode = node.child(Name("References").c_str());
+    references.setCheckMethod(attribute(referencesNode, "CheckMethod"));
+    // The names outlive the loops: a range keeps a pointer to its name's text.
+    const Name referenceName("Reference");
+    const Name annotName("StampAnnot");
+    for (const pugi::xml_node reference : referencesNode.children(referenceName.c_str())) {
+        // The location is kept as written: valid UTF-8 passes unchanged, and other bytes cannot make the
+        // reader fail.
+        references.addReference(Reference(ST_Loc(attribute(reference, "FileRef")),
+                                          text(reference.child(Name("CheckValue").c_str()))));
+    }
+    if (const pugi::xml_node checkMethod = node.child(Name("CheckMethod").c_str()))
+        references.setCheckMethod(text(checkMethod));
+    info.setReferences(references);
+
+    for (const pugi::xml_node annotNode : node.children(annotName.c_str())) {
+        StampAnnot annot;
+        annot.setID(attribute(annotNode, "ID"));
+        annot.setPageRef(ST_TID(attribute(annotNode, "PageRef")));
+        annot.setBoundary(ST_Box(attribute(annotNode, "Boundary"), " "));
+        annot.setClip(ST_Box(attribute(annotNode, "Clip"), " "));
+        info.addStampAnnot(annot);
+    }
+
+    const pugi::xml_node sealNode = node.child(Name("Seal").c_str());
+    Seal seal;
+    const std::string baseLoc = text(sealNode.child(Name("BaseLoc").c_str()));
+    const std::string imageLoc = text(sealNode.child(Name("ImageLoc").c_str()));
+    if (!baseLoc.empty())
+        seal.setBaseLoc(ST_Loc(baseLoc));
+    if (!imageLoc.empty())
+        seal.setImageLoc(ST_Loc(imageLoc));
+    info.setSeal(seal);
+}
+
+}  // namespace ofd

@@ -1,0 +1,36 @@
+#pragma once
+// One signature description file (Signature.xml): its signed information and the location of its
+// signature value file. Read once when the package opens, only read afterwards.
+
+#include "Signatures/SignedInfo.h"
+#include "basicStructure/xmlObject.h"
+
+namespace ofd {
+
+class OFDFileHandler;
+
+class Signature : public xmlObject {
+public:
+    // The handler is kept for the package's sake, not owned, and may be null.
+    explicit Signature(OFDFileHandler *handler = nullptr) : handler(handler) {}
+    ~Signature() override = default;
+
+    void setSignedInfo(const SignedInfo &value) { signedInfo = value; }
+    SignedInfo *getSignedInfo() { return &signedInfo; }
+    const SignedInfo *getSignedInfo() const { return &signedInfo; }
+    void setSignedValue(const ST_Loc &value) { SignedValue = value; }
+    ST_Loc getSignedValue() const { return SignedValue; }
+
+    // Reads the "Signature" element; true in every case (a file without one is an empty signature).
+    bool xmlAnalyzer(const pugi::xml_node &root) override;
+    // Reads one "SignedInfo" element into `info`. Without a "Provider" element nothing is read.
+    void getXmlSignedInfo(const pugi::xml_node &node, SignedInfo &info) const;
+    void destory() override {}
+
+private:
+    OFDFileHandler *handler = nullptr;
+    SignedInfo signedInfo;
+    ST_Loc SignedValue;
+};
+
+}  // namespace ofd

@@ -1,0 +1,171 @@
+#pragma once
+// The signed information of one signature description (Signature.xml): who made it, the signature method,
+// the protected package files with their digests, where the seal is shown, and the seal files.
+
+#include "basicStructure/ST_Base.h"
+#include "basicStructure/ST_Box.h"
+#include "basicStructure/ST_Loc.h"
+
+#include <string>
+#include <vector>
+
+namespace ofd {
+
+class Provider {
+public:
+    void setProviderName(const std::string &value) { ProviderName = value; }
+    std::string getProviderName() const { return ProviderName; }
+    void setVersion(const std::string &value) { Version = value; }
+    std::string getVersion() const { return Version; }
+    void setCompany(const std::string &value) { Company = value; }
+    std::string getCompany() const { return Company; }
+    void setProtocolVer(const std::string &value) { ProtocolVer = value; }
+    std::string getProtocolVer() const { return ProtocolVer; }
+    void setExtendData(const std::vector<char> &value) { ExtendData = value; }
+    std::vector<char> getExtendData() const { return ExtendData; }
+
+private:
+    std::string ProviderName;
+    std::string Version;
+    std::string Company;
+    std::string ProtocolVer;
+    std::vector<char> ExtendData;
+};
+
+// The signature's provider. Its version, company, protocol version and extension data are its own fields
+// (hiding the base's); the provider name is the base's.
+class SignatureProvider : public Provider {
+public:
+    void setVersion(const std::string &value) { Version = value; }
+    std::string getVersion() const { return Version; }
+    void setCompany(const std::string &value) { Company = value; }
+    std::string getCompany() const { return Company; }
+    void setProtocolVer(const std::string &value) { ProtocolVer = value; }
+    std::string getProtocolVer() const { return ProtocolVer; }
+    void setExtendData(const std::vector<char> &value) { ExtendData = value; }
+    std::vector<char> getExtendData() const { return ExtendData; }
+
+private:
+    std::string Version;
+    std::string Company;
+    std::string ProtocolVer;
+    std::vector<char> ExtendData;
+};
+
+// One protected package file and the Base64 text of its digest.
+class Reference {
+public:
+    Reference() = default;
+    Reference(const ST_Loc &fileRef, const std::string &checkValue) : FileRef(fileRef), CheckValue(checkValue) {}
+    void setFileRef(const ST_Loc &value) { FileRef = value; }
+    ST_Loc getFileRef() const { return FileRef; }
+    void setCheckValue(const std::string &value) { CheckValue = value; }
+    std::string getCheckValue() const { return CheckValue; }
+
+private:
+    ST_Loc FileRef;
+    std::string CheckValue;
+};
+
+class References {
+public:
+    // The digest's OID or registered name.
+    void setCheckMethod(const std::string &value) { CheckMethod = value; }
+    std::string getCheckMethod() const { return CheckMethod; }
+    void addReference(const Reference &reference) { references.push_back(reference); }
+    std::vector<Reference> &getReferences() { return references; }
+    const std::vector<Reference> &getReferences() const { return references; }
+    // Whether some reference names the location (path texts compared without regard to case); false for
+    // an empty location or an empty list.
+    bool hasFile(const ST_Loc &location) const;
+
+private:
+    std::string CheckMethod;
+    std::vector<Reference> references;
+};
+
+class Seal {
+public:
+    Seal() = default;
+    explicit Seal(const ST_Loc &baseLoc) : BaseLoc(baseLoc) {}
+    void setBaseLoc(const ST_Loc &value) { BaseLoc = value; }
+    ST_Loc getBaseLoc() const { return BaseLoc; }
+    void setImageLoc(const ST_Loc &value) { ImageLoc = value; }
+    ST_Loc getImageLoc() const { return ImageLoc; }
+    // True only when both locations are empty.
+    bool isEmpty() const { return !BaseLoc.isValid() && !ImageLoc.isValid(); }
+
+private:
+    ST_Loc BaseLoc;
+    ST_Loc ImageLoc;
+};
+
+// One place where the seal is shown: a box on the page with that object ID, clipped.
+class StampAnnot {
+public:
+    void setID(const std::string &value) { ID = value; }
+    std::string getID() const { return ID; }
+    void setPageRef(const ST_TID &value) { PageRef = value; }
+    ST_TID getPageRef() const { return PageRef; }
+    void setBoundary(const ST_Box &value) { Boundary = value; }
+    ST_Box getBoundary() const { return Boundary; }
+    void setClip(const ST_Box &value) { Clip = value; }
+    ST_Box getClip() const { return Clip; }
+
+private:
+    std::string ID;
+    ST_TID PageRef;
+    ST_Box Boundary;
+    ST_Box Clip;
+};
+
+// A named, typed parameter of a signature (never read from Signature.xml).
+class Signature_Parameter {
+public:
+    Signature_Parameter() = default;
+    Signature_Parameter(const std::string &name, const std::string &type, const std::string &value)
+        : name(name), type(type), value(value)
+    {
+    }
+    void setKeyName(const std::string &text) { name = text; }
+    std::string getKeyName() const { return name; }
+    void setAttrName(const std::string &text) { name = text; }
+    std::string getAttrName() const { return name; }
+    void setValue(const std::string &text) { value = text; }
+    std::string getValue() const { return value; }
+    void setType(const std::string &text) { type = text; }
+    std::string getType() const { return type; }
+
+private:
+    std::string name;
+    std::string type;
+    std::string value;
+};
+
+class SignedInfo {
+public:
+    void setProvider(const SignatureProvider &value) { Provider = value; }
+    SignatureProvider getProvider() const { return Provider; }
+    void setSignatureMethod(const std::string &value) { SignatureMethod = value; }
+    std::string getSignatureMethod() const { return SignatureMethod; }
+    void setReferences(const References &value) { references = value; }
+    References &getReferences() { return references; }
+    const References &getReferences() const { return references; }
+    void addStampAnnot(const StampAnnot &annot) { stampAnnots.push_back(annot); }
+    std::vector<StampAnnot> &getStampAnnots() { return stampAnnots; }
+    const std::vector<StampAnnot> &getStampAnnots() const { return stampAnnots; }
+    void setSeal(const Seal &value) { seal = value; }
+    Seal getSeal() const { return seal; }
+    void setParameters(const Signature_Parameter &value) { Parameters = value; }
+    Signature_Parameter &getParameters() { return Parameters; }
+
+private:
+    SignatureProvider Provider;
+    std::string SignatureMethod;
+    References references;
+    std::vector<StampAnnot> stampAnnots;
+    Seal seal;
+    Signature_Parameter Parameters;
+};
+
+}  // namespace ofd

@@ -1,0 +1,227 @@
+#include "sm2strut/GBT35275Validate.h"
+
+#include "common/ASN1Utils.h"
+#include "common/Base64.h"
+#include "sm2strut/CertificateFacts.h"
+#include "sm2strut/EncrDigestFactory.h"
+#include "sm2strut/OIDs.h"
+#include "sm2strut/RecordText.h"
+#include "sm2strut/SignTime.h"
+
+#include "NanoLog.h"
+
+#include <openssl/x509.h>
+
+namespace ofd {
+
+namespace {
+
+std::string oidText(const AlgorithmIdentifier *algorithm)
+{
+    if (algorithm == nullptr)
+        return {};
+    const ASN1Ptr<asn1_object_st> oid = algorithm->getAlgorithm();
+    return ASN1Utils::ASN1ObjectToString(oid.get());
+}
+
+// The first SignerInfo of the first SET that holds a readable one, with that SET's encoding.
+struct FirstSigner {
+    std::shared_ptr<SignerInfo> info;
+    Bytes setEncoding;
+};
+
+FirstSigner firstSigner(const SignedData &signedData)
+{
+    for (const ASN1Ptr<asn1_string_st> &set : signedData.getSignerInfos()) {
+        const Bytes encoding = ASN1Utils::asn1OctetStringToVector(set);
+        const std::optional<ASN1ParsedObject> header = ASN1Utils::parseASN1Object(encoding);
+        if (!header)
+            continue;
+        std::shared_ptr<ASN1Sequence> sequence = ASN1Sequence::getInstance(header->content);
+        if (auto info = SignerInfo::getInstance(sequence.get()))
+            return {info, encoding};
+    }
+    return {};
+}
+
+// The signing time attribute: absent (nullopt), or present with its seconds (nullopt inside when unreadable).
+std::optional<std::optional<std::int64_t>> signingTimeOf(const SignerInfo &signer)
+{
+    const Bytes value = GBT35275Validate::attributeValue(signer.getAuthenticatedAttributes(), OIDs::signingTime);
+    if (value.empty())
+        return std::nullopt;
+    const unsigned char *cursor = value.data();
+    std::unique_ptr<ASN1_TIME, decltype(&ASN1_TIME_free)> time(
+        d2i_ASN1_TIME(nullptr, &cursor, static_cast<long>(value.size())), &ASN1_TIME_free);
+    return std::optional<std::int64_t>(readAsn1Time(time.get()));
+}
+
+bool isSm2Algorithm(const std::string &oid)
+{
+    return oid == OIDs::sm2 || oid == OIDs::sm2Sign || oid == OIDs::sm2WithSm3;
+}
+
+void describeSigner(const X509 *certificate, SignatureStatusInfo &record)
+{
+    if (certificate == nullptr)
+        return;
+    record.signer = displayName(X509_get_subject_name(certificate));
+    record.provider = displayName(X509_get_issuer_name(certificate));
+}
+
+}  // namespace
+
+bool GBT35275Validate::isSignedData(const Bytes &value)
+{
+    std::shared_ptr<ContentInfo> info = ContentInfo::getInstance(value);
+    if (!info)
+        return false;
+    const ASN1Ptr<asn1_object_st> type = info->getContentType();
+    return ASN1Utils::ASN1ObjectToString(type.get()) == OIDs::signedData;
+}
+
+Bytes GBT35275Validate::attributeValue(const ASN1SetEncodable *attributes, const std::string &type)
+{
+    if (attributes == nullptr)
+        return {};
+    for (const std::shared_ptr<ASN1Sequence> &attribute : attributes->getAttributeTable()) {
+        if (!attribute || attribute->getSequenceCount() < 2)
+            continue;
+        ASN1_TYPE *oid = attribute->getSequenceValue(0);
+        if (oid->type != V_ASN1_OBJECT || ASN1Utils::ASN1ObjectToString(oid->value.object) != type)
+            continue;
+        const std::vector<Bytes> values = derElements(elementEncoding(attribute->getSequenceValue(1)));
+        return values.empty() ? Bytes() : values.front();
+    }
+    return {};
+}
+
+bool GBT35275Validate::validatePKCS9(const ASN1SetEncodable *attributes, const Bytes &expected)
+{
+    if (attributes == nullptr)
+        return false;
+    const std::optional<ASN1ParsedObject> digest =
+        ASN1Utils::parseASN1Object(attributeValue(attributes, OIDs::messageDigest));
+    const Bytes found = digest && digest->tag == V_ASN1_OCTET_STRING && digest->tagClass == V_ASN1_UNIVERSAL
+                            ? digest->content
+                            : Bytes();
+    return found == expected;
+}
+
+bool GBT35275Validate::fillSignatureAttributes(const SignedData *signedData, SignatureStatusInfo &record)
+{
+    if (signedData == nullptr)
+        return false;
+    if (const std::optional<std::uint32_t> version = oneByteValue(signedData->getVersion()))
+        record.version = *version;
+    const std::vector<Bytes> certificates = signedData->allCertificates();
+    if (!certificates.empty()) {
+        const Certificate certificate(certificates.front());
+        describeSigner(certificate.get(), record);
+    }
+    const FirstSigner signer = firstSigner(*signedData);
+    if (signer.info) {
+        if (const auto time = signingTimeOf(*signer.info))
+            record.signTime = recordTime(*time);
+        const std::string algorithm = oidText(signer.info->getDigestEncryptionAlgorithm());
+        if (!algorithm.empty()) {
+            record.signatureAlgorithm = algorithm;
+            record.sealSignatureAlgorithm = algorithm;
+        }
+    }
+    return true;
+}
+
+bool GBT35275Validate::validate(const std::string &signatureMethod, const Bytes &signedFile,
+                                const Bytes &signedValue, SignatureStatusInfo &record)
+{
+    VerifyFindings findings("signed data");
+    check(signatureMethod, signedFile, signedValue, record, findings);
+    record.status = findings.status();
+    return findings.passed();
+}
+
+void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &signedFile, const Bytes &signedValue,
+                             SignatureStatusInfo &record, VerifyFindings &findings)
+{
+    std::shared_ptr<ContentInfo> contentInfo = ContentInfo::getInstance(signedValue);
+    if (!contentInfo) {
+        LOG_INFO << "无法解析ContentInfo结构";
+        findings.fail(Uncheckable, "the signature value is not GB/T 35275 signed data");
+        return;
+    }
+    const ASN1Ptr<asn1_object_st> contentType = contentInfo->getContentType();
+    if (ASN1Utils::ASN1ObjectToString(contentType.get()) != OIDs::signedData) {
+        findings.fail(Uncheckable, "the signature value's content type is not signed data");
+        return;
+    }
+    std::shared_ptr<SignedData> signedData = SignedData::getInstance(contentInfo->getContent());
+    if (!signedData) {
+        LOG_INFO << "无法解析签名值格式，不符 GBT35275";
+        findings.fail(Uncheckable, "the signed data does not parse");
+        return;
+    }
+
+    const Bytes dataDigest = EncrDigest_SM3().calcHash(signedFile);
+    fillSignatureAttributes(signedData.get(), record);
+    record.dataHash = upperHex(dataDigest);
+
+    if (const ContentInfo *inner = signedData->getContentInfo()) {
+        const Bytes content = inner->getContent();
+        const std::string text(content.begin(), content.end());
+        if (!content.empty() && content != dataDigest && Base64::decode(text) != dataDigest)
+            findings.fail(ContentFailed, "the signed data's content is not the digest of the signed file");
+    }
+
+    const FirstSigner signer = firstSigner(*signedData);
+    if (!signer.info) {
+        findings.fail(Uncheckable, "the signed data names no readable signer");
+        return;
+    }
+    record.signatureValue = upperHex(signer.setEncoding);
+
+    const std::string digestAlgorithm = oidText(signer.info->getDigestAlgorithm());
+    if (!digestAlgorithm.empty() && digestAlgorithm != OIDs::sm3)
+        findings.fail(Uncheckable, "the signer's digest algorithm " + digestAlgorithm + " is not SM3");
+    const std::string signerAlgorithm = oidText(signer.info->getDigestEncryptionAlgorithm());
+    if (!signerAlgorithm.empty() && !isSm2Algorithm(signerAlgorithm))
+        findings.fail(Uncheckable, "the signer's algorithm " + signerAlgorithm + " is not SM2");
+
+    const ASN1SetEncodable *attributes = signer.info->getAuthenticatedAttributes();
+    if (attributes == nullptr) {
+        findings.fail(Uncheckable, "the signer has no authenticated attributes");
+        return;
+    }
+    if (!validatePKCS9(attributes, dataDigest))
+        findings.fail(ContentFailed, "the signed message digest differs from the signed file's digest");
+
+    std::shared_ptr<Certificate> certificate = signedData->getSignCert(signer.info->getIssuerAngSerialNumber());
+    if (!certificate) {
+        findings.fail(CertificateFault, "the signer's certificate is not in the signed data");
+        return;
+    }
+    describeSigner(certificate->get(), record);
+
+    const std::unique_ptr<EncrDigest> verifier =
+        EncrDigestFactory::getInstance()->getSignatureAlgorithm(signatureMethod);
+    if (!verifier || dynamic_cast<EncrDigest_SM2 *>(verifier.get()) == nullptr) {
+        LOG_INFO << "没有找到 EncrDigest ,oid=" << signatureMethod;
+        findings.fail(Uncheckable, "the signature method " + signatureMethod + " is not an SM2 signature");
+        return;
+    }
+    const std::unique_ptr<EvpPublicKey> key = certificate->getPublicKey();
+    const Bytes signature = ASN1Utils::asn1OctetStringToVector(signer.info->getEncryptedDigest());
+    if (!verifier->verify(attributes->getEncoded(), key.get(), signature)) {
+        LOG_INFO << "GBT35275Validate verify faild!";
+        findings.fail(ContentFailed, "the signer's signature does not verify");
+    }
+
+    if (const auto signingTime = signingTimeOf(*signer.info)) {
+        if (!*signingTime)
+            findings.fail(Uncheckable, "the signing time cannot be read");
+        else if (!validityOf(certificate->get()).contains(**signingTime))
+            findings.fail(OutsideValidity, "the signing time lies outside the signer certificate's validity");
+    }
+}
+
+}  // namespace ofd

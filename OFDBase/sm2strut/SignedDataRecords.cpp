@@ -1,0 +1,220 @@
+#include "sm2strut/SignedDataRecords.h"
+
+#include "common/ASN1TaggedObject.h"
+#include "common/ASN1Utils.h"
+
+#include "NanoLog.h"
+
+#include <openssl/x509.h>
+
+namespace ofd {
+
+namespace {
+
+// The tag number of a context-tagged element; -1 for any other element.
+ASN1TaggedObject taggedOf(const ASN1_TYPE *element)
+{
+    if (element == nullptr || element->type != V_ASN1_OTHER)
+        return ASN1TaggedObject(Bytes());
+    return ASN1TaggedObject(elementEncoding(element));
+}
+
+bool isContextTagged(const ASN1_TYPE *element)
+{
+    return taggedOf(element).getTagClass() == V_ASN1_CONTEXT_SPECIFIC;
+}
+
+ASN1Ptr<asn1_string_st> stringOf(const ASN1_TYPE *element, int type)
+{
+    if (element == nullptr || element->type != type || element->value.asn1_string == nullptr)
+        return {};
+    return ASN1Ptr<asn1_string_st>::copyOf(element->value.asn1_string);
+}
+
+std::shared_ptr<ASN1Sequence> sequenceOf(const ASN1_TYPE *element)
+{
+    if (element == nullptr || element->type != V_ASN1_SEQUENCE)
+        return nullptr;
+    return ASN1Sequence::getInstance(elementEncoding(element));
+}
+
+// The DER certificates found one after another in the bytes.
+std::vector<Bytes> splitCertificates(const Bytes &bytes)
+{
+    std::vector<Bytes> found;
+    const unsigned char *cursor = bytes.data();
+    const unsigned char *end = bytes.data() + bytes.size();
+    while (cursor < end) {
+        const unsigned char *start = cursor;
+        X509 *certificate = d2i_X509(nullptr, &cursor, end - cursor);
+        if (certificate == nullptr)
+            break;
+        X509_free(certificate);
+        found.emplace_back(start, cursor);
+    }
+    return found;
+}
+
+}  // namespace
+
+Bytes elementEncoding(const ASN1_TYPE *element)
+{
+    if (element == nullptr || element->value.asn1_string == nullptr)
+        return {};
+    if (element->type != V_ASN1_SEQUENCE && element->type != V_ASN1_SET && element->type != V_ASN1_OTHER)
+        return {};
+    const ASN1_STRING *encoding = element->value.asn1_string;
+    return Bytes(encoding->data, encoding->data + encoding->length);
+}
+
+std::vector<Bytes> derElements(const Bytes &der)
+{
+    const unsigned char *cursor = der.data();
+    long length = 0;
+    int tag = 0;
+    int tagClass = 0;
+    if (der.empty() || ASN1_get_object(&cursor, &length, &tag, &tagClass, static_cast<long>(der.size())) != 0x20)
+        return {};
+    const unsigned char *end = cursor + length;
+    std::vector<Bytes> elements;
+    while (cursor < end) {
+        const unsigned char *start = cursor;
+        const int flags = ASN1_get_object(&cursor, &length, &tag, &tagClass, end - cursor);
+        if ((flags & 0x80) != 0 || (flags & 0x01) != 0)
+            return {};
+        cursor += length;
+        elements.emplace_back(start, cursor);
+    }
+    return elements;
+}
+
+std::shared_ptr<ContentInfo> ContentInfo::getInstance(const Bytes &der)
+{
+    std::shared_ptr<ASN1Sequence> sequence = ASN1Sequence::getInstance(der);
+    if (!sequence || sequence->isEmpty())
+        return nullptr;
+    auto info = std::make_shared<ContentInfo>();
+    ASN1_TYPE *type = sequence->getSequenceValue(0);
+    if (type->type == V_ASN1_OBJECT)
+        info->contentType = ASN1Ptr<asn1_object_st>::copyOf(type->value.object);
+    if (ASN1_TYPE *content = sequence->getSequenceValue(1); isContextTagged(content)) {
+        const ASN1TaggedObject tagged = taggedOf(content);
+        if (tagged.getTagNo() != 0)
+            return nullptr;
+        info->content = tagged.getContent();
+    }
+    info->setOriginalDer(sequence->getOriginalDer());
+    return info;
+}
+
+std::shared_ptr<IssuerAndSerialNumber> IssuerAndSerialNumber::getInstance(ASN1Sequence *sequence)
+{
+    if (sequence == nullptr || sequence->isEmpty())
+        return nullptr;
+    auto record = std::make_shared<IssuerAndSerialNumber>();
+    ASN1_TYPE *issuer = sequence->getSequenceValue(0);
+    if (issuer->type == V_ASN1_SEQUENCE) {
+        record->issuerDer = elementEncoding(issuer);
+        record->issuer = X500Name::getInstance(record->issuerDer);
+    }
+    record->serialNumber = stringOf(sequence->getSequenceValue(1), V_ASN1_INTEGER);
+    record->setOriginalDer(sequence->getOriginalDer());
+    return record;
+}
+
+std::shared_ptr<IssuerAndSerialNumber> IssuerAndSerialNumber::getInstance(const Bytes &der)
+{
+    if (der.empty())
+        return nullptr;
+    std::shared_ptr<ASN1Sequence> sequence = ASN1Sequence::getInstance(der);
+    return getInstance(sequence.get());
+}
+
+std::shared_ptr<SignerInfo> SignerInfo::getInstance(ASN1Sequence *sequence)
+{
+    if (sequence == nullptr || sequence->isEmpty())
+        return nullptr;
+    auto info = std::make_shared<SignerInfo>();
+    info->version = stringOf(sequence->getSequenceValue(0), V_ASN1_INTEGER);
+    if (auto issuer = sequenceOf(sequence->getSequenceValue(1)))
+        info->issuerAndSerial = IssuerAndSerialNumber::getInstance(issuer.get());
+    if (auto algorithm = sequenceOf(sequence->getSequenceValue(2)))
+        info->digestAlgorithm = AlgorithmIdentifier::getInstance(algorithm.get());
+    int next = 3;
+    ASN1_TYPE *element = sequence->getSequenceValue(next);
+    if (isContextTagged(element)) {
+        auto attributes = std::make_shared<ASN1SetEncodable>(elementEncoding(element));
+        if (!attributes->isNull())
+            info->authenticatedAttributes = attributes;
+        element = sequence->getSequenceValue(++next);
+    }
+    if (auto algorithm = sequenceOf(element))
+        info->digestEncryptionAlgorithm = AlgorithmIdentifier::getInstance(algorithm.get());
+    info->encryptedDigest = stringOf(sequence->getSequenceValue(next + 1), V_ASN1_OCTET_STRING);
+    info->setOriginalDer(sequence->getOriginalDer());
+    return info;
+}
+
+std::shared_ptr<SignedData> SignedData::getInstance(const Bytes &der)
+{
+    std::shared_ptr<ASN1Sequence> sequence = ASN1Sequence::getInstance(der);
+    if (!sequence || sequence->isEmpty())
+        return nullptr;
+    auto signedData = std::make_shared<SignedData>();
+    signedData->version = stringOf(sequence->getSequenceValue(0), V_ASN1_INTEGER);
+    signedData->digestAlgorithms = stringOf(sequence->getSequenceValue(1), V_ASN1_SET);
+    if (ASN1_TYPE *inner = sequence->getSequenceValue(2); inner != nullptr && inner->type == V_ASN1_SEQUENCE)
+        signedData->contentInfo = ContentInfo::getInstance(elementEncoding(inner));
+    for (int i = 3; i < sequence->getSequenceCount(); ++i) {
+        ASN1_TYPE *element = sequence->getSequenceValue(i);
+        if (element->type == V_ASN1_SET) {
+            signedData->signerInfos.push_back(stringOf(element, V_ASN1_SET));
+        } else if (isContextTagged(element)) {
+            const ASN1TaggedObject tagged = taggedOf(element);
+            if (tagged.getTagNo() == 0)
+                signedData->certificates.push_back(tagged.getContent());
+            else if (tagged.getTagNo() == 1)
+                signedData->crls.push_back(tagged.getContent());
+            else
+                LOG_INFO << "无法接 标签参数 " << tagged.getTagNo();
+        }
+    }
+    signedData->setOriginalDer(sequence->getOriginalDer());
+    return signedData;
+}
+
+std::vector<Bytes> SignedData::allCertificates() const
+{
+    std::vector<Bytes> all;
+    for (const Bytes &entry : certificates) {
+        for (Bytes &certificate : splitCertificates(entry))
+            all.push_back(std::move(certificate));
+    }
+    return all;
+}
+
+std::shared_ptr<Certificate> SignedData::getSignCert(const IssuerAndSerialNumber *signer) const
+{
+    if (signer == nullptr)
+        return nullptr;
+    const ASN1Ptr<asn1_string_st> serial = signer->getCertSerialNumber();
+    const Bytes &issuerDer = signer->getIssuerDer();
+    if (!serial || issuerDer.empty())
+        return nullptr;
+    const unsigned char *cursor = issuerDer.data();
+    std::unique_ptr<X509_NAME, decltype(&X509_NAME_free)> issuer(
+        d2i_X509_NAME(nullptr, &cursor, static_cast<long>(issuerDer.size())), &X509_NAME_free);
+    if (!issuer)
+        return nullptr;
+    for (const Bytes &der : allCertificates()) {
+        auto certificate = std::make_shared<Certificate>(der);
+        if (!certificate->isLoaded())
+            continue;
+        if (ASN1_INTEGER_cmp(X509_get0_serialNumber(certificate->get()), serial.get()) == 0 &&
+            X509_NAME_cmp(X509_get_issuer_name(certificate->get()), issuer.get()) == 0)
+            return certificate;
+    }
+    return nullptr;
+}
+
+}  // namespace ofd

@@ -1,0 +1,45 @@
+#pragma once
+// Helpers of the signature validator's tests: an in-memory package (entries in archive order, looked up
+// like the engine's package), corpus packages read whole with libzip, and the loading of a package's
+// signatures list.
+
+#include "Signatures/PackageFiles.h"
+#include "Signatures/Signatures.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace validatetest {
+
+using Bytes = std::vector<unsigned char>;
+
+class MemoryPackage : public ofd::PackageFiles {
+public:
+    bool hasFiles(const std::string &name) const override;
+    std::string getRealFile(const std::string &name) const override;
+    Bytes fetchRaw(const std::string &name) const override;
+    std::string currentDocumentRoot() const override { return documentRoot; }
+
+    // Adds or replaces an entry (replacing keeps its place).
+    void put(const std::string &name, const Bytes &bytes);
+    void put(const std::string &name, const std::string &text) { put(name, Bytes(text.begin(), text.end())); }
+    void remove(const std::string &name);
+    Bytes get(const std::string &name) const { return fetchRaw(name); }
+    std::string text(const std::string &name) const;
+    // Flips one bit of the entry's byte at `offset` (from the end when negative).
+    void flipByte(const std::string &name, long offset);
+
+    std::vector<std::pair<std::string, Bytes>> entries;
+    std::string documentRoot = "Doc_0";
+};
+
+// Every entry of a corpus package (e.g. "ofd/seal_v4.ofd").
+std::shared_ptr<MemoryPackage> corpusPackage(const char *relative);
+
+// The package's signatures list loaded from the list entry, as the engine loads it.
+std::shared_ptr<ofd::Signatures> loadSignatures(const std::shared_ptr<MemoryPackage> &package,
+                                                const std::string &listEntry);
+
+}  // namespace validatetest
