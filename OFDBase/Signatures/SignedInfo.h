@@ -2,6 +2,7 @@
 // The signed information of one signature description (Signature.xml): who made it, the signature method,
 // the protected package files with their digests, where the seal is shown, and the seal files.
 
+#include "Annotation/Parameter.h"
 #include "basicStructure/ST_Base.h"
 #include "basicStructure/ST_Box.h"
 #include "basicStructure/ST_Loc.h"
@@ -120,26 +121,18 @@ private:
 };
 
 // A named, typed parameter of a signature (never read from Signature.xml).
-class Signature_Parameter {
+class Signature_Parameter : public Parameter {
 public:
     Signature_Parameter() = default;
     Signature_Parameter(const std::string &name, const std::string &type, const std::string &value)
-        : name(name), type(type), value(value)
+        : Parameter(name, value), type(type)
     {
     }
-    void setKeyName(const std::string &text) { name = text; }
-    std::string getKeyName() const { return name; }
-    void setAttrName(const std::string &text) { name = text; }
-    std::string getAttrName() const { return name; }
-    void setValue(const std::string &text) { value = text; }
-    std::string getValue() const { return value; }
     void setType(const std::string &text) { type = text; }
     std::string getType() const { return type; }
 
 private:
-    std::string name;
     std::string type;
-    std::string value;
 };
 
 class SignedInfo {

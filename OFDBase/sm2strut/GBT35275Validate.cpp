@@ -2,6 +2,7 @@
 
 #include "common/ASN1Utils.h"
 #include "common/Base64.h"
+#include "common/DerEncoder.h"
 #include "sm2strut/CertificateFacts.h"
 #include "sm2strut/EncrDigestFactory.h"
 #include "sm2strut/OIDs.h"
@@ -54,6 +55,22 @@ std::optional<std::optional<std::int64_t>> signingTimeOf(const SignerInfo &signe
     std::unique_ptr<ASN1_TIME, decltype(&ASN1_TIME_free)> time(
         d2i_ASN1_TIME(nullptr, &cursor, static_cast<long>(value.size())), &ASN1_TIME_free);
     return std::optional<std::int64_t>(readAsn1Time(time.get()));
+}
+
+// Whether an inner content names the digest: as raw bytes or Base64 text, either as written or inside an
+// OCTET STRING that fills the content (data content is written as one).
+bool innerContentMatches(const Bytes &content, const Bytes &digest)
+{
+    std::vector<Bytes> forms = {content};
+    const std::optional<ASN1ParsedObject> header = ASN1Utils::parseASN1Object(content);
+    if (header && header->tagClass == V_ASN1_UNIVERSAL && header->tag == V_ASN1_OCTET_STRING &&
+        DerEncoder::encodeStr(header->content) == content)
+        forms.push_back(header->content);
+    for (const Bytes &form : forms) {
+        if (form == digest || Base64::decode(std::string(form.begin(), form.end())) == digest)
+            return true;
+    }
+    return false;
 }
 
 bool isSm2Algorithm(const std::string &oid)
@@ -168,8 +185,7 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
 
     if (const ContentInfo *inner = signedData->getContentInfo()) {
         const Bytes content = inner->getContent();
-        const std::string text(content.begin(), content.end());
-        if (!content.empty() && content != dataDigest && Base64::decode(text) != dataDigest)
+        if (!content.empty() && !innerContentMatches(content, dataDigest))
             findings.fail(ContentFailed, "the signed data's content is not the digest of the signed file");
     }
 

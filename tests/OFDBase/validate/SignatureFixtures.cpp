@@ -1,0 +1,213 @@
+#include "SignatureFixtures.h"
+
+#include "common/Base64.h"
+#include "sm2strut/EncrDigest.h"
+
+#include <openssl/x509.h>
+
+namespace validatetest {
+
+namespace der = sealtest::der;
+using sealtest::Bytes;
+
+namespace {
+
+const char kSignatures[] = "Doc_0/Signs/Signatures.xml";
+const char kSignature[] = "Doc_0/Signs/Sign_0/Signature.xml";
+const char kSeal[] = "Doc_0/Signs/Sign_0/Seal.esl";
+const char kValue[] = "Doc_0/Signs/Sign_0/SignedValue.dat";
+
+Bytes sm3(const Bytes &data)
+{
+    return ofd::EncrDigest_SM3().calcHash(data);
+}
+
+std::string base64Digest(const Bytes &data)
+{
+    const Bytes digest = sm3(data);
+    const Bytes text = Base64::encode(std::string(digest.begin(), digest.end()));
+    return std::string(text.begin(), text.end());
+}
+
+Bytes concat(const std::vector<Bytes> &parts)
+{
+    Bytes all;
+    for (const Bytes &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The common package parts; the signature description comes from `description(references)`.
+void putDocument(MemoryPackage &package, const std::string &content)
+{
+    package.put("OFD.xml", std::string("<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:DocBody>"
+                                       "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
+                                       "<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures>"
+                                       "</ofd:DocBody></ofd:OFD>"));
+    package.put("Doc_0/Document.xml", std::string("<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"/>"));
+    package.put("Doc_0/Pages/Page_0/Content.xml", content);
+}
+
+std::string referencesXml(const MemoryPackage &package, const std::string &checkMethod,
+                          const std::vector<std::string> &files)
+{
+    std::string xml = "<ofd:References CheckMethod=\"" + checkMethod + "\">";
+    for (const std::string &file : files) {
+        xml += "<ofd:Reference FileRef=\"/" + file + "\"><ofd:CheckValue>" + base64Digest(package.get(file)) +
+               "</ofd:CheckValue></ofd:Reference>";
+    }
+    return xml + "</ofd:References>";
+}
+
+void putList(MemoryPackage &package, const std::string &type)
+{
+    package.put(kSignatures, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures "
+                             "xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:MaxSignId>1</ofd:MaxSignId>"
+                             "<ofd:Signature ID=\"1\" Type=\"" + type +
+                                 "\" BaseLoc=\"/Doc_0/Signs/Sign_0/Signature.xml\"/></ofd:Signatures>");
+}
+
+Bytes sealInfo(const SealFixture &options, const Bytes &signerCertificate)
+{
+    const Bytes header = der::seq({der::ia5("ES"), der::integer(4), der::ia5("MarvaneTest")});
+    const Bytes certificates = der::seq({der::octets(options.listSignerCertificate ? signerCertificate : Bytes{1, 2, 3})});
+    const Bytes property = der::seq({der::integer(1), der::utf8("测试印章"), der::integer(1), certificates,
+                                     der::generalizedTime(generalizedTimeText(options.sealCreated)),
+                                     der::generalizedTime(generalizedTimeText(options.sealValidStart)),
+                                     der::generalizedTime(generalizedTimeText(options.sealValidEnd))});
+    const Bytes picture = der::seq({der::ia5("PNG"), der::octets(std::string("picture")), der::integer(40),
+                                    der::integer(40)});
+    return der::seq({header, der::ia5("SEAL-0001"), property, picture});
+}
+
+}  // namespace
+
+std::int64_t now()
+{
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::string generalizedTimeText(std::int64_t seconds)
+{
+    const std::time_t value = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&value, &utc);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%SZ", &utc);
+    return text;
+}
+
+std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts *parts)
+{
+    const sealtest::KeyPtr makerKey = sealtest::generateSm2Key();
+    const sealtest::KeyPtr signerKey = sealtest::generateSm2Key();
+    const sealtest::KeyPtr otherKey = sealtest::generateSm2Key();
+    sealtest::CertificateRequest makerRequest;
+    makerRequest.subjectCommonName = "Seal Maker";
+    makerRequest.validFromDays = -400;
+    const Bytes makerCertificate = sealtest::makeCertificate(makerKey.get(), makerKey.get(), makerRequest);
+    sealtest::CertificateRequest signerRequest;
+    signerRequest.serial = 7;
+    signerRequest.validFromDays = options.signerCertFromDays;
+    signerRequest.validToDays = options.signerCertToDays;
+    const Bytes signerCertificate = sealtest::makeCertificate(signerKey.get(), makerKey.get(), signerRequest);
+
+    const Bytes info = sealInfo(options, signerCertificate);
+    const Bytes makerCertElement = der::octets(makerCertificate);
+    const Bytes algorithm = der::oid("1.2.156.10197.1.501");
+    const Bytes makerSigned = options.makerSignsSequenceForm ? der::seq({info, makerCertElement, algorithm}) : info;
+    const Bytes makerSignature =
+        sealtest::sm2Sign(options.makerSignsWithOtherKey ? otherKey.get() : makerKey.get(), makerSigned);
+    const Bytes seal = der::seq({info, makerCertElement, algorithm, der::bits(makerSignature)});
+
+    auto package = std::make_shared<MemoryPackage>();
+    putDocument(*package, options.contentText);
+    package->put(kSeal, seal);
+    putList(*package, "Seal");
+    const std::string description =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+        "<ofd:SignedInfo><ofd:Provider ProviderName=\"\" Company=\"Marvane\" Version=\"1.0\"/>"
+        "<ofd:SignatureMethod>" + options.signatureMethod + "</ofd:SignatureMethod>" +
+        referencesXml(*package, options.checkMethod, {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", kSeal}) +
+        "<ofd:StampAnnot ID=\"2\" PageRef=\"3\" Boundary=\"10 20 40 40\" Clip=\"0 0 40 40\"/>"
+        "<ofd:Seal><ofd:BaseLoc>/Doc_0/Signs/Sign_0/Seal.esl</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo>"
+        "<ofd:SignedValue>/Doc_0/Signs/Sign_0/SignedValue.dat</ofd:SignedValue></ofd:Signature>";
+    package->put(kSignature, description);
+
+    const Bytes toSign = der::seq({der::integer(4), seal, der::generalizedTime(generalizedTimeText(options.signTime)),
+                                   der::bits(sm3(package->get(kSignature))), der::ia5("/" + std::string(kSignature))});
+    const Bytes signature = sealtest::sm2Sign(options.signWithOtherKey ? otherKey.get() : signerKey.get(), toSign);
+    const Bytes value = der::seq({toSign, der::octets(signerCertificate), algorithm, der::bits(signature)});
+    package->put(kValue, value);
+    if (parts != nullptr)
+        *parts = {seal, value, signerCertificate, makerCertificate};
+    return package;
+}
+
+Bytes signedDataValue(const Bytes &signedFile, const SignFixture &options)
+{
+    const sealtest::KeyPtr caKey = sealtest::generateSm2Key();
+    const sealtest::KeyPtr signerKey = sealtest::generateSm2Key();
+    sealtest::CertificateRequest request;
+    request.serial = 4242;
+    request.validFromDays = options.signerCertFromDays;
+    request.validToDays = options.signerCertToDays;
+    const Bytes certificateDer = sealtest::makeCertificate(signerKey.get(), caKey.get(), request);
+
+    const unsigned char *cursor = certificateDer.data();
+    X509 *certificate = d2i_X509(nullptr, &cursor, static_cast<long>(certificateDer.size()));
+    const Bytes issuer = sealtest::encodeWith(i2d_X509_NAME, X509_get_issuer_name(certificate));
+    const Bytes serial = sealtest::encodeWith(i2d_ASN1_INTEGER, X509_get0_serialNumber(certificate));
+    X509_free(certificate);
+
+    const Bytes digest = sm3(signedFile);
+    Bytes signedDigest = digest;
+    if (options.wrongMessageDigest)
+        signedDigest[0] ^= 0x01;
+    std::vector<Bytes> attributes = {der::seq({der::oid("1.2.840.113549.1.9.3"), der::set({der::oid("1.2.156.10197.6.1.4.2.1")})})};
+    if (options.withSigningTime) {
+        attributes.push_back(der::seq({der::oid("1.2.840.113549.1.9.5"),
+                                       der::set({der::utcTime(generalizedTimeText(options.signTime).substr(2))})}));
+    }
+    attributes.push_back(der::seq({der::oid("1.2.840.113549.1.9.4"), der::set({der::octets(signedDigest)})}));
+    const Bytes attributeContent = concat(attributes);
+    const Bytes signature = sealtest::sm2Sign(options.signWithOtherKey ? caKey.get() : signerKey.get(),
+                                              der::tlv(0x31, attributeContent));
+
+    const Bytes sm3Algorithm = der::seq({der::oid("1.2.156.10197.1.401")});
+    const Bytes signerInfo = der::seq({der::integer(1), der::seq({issuer, serial}), sm3Algorithm,
+                                       der::contextTag(0, attributeContent),
+                                       der::seq({der::oid("1.2.156.10197.1.301.1")}), der::octets(signature)});
+    Bytes inner = der::seq({der::oid("1.2.156.10197.6.1.4.2.1")});
+    if (!options.innerContent.empty()) {
+        Bytes content = digest;
+        if (options.innerContent == "base64")
+            content = Base64::encode(std::string(digest.begin(), digest.end()));
+        else if (options.innerContent == "other")
+            content = Bytes(32, 0x5A);
+        inner = der::seq({der::oid("1.2.156.10197.6.1.4.2.1"), der::contextTag(0, der::octets(content))});
+    }
+    std::vector<Bytes> signedData = {der::integer(1), der::set({sm3Algorithm}), inner};
+    if (options.includeCertificate)
+        signedData.push_back(der::contextTag(0, certificateDer));
+    signedData.push_back(der::set({signerInfo}));
+    return der::seq({der::oid("1.2.156.10197.6.1.4.2.2"), der::contextTag(0, der::seq(signedData))});
+}
+
+std::shared_ptr<MemoryPackage> signPackage(const SignFixture &options)
+{
+    auto package = std::make_shared<MemoryPackage>();
+    putDocument(*package, "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"/>");
+    putList(*package, "Sign");
+    const std::string description =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+        "<ofd:SignedInfo><ofd:Provider ProviderName=\"Marvane Signer\" Company=\"Marvane\" Version=\"1.0\"/>"
+        "<ofd:SignatureMethod>" + options.signatureMethod + "</ofd:SignatureMethod>" +
+        referencesXml(*package, "1.2.156.10197.1.401", {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml"}) +
+        "</ofd:SignedInfo><ofd:SignedValue>/Doc_0/Signs/Sign_0/SignedValue.dat</ofd:SignedValue></ofd:Signature>";
+    package->put(kSignature, description);
+    package->put(kValue, signedDataValue(package->get(kSignature), options));
+    return package;
+}
+
+}  // namespace validatetest

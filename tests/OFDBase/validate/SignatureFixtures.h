@@ -1,0 +1,65 @@
+#pragma once
+// Signed OFD packages made at test time: SM2 keys and certificates from OpenSSL, a version 4 seal and its
+// signed value, or a Sign-type GB/T 35275 signed data, assembled in DER over a small package. Options
+// change one thing at a time so each tampering can be tested alone.
+
+#include "SealTestSupport.h"
+#include "ValidateTestSupport.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace validatetest {
+
+// Seconds since the epoch as a GeneralizedTime text ("20240501083000Z").
+std::string generalizedTimeText(std::int64_t seconds);
+std::int64_t now();
+
+constexpr std::int64_t kDay = 86400;
+
+struct SealFixture {
+    std::int64_t signTime = now() - 3600;
+    std::int64_t sealCreated = now() - 10 * kDay;
+    std::int64_t sealValidStart = now() - 10 * kDay;
+    std::int64_t sealValidEnd = now() + 100 * kDay;
+    long signerCertFromDays = -20;
+    long signerCertToDays = 365;
+    bool listSignerCertificate = true;    // the seal's certificate list holds the signer's certificate
+    bool signWithOtherKey = false;        // the signer's signature is made by a key the certificate does not name
+    bool makerSignsWithOtherKey = false;  // the maker's signature is made by another key
+    bool makerSignsSequenceForm = false;  // maker signs SEQUENCE { seal information, certificate, algorithm }
+    std::string checkMethod = "1.2.156.10197.1.401";
+    std::string signatureMethod = "1.2.156.10197.1.501";
+    std::string contentText = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"/>";
+};
+
+struct SignFixture {
+    std::int64_t signTime = now() - 3600;
+    bool withSigningTime = true;
+    long signerCertFromDays = -20;
+    long signerCertToDays = 365;
+    bool includeCertificate = true;
+    bool signWithOtherKey = false;
+    bool wrongMessageDigest = false;
+    std::string innerContent;  // "" none, "raw" the digest, "base64" the digest as Base64 text, "other"
+    std::string signatureMethod = "1.2.156.10197.1.501";
+};
+
+// The seal of a fixture on its own (the DER a Seal.esl holds), and the signed value built around it.
+struct SealParts {
+    Bytes seal;
+    Bytes signedValue;
+    Bytes signerCertificate;
+    Bytes makerCertificate;
+};
+
+// A package with one Seal-type signature (Doc_0/Signs/Sign_0) over OFD.xml, Document.xml and the page.
+std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options = {}, SealParts *parts = nullptr);
+// A package with one Sign-type signature whose value is GB/T 35275 signed data.
+std::shared_ptr<MemoryPackage> signPackage(const SignFixture &options = {});
+
+// The GB/T 35275 signed value of `signedFile` made as the options say.
+Bytes signedDataValue(const Bytes &signedFile, const SignFixture &options);
+
+}  // namespace validatetest

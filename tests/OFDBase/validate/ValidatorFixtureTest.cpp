@@ -1,0 +1,254 @@
+// The validator on signed packages made at test time: the untouched package verifies, and each tampering
+// gives its own status (1 content, 3 validity, 5 certificate, 6 cannot be checked), ranked 1 > 5 > 3 > 6.
+
+#include "SigVerify/OFDValidator.h"
+#include "SignatureFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace validatetest;
+
+namespace {
+
+const char kList[] = "Doc_0/Signs/Signatures.xml";
+const char kSignature[] = "Doc_0/Signs/Sign_0/Signature.xml";
+const char kValue[] = "Doc_0/Signs/Sign_0/SignedValue.dat";
+const char kSeal[] = "Doc_0/Signs/Sign_0/Seal.esl";
+const char kPage[] = "Doc_0/Pages/Page_0/Content.xml";
+
+std::vector<ofd::SignatureStatusInfo> verify(const std::shared_ptr<MemoryPackage> &package)
+{
+    ofd::OFDValidator validator(loadSignatures(package, kList));
+    return validator.executeOFDVerify();
+}
+
+int statusOf(const std::shared_ptr<MemoryPackage> &package)
+{
+    const std::vector<ofd::SignatureStatusInfo> records = verify(package);
+    EXPECT_EQ(records.size(), 1u);
+    return records.empty() ? -100 : records.front().status;
+}
+
+TEST(SealValidation, UntouchedSealVerifiesAndDescribesItself)
+{
+    const SealFixture options;
+    SealParts parts;
+    const auto records = verify(sealPackage(options, &parts));
+    ASSERT_EQ(records.size(), 1u);
+    const ofd::SignatureStatusInfo &record = records.front();
+    EXPECT_EQ(record.status, 0);
+    EXPECT_EQ(record.sigType, 0);
+    EXPECT_EQ(record.signTime, options.signTime);
+    EXPECT_EQ(record.sealValidStart, options.sealValidStart);
+    EXPECT_EQ(record.sealValidEnd, options.sealValidEnd) << "a validity end in the future is a date, not -1";
+    EXPECT_EQ(record.sealCreateDate, options.sealCreated);
+    EXPECT_EQ(record.sealName, "测试印章");
+    EXPECT_EQ(record.sealId, "SEAL-0001");
+    EXPECT_EQ(record.sealVendorId, "MarvaneTest");
+    EXPECT_EQ(record.sealVersion, 4u);
+    EXPECT_EQ(record.version, 4u);
+    EXPECT_EQ(record.sealType, 1u);
+    EXPECT_EQ(record.sealInfoType, 1u);
+    EXPECT_EQ(record.signatureAlgorithm, "1.2.156.10197.1.501");
+    EXPECT_EQ(record.sealSignatureAlgorithm, "1.2.156.10197.1.501");
+    EXPECT_EQ(record.signer, "Seal Maker");
+    EXPECT_EQ(record.provider, "Seal Test CA") << "no ProviderName: the seal certificate's issuer";
+    EXPECT_EQ(record.propertyInfo, "/Doc_0/Signs/Sign_0/Signature.xml");
+    EXPECT_EQ(record.dataHash.size(), 64u);
+    EXPECT_FALSE(record.signatureValue.empty());
+    EXPECT_FALSE(record.sealSignatureValue.empty());
+}
+
+TEST(SealValidation, MakerSignatureOverEitherFormVerifies)
+{
+    SealFixture options;
+    options.makerSignsSequenceForm = true;
+    EXPECT_EQ(statusOf(sealPackage(options)), 0);
+}
+
+struct Tampering {
+    const char *name;
+    std::function<void(SealFixture &)> options;
+    std::function<void(MemoryPackage &)> change;
+    int status;
+};
+
+TEST(SealValidation, EachTamperingGivesItsStatus)
+{
+    const auto none = [](SealFixture &) {};
+    const auto untouched = [](MemoryPackage &) {};
+    const std::vector<Tampering> cases = {
+        {"a changed byte in a protected part", none, [](MemoryPackage &p) { p.flipByte(kPage, 5); }, 1},
+        {"a protected part removed", none, [](MemoryPackage &p) { p.remove(kPage); }, 1},
+        {"a changed signature value", none, [](MemoryPackage &p) { p.flipByte(kValue, -3); }, 1},
+        {"a changed seal file", none, [](MemoryPackage &p) { p.flipByte(kSeal, -3); }, 1},
+        {"the seal file removed", none, [](MemoryPackage &p) { p.remove(kSeal); }, 1},
+        {"the signature value file removed", none, [](MemoryPackage &p) { p.remove(kValue); }, 1},
+        {"a changed signature description", none,
+         [](MemoryPackage &p) { p.put(kSignature, p.text(kSignature) + " "); }, 1},
+        {"signed by another key than the certificate's", [](SealFixture &o) { o.signWithOtherKey = true; },
+         untouched, 1},
+        {"signed before the seal's validity", [](SealFixture &o) { o.signTime = o.sealValidStart - kDay; },
+         untouched, 3},
+        {"signed after the seal's validity", [](SealFixture &o) { o.sealValidEnd = o.signTime - kDay; }, untouched,
+         3},
+        {"signed outside the signer certificate's validity",
+         [](SealFixture &o) {
+             o.signerCertFromDays = -2;
+             o.signTime = now() - 5 * kDay;
+         },
+         untouched, 3},
+        {"seal made outside the maker certificate's validity",
+         [](SealFixture &o) { o.sealCreated = now() - 1000 * kDay; }, untouched, 3},
+        {"signer certificate not in the seal's list", [](SealFixture &o) { o.listSignerCertificate = false; },
+         untouched, 5},
+        {"maker's signature by another key", [](SealFixture &o) { o.makerSignsWithOtherKey = true; }, untouched, 5},
+        {"certificate fault ranks before a validity fault",
+         [](SealFixture &o) {
+             o.listSignerCertificate = false;
+             o.signTime = o.sealValidStart - kDay;
+         },
+         untouched, 5},
+        {"content fault ranks before a certificate fault", [](SealFixture &o) { o.listSignerCertificate = false; },
+         [](MemoryPackage &p) { p.flipByte(kPage, 5); }, 1},
+        {"a check method the system does not know", [](SealFixture &o) { o.checkMethod = "1.2.156.10197.1.401.2"; },
+         untouched, 6},
+        {"a check method written in lower case", [](SealFixture &o) { o.checkMethod = "sm3"; }, untouched, 6},
+        {"a signature method that is not SM2", [](SealFixture &o) { o.signatureMethod = "1.2.840.10045.4.3.2"; },
+         untouched, 0},
+        {"an empty protected part, signed empty", [](SealFixture &o) { o.contentText.clear(); }, untouched, 0},
+        {"an empty protected part that was not empty when signed", none,
+         [](MemoryPackage &p) { p.put(kPage, std::string()); }, 1},
+    };
+    for (const Tampering &c : cases) {
+        SealFixture options;
+        c.options(options);
+        auto package = sealPackage(options);
+        c.change(*package);
+        EXPECT_EQ(statusOf(package), c.status) << c.name;
+    }
+}
+
+TEST(SealValidation, FailedRecordsKeepTheSealsDescription)
+{
+    SealFixture options;
+    options.signWithOtherKey = true;
+    auto package = sealPackage(options);
+    package->remove(kPage);
+    const auto records = verify(package);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].status, 1);
+    EXPECT_EQ(records[0].sealName, "测试印章");
+    EXPECT_EQ(records[0].signer, "Seal Maker");
+    EXPECT_EQ(records[0].signTime, options.signTime);
+}
+
+TEST(SealValidation, ValueThatIsNoSealCannotBeChecked)
+{
+    auto package = sealPackage();
+    package->put(kValue, sealtest::der::seq({sealtest::der::integer(1), sealtest::der::integer(2)}));
+    package->remove(kSeal);
+    const auto records = verify(package);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].status, 1) << "the removed seal file is a protected part";
+
+    auto intact = sealPackage();
+    intact->put(kValue, sealtest::der::seq({sealtest::der::integer(1), sealtest::der::integer(2)}));
+    EXPECT_EQ(statusOf(intact), 6) << "the value is neither a seal nor signed data";
+}
+
+TEST(SignValidation, UntouchedSignedDataVerifies)
+{
+    const SignFixture options;
+    const auto records = verify(signPackage(options));
+    ASSERT_EQ(records.size(), 1u);
+    const ofd::SignatureStatusInfo &record = records.front();
+    EXPECT_EQ(record.status, 0);
+    EXPECT_EQ(record.sigType, 1);
+    EXPECT_EQ(record.signer, "Seal Signer");
+    EXPECT_EQ(record.provider, "Marvane Signer") << "ProviderName wins over the certificate's issuer";
+    EXPECT_EQ(record.signTime, options.signTime);
+    EXPECT_EQ(record.version, 1u);
+    EXPECT_EQ(record.signatureAlgorithm, "1.2.156.10197.1.301.1");
+    EXPECT_EQ(record.sealSignatureAlgorithm, "1.2.156.10197.1.301.1");
+    EXPECT_EQ(record.dataHash.size(), 64u);
+    EXPECT_EQ(record.signatureValue.substr(0, 2), "31");
+    EXPECT_TRUE(record.sealName.empty());
+    EXPECT_EQ(record.sealValidEnd, 0);
+}
+
+struct SignCase {
+    const char *name;
+    std::function<void(SignFixture &)> options;
+    std::function<void(MemoryPackage &)> change;
+    int status;
+};
+
+TEST(SignValidation, EachFaultGivesItsStatus)
+{
+    const auto untouched = [](MemoryPackage &) {};
+    const std::vector<SignCase> cases = {
+        {"inner content is the digest", [](SignFixture &o) { o.innerContent = "raw"; }, untouched, 0},
+        {"inner content is the digest in Base64", [](SignFixture &o) { o.innerContent = "base64"; }, untouched, 0},
+        {"inner content is something else", [](SignFixture &o) { o.innerContent = "other"; }, untouched, 1},
+        {"no signing time", [](SignFixture &o) { o.withSigningTime = false; }, untouched, 0},
+        {"signed message digest differs", [](SignFixture &o) { o.wrongMessageDigest = true; }, untouched, 1},
+        {"signed by another key", [](SignFixture &o) { o.signWithOtherKey = true; }, untouched, 1},
+        {"signer certificate missing", [](SignFixture &o) { o.includeCertificate = false; }, untouched, 5},
+        {"signed outside the certificate's validity",
+         [](SignFixture &o) {
+             o.signerCertFromDays = -2;
+             o.signTime = now() - 5 * kDay;
+         },
+         untouched, 3},
+        {"signature method not known", [](SignFixture &o) { o.signatureMethod = "1.2.840.113549.1.1.11"; },
+         untouched, 6},
+        {"a protected part changed", [](SignFixture &) {}, [](MemoryPackage &p) { p.flipByte(kPage, 3); }, 1},
+        {"the description changed after signing", [](SignFixture &) {},
+         [](MemoryPackage &p) { p.put(kSignature, p.text(kSignature) + "\n"); }, 1},
+        {"a seal where signed data belongs", [](SignFixture &) {},
+         [](MemoryPackage &p) {
+             SealParts parts;
+             sealPackage({}, &parts);
+             p.put(kValue, parts.signedValue);
+         },
+         1},
+    };
+    for (const SignCase &c : cases) {
+        SignFixture options;
+        c.options(options);
+        auto package = signPackage(options);
+        c.change(*package);
+        EXPECT_EQ(statusOf(package), c.status) << c.name;
+    }
+}
+
+TEST(Validation, EverySignatureOfTheListGetsARecordInOrder)
+{
+    auto package = sealPackage();
+    package->put(kList, std::string("<ofd:Signatures xmlns:ofd=\"x\"><ofd:Signature ID=\"1\" Type=\"Seal\" "
+                                    "BaseLoc=\"/Doc_0/Signs/Sign_0/Signature.xml\"/><ofd:Signature ID=\"2\" "
+                                    "Type=\"Odd\" BaseLoc=\"/Doc_0/Signs/Sign_0/Signature.xml\"/>"
+                                    "<ofd:Signature ID=\"3\" BaseLoc=\"/Doc_0/Signs/Sign_9/Signature.xml\"/>"
+                                    "</ofd:Signatures>"));
+    package->flipByte(kPage, 2);
+    const auto records = verify(package);
+    ASSERT_EQ(records.size(), 2u) << "a description file that is missing gives no signature to check";
+    EXPECT_EQ(records[0].status, 1);
+    EXPECT_EQ(records[0].sigType, 0);
+    EXPECT_EQ(records[1].status, 1);
+    EXPECT_EQ(records[1].sigType, -1);
+}
+
+TEST(Validation, PackageWithoutSignaturesGivesNoRecord)
+{
+    auto package = std::make_shared<MemoryPackage>();
+    package->put("OFD.xml", std::string("<ofd:OFD xmlns:ofd=\"x\"/>"));
+    EXPECT_TRUE(verify(package).empty());
+    ofd::OFDValidator empty(std::shared_ptr<const ofd::Signatures>{});
+    EXPECT_TRUE(empty.executeOFDVerify().empty());
+}
+
+}  // namespace
