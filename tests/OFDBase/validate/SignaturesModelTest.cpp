@@ -1,0 +1,163 @@
+// The package's signatures model: the signatures list, the signature descriptions, the kind labels and the
+// seal picture for the renderer.
+
+#include "SES/VersionParser.h"
+#include "SignatureFixtures.h"
+#include "Signatures/StampAnnotEntity.h"
+
+#include <gtest/gtest.h>
+
+using namespace validatetest;
+
+namespace {
+
+std::shared_ptr<ofd::Signature> description(const std::string &xml)
+{
+    auto signature = std::make_shared<ofd::Signature>();
+    EXPECT_TRUE(signature->loadStream(xml));
+    return signature;
+}
+
+const std::string kOpen = "<ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">";
+
+TEST(SignaturesList, MaxSignIdNumberRule)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0", "s001"},   {"7", "s007"},  {"s12", "s012"}, {"S12", "s012"},   {"s0", "s000"},
+        {"s", "s000"},   {"x5", "s000"}, {"12a", "s000"}, {"", "s000"},      {"1234", "s1234"},
+        {"2147483648", "s000"}, {"s2147483647", "s2147483647"},
+    };
+    for (const auto &[text, expected] : cases) {
+        ofd::Signatures list(nullptr);
+        list.setMaxSignId(text);
+        EXPECT_EQ(list.getMaxSignId(), expected) << "MaxSignId \"" << text << "\"";
+    }
+}
+
+TEST(SignaturesList, KindLabels)
+{
+    EXPECT_EQ(ofd::getLabelSigType("Seal"), 0);
+    EXPECT_EQ(ofd::getLabelSigType(""), 0);
+    EXPECT_EQ(ofd::getLabelSigType("Sign"), 1);
+    EXPECT_EQ(ofd::getLabelSigType("sign"), -1);
+    EXPECT_EQ(ofd::getLabelSigType("SEAL"), -1);
+    EXPECT_EQ(ofd::getSigTypeLabel(0), "Seal");
+    EXPECT_EQ(ofd::getSigTypeLabel(1), "Sign");
+    EXPECT_EQ(ofd::getSigTypeLabel(-1), "");
+    EXPECT_EQ(ofd::getSigTypeLabel(2), "");
+}
+
+TEST(SignaturesList, EntriesAndTheirDescriptionFiles)
+{
+    auto package = sealPackage();
+    package->put("Doc_0/Signs/Sign_1/Signature.xml", std::string());  // present but empty
+    package->put("Doc_0/Signs/Signatures.xml",
+                 std::string("<ofd:Signatures xmlns:ofd=\"x\"><ofd:MaxSignId>s003</ofd:MaxSignId>"
+                             "<ofd:Signature ID=\"1\" BaseLoc=\"Sign_0/Signature.xml\" Relative=\"r\"/>"
+                             "<ofd:Signature ID=\"2\" Type=\"Sign\" BaseLoc=\"/Doc_0/Signs/Sign_1/Signature.xml\"/>"
+                             "<ofd:Signature ID=\"3\" Type=\"sign\" BaseLoc=\"/Doc_0/Signs/Sign_0/Signature.xml\"/>"
+                             "</ofd:Signatures>"));
+    auto list = loadSignatures(package, "Doc_0/Signs/Signatures.xml");
+    EXPECT_EQ(list->getMaxSignId(), "s003");
+    ASSERT_EQ(list->getSignatureInfos().size(), 3u);
+    EXPECT_EQ(list->getSignatureInfos()[0].getRelative(), "r");
+    EXPECT_EQ(list->getSignatureInfos()[1].getType(), 1);
+    EXPECT_EQ(list->getSignatureInfos()[2].getType(), -1);
+    ASSERT_EQ(list->getSignatures().size(), 2u) << "the empty description file loads no signature";
+    EXPECT_EQ(list->getSignatures()[0].second.getID(), "1");
+    EXPECT_EQ(list->getSignatures()[0].second.getBaseLoc().getOriginalLocPath(), "Sign_0/Signature.xml")
+        << "the entry keeps its location as written; the file was found by containment";
+    EXPECT_EQ(list->getSignatures()[1].second.getID(), "3");
+    EXPECT_TRUE(list->hasSignature());
+    EXPECT_EQ(list->descriptionPath(ofd::ST_Loc("Sign_9/Signature.xml")), "Doc_0/Signs/Sign_9/Signature.xml")
+        << "not in the package: joined below the current document's Signs folder";
+    EXPECT_EQ(list->descriptionPath(ofd::ST_Loc("/Signs/Sign_9/Signature.xml")), "/Signs/Sign_9/Signature.xml");
+}
+
+TEST(SignaturesList, EmptyOrForeignTextLoadsNothing)
+{
+    ofd::Signatures empty(nullptr);
+    EXPECT_FALSE(empty.loadStream(""));
+    ofd::Signatures foreign(nullptr);
+    EXPECT_TRUE(foreign.loadStream("<Signatures><Signature BaseLoc=\"x\"/></Signatures>"));
+    EXPECT_TRUE(foreign.getSignatureInfos().empty());
+    EXPECT_FALSE(foreign.hasSignature());
+}
+
+TEST(SignatureDescription, ReadsEveryPart)
+{
+    auto signature = description(
+        kOpen + "<ofd:SignedInfo><ofd:Provider ProviderName=\"P\" Company=\"C\" Version=\"2.0\"/>"
+                "<ofd:SignatureMethod>1.2.156.10197.1.501</ofd:SignatureMethod>"
+                "<ofd:SignatureDateTime>20201010151120</ofd:SignatureDateTime>"
+                "<ofd:References CheckMethod=\"1.2.156.10197.1.401\"><ofd:Reference FileRef=\"/Doc_0/文档.xml\">"
+                "<ofd:CheckValue>AAAA</ofd:CheckValue></ofd:Reference><ofd:Reference FileRef=\"/OFD.xml\">"
+                "<ofd:CheckValue>BBBB</ofd:CheckValue></ofd:Reference></ofd:References>"
+                "<ofd:StampAnnot ID=\"7\" PageRef=\"12\" Boundary=\"1 2 3 4\" Clip=\"0 0 3\"/>"
+                "<ofd:StampAnnot ID=\"8\" PageRef=\"13\" Boundary=\"5 6 7 8\"/>"
+                "<ofd:Seal><ofd:ImageLoc>seal.png</ofd:ImageLoc></ofd:Seal></ofd:SignedInfo>"
+                "<ofd:SignedValue>/Doc_0/Signs/Sign_0/SignedValue.dat</ofd:SignedValue></ofd:Signature>");
+    const ofd::SignedInfo *info = signature->getSignedInfo();
+    EXPECT_EQ(info->getProvider().getProviderName(), "P");
+    EXPECT_EQ(info->getProvider().getCompany(), "C");
+    EXPECT_EQ(info->getProvider().getVersion(), "2.0");
+    EXPECT_EQ(info->getSignatureMethod(), "1.2.156.10197.1.501");
+    EXPECT_EQ(info->getReferences().getCheckMethod(), "1.2.156.10197.1.401");
+    ASSERT_EQ(info->getReferences().getReferences().size(), 2u);
+    EXPECT_EQ(info->getReferences().getReferences()[0].getFileRef().getOriginalLocPath(), "/Doc_0/文档.xml");
+    EXPECT_EQ(info->getReferences().getReferences()[1].getCheckValue(), "BBBB");
+    EXPECT_TRUE(info->getReferences().hasFile(ofd::ST_Loc("/ofd.XML")));
+    EXPECT_FALSE(info->getReferences().hasFile(ofd::ST_Loc("OFD.xml")));
+    ASSERT_EQ(info->getStampAnnots().size(), 2u);
+    EXPECT_EQ(info->getStampAnnots()[0].getPageRef().value, 12u);
+    EXPECT_DOUBLE_EQ(info->getStampAnnots()[0].getBoundary().width, 3.0);
+    EXPECT_TRUE(info->getStampAnnots()[0].getClip().isZero()) << "three numbers give 0 0 0 0";
+    EXPECT_FALSE(info->getSeal().isEmpty()) << "an ImageLoc alone is a seal";
+    EXPECT_FALSE(info->getSeal().getBaseLoc().isValid());
+    EXPECT_EQ(signature->getSignedValue().getOriginalLocPath(), "/Doc_0/Signs/Sign_0/SignedValue.dat");
+}
+
+TEST(SignatureDescription, MissingPartsStayEmpty)
+{
+    auto noSignature = description("<Other/>");
+    EXPECT_FALSE(noSignature->getSignedValue().isValid());
+    EXPECT_TRUE(noSignature->getSignedInfo()->getSignatureMethod().empty());
+
+    auto noProvider = description(kOpen + "<ofd:SignedInfo><ofd:SignatureMethod>X</ofd:SignatureMethod>"
+                                          "<ofd:References CheckMethod=\"SM3\"><ofd:Reference FileRef=\"/a\"/>"
+                                          "</ofd:References></ofd:SignedInfo></ofd:Signature>");
+    EXPECT_TRUE(noProvider->getSignedInfo()->getSignatureMethod().empty());
+    EXPECT_TRUE(noProvider->getSignedInfo()->getReferences().getReferences().empty());
+
+    auto override = description(kOpen + "<ofd:SignedInfo><ofd:Provider ProviderName=\"P\"/>"
+                                        "<ofd:References CheckMethod=\"SM3\"/><ofd:CheckMethod>MD5</ofd:CheckMethod>"
+                                        "</ofd:SignedInfo></ofd:Signature>");
+    EXPECT_EQ(override->getSignedInfo()->getReferences().getCheckMethod(), "MD5");
+    EXPECT_TRUE(override->getSignedInfo()->getSeal().isEmpty());
+}
+
+TEST(StampAnnotEntity, CarriesTheSealPicture)
+{
+    SealParts parts;
+    auto package = sealPackage({}, &parts);
+    auto list = loadSignatures(package, "Doc_0/Signs/Signatures.xml");
+    ASSERT_EQ(list->getSignatures().size(), 1u);
+    const ofd::SignedInfo info = *list->getSignatures()[0].first->getSignedInfo();
+
+    ofd::StampAnnotEntity entity(ofd::VersionParser::parseSES_SignatureVersion(parts.signedValue), info);
+    EXPECT_EQ(entity.getImgType(), "PNG");
+    const std::vector<unsigned char> picture = entity.getImageByte();
+    EXPECT_EQ(std::string(picture.begin(), picture.end()), "picture");
+    ASSERT_EQ(entity.getStampAnnots().size(), 1u);
+    EXPECT_EQ(entity.getStampAnnots()[0].getPageRef().value, 3u);
+    ASSERT_NE(entity.getHolder(), nullptr);
+    EXPECT_EQ(entity.getHolder()->getVersion(), 4);
+
+    ofd::StampAnnotEntity noPicture(ofd::VersionParser::parseSES_SignatureVersion({0x30, 0x00}), info);
+    EXPECT_TRUE(noPicture.getImageByte().empty());
+    EXPECT_TRUE(noPicture.getImgType().empty());
+    ofd::StampAnnotEntity empty;
+    EXPECT_EQ(empty.getHolder(), nullptr);
+}
+
+}  // namespace
