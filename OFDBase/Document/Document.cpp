@@ -8,6 +8,7 @@
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "Engine/PackageLocator.h"
+#include "SigVerify/OFDValidator.h"
 #include "NanoLog.h"
 #include "Text/TextPage.h"
 #include "StrC.h"
@@ -262,7 +263,9 @@ std::vector<ITextContainer *> Document::getTextPages(int start, int count) const
 
 std::vector<SignatureStatusInfo> Document::stampValidator() const
 {
-    return {};
+    // A validator for each request: it reads the signatures the handler loaded when the package opened.
+    const auto validator = std::make_shared<OFDValidator>(fileHandler);
+    return validator->executeOFDVerify();
 }
 
 MetaProperies Document::getMeta() const

@@ -1,5 +1,6 @@
 #include "SigVerify/OFDValidator.h"
 
+#include "Engine/OFDFileHandler.h"
 #include "SES/VersionParser.h"
 #include "SigVerify/verify/container/SESVersionContainers.h"
 #include "common/Base64.h"
@@ -17,7 +18,11 @@ std::string describe(const SignatureInfo &entry)
 
 }  // namespace
 
-OFDValidator::OFDValidator(OFDFileHandler *handler) : handler(handler) {}
+OFDValidator::OFDValidator(OFDFileHandler *handler) : handler(handler)
+{
+    if (handler != nullptr && handler->hasSignature())
+        signatures = handler->getSignaturesObject().lock();
+}
 
 OFDValidator::OFDValidator(std::shared_ptr<const Signatures> signatures) : signatures(std::move(signatures)) {}
 
@@ -39,10 +44,19 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
     std::vector<SignatureStatusInfo> records;
     if (!signatures || !signatures->hasSignature())
         return records;
-    const std::vector<Signatures::LoadedSignature> loaded = signatures->getSignatures();
-    for (const Signatures::LoadedSignature &entry : loaded) {
-        if (entry.first)
-            records.push_back(verifySignature(*entry.first, entry.second));
+    const std::vector<SignatureInfo> entries = signatures->getSignatureInfos();
+    for (size_t index = 0; index < entries.size(); ++index) {
+        if (const std::shared_ptr<Signature> description = signatures->getDescription(index)) {
+            records.push_back(verifySignature(*description, entries[index]));
+            continue;
+        }
+        // Removing a description must not make its signature disappear from the verdict.
+        VerifyFindings findings(describe(entries[index]));
+        findings.fail(ContentFailed, "the signature description is missing or empty");
+        SignatureStatusInfo record;
+        record.sigType = entries[index].getType();
+        record.status = findings.status();
+        records.push_back(record);
     }
     return records;
 }

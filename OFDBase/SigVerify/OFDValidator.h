@@ -3,7 +3,8 @@
 // order of the signatures list. For each signature: the digests of the package files it protects, the seal
 // file against the seal embedded in the signature value, and the signature value itself (see the
 // containers). Every signature gets a record; its status is the ranked outcome of all checks (see
-// VerifyFindings). The validator only reads the package.
+// VerifyFindings); a signature whose description file is missing gets a failed record too. The validator
+// only reads the package.
 
 #include "SignatureStatusInfo.h"
 #include "Signatures/Signatures.h"

@@ -1,5 +1,6 @@
 #include "Signatures/Signatures.h"
 
+#include "Signatures/HandlerPackageFiles.h"
 #include "basicStructure/OFDUitls.h"
 
 #include "NanoLog.h"
@@ -39,9 +40,16 @@ std::optional<std::uint32_t> digitsValue(const std::string &digits)
 
 }  // namespace
 
-Signatures::Signatures(OFDFileHandler *handler, std::shared_ptr<const PackageFiles> package)
-    : handler(handler), package(std::move(package))
+Signatures::Signatures(OFDFileHandler *handler, std::shared_ptr<const PackageFiles> files)
+    : handler(handler), package(std::move(files))
 {
+    if (!package && handler != nullptr)
+        package = std::make_shared<HandlerPackageFiles>(handler);
+}
+
+std::shared_ptr<Signature> Signatures::getDescription(size_t index) const
+{
+    return index < descriptions.size() ? descriptions[index] : nullptr;
 }
 
 Signatures::Signatures(std::shared_ptr<const PackageFiles> package) : package(std::move(package)) {}
@@ -103,7 +111,9 @@ bool Signatures::loadStream(const std::string &text)
     if (!xmlObject::loadStream(text))
         return false;
     LOG_INFO << "load Signatures succ";
-    for (const SignatureInfo &info : signatureInfos) {
+    descriptions.assign(signatureInfos.size(), nullptr);
+    for (size_t index = 0; index < signatureInfos.size(); ++index) {
+        const SignatureInfo &info = signatureInfos[index];
         auto signature = std::make_shared<Signature>(handler);
         const std::string path = descriptionPath(info.getBaseLoc());
         LOG_INFO << "load Signatures " << path;
@@ -118,6 +128,7 @@ bool Signatures::loadStream(const std::string &text)
         }
         if (signature->loadStream(description)) {
             signatures.emplace_back(signature, info);
+            descriptions[index] = signature;
             LOG_WARN << "parser succ " << path;
         }
     }

@@ -20,7 +20,8 @@ class Signatures : public xmlObject {
 public:
     using LoadedSignature = std::pair<std::shared_ptr<Signature>, SignatureInfo>;
 
-    // An empty list over the package; description files are read through `package` (none: nothing loads).
+    // An empty list over the package; description files are read through `package`, by default the files
+    // of the handler's package.
     explicit Signatures(OFDFileHandler *handler, std::shared_ptr<const PackageFiles> package = nullptr);
     explicit Signatures(std::shared_ptr<const PackageFiles> package);
     ~Signatures() override = default;
@@ -43,7 +44,11 @@ public:
     // The entries whose description file loaded, each with its description, in list order.
     std::vector<LoadedSignature> &getSignatures() { return signatures; }
     const std::vector<LoadedSignature> &getSignatures() const { return signatures; }
-    bool hasSignature() const { return !signatures.empty(); }
+    // The description of entry `index` of getSignatureInfos(); null when it did not load.
+    std::shared_ptr<Signature> getDescription(size_t index) const;
+    // The list names at least one signature (whether or not its description loaded: a signature whose
+    // description is missing is still checked, and fails).
+    bool hasSignature() const { return !signatureInfos.empty(); }
 
     const std::shared_ptr<const PackageFiles> &getPackage() const { return package; }
     OFDFileHandler *getHandler() const { return handler; }
@@ -58,6 +63,7 @@ private:
     std::uint32_t MaxSignId = 0;
     std::vector<SignatureInfo> signatureInfos;
     std::vector<LoadedSignature> signatures;
+    std::vector<std::shared_ptr<Signature>> descriptions;  // one per entry, null when not loaded
 };
 
 }  // namespace ofd

@@ -235,11 +235,13 @@ TEST(Validation, EverySignatureOfTheListGetsARecordInOrder)
                                     "</ofd:Signatures>"));
     package->flipByte(kPage, 2);
     const auto records = verify(package);
-    ASSERT_EQ(records.size(), 2u) << "a description file that is missing gives no signature to check";
+    ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].status, 1);
     EXPECT_EQ(records[0].sigType, 0);
     EXPECT_EQ(records[1].status, 1);
     EXPECT_EQ(records[1].sigType, -1);
+    EXPECT_EQ(records[2].status, 1) << "a missing description file is a failed signature, not a missing one";
+    EXPECT_EQ(records[2].sigType, 0);
 }
 
 TEST(Validation, PackageWithoutSignaturesGivesNoRecord)
