@@ -230,52 +230,11 @@ IPage *Document::findPageByNo(int pageNo)
     return pages[static_cast<size_t>(pageNo)].get();
 }
 
-// The services below come with the navigation, text and seal readers; until then they answer empty results.
-
-BookmarkNode *Document::getBookmarkNode()
-{
-    return nullptr;
-}
-
-std::vector<AttachmentNode *> &Document::getAttachmentNodes()
-{
-    return attachmentNodes;
-}
-
-std::vector<ITextContainer *> Document::getTextPages() const
-{
-    return getTextPages(0, getPageCount());
-}
-
-std::vector<ITextContainer *> Document::getTextPages(int start, int count) const
-{
-    std::vector<ITextContainer *> containers;
-    if (start < 0 || start >= getPageCount())
-        return containers;
-    const int end = count < 1 ? getPageCount()
-                              : static_cast<int>(std::min<long long>(getPageCount(), static_cast<long long>(start) + count));
-    for (int index = start; index < end; ++index) {
-        if (ITextContainer *container = pages[static_cast<size_t>(index)]->getTextPage())
-            containers.push_back(container);
-    }
-    return containers;
-}
-
 std::vector<SignatureStatusInfo> Document::stampValidator() const
 {
     // A validator for each request: it reads the signatures the handler loaded when the package opened.
     const auto validator = std::make_shared<OFDValidator>(fileHandler);
     return validator->executeOFDVerify();
-}
-
-MetaProperies Document::getMeta() const
-{
-    return MetaProperies();
-}
-
-DocPermission Document::getPermission() const
-{
-    return DocPermission();
 }
 
 }  // namespace ofd

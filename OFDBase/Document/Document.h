@@ -1,8 +1,8 @@
 #pragma once
 // One document of a package: its root part (Document.xml), the common data with the loaded resource
 // files and template pages, and every page, read eagerly when the root part is parsed. It answers IDocument
-// for the workspace; outline, attachments, text pages, metadata, permissions and seal checks come with
-// later readers and answer empty results until then.
+// for the workspace; the services beyond the pages (outline tree, attachments, text pages, metadata,
+// permissions) are in DocumentServices.cpp.
 
 #include <memory>
 #include <string>
@@ -99,6 +99,9 @@ public:
     bool createSign() override { return false; }
     MetaProperies getMeta() const override;
     DocPermission getPermission() const override;
+
+    // Appends one node per entry below parent, at level, and the entries' children below them.
+    void outlineToBookmark(BookmarkNode *parent, const std::vector<std::shared_ptr<Outline>> &entries, int level);
 
 private:
     // Loads the resource files named by the common data's children called elementName.

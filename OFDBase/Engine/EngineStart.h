@@ -1,0 +1,16 @@
+#pragma once
+// Starting and stopping the OFD engine's process-wide services. The program calls initOFD once at start-up,
+// after logging has started and before any document opens, and releseOFD once at shut-down, after the
+// last document has closed. Both run on the GUI thread.
+
+namespace ofd::start {
+
+// Loads the cryptographic providers the seal checks need (a missing legacy provider is logged, not fatal)
+// and the map of installed font families. Always true: documents open and render without either.
+bool initOFD();
+
+// Unloads the cryptographic providers. The font map stays; both services are deleted at process exit.
+// Documents can still be read afterwards, but seal checks have no providers until the next start.
+void releseOFD();
+
+}  // namespace ofd::start

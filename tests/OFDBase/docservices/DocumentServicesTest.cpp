@@ -1,0 +1,252 @@
+// The outline tree, attachment list, metadata and permissions a document answers, on packages built in code
+// (the real documents carry no outline entries) and on the real documents.
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include "Document/Document.h"
+#include "Document/Page.h"
+#include "Engine/OFDFileHandler.h"
+#include "EngineFixtures.h"
+#include "TestSupport.h"
+
+namespace {
+
+using marvane::test::ZipEntries;
+
+const char *const kNamespace = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+
+std::int64_t utcSeconds(int year, int month, int day, int hour = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, 0), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+// A document of pages with the given IDs whose root holds the given children after its pages.
+ZipEntries documentWith(const std::string &rootChildren, const std::vector<int> &pageIDs = {1},
+                        const std::string &docInfo = "<ofd:DocID>id0</ofd:DocID>")
+{
+    ZipEntries entries;
+    std::string pages;
+    for (size_t index = 0; index < pageIDs.size(); ++index) {
+        const std::string location = "Pages/Page_" + std::to_string(index) + "/Content.xml";
+        pages += "<ofd:Page ID=\"" + std::to_string(pageIDs[index]) + "\" BaseLoc=\"" + location + "\"/>";
+        entries["Doc_0/" + location] = marvane::test::layerPage("");
+    }
+    entries["OFD.xml"] = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD") + kNamespace +
+                         R"( Version="1.1" DocType="OFD"><ofd:DocBody><ofd:DocInfo>)" + docInfo +
+                         "</ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>";
+    entries["Doc_0/Document.xml"] = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Document") +
+                                    kNamespace + "><ofd:CommonData><ofd:MaxUnitID>100</ofd:MaxUnitID>" +
+                                    "</ofd:CommonData><ofd:Pages>" + pages + "</ofd:Pages>" + rootChildren +
+                                    "</ofd:Document>";
+    return entries;
+}
+
+std::string gotoAction(int pageID)
+{
+    return R"(<ofd:Action Event="CLICK"><ofd:Goto><ofd:Dest Type="Fit" PageID=")" + std::to_string(pageID) +
+           R"("/></ofd:Goto></ofd:Action>)";
+}
+
+std::string outlineEntry(const std::string &title, const std::string &actions, const std::string &children = "")
+{
+    return "<ofd:OutlineElem Title=\"" + title + "\">" +
+           (actions.empty() ? "" : "<ofd:Actions>" + actions + "</ofd:Actions>") + children + "</ofd:OutlineElem>";
+}
+
+ofd::Document *currentDocument(const std::unique_ptr<ofd::OFDFileHandler> &handler)
+{
+    return handler ? handler->currentDocument() : nullptr;
+}
+
+// Title, level, page and parent of every node below root, depth first, as one text per node.
+void describeTree(const ofd::BookmarkNode *node, std::vector<std::string> &lines)
+{
+    for (const ofd::BookmarkNode *child : node->children) {
+        lines.push_back(child->title + " level " + std::to_string(child->level) + " page " +
+                        std::to_string(child->pageIndex) + " under " +
+                        (child->parent == node ? (node->title.empty() ? "root" : node->title) : "WRONG"));
+        describeTree(child, lines);
+    }
+}
+
+TEST(DocumentServices, PagesAreFoundByIndexOnly)
+{
+    const auto handler = marvane::test::openEntries(documentWith("", {3, 5, 9}));
+    ofd::Document *document = currentDocument(handler);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->getPageCount(), 3);
+    EXPECT_EQ(document->findPageByNo(0), static_cast<ofd::IPage *>(document->getPages()[0].get()));
+    EXPECT_EQ(document->findPageByNo(2), static_cast<ofd::IPage *>(document->getPages()[2].get()));
+    for (int outside : {-1, 3, 4})
+        EXPECT_EQ(document->findPageByNo(outside), nullptr) << outside;
+    EXPECT_FALSE(document->isEncrypted());
+}
+
+TEST(DocumentServices, OutlineTreeHasLevelsParentsAndTargetPages)
+{
+    // Pages 10, 7, 7, 20: a destination takes the first page with its ID; an unknown ID, a missing go-to and
+    // a go-to after a link all behave as the workspace expects.
+    const std::string outline =
+        "<ofd:Outlines>" +
+        outlineEntry("A", gotoAction(7),
+                     outlineEntry("A1", R"(<ofd:Action Event="CLICK"><ofd:URI URI="http://example.org"/></ofd:Action>)" +
+                                            gotoAction(20)) +
+                         outlineEntry("A2", gotoAction(99), outlineEntry("A2a", gotoAction(10)))) +
+        outlineEntry("B", "") + outlineEntry("中文标题", gotoAction(20)) + "</ofd:Outlines>";
+    const auto handler = marvane::test::openEntries(documentWith(outline, {10, 7, 7, 20}));
+    ofd::Document *document = currentDocument(handler);
+    ASSERT_NE(document, nullptr);
+
+    ofd::BookmarkNode *root = document->getBookmarkNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->parent, nullptr);
+    EXPECT_EQ(root->title, "");
+    EXPECT_EQ(root->level, 0);
+    std::vector<std::string> lines;
+    describeTree(root, lines);
+    const std::vector<std::string> expected = {
+        "A level 0 page 1 under root",   "A1 level 1 page 3 under A",      "A2 level 1 page 0 under A",
+        "A2a level 2 page 0 under A2",   "B level 0 page 0 under root",    "中文标题 level 0 page 3 under root",
+    };
+    EXPECT_EQ(lines, expected);
+
+    // A second call rebuilds the same tree in the same root, not a longer one.
+    EXPECT_EQ(document->getBookmarkNode(), root);
+    std::vector<std::string> again;
+    describeTree(root, again);
+    EXPECT_EQ(again, expected);
+}
+
+TEST(DocumentServices, NoOutlineEntriesGiveNoTree)
+{
+    for (const std::string &children : {std::string(), std::string("<ofd:Outlines/>")}) {
+        const auto handler = marvane::test::openEntries(documentWith(children));
+        ASSERT_NE(currentDocument(handler), nullptr);
+        EXPECT_EQ(currentDocument(handler)->getBookmarkNode(), nullptr) << children;
+    }
+}
+
+TEST(DocumentServices, AttachmentNodesInBytesWithTheirDates)
+{
+    ZipEntries entries = documentWith("<ofd:Attachments>Attachments.xml</ofd:Attachments>");
+    entries["Doc_0/Attachments.xml"] = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Attachments") +
+                                       kNamespace + R"(>
+        <ofd:Attachment ID="1" Name="报告.pdf" CreationDate="2020-05-20" Size="12.9"><ofd:FileLoc>a.pdf</ofd:FileLoc></ofd:Attachment>
+        <ofd:Attachment ID="2" Name="b.txt" CreationDate="2021-01-02T03:00:00" Size="0.5"><ofd:FileLoc>b.txt</ofd:FileLoc></ofd:Attachment>
+        <ofd:Attachment ID="3" Name="c.bin"><ofd:FileLoc>c.bin</ofd:FileLoc></ofd:Attachment>
+        </ofd:Attachments>)";
+    const auto handler = marvane::test::openEntries(entries);
+    ofd::Document *document = currentDocument(handler);
+    ASSERT_NE(document, nullptr);
+
+    std::vector<ofd::AttachmentNode *> &nodes = document->getAttachmentNodes();
+    ASSERT_EQ(nodes.size(), 3u);
+    struct Expected {
+        int index;
+        std::string name;
+        std::uint64_t size;
+        std::int64_t creationDate;
+    };
+    const Expected expected[] = {
+        {0, "报告.pdf", 13210, utcSeconds(2020, 5, 20)},  // 12.9 KB
+        {1, "b.txt", 512, utcSeconds(2021, 1, 2, 3)},
+        {2, "c.bin", 0, 0},
+    };
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(nodes[i]->index, expected[i].index);
+        EXPECT_EQ(nodes[i]->name, expected[i].name);
+        EXPECT_EQ(nodes[i]->size, expected[i].size) << expected[i].name;
+        EXPECT_EQ(static_cast<std::int64_t>(nodes[i]->creationDate), expected[i].creationDate) << expected[i].name;
+    }
+    // Rebuilt, not appended to.
+    EXPECT_EQ(document->getAttachmentNodes().size(), 3u);
+}
+
+TEST(DocumentServices, AttachmentSizeOfTheRealDocumentIsItsFileSize)
+{
+    ofd::OFDFileHandler handler;
+    ASSERT_TRUE(handler.openFile(marvane::test::corpusPath("ofd/attachment.ofd").toStdString()));
+    std::vector<ofd::AttachmentNode *> &nodes = handler.currentDocument()->getAttachmentNodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0]->index, 0);
+    EXPECT_EQ(nodes[0]->size, 36494u);  // the size of Doc_0/Res/eg_tulip.jpg
+    EXPECT_EQ(static_cast<std::int64_t>(nodes[0]->creationDate), utcSeconds(2020, 5, 20));
+}
+
+TEST(DocumentServices, MetadataFromTheDocumentInformation)
+{
+    const auto handler = marvane::test::openEntries(documentWith(
+        "", {1},
+        "<ofd:DocID>abc123</ofd:DocID><ofd:Title>年度报告</ofd:Title><ofd:Author>Li</ofd:Author>"
+        "<ofd:Subject>S</ofd:Subject><ofd:Abstract>ignored</ofd:Abstract><ofd:CreationDate>2020-05-20</ofd:CreationDate>"
+        "<ofd:Keywords><ofd:Keyword>a</ofd:Keyword><ofd:Keyword>b</ofd:Keyword><ofd:Keyword>c</ofd:Keyword></ofd:Keywords>"
+        "<ofd:Creator>Maker</ofd:Creator><ofd:CreatorVersion>1.5</ofd:CreatorVersion>"));
+    ASSERT_NE(currentDocument(handler), nullptr);
+    const ofd::MetaProperies meta = currentDocument(handler)->getMeta();
+    EXPECT_EQ(meta.title, "年度报告");
+    EXPECT_EQ(meta.author, "Li");
+    EXPECT_EQ(meta.subject, "S");
+    EXPECT_EQ(meta.keywords, "a,b,c");
+    EXPECT_EQ(meta.creator, "Maker");
+    EXPECT_EQ(meta.producer, "Maker");
+    EXPECT_EQ(meta.creationDate, "2020-05-20");
+    EXPECT_EQ(meta.modDate, "");  // no date
+    EXPECT_EQ(meta.docId, "abc123");
+    EXPECT_EQ(meta.creatorVersion, "1.5");
+
+    // A document read without a body answers empty metadata.
+    ofd::Document bodiless(nullptr);
+    const ofd::MetaProperies empty = bodiless.getMeta();
+    EXPECT_EQ(empty.title + empty.docId + empty.creator + empty.creationDate, "");
+}
+
+TEST(DocumentServices, MetadataOfARealDocument)
+{
+    ofd::OFDFileHandler handler;
+    ASSERT_TRUE(handler.openFile(marvane::test::corpusPath("ofd/attachment.ofd").toStdString()));
+    const ofd::MetaProperies meta = handler.getCurrDoc()->getMeta();
+    EXPECT_EQ(meta.docId, "ef859f38362246c491fe63dd14139b2a");
+    EXPECT_EQ(meta.creator, "OFD R&W");
+    EXPECT_EQ(meta.creatorVersion, "1.5.0");
+    EXPECT_EQ(meta.creationDate, "2020-05-20");
+    EXPECT_EQ(meta.keywords, "");
+}
+
+TEST(DocumentServices, PermissionsWithTheirValidityAsTimes)
+{
+    const auto handler = marvane::test::openEntries(documentWith(R"(
+        <ofd:Permission Edit="true" Annot="true" Export="false" Watermark="true">
+          <ofd:Print Printable="false" Copies="2"/>
+          <ofd:ValidPeriod StartDate="2020-01-01" EndDate="2030-12-31T12:00:00"/>
+        </ofd:Permission>)"));
+    ASSERT_NE(currentDocument(handler), nullptr);
+    const ofd::DocPermission permission = currentDocument(handler)->getPermission();
+    EXPECT_TRUE(permission.edit);
+    EXPECT_TRUE(permission.annot);
+    EXPECT_FALSE(permission.exportable);
+    EXPECT_FALSE(permission.signature);
+    EXPECT_TRUE(permission.watermark);
+    EXPECT_FALSE(permission.printScreen);
+    EXPECT_FALSE(permission.print);
+    EXPECT_EQ(permission.copies, 2);
+    EXPECT_EQ(permission.validStart, utcSeconds(2020, 1, 1));
+    EXPECT_EQ(permission.validEnd, utcSeconds(2030, 12, 31, 12));
+}
+
+TEST(DocumentServices, WithoutPermissionEverythingIsAllowed)
+{
+    ofd::OFDFileHandler handler;
+    ASSERT_TRUE(handler.openFile(marvane::test::corpusPath("ofd/helloworld.ofd").toStdString()));
+    const ofd::DocPermission permission = handler.getCurrDoc()->getPermission();
+    EXPECT_TRUE(permission.edit && permission.annot && permission.exportable && permission.signature &&
+                permission.watermark && permission.printScreen && permission.print);
+    EXPECT_EQ(permission.copies, -1);
+    EXPECT_EQ(permission.validStart, 0);
+    EXPECT_EQ(permission.validEnd, 0);
+    EXPECT_EQ(handler.getCurrDoc()->getBookmarkNode(), nullptr);
+    EXPECT_TRUE(handler.getCurrDoc()->getAttachmentNodes().empty());
+}
+
+}  // namespace
