@@ -3,6 +3,10 @@
 #include <iostream>
 
 namespace ofd {
+namespace {
+// Text that is only blanks stays: a TextCode holding a single space is a drawn (and extracted) space.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+}  // namespace
 
 bool xmlObject::loadFile(const std::filesystem::path &path)
 {
@@ -10,7 +14,7 @@ bool xmlObject::loadFile(const std::filesystem::path &path)
     if (status.type() == std::filesystem::file_type::not_found ||
         status.type() == std::filesystem::file_type::none)
         return false;
-    result = document.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
+    result = document.load_file(path.c_str(), kParseOptions, pugi::encoding_auto);
     return analyseLoaded();
 }
 
@@ -18,7 +22,7 @@ bool xmlObject::loadStream(const std::string &text)
 {
     if (text.empty())
         return false;
-    result = document.load_string(text.c_str(), pugi::parse_default);
+    result = document.load_string(text.c_str(), kParseOptions);
     return analyseLoaded();
 }
 

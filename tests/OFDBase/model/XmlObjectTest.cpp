@@ -53,6 +53,24 @@ const char *kPackageRoot =
     "<ofd:DocBody><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot><ofd:Count> 42 </ofd:Count>"
     "<ofd:Empty/><ofd:Bad>x1</ofd:Bad></ofd:DocBody></ofd:OFD>";
 
+TEST(XmlObject, KeepsTextThatIsOnlyBlanks)
+{
+    class SpacePart : public ofd::xmlObject {
+    public:
+        bool xmlAnalyzer(const pugi::xml_node &root) override
+        {
+            code = root.first_child().child("ofd:TextCode").text().get();
+            return true;
+        }
+        std::string code = "unset";
+    } part;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(part.loadStream("<ofd:TextObject xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                                "<ofd:TextCode X=\"1\" Y=\"2\"> </ofd:TextCode></ofd:TextObject>"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(part.code, " ");
+}
+
 TEST(XmlObject, LoadsFromTextAndFromFile)
 {
     RecordingPart fromText;
