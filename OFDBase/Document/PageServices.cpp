@@ -8,6 +8,7 @@
 #include "Engine/OFDFileHandler.h"
 #include "NanoLog.h"
 #include "Render/QTRender.h"
+#include "Render/Render.h"
 #include "Text/TextPage.h"
 
 namespace ofd {
@@ -33,10 +34,13 @@ QSize Page::getPageSize() const
 
 QImage Page::render(const QSize &size, const RenderOptions &options)
 {
-    QTRender surface;
-    surface.initialize(size, options.bitmapFlag);
-    // A page without size has no display matrix: its image stays transparent.
-    return surface.saveToImage(OFD_Size{size.width(), size.height()});
+    // A page without size has nothing to scale its content by: it stays a transparent image.
+    if (getPageSize().isEmpty()) {
+        QTRender surface;
+        surface.initialize(size, options.bitmapFlag);
+        return surface.saveToImage(OFD_Size{size.width(), size.height()});
+    }
+    return Render::renderPageImage(this, size, options);
 }
 
 ITextContainer *Page::getTextPage() const

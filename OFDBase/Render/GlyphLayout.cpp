@@ -53,13 +53,15 @@ private:
     size_t placed = 0;
 };
 
+// The listed glyphs, at most GlyphCount of them (a hostile count cannot make millions of glyphs).
 std::vector<quint32> glyphIndexes(const CT_CGTransform &transform)
 {
-    std::vector<std::string> tokens = transform.getGlyphs().getArray();
-    const int count = transform.getGlyphCount() >= 1 ? transform.getGlyphCount() : static_cast<int>(tokens.size());
-    std::vector<quint32> glyphs(static_cast<size_t>(count), 0);
-    for (size_t i = 0; i < glyphs.size() && i < tokens.size(); ++i)
-        glyphs[i] = static_cast<quint32>(std::strtoul(tokens[i].c_str(), nullptr, 10));
+    ST_Array list = transform.getGlyphs();
+    const std::vector<std::string> &tokens = list.getArray();
+    const size_t count = std::min(static_cast<size_t>(std::max(0, transform.getGlyphCount())), tokens.size());
+    std::vector<quint32> glyphs;
+    for (size_t i = 0; i < count; ++i)
+        glyphs.push_back(static_cast<quint32>(std::strtoul(tokens[i].c_str(), nullptr, 10)));
     return glyphs;
 }
 

@@ -6,7 +6,8 @@
 // the same object that gave them (0 at first), not where the previous code ended. Every glyph after the first
 // of a code moves by the next DeltaX / DeltaY value ("g" repeat groups expanded; a short list repeats its
 // last value). A glyph transform starting at a character position (counted in code points over the whole
-// object) draws its CodeCount characters as its GlyphCount glyphs, each glyph taking a step of its own.
+// object) draws its CodeCount characters as the glyphs it lists (at most GlyphCount), each glyph taking a step
+// of its own.
 
 #include <QString>
 #include <QtGlobal>

@@ -1,29 +1,8 @@
 #include "Render/RenderFonts.h"
 
-#include <QRawFont>
-
-#include "Font/TrueTypeFont.h"
 #include "basicStructure/CT_Text.h"
 
 namespace ofd {
-
-TrueTypeFont *RenderFonts::getFont(const CT_Text *text) const
-{
-    if (!text || !page || text->getFont().value == 0)
-        return nullptr;
-    // Fetching and matching a font is costly (embedded files are unpacked each time): once per resource.
-    const auto found = fonts.find(text->getFont().value);
-    TrueTypeFont *font = found != fonts.end() ? found->second : (fonts[text->getFont().value] = findFont(*text));
-    if (font)
-        font->getRawFont()->setPixelSize(text->getSize());
-    return font;
-}
-
-TrueTypeFont *RenderFonts::findFont(const CT_Text &) const
-{
-    // The file handler's font resource lookup is not in place yet: no text object has a font so far.
-    return nullptr;
-}
 
 QTransform RenderFonts::chatMatrix(const CT_Text *text, double x, double y, double /*size*/,
                                    std::vector<float> extra, const QTransform &base)

@@ -6,6 +6,7 @@
 #include "Document/Page.h"
 #include "NanoLog.h"
 #include "Render/GlyphLayout.h"
+#include "Render/Render.h"
 #include "Render/RenderFonts.h"
 #include "Text/FontGlyphMeasure.h"
 #include "basicStructure/CT_PageBlock.h"
@@ -38,7 +39,7 @@ QRectF glyphBoxOf(const PlacedGlyph &glyph, const QString &character, GlyphMeasu
 }  // namespace
 
 TextPage::TextPage(Page *page)
-    : ITextContainer(page ? page->getCurPageNo() : -1), ownerPage(page), fonts(page)
+    : ITextContainer(page ? page->getCurPageNo() : -1), ownerPage(page)
 {
 }
 
@@ -47,7 +48,7 @@ TextPage::~TextPage() = default;
 void TextPage::init()
 {
     processObject();
-    fonts = RenderFonts(ownerPage);  // keep no font pointers beyond the extraction
+    fontSource.reset();  // keeps no font pointers beyond the extraction
 }
 
 void TextPage::processObject()
@@ -114,7 +115,10 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure)
 
 TrueTypeFont *TextPage::getFont(CT_Text *text)
 {
-    return fonts.getFont(text);
+    // One renderer for the whole extraction: it finds each font resource once.
+    if (!fontSource)
+        fontSource = std::make_unique<Render>(ownerPage, RenderOptions());
+    return fontSource->getFont(text);
 }
 
 QTransform TextPage::chatMatrix(CT_Text *text, double x, double y, double size, std::vector<float> extra,

@@ -9,6 +9,7 @@
 // run and no rectangle; a hit test with tolerance still reaches them.
 
 #include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,12 +18,12 @@
 #include <QTransform>
 
 #include "ITextContainer.h"
-#include "Render/RenderFonts.h"
 
 namespace ofd {
 
 class CT_Text;
 class Page;
+class Render;
 class TrueTypeFont;
 
 // One extracted character.
@@ -63,7 +64,8 @@ public:
     void processTextObject(CT_Text *text);
     // One text object measured with the given glyph boxes.
     void processTextObject(CT_Text *text, GlyphMeasure &measure);
-    // The text object's font at its size (owned by the font manager), or null.
+    // The text object's font at its size, found as the renderer finds it (owned by the font manager), or
+    // null.
     TrueTypeFont *getFont(CT_Text *text);
     QTransform chatMatrix(CT_Text *text, double x, double y, double size, std::vector<float> extra,
                           const QTransform &base) const;
@@ -102,7 +104,7 @@ private:
     bool validIndex(int index) const { return index >= 0 && index < countChars(); }
 
     Page *ownerPage;  // not owned
-    RenderFonts fonts;  // the fonts found while extracting
+    std::unique_ptr<Render> fontSource;  // finds fonts as the renderer does, while text is extracted
     std::deque<TextChar> charList;
     std::vector<std::pair<QString, CT_Text *>> contentList;
     mutable std::vector<TextElement> elementList;

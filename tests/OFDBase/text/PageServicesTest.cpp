@@ -121,12 +121,18 @@ TEST(PageServices, RendersAnImageOfExactlyTheRequestedSize)
         EXPECT_EQ(image.size(), size);
         EXPECT_EQ(image.format(), QImage::Format_ARGB32);
     }
-    // A page without size draws nothing: a transparent image of the size asked for.
+    // A page without size has nothing to scale its content by: it draws nothing, not even a filled path,
+    // into a transparent image of the size asked for.
     ofd::Page sizeless(nullptr, nullptr);
+    sizeless.loadStream(pageContent(R"(<ofd:Content><ofd:Layer ID="2"><ofd:PathObject ID="3" Fill="true")"
+                                    R"( Boundary="0 0 40 40"><ofd:FillColor Value="255 0 0"/>)"
+                                    R"(<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData>)"
+                                    R"(</ofd:PathObject></ofd:Layer></ofd:Content>)"));
+    ASSERT_EQ(sizeless.getContent()->getLayersCount(), 1u);
     const QImage blank = sizeless.render(QSize(20, 30), RenderOptions());
     ASSERT_EQ(blank.size(), QSize(20, 30));
-    EXPECT_EQ(blank.pixel(10, 10), 0u);
-    EXPECT_EQ(blank.pixel(19, 29), 0u);
+    for (const QPoint point : {QPoint(0, 0), QPoint(10, 10), QPoint(19, 29)})
+        EXPECT_EQ(blank.pixel(point), 0u) << point.x() << "," << point.y();
 }
 
 TEST(PageServices, OffersNoElementTypesAndNoLinks)
