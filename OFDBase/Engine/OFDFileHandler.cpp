@@ -1,5 +1,6 @@
 #include "Engine/OFDFileHandler.h"
 
+#include <cassert>
 #include <exception>
 
 #include "DirPath.h"
@@ -210,6 +211,13 @@ void OFDFileHandler::closeFile()
     _signatures.reset();
     _ofd.reset();
     _zip.reset();
+}
+
+void OFDFileHandler::setSignatures(const std::shared_ptr<Signatures> &signatures)
+{
+    assert(_signatures == nullptr && "Warning: _signatures should be NULL.");
+    OFDArchive::generateSignaturesFile(signatures);
+    _signatures = signatures;
 }
 
 ST_Loc OFDFileHandler::getDefaultDocSignaturesPath() const

@@ -65,6 +65,8 @@ public:
     ZipArchive *getZip() const { return _zip.get(); }
     std::weak_ptr<OFD> getOfdObject() const { return _ofd; }
     std::weak_ptr<Signatures> getSignaturesObject() { return _signatures; }
+    // Installs a signature list on a handler that has none yet (for tools that sign a package).
+    void setSignatures(const std::shared_ptr<Signatures> &signatures);
     // The signatures location of the package's first document body; empty without one.
     ST_Loc getDefaultDocSignaturesPath() const;
 

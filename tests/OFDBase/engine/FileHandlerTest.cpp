@@ -145,6 +145,8 @@ TEST(FileHandler, DamagedPartsLoseOnlyThemselves)
     EXPECT_EQ(objectsOn(1), 0u);
     EXPECT_EQ(document->getPages()[1]->getCurPageNo(), 1);
     EXPECT_GE(objectsOn(2), 2u);
+    // The text whose offsets cannot be expanded is kept as read (its layout fails where it is drawn or its
+    // text extracted); the path after it is read too.
     EXPECT_EQ(objectsOn(3), 2u);
 }
 
