@@ -30,6 +30,7 @@ class DocBody;
 class OFD;
 class PageAnnot;
 class Signatures;
+class StampAnnotEntity;
 class ZipArchive;
 
 class OFDFileHandler : public IFileHandler {
@@ -60,6 +61,9 @@ public:
     // A copy of the current document's page annotation files (page ID -> file), for drawing annotation
     // appearances; false, with out unchanged, when there is no current document.
     bool getAnnotationEntities(std::map<ST_TID, std::shared_ptr<PageAnnot>> &out) const;
+    // The seal picture of every signature whose signed value can be read, with where its stamps go; built
+    // anew on each call (OFDFileHandlerStamps.cpp). Empty for a package without signatures.
+    std::vector<std::unique_ptr<StampAnnotEntity>> getStampAnnots();
 
     // Shared objects of the open package.
     ZipArchive *getZip() const { return _zip.get(); }

@@ -107,12 +107,6 @@ void Render::OnRender(const OFD_Rect &rect, const QTransform &pageMatrix)
     renderAnnotations(rect, pageMatrix);
 }
 
-void Render::renderStamps(const OFD_Rect &, const QTransform &)
-{
-    // Seam: the seals that the document's signatures place on this page go here, over the content, once
-    // the handler's seal lookup (getStampAnnots) and the seal appearances exist.
-}
-
 void Render::renderAnnotations(const OFD_Rect &rect, const QTransform &pageMatrix)
 {
     OFDFileHandler *handler = page->getFileHandler();

@@ -1,7 +1,6 @@
 #pragma once
-// The page renderer: walks an OFD page's layers (and, once their lookups exist, the page's seals and
-// annotation appearances) and hands every outline, glyph and picture to the painter with a matrix from object
-// millimetres to device pixels. It resolves what a page spreads over objects, drawing parameters and layers:
+// The page renderer: walks an OFD page's layers, then the page's seals and annotation appearances, and
+// hands every outline, glyph and picture to the painter with a matrix from object millimetres to device pixels. It resolves what a page spreads over objects, drawing parameters and layers:
 // colours, line widths, inherited drawing parameters and clips.
 //
 // One renderer serves one page render (or one text measurement) on one thread. It owns nothing: the page,
@@ -36,6 +35,8 @@ class CT_Text;
 class OFDFileHandler;
 class Page;
 class QTRender;
+class StampAnnot;
+class StampAnnotEntity;
 class TrueTypeFont;
 
 using DrawParamList = std::vector<CT_DrawParam>;
@@ -88,6 +89,9 @@ public:
     QTransform chatMatrix(CT_Text *text, double x, double y, double size, std::vector<float> extra,
                           const QTransform &base);
     QPainterPath buildPath(const std::string &abbreviatedData);
+    // Draws one seal picture of a signature into the stamp's Boundary, cut to its Clip (RenderStamps.cpp).
+    void RenderStampAnnot(const OFD_Rect &rect, StampAnnotEntity &entity, const StampAnnot &stamp,
+                          const QTransform &pageMatrix);
     QTransform renderBoundaryAndSetClip(const ST_Box &box, const QTransform &matrix) { return matrix; }
 
 private:

@@ -1,0 +1,40 @@
+// The seal lookup of the file handler: the renderer draws every signature's seal picture on the pages its
+// stamps name. The picture travels inside the signed value file, so each call reads and parses those files.
+
+#include <exception>
+
+#include "Engine/OFDFileHandler.h"
+#include "NanoLog.h"
+#include "SES/VersionParser.h"
+#include "Signatures/Signatures.h"
+#include "Signatures/StampAnnotEntity.h"
+
+namespace ofd {
+
+std::vector<std::unique_ptr<StampAnnotEntity>> OFDFileHandler::getStampAnnots()
+{
+    std::vector<std::unique_ptr<StampAnnotEntity>> entities;
+    if (!hasSignature() || !_signatures->getPackage())
+        return entities;
+    const PackageFiles &package = *_signatures->getPackage();
+    for (const Signatures::LoadedSignature &entry : _signatures->getSignatures()) {
+        const std::shared_ptr<Signature> &signature = entry.first;
+        if (!signature || !signature->getSignedValue().isValid())
+            continue;
+        const std::vector<unsigned char> value =
+            package.readLocation(signature->getSignedValue().getTrimLeadingSlash()).value_or(std::vector<unsigned char>());
+        if (value.empty())
+            continue;
+        // A damaged signed value loses only its own seal picture.
+        try {
+            entities.push_back(std::make_unique<StampAnnotEntity>(VersionParser::parseSES_SignatureVersion(value),
+                                                                  *signature->getSignedInfo()));
+        } catch (const std::exception &error) {
+            LOG_INFO << "seal picture of " << signature->getSignedValue().getOriginalLocPath()
+                     << " not read: " << error.what();
+        }
+    }
+    return entities;
+}
+
+}  // namespace ofd

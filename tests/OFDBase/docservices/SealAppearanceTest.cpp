@@ -1,0 +1,357 @@
+// Seal pictures drawn over rendered pages: the real sealed documents (a plain seal, two seals, riding seals
+// cut into one slice per page) and packages made here with seal pictures of known content. Rendered pages
+// are also written to seal_output/ beside the test binary for a person to look at.
+#include <functional>
+#include <memory>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include "Document/Document.h"
+#include "Document/Page.h"
+#include "Engine/OFDFileHandler.h"
+#include "EngineFixtures.h"
+#include "Render/Render.h"
+#include "LogLines.h"
+#include "SealTestSupport.h"
+#include "Signatures/StampAnnotEntity.h"
+#include "TestSupport.h"
+
+namespace {
+
+namespace der = sealtest::der;
+using sealtest::Bytes;
+using marvane::test::ZipEntries;
+
+const double kDotsPerMm = 96 / 25.4;
+
+bool isSealRed(QRgb pixel)
+{
+    return qAlpha(pixel) > 128 && qRed(pixel) > 150 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
+}
+
+// Pixels for which the test holds inside a rectangle of page millimetres (device = mm * dots per mm).
+int countPixels(const QImage &image, const QRectF &millimetres, const std::function<bool(QRgb)> &test)
+{
+    const QRect area = QRectF(millimetres.x() * kDotsPerMm, millimetres.y() * kDotsPerMm,
+                              millimetres.width() * kDotsPerMm, millimetres.height() * kDotsPerMm)
+                           .toAlignedRect()
+                           .intersected(image.rect());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+int redPixels(const QImage &image, const QRectF &millimetres)
+{
+    return countPixels(image, millimetres, isSealRed);
+}
+
+QDir outputFolder()
+{
+    QDir folder(QCoreApplication::applicationDirPath() + "/seal_output");
+    folder.mkpath(".");
+    return folder;
+}
+
+// Page `index` of an open handler at 96 dpi (A4: 794 x 1123), optionally turned by quarter turns.
+QImage renderPage(ofd::OFDFileHandler &handler, int index, int quarterTurns = 0)
+{
+    ofd::Document *document = handler.currentDocument();
+    if (document == nullptr || index >= document->getPageCount())
+        return QImage();
+    ofd::Page *page = document->getPages()[static_cast<size_t>(index)].get();
+    const QSize millimetres = page->getPageSize();
+    QSize size(qRound(millimetres.width() * kDotsPerMm), qRound(millimetres.height() * kDotsPerMm));
+    if (quarterTurns % 2 == 1)
+        size.transpose();
+    RenderOptions options;
+    options.rotation = quarterTurns;
+    return ofd::Render::renderPageImage(page, size, options);
+}
+
+std::vector<QImage> renderCorpusPages(const char *name)
+{
+    ofd::OFDFileHandler handler;
+    std::vector<QImage> images;
+    if (!handler.openFile(marvane::test::corpusPath(QString("ofd/") + name + ".ofd").toStdString())) {
+        ADD_FAILURE() << name << " does not open";
+        return images;
+    }
+    for (int index = 0; index < handler.getCurrDoc()->getPageCount(); ++index) {
+        images.push_back(renderPage(handler, index));
+        images.back().save(outputFolder().filePath(QString("%1_page%2.png").arg(name).arg(index)));
+    }
+    return images;
+}
+
+TEST(SealAppearance, SealOfTheRealDocumentFillsItsBoundary)
+{
+    const std::vector<QImage> pages = renderCorpusPages("seal_v4");
+    ASSERT_EQ(pages.size(), 1u);
+    const QRectF boundary(50, 50, 40, 40);
+    const int inside = redPixels(pages[0], boundary);
+    EXPECT_GT(inside, 0.1 * 40 * 40 * kDotsPerMm * kDotsPerMm) << "the seal's red covers part of its Boundary";
+    // The picture is stretched to the Boundary: red reaches close to each of its edges and nothing beyond.
+    EXPECT_GT(redPixels(pages[0], QRectF(50, 50, 4, 40)), 0);
+    EXPECT_GT(redPixels(pages[0], QRectF(86, 50, 4, 40)), 0);
+    EXPECT_EQ(redPixels(pages[0], QRectF(0, 0, 210, 48)), 0);
+    EXPECT_EQ(redPixels(pages[0], QRectF(0, 92, 210, 205)), 0);
+    EXPECT_EQ(redPixels(pages[0], QRectF(92, 0, 118, 297)), 0);
+}
+
+TEST(SealAppearance, RidingSealShowsOneSliceOnEachPage)
+{
+    // Six pages; every stamp's Boundary is 40 mm wide and sticks out of the page's right edge, its Clip picks
+    // the 6.667 mm slice that lies on the page, from x = 203.333 to the edge at 210.
+    const std::vector<QImage> pages = renderCorpusPages("riding_seal");
+    ASSERT_EQ(pages.size(), 6u);
+    for (size_t index = 0; index < pages.size(); ++index) {
+        EXPECT_GT(redPixels(pages[index], QRectF(203.6, 40, 6.4, 40)), 30) << "page " << index;
+        // Without the Clip, the later pages would show the rest of the seal left of the slice.
+        EXPECT_EQ(redPixels(pages[index], QRectF(150, 30, 53, 60)), 0) << "page " << index;
+        EXPECT_EQ(redPixels(pages[index], QRectF(150, 0, 60, 38)), 0) << "page " << index;
+        EXPECT_EQ(redPixels(pages[index], QRectF(150, 82, 60, 215)), 0) << "page " << index;
+    }
+}
+
+TEST(SealAppearance, TwoSealsOnTheirPages)
+{
+    // A seal at (50, 50) on the first page and a riding seal over the right edges of all five pages, its
+    // slice 8 mm wide. The pages' own red boxes start at x = 70.
+    const std::vector<QImage> pages = renderCorpusPages("two_seals");
+    ASSERT_EQ(pages.size(), 5u);
+    EXPECT_GT(redPixels(pages[0], QRectF(50, 50, 40, 40)), 1000);
+    for (size_t index = 0; index < pages.size(); ++index) {
+        EXPECT_GT(redPixels(pages[index], QRectF(202.3, 128.5, 7.7, 40)), 30) << "page " << index;
+        EXPECT_EQ(redPixels(pages[index], QRectF(150, 120, 51.7, 60)), 0) << "page " << index;
+        if (index > 0)
+            EXPECT_EQ(redPixels(pages[index], QRectF(50, 50, 19, 40)), 0) << "page " << index;
+        else
+            EXPECT_GT(redPixels(pages[index], QRectF(50, 50, 19, 40)), 500);
+    }
+}
+
+TEST(SealAppearance, SealLookupReadsEverySignedValue)
+{
+    ofd::OFDFileHandler handler;
+    ASSERT_TRUE(handler.openFile(marvane::test::corpusPath("ofd/two_seals.ofd").toStdString()));
+    const auto entities = handler.getStampAnnots();
+    ASSERT_EQ(entities.size(), 2u);
+    EXPECT_EQ(entities[0]->getStampAnnots().size(), 5u);
+    EXPECT_EQ(entities[1]->getStampAnnots().size(), 1u);
+    for (const auto &entity : entities) {
+        EXPECT_FALSE(entity->getImageByte().empty());
+        EXPECT_FALSE(entity->getImgType().empty());
+    }
+
+    ofd::OFDFileHandler unsigned_;
+    ASSERT_TRUE(unsigned_.openFile(marvane::test::corpusPath("ofd/helloworld.ofd").toStdString()));
+    EXPECT_TRUE(unsigned_.getStampAnnots().empty());
+}
+
+// ---- Packages made here: one A4 page with a green square at (20, 20, 60, 60) mm, sealed by a picture
+// of known content.
+
+std::string pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// 100 x 100 pixels: white, with a red left half of the inner square (25..75 on both axes).
+std::string redHalfSquarePng()
+{
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(25, 25, 25, 50, QColor(220, 0, 0));
+    painter.fillRect(50, 25, 25, 50, QColor(0, 0, 220));
+    return pngOf(image);
+}
+
+// The signed value of a seal whose picture has the type and bytes given; the signatures are not valid, which
+// does not matter for drawing.
+std::string signedValueWithPicture(const std::string &type, const std::string &picture)
+{
+    const Bytes header = der::seq({der::ia5("ES"), der::integer(4), der::ia5("MarvaneTest")});
+    const Bytes property = der::seq({der::integer(1), der::utf8("测试印章"), der::integer(1),
+                                     der::seq({der::octets(std::string("certificate"))}),
+                                     der::generalizedTime("20240101000000Z"), der::generalizedTime("20240101000000Z"),
+                                     der::generalizedTime("20340101000000Z")});
+    const Bytes pictureInfo = der::seq({der::ia5(type), der::octets(picture), der::integer(40), der::integer(40)});
+    const Bytes info = der::seq({header, der::ia5("SEAL-0001"), property, pictureInfo});
+    const Bytes algorithm = der::oid("1.2.156.10197.1.501");
+    const Bytes seal = der::seq({info, der::octets(std::string("maker")), algorithm, der::bits(Bytes(64, 1))});
+    const Bytes toSign = der::seq({der::integer(4), seal, der::generalizedTime("20240501000000Z"),
+                                   der::bits(Bytes(32, 2)), der::ia5("/Doc_0/Signs/Sign_0/Signature.xml")});
+    const Bytes value = der::seq({toSign, der::octets(std::string("signer")), algorithm, der::bits(Bytes(64, 3))});
+    return std::string(value.begin(), value.end());
+}
+
+// One page with a green square, sealed by a picture of that type and bytes at the stamps given.
+ZipEntries sealedPackage(const std::string &type, const std::string &picture, const std::string &stamps,
+                         const std::string &squareColour = "0 160 0")
+{
+    const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
+    ZipEntries entries;
+    entries["OFD.xml"] = marvane::test::ofdRoot({"Doc_0/Document.xml"}, {"Doc_0/Signs/Signatures.xml"});
+    entries["Doc_0/Document.xml"] = marvane::test::documentRoot(
+        "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>", {"Pages/Page_0/Content.xml"});
+    entries["Doc_0/Pages/Page_0/Content.xml"] = marvane::test::layerPage(
+        "<ofd:PathObject ID=\"10\" Boundary=\"20 20 60 60\" Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"" +
+        squareColour + "\"/><ofd:AbbreviatedData>M 0 0 L 60 0 L 60 60 L 0 60 C</ofd:AbbreviatedData></ofd:PathObject>");
+    entries["Doc_0/Signs/Signatures.xml"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures " + ns +
+        "><ofd:MaxSignId>1</ofd:MaxSignId><ofd:Signature ID=\"1\" Type=\"Seal\" "
+        "BaseLoc=\"/Doc_0/Signs/Sign_0/Signature.xml\"/></ofd:Signatures>";
+    entries["Doc_0/Signs/Sign_0/Signature.xml"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature " + ns +
+        "><ofd:SignedInfo><ofd:Provider ProviderName=\"Marvane\"/>"
+        "<ofd:SignatureMethod>1.2.156.10197.1.501</ofd:SignatureMethod>" + stamps +
+        "</ofd:SignedInfo><ofd:SignedValue>/Doc_0/Signs/Sign_0/SignedValue.dat</ofd:SignedValue></ofd:Signature>";
+    entries["Doc_0/Signs/Sign_0/SignedValue.dat"] = signedValueWithPicture(type, picture);
+    return entries;
+}
+
+std::string stampOnPage1(const std::string &boundary, const std::string &clip = "")
+{
+    return "<ofd:StampAnnot ID=\"2\" PageRef=\"1\" Boundary=\"" + boundary + "\"" +
+           (clip.empty() ? "" : " Clip=\"" + clip + "\"") + "/>";
+}
+
+QImage renderFixture(const ZipEntries &entries, const char *name, int quarterTurns = 0)
+{
+    const auto handler = marvane::test::openEntries(entries);
+    QImage image = renderPage(*handler, 0, quarterTurns);
+    image.save(outputFolder().filePath(QString(name) + ".png"));
+    return image;
+}
+
+bool isGreen(QRgb pixel)
+{
+    return qAlpha(pixel) > 200 && qGreen(pixel) > 120 && qRed(pixel) < 60 && qBlue(pixel) < 60;
+}
+bool isBlue(QRgb pixel)
+{
+    return qAlpha(pixel) > 200 && qBlue(pixel) > 150 && qRed(pixel) < 60 && qGreen(pixel) < 60;
+}
+bool isRed(QRgb pixel)
+{
+    return qAlpha(pixel) > 200 && qRed(pixel) > 150 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+bool isTransparent(QRgb pixel)
+{
+    return qAlpha(pixel) == 0;
+}
+
+double fractionOf(const QImage &image, const QRectF &millimetres, bool (*test)(QRgb))
+{
+    const QRectF device(millimetres.topLeft() * kDotsPerMm, millimetres.size() * kDotsPerMm);
+    const double total = device.toAlignedRect().intersected(image.rect()).width() *
+                         double(device.toAlignedRect().intersected(image.rect()).height());
+    return total > 0 ? countPixels(image, millimetres, test) / total : 0;
+}
+
+TEST(SealAppearance, RasterSealIsStretchedAndItsWhiteShowsThePage)
+{
+    // Boundary (40, 40, 80, 40): the picture is stretched twice as wide as high. Its inner square covers
+    // x 60..80 in red and 80..100 in blue, y 50..70; its white shows the green square or the empty page.
+    marvane::test::newLogLines();
+    const QImage page = renderFixture(sealedPackage("PNG", redHalfSquarePng(), stampOnPage1("40 40 80 40")),
+                                      "fixture_raster");
+    EXPECT_GT(fractionOf(page, QRectF(61, 51, 18, 18), isRed), 0.95);
+    EXPECT_GT(fractionOf(page, QRectF(81, 51, 18, 18), isBlue), 0.95);
+    EXPECT_GT(fractionOf(page, QRectF(42, 42, 16, 6), isGreen), 0.95);   // white over the square
+    EXPECT_GT(fractionOf(page, QRectF(102, 42, 16, 36), isTransparent), 0.95);  // white over nothing
+    const std::string log = marvane::test::newLogLines();
+    EXPECT_NE(log.find("Rendering  By Image format"), std::string::npos);
+    EXPECT_EQ(log.find("clip stamps"), std::string::npos);
+}
+
+TEST(SealAppearance, ClipCutsThePictureToItsPart)
+{
+    struct Case {
+        const char *clip;
+        double redFraction;   // of x 61..79
+        double blueFraction;  // of x 81..99
+    } cases[] = {
+        {"0 0 0 0", 0.95, 0.95},   // no clip: the whole picture
+        {"0 0 40 40", 0.95, 0.0},  // the left half of the Boundary
+        {"40 0 40 40", 0.0, 0.95}, // the right half
+        {"20 0 40 40", 0.95, 0.95},
+        {"0 0 80 5", 0.0, 0.0},    // a strip above the inner square
+    };
+    for (const Case &c : cases) {
+        marvane::test::newLogLines();
+        const QImage page = renderFixture(sealedPackage("PNG", redHalfSquarePng(), stampOnPage1("40 40 80 40", c.clip)),
+                                          "fixture_clip");
+        if (c.redFraction > 0)
+            EXPECT_GT(fractionOf(page, QRectF(61, 51, 18, 18), isRed), c.redFraction) << c.clip;
+        else
+            EXPECT_EQ(fractionOf(page, QRectF(61, 51, 18, 18), isRed), 0) << c.clip;
+        if (c.blueFraction > 0)
+            EXPECT_GT(fractionOf(page, QRectF(81, 51, 18, 18), isBlue), c.blueFraction) << c.clip;
+        else
+            EXPECT_EQ(fractionOf(page, QRectF(81, 51, 18, 18), isBlue), 0) << c.clip;
+        EXPECT_EQ(marvane::test::newLogLines().find("clip stamps") != std::string::npos,
+                  std::string(c.clip) != "0 0 0 0") << c.clip;
+    }
+}
+
+TEST(SealAppearance, SealTurnsWithThePage)
+{
+    // One quarter turn puts the page's top edge on the left: the page point (x, y) lands at (y, 210 - x) of
+    // the turned image, the seal with it. The red half (x 60..80, y 50..70) goes to x 50..70, y 130..150,
+    // the blue one (x 80..100) to y 110..130.
+    const QImage page = renderFixture(sealedPackage("PNG", redHalfSquarePng(), stampOnPage1("40 40 80 40")),
+                                      "fixture_turned", 1);
+    ASSERT_EQ(page.width(), qRound(297 * kDotsPerMm));
+    EXPECT_GT(fractionOf(page, QRectF(51, 131, 18, 18), isRed), 0.95);
+    EXPECT_GT(fractionOf(page, QRectF(51, 111, 18, 18), isBlue), 0.95);
+}
+
+TEST(SealAppearance, SealPackageIsRenderedWithoutItsOwnSeals)
+{
+    // The seal picture is itself a sealed package (its type written in capitals): its page shows a blue
+    // square, and its own seal, a red picture, must not appear inside the outer seal.
+    const std::string innerPicture = redHalfSquarePng();
+    const ZipEntries inner = sealedPackage("PNG", innerPicture, stampOnPage1("0 0 210 297"), "0 0 220");
+    marvane::test::newLogLines();
+    const QImage page = renderFixture(sealedPackage("OFD", marvane::test::buildZip(inner), stampOnPage1("100 100 105 148.5")),
+                                      "fixture_nested");
+    // The inner page at half size: its blue square at (20, 20, 60, 60) lands at (110, 110, 30, 30).
+    EXPECT_GT(fractionOf(page, QRectF(111, 111, 28, 28), isBlue), 0.95);
+    EXPECT_EQ(fractionOf(page, QRectF(100, 100, 105, 148.5), isRed), 0);
+    EXPECT_NE(marvane::test::newLogLines().find("Rendering  By OFD format"), std::string::npos);
+
+    // The inner package on its own does draw its seal.
+    const QImage alone = renderFixture(inner, "fixture_nested_alone");
+    EXPECT_GT(fractionOf(alone, QRectF(0, 0, 210, 297), isRed), 0.01);
+}
+
+TEST(SealAppearance, DamagedSealPicturesLeaveThePageAlone)
+{
+    const std::string notAPackage = "PK\x03\x04 this is not a zip";
+    for (const auto &[type, picture] : {std::pair<std::string, std::string>{"ofd", notAPackage},
+                                        {"PNG", "\x89PNG\r\n\x1a\n truncated"},
+                                        {"PNG", ""}}) {
+        const QImage page = renderFixture(sealedPackage(type, picture, stampOnPage1("40 40 80 40")), "fixture_damaged");
+        ASSERT_FALSE(page.isNull()) << type;
+        EXPECT_GT(fractionOf(page, QRectF(21, 21, 58, 58), isGreen), 0.99) << type;
+        EXPECT_GT(fractionOf(page, QRectF(81, 41, 38, 38), isTransparent), 0.99) << type;
+    }
+}
+
+}  // namespace
