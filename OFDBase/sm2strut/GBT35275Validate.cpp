@@ -197,11 +197,11 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
     record.signatureValue = upperHex(signer.setEncoding);
 
     const std::string digestAlgorithm = oidText(signer.info->getDigestAlgorithm());
-    if (!digestAlgorithm.empty() && digestAlgorithm != OIDs::sm3)
-        findings.fail(Uncheckable, "the signer's digest algorithm " + digestAlgorithm + " is not SM3");
+    if (digestAlgorithm != OIDs::sm3)
+        findings.fail(Uncheckable, "the signer's digest algorithm \"" + digestAlgorithm + "\" is not SM3");
     const std::string signerAlgorithm = oidText(signer.info->getDigestEncryptionAlgorithm());
-    if (!signerAlgorithm.empty() && !isSm2Algorithm(signerAlgorithm))
-        findings.fail(Uncheckable, "the signer's algorithm " + signerAlgorithm + " is not SM2");
+    if (!isSm2Algorithm(signerAlgorithm))
+        findings.fail(Uncheckable, "the signer's algorithm \"" + signerAlgorithm + "\" is not SM2");
 
     const ASN1SetEncodable *attributes = signer.info->getAuthenticatedAttributes();
     if (attributes == nullptr) {

@@ -4,6 +4,16 @@
 
 namespace ofd {
 
+std::vector<unsigned char> wholeBytes(const ASN1Ptr<asn1_string_st> &value)
+{
+    if (!value)
+        return {};
+    if (ASN1_STRING_type(value.get()) == V_ASN1_BIT_STRING && (value.get()->flags & ASN1_STRING_FLAG_BITS_LEFT) != 0 &&
+        (value.get()->flags & 0x07) != 0)
+        return {};
+    return ASN1Utils::asn1OctetStringToVector(value);
+}
+
 std::string upperHex(const std::vector<unsigned char> &bytes)
 {
     static const char digits[] = "0123456789ABCDEF";

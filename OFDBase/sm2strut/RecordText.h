@@ -10,6 +10,9 @@
 
 namespace ofd {
 
+// The data bytes of a signature or digest value; empty for null and for a BIT STRING that declares unused
+// bits (its value is not the bytes as written, and a value with unused bits is no signature or digest).
+std::vector<unsigned char> wholeBytes(const ASN1Ptr<asn1_string_st> &value);
 // Upper-case hexadecimal without separators.
 std::string upperHex(const std::vector<unsigned char> &bytes);
 // The value's bytes up to the first NUL byte; empty for null.

@@ -143,8 +143,9 @@ std::shared_ptr<SignerInfo> SignerInfo::getInstance(ASN1Sequence *sequence)
     int next = 3;
     ASN1_TYPE *element = sequence->getSequenceValue(next);
     if (isContextTagged(element)) {
+        // Only [0] holds authenticated attributes; another tag leaves them out (and the check fails).
         auto attributes = std::make_shared<ASN1SetEncodable>(elementEncoding(element));
-        if (!attributes->isNull())
+        if (!attributes->isNull() && taggedOf(element).getTagNo() == 0)
             info->authenticatedAttributes = attributes;
         element = sequence->getSequenceValue(++next);
     }

@@ -3,6 +3,7 @@
 
 #include "SigVerify/OFDValidator.h"
 #include "SignatureFixtures.h"
+#include "sm2strut/SignedDataRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,47 @@ TEST(Validation, PackageWithoutSignaturesGivesNoRecord)
     EXPECT_TRUE(verify(package).empty());
     ofd::OFDValidator empty(std::shared_ptr<const ofd::Signatures>{});
     EXPECT_TRUE(empty.executeOFDVerify().empty());
+}
+
+// Where the bytes a signed-data signer covers begin: its issuer and serial number (its version is not
+// signed); every byte from there to the end is part of the signer's information.
+size_t firstSignedByteOfSigner(const Bytes &value)
+{
+    const std::vector<Bytes> signedData = ofd::derElements(ofd::derElements(ofd::derElements(value).at(1)).at(0));
+    const Bytes &signerSet = signedData.back();
+    const Bytes signerInfo = ofd::derElements(signerSet).at(0);
+    const std::vector<Bytes> fields = ofd::derElements(signerInfo);
+    size_t fieldBytes = 0;
+    for (const Bytes &field : fields)
+        fieldBytes += field.size();
+    const size_t setStart = value.size() - signerSet.size();
+    const size_t setHeader = signerSet.size() - signerInfo.size();
+    const size_t sequenceHeader = signerInfo.size() - fieldBytes;
+    return setStart + setHeader + sequenceHeader + fields.at(0).size();
+}
+
+// Every changed or cut byte that a signature covers makes it fail, and no damage crashes the validator. A
+// seal signature covers its whole value; signed data covers its signer information (the certificates it
+// carries are not signed by the signer: without a trust anchor their identity is not judged).
+TEST(Validation, DamagedValuesNeverVerify)
+{
+    for (const bool seal : {true, false}) {
+        const auto original = seal ? sealPackage() : signPackage();
+        const Bytes value = original->get(kValue);
+        ASSERT_EQ(statusOf(original), 0);
+        const std::vector<Bytes> outer = ofd::derElements(value);
+        const size_t covered = seal ? 0 : firstSignedByteOfSigner(value);
+        for (size_t at = 0; at < value.size(); at += 5) {
+            auto flipped = std::make_shared<MemoryPackage>(*original);
+            flipped->flipByte(kValue, static_cast<long>(at));
+            const int status = statusOf(flipped);
+            if (at >= covered)
+                EXPECT_NE(status, 0) << (seal ? "seal" : "signed data") << " value, bit flipped at " << at;
+            auto cut = std::make_shared<MemoryPackage>(*original);
+            cut->put(kValue, Bytes(value.begin(), value.begin() + static_cast<long>(at)));
+            EXPECT_NE(statusOf(cut), 0) << (seal ? "seal" : "signed data") << " value cut at " << at;
+        }
+    }
 }
 
 }  // namespace

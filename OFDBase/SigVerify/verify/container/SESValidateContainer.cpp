@@ -125,7 +125,7 @@ void SESValidateContainer::check(const SigType &type, const std::string &, const
     }
     fillSignatureAttributes(holder.get(), record);
 
-    const Bytes dataHash = ASN1Utils::asn1OctetStringToVector(tbs->getDataHash());
+    const Bytes dataHash = wholeBytes(tbs->getDataHash());
     if (dataHash.empty()) {
         findings.fail(ContentFailed, "the seal signature holds no data hash");
     } else if (EncrDigest_SM3().calcHash(content) != dataHash) {
@@ -134,7 +134,7 @@ void SESValidateContainer::check(const SigType &type, const std::string &, const
     }
 
     const Bytes signerCertificate = this->signerCertificate(*signature);
-    const Bytes signatureBytes = ASN1Utils::asn1OctetStringToVector(signature->getSignature());
+    const Bytes signatureBytes = wholeBytes(signature->getSignature());
     if (!signatureBytes.empty())
         record.signatureValue = upperHex(signatureBytes);
     const std::string algorithm = signerAlgorithm(*signature);

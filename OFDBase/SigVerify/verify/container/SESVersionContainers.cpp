@@ -6,6 +6,7 @@
 #include "common/DerEncoder.h"
 #include "sm2strut/CertificateFacts.h"
 #include "sm2strut/EncrDigestFactory.h"
+#include "sm2strut/RecordText.h"
 
 namespace ofd {
 
@@ -70,7 +71,7 @@ SESValidateContainer::MakerSignature SESV1ValidateContainer::makerSignature(SESe
     MakerSignature maker;
     maker.certificate = bytesOf(signInfo->getCert());
     maker.algorithm = oidText(signInfo->getSignatureAlgorithm());
-    maker.signature = bytesOf(signInfo->getSignData());
+    maker.signature = wholeBytes(signInfo->getSignData());
     const Bytes sealInfo = seal.getEsealInfo() ? seal.getEsealInfo()->getOriginalDer() : Bytes();
     maker.signedForms = {sequenceWith(sealInfo, signInfo->getOriginalDer(), 0, 1), sealInfo};
     return maker;
@@ -115,7 +116,7 @@ SESValidateContainer::MakerSignature SESV4ValidateContainer::makerSignature(SESe
     MakerSignature maker;
     maker.certificate = bytesOf(seal.getCert());
     maker.algorithm = oidText(seal.getSignAlgID());
-    maker.signature = bytesOf(seal.getSignedValue());
+    maker.signature = wholeBytes(seal.getSignedValue());
     const Bytes sealInfo = seal.getEsealInfo() ? seal.getEsealInfo()->getOriginalDer() : Bytes();
     maker.signedForms = {sealInfo, sequenceWith(sealInfo, seal.getOriginalDer(), 1, 2)};
     return maker;
