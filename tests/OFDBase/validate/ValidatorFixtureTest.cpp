@@ -295,4 +295,15 @@ TEST(Validation, DamagedValuesNeverVerify)
     }
 }
 
+TEST(Validation, FailuresAreLoggedWithTheSignatureAndTheReason)
+{
+    sealtest::startEngineLog();
+    auto package = sealPackage();
+    package->flipByte(kPage, 5);
+    verify(package);
+    EXPECT_NE(sealtest::loggedText().find("signature check ID=1 /Doc_0/Signs/Sign_0/Signature.xml failed (1): the "
+                                          "protected file /Doc_0/Pages/Page_0/Content.xml changed after signing"),
+              std::string::npos);
+}
+
 }  // namespace
