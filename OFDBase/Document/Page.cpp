@@ -27,7 +27,7 @@ ZOrder readZOrder(const std::string &label)
 }  // namespace
 
 Page::Page(OFDFileHandler *handler, Document *document)
-    : fileHandler(handler), document(document), textContainer(std::make_unique<TextPage>(this))
+    : fileHandler(handler), ownerDocument(document), textContainer(std::make_unique<TextPage>(this))
 {
 }
 
@@ -77,12 +77,12 @@ bool Page::loadTemplateStream()
 
 std::string Page::fetchTemplatePage(const Template &reference) const
 {
-    if (document == nullptr)
+    if (ownerDocument == nullptr)
         return std::string();
     ST_Loc location;
-    if (!document->getPageTemplateLocByCommonData(reference.getTemplateID(), location) || !location.isValid())
+    if (!ownerDocument->getPageTemplateLocByCommonData(reference.getTemplateID(), location) || !location.isValid())
         return std::string();
-    return document->fetchPart(location);
+    return ownerDocument->fetchPart(location);
 }
 
 bool Page::xmlAnalyzer(const pugi::xml_node &documentNode)

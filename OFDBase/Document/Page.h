@@ -79,7 +79,7 @@ public:
     void addAction(std::shared_ptr<Action> action) { actions.push_back(std::move(action)); }
     std::vector<std::shared_ptr<Action>> &getActions() { return actions; }
     OFDFileHandler *getFileHandler() const { return fileHandler; }
-    Document *getDocument() const { return document; }
+    Document *getDocument() const { return ownerDocument; }
     // The document numbers its pages once, by their index; the text container takes the same number.
     void setCurPageNo(int pageNo);
     // The page's text, extracted when the document has been read; owned by the page.
@@ -108,7 +108,7 @@ private:
     std::string fetchTemplatePage(const Template &reference) const;
 
     OFDFileHandler *fileHandler;  // not owned
-    Document *document;           // not owned
+    Document *ownerDocument;      // not owned (the base's `document` is the parsed XML)
     int curPageNo = -1;
     ST_TID id;
     ST_Loc baseLoc;
