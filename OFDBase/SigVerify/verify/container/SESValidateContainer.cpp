@@ -17,11 +17,6 @@ namespace ofd {
 
 namespace {
 
-std::string oidText(const ASN1Ptr<asn1_object_st> &oid)
-{
-    return ASN1Utils::ASN1ObjectToString(oid.get());
-}
-
 std::optional<std::int64_t> timeOf(const ASN1Ptr<asn1_string_st> &value)
 {
     return readSignTime(textUpToNul(value));
