@@ -59,6 +59,8 @@ QTRender::~QTRender()
 void QTRender::initialize(const QSize &size, bool)
 {
     painter.reset();
+    deviceClip.reset();
+    pausedMatrix = QTransform();
     image = std::make_shared<QImage>(size, QImage::Format_ARGB32);
     image->fill(Qt::transparent);
     // A size the image library cannot allocate leaves a null image, and no painter to draw with.
@@ -68,29 +70,31 @@ void QTRender::initialize(const QSize &size, bool)
 
 void QTRender::drawText(const std::string &text, double x, double y, const QFont &font, unsigned color)
 {
-    if (!painter || text.empty())
+    QPainter *p = activePainter();
+    if (!p || text.empty())
         return;
-    painter->setFont(font);
-    painter->setPen(colorOrBlack(color));
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->drawText(QPointF(x, y), QString::fromStdString(text));
+    p->setFont(font);
+    p->setPen(colorOrBlack(color));
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->drawText(QPointF(x, y), QString::fromStdString(text));
 }
 
 void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, unsigned fillColor,
                         unsigned strokeColor, double lineWidth, double miterLimit, int alpha, bool stroke,
                         bool fill)
 {
-    if (!painter || outline.isEmpty())
+    QPainter *p = activePainter();
+    if (!p || outline.isEmpty())
         return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setTransform(matrix);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setTransform(matrix);
 
     QColor fillQColor = colorOrBlack(fillColor);
     if (alpha != 0)
         fillQColor.setAlpha(alpha);
     if (fill)
-        painter->fillPath(outline, QBrush(fillQColor));
+        p->fillPath(outline, QBrush(fillQColor));
     if (stroke) {
         QColor strokeQColor = strokeColor == 0 ? fillQColor : QColor::fromRgb(strokeColor);
         if (alpha != 0)
@@ -98,51 +102,55 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
         QPen pen(strokeQColor);
         pen.setWidthF(lineWidth);
         pen.setMiterLimit(miterLimit);
-        painter->strokePath(outline, pen);
+        p->strokePath(outline, pen);
     }
-    painter->restore();
+    p->restore();
 }
 
 void QTRender::drawPath(const QPainterPath &outline, unsigned color, double lineWidth, double miterLimit)
 {
-    if (!painter)
+    QPainter *p = activePainter();
+    if (!p)
         return;
-    painter->save();
+    p->save();
     QPen pen(colorOrBlack(color));
     pen.setWidthF(lineWidth);
     pen.setMiterLimit(miterLimit);
     pen.setStyle(Qt::SolidLine);
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->strokePath(outline, pen);
-    painter->restore();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->strokePath(outline, pen);
+    p->restore();
 }
 
 void QTRender::fillPath(const QPainterPath &outline, unsigned color, double, double)
 {
-    if (!painter)
+    QPainter *p = activePainter();
+    if (!p)
         return;
-    painter->save();
-    painter->fillPath(outline, QBrush(QColor::fromRgb(color)));
-    painter->restore();
+    p->save();
+    p->fillPath(outline, QBrush(QColor::fromRgb(color)));
+    p->restore();
 }
 
 void QTRender::drawPolygon(const QList<QPointF> &points)
 {
-    if (!painter)
+    QPainter *p = activePainter();
+    if (!p)
         return;
-    painter->save();
-    painter->drawPolygon(points.constData(), int(points.size()), Qt::OddEvenFill);
-    painter->restore();
+    p->save();
+    p->drawPolygon(points.constData(), int(points.size()), Qt::OddEvenFill);
+    p->restore();
 }
 
 void QTRender::drawPolygon(const QPolygon &polygon)
 {
-    if (!painter)
+    QPainter *p = activePainter();
+    if (!p)
         return;
-    painter->save();
-    painter->setClipRegion(QRegion(), Qt::NoClip);
-    painter->drawPolygon(polygon, Qt::OddEvenFill);
-    painter->restore();
+    p->save();
+    p->setClipRegion(QRegion(), Qt::NoClip);
+    p->drawPolygon(polygon, Qt::OddEvenFill);
+    p->restore();
 }
 
 QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent)
@@ -165,17 +173,18 @@ QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whi
 void QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                            const QImage &picture)
 {
-    if (!painter || picture.isNull())
+    QPainter *p = activePainter();
+    if (!p || picture.isNull())
         return;
-    painter->save();
-    painter->setTransform(matrix);
+    p->save();
+    p->setTransform(matrix);
     if (clip)
-        painter->setClipRect(*clip, Qt::ReplaceClip);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->setOpacity(qBound(0.0f, opacity, 1.0f));
-    painter->drawImage(QPoint(x, y), picture);
-    painter->resetTransform();
-    painter->restore();
+        p->setClipRect(*clip, Qt::ReplaceClip);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p->setOpacity(qBound(0.0f, opacity, 1.0f));
+    p->drawImage(QPoint(x, y), picture);
+    p->resetTransform();
+    p->restore();
 }
 
 void QTRender::drawImage(int x, int y, const QTransform &matrix, float opacity, const std::vector<char> &bytes)
@@ -209,35 +218,61 @@ bool QTRender::saveToFile(const std::string &path)
 
 QImage QTRender::saveToImage(const OFD_Size &)
 {
-    return image ? QImage(*image) : QImage();
+    if (!image)
+        return QImage();
+    // An image being painted on is copied whole when copied: end the painting first so that the copy
+    // shares the pixels. Later drawing begins again on a fresh copy of them.
+    if (painter && painter->isActive()) {
+        pausedMatrix = painter->transform();
+        painter->end();
+    }
+    return *image;
+}
+
+QPainter *QTRender::activePainter()
+{
+    if (!painter)
+        return nullptr;
+    if (!painter->isActive()) {
+        if (!painter->begin(image.get()))
+            return nullptr;
+        // Drawing goes on as before the pause: same matrix, same clip.
+        if (deviceClip)
+            painter->setClipPath(*deviceClip);
+        painter->setTransform(pausedMatrix);
+    }
+    return painter.get();
 }
 
 void QTRender::setMatrix(const QTransform &matrix)
 {
-    if (painter)
-        painter->setTransform(matrix);
+    if (QPainter *p = activePainter())
+        p->setTransform(matrix);
 }
 
 void QTRender::resetTransform()
 {
-    if (painter)
-        painter->resetTransform();
+    if (QPainter *p = activePainter())
+        p->resetTransform();
 }
 
 void QTRender::setClipPath(const QPainterPath &deviceOutline)
 {
-    if (!painter)
+    QPainter *p = activePainter();
+    if (!p)
         return;
-    const QTransform matrix = painter->transform();
-    painter->resetTransform();
-    painter->setClipPath(deviceOutline, Qt::ReplaceClip);
-    painter->setTransform(matrix);
+    const QTransform matrix = p->transform();
+    p->resetTransform();
+    p->setClipPath(deviceOutline, Qt::ReplaceClip);
+    p->setTransform(matrix);
+    deviceClip = deviceOutline;
 }
 
 void QTRender::clearClip()
 {
-    if (painter)
-        painter->setClipping(false);
+    deviceClip.reset();
+    if (QPainter *p = activePainter())
+        p->setClipping(false);
 }
 
 QImage QTRender::makeWhiteBackgroundTransparent(const QImage &source)

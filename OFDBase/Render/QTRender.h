@@ -7,6 +7,7 @@
 // The operations are virtual so that tests can record what a renderer asks for.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,11 +82,15 @@ public:
     static QImage makeWhiteBackgroundTransparent(const QImage &image);
 
 private:
+    // The painter, begun again on the image when saveToImage ended it; null without an image.
+    QPainter *activePainter();
     void drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                      const QImage &image);
 
     std::shared_ptr<QImage> image;
     std::shared_ptr<QPainter> painter;
+    std::optional<QPainterPath> deviceClip;  // the clip set by setClipPath, kept over a pause
+    QTransform pausedMatrix;                 // the matrix when saveToImage ended the painter
 };
 
 }  // namespace ofd

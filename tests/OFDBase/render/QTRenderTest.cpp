@@ -255,3 +255,16 @@ TEST(QTRender, ClipsLaterDrawingToADeviceOutlineUntilCleared)
     image = finished(painter);
     EXPECT_EQ(image.pixel(30, 30), qRgb(0, 0, 255));
 }
+
+TEST(QTRender, DrawingAfterACopyLeavesTheCopyAlone)
+{
+    QTRender painter;
+    painter.initialize(QSize(10, 10), false);
+    painter.fillPath(square(0, 0, 5), kRed, 0, 0);
+    const QImage first = finished(painter);
+    painter.fillPath(square(5, 5, 5), kBlue, 0, 0);
+    const QImage second = finished(painter);
+    EXPECT_EQ(first.pixel(7, 7), 0u);
+    EXPECT_EQ(second.pixel(7, 7), qRgb(0, 0, 255));
+    EXPECT_EQ(second.pixel(2, 2), qRgb(255, 0, 0));
+}

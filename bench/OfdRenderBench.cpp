@@ -1,0 +1,99 @@
+// Rendering throughput and peak memory of the OFD engine's page renderer.
+//
+//   build/test/bin/ofd_render_bench [file.ofd ...]
+//
+// Opens each file (default: the corpus's eleven_pages_font.ofd and embedded_fonts_annots.ofd) and renders
+// every page, the way the program draws pages (transparent ARGB32 of the page's size at the resolution),
+// at 96 and at 150 dpi, several rounds each, and prints pages per second and the peak resident memory of
+// each run (the peak is reset before each run where the kernel allows it). The first round of a file
+// also loads its fonts; it is timed with the others.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include "Document/Document.h"
+#include "Document/Page.h"
+#include "Engine/OFDFileHandler.h"
+#include "Font/FontsManager.h"
+#include "Render/PageDisplay.h"
+#include "Render/Render.h"
+
+namespace {
+
+QString corpusFile(const QString &relative)
+{
+    QString corpus = qEnvironmentVariable("MARVANE_CORPUS");
+    if (corpus.isEmpty())
+        corpus = QStringLiteral(MARVANE_SOURCE_DIR "/../shared/corpus");
+    return QDir(corpus).filePath(relative);
+}
+
+// The process's peak resident memory in KiB (VmHWM), and its reset.
+long peakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+QSize pixelsAt(const QSizeF &millimetres, int dpi)
+{
+    return QSize(std::max(1, qRound(millimetres.width() / 25.4 * dpi)),
+                 std::max(1, qRound(millimetres.height() / 25.4 * dpi)));
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ofd::FontsManager::getInstance()->loadSysFontFiles();
+
+    QStringList files = app.arguments().mid(1);
+    if (files.isEmpty())
+        files = {corpusFile("ofd/eleven_pages_font.ofd"), corpusFile("ofd/embedded_fonts_annots.ofd")};
+    const int rounds = 5;
+
+    for (const QString &file : files) {
+        ofd::OFDFileHandler handler;
+        if (!handler.openFile(file.toStdString()) || !handler.currentDocument()) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+            return 1;
+        }
+        const auto &pages = handler.currentDocument()->getPages();
+        for (int dpi : {96, 150}) {
+            resetPeak();
+            QElapsedTimer timer;
+            timer.start();
+            int rendered = 0;
+            for (int round = 0; round < rounds; ++round) {
+                for (const auto &page : pages) {
+                    const QSize size = pixelsAt(ofd::PageDisplay::pageSize(page.get()), dpi);
+                    rendered += !ofd::Render::renderPageImage(page.get(), size, RenderOptions()).isNull();
+                }
+            }
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            std::printf("%-28s %3d dpi: %3zu pages x %d rounds, %7.1f pages/s, peak %6.1f MiB\n",
+                        qPrintable(QFileInfo(file).fileName()), dpi, pages.size(), rounds, rendered / seconds,
+                        peakResidentKiB() / 1024.0);
+        }
+    }
+    return 0;
+}
