@@ -21,7 +21,6 @@
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "Font/FontsManager.h"
-#include "Render/PageDisplay.h"
 #include "Render/Render.h"
 
 namespace {
@@ -85,7 +84,7 @@ int main(int argc, char **argv)
             int rendered = 0;
             for (int round = 0; round < rounds; ++round) {
                 for (const auto &page : pages) {
-                    const QSize size = pixelsAt(ofd::PageDisplay::pageSize(page.get()), dpi);
+                    const QSize size = pixelsAt(QSizeF(page->getPageSize()), dpi);
                     rendered += !ofd::Render::renderPageImage(page.get(), size, RenderOptions()).isNull();
                 }
             }

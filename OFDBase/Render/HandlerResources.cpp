@@ -1,8 +1,6 @@
-// The renderer's resources from an opened package.
-//
-// Seam: the file handler's resource lookups by ID are not built yet (they need the documents' resource
-// files). Until they are, a page draws what it holds itself (paths and clips with their own colours) and
-// everything found by ID counts as missing, which the renderer already handles as "not found".
+// The renderer's resources from an opened package: the file handler's lookups in its current document
+// (document resource files before public ones).
+#include "Engine/OFDFileHandler.h"
 #include "Render/RenderResources.h"
 
 namespace ofd {
@@ -13,13 +11,31 @@ class HandlerResources : public RenderResources {
 public:
     explicit HandlerResources(OFDFileHandler *handler) : handler(handler) {}
 
-    bool drawParams(const ST_TID &, std::vector<CT_DrawParam> &) override { return false; }
-    bool colorSpace(const ST_TID &, CT_ColorSpace &) override { return false; }
-    bool font(const ST_TID &, CT_Font &) override { return false; }
-    std::vector<unsigned char> fontBytes(const CT_Font &) override { return {}; }
-    bool imageBytes(CT_Image *, std::vector<unsigned char> &) override { return false; }
-    bool imageMaskBytes(CT_Image *, std::vector<unsigned char> &) override { return false; }
-    bool compositeGraphic(const ST_TID &, CT_VectorG &) override { return false; }
+    bool drawParams(const ST_TID &id, std::vector<CT_DrawParam> &out) override
+    {
+        return handler && handler->getDrawParam(id, out);
+    }
+    bool colorSpace(const ST_TID &id, CT_ColorSpace &out) override
+    {
+        return handler && handler->getColorSpace(id, out);
+    }
+    bool font(const ST_TID &id, CT_Font &out) override { return handler && handler->getFont(id, out); }
+    std::vector<unsigned char> fontBytes(const CT_Font &font) override
+    {
+        return handler ? handler->fetchFontRaw(font) : std::vector<unsigned char>();
+    }
+    bool imageBytes(CT_Image *image, std::vector<unsigned char> &out) override
+    {
+        return handler && handler->getImageBufferByObject(image, out);
+    }
+    bool imageMaskBytes(CT_Image *image, std::vector<unsigned char> &out) override
+    {
+        return handler && handler->getImageMaskBufferByObject(image, out);
+    }
+    bool compositeGraphic(const ST_TID &id, CT_VectorG &out) override
+    {
+        return handler && handler->getCompositeGraphicUnit(id, out);
+    }
     const void *fontOwner() const override { return handler; }
 
 private:

@@ -12,7 +12,6 @@
 #include "StrC.h"
 #include "Render/ColorConverter.h"
 #include "Render/OutlineBuilder.h"
-#include "Render/PageDisplay.h"
 #include "Render/PictureUtil.h"
 #include "Render/QTRender.h"
 #include "basicStructure/CT_ColorSpace.h"
@@ -80,7 +79,8 @@ void Render::createBitmap(const QSize &size)
 int Render::renderPage(int x, int y, int width, int height)
 {
     const OFD_Rect rect{x, y, width, height};
-    OnRender(rect, PageDisplay::displayMatrix(page, rect, int(options.rotation)));
+    if (page)
+        OnRender(rect, page->getDisplayMatrix(rect, int(options.rotation)));
     return 1;
 }
 

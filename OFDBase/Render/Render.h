@@ -6,6 +6,7 @@
 // One renderer serves one page render (or one text measurement) on one thread. It owns nothing: the page,
 // the painter, fonts and model objects belong to others.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,7 @@ private:
     RenderOptions options;
     std::unique_ptr<RenderResources> packageResources;  // the page's package
     RenderResources *resources;                          // packageResources unless a test lends others
+    std::map<unsigned long long, TrueTypeFont *> fonts;  // glyph fonts by font resource ID; null: none
     int depth = 0;                            // page blocks being walked
     std::optional<QPainterPath> activeClip;  // device clip of the objects being drawn
 };

@@ -1,7 +1,5 @@
-// Text objects: glyph outlines from the text's glyph font, placed run by run along the text codes' offsets.
-#include <algorithm>
-#include <cstdlib>
-
+// Text objects: glyph outlines from the text's glyph font, placed where the shared glyph layout puts them
+// (the same places text extraction measures).
 #include <QRawFont>
 #include <QString>
 
@@ -9,43 +7,42 @@
 #include "Font/FontsManager.h"
 #include "Font/TrueTypeFont.h"
 #include "NanoLog.h"
+#include "Render/GlyphLayout.h"
 #include "Render/QTRender.h"
 #include "Render/Render.h"
 #include "Render/RenderFonts.h"
 #include "basicStructure/CT_Font.h"
 #include "basicStructure/CT_Text.h"
-#include "basicStructure/OFDUitls.h"
 
 namespace ofd {
-
-namespace {
-
-// The offset before outline k (k >= 1): the matching entry, the last one repeating.
-double deltaBefore(const std::vector<double> &deltas, std::size_t k)
-{
-    return deltas.empty() ? 0 : deltas[std::min(k - 1, deltas.size() - 1)];
-}
-
-}  // namespace
 
 TrueTypeFont *Render::getFont(CT_Text *text)
 {
     if (!page || !text || text->getFont().value == 0)
         return nullptr;
-    CT_Font font;
-    if (!resources->font(text->getFont(), font))
-        return nullptr;
-    std::vector<unsigned char> bytes;
-    if (font.getFontFile().isValid())
-        bytes = resources->fontBytes(font);
-    FontRequest request;
-    request.familyName = QString::fromStdString(font.getFamilyName());
-    request.fontName = QString::fromStdString(font.getFontName());
-    request.fontFile = font.getFontFile().getOriginalLocPath();
-    request.italic = font.getItalic();
-    request.bold = font.getBold();
-    request.fixedWidth = font.getFixedWidth();
-    TrueTypeFont *glyphs = FontsManager::getInstance()->createFontSimilar(request, bytes, resources->fontOwner());
+    // Fetching and matching a font is costly (an embedded file is unpacked each time): once per resource.
+    const auto known = fonts.find(text->getFont().value);
+    TrueTypeFont *glyphs = nullptr;
+    if (known != fonts.end()) {
+        glyphs = known->second;
+    } else {
+        CT_Font font;
+        if (resources->font(text->getFont(), font)) {
+            std::vector<unsigned char> bytes;
+            if (font.getFontFile().isValid())
+                bytes = resources->fontBytes(font);
+            FontRequest request;
+            request.familyName = QString::fromStdString(font.getFamilyName());
+            request.fontName = QString::fromStdString(font.getFontName());
+            request.fontFile = font.getFontFile().getOriginalLocPath();
+            request.italic = font.getItalic();
+            request.bold = font.getBold();
+            request.fixedWidth = font.getFixedWidth();
+            glyphs = FontsManager::getInstance()->createFontSimilar(request, bytes, resources->fontOwner());
+        }
+        fonts[text->getFont().value] = glyphs;
+    }
+    // The font is shared by every text of this resource: each takes it at its own size, in millimetres.
     if (glyphs && glyphs->getRawFont() && text->getSize() > 0)
         glyphs->getRawFont()->setPixelSize(text->getSize());
     return glyphs;
@@ -70,51 +67,20 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
     }
     QRawFont *raw = font->getRawFont();
     const double lineWidth = getLineWidth(text, params);
-    const CGTransformMap transforms(text);
-
-    int position = 0;  // characters of the whole text object
-    double x = 0, y = 0;
-    for (const TextCode &code : text->getTextCodes()) {
-        const QList<uint> points = QString::fromStdString(code.getContent()).toUcs4();
-        std::vector<QPainterPath> outlines;
-        for (qsizetype i = 0; i < points.size();) {
-            int consumed = 1;
-            if (const std::optional<CT_CGTransform> glyphs = transforms.get(position)) {
-                consumed = std::max(1, glyphs->getCodeCount());
-                ST_Array indexes = glyphs->getGlyphs();
-                const std::vector<std::string> &tokens = indexes.getArray();
-                // Only the listed glyphs: a hostile GlyphCount cannot make millions of outlines.
-                const std::size_t count = std::min<std::size_t>(std::max(0, glyphs->getGlyphCount()), tokens.size());
-                for (std::size_t g = 0; g < count; ++g) {
-                    const quint32 index = quint32(std::strtoul(tokens[g].c_str(), nullptr, 10));
-                    outlines.push_back(raw ? raw->pathForGlyph(index) : QPainterPath());
-                }
-            } else if (points[i] != 0) {
-                const uint point = points[i];
-                outlines.push_back(font->getUnicodeGlyphPath(QString::fromUcs4(reinterpret_cast<const char32_t *>(&point), 1)));
-            }
-            i += consumed;
-            position += consumed;
-        }
-
-        // A run without X or Y continues at the last run that had them.
-        if (code.hasX())
-            x = code.getX();
-        if (code.hasY())
-            y = code.getY();
-        const std::vector<double> deltaX = OFDUitls::parseDelta(code.getDeltaX());
-        const std::vector<double> deltaY = OFDUitls::parseDelta(code.getDeltaY());
-        double glyphX = x, glyphY = y;
-        for (std::size_t k = 0; k < outlines.size(); ++k) {
-            if (k >= 1) {
-                glyphX += deltaBefore(deltaX, k);
-                glyphY += deltaBefore(deltaY, k);
-            }
-            if (outlines[k].isEmpty()) {
+    for (const TextCodeLayout &code : GlyphLayout::layout(text)) {
+        for (const PlacedGlyph &glyph : code.glyphs) {
+            QPainterPath outline;
+            if (glyph.source == PlacedGlyph::Source::GlyphIndex)
+                outline = raw ? raw->pathForGlyph(glyph.glyphIndex) : QPainterPath();
+            else if (glyph.source == PlacedGlyph::Source::Character)
+                outline = font->getUnicodeGlyphPath(QString::fromUcs4(&glyph.character, 1));
+            else
+                continue;
+            if (outline.isEmpty()) {
                 LOG_INFO << "QPainterPath  shape is null ";
                 continue;
             }
-            painter->drawText(outlines[k], chatMatrix(text, glyphX, glyphY, 0, {}, matrix), fillColor, strokeColor,
+            painter->drawText(outline, chatMatrix(text, glyph.x, glyph.y, 0, {}, matrix), fillColor, strokeColor,
                               lineWidth, text->getMiterLimit(), text->getAlpha(), text->getStroke(),
                               text->getFill());
         }

@@ -1,14 +1,14 @@
 // Every page of every real OFD document renders (no crash, no hang, an image of the asked size), and the
-// first page of each is written at 96 dpi to render_output/ beside the test, for a person to look at.
+// first page of each is written at 96 dpi to render_output/ beside the test program, for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include "Document/Document.h"
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
-#include "Render/PageDisplay.h"
 #include "Render/Render.h"
 #include "TestSupport.h"
 
@@ -21,6 +21,15 @@ QSize pixelsAt(const QSizeF &millimetres, double dpi)
                  std::max(1, qRound(millimetres.height() / 25.4 * dpi)));
 }
 
+int inkedPixels(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            ink += qAlpha(image.pixel(x, y)) != 0;
+    return ink;
+}
+
 }  // namespace
 
 TEST(CorpusRender, EveryPageOfEveryDocumentRenders)
@@ -28,7 +37,7 @@ TEST(CorpusRender, EveryPageOfEveryDocumentRenders)
     const QDir corpus(marvane::test::corpusPath("ofd"));
     const QStringList files = corpus.entryList({"*.ofd"}, QDir::Files, QDir::Name);
     ASSERT_GT(files.size(), 20);
-    QDir output(QDir::current().filePath("render_output"));
+    QDir output(QDir(QCoreApplication::applicationDirPath()).filePath("render_output"));
     output.mkpath(".");
     int pages = 0;
     for (const QString &name : files) {
@@ -42,12 +51,14 @@ TEST(CorpusRender, EveryPageOfEveryDocumentRenders)
         ASSERT_NE(document, nullptr);
         for (std::size_t index = 0; index < document->getPages().size(); ++index) {
             ofd::Page *page = document->getPages()[index].get();
-            const QSize size = pixelsAt(ofd::PageDisplay::pageSize(page), 96);
+            const QSize size = pixelsAt(QSizeF(page->getPageSize()), 96);
             const QImage image = ofd::Render::renderPageImage(page, size, RenderOptions());
             ASSERT_EQ(image.size(), size) << "page " << index;
             ++pages;
-            if (index == 0)
+            if (index == 0) {
+                EXPECT_GT(inkedPixels(image), 50) << "the first page shows something";
                 image.save(output.filePath(QFileInfo(name).completeBaseName() + ".png"));
+            }
         }
     }
     EXPECT_GT(pages, 40);
