@@ -31,14 +31,8 @@ TrueTypeFont *Render::getFont(CT_Text *text)
             std::vector<unsigned char> bytes;
             if (font.getFontFile().isValid())
                 bytes = resources->fontBytes(font);
-            FontRequest request;
-            request.familyName = QString::fromStdString(font.getFamilyName());
-            request.fontName = QString::fromStdString(font.getFontName());
-            request.fontFile = font.getFontFile().getOriginalLocPath();
-            request.italic = font.getItalic();
-            request.bold = font.getBold();
-            request.fixedWidth = font.getFixedWidth();
-            glyphs = FontsManager::getInstance()->createFontSimilar(request, bytes, resources->fontOwner());
+            glyphs = FontsManager::getInstance()->createFontSimilar(fontRequestOf(font), bytes,
+                                                                    resources->fontOwner());
         }
         fonts[text->getFont().value] = glyphs;
     }
