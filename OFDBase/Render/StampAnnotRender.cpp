@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "Document/Document.h"
 #include "Engine/OFDFileHandler.h"
 #include "Font/FontsManager.h"
-#include "Render/Render.h"
+#include "IDocument.h"
+#include "IPage.h"
 
 namespace ofd {
 
@@ -39,10 +39,11 @@ QImage StampAnnotRender::createImageByData(const QSize &size, const RenderOption
     if (!handler->openFile(packageBytes))
         return QImage();
     QImage picture;
-    const Document *document = handler->currentDocument();
-    if (document != nullptr && !document->getPages().empty()) {
-        const SealPictureScope scope;
-        picture = Render::renderPageImage(document->getPages().front().get(), size, options);
+    if (IDocument *document = handler->getCurrDoc()) {
+        if (IPage *page = document->findPageByNo(0)) {
+            const SealPictureScope scope;
+            picture = page->render(size, options);
+        }
     }
     // The fonts embedded in the seal package belong to this handler alone.
     FontsManager::getInstance()->releaseDocumentFonts(handler.get());

@@ -7,6 +7,7 @@
 
 #include "Document/Document.h"
 #include "Document/Page.h"
+#include "Engine/EngineStart.h"
 #include "Engine/OFDFileHandler.h"
 #include "EngineFixtures.h"
 #include "TestSupport.h"
@@ -233,6 +234,42 @@ TEST(DocumentServices, PermissionsWithTheirValidityAsTimes)
     EXPECT_EQ(permission.copies, 2);
     EXPECT_EQ(permission.validStart, utcSeconds(2020, 1, 1));
     EXPECT_EQ(permission.validEnd, utcSeconds(2030, 12, 31, 12));
+}
+
+TEST(DocumentServices, TextPagesOfARangeOfPages)
+{
+    // Four pages, each with text in installed fonts, which the engine's start makes known.
+    ofd::start::initOFD();
+    ofd::OFDFileHandler handler;
+    ASSERT_TRUE(handler.openFile(marvane::test::corpusPath("ofd/multi_page.ofd").toStdString()));
+    ofd::IDocument *document = handler.getCurrDoc();
+    ASSERT_EQ(document->getPageCount(), 4);
+    const auto pagesOf = [](const std::vector<ofd::ITextContainer *> &containers) {
+        std::vector<int> numbers;
+        for (const ofd::ITextContainer *container : containers) {
+            numbers.push_back(container->pageNo());
+            EXPECT_FALSE(container->getTextElements().empty()) << container->pageNo();
+        }
+        return numbers;
+    };
+    struct Case {
+        int start;
+        int count;
+        std::vector<int> pages;
+    } cases[] = {
+        {0, 4, {0, 1, 2, 3}}, {2, 3, {2, 3}}, {1, 0, {1, 2, 3}}, {1, -5, {1, 2, 3}},
+        {3, 1, {3}},          {4, 1, {}},     {-1, 2, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pagesOf(document->getTextPages(c.start, c.count)), c.pages) << c.start << ", " << c.count;
+    EXPECT_EQ(pagesOf(document->getTextPages()), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(DocumentServices, PagesWithoutTextAreLeftOut)
+{
+    const auto handler = marvane::test::openEntries(documentWith("", {1, 2, 3}));
+    ASSERT_NE(currentDocument(handler), nullptr);
+    EXPECT_TRUE(currentDocument(handler)->getTextPages(0, 3).empty());
 }
 
 TEST(DocumentServices, WithoutPermissionEverythingIsAllowed)

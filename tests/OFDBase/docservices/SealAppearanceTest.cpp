@@ -16,7 +16,6 @@
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "EngineFixtures.h"
-#include "Render/Render.h"
 #include "LogLines.h"
 #include "SealTestSupport.h"
 #include "Signatures/StampAnnotEntity.h"
@@ -65,17 +64,16 @@ QDir outputFolder()
 // Page `index` of an open handler at 96 dpi (A4: 794 x 1123), optionally turned by quarter turns.
 QImage renderPage(ofd::OFDFileHandler &handler, int index, int quarterTurns = 0)
 {
-    ofd::Document *document = handler.currentDocument();
-    if (document == nullptr || index >= document->getPageCount())
+    ofd::IPage *page = handler.getCurrDoc() ? handler.getCurrDoc()->findPageByNo(index) : nullptr;
+    if (page == nullptr)
         return QImage();
-    ofd::Page *page = document->getPages()[static_cast<size_t>(index)].get();
     const QSize millimetres = page->getPageSize();
     QSize size(qRound(millimetres.width() * kDotsPerMm), qRound(millimetres.height() * kDotsPerMm));
     if (quarterTurns % 2 == 1)
         size.transpose();
     RenderOptions options;
     options.rotation = quarterTurns;
-    return ofd::Render::renderPageImage(page, size, options);
+    return page->render(size, options);
 }
 
 std::vector<QImage> renderCorpusPages(const char *name)
