@@ -69,15 +69,30 @@ void putList(MemoryPackage &package, const std::string &type)
 
 Bytes sealInfo(const SealFixture &options, const Bytes &signerCertificate)
 {
-    const Bytes header = der::seq({der::ia5("ES"), der::integer(4), der::ia5("MarvaneTest")});
+    const int version = options.version1 ? 1 : 4;
+    // Version 1 writes its dates as UTCTime and has no certificate list type.
+    const auto date = [&](std::int64_t seconds) {
+        const std::string text = generalizedTimeText(seconds);
+        return options.version1 ? der::utcTime(text.substr(2)) : der::generalizedTime(text);
+    };
+    const Bytes header = der::seq({der::ia5("ES"), der::integer(version), der::ia5("MarvaneTest")});
     const Bytes certificates = der::seq({der::octets(options.listSignerCertificate ? signerCertificate : Bytes{1, 2, 3})});
-    const Bytes property = der::seq({der::integer(1), der::utf8("测试印章"), der::integer(1), certificates,
-                                     der::generalizedTime(generalizedTimeText(options.sealCreated)),
-                                     der::generalizedTime(generalizedTimeText(options.sealValidStart)),
-                                     der::generalizedTime(generalizedTimeText(options.sealValidEnd))});
+    std::vector<Bytes> property = {der::integer(1), der::utf8("测试印章")};
+    if (!options.version1)
+        property.push_back(der::integer(1));
+    property.insert(property.end(), {certificates, date(options.sealCreated), date(options.sealValidStart),
+                                     date(options.sealValidEnd)});
     const Bytes picture = der::seq({der::ia5("PNG"), der::octets(std::string("picture")), der::integer(40),
                                     der::integer(40)});
-    return der::seq({header, der::ia5("SEAL-0001"), property, picture});
+    return der::seq({header, der::ia5("SEAL-0001"), der::seq(property), picture});
+}
+
+// The text form of a version 1 signing time ("2020-01-25T07:31:56.377Z").
+std::string isoTimeText(std::int64_t seconds)
+{
+    const std::string g = generalizedTimeText(seconds);
+    return g.substr(0, 4) + "-" + g.substr(4, 2) + "-" + g.substr(6, 2) + "T" + g.substr(8, 2) + ":" + g.substr(10, 2) +
+           ":" + g.substr(12, 2) + ".377Z";
 }
 
 }  // namespace
@@ -115,10 +130,13 @@ std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts
     const Bytes info = sealInfo(options, signerCertificate);
     const Bytes makerCertElement = der::octets(makerCertificate);
     const Bytes algorithm = der::oid("1.2.156.10197.1.501");
-    const Bytes makerSigned = options.makerSignsSequenceForm ? der::seq({info, makerCertElement, algorithm}) : info;
+    const bool sequenceForm = options.makerSignsSequenceForm || options.version1;
+    const Bytes makerSigned = sequenceForm ? der::seq({info, makerCertElement, algorithm}) : info;
     const Bytes makerSignature =
         sealtest::sm2Sign(options.makerSignsWithOtherKey ? otherKey.get() : makerKey.get(), makerSigned);
-    const Bytes seal = der::seq({info, makerCertElement, algorithm, der::bits(makerSignature)});
+    const Bytes seal = options.version1
+                           ? der::seq({info, der::seq({makerCertElement, algorithm, der::bits(makerSignature)})})
+                           : der::seq({info, makerCertElement, algorithm, der::bits(makerSignature)});
 
     auto package = std::make_shared<MemoryPackage>();
     putDocument(*package, options.contentText);
@@ -134,10 +152,19 @@ std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts
         "<ofd:SignedValue>/Doc_0/Signs/Sign_0/SignedValue.dat</ofd:SignedValue></ofd:Signature>";
     package->put(kSignature, description);
 
-    const Bytes toSign = der::seq({der::integer(4), seal, der::generalizedTime(generalizedTimeText(options.signTime)),
-                                   der::bits(sm3(package->get(kSignature))), der::ia5("/" + std::string(kSignature))});
+    const Bytes dataHash = der::bits(sm3(package->get(kSignature)));
+    const std::string timeText = isoTimeText(options.signTime);
+    const Bytes property = der::ia5("/" + std::string(kSignature));
+    const Bytes toSign =
+        options.version1
+            ? der::seq({der::integer(1), seal, der::bits(Bytes(timeText.begin(), timeText.end())),
+                        dataHash, property, der::octets(signerCertificate), algorithm})
+            : der::seq({der::integer(4), seal, der::generalizedTime(generalizedTimeText(options.signTime)), dataHash,
+                        property});
     const Bytes signature = sealtest::sm2Sign(options.signWithOtherKey ? otherKey.get() : signerKey.get(), toSign);
-    const Bytes value = der::seq({toSign, der::octets(signerCertificate), algorithm, der::bits(signature)});
+    const Bytes value = options.version1
+                            ? der::seq({toSign, der::bits(signature)})
+                            : der::seq({toSign, der::octets(signerCertificate), algorithm, der::bits(signature)});
     package->put(kValue, value);
     if (parts != nullptr)
         *parts = {seal, value, signerCertificate, makerCertificate};

@@ -29,6 +29,7 @@ struct SealFixture {
     bool signWithOtherKey = false;        // the signer's signature is made by a key the certificate does not name
     bool makerSignsWithOtherKey = false;  // the maker's signature is made by another key
     bool makerSignsSequenceForm = false;  // maker signs SEQUENCE { seal information, certificate, algorithm }
+    bool version1 = false;                // a version 1 seal and signed value (maker signs the SEQUENCE form)
     std::string checkMethod = "1.2.156.10197.1.401";
     std::string signatureMethod = "1.2.156.10197.1.501";
     std::string contentText = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"/>";

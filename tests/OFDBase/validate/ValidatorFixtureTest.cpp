@@ -62,6 +62,39 @@ TEST(SealValidation, UntouchedSealVerifiesAndDescribesItself)
     EXPECT_FALSE(record.sealSignatureValue.empty());
 }
 
+TEST(SealValidation, Version1SealVerifiesAndNamesItsSigner)
+{
+    SealFixture options;
+    options.version1 = true;
+    const auto records = verify(sealPackage(options));
+    ASSERT_EQ(records.size(), 1u);
+    const ofd::SignatureStatusInfo &record = records.front();
+    EXPECT_EQ(record.status, 0);
+    EXPECT_EQ(record.version, 1u);
+    EXPECT_EQ(record.sealVersion, 1u);
+    EXPECT_EQ(record.signTime, options.signTime) << "the text form of the signing time is read";
+    EXPECT_EQ(record.sealValidEnd, options.sealValidEnd);
+    EXPECT_EQ(record.signer, "Seal Signer") << "version 1: from the signed value's certificate";
+    EXPECT_EQ(record.provider, "Seal Test CA");
+    EXPECT_EQ(record.signatureAlgorithm, "1.2.156.10197.1.501");
+    EXPECT_FALSE(record.sealSignatureValue.empty());
+    EXPECT_FALSE(record.signatureValue.empty());
+
+    const std::vector<std::pair<const char *, std::function<void(SealFixture &)>>> faults = {
+        {"signed by another key", [](SealFixture &o) { o.signWithOtherKey = true; }},
+        {"signer not listed", [](SealFixture &o) { o.listSignerCertificate = false; }},
+        {"maker's signature by another key", [](SealFixture &o) { o.makerSignsWithOtherKey = true; }},
+        {"signed after the seal's validity", [](SealFixture &o) { o.sealValidEnd = o.signTime - kDay; }},
+    };
+    const std::vector<int> expected = {1, 5, 5, 3};
+    for (size_t i = 0; i < faults.size(); ++i) {
+        SealFixture faulty;
+        faulty.version1 = true;
+        faults[i].second(faulty);
+        EXPECT_EQ(statusOf(sealPackage(faulty)), expected[i]) << "version 1, " << faults[i].first;
+    }
+}
+
 TEST(SealValidation, MakerSignatureOverEitherFormVerifies)
 {
     SealFixture options;
@@ -276,8 +309,11 @@ size_t firstSignedByteOfSigner(const Bytes &value)
 // carries are not signed by the signer: without a trust anchor their identity is not judged).
 TEST(Validation, DamagedValuesNeverVerify)
 {
-    for (const bool seal : {true, false}) {
-        const auto original = seal ? sealPackage() : signPackage();
+    SealFixture version1;
+    version1.version1 = true;
+    for (const int kind : {4, 1, 0}) {
+        const bool seal = kind != 0;
+        const auto original = kind == 4 ? sealPackage() : kind == 1 ? sealPackage(version1) : signPackage();
         const Bytes value = original->get(kValue);
         ASSERT_EQ(statusOf(original), 0);
         const std::vector<Bytes> outer = ofd::derElements(value);
@@ -287,10 +323,10 @@ TEST(Validation, DamagedValuesNeverVerify)
             flipped->flipByte(kValue, static_cast<long>(at));
             const int status = statusOf(flipped);
             if (at >= covered)
-                EXPECT_NE(status, 0) << (seal ? "seal" : "signed data") << " value, bit flipped at " << at;
+                EXPECT_NE(status, 0) << (seal ? "seal" : "signed data") << " value (" << kind << "), bit flipped at " << at;
             auto cut = std::make_shared<MemoryPackage>(*original);
             cut->put(kValue, Bytes(value.begin(), value.begin() + static_cast<long>(at)));
-            EXPECT_NE(statusOf(cut), 0) << (seal ? "seal" : "signed data") << " value cut at " << at;
+            EXPECT_NE(statusOf(cut), 0) << (seal ? "seal" : "signed data") << " value (" << kind << ") cut at " << at;
         }
     }
 }
