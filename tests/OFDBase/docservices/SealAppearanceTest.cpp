@@ -138,6 +138,18 @@ TEST(SealAppearance, TwoSealsOnTheirPages)
     }
 }
 
+TEST(SealAppearance, VersionOneSealAndASealOverAnnotations)
+{
+    // A version 1 seal on the second page (the first page's red heading lies in the same place), and a
+    // version 4 seal in a 30 x 20 Boundary.
+    const std::vector<QImage> first = renderCorpusPages("seal_v1_outlines");
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_GT(redPixels(first[1], QRectF(122.94, 37, 33, 33)), 1000);
+    const std::vector<QImage> second = renderCorpusPages("seal_v4_annots_attachments");
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_GT(redPixels(second[0], QRectF(90, 8, 30, 20)), 300);
+}
+
 TEST(SealAppearance, SealLookupReadsEverySignedValue)
 {
     ofd::OFDFileHandler handler;
