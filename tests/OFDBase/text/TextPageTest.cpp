@@ -1,6 +1,7 @@
 // Text extraction while a document opens: fonts from the package or the system, template text, nested
 // blocks, and the real documents.
 
+#include <QImage>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,35 @@ TEST(TextPage, EmbeddedSubsetWithoutCharacterMapYieldsTextAndBoxesOnEveryPage)
     const QString first = allText(document->findPageByNo(0)->getTextPage());
     EXPECT_TRUE(first.contains(QString::fromUtf8("一日不见兮，思之如狂。"))) << first.toStdString();
     EXPECT_EQ(document->getTextPages().size(), 11u);
+    handler.closeFile();
+}
+
+// Selection boxes must cover what the page shows: every visible character's box, taken to device pixels
+// through the display matrix, holds ink of the rendered page.
+TEST(TextPage, CharacterBoxesLieOnTheRenderedGlyphs)
+{
+    ofd::OFDFileHandler handler;
+    ASSERT_TRUE(handler.openFile(corpusPath("ofd/eleven_pages_font.ofd").toStdString()));
+    auto *page = static_cast<ofd::Page *>(handler.getCurrDoc()->findPageByNo(0));
+    const QSize size = page->getPageSize() * 5;  // 5 pixels per millimetre
+    const QImage image = page->render(size, RenderOptions());
+    ASSERT_EQ(image.size(), size);
+    const QTransform display = page->getDisplayMatrix({0, 0, size.width(), size.height()}, 0);
+
+    ofd::ITextContainer *text = page->getTextPage();
+    int checked = 0;
+    for (int i = 0; i < text->countChars(); ++i) {
+        // One pixel of margin: a thin stroke (a dash) is antialiased across its box edge.
+        const QRect device = display.mapRect(text->getCharBox(i)).toAlignedRect().adjusted(-1, -1, 1, 1) & image.rect();
+        int ink = 0;
+        for (int y = device.top(); y <= device.bottom(); ++y) {
+            for (int x = device.left(); x <= device.right(); ++x)
+                ink += qAlpha(image.pixel(x, y)) > 64;
+        }
+        EXPECT_GT(ink, 0) << "character " << i << " " << QString(text->getUnicode(i)).toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 300);
     handler.closeFile();
 }
 
