@@ -4,6 +4,10 @@
 #include <QColor>
 #include <QPen>
 
+#include <QDebug>
+#include <QRawFont>
+
+#include "Font/TrueTypeFont.h"
 #include "NanoLog.h"
 #include "Render/JBIG2Decoder.h"
 
@@ -77,6 +81,23 @@ void QTRender::drawText(const std::string &text, double x, double y, const QFont
     p->setPen(colorOrBlack(color));
     p->setRenderHint(QPainter::Antialiasing, true);
     p->drawText(QPointF(x, y), QString::fromStdString(text));
+}
+
+void QTRender::drawText(const std::string &text, const QTransform &matrix, TrueTypeFont *font, unsigned fillColor,
+                        unsigned strokeColor, double lineWidth, double miterLimit, int alpha, bool stroke, bool fill)
+{
+    QRawFont *raw = font ? font->getRawFont() : nullptr;
+    if (!raw || text.empty() || !raw->isValid())
+        return;
+    const QList<quint32> glyphs = raw->glyphIndexesForString(QString::fromStdString(text));
+    if (glyphs.isEmpty())
+        return;
+    const QPainterPath outline = raw->pathForGlyph(glyphs.first());
+    if (outline.isEmpty()) {
+        qDebug() << "path empty";
+        return;
+    }
+    drawText(outline, matrix, fillColor, strokeColor, lineWidth, miterLimit, alpha, stroke, fill);
 }
 
 void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, unsigned fillColor,

@@ -27,6 +27,8 @@
 
 namespace ofd {
 
+class TrueTypeFont;
+
 class QTRender {
 public:
     QTRender() = default;
@@ -39,6 +41,10 @@ public:
 
     // UTF-8 text at (x, y) in a Qt font.
     virtual void drawText(const std::string &text, double x, double y, const QFont &font, unsigned color);
+    // The outline of the text's first glyph in the glyph font, drawn like a glyph outline below.
+    virtual void drawText(const std::string &text, const QTransform &matrix, TrueTypeFont *font, unsigned fillColor,
+                          unsigned strokeColor, double lineWidth, double miterLimit, int alpha, bool stroke,
+                          bool fill);
     // One glyph outline under the matrix: filled when fill is set, then stroked when stroke is set. Alpha 0
     // keeps the colours opaque, any other value becomes their alpha.
     virtual void drawText(const QPainterPath &outline, const QTransform &matrix, unsigned fillColor,

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QTemporaryDir>
 
+#include "Font/TrueTypeFont.h"
 #include "Render/QTRender.h"
 #include "RenderTestSupport.h"
 #include "TestSupport.h"
@@ -267,4 +268,25 @@ TEST(QTRender, DrawingAfterACopyLeavesTheCopyAlone)
     EXPECT_EQ(first.pixel(7, 7), 0u);
     EXPECT_EQ(second.pixel(7, 7), qRgb(0, 0, 255));
     EXPECT_EQ(second.pixel(2, 2), qRgb(255, 0, 0));
+}
+
+TEST(QTRender, DrawsTheFirstGlyphOfATextInAGlyphFont)
+{
+    ofd::TrueTypeFont font(std::filesystem::path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    ASSERT_TRUE(font.isSucc()) << "fonts-dejavu-core is one of the build packages";
+    font.getRawFont()->setPixelSize(20);
+    QTRender painter;
+    painter.initialize(QSize(60, 30), false);
+    // "I" then "W": only the I is drawn, a bar about 3 px wide left of x = 10.
+    painter.drawText("IW", QTransform::fromTranslate(5, 25), &font, kRed, 0, 0.1, 4, 0, false, true);
+    painter.drawText("", QTransform(), &font, kRed, 0, 0.1, 4, 0, false, true);
+    painter.drawText("I", QTransform(), nullptr, kRed, 0, 0.1, 4, 0, false, true);
+    const QImage image = finished(painter);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(image.pixel(x, y)) > 128;
+    EXPECT_GT(ink, 20);
+    EXPECT_LT(ink, 100) << "one narrow glyph, not two";
+    EXPECT_EQ(qAlpha(image.pixel(30, 15)), 0);
 }

@@ -307,3 +307,32 @@ TEST(RenderPixels, QuarterTurnsTurnThePage)
         EXPECT_EQ(countInk(image, image.rect()), 400);
     }
 }
+
+TEST(RenderPixels, ResourcesComeFromThePackage)
+{
+    QImage picture(1, 1, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 255));
+    RenderPackage package;
+    package.resources =
+        R"(<ofd:ColorSpaces><ofd:ColorSpace ID="5" Type="CMYK" BitsPerComponent="8"/></ofd:ColorSpaces>)"
+        R"(<ofd:DrawParams><ofd:DrawParam ID="20"><ofd:FillColor Value="0 255 0"/></ofd:DrawParam></ofd:DrawParams>)"
+        R"(<ofd:MultiMedias><ofd:MultiMedia ID="30" Type="Image" Format="PNG">)"
+        "<ofd:MediaFile>picture.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>"
+        // A composite unit whose path has neither Stroke nor Fill: it is stroked, as paths are by default.
+        R"(<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID="40" Width="10" Height="10"><ofd:Content>)"
+        R"(<ofd:PathObject ID="41" Boundary="0 0 10 10" LineWidth="1"><ofd:StrokeColor Value="255 0 255"/>)"
+        "<ofd:AbbreviatedData>M 0 5 L 10 5</ofd:AbbreviatedData></ofd:PathObject>"
+        "</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>";
+    package.files["picture.png"] = pngOf(picture);
+    package.content = layer(filledBox(10, 10, 10, 10, R"(<ofd:FillColor ColorSpace="5" Value="255 0 0 0"/>)") +
+                            filledBox(30, 10, 10, 10, "", R"(DrawParam="20")") +
+                            R"(<ofd:ImageObject ID="3" ResourceID="30" Boundary="50 10 10 10" CTM="10 0 0 10 0 0"/>)"
+                            R"(<ofd:CompositeObject ID="4" ResourceID="40" Boundary="70 10 10 10"/>)");
+    OpenedPage opened(package);
+    const QImage image = opened.render(kImageSize);
+    EXPECT_EQ(image.pixel(30, 30), qRgb(0, 255, 255)) << "CMYK colour space";
+    EXPECT_EQ(image.pixel(70, 30), qRgb(0, 255, 0)) << "drawing parameter";
+    EXPECT_EQ(image.pixel(110, 30), qRgb(0, 0, 255)) << "picture";
+    EXPECT_EQ(image.pixel(150, 30), qRgb(255, 0, 255)) << "composite unit's line";
+    EXPECT_TRUE(isTransparent(image.pixel(150, 24)));
+}
