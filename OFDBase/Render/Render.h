@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -96,6 +97,10 @@ public:
     QTransform renderBoundaryAndSetClip(const ST_Box &box, const QTransform &matrix) { return matrix; }
 
 private:
+    // The glyph font of a text's font resource, found once per resource and render; its size is not set.
+    TrueTypeFont *glyphFont(CT_Text *text);
+    // The outline of a glyph of the font at the outline size, made once per render.
+    const QPainterPath &glyphOutline(TrueTypeFont *font, quint32 glyph);
     // The page objects' own matrix: CTM, then the move to the Boundary's corner, then the block matrix.
     static QTransform objectMatrix(CT_GraphicUnit *unit, const QTransform &blockMatrix);
     // The clip of an object's Clips in device pixels (areas of a clip joined, clips intersected); none when
@@ -112,6 +117,7 @@ private:
     std::unique_ptr<RenderResources> packageResources;  // the page's package
     RenderResources *resources;                          // packageResources unless a test lends others
     std::map<unsigned long long, TrueTypeFont *> fonts;  // glyph fonts by font resource ID; null: none
+    std::map<std::pair<const void *, quint32>, QPainterPath> outlines;  // by font and glyph index
     int depth = 0;                            // page blocks being walked
     std::optional<QPainterPath> activeClip;  // device clip of the objects being drawn
 };

@@ -16,30 +16,53 @@
 
 namespace ofd {
 
-TrueTypeFont *Render::getFont(CT_Text *text)
+namespace {
+
+// Glyph outlines are taken at this pixel size and scaled to each text's size: one outline per glyph serves
+// every size, and the font is not re-made for each size.
+const double kOutlineSize = 100;
+
+}  // namespace
+
+TrueTypeFont *Render::glyphFont(CT_Text *text)
 {
     if (!page || !text || text->getFont().value == 0)
         return nullptr;
     // Fetching and matching a font is costly (an embedded file is unpacked each time): once per resource.
     const auto known = fonts.find(text->getFont().value);
+    if (known != fonts.end())
+        return known->second;
     TrueTypeFont *glyphs = nullptr;
-    if (known != fonts.end()) {
-        glyphs = known->second;
-    } else {
-        CT_Font font;
-        if (resources->font(text->getFont(), font)) {
-            std::vector<unsigned char> bytes;
-            if (font.getFontFile().isValid())
-                bytes = resources->fontBytes(font);
-            glyphs = FontsManager::getInstance()->createFontSimilar(fontRequestOf(font), bytes,
-                                                                    resources->fontOwner());
-        }
-        fonts[text->getFont().value] = glyphs;
+    CT_Font font;
+    if (resources->font(text->getFont(), font)) {
+        std::vector<unsigned char> bytes;
+        if (font.getFontFile().isValid())
+            bytes = resources->fontBytes(font);
+        glyphs = FontsManager::getInstance()->createFontSimilar(fontRequestOf(font), bytes, resources->fontOwner());
     }
+    fonts[text->getFont().value] = glyphs;
+    return glyphs;
+}
+
+TrueTypeFont *Render::getFont(CT_Text *text)
+{
+    TrueTypeFont *glyphs = glyphFont(text);
     // The font is shared by every text of this resource: each takes it at its own size, in millimetres.
-    if (glyphs && glyphs->getRawFont() && text->getSize() > 0)
+    if (glyphs && glyphs->getRawFont() && text->getSize() > 0 && glyphs->getRawFont()->pixelSize() != text->getSize())
         glyphs->getRawFont()->setPixelSize(text->getSize());
     return glyphs;
+}
+
+const QPainterPath &Render::glyphOutline(TrueTypeFont *font, quint32 glyph)
+{
+    const auto key = std::make_pair(static_cast<const void *>(font), glyph);
+    const auto known = outlines.find(key);
+    if (known != outlines.end())
+        return known->second;
+    QRawFont *raw = font->getRawFont();
+    if (raw->pixelSize() != kOutlineSize)
+        raw->setPixelSize(kOutlineSize);
+    return outlines[key] = raw->pathForGlyph(glyph);
 }
 
 QTransform Render::chatMatrix(CT_Text *text, double x, double y, double size, std::vector<float> extra,
@@ -54,29 +77,35 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
         return;
     const unsigned strokeColor = getStrokeColor(text->getStrokeColor(), CT_Color(), params);
     const unsigned fillColor = getFillColor(text->getFillColor(), CT_Color(), params);
-    TrueTypeFont *font = getFont(text);
-    if (!font) {
+    TrueTypeFont *font = glyphFont(text);
+    QRawFont *raw = font ? font->getRawFont() : nullptr;
+    if (!raw || !raw->isValid()) {
         LOG_INFO << "Rendering text faild,font object null" << text->getObjID().value;
         return;
     }
-    QRawFont *raw = font->getRawFont();
+    // Outlines come at kOutlineSize pixels; the text's Size is in millimetres.
+    const double scale = text->getSize() / kOutlineSize;
+    const QTransform toSize = QTransform::fromScale(scale, scale);
     const double lineWidth = getLineWidth(text, params);
     for (const TextCodeLayout &code : GlyphLayout::layout(text)) {
         for (const PlacedGlyph &glyph : code.glyphs) {
-            QPainterPath outline;
-            if (glyph.source == PlacedGlyph::Source::GlyphIndex)
-                outline = raw ? raw->pathForGlyph(glyph.glyphIndex) : QPainterPath();
-            else if (glyph.source == PlacedGlyph::Source::Character)
-                outline = font->getUnicodeGlyphPath(QString::fromUcs4(&glyph.character, 1));
-            else
+            quint32 index = glyph.glyphIndex;
+            if (glyph.source == PlacedGlyph::Source::Character) {
+                const QList<quint32> indexes = raw->glyphIndexesForString(QString::fromUcs4(&glyph.character, 1));
+                if (indexes.isEmpty())
+                    continue;
+                index = indexes.first();
+            } else if (glyph.source != PlacedGlyph::Source::GlyphIndex) {
                 continue;
-            if (outline.isEmpty()) {
+            }
+            const QPainterPath &outline = glyphOutline(font, index);
+            if (outline.isEmpty() || scale <= 0) {
                 LOG_INFO << "QPainterPath  shape is null ";
                 continue;
             }
-            painter->drawText(outline, chatMatrix(text, glyph.x, glyph.y, 0, {}, matrix), fillColor, strokeColor,
-                              lineWidth, text->getMiterLimit(), text->getAlpha(), text->getStroke(),
-                              text->getFill());
+            painter->drawText(outline, toSize * chatMatrix(text, glyph.x, glyph.y, 0, {}, matrix), fillColor,
+                              strokeColor, lineWidth / scale, text->getMiterLimit(), text->getAlpha(),
+                              text->getStroke(), text->getFill());
         }
     }
 }
