@@ -60,8 +60,14 @@ void TextPage::processObject()
         if (!layer)
             continue;
         for (const CT_PageBlock::Entry &entry : layer->getPageBlocks()) {
-            if (entry.first == PageBlockType::Text)
+            if (entry.first != PageBlockType::Text)
+                continue;
+            // A text whose positions cannot be read (a malformed DeltaX, say) loses only itself.
+            try {
                 processTextObject(CT_PageBlock::objectAs<CT_Text>(entry).get());
+            } catch (const std::exception &error) {
+                LOG_INFO << "text object left out of the page text: " << error.what();
+            }
         }
     }
 }

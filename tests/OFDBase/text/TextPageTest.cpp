@@ -104,6 +104,22 @@ TEST(TextPage, ExtractsPageAndTemplateTextWithEmbeddedFontBoxes)
     EXPECT_EQ(text->getCharIndexAtPos(h.left() + 0.1, h.top() - 1), -1);
 }
 
+TEST(TextPage, AMalformedTextLosesOnlyItself)
+{
+    ZipEntries entries = embeddedFontPackage();
+    std::string &content = entries["Doc_0/Pages/Page_0/Content.xml"];
+    const std::string broken = textObject(
+        10, " Font=\"3\"", "20 30 100 10", R"(<ofd:TextCode X="0" Y="5" DeltaX="g x 1">Bad</ofd:TextCode>)");
+    const size_t layer = content.find("<ofd:Layer ID=\"2\">");
+    ASSERT_NE(layer, std::string::npos);
+    content.insert(layer + std::string("<ofd:Layer ID=\"2\">").size(), broken);
+
+    auto handler = openEntries(entries);
+    ofd::IPage *page = handler->getCurrDoc()->findPageByNo(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(allText(page->getTextPage()), "TopHello");
+}
+
 TEST(TextPage, HelloWorldYieldsItsText)
 {
     ofd::OFDFileHandler handler;
