@@ -7,6 +7,7 @@
 #include "FakeResources.h"
 #include "RecordingPainter.h"
 #include "RenderFixtures.h"
+#include "TestSupport.h"
 #include "Render/Render.h"
 #include "basicStructure/CT_Composite.h"
 #include "basicStructure/CT_Path.h"
@@ -166,4 +167,37 @@ TEST(RenderOrder, AnnotationAppearancesComeLastAtTheirBox)
     EXPECT_EQ(calls[1].operation, "fill");
     EXPECT_EQ(calls[1].matrix, QTransform::fromTranslate(1, 2) * QTransform::fromTranslate(30, 20) * kPage);
     EXPECT_EQ(calls[2].operation, "stroke");
+}
+
+TEST(RenderOrder, GlyphsFollowTheirCodesOffsetsAndPresentCoordinates)
+{
+    const std::string font = marvane::test::readFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(font.empty());
+    FakeResources resources;
+    ofd::CT_Font embedded;
+    embedded.setID(ofd::ST_TID(50));
+    embedded.setFontFile(ofd::ST_Loc("font.ttf"));
+    resources.fonts[50] = embedded;
+    resources.fontFiles[50] = font;
+    RenderPackage package;
+    // Four glyphs with "g 3 2.5": three steps of 2.5 mm. The second code has an explicit X of 0 (a real
+    // coordinate) and no Y (it keeps the first code's Y).
+    package.content = layer(R"(<ofd:TextObject ID="3" Boundary="10 10 50 20" Font="50" Size="4">)"
+                            R"(<ofd:TextCode X="5" Y="8" DeltaX="g 3 2.5">HHHH</ofd:TextCode>)"
+                            R"(<ofd:TextCode X="0">H</ofd:TextCode></ofd:TextObject>)");
+    const auto calls = record(package, &resources);
+    ASSERT_EQ(calls.size(), 5u);
+    // Each glyph's origin (its outline's 0, 0) on the page, in pixels.
+    const double expectedX[] = {15, 17.5, 20, 22.5, 10};
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].operation, "glyph");
+        const QPointF origin = calls[i].matrix.map(QPointF(0, 0));
+        EXPECT_NEAR(origin.x(), expectedX[i] * 2, 1e-6);
+        EXPECT_NEAR(origin.y(), 18 * 2, 1e-6);
+        EXPECT_EQ(calls[i].color, 0u) << "no fill colour anywhere: the painter's black";
+    }
+    // The outline scaled to the text's 4 mm: an H about 3 mm high.
+    const QRectF box = calls[0].matrix.mapRect(calls[0].outline.boundingRect());
+    EXPECT_NEAR(box.height(), 2 * 4 * 0.73, 1.0);
 }
