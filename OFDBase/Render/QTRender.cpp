@@ -65,9 +65,13 @@ void QTRender::initialize(const QSize &size, bool)
     painter.reset();
     deviceClip.reset();
     pausedMatrix = QTransform();
-    image = std::make_shared<QImage>(size, QImage::Format_ARGB32);
+    // A page image beyond what a raster painter handles (or memory holds) is refused: a null image and no
+    // painter; every drawing operation then does nothing.
+    const bool drawable = size.width() > 0 && size.height() > 0 && size.width() <= kMaxImageSide &&
+                          size.height() <= kMaxImageSide &&
+                          qint64(size.width()) * size.height() * 4 <= kMaxImageBytes;
+    image = std::make_shared<QImage>(drawable ? size : QSize(), QImage::Format_ARGB32);
     image->fill(Qt::transparent);
-    // A size the image library cannot allocate leaves a null image, and no painter to draw with.
     if (!image->isNull())
         painter = std::make_shared<QPainter>(image.get());
 }

@@ -36,7 +36,12 @@ public:
     QTRender(const QTRender &) = delete;
     QTRender &operator=(const QTRender &) = delete;
 
-    // A new transparent ARGB32 image of the size with a painter on it; the flag is not used.
+    // The largest page image: each side, and its bytes.
+    static constexpr int kMaxImageSide = 32767;
+    static constexpr qint64 kMaxImageBytes = qint64(1) << 30;
+
+    // A new transparent ARGB32 image of the size with a painter on it; the flag is not used. A size
+    // beyond the largest page image gives a null image.
     virtual void initialize(const QSize &size, bool flag);
 
     // UTF-8 text at (x, y) in a Qt font.

@@ -290,3 +290,13 @@ TEST(QTRender, DrawsTheFirstGlyphOfATextInAGlyphFont)
     EXPECT_LT(ink, 100) << "one narrow glyph, not two";
     EXPECT_EQ(qAlpha(image.pixel(30, 15)), 0);
 }
+
+TEST(QTRender, RefusesPageImagesBeyondTheLargest)
+{
+    for (QSize size : {QSize(QTRender::kMaxImageSide + 1, 1), QSize(20000, 20000), QSize(-1, 5)}) {
+        QTRender painter;
+        painter.initialize(size, false);
+        painter.fillPath(square(0, 0, 4), kRed, 0, 0);
+        EXPECT_TRUE(finished(painter).isNull()) << size.width() << "x" << size.height();
+    }
+}

@@ -9,6 +9,7 @@
 
 #include "FakeResources.h"
 #include "Render/JBIG2Decoder.h"
+#include "Render/Render.h"
 #include "RenderFixtures.h"
 #include "basicStructure/CT_Path.h"
 #include "RenderTestSupport.h"
@@ -335,4 +336,19 @@ TEST(RenderPixels, ResourcesComeFromThePackage)
     EXPECT_EQ(image.pixel(110, 30), qRgb(0, 0, 255)) << "picture";
     EXPECT_EQ(image.pixel(150, 30), qRgb(255, 0, 255)) << "composite unit's line";
     EXPECT_TRUE(isTransparent(image.pixel(150, 24)));
+}
+
+TEST(RenderPixels, NoPageOrNoImageDrawsNothingAndDoesNotFail)
+{
+    EXPECT_EQ(ofd::Render::renderPageImage(nullptr, QSize(20, 10), RenderOptions()).size(), QSize(20, 10));
+    RenderPackage package;
+    package.content = layer(filledBox(0, 0, 10, 10, "") +
+                            R"(<ofd:PathObject ID="9"><ofd:AbbreviatedData>M nan 0 L 1e308 1e308 A 1e308 0 0 1 1 )"
+                            "inf 3 C</ofd:AbbreviatedData></ofd:PathObject>");
+    OpenedPage opened(package);
+    // An image beyond the largest page image: a null image, nothing drawn.
+    EXPECT_TRUE(opened.render(QSize(1 << 20, 1 << 20)).isNull());
+    EXPECT_TRUE(opened.render(QSize(40000, 10)).isNull());
+    EXPECT_TRUE(opened.render(QSize(0, 10)).isNull());
+    EXPECT_EQ(opened.render(kImageSize).pixel(5, 5), qRgb(0, 0, 0));
 }
