@@ -1,7 +1,8 @@
 #pragma once
 // The page renderer: walks an OFD page's layers, then the page's seals and annotation appearances, and
-// hands every outline, glyph and picture to the painter with a matrix from object millimetres to device pixels. It resolves what a page spreads over objects, drawing parameters and layers:
-// colours, line widths, inherited drawing parameters and clips.
+// hands every outline, glyph and picture to the painter with a matrix from object millimetres to device
+// pixels. It resolves what a page spreads over objects, drawing parameters and layers: colours, line widths,
+// inherited drawing parameters and clips.
 //
 // One renderer serves one page render (or one text measurement) on one thread. It owns nothing: the page,
 // the painter, fonts and model objects belong to others.
