@@ -11,6 +11,8 @@
 #include "Engine/OFDFileHandler.h"
 #include "Render/Render.h"
 #include "TestSupport.h"
+#include "basicStructure/CT_GraphicUnit.h"
+#include "basicStructure/CT_PageBlock.h"
 
 namespace {
 
@@ -63,4 +65,33 @@ TEST(CorpusRender, EveryPageOfEveryDocumentRenders)
     }
     EXPECT_GT(pages, 40);
     std::printf("rendered %d pages; first pages in %s\n", pages, qPrintable(output.absolutePath()));
+}
+
+namespace {
+
+int clippedObjects(const ofd::CT_PageBlock &block)
+{
+    int count = 0;
+    for (const ofd::CT_PageBlock::Entry &entry : block.getPageBlocks()) {
+        if (auto nested = std::dynamic_pointer_cast<ofd::CT_PageBlock>(entry.second))
+            count += clippedObjects(*nested);
+        else if (auto unit = std::dynamic_pointer_cast<ofd::CT_GraphicUnit>(entry.second))
+            count += !unit->getClips().empty();
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(CorpusRender, ClipAreasAreReadWithTheirObjects)
+{
+    ofd::OFDFileHandler handler;
+    ASSERT_TRUE(handler.openFile(marvane::test::corpusPath("ofd/path_unstd.ofd").toStdString()));
+    ofd::Document *document = handler.currentDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_FALSE(document->getPages().empty());
+    int clipped = 0;
+    for (const auto &layer : document->getPages()[0]->getContent()->getLayers())
+        clipped += clippedObjects(*layer);
+    EXPECT_EQ(clipped, 10);
 }
