@@ -26,7 +26,7 @@ int actionKind(fz_context *ctx, pdf_obj *action)
     return 0;
 }
 
-// The file named by a file specification: a string, or a dictionary's first name entry that is a string.
+// The file a link action names: a string, or a file dictionary's first name entry that is a string.
 const char *fileSpecName(fz_context *ctx, pdf_obj *spec)
 {
     if (pdf_is_string(ctx, spec))
