@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 namespace marvane::test {
 
@@ -86,6 +88,15 @@ bool writeZip(const QString &path, const ZipEntries &entries)
     if (bytes.empty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+std::string pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
 }
 
 std::string readFileBytes(const QString &path)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QImage;
+
 namespace marvane::test {
 
 // The read-only folder of real documents: $MARVANE_CORPUS, else shared/corpus beside the repository.
@@ -19,6 +21,9 @@ using ZipEntries = std::map<std::string, std::string>;
 std::string buildZip(const ZipEntries &entries);
 // Writes buildZip(entries) to a file; returns false when the file cannot be written.
 bool writeZip(const QString &path, const ZipEntries &entries);
+
+// An image encoded as PNG bytes (for pictures placed in fixture packages).
+std::string pngBytes(const QImage &image);
 
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string readFileBytes(const QString &path);

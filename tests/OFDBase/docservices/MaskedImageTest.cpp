@@ -15,15 +15,6 @@ namespace {
 
 const double kDotsPerMm = 96 / 25.4;
 
-std::string pngOf(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
 // 40 x 40 pixels: the left half of the first colour, the right half of the second.
 QImage halves(QImage::Format format, QRgb left, QRgb right)
 {
@@ -58,7 +49,7 @@ QImage renderMaskedPage(const std::string &maskPng)
          "<ofd:MultiMedia ID=\"5\" Type=\"Image\"><ofd:MediaFile>picture.png</ofd:MediaFile></ofd:MultiMedia>"
          "<ofd:MultiMedia ID=\"6\" Type=\"Image\"><ofd:MediaFile>mask.png</ofd:MediaFile></ofd:MultiMedia>"
          "</ofd:MultiMedias></ofd:Res>"},
-        {"Doc_0/Res/picture.png", pngOf(halves(QImage::Format_RGB32, qRgb(220, 0, 0), qRgb(0, 0, 220)))},
+        {"Doc_0/Res/picture.png", marvane::test::pngBytes(halves(QImage::Format_RGB32, qRgb(220, 0, 0), qRgb(0, 0, 220)))},
     };
     if (!maskPng.empty())
         entries["Doc_0/Res/mask.png"] = maskPng;
@@ -80,13 +71,13 @@ TEST(MaskedImage, MaskGrayLevelsBecomeTheImagesOpacity)
     // Left half of the mask white, right half black: the red half shows, the blue half is gone and the
     // green square under it shows instead.
     const QImage page =
-        renderMaskedPage(pngOf(halves(QImage::Format_Grayscale8, qRgb(255, 255, 255), qRgb(0, 0, 0))));
+        renderMaskedPage(marvane::test::pngBytes(halves(QImage::Format_Grayscale8, qRgb(255, 255, 255), qRgb(0, 0, 0))));
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(colourAt(page, 35, 130), qRgb(220, 0, 0));
     EXPECT_EQ(colourAt(page, 65, 130), qRgb(0, 160, 0));
 
     // A mid-gray mask lets both show, mixed.
-    const QImage half = renderMaskedPage(pngOf(halves(QImage::Format_Grayscale8, qRgb(128, 128, 128), qRgb(128, 128, 128))));
+    const QImage half = renderMaskedPage(marvane::test::pngBytes(halves(QImage::Format_Grayscale8, qRgb(128, 128, 128), qRgb(128, 128, 128))));
     const QRgb mixed = colourAt(half, 35, 130);
     EXPECT_GT(qRed(mixed), 80);
     EXPECT_LT(qRed(mixed), 140);

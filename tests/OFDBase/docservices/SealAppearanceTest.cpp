@@ -171,15 +171,6 @@ TEST(SealAppearance, SealLookupReadsEverySignedValue)
 // ---- Packages made here: one A4 page with a green square at (20, 20, 60, 60) mm, sealed by a picture
 // of known content.
 
-std::string pngOf(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
 // 100 x 100 pixels: white, with a red left half of the inner square (25..75 on both axes).
 std::string redHalfSquarePng()
 {
@@ -188,7 +179,7 @@ std::string redHalfSquarePng()
     QPainter painter(&image);
     painter.fillRect(25, 25, 25, 50, QColor(220, 0, 0));
     painter.fillRect(50, 25, 25, 50, QColor(0, 0, 220));
-    return pngOf(image);
+    return marvane::test::pngBytes(image);
 }
 
 // The signed value of a seal whose picture has the type and bytes given; the signatures are not valid, which

@@ -13,6 +13,7 @@
 #include "RenderFixtures.h"
 #include "basicStructure/CT_Path.h"
 #include "RenderTestSupport.h"
+#include "TestSupport.h"
 
 using marvane::test::FakeResources;
 using marvane::test::layer;
@@ -31,15 +32,6 @@ std::string filledBox(double x, double y, double w, double h, const std::string 
            std::to_string(y) + " " + size + "\" " + extra + ">" + fill +
            "<ofd:AbbreviatedData>M 0 0 L " + std::to_string(w) + " 0 L " + size + " L 0 " + std::to_string(h) +
            " C</ofd:AbbreviatedData></ofd:PathObject>";
-}
-
-std::string pngOf(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
 }
 
 ofd::CT_ColorSpace colorSpace(ofd::OFD_ColorSpace::Type type, ofd::BitsPerComponent bits)
@@ -172,7 +164,7 @@ TEST(RenderPixels, ImagesFillTheirBoundary)
     picture.setPixel(0, 0, qRgb(255, 0, 0));
     picture.setPixel(1, 0, qRgb(0, 0, 255));
     FakeResources resources;
-    resources.pictures[30] = pngOf(picture);
+    resources.pictures[30] = marvane::test::pngBytes(picture);
     RenderPackage package;
     package.content = layer(R"(<ofd:ImageObject ID="3" ResourceID="30" Boundary="10 10 40 20" CTM="40 0 0 20 0 0"/>)");
     OpenedPage opened(package);
@@ -324,7 +316,7 @@ TEST(RenderPixels, ResourcesComeFromThePackage)
         R"(<ofd:PathObject ID="41" Boundary="0 0 10 10" LineWidth="1"><ofd:StrokeColor Value="255 0 255"/>)"
         "<ofd:AbbreviatedData>M 0 5 L 10 5</ofd:AbbreviatedData></ofd:PathObject>"
         "</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>";
-    package.files["picture.png"] = pngOf(picture);
+    package.files["picture.png"] = marvane::test::pngBytes(picture);
     package.content = layer(filledBox(10, 10, 10, 10, R"(<ofd:FillColor ColorSpace="5" Value="255 0 0 0"/>)") +
                             filledBox(30, 10, 10, 10, "", R"(DrawParam="20")") +
                             R"(<ofd:ImageObject ID="3" ResourceID="30" Boundary="50 10 10 10" CTM="10 0 0 10 0 0"/>)"
