@@ -245,6 +245,16 @@ std::unique_ptr<TrueTypeFont> FontsManager::loadFamily(const QString &qtFamily, 
         qWarning() << "Installed font does not load:" << qtFamily;
         return nullptr;
     }
+    // Where the family has no face of the asked style, Qt would slant or embolden some outlines itself; the
+    // renderer makes up the style alike for every font instead, so the plain face is taken.
+    const FaceStyle has = declaredStyle(*glyphFont->getRawFont());
+    if ((font.bold && !has.bold) || (font.italic && !has.italic)) {
+        FontRequest plain = font;
+        plain.bold = font.bold && has.bold;
+        plain.italic = font.italic && has.italic;
+        if (!glyphFont->loadFromQFont(getFont(qtFamily, plain)))
+            return nullptr;
+    }
     return glyphFont;
 }
 

@@ -8,7 +8,35 @@
 namespace ofd {
 
 namespace {
+
 constexpr qreal nominalPixelSize = 10;
+constexpr unsigned boldWeightClass = 600;
+
+unsigned readUint16(const QByteArray &table, int offset)
+{
+    if (table.size() < offset + 2)
+        return 0;
+    return (static_cast<unsigned char>(table[offset]) << 8) | static_cast<unsigned char>(table[offset + 1]);
+}
+
+}  // namespace
+
+FaceStyle declaredStyle(const QRawFont &face)
+{
+    FaceStyle style;
+    if (!face.isValid())
+        return style;
+    const QByteArray os2 = face.fontTable("OS/2");
+    if (os2.size() >= 64) {
+        style.bold = readUint16(os2, 4) >= boldWeightClass;
+        const unsigned selection = readUint16(os2, 62);
+        style.italic = (selection & 0x1) || (selection & 0x200);  // italic, oblique
+        return style;
+    }
+    const unsigned macStyle = readUint16(face.fontTable("head"), 44);
+    style.bold = macStyle & 0x1;
+    style.italic = macStyle & 0x2;
+    return style;
 }
 
 TrueTypeFont::TrueTypeFont(const std::filesystem::path &fontFile)

@@ -18,6 +18,15 @@
 
 namespace ofd {
 
+// The style a face declares of itself: bold from a weight class of 600 or more.
+struct FaceStyle {
+    bool bold = false;
+    bool italic = false;
+};
+// Read from the face's OS/2 table (weight class, italic and oblique bits), else from the style bits of its
+// head table; normal when it has neither (a bare CFF font) or the font is invalid.
+FaceStyle declaredStyle(const QRawFont &face);
+
 class TrueTypeFont {
 public:
     TrueTypeFont() = default;

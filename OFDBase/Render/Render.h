@@ -20,6 +20,7 @@
 #include <QTransform>
 
 #include "RenderOptions.h"
+#include "Render/RenderFonts.h"
 #include "Render/RenderGeometry.h"
 #include "Render/RenderResources.h"
 #include "basicStructure/CT_Color.h"
@@ -86,6 +87,8 @@ public:
     // The glyph font of a text object at the text's size in millimetres; null when there is none. The font
     // belongs to the font manager's cache of this thread.
     TrueTypeFont *getFont(CT_Text *text);
+    // What the text's face lacks of the style the text asks for, made up when drawing and measuring.
+    SyntheticStyle syntheticStyle(CT_Text *text);
     // The object's line width in millimetres (0.4 when it has none).
     double getLineWidth(CT_GraphicUnit *unit, const DrawParamList &params);
     // The matrix of one glyph outline at (x, y) of a text object's coordinates.
@@ -98,8 +101,15 @@ public:
     QTransform renderBoundaryAndSetClip(const ST_Box &box, const QTransform &matrix) { return matrix; }
 
 private:
-    // The glyph font of a text's font resource, found once per resource and render; its size is not set.
-    TrueTypeFont *glyphFont(CT_Text *text);
+    // A text's glyph font and what it lacks of the text's style.
+    struct GlyphFace {
+        TrueTypeFont *font = nullptr;  // null: none
+        SyntheticStyle synthetic;
+    };
+    // The glyph face of a text's font resource in the text's style, found once per resource, style and
+    // render; its size is not set.
+    const GlyphFace &glyphFace(CT_Text *text);
+    TrueTypeFont *glyphFont(CT_Text *text) { return glyphFace(text).font; }
     // The outline of a glyph of the font at the outline size, made once per render.
     const QPainterPath &glyphOutline(TrueTypeFont *font, quint32 glyph);
     // The page objects' own matrix: CTM, then the move to the Boundary's corner, then the block matrix.
@@ -117,7 +127,7 @@ private:
     RenderOptions options;
     std::unique_ptr<RenderResources> packageResources;  // the page's package
     RenderResources *resources;                          // packageResources unless a test lends others
-    std::map<unsigned long long, TrueTypeFont *> fonts;  // glyph fonts by font resource ID; null: none
+    std::map<std::pair<unsigned long long, TextStyle>, GlyphFace> faces;  // by font resource ID and style
     std::map<std::pair<const void *, quint32>, QPainterPath> outlines;  // by font and glyph index
     int depth = 0;                            // page blocks being walked
     std::optional<QPainterPath> activeClip;  // device clip of the objects being drawn

@@ -24,24 +24,37 @@ const double kOutlineSize = 100;
 
 }  // namespace
 
-TrueTypeFont *Render::glyphFont(CT_Text *text)
+const Render::GlyphFace &Render::glyphFace(CT_Text *text)
 {
+    static const GlyphFace none;
     if (!page || !text || text->getFont().value == 0)
-        return nullptr;
-    // Fetching and matching a font is costly (an embedded file is unpacked each time): once per resource.
-    const auto known = fonts.find(text->getFont().value);
-    if (known != fonts.end())
+        return none;
+    // Fetching and matching a font is costly (an embedded file is unpacked each time): once per resource and
+    // style. The resource's own style is the same for every text of it, so the text's own style tells apart.
+    const auto key = std::make_pair(text->getFont().value, RenderFonts::styleOf(text, CT_Font()));
+    const auto known = faces.find(key);
+    if (known != faces.end())
         return known->second;
-    TrueTypeFont *glyphs = nullptr;
+    GlyphFace face;
     CT_Font font;
     if (resources->font(text->getFont(), font)) {
         std::vector<unsigned char> bytes;
         if (font.getFontFile().isValid())
             bytes = resources->fontBytes(font);
-        glyphs = FontsManager::getInstance()->createFontSimilar(fontRequestOf(font), bytes, resources->fontOwner());
+        const TextStyle style = RenderFonts::styleOf(text, font);
+        FontRequest request = fontRequestOf(font);
+        request.bold = style.bold;
+        request.italic = style.italic;
+        face.font = FontsManager::getInstance()->createFontSimilar(request, bytes, resources->fontOwner());
+        if (face.font && face.font->getRawFont())
+            face.synthetic = RenderFonts::missingStyle(style, *face.font->getRawFont());
     }
-    fonts[text->getFont().value] = glyphs;
-    return glyphs;
+    return faces[key] = face;
+}
+
+SyntheticStyle Render::syntheticStyle(CT_Text *text)
+{
+    return glyphFace(text).synthetic;
 }
 
 TrueTypeFont *Render::getFont(CT_Text *text)
@@ -77,7 +90,8 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
         return;
     const unsigned strokeColor = getStrokeColor(text->getStrokeColor(), CT_Color(), params);
     const unsigned fillColor = getFillColor(text->getFillColor(), CT_Color(), params);
-    TrueTypeFont *font = glyphFont(text);
+    const GlyphFace &face = glyphFace(text);
+    TrueTypeFont *font = face.font;
     QRawFont *raw = font ? font->getRawFont() : nullptr;
     if (!raw || !raw->isValid()) {
         LOG_INFO << "Rendering text faild,font object null" << text->getObjID().value;
@@ -87,6 +101,11 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
     const double scale = text->getSize() / kOutlineSize;
     const QTransform toSize = QTransform::fromScale(scale, scale);
     const double lineWidth = getLineWidth(text, params);
+    const std::vector<float> slant = RenderFonts::slantMatrix(face.synthetic);
+    // A synthetic bold fills the outline and strokes it in the fill colour (stroke colour 0) before any
+    // stroke of its own.
+    const bool embolden = face.synthetic.embolden && text->getFill();
+    const double boldPen = RenderFonts::emboldenWidth(text->getSize()) / scale;
     for (const TextCodeLayout &code : GlyphLayout::layout(text)) {
         for (const PlacedGlyph &glyph : code.glyphs) {
             quint32 index = glyph.glyphIndex;
@@ -103,9 +122,17 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
                 LOG_INFO << "QPainterPath  shape is null ";
                 continue;
             }
-            painter->drawText(outline, toSize * chatMatrix(text, glyph.x, glyph.y, 0, {}, matrix), fillColor,
-                              strokeColor, lineWidth / scale, text->getMiterLimit(), text->getAlpha(),
-                              text->getStroke(), text->getFill());
+            const QTransform glyphMatrix = toSize * chatMatrix(text, glyph.x, glyph.y, 0, slant, matrix);
+            if (embolden) {
+                painter->drawText(outline, glyphMatrix, fillColor, 0, boldPen, text->getMiterLimit(),
+                                  text->getAlpha(), true, true);
+                if (text->getStroke())
+                    painter->drawText(outline, glyphMatrix, fillColor, strokeColor, lineWidth / scale,
+                                      text->getMiterLimit(), text->getAlpha(), true, false);
+                continue;
+            }
+            painter->drawText(outline, glyphMatrix, fillColor, strokeColor, lineWidth / scale,
+                              text->getMiterLimit(), text->getAlpha(), text->getStroke(), text->getFill());
         }
     }
 }

@@ -82,20 +82,21 @@ void TextPage::processTextObject(CT_Text *text)
         return;
     }
     FontGlyphMeasure measure(*font);
-    processTextObject(text, measure);
+    processTextObject(text, measure, fontSource->syntheticStyle(text));
 }
 
-void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure)
+void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const SyntheticStyle &synthetic)
 {
     if (!text)
         return;
     const double size = text->getSize();
+    const std::vector<float> slant = RenderFonts::slantMatrix(synthetic);
     for (const TextCodeLayout &code : GlyphLayout::layout(text)) {
         contentList.emplace_back(code.text, text);
         for (const PlacedGlyph &glyph : code.glyphs) {
             if (glyph.charCount == 0)
                 continue;
-            const QTransform matrix = chatMatrix(text, glyph.x, glyph.y, size, {}, QTransform());
+            const QTransform matrix = chatMatrix(text, glyph.x, glyph.y, size, slant, QTransform());
             QRectF box;
             for (int c = glyph.firstChar; c < glyph.firstChar + glyph.charCount; ++c) {
                 const char32_t point = code.codePoints[static_cast<size_t>(c)];

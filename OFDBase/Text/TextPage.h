@@ -18,6 +18,7 @@
 #include <QTransform>
 
 #include "ITextContainer.h"
+#include "Render/RenderFonts.h"
 
 namespace ofd {
 
@@ -62,8 +63,8 @@ public:
     void processObject();
     // One text object, measured with its font; a text object without a usable font adds nothing.
     void processTextObject(CT_Text *text);
-    // One text object measured with the given glyph boxes.
-    void processTextObject(CT_Text *text, GlyphMeasure &measure);
+    // One text object measured with the given glyph boxes, its glyphs slanted when the renderer slants them.
+    void processTextObject(CT_Text *text, GlyphMeasure &measure, const SyntheticStyle &synthetic = {});
     // The text object's font at its size, found as the renderer finds it (owned by the font manager), or
     // null.
     TrueTypeFont *getFont(CT_Text *text);
