@@ -160,6 +160,38 @@ bool GetPrivateProfileString(const wchar_t *section, const wchar_t *key, const w
     return false;
 }
 
+namespace {
+
+// Writes the lines beside the file and renames the result over it, so a failed or interrupted write leaves
+// the earlier file whole; a failure to write or close is reported.
+bool replaceFile(const std::filesystem::path &target, const std::vector<std::wstring> &lines)
+{
+    std::filesystem::path temporary = target;
+    temporary += ".writing";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        for (const std::wstring &line : lines)
+            out << encodeUtf8(line) << '\n';
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool WritePrivateProfileString(const wchar_t *section, const wchar_t *key, const wchar_t *value,
                                const std::wstring &file)
 {
@@ -213,12 +245,7 @@ bool WritePrivateProfileString(const wchar_t *section, const wchar_t *key, const
             }
         }
 
-        std::ofstream out(filePath(file), std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        for (const std::wstring &line : lines)
-            out << encodeUtf8(line) << '\n';
-        return true;
+        return replaceFile(filePath(file), lines);
     } catch (...) {
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "ProfileString.h"
@@ -163,6 +164,19 @@ TEST_F(ProfileStringTest, RemovingKeys)
 TEST_F(ProfileStringTest, WriteIntoAMissingFolderFails)
 {
     EXPECT_FALSE(WritePrivateProfileString(L"S", L"k", L"v", path("missing/user.ini")));
+}
+
+TEST_F(ProfileStringTest, WriteReplacesTheFileWholeAndLeavesNothingBeside)
+{
+    writeBytes("[UserInfo]\nUserID=7\n");
+    ASSERT_TRUE(WritePrivateProfileString(L"UserInfo", L"UserID", L"8", path()));
+    EXPECT_EQ(readBytes(), "[UserInfo]\nUserID=8\n");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"user.ini"});
+
+    // A target that cannot be replaced (here a folder of that name) fails and leaves no partial file.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("taken.ini"));
+    EXPECT_FALSE(WritePrivateProfileString(L"S", L"k", L"v", path("taken.ini")));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"user.ini"});
 }
 
 TEST_F(ProfileStringTest, NonAsciiValuesRoundTripAndForeignBytesSurviveARewrite)
