@@ -1,6 +1,7 @@
 #include "Font/TrueTypeFont.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QDebug>
 #include <QFontDatabase>
 #include <QMutexLocker>
@@ -51,25 +52,41 @@ TrueTypeFont::TrueTypeFont(const std::vector<unsigned char> &fontBytes)
 
 bool TrueTypeFont::loadFromFile(const std::filesystem::path &fontFile)
 {
-    QMutexLocker locker(&mutex);
-    rawFont.loadFromFile(QString::fromStdString(fontFile.u8string()), nominalPixelSize, QFont::PreferNoHinting);
-    return rawFont.isValid();
+    QFile file(QString::fromStdString(fontFile.u8string()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMutexLocker locker(&mutex);
+        rawFont = QRawFont();
+        unhinted.reset();
+        return false;
+    }
+    return loadFromData(file.readAll());
 }
 
 bool TrueTypeFont::loadFromBuffer(const std::vector<unsigned char> &fontBytes)
 {
+    return loadFromData(QByteArray(reinterpret_cast<const char *>(fontBytes.data()), qsizetype(fontBytes.size())));
+}
+
+bool TrueTypeFont::loadFromData(const QByteArray &data)
+{
     QMutexLocker locker(&mutex);
-    const QByteArray data(reinterpret_cast<const char *>(fontBytes.data()), qsizetype(fontBytes.size()));
     rawFont.loadFromData(data, nominalPixelSize, QFont::PreferNoHinting);
+    unhinted.reset();
+    if (rawFont.isValid()) {
+        auto outlines = std::make_unique<UnhintedOutlines>(data);
+        if (outlines->isValid())
+            unhinted = std::move(outlines);
+    }
     return rawFont.isValid();
 }
 
 bool TrueTypeFont::loadFromQFont(const QFont &font)
 {
     QMutexLocker locker(&mutex);
-    QFont unhinted(font);
-    unhinted.setHintingPreference(QFont::PreferNoHinting);
-    rawFont = QRawFont::fromFont(unhinted, QFontDatabase::Any);
+    QFont unhintedFont(font);
+    unhintedFont.setHintingPreference(QFont::PreferNoHinting);
+    rawFont = QRawFont::fromFont(unhintedFont, QFontDatabase::Any);
+    unhinted.reset();
     return rawFont.isValid();
 }
 
@@ -82,6 +99,18 @@ QRawFont *TrueTypeFont::getRawFont()
 {
     QMutexLocker locker(&mutex);
     return &rawFont;
+}
+
+QPainterPath TrueTypeFont::glyphPath(quint32 glyph, qreal pixelSize)
+{
+    QMutexLocker locker(&mutex);
+    if (!rawFont.isValid())
+        return {};
+    if (unhinted)
+        return unhinted->outline(glyph, pixelSize);
+    if (rawFont.pixelSize() != pixelSize)
+        rawFont.setPixelSize(pixelSize);
+    return rawFont.pathForGlyph(glyph);
 }
 
 QPainterPath TrueTypeFont::getUnicodeGlyphPath(const QString &text)

@@ -7,6 +7,7 @@
 // therefore hands each thread its own glyph fonts and drops them when the thread ends.
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include <QFont>
@@ -15,6 +16,8 @@
 #include <QRawFont>
 #include <QRectF>
 #include <QString>
+
+#include "Font/UnhintedOutlines.h"
 
 namespace ofd {
 
@@ -49,6 +52,11 @@ public:
     // The raw font, to set its pixel size and draw glyph runs; uses of it are not covered by the mutex.
     QRawFont *getRawFont();
 
+    // The outline of a glyph at the pixel size, origin on the baseline, y downwards; empty for an invalid
+    // font or a glyph without outline. Fonts loaded from a file or from bytes give it unhinted and quickly;
+    // the others through the raw font, whose pixel size it sets.
+    QPainterPath glyphPath(quint32 glyph, qreal pixelSize);
+
     // Outline of the text's first glyph at the raw font's pixel size, origin on the baseline, y downwards;
     // empty for an invalid font, an empty text or a glyph without outline.
     QPainterPath getUnicodeGlyphPath(const QString &text);
@@ -63,8 +71,11 @@ public:
     int getFontPointSize() const { return fontPointSize; }
 
 private:
+    bool loadFromData(const QByteArray &data);
+
     mutable QMutex mutex;
     QRawFont rawFont;
+    std::unique_ptr<UnhintedOutlines> unhinted;  // null for a font from Qt's matching or unreadable bytes
     QString familyName;
     int fontPointSize = 0;
 };

@@ -72,10 +72,7 @@ const QPainterPath &Render::glyphOutline(TrueTypeFont *font, quint32 glyph)
     const auto known = outlines.find(key);
     if (known != outlines.end())
         return known->second;
-    QRawFont *raw = font->getRawFont();
-    if (raw->pixelSize() != kOutlineSize)
-        raw->setPixelSize(kOutlineSize);
-    return outlines[key] = raw->pathForGlyph(glyph);
+    return outlines[key] = font->glyphPath(glyph, kOutlineSize);
 }
 
 QTransform Render::chatMatrix(CT_Text *text, double x, double y, double size, std::vector<float> extra,

@@ -14,6 +14,42 @@ using marvane::test::corpusEntry;
 
 const QString embeddedFonts = "ofd/embedded_fonts_annots.ofd";
 
+// The outlines a glyph font gives (unhinted, read by FreeType directly) cover what Qt's glyph paths of the
+// same font cover, for the first glyphs of the font: the same box and the same inside, tested on a grid.
+// Qt's paths are hinted at the em size, which moves edges by up to about 1 % of the em: that much is allowed
+// (a wrong scale, direction, glyph or a lost contour moves far more).
+void expectUnhintedOutlinesMatchQt(ofd::TrueTypeFont &font)
+{
+    constexpr qreal size = 100;
+    QRawFont qt = *font.getRawFont();
+    qt.setPixelSize(size);
+    int compared = 0;
+    for (quint32 glyph = 0; glyph < 300 && compared < 60; ++glyph) {
+        const QPainterPath expected = qt.pathForGlyph(glyph);
+        const QPainterPath outline = font.glyphPath(glyph, size);
+        ASSERT_EQ(outline.isEmpty(), expected.isEmpty()) << "glyph " << glyph;
+        if (expected.isEmpty())
+            continue;
+        ++compared;
+        const QRectF box = expected.boundingRect();
+        const QRectF got = outline.boundingRect();
+        EXPECT_NEAR(got.left(), box.left(), size / 100) << "glyph " << glyph;
+        EXPECT_NEAR(got.top(), box.top(), size / 100) << "glyph " << glyph;
+        EXPECT_NEAR(got.right(), box.right(), size / 100) << "glyph " << glyph;
+        EXPECT_NEAR(got.bottom(), box.bottom(), size / 100) << "glyph " << glyph;
+        int differing = 0;
+        for (int i = 0; i < 40; ++i) {
+            for (int j = 0; j < 40; ++j) {
+                const QPointF point(box.left() + box.width() * (i + 0.5) / 40,
+                                    box.top() + box.height() * (j + 0.5) / 40);
+                differing += outline.contains(point) != expected.contains(point);
+            }
+        }
+        EXPECT_LE(differing, 160) << "glyph " << glyph << " of 1600 points";
+    }
+    EXPECT_GT(compared, 0);
+}
+
 // Every embedded font of the corpus: TrueType, CFF and OpenType, full fonts and subsets (some without a
 // character map). The two Arial subsets hold nothing but the .notdef glyph.
 TEST(TrueTypeFont, EveryEmbeddedCorpusFontLoadsAndHasOutlines)
@@ -39,6 +75,18 @@ TEST(TrueTypeFont, EveryEmbeddedCorpusFontLoadsAndHasOutlines)
         for (quint32 glyph = firstGlyph; glyph < 5000 && !outlined; ++glyph)
             outlined = !glyphFont.getRawFont()->pathForGlyph(glyph).isEmpty();
         EXPECT_TRUE(outlined);
+        expectUnhintedOutlinesMatchQt(glyphFont);
+    }
+}
+
+TEST(TrueTypeFont, UnhintedOutlinesOfInstalledFontFilesMatchQt)
+{
+    for (const char *file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"}) {
+        SCOPED_TRACE(file);
+        ofd::TrueTypeFont glyphFont{std::filesystem::path(file)};
+        ASSERT_TRUE(glyphFont.isSucc()) << "fonts-dejavu-core and fonts-noto-cjk are build packages";
+        expectUnhintedOutlinesMatchQt(glyphFont);
     }
 }
 
