@@ -14,6 +14,9 @@ if [ -n "${MARVANE_SANITIZE:-}" ]; then
 fi
 "$root/scripts/build" "$dir" RelWithDebInfo -DMARVANE_BUILD_TESTS=ON "${extra[@]}"
 
+if [ "${MARVANE_SANITIZE:-}" = address ]; then
+  export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+fi
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd "$root/$dir"
