@@ -63,7 +63,9 @@ Result sendNow(int type, const std::string &url, const std::function<void(HttpRe
     return result;
 }
 
-// A routing server: "/redirect" answers 302 to "/target"; "/missing" 404; "/slow" after 3 s; the rest 200.
+// A routing server: "/redirect" answers 302 to "/target"; "/missing" 404; "/slow" after 3 s; "/busy" after 1 s
+// (long enough that every pool worker is inside a request at once, even on a loaded machine); "/wait" after
+// 200 ms; the rest 200 at once.
 ServerReply route(const ServerRequest &request)
 {
     ServerReply reply;
@@ -83,8 +85,7 @@ ServerReply route(const ServerRequest &request)
         reply.headers.emplace_back("Set-Cookie", "sid=abc123; Path=/");
         reply.body = "cookie set";
     } else {
-        // "/slow" is long enough that every pool worker is inside a request at once, even on a loaded machine.
-        reply.delayMs = request.path == "/wait" ? 200 : request.path == "/slow" ? 1000 : 0;
+        reply.delayMs = request.path == "/wait" ? 200 : request.path == "/busy" ? 1000 : 0;
         reply.body = request.method + " " + request.path + " " + request.body;
     }
     return reply;
@@ -213,7 +214,7 @@ TEST(HttpClient, AsynchronousRequestsRunOnThePoolAndComeBack)
     auto outcome = std::make_shared<Outcome>();
     for (size_t i = 0; i < count; ++i) {
         auto request = std::make_shared<HttpRequest>();
-        request->url = server.url("/slow");
+        request->url = server.url("/busy");
         request->responseCallback = [outcome](const std::shared_ptr<HttpRequest> &,
                                               const std::shared_ptr<HttpResponse> &response) {
             std::lock_guard<std::mutex> lock(outcome->mutex);

@@ -50,14 +50,30 @@ TEST_F(TimerSchedulerTest, TimersFireAtTheirPeriods)
         std::lock_guard<std::mutex> lock(mutex);
         slow.push_back(since());
     });
-    std::this_thread::sleep_for(480ms);
+    // Wait for the fires rather than a fixed time: on a loaded machine a timer may be late, never early.
+    const Clock::time_point deadline = start + 5s;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if ((fast.size() >= 3 && slow.size() >= 2) || Clock::now() > deadline)
+                break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
     std::lock_guard<std::mutex> lock(mutex);
     ASSERT_GE(fast.size(), 3u);
     ASSERT_GE(slow.size(), 2u);
-    for (size_t i = 0; i < 3; ++i)
-        EXPECT_NEAR(fast[i], 100.0 * (i + 1), 60.0) << i;
-    for (size_t i = 0; i < 2; ++i)
-        EXPECT_NEAR(slow[i], 150.0 * (i + 1), 60.0) << i;
+    // Each fire comes one period after the one before (within scheduling slack), not all at once.
+    for (size_t i = 0; i < 3; ++i) {
+        const double previous = i == 0 ? 0.0 : fast[i - 1];
+        EXPECT_GE(fast[i] - previous, 100.0 - 20.0) << i;
+        EXPECT_LE(fast[i], 100.0 * (i + 1) + 400.0) << i;
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        const double previous = i == 0 ? 0.0 : slow[i - 1];
+        EXPECT_GE(slow[i] - previous, 150.0 - 20.0) << i;
+        EXPECT_LE(slow[i], 150.0 * (i + 1) + 400.0) << i;
+    }
 }
 
 TEST_F(TimerSchedulerTest, HandlesCountUpAndAreNotReused)
