@@ -210,10 +210,6 @@ bool TestHttpServer::sleepUnlessStopping(int ms) const
 
 void TestHttpServer::serve(int fd)
 {
-    int now = ++active_;
-    int peak = peak_;
-    while (now > peak && !peak_.compare_exchange_weak(peak, now)) {
-    }
     {
         Connection connection(fd, tls_);
         ServerRequest request;
@@ -222,8 +218,16 @@ void TestHttpServer::serve(int fd)
                 std::lock_guard<std::mutex> lock(mutex_);
                 requests_.push_back(request);
             }
+            // Requests count as side by side from their arrival until their answer starts: the client
+            // cannot send its next request before that, however late this thread gets to close the socket.
+            int now = ++active_;
+            int peak = peak_;
+            while (now > peak && !peak_.compare_exchange_weak(peak, now)) {
+            }
             ServerReply reply = handler_(request);
-            if (sleepUnlessStopping(reply.delayMs)) {
+            const bool answer = sleepUnlessStopping(reply.delayMs);
+            --active_;
+            if (answer) {
                 std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status)
                     + "\r\nConnection: close\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n";
                 for (const auto &header : reply.headers)
@@ -246,7 +250,6 @@ void TestHttpServer::serve(int fd)
         openFds_.erase(fd);
     }
     ::close(fd);
-    --active_;
 }
 
 ServerReply TestHttpServer::serveContent(const ServerRequest &request, const std::string &content, bool ranges)

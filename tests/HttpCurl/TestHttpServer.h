@@ -50,7 +50,7 @@ public:
     std::string url(const std::string &path) const;
 
     std::vector<ServerRequest> requests() const;
-    // The most connections that were being served at one moment.
+    // The most requests that were being answered at one moment (from arrival to the start of the answer).
     int peakConnections() const { return peak_; }
 
     // An answer for a static resource: HEAD gets the headers only, "Range: bytes=N-" (or N-M) gets 206 with

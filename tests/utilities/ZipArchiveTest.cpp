@@ -288,6 +288,7 @@ TEST_F(ZipArchiveTest, MovingAFolderIntoItselfKeepsTheFolderChain)
 TEST_F(ZipArchiveTest, ReadOnlyArchivesRefuseEveryChange)
 {
     const std::string path = zipFile(kPackage);
+    const std::string before = marvane::test::readFileBytes(QString::fromStdString(path));
     LIBZipArchive archive(path);
     ASSERT_TRUE(archive.open(LIBZipArchive::ReadOnly));
     ZipEntry root = archive.getEntry("OFD.xml");
@@ -302,7 +303,7 @@ TEST_F(ZipArchiveTest, ReadOnlyArchivesRefuseEveryChange)
     EXPECT_FALSE(root.setComment("c"));
     EXPECT_FALSE(root.setCompressionMethod(CompressionMethod::Store));
     EXPECT_EQ(archive.close(), 0);
-    EXPECT_EQ(marvane::test::readFileBytes(QString::fromStdString(path)), marvane::test::buildZip(kPackage));
+    EXPECT_EQ(marvane::test::readFileBytes(QString::fromStdString(path)), before);
 
     LIBZipArchive closed;
     EXPECT_EQ(closed.deleteEntry("x"), LIBZipArchive::kClosed);
