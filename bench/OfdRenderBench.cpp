@@ -22,16 +22,9 @@
 #include "Engine/OFDFileHandler.h"
 #include "Font/FontsManager.h"
 #include "Render/Render.h"
+#include "BenchCorpus.h"
 
 namespace {
-
-QString corpusFile(const QString &relative)
-{
-    QString corpus = qEnvironmentVariable("MARVANE_CORPUS");
-    if (corpus.isEmpty())
-        corpus = QStringLiteral(MARVANE_SOURCE_DIR "/../shared/corpus");
-    return QDir(corpus).filePath(relative);
-}
 
 // The process's peak resident memory in KiB (VmHWM), and its reset.
 long peakResidentKiB()

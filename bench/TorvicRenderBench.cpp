@@ -18,16 +18,9 @@
 
 #include "qpdfium.h"
 #include "qpdfiumpage.h"
+#include "BenchCorpus.h"
 
 namespace {
-
-QString corpusFile(const QString &relative)
-{
-    QString corpus = qEnvironmentVariable("MARVANE_CORPUS");
-    if (corpus.isEmpty())
-        corpus = QStringLiteral(MARVANE_SOURCE_DIR "/../shared/corpus");
-    return QDir(corpus).filePath(relative);
-}
 
 bool run(const QString &program, const QStringList &arguments, int timeoutMs = 600000)
 {

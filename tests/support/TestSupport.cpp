@@ -16,7 +16,7 @@ QString corpusDir()
     const QByteArray fromEnv = qgetenv("MARVANE_CORPUS");
     if (!fromEnv.isEmpty())
         return QDir(QString::fromLocal8Bit(fromEnv)).absolutePath();
-    return QDir(QStringLiteral(MARVANE_SOURCE_DIR "/../shared/corpus")).absolutePath();
+    return QDir(QStringLiteral(MARVANE_SOURCE_DIR "/tests/corpus")).absolutePath();
 }
 
 QString corpusPath(const QString &relative)

@@ -9,7 +9,7 @@ class QImage;
 
 namespace marvane::test {
 
-// The read-only folder of real documents: $MARVANE_CORPUS, else shared/corpus beside the repository.
+// The read-only folder of real documents: $MARVANE_CORPUS, else tests/corpus of the repository.
 QString corpusDir();
 // A file in the corpus, e.g. corpusPath("ofd/helloworld.ofd"); fails the current test when it is missing.
 QString corpusPath(const QString &relative);
