@@ -206,4 +206,25 @@ bool SQLiteStatement::IsNullField(int column)
     return stmt_ != nullptr && sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+int SQLiteStatement::GetColumnCount()
+{
+    return stmt_ != nullptr ? sqlite3_column_count(stmt_) : 0;
+}
+
+const char *SQLiteStatement::GetColumnName(int column)
+{
+    return stmt_ != nullptr ? sqlite3_column_name(stmt_, column) : nullptr;
+}
+
+int SQLiteStatement::GetColumnIndex(const char *name)
+{
+    const int count = GetColumnCount();
+    for (int column = 0; column < count; ++column) {
+        const char *columnName = GetColumnName(column);
+        if (columnName && std::string(columnName) == name)
+            return column;
+    }
+    return -1;
+}
+
 }  // namespace ndb

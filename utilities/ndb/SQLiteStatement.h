@@ -52,6 +52,10 @@ public:
     int GetBytes16Field(int column);
     int GetFieldBytes16(int column);
     bool IsNullField(int column);
+    // The result columns of the statement and their names; -1 for a name the statement has not.
+    int GetColumnCount();
+    const char *GetColumnName(int column);
+    int GetColumnIndex(const char *name);
 
 private:
     friend class SQLiteDB;
