@@ -1,0 +1,167 @@
+#include "SingleInstanceApp.h"
+
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+// The user's runtime folder when it belongs to the user and nobody else may enter it; empty otherwise.
+// (Qt replaces an unusable XDG_RUNTIME_DIR by a "runtime-<user>" folder of its own making and answers empty
+// when even that one is not the user's; the check here keeps the guard safe whatever Qt answers.)
+QString privateRuntimeFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        qWarning() << "Single instance: no private runtime folder for this user; running unguarded";
+        return {};
+    }
+    const QFileInfo info(folder);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    if (!info.isDir() || info.ownerId() != ::getuid() || (info.permissions() & others)) {
+        qWarning().noquote() << "Single instance: runtime folder" << folder
+                             << "is missing, not this user's or open to others; running unguarded";
+        return {};
+    }
+    return folder;
+}
+
+// Collects one hand-over: every byte until the client disconnects, then emits it once. A client that
+// neither finishes nor goes away within the time limit is dropped without a message.
+class HandOver : public QObject {
+public:
+    HandOver(QLocalSocket *socket, SingleInstanceApp *guard) : QObject(socket), m_socket(socket), m_guard(guard)
+    {
+        connect(socket, &QLocalSocket::readyRead, this, [this] { m_bytes += m_socket->readAll(); });
+        connect(socket, &QLocalSocket::disconnected, this, &HandOver::finish);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            qWarning() << "Single instance: a hand-over did not end in time; dropped";
+            m_done = true;
+            m_socket->abort();
+            m_socket->deleteLater();
+        });
+        m_timer.start(SingleInstanceApp::kTimeoutMs);
+        if (socket->bytesAvailable() > 0)
+            m_bytes += socket->readAll();
+        if (socket->state() == QLocalSocket::UnconnectedState) {
+            finish();
+            socket->deleteLater();
+        }
+    }
+
+private:
+    void finish()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_timer.stop();
+        m_bytes += m_socket->readAll();
+        if (!m_bytes.isEmpty())
+            emit m_guard->fileOpenRequested(QString::fromUtf8(m_bytes));
+    }
+
+    QLocalSocket *m_socket;
+    SingleInstanceApp *m_guard;
+    QByteArray m_bytes;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+}  // namespace
+
+SingleInstanceApp::SingleInstanceApp(const QString &serverName, QObject *parent)
+    : QObject(parent), m_serverName(serverName)
+{
+}
+
+SingleInstanceApp::~SingleInstanceApp()
+{
+    if (m_server) {
+        m_server->close();
+        delete m_server;
+    }
+}
+
+QString SingleInstanceApp::socketPath() const
+{
+    const QString folder = privateRuntimeFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + m_serverName;
+}
+
+bool SingleInstanceApp::hasPreviousInstance(const std::function<const QString()> &pathProvider)
+{
+    const QString path = socketPath();
+    if (path.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(path, QIODevice::ReadWrite);
+    if (!socket.waitForConnected(kTimeoutMs))
+        return false;
+    if (pathProvider) {
+        const QByteArray bytes = pathProvider().toUtf8();
+        if (!bytes.isEmpty()) {
+            socket.write(bytes);
+            socket.flush();
+            while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kTimeoutMs)) {
+            }
+            if (socket.bytesToWrite() > 0)
+                qWarning() << "Single instance: the path could not be handed over completely";
+        }
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(kTimeoutMs);
+    return true;
+}
+
+bool SingleInstanceApp::createSingleInstance()
+{
+    const QString path = socketPath();
+    if (path.isEmpty())
+        return false;
+    // Qt puts a listening socket in place by renaming it over the name, so listening never fails on a name
+    // in use: look first. A live instance keeps its name; a socket nobody answers on was left by an instance
+    // that ended without closing it (a crash) and is removed, or no later start could ever take over.
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink()) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(kTimeoutMs)) {
+            probe.disconnectFromServer();
+            qWarning().noquote() << "Single instance: another instance listens on" << path;
+            return false;
+        }
+        QLocalServer::removeServer(path);
+    }
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(path)) {
+        qWarning().noquote() << "Single instance: cannot listen on" << path << ":" << m_server->errorString()
+                             << "; running unguarded";
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceApp::handleNewConnection);
+    return true;
+}
+
+void SingleInstanceApp::handleNewConnection()
+{
+    if (!m_server)
+        return;
+    while (QLocalSocket *socket = m_server->nextPendingConnection())
+        new HandOver(socket, this);
+}

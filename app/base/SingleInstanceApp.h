@@ -1,0 +1,57 @@
+#pragma once
+// Runs the program once per user. The first process listens on a local socket; every later process
+// connects, hands over its document path and ends.
+//
+// Use at start-up:
+//     SingleInstanceApp guard(SingleInstanceApp::kServerName);
+//     if (guard.hasPreviousInstance([&] { return fileToOpen; }))
+//         return 0;                       // the running instance opens the file
+//     guard.createSingleInstance();       // false: run unguarded
+//     connect(&guard, &SingleInstanceApp::fileOpenRequested, window, &MainWindow::onOpenDocument);
+//
+// Wire format: one connection per hand-over; the path as UTF-8 bytes, no length, no terminator, no reply;
+// the message ends when the client disconnects. An empty path is sent as no bytes and opens nothing.
+//
+// The socket lies in the user's runtime folder (owner-only), never in the shared temporary folder, where
+// another user could listen first and receive our paths. Without a usable runtime folder both sides do
+// nothing and the program runs unguarded.
+
+#include <functional>
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+class SingleInstanceApp : public QObject {
+    Q_OBJECT
+public:
+    // The program's server name.
+    static constexpr const char *kServerName = "Dzecwff_K96760";
+    // How long each side waits to connect, to write and for a message to end.
+    static constexpr int kTimeoutMs = 30000;
+
+    explicit SingleInstanceApp(const QString &serverName, QObject *parent = nullptr);
+    ~SingleInstanceApp() override;
+
+    // Client side: true when a running instance accepted the connection; the path the provider returns
+    // (when it is set) has then been handed over.
+    bool hasPreviousInstance(const std::function<const QString()> &pathProvider);
+    // Server side: true when listening; false while another instance listens on the name. A socket left
+    // behind by an instance that ended without closing it is removed first.
+    bool createSingleInstance();
+
+    // Full path of the socket; empty when the user has no usable runtime folder.
+    QString socketPath() const;
+
+public slots:
+    // Takes the next pending connection; its message is emitted once the client has disconnected.
+    void handleNewConnection();
+
+signals:
+    void fileOpenRequested(QString filePath);
+
+private:
+    QString m_serverName;
+    QLocalServer *m_server = nullptr;
+};

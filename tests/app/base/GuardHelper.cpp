@@ -1,0 +1,66 @@
+// A second program for the single-instance tests: plays one side of the guard in its own process.
+//   client <name> [path]        hands the path over; exit 0 when an instance answered, 3 when none did
+//   server <name>               listens; prints "listening" (or "failed"), then "open:<hex of UTF-8>" per message
+//   pieces <name> <a> <b> <ms>  connects itself and writes a, pauses, writes b, disconnects
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include "SingleInstanceApp.h"
+
+namespace {
+
+void say(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3)
+        return 2;
+    const QString mode = args.at(1);
+    const QString name = args.at(2);
+
+    if (mode == "client") {
+        SingleInstanceApp guard(name);
+        const QString path = args.value(3);
+        return guard.hasPreviousInstance([&] { return path; }) ? 0 : 3;
+    }
+    if (mode == "server") {
+        SingleInstanceApp guard(name);
+        if (!guard.createSingleInstance()) {
+            say("failed");
+            return 4;
+        }
+        QObject::connect(&guard, &SingleInstanceApp::fileOpenRequested,
+                         [](const QString &path) { say("open:" + path.toUtf8().toHex()); });
+        say("listening");
+        return app.exec();
+    }
+    if (mode == "pieces" && args.size() >= 6) {
+        QLocalSocket socket;
+        socket.connectToServer(SingleInstanceApp(name).socketPath());
+        if (!socket.waitForConnected(30000))
+            return 3;
+        socket.write(args.at(3).toUtf8());
+        socket.waitForBytesWritten(30000);
+        // The pause the test is about: the first piece arrives long before the second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(args.at(5).toInt()));
+        socket.write(args.at(4).toUtf8());
+        socket.waitForBytesWritten(30000);
+        socket.disconnectFromServer();
+        return 0;
+    }
+    return 2;
+}

@@ -1,0 +1,190 @@
+// The single-instance guard across real processes: the helper program plays the other side.
+#include "SingleInstanceApp.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "TestEnv.h"
+
+namespace {
+
+const QString kName = QStringLiteral("Dzecwff_K96760");
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_runtime.isValid());
+        ASSERT_TRUE(QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        m_env.set("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+    }
+
+    void TearDown() override
+    {
+        for (QProcess *process : m_processes) {
+            process->kill();
+            process->waitForFinished(5000);
+            delete process;
+        }
+    }
+
+    QString socketPath() const { return m_runtime.path() + "/" + kName; }
+
+    QProcess *start(const QStringList &arguments)
+    {
+        auto *process = new QProcess;
+        m_processes.append(process);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QCoreApplication::applicationDirPath() + "/appbase_guard_helper", arguments);
+        return process;
+    }
+
+    // Runs a helper to its end while this process keeps serving its own events; returns its exit code.
+    int run(const QStringList &arguments)
+    {
+        QProcess *process = start(arguments);
+        QSignalSpy finished(process, &QProcess::finished);
+        if (!finished.wait(60000))
+            return -1;
+        return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2;
+    }
+
+    // The next line a helper prints.
+    static QByteArray nextLine(QProcess *process)
+    {
+        QDeadlineTimer deadline(60000);
+        while (!process->canReadLine() && !deadline.hasExpired()) {
+            if (!process->waitForReadyRead(int(deadline.remainingTime())))
+                break;
+        }
+        return process->readLine().trimmed();
+    }
+
+    QTemporaryDir m_runtime;
+    ScopedEnv m_env;
+    QList<QProcess *> m_processes;
+};
+
+TEST_F(SingleInstanceTest, HandOversArriveUnchangedOnePerLaunch)
+{
+    SingleInstanceApp guard(kName);
+    ASSERT_TRUE(guard.createSingleInstance());
+    QSignalSpy opened(&guard, &SingleInstanceApp::fileOpenRequested);
+
+    const QString chinese = QStringLiteral("/home/用户/文档/发票 2026.ofd");
+    EXPECT_EQ(run({"client", kName, chinese}), 0);
+    EXPECT_EQ(run({"client", kName}), 0) << "a launch without a path still finds the instance";
+    EXPECT_EQ(run({"client", kName, "/tmp/second.pdf"}), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 30000);
+    EXPECT_EQ(opened.at(0).at(0).toString(), chinese);
+    EXPECT_EQ(opened.at(1).at(0).toString(), "/tmp/second.pdf");
+}
+
+TEST_F(SingleInstanceTest, APathWrittenInPiecesArrivesWhole)
+{
+    SingleInstanceApp guard(kName);
+    ASSERT_TRUE(guard.createSingleInstance());
+    QSignalSpy opened(&guard, &SingleInstanceApp::fileOpenRequested);
+
+    EXPECT_EQ(run({"pieces", kName, QStringLiteral("/home/用户/前半"), QStringLiteral("/后半.ofd"), "400"}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
+    EXPECT_EQ(opened.at(0).at(0).toString(), QStringLiteral("/home/用户/前半/后半.ofd"));
+}
+
+TEST_F(SingleInstanceTest, WithoutARunningInstanceTheClientFindsNone)
+{
+    EXPECT_EQ(run({"client", kName, "/tmp/a.ofd"}), 3);
+    SingleInstanceApp guard(kName);
+    EXPECT_FALSE(guard.hasPreviousInstance([] { return QStringLiteral("/tmp/a.ofd"); }));
+}
+
+TEST_F(SingleInstanceTest, AfterAKilledInstanceTheNextOneListens)
+{
+    QProcess *first = start({"server", kName});
+    ASSERT_EQ(nextLine(first), "listening");
+    first->kill();
+    ASSERT_TRUE(first->waitForFinished(30000));
+    EXPECT_TRUE(QFileInfo::exists(socketPath())) << "the killed instance leaves its socket behind";
+
+    QProcess *second = start({"server", kName});
+    ASSERT_EQ(nextLine(second), "listening");
+    EXPECT_EQ(run({"client", kName, QStringLiteral("/数据/x.pdf")}), 0);
+    EXPECT_EQ(nextLine(second), "open:" + QStringLiteral("/数据/x.pdf").toUtf8().toHex());
+
+    // A live instance is never taken over: a third start cannot listen.
+    QProcess *third = start({"server", kName});
+    EXPECT_EQ(nextLine(third), "failed");
+}
+
+TEST_F(SingleInstanceTest, SocketAndFolderAreOwnerOnly)
+{
+    SingleInstanceApp guard(kName);
+    ASSERT_TRUE(guard.createSingleInstance());
+    EXPECT_EQ(guard.socketPath(), socketPath());
+
+    struct stat socketStat {};
+    ASSERT_EQ(::stat(socketPath().toUtf8().constData(), &socketStat), 0);
+    EXPECT_TRUE(S_ISSOCK(socketStat.st_mode));
+    EXPECT_EQ(socketStat.st_mode & 077, 0u) << std::oct << socketStat.st_mode;
+    EXPECT_EQ(socketStat.st_uid, ::getuid());
+
+    struct stat folderStat {};
+    ASSERT_EQ(::stat(m_runtime.path().toUtf8().constData(), &folderStat), 0);
+    EXPECT_EQ(folderStat.st_mode & 077, 0u) << std::oct << folderStat.st_mode;
+}
+
+TEST_F(SingleInstanceTest, ASecondServerNeverTakesALiveName)
+{
+    SingleInstanceApp first(kName);
+    ASSERT_TRUE(first.createSingleInstance());
+    SingleInstanceApp second(kName);
+    EXPECT_FALSE(second.createSingleInstance());
+    QSignalSpy opened(&first, &SingleInstanceApp::fileOpenRequested);
+    EXPECT_EQ(run({"client", kName, "/tmp/still-first.ofd"}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
+}
+
+// A runtime folder open to others or owned by another user never receives the socket.
+TEST_F(SingleInstanceTest, AnUnsafeRuntimeFolderIsNeverUsed)
+{
+    const QByteArray folder = m_runtime.path().toUtf8();
+    struct Case {
+        const char *what;
+        std::function<bool()> spoil;
+    } const cases[] = {
+        {"open to others", [&] { return ::chmod(folder.constData(), 0777) == 0; }},
+        {"another user's", [&] { return ::geteuid() == 0 && ::chown(folder.constData(), 65534, 65534) == 0; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.spoil())
+            continue;
+        const QString path = SingleInstanceApp(kName).socketPath();
+        EXPECT_FALSE(path.startsWith(m_runtime.path())) << path.toStdString();
+        if (!path.isEmpty()) {
+            // Whatever folder stands in for it is the user's alone.
+            const QFileInfo used(QFileInfo(path).absolutePath());
+            EXPECT_EQ(used.ownerId(), ::getuid());
+            EXPECT_EQ(int(used.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther
+                                                | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup)),
+                      0);
+        }
+        ::chown(folder.constData(), ::getuid(), ::getgid());
+        ::chmod(folder.constData(), 0700);
+    }
+}
+
+}  // namespace
