@@ -1,5 +1,5 @@
 #pragma once
-// A small HTTP/1.1 server for the network tests: listens on 127.0.0.1 on a free port, handles every
+// A small HTTP/1.1 server for tests that talk to a web service: listens on 127.0.0.1 on a free port, handles every
 // connection on its own thread (one request per connection), optionally over TLS. Tests describe answers
 // with a handler; serveContent() adds HEAD and byte ranges for downloads.
 
