@@ -116,9 +116,10 @@ def tile(w, h, state, o):
 
 
 def ribbon(w, h, state, o):
-    """A corner ribbon for a recommended tile; the control writes its word on it in white."""
-    return ('<path d="M0 0h{w}v{h}H{hw:g}L{ht:g} {hb:g}H0z" fill="#FF7A45"/>').format(
-        w=w, h=h, hw=w * 0.62, ht=w * 0.5, hb=h - 3)
+    """A corner tag for a recommended tile (square where it meets the tile's corner, round at its lower left);
+    the control writes its word on it in white."""
+    r = h / 2.0
+    return '<path d="M0 0h{w}v{h}H{r:g}A{r:g} {r:g} 0 010 {r:g}z" fill="#FF7A45"/>'.format(w=w, h=h, r=r)
 
 
 def file_picture(w, h, state, o):
@@ -157,10 +158,10 @@ def empty(w, h, state, o):
     d = min(w, h) * 0.8
     cx, cy = w / 2.0, h / 2.0 - h * 0.04
     size = d * 0.52
-    return ('<ellipse cx="{cx:g}" cy="{fy:g}" rx="{rx:g}" ry="{ry:g}" fill="#E6EBF2"/>'
-            '<circle cx="{cx:g}" cy="{cy:g}" r="{r:g}" fill="#EEF3FB"/>').format(
+    return ('<ellipse cx="{cx:g}" cy="{fy:g}" rx="{rx:g}" ry="{ry:g}" fill="#E2E8F0"/>'
+            '<circle cx="{cx:g}" cy="{cy:g}" r="{r:g}" fill="#E9F0FC"/>').format(
                 cx=cx, cy=cy, r=d / 2, fy=cy + d / 2 - d * 0.02, rx=d * 0.42, ry=d * 0.06) + \
-        _glyph(o['glyph'], cx - size / 2, cy - size / 2, size, '#A8B8CF', '#7FA6EE', '#FFFFFF', max(1.6, d / 40))
+        _glyph(o['glyph'], cx - size / 2, cy - size / 2, size, '#93A7C4', '#5E93F0', '#FFFFFF', max(1.8, d / 34))
 
 
 def avatar(w, h, state, o):
@@ -172,13 +173,14 @@ def avatar(w, h, state, o):
 
 
 def card_background(w, h, state, o):
-    """The user card's header: a light blue wash with two soft arcs."""
+    """The user card's header: a light blue wash with two soft curved bands (nothing outside its own box)."""
     return ('<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#DCE8FE"/>'
             '<stop offset="1" stop-color="#F5F8FF"/></linearGradient></defs>'
             '<rect width="{w}" height="{h}" fill="url(#g)"/>'
-            '<circle cx="{a:g}" cy="{b:g}" r="{r1:g}" fill="#FFFFFF" opacity=".35"/>'
-            '<circle cx="{c:g}" cy="{d:g}" r="{r2:g}" fill="{acc}" opacity=".08"/>').format(
-                w=w, h=h, a=w * 0.9, b=h * 0.1, r1=h * 0.55, c=w * 0.05, d=h * 1.05, r2=h * 0.6, acc=ACCENT)
+            '<path d="M{x0:g} 0C{x1:g} {y1:g} {x2:g} {y2:g} {w} {y3:g}V0z" fill="{acc}" opacity=".07"/>'
+            '<path d="M0 {y4:g}C{x3:g} {y5:g} {x4:g} {y6:g} {w} {y7:g}V{h}H0z" fill="#FFFFFF" opacity=".45"/>').format(
+                w=w, h=h, acc=ACCENT, x0=w * 0.5, x1=w * 0.65, y1=h * 0.35, x2=w * 0.85, y2=h * 0.45, y3=h * 0.5,
+                y4=h * 0.62, x3=w * 0.3, y5=h * 0.5, x4=w * 0.65, y6=h * 0.9, y7=h * 0.75)
 
 
 def about_background(w, h, state, o):
@@ -330,7 +332,7 @@ def shadow_pixels(w, h, border):
             dy = max(dy_top * 1.25, dy_bottom * 0.85, 0.0)
             d = math.hypot(dx, dy)
             fade = max(0.0, 1.0 - d / border)
-            alpha = int(round(255 * 0.20 * fade * fade))
+            alpha = int(round(255 * 0.26 * fade * fade))
             row += bytes((0x33, 0x3A, 0x45, alpha))
         rows.append(row)
     return w, h, rows

@@ -59,9 +59,17 @@ def source_to(source, fmt):
     return source + badge(colour, inner)
 
 
-SMALL_DOC = '<path d="M3 3h6.5l3 3v5"/><path d="M3 3v15h6"/>'
-SMALL_PICTURE = '<rect x="2.5" y="3" width="10" height="8" rx="1" /><path d="M2.5 10l3-2.5 2 1.5 2-1.5 3 2.5"/>'
-SCANNER = '<rect x="2.5" y="6" width="10" height="5" rx="1"/><path d="M2.5 8.5h10M4 3.5h7"/>'
+# Sources of the conversions into PDF: the same document outline as above with the source format's letter
+# inside it, or a picture or a scanner where the source is not a document.
+SOURCE_DOC = '<path d="M4 3h7l4 4v3"/><path d="M4 3v17h6"/><path d="M11 3v4h4"/>'
+SMALL_PICTURE = ('<rect x="2.5" y="3.5" width="13" height="10" rx="1.2"/><circle cx="6.5" cy="7" r="1"/>'
+                 '<path d="M2.5 12l3.5-3 2.5 2 2-1.5 2.5 2"/>')
+SCANNER = '<rect x="2.5" y="6" width="12" height="6" rx="1.2"/><path d="M2.5 9h12M4.5 3.5h8"/>'
+
+
+def doc_with(ch):
+    return SOURCE_DOC + letter(ch, 5.8, 10, .85)
+
 
 GLYPHS = {
     # window and general controls
@@ -179,11 +187,11 @@ GLYPHS = {
     'pdf2image': doc_to('image'),
     'pdf2cad': doc_to('cad'),
     'image2pdf': source_to(SMALL_PICTURE, 'pdf'),
-    'word2pdf': source_to(SMALL_DOC + letter('W', 4, 6, .8), 'pdf'),
-    'excel2pdf': source_to(SMALL_DOC + letter('X', 4, 6, .8), 'pdf'),
-    'ppt2pdf': source_to(SMALL_DOC + letter('P', 4, 6, .8), 'pdf'),
+    'word2pdf': source_to(doc_with('W'), 'pdf'),
+    'excel2pdf': source_to(doc_with('X'), 'pdf'),
+    'ppt2pdf': source_to(doc_with('P'), 'pdf'),
     'image2text': source_to(SMALL_PICTURE, 'text'),
-    'cad2pdf': source_to(SMALL_DOC + letter('C', 4, 6, .8), 'pdf'),
+    'cad2pdf': source_to(doc_with('C'), 'pdf'),
     'scan2word': source_to(SCANNER, 'word'),
     'onlyimage': PICTURE,
     'pdfsplit': ('<rect x="8" y="3" width="8" height="6" rx="1"/><path d="M12 9v2.5M6.5 14v-2.5h11V14"/>'

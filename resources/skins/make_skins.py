@@ -11,6 +11,7 @@ Only the standard library is used, so the pictures can be remade on any machine 
 
 import filecmp
 import os
+import re
 import sys
 import tempfile
 
@@ -32,9 +33,9 @@ PALETTE = {
     'normal': {'c': '#4B5563', 'a': ACCENT, 'p': '#FFFFFF', 'bg': None},
     'hover': {'c': ACCENT, 'a': ACCENT, 'p': '#FFFFFF', 'bg': '#E8F0FE'},
     'pressed': {'c': '#1A56C4', 'a': '#1A56C4', 'p': '#FFFFFF', 'bg': '#D3E2FD'},
-    'disabled': {'c': '#C3C8D0', 'a': '#C3C8D0', 'p': '#FFFFFF', 'bg': None},
+    'disabled': {'c': '#C3C8D0', 'a': '#C3C8D0', 'p': '#FFFFFF', 'bg': None, 'mono': '#D3D7DD'},
     # a checked control that cannot be used: the pressed look, greyed
-    'checked_disabled': {'c': '#9AA1AC', 'a': '#9AA1AC', 'p': '#FFFFFF', 'bg': '#E6E9EE'},
+    'checked_disabled': {'c': '#9AA1AC', 'a': '#9AA1AC', 'p': '#FFFFFF', 'bg': '#E6E9EE', 'mono': '#B9BFC8'},
 }
 
 # Controls on the blue title bar: white lines, a brighter veil under the pointer.
@@ -54,6 +55,10 @@ def svg(w, h, body):
 def glyph(name, x, y, size, colours, opacity=None):
     """The named 24-grid glyph scaled to size pixels with its top left at (x, y)."""
     markup = GLYPHS[name].format(c=colours['c'], a=colours['a'], p=colours['p'])
+    if colours.get('mono'):
+        # A control that cannot be used is grey all over: the coloured format tags fade too.
+        markup = re.sub('#[0-9A-Fa-f]{6}', lambda m: m.group(0) if m.group(0).upper() in (
+            '#FFFFFF', colours['c'].upper()) else colours['mono'], markup)
     scale = size / 24.0
     # Small glyphs keep lines about 1.2 pixels wide so they stay crisp; from 24 pixels up lines grow with the glyph.
     pixels = max(1.2, 1.7 * size / 24.0)

@@ -17,10 +17,12 @@
 
 namespace {
 
-const int kBox = 64;        // pictures larger than this are scaled down to fit, keeping their shape
-const int kGap = 6;
+// Pictures show at their own size; larger ones are scaled down to fit this box, keeping their shape.
+const QSize kLargest(240, 120);
+const int kMargin = 4;      // around each picture, in its backdrop
+const int kGap = 8;
 const int kLabel = 22;
-const int kSheetWidth = 1500;
+const int kSheetWidth = 1400;
 
 // Pictures drawn for the blue title bar are white: show them on its colour.
 bool sitsOnTitleBar(const QString &path)
@@ -58,35 +60,50 @@ QList<QStringList> groupedSkins()
     return result;
 }
 
-QRect fitted(QSize size)
+QSize shownSize(const QString &file)
 {
-    if (size.width() > kBox || size.height() > kBox)
-        size.scale(kBox, kBox, Qt::KeepAspectRatio);
-    return QRect(QPoint((kBox - size.width()) / 2, (kBox - size.height()) / 2), size);
+    QSize size = file.endsWith(QLatin1String("/shadow")) ? QSize(48, 48) : QSvgRenderer(file).defaultSize();
+    if (size.width() > kLargest.width() || size.height() > kLargest.height())
+        size.scale(kLargest, Qt::KeepAspectRatio);
+    return size;
 }
 
-void drawPicture(QPainter &painter, const QString &file, const QPoint &at)
+// Draws the picture on its backdrop with its top-left corner at `at`; returns the backdrop's size.
+QSize drawPicture(QPainter &painter, const QString &file, const QPoint &at)
 {
-    const QRect box(at, QSize(kBox, kBox));
+    const QSize size = shownSize(file);
+    const QRect box(at, size + QSize(2 * kMargin, 2 * kMargin));
     painter.fillRect(box, sitsOnTitleBar(file) ? QColor(0x23, 0x71, 0xF3) : QColor(0xF4, 0xF6, 0xF7));
     const QImage image(file);
     if (!file.endsWith(QLatin1String("/shadow"))) {
         QSvgRenderer renderer(file);
         if (renderer.isValid())
-            renderer.render(&painter, fitted(renderer.defaultSize()).translated(at));
+            renderer.render(&painter, QRect(at + QPoint(kMargin, kMargin), size));
         else
             painter.fillRect(box, Qt::red);
-        return;
+        return box.size();
     }
     // the page shadow: shown around a white page, as the canvas paints it
     if (image.isNull()) {
         painter.fillRect(box, Qt::red);
-        return;
+        return box.size();
     }
-    const QRect page = box.adjusted(14, 14, -14, -14);
-    painter.fillRect(box, Qt::white);
+    const QRect page = box.adjusted(12, 12, -12, -12);
     painter.drawImage(page.adjusted(-5, -5, 5, 5), image);
     painter.fillRect(page, Qt::white);
+    return box.size();
+}
+
+QSize cellSize(const QStringList &files)
+{
+    int width = 0;
+    int height = 0;
+    for (const QString &file : files) {
+        const QSize size = shownSize(file) + QSize(2 * kMargin, 2 * kMargin);
+        width += size.width() + 4;
+        height = qMax(height, size.height());
+    }
+    return QSize(qMax(width - 4, 150), height + kLabel);
 }
 
 }  // namespace
@@ -101,20 +118,22 @@ TEST(ContactSheet, ShowsEverySkin)
     struct Placed
     {
         QStringList files;
-        QPoint at;
+        QRect cell;
     };
     QList<Placed> placed;
     QPoint cursor(kGap, kGap);
-    const int cellHeight = kBox + kLabel + kGap;
+    int rowHeight = 0;
     for (const QStringList &files : groups) {
-        const int width = int(files.size()) * (kBox + 4) - 4;
-        const int cellWidth = qMax(width, 150);
-        if (cursor.x() + cellWidth > kSheetWidth - kGap)
-            cursor = QPoint(kGap, cursor.y() + cellHeight);
-        placed.append({files, cursor});
-        cursor.rx() += cellWidth + 2 * kGap;
+        const QSize size = cellSize(files);
+        if (cursor.x() + size.width() > kSheetWidth - kGap) {
+            cursor = QPoint(kGap, cursor.y() + rowHeight + kGap);
+            rowHeight = 0;
+        }
+        placed.append({files, QRect(cursor, size)});
+        cursor.rx() += size.width() + 2 * kGap;
+        rowHeight = qMax(rowHeight, size.height());
     }
-    QImage sheet(kSheetWidth, cursor.y() + cellHeight + kGap, QImage::Format_ARGB32);
+    QImage sheet(kSheetWidth, cursor.y() + rowHeight + kGap, QImage::Format_ARGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -122,13 +141,14 @@ TEST(ContactSheet, ShowsEverySkin)
     font.setPixelSize(10);
     painter.setFont(font);
     for (const Placed &p : placed) {
-        for (int i = 0; i < p.files.size(); ++i)
-            drawPicture(painter, p.files[i], p.at + QPoint(i * (kBox + 4), 0));
+        QPoint at = p.cell.topLeft();
+        for (const QString &file : p.files)
+            at.rx() += drawPicture(painter, file, at).width() + 4;
         QString label = p.files.first().mid(int(qstrlen(":/Skin/")));
         if (p.files.size() > 1)
             label = label.section(QLatin1Char('_'), 0, -2) + QStringLiteral("_*");
         label.remove(QStringLiteral("themes/"));
-        const QRect labelRect(p.at + QPoint(0, kBox + 2), QSize(qMax(int(p.files.size()) * (kBox + 4), 150), kLabel));
+        const QRect labelRect(p.cell.left(), p.cell.bottom() - kLabel + 3, p.cell.width(), kLabel);
         painter.setPen(QColor(0x55, 0x5B, 0x66));
         painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, label);
     }

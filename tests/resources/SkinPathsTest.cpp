@@ -36,19 +36,34 @@ QStringList allSkinFiles()
     return files;
 }
 
-// True when some pixel of the picture drawn at its own size is not fully transparent.
-bool paintsSomething(QSvgRenderer &renderer)
+struct Coverage
 {
-    QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+    bool paintsInside = false;   // some pixel of its own box is not fully transparent
+    bool paintsOutside = false;  // it spills onto pixels beyond its box (the renderer does not clip)
+};
+
+// Draws the picture at its own size into the middle of a larger transparent image and looks where ink fell.
+Coverage coverageOf(QSvgRenderer &renderer)
+{
+    const int margin = 8;
+    const QRect box(QPoint(margin, margin), renderer.defaultSize());
+    QImage image(box.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderer.render(&painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, box);
     painter.end();
+    Coverage coverage;
+    const QRect tolerated = box.adjusted(-1, -1, 1, 1);  // edge pixels touched by antialiasing
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > 0)
-                return true;
-    return false;
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                if (box.contains(x, y))
+                    coverage.paintsInside = true;
+                else if (!tolerated.contains(x, y))
+                    coverage.paintsOutside = true;
+            }
+    return coverage;
 }
 
 class SkinResources : public testing::Test
@@ -86,6 +101,11 @@ TEST(SkinScan, FindsLiteralsStemsAndStyleUrls)
         {R"(#rootWidget { background-image: url(":/Skin/themes/about/bg.svg"); })", {":/Skin/themes/about/bg.svg"}},
         {R"("#root { background-image: url(\":/Skin/themes/about/bg.svg\"); }")", {":/Skin/themes/about/bg.svg"}},
         {R"(QString(":/Qss/themes/qss/main.qss"))", {}},
+        // comments only show examples; a "//" inside a string starts no comment
+        {"// the stem \":/Skin/themes/comm/btn_close\" names four files\n", {}},
+        {"/* \":/Skin/a.svg\"\n \":/Skin/b.svg\" */ load(\":/Skin/c.svg\");", {":/Skin/c.svg"}},
+        {R"(open("http://host/x"); load(":/Skin/d.svg"); // ":/Skin/e.svg")", {":/Skin/d.svg"}},
+        {R"x(auto css = R"(QLabel { image: url(:/Skin/f.svg); } /* note */)";)x", {":/Skin/f.svg"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(pathsOf(skinReferencesIn(QString::fromUtf8(c.text), QStringLiteral("x.cpp"))), c.expected)
@@ -110,7 +130,7 @@ TEST_F(SkinResources, EverySkinTheCodeNamesExists)
                                    << missing.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(SkinResources, EveryPictureLoadsAndPaints)
+TEST_F(SkinResources, EveryPictureLoadsAndPaintsWithinItsBox)
 {
     const QStringList files = allSkinFiles();
     ASSERT_FALSE(files.isEmpty()) << "no skins registered";
@@ -123,7 +143,9 @@ TEST_F(SkinResources, EveryPictureLoadsAndPaints)
         QSvgRenderer renderer(file);
         ASSERT_TRUE(renderer.isValid());
         EXPECT_FALSE(renderer.defaultSize().isEmpty());
-        EXPECT_TRUE(paintsSomething(renderer));
+        const Coverage coverage = coverageOf(renderer);
+        EXPECT_TRUE(coverage.paintsInside) << "draws nothing";
+        EXPECT_FALSE(coverage.paintsOutside) << "draws outside its own box, over neighbouring controls";
     }
 }
 
@@ -137,8 +159,9 @@ TEST_F(SkinResources, TheFourStatesOfAControlShareOneSize)
         const QSize size = QSvgRenderer(file).defaultSize();
         for (const char *state : {"_hover.svg", "_pressed.svg", "_disabled.svg"}) {
             const QString other = stem + QLatin1String(state);
-            if (QFile::exists(other))
+            if (QFile::exists(other)) {
                 EXPECT_EQ(QSvgRenderer(other).defaultSize(), size) << other.toStdString();
+            }
         }
     }
 }

@@ -14,7 +14,8 @@ struct SkinReference
 
 // The skins that one file's text names: every complete string literal ":/Skin/..." (a folder ending in "/" is
 // skipped), every style-sheet url(:/Skin/...), and for each skinStates(":/Skin/...") call the four state files
-// of its stem. fileName only labels the results.
+// of its stem. Comments are left out: a path shown as an example names no picture. fileName only labels the
+// results.
 QList<SkinReference> skinReferencesIn(const QString &text, const QString &fileName);
 
 // skinReferencesIn over every .cpp, .h, .qss and .qrc file below root, leaving out tests/, build folders and
