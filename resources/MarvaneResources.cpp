@@ -2,10 +2,11 @@
 
 #include <QtGlobal>
 
-// Q_INIT_RESOURCE must be used outside any namespace; the name is that of skins.qrc.
+// Q_INIT_RESOURCE must be used outside any namespace; the names are those of the .qrc files.
 static void registerSkins()
 {
     Q_INIT_RESOURCE(skins);
+    Q_INIT_RESOURCE(qss);
 }
 
 void initMarvaneResources()
