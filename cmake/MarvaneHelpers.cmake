@@ -19,15 +19,18 @@ function(marvane_sources variable)
   set(${variable} ${found} PARENT_SCOPE)
 endfunction()
 
-# marvane_test(<name> SOURCES ... [LIBS ...] [NO_QT_MAIN])
+# marvane_test(<name> SOURCES ... [LIBS ...] [NO_QT_MAIN | GUI_MAIN])
 # A GoogleTest executable whose tests ctest lists just before running them (no run at build time).
-# The default main creates an offscreen QApplication; NO_QT_MAIN uses GoogleTest's own main.
+# The default main creates an offscreen QApplication; NO_QT_MAIN uses GoogleTest's own main; GUI_MAIN is
+# the widget tests' main (kit fonts, a test fails on a skin that does not load; tests/support/GuiTestSupport.h).
 function(marvane_test name)
-  cmake_parse_arguments(T "NO_QT_MAIN" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NO_QT_MAIN;GUI_MAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(T_NO_QT_MAIN)
     target_link_libraries(${name} PRIVATE ${T_LIBS} marvane_testsupport GTest::gtest_main)
+  elseif(T_GUI_MAIN)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} marvane_testsupport marvane_test_guimain)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} marvane_testsupport marvane_test_qtmain)
   endif()

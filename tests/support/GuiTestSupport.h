@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace marvane::test {
+
+// GUI test executables (marvane_test(... GUI_MAIN)) fail the running test on the kit's "skin not loaded"
+// warning. A test that loads a broken or missing picture on purpose holds a SkinWarningCatcher: while it
+// lives, those warnings are collected here instead.
+class SkinWarningCatcher
+{
+public:
+    SkinWarningCatcher();
+    ~SkinWarningCatcher();
+    SkinWarningCatcher(const SkinWarningCatcher &) = delete;
+    SkinWarningCatcher &operator=(const SkinWarningCatcher &) = delete;
+
+    // The paths named by the warnings seen so far.
+    QStringList paths() const;
+};
+
+// A temporary SVG file of the given default size filled with one opaque colour (deleted at exit).
+// Controls skinned with one colour per state show by their pixels which picture they drew.
+QString solidSvg(const QColor &color, QSize size = QSize(32, 32));
+// A temporary SVG file with any content (say a broken one); the name keeps files apart.
+QString svgFile(const QString &name, const QByteArray &content);
+
+// The colours of solidStates(): one per state picture.
+inline const QColor kNormalColor{0xFF, 0x00, 0x00};
+inline const QColor kHoverColor{0x00, 0xFF, 0x00};
+inline const QColor kPressedColor{0x00, 0x00, 0xFF};
+inline const QColor kDisabledColor{0x80, 0x80, 0x80};
+
+struct SolidStates
+{
+    QString normal, hover, pressed, disabled;
+};
+// Four solid pictures in kNormalColor, kHoverColor, kPressedColor and kDisabledColor.
+SolidStates solidStates();
+
+// What the widget shows, as a 32-bit image (QWidget::grab()).
+QImage grabImage(QWidget &widget);
+
+}  // namespace marvane::test
