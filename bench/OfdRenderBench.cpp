@@ -21,35 +21,12 @@
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "Font/FontsManager.h"
+#include "BenchSupport.h"
 #include "Render/Render.h"
-#include "BenchCorpus.h"
 
-namespace {
-
-// The process's peak resident memory in KiB (VmHWM), and its reset.
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-QSize pixelsAt(const QSizeF &millimetres, int dpi)
-{
-    return QSize(std::max(1, qRound(millimetres.width() / 25.4 * dpi)),
-                 std::max(1, qRound(millimetres.height() / 25.4 * dpi)));
-}
-
-}  // namespace
+using bench::peakResidentKiB;
+using bench::pixelsAt;
+using bench::resetPeak;
 
 int main(int argc, char **argv)
 {

@@ -33,12 +33,35 @@ Page::Page(OFDFileHandler *handler, Document *document)
 
 Page::~Page() = default;
 
+bool Page::admitElements(const std::string &text)
+{
+    // Every element starts with "<" and a name; end tags, comments and declarations are not elements.
+    size_t elements = 0;
+    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (next != '/' && next != '!' && next != '?')
+            ++elements;
+    }
+    heldElements += elements;
+    if (heldElements <= kMaxPageElements)
+        return true;
+    LOG_CRIT << "page " << id.value << " holds " << heldElements << " elements, more than the " << kMaxPageElements
+             << " a page may hold: it is left empty";
+    return false;
+}
+
 bool Page::loadStream(const std::string &text)
 {
-    if (!xmlObject::loadStream(text))
+    if (!admitElements(text))
         return false;
-    LOG_INFO << "load page succ";
-    return loadTemplateStream();
+    bool result = xmlObject::loadStream(text);
+    if (result) {
+        LOG_INFO << "load page succ";
+        result = loadTemplateStream();
+    }
+    // Everything is read into the page's objects: the parsed tree would only double the page's memory.
+    document.reset();
+    return result;
 }
 
 bool Page::loadTemplateStream()
@@ -52,6 +75,10 @@ bool Page::loadTemplateStream()
         const std::string text = fetchTemplatePage(reference);
         if (text.empty())
             continue;
+        if (!admitElements(text)) {
+            content = Content();
+            return false;
+        }
         const size_t before = content.getLayersCount();
         // The template page is read into this page: its layers, area boxes, resources and actions join it.
         result = xmlObject::loadStream(text);

@@ -35,6 +35,12 @@ class TextPage;
 
 class Page : public xmlObject, public IPage {
 public:
+    // The most XML elements one page may hold, its template pages included. The densest real pages (maps,
+    // technical drawings) hold a few hundred thousand; a page beyond this is refused and stays empty, with
+    // an error in the log, so that a crafted page of millions of tiny objects cannot exhaust memory. The
+    // elements are counted in the text, before it is parsed.
+    static constexpr size_t kMaxPageElements = 2000000;
+
     // Either pointer may be null (a page made only to read objects, e.g. annotation appearances).
     Page(OFDFileHandler *handler, Document *document);
     ~Page() override;
@@ -104,12 +110,16 @@ public:
     ILinkContainer *getLinkAtPoint(const QPointF &point) override;
 
 private:
+    // Counts the elements of a content part into heldElements; false, with an error in the log, when the
+    // page would hold more than kMaxPageElements.
+    bool admitElements(const std::string &text);
     // The text of a template page's content part; empty when the reference names none.
     std::string fetchTemplatePage(const Template &reference) const;
 
     OFDFileHandler *fileHandler;  // not owned
     Document *ownerDocument;      // not owned (the base's `document` is the parsed XML)
     int curPageNo = -1;
+    size_t heldElements = 0;  // elements of the content parts read so far
     ST_TID id;
     ST_Loc baseLoc;
     std::vector<Template> templates;

@@ -1,6 +1,8 @@
 // The page's services to the workspace: size, rendering, text container and the display matrix with the
 // device <-> page mappings built on it.
 
+#include <cmath>
+
 #include <QPointF>
 
 #include "Document/Document.h"
@@ -29,7 +31,7 @@ QSize Page::getPageSize() const
             box = current->getCommonData()->getPageArea().getPhysicalBox();
     }
     LOG_INFO << "Page::PageSize ,pageWidth" << box.width << "pageHeight" << box.height;
-    return QSize(static_cast<int>(box.width), static_cast<int>(box.height));
+    return QSize(clampToInt(box.width), clampToInt(box.height));
 }
 
 QImage Page::render(const QSize &size, const RenderOptions &options)
@@ -96,7 +98,7 @@ QPointF Page::deviceToPage(int startX, int startY, int sizeX, int sizeY, int rot
 QPoint Page::pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX, double pageY)
 {
     const QPointF device = getDisplayMatrix(OFD_Rect{startX, startY, sizeX, sizeY}, rotate).map(QPointF(pageX, pageY));
-    return QPoint(qRound(device.x()), qRound(device.y()));
+    return QPoint(clampToInt(std::round(device.x())), clampToInt(std::round(device.y())));
 }
 
 int Page::getElementObjectTypeAtPoint(const QPoint &)

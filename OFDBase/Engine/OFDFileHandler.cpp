@@ -6,6 +6,7 @@
 #include "DirPath.h"
 #include "Document/Document.h"
 #include "Engine/PackageLocator.h"
+#include "Font/FontsManager.h"
 #include "Generate/PackageGeneration.h"
 #include "NanoLog.h"
 #include "Signatures/Signatures.h"
@@ -35,6 +36,15 @@ OFDFileHandler::~OFDFileHandler()
     _signatures.reset();
     _ofd.reset();
     _zip.reset();
+    // Also after a failed open: reading the pages' text may have made glyph fonts of embedded files.
+    releaseSharedResources();
+}
+
+void OFDFileHandler::releaseSharedResources()
+{
+    FontsManager::getInstance()->releaseDocumentFonts(this);
+    std::lock_guard<std::mutex> lock(_fontFilesMutex);
+    _fontFiles.clear();
 }
 
 bool OFDFileHandler::openFile(const std::string &path)
@@ -211,6 +221,7 @@ void OFDFileHandler::closeFile()
     _signatures.reset();
     _ofd.reset();
     _zip.reset();
+    releaseSharedResources();
 }
 
 void OFDFileHandler::setSignatures(const std::shared_ptr<Signatures> &signatures)

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,10 @@ public:
     bool getImageMaskBufferByObject(CT_Image *image, std::vector<unsigned char> &out);
     // The bytes of an embedded font's file; empty when the font has none.
     std::vector<unsigned char> fetchFontRaw(const CT_Font &font);
+    // The same bytes, read from the package once per open document and shared by every text, page and
+    // thread that uses the font (the font manager keys its glyph fonts by them); null when the font has no
+    // file or it cannot be read. Released when the document closes. Safe to call from several threads.
+    std::shared_ptr<const std::vector<unsigned char>> fontFileBytes(const CT_Font &font);
 
 private:
     template <typename OpenArchive>
@@ -99,6 +104,8 @@ private:
     bool fromByDocument();
     bool fromBySignatures(DocBody *body);
     std::string currentRootFolder() const;
+    // Drops what the open document shares among its pages: font files and the glyph fonts made of them.
+    void releaseSharedResources();
 
     std::shared_ptr<ZipArchive> _zip;
     std::shared_ptr<OFD> _ofd;
@@ -108,6 +115,9 @@ private:
     int _currentDoc = 0;
     std::vector<std::shared_ptr<Document>> _documents;
     IPassword *_password = nullptr;  // not owned; OFD packages are not encrypted here
+    std::mutex _fontFilesMutex;
+    // Embedded font files by entry name (null: missing or unreadable), read once per open document.
+    std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> _fontFiles;
 };
 
 // The same as GetOFDObject(): a new handler that the caller owns.

@@ -104,13 +104,29 @@ bool OFDFileHandler::getImageMaskBufferByObject(CT_Image *image, std::vector<uns
 
 std::vector<unsigned char> OFDFileHandler::fetchFontRaw(const CT_Font &font)
 {
+    const std::shared_ptr<const std::vector<unsigned char>> bytes = fontFileBytes(font);
+    return bytes ? *bytes : std::vector<unsigned char>();
+}
+
+std::shared_ptr<const std::vector<unsigned char>> OFDFileHandler::fontFileBytes(const CT_Font &font)
+{
     const ST_Loc fontFile = font.getFontFile();
     if (!fontFile.isValid() || !_zip)
-        return {};
+        return nullptr;
     const std::string written = fontFile.getOriginalLocPath();
+    std::lock_guard<std::mutex> lock(_fontFilesMutex);
+    const std::string name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", false);
+    const auto known = _fontFiles.find(name);
+    if (known != _fontFiles.end())
+        return known->second;
     if (!_zip->hasFiles(written))
         LOG_INFO << "load fetchFontRaw" << written;
-    return _zip->fetchRaw(PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", false));
+    std::vector<unsigned char> bytes = _zip->fetchRaw(name);
+    std::shared_ptr<const std::vector<unsigned char>> shared;
+    if (!bytes.empty())
+        shared = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+    _fontFiles.emplace(name, shared);
+    return shared;
 }
 
 }  // namespace ofd

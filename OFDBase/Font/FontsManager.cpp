@@ -186,17 +186,38 @@ TrueTypeFont *FontsManager::createFontSimilar(const FontRequest &font, const std
                   .arg(int(font.italic))
                   .arg(int(font.fixedWidth));
     }
+    return findOrMake(key, font, embedded ? &bytes : nullptr, document, nullptr);
+}
+
+TrueTypeFont *FontsManager::createFontSimilar(const FontRequest &font,
+                                              const std::shared_ptr<const std::vector<unsigned char>> &bytes,
+                                              const void *document)
+{
+    if (font.fontFile.empty() || !bytes || bytes->empty())
+        return createFontSimilar(font, std::vector<unsigned char>(), document);
+    // The entry keeps the bytes, so their address names this one file for as long as the entry lives.
+    const QString key = QStringLiteral("B|%1|%2|%3")
+                            .arg(quintptr(document))
+                            .arg(QString::fromStdString(font.fontFile))
+                            .arg(quintptr(bytes.get()));
+    return findOrMake(key, font, bytes.get(), document, bytes);
+}
+
+TrueTypeFont *FontsManager::findOrMake(const QString &key, const FontRequest &font,
+                                       const std::vector<unsigned char> *bytes, const void *document,
+                                       std::shared_ptr<const void> keepAlive)
+{
     if (TrueTypeFont *cached = fontCache.find(key))
         return cached;
-
     std::unique_ptr<TrueTypeFont> made;
-    if (embedded)
-        made = loadEmbedded(font, bytes);
+    if (bytes)
+        made = loadEmbedded(font, *bytes);
     if (!made)
         made = loadInstalled(font);
     if (!made)
         return nullptr;
-    return fontCache.insert(key, std::move(made), embedded ? document : nullptr);
+    // Whatever stands in for an embedded file is entered under its key, and so goes with the document.
+    return fontCache.insert(key, std::move(made), bytes ? document : nullptr, bytes ? std::move(keepAlive) : nullptr);
 }
 
 TrueTypeFont *FontsManager::createFontSimilar(const CT_Font &font, const std::vector<unsigned char> &bytes,

@@ -73,6 +73,11 @@ public:
                                     const void *document = nullptr);
     TrueTypeFont *createFontSimilar(const CT_Font &font, const std::vector<unsigned char> &bytes,
                                     const void *document = nullptr);
+    // The same for font file bytes that the document shares among its pages (null: none): the glyph fonts
+    // are known by the shared bytes themselves, which they keep until released, so nothing is compared.
+    TrueTypeFont *createFontSimilar(const FontRequest &font,
+                                    const std::shared_ptr<const std::vector<unsigned char>> &bytes,
+                                    const void *document);
     // Deletes the glyph fonts made for document, on every thread. Run it when no thread draws or measures
     // the document any more.
     void releaseDocumentFonts(const void *document);
@@ -87,6 +92,10 @@ public:
     size_t cachedFontCount() const { return fontCache.size(); }
 
 private:
+    // The font under key, else one made of the embedded bytes (when given) or the installed fonts, entered
+    // under key; null when none loads. With bytes, the entry belongs to document and holds keepAlive.
+    TrueTypeFont *findOrMake(const QString &key, const FontRequest &font, const std::vector<unsigned char> *bytes,
+                             const void *document, std::shared_ptr<const void> keepAlive);
     std::unique_ptr<TrueTypeFont> loadEmbedded(const FontRequest &font, const std::vector<unsigned char> &bytes);
     std::unique_ptr<TrueTypeFont> loadInstalled(const FontRequest &font);
     std::unique_ptr<TrueTypeFont> loadFamily(const QString &qtFamily, const QString &name, const FontRequest &font);

@@ -84,7 +84,7 @@ TrueTypeFont *GlyphFontCache::find(const QString &key)
 }
 
 TrueTypeFont *GlyphFontCache::insert(const QString &key, std::unique_ptr<TrueTypeFont> font,
-                                     const void *document)
+                                     const void *document, std::shared_ptr<const void> keepAlive)
 {
     const quint64 serial = currentThreadSerial();
     QMutexLocker locker(&mutex);
@@ -92,6 +92,7 @@ TrueTypeFont *GlyphFontCache::insert(const QString &key, std::unique_ptr<TrueTyp
     if (!entry.font) {
         entry.font = std::move(font);
         entry.document = document;
+        entry.keepAlive = std::move(keepAlive);
     }
     return entry.font.get();
 }
@@ -99,12 +100,12 @@ TrueTypeFont *GlyphFontCache::insert(const QString &key, std::unique_ptr<TrueTyp
 template <typename Predicate>
 void GlyphFontCache::eraseIf(Predicate predicate)
 {
-    std::vector<std::unique_ptr<TrueTypeFont>> doomed;
+    std::vector<Entry> doomed;
     {
         QMutexLocker locker(&mutex);
         for (auto it = entries.begin(); it != entries.end();) {
             if (predicate(it->first, it->second)) {
-                doomed.push_back(std::move(it->second.font));
+                doomed.push_back(std::move(it->second));
                 it = entries.erase(it);
             } else {
                 ++it;

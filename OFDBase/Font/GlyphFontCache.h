@@ -31,7 +31,9 @@ public:
     TrueTypeFont *find(const QString &key);
     // Enters font under key for the calling thread and returns it (the one already there when another entry
     // won the race). document is an identity only, never dereferenced; null for process-wide fonts.
-    TrueTypeFont *insert(const QString &key, std::unique_ptr<TrueTypeFont> font, const void *document);
+    // keepAlive is held as long as the entry (what the key names by address).
+    TrueTypeFont *insert(const QString &key, std::unique_ptr<TrueTypeFont> font, const void *document,
+                         std::shared_ptr<const void> keepAlive = nullptr);
     // Deletes every thread's fonts that were entered for document.
     void releaseDocument(const void *document);
     void releaseThread(quint64 serial);
@@ -42,6 +44,7 @@ private:
     struct Entry {
         std::unique_ptr<TrueTypeFont> font;
         const void *document = nullptr;
+        std::shared_ptr<const void> keepAlive;
     };
     using Key = std::pair<quint64, QString>;  // thread serial, font key
 

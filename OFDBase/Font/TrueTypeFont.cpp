@@ -72,6 +72,7 @@ bool TrueTypeFont::loadFromData(const QByteArray &data)
     QMutexLocker locker(&mutex);
     rawFont.loadFromData(data, nominalPixelSize, QFont::PreferNoHinting);
     unhinted.reset();
+    boxes.clear();
     if (rawFont.isValid()) {
         auto outlines = std::make_unique<UnhintedOutlines>(data);
         if (outlines->isValid())
@@ -87,6 +88,7 @@ bool TrueTypeFont::loadFromQFont(const QFont &font)
     unhintedFont.setHintingPreference(QFont::PreferNoHinting);
     rawFont = QRawFont::fromFont(unhintedFont, QFontDatabase::Any);
     unhinted.reset();
+    boxes.clear();
     return rawFont.isValid();
 }
 
@@ -129,6 +131,16 @@ QPainterPath TrueTypeFont::getUnicodeGlyphPath(const QString &text)
     return path;
 }
 
+template <typename Measure>
+QRectF TrueTypeFont::cachedBox(BoxKind kind, quint32 glyph, Measure measure)
+{
+    const auto key = std::make_tuple(kind, glyph, rawFont.pixelSize());
+    const auto known = boxes.find(key);
+    if (known != boxes.end())
+        return known->second;
+    return boxes[key] = measure();
+}
+
 QRectF TrueTypeFont::getBoundingRect(const QString &text)
 {
     QMutexLocker locker(&mutex);
@@ -137,18 +149,33 @@ QRectF TrueTypeFont::getBoundingRect(const QString &text)
     const QList<quint32> glyphs = rawFont.glyphIndexesForString(text);
     if (glyphs.isEmpty())
         return {0, 0, 0, 0};
-    // The outline's bounds: QRawFont::boundingRect gives FreeType's grid-fitted metrics in whole pixels,
-    // and pixels are millimetres here.
-    const QRectF box = rawFont.pathForGlyph(glyphs.first()).boundingRect();
-    if (box.width() > 0 && box.height() > 0)
-        return box;
+    return cachedBox(BoxKind::Outline, glyphs.first(), [this, glyph = glyphs.first()]() -> QRectF {
+        // The outline's bounds: QRawFont::boundingRect gives FreeType's grid-fitted metrics in whole
+        // pixels, and pixels are millimetres here.
+        const QRectF box = rawFont.pathForGlyph(glyph).boundingRect();
+        if (box.width() > 0 && box.height() > 0)
+            return box;
+        // No ink: the advance and the line height in the same units, so that the character keeps its place.
+        const QList<QPointF> advances =
+            rawFont.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
+        const qreal advance = advances.isEmpty() ? 0 : advances.first().x();
+        return {0, -rawFont.ascent(), advance, rawFont.ascent() + rawFont.descent()};
+    });
+}
 
-    qDebug() << "rect empty";
-    // No ink: the advance and the line height in the same units, so that the character keeps its place.
-    const QList<QPointF> advances =
-        rawFont.advancesForGlyphIndexes(QList<quint32>{glyphs.first()}, QRawFont::UseDesignMetrics);
-    const qreal advance = advances.isEmpty() ? 0 : advances.first().x();
-    return {0, -rawFont.ascent(), advance, rawFont.ascent() + rawFont.descent()};
+QRectF TrueTypeFont::glyphBoundingRect(quint32 glyph)
+{
+    QMutexLocker locker(&mutex);
+    if (!rawFont.isValid())
+        return {0, 0, 0, 0};
+    return cachedBox(BoxKind::Metrics, glyph, [this, glyph]() -> QRectF {
+        const QRectF box = rawFont.boundingRect(glyph);
+        if (box.width() > 0 && box.height() > 0)
+            return box;
+        const QList<QPointF> advances = rawFont.advancesForGlyphIndexes(QList<quint32>{glyph});
+        const qreal advance = advances.isEmpty() ? 0 : advances.first().x();
+        return QRectF(0, -rawFont.ascent(), advance, rawFont.ascent() + rawFont.descent());
+    });
 }
 
 }  // namespace ofd

@@ -7,7 +7,9 @@
 // therefore hands each thread its own glyph fonts and drops them when the thread ends.
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <QFont>
@@ -64,6 +66,9 @@ public:
     // advance as width and ascent plus descent as height, so that it still occupies room in extracted text.
     // (0, 0, 0, 0) for an invalid font or an empty text.
     QRectF getBoundingRect(const QString &text);
+    // The raw font's box of a glyph at its pixel size, in the same units; a glyph without ink gets its
+    // advance as width and ascent plus descent as height. (0, 0, 0, 0) for an invalid font.
+    QRectF glyphBoundingRect(quint32 glyph);
 
     void setFamilyName(const QString &name) { familyName = name; }
     QString getFamilyName() const { return familyName; }
@@ -73,7 +78,14 @@ public:
 private:
     bool loadFromData(const QByteArray &data);
 
+    // A box of the glyph (outline or metrics) at the raw font's pixel size, measured once per glyph and
+    // size: the text of a long document measures the same few thousand glyphs again and again.
+    enum class BoxKind : quint8 { Outline, Metrics };
+    template <typename Measure>
+    QRectF cachedBox(BoxKind kind, quint32 glyph, Measure measure);
+
     mutable QMutex mutex;
+    std::map<std::tuple<BoxKind, quint32, qreal>, QRectF> boxes;
     QRawFont rawFont;
     std::unique_ptr<UnhintedOutlines> unhinted;  // null for a font from Qt's matching or unreadable bytes
     QString familyName;

@@ -20,9 +20,9 @@ public:
         return handler && handler->getColorSpace(id, out);
     }
     bool font(const ST_TID &id, CT_Font &out) override { return handler && handler->getFont(id, out); }
-    std::vector<unsigned char> fontBytes(const CT_Font &font) override
+    std::shared_ptr<const std::vector<unsigned char>> fontBytes(const CT_Font &font) override
     {
-        return handler ? handler->fetchFontRaw(font) : std::vector<unsigned char>();
+        return handler ? handler->fontFileBytes(font) : nullptr;
     }
     bool imageBytes(CT_Image *image, std::vector<unsigned char> &out) override
     {

@@ -1,5 +1,6 @@
 #include "Render/OutlineBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -62,7 +63,11 @@ void OutlineBuilder::appendArc(QPainterPath &path, double rx, double ry, double 
         return;
     rx = std::fabs(rx);
     ry = std::fabs(ry);
-    if (rx == 0 || ry == 0 || !std::isfinite(rx) || !std::isfinite(ry)) {
+    // An arc without a radius is the straight line to its end. So is one whose radii are too small or too
+    // large to square in floating point (1e-300, 1e300): the ellipse's equations would divide by zero or
+    // lose every digit, and such an arc is a line at any scale a page is seen at.
+    const double radiusProduct = rx * rx * ry * ry;
+    if (!(rx * rx > 0) || !(ry * ry > 0) || !std::isfinite(radiusProduct)) {
         path.lineTo(x, y);
         return;
     }
@@ -91,6 +96,10 @@ void OutlineBuilder::appendArc(QPainterPath &path, double rx, double ry, double 
 
     const double startAngle = angleBetween(1, 0, (x1p - cxp) / rx, (y1p - cyp) / ry);
     double sweepAngle = angleBetween((x1p - cxp) / rx, (y1p - cyp) / ry, (-x1p - cxp) / rx, (-y1p - cyp) / ry);
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(startAngle) || !std::isfinite(sweepAngle)) {
+        path.lineTo(x, y);
+        return;
+    }
     if (!sweep && sweepAngle > 0)
         sweepAngle -= 2 * M_PI;
     else if (sweep && sweepAngle < 0)
@@ -100,7 +109,8 @@ void OutlineBuilder::appendArc(QPainterPath &path, double rx, double ry, double 
     auto onEllipse = [&](double ux, double uy) {
         return QPointF(cx + rx * cosPhi * ux - ry * sinPhi * uy, cy + rx * sinPhi * ux + ry * cosPhi * uy);
     };
-    const int segments = std::max(1, int(std::ceil(std::fabs(sweepAngle) / (M_PI / 2) - 1e-9)));
+    // At most a full turn: one to four quarter segments.
+    const int segments = std::clamp(int(std::ceil(std::fabs(sweepAngle) / (M_PI / 2) - 1e-9)), 1, 4);
     const double step = sweepAngle / segments;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
     double angle = startAngle;

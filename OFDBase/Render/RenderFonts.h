@@ -49,6 +49,11 @@ public:
     static std::vector<float> slantMatrix(const SyntheticStyle &synthetic);
     // The width of the pen that emboldens a glyph, in the units of the size.
     static double emboldenWidth(double size) { return size / 24; }
+    // Whether a text of this Size (millimetres) has glyphs to draw and measure. A text of Size 0 (also a
+    // missing or unreadable Size) shows nothing. Nor does one beyond kMaxTextSize, ten metres, far above any
+    // page: the font engine could not scale glyphs to it.
+    static constexpr double kMaxTextSize = 10000;
+    static bool hasGlyphSize(double size) { return size > 0 && size <= kMaxTextSize; }
 };
 
 }  // namespace ofd

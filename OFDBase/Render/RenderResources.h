@@ -24,8 +24,9 @@ public:
     virtual bool drawParams(const ST_TID &id, std::vector<CT_DrawParam> &out) = 0;
     virtual bool colorSpace(const ST_TID &id, CT_ColorSpace &out) = 0;
     virtual bool font(const ST_TID &id, CT_Font &out) = 0;
-    // The bytes of the font's embedded file; empty when it has none.
-    virtual std::vector<unsigned char> fontBytes(const CT_Font &font) = 0;
+    // The bytes of the font's embedded file, one shared copy per file for the whole document; null when it
+    // has none.
+    virtual std::shared_ptr<const std::vector<unsigned char>> fontBytes(const CT_Font &font) = 0;
     // The bytes of the picture an image object shows, and of its mask.
     virtual bool imageBytes(CT_Image *image, std::vector<unsigned char> &out) = 0;
     virtual bool imageMaskBytes(CT_Image *image, std::vector<unsigned char> &out) = 0;

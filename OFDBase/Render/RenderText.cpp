@@ -29,8 +29,8 @@ const Render::GlyphFace &Render::glyphFace(CT_Text *text)
     static const GlyphFace none;
     if (!page || !text || text->getFont().value == 0)
         return none;
-    // Fetching and matching a font is costly (an embedded file is unpacked each time): once per resource and
-    // style. The resource's own style is the same for every text of it, so the text's own style tells apart.
+    // Matching a font takes lookups and a look at its faces: once per resource and style. The resource's own
+    // style is the same for every text of it, so the text's own style tells apart.
     const auto key = std::make_pair(text->getFont().value, RenderFonts::styleOf(text, CT_Font()));
     const auto known = faces.find(key);
     if (known != faces.end())
@@ -38,7 +38,7 @@ const Render::GlyphFace &Render::glyphFace(CT_Text *text)
     GlyphFace face;
     CT_Font font;
     if (resources->font(text->getFont(), font)) {
-        std::vector<unsigned char> bytes;
+        std::shared_ptr<const std::vector<unsigned char>> bytes;
         if (font.getFontFile().isValid())
             bytes = resources->fontBytes(font);
         const TextStyle style = RenderFonts::styleOf(text, font);
@@ -61,7 +61,8 @@ TrueTypeFont *Render::getFont(CT_Text *text)
 {
     TrueTypeFont *glyphs = glyphFont(text);
     // The font is shared by every text of this resource: each takes it at its own size, in millimetres.
-    if (glyphs && glyphs->getRawFont() && text->getSize() > 0 && glyphs->getRawFont()->pixelSize() != text->getSize())
+    if (glyphs && glyphs->getRawFont() && RenderFonts::hasGlyphSize(text->getSize()) &&
+        glyphs->getRawFont()->pixelSize() != text->getSize())
         glyphs->getRawFont()->setPixelSize(text->getSize());
     return glyphs;
 }
@@ -83,7 +84,7 @@ QTransform Render::chatMatrix(CT_Text *text, double x, double y, double size, st
 
 void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &params, const QTransform &matrix)
 {
-    if (!text)
+    if (!text || !RenderFonts::hasGlyphSize(text->getSize()))
         return;
     const unsigned strokeColor = getStrokeColor(text->getStrokeColor(), CT_Color(), params);
     const unsigned fillColor = getFillColor(text->getFillColor(), CT_Color(), params);
@@ -115,7 +116,7 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
                 continue;
             }
             const QPainterPath &outline = glyphOutline(font, index);
-            if (outline.isEmpty() || scale <= 0) {
+            if (outline.isEmpty()) {
                 LOG_INFO << "QPainterPath  shape is null ";
                 continue;
             }

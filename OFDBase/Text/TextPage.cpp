@@ -90,6 +90,8 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const Syn
     if (!text)
         return;
     const double size = text->getSize();
+    // A text without a size keeps its characters, but they have no box (as their glyphs have no ink).
+    const bool measured = RenderFonts::hasGlyphSize(size);
     const std::vector<float> slant = RenderFonts::slantMatrix(synthetic);
     for (const TextCodeLayout &code : GlyphLayout::layout(text)) {
         contentList.emplace_back(code.text, text);
@@ -102,7 +104,7 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const Syn
                 const char32_t point = code.codePoints[static_cast<size_t>(c)];
                 const QString character = QString::fromUcs4(&point, 1);
                 // A glyph showing several characters is measured once; they all get its box.
-                if (c == glyph.firstChar)
+                if (c == glyph.firstChar && measured)
                     box = matrix.mapRect(glyphBoxOf(glyph, character, measure));
                 for (QChar unit : character) {
                     TextChar record;

@@ -1,8 +1,11 @@
 #include "package/ZipArchive.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 
 #include "FileIO.h"
 #include "NanoLog.h"
@@ -39,7 +42,92 @@ fs::path extractionTarget(const fs::path &root, const std::string &entryName)
     return target;
 }
 
+// Names compare without regard to ASCII letter case, as the package's readers always have.
+std::string folded(std::string text)
+{
+    for (char &c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+// Bytes are read in pieces of this size, so that memory follows what the entry really holds.
+constexpr std::uint64_t kReadPiece = std::uint64_t(1) << 20;
+
 }  // namespace
+
+struct ZipArchive::NameIndex {
+    std::vector<std::string> names;      // entry names in archive order
+    std::vector<std::int64_t> entries;   // the archive index of each name
+    std::unordered_map<std::string, size_t> byFolded;  // folded name -> first position with it
+    std::string foldedNames;             // every folded name followed by '\n', in order
+    std::vector<size_t> starts;          // where each name starts in foldedNames
+
+    // The position of the name that holds foldedNames[offset].
+    size_t positionAt(size_t offset) const
+    {
+        return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+    }
+};
+
+const ZipArchive::NameIndex &ZipArchive::names()
+{
+    if (index)
+        return *index;
+    auto made = std::make_shared<NameIndex>();
+    if (archive && archive->isOpen()) {
+        for (const ZipEntry &entry : archive->getEntries(State::Current)) {
+            const size_t position = made->names.size();
+            made->names.push_back(entry.getName());
+            made->entries.push_back(static_cast<std::int64_t>(entry.getIndex()));
+            std::string name = folded(entry.getName());
+            made->starts.push_back(made->foldedNames.size());
+            made->foldedNames += name;
+            made->foldedNames += '\n';
+            made->byFolded.emplace(std::move(name), position);
+        }
+    }
+    index = made;
+    return *index;
+}
+
+template <typename Bytes>
+bool ZipArchive::readPart(const std::string &name, Bytes &out)
+{
+    if (!archive || name.empty())
+        return false;
+    const std::string normalised = StrC::normalizePath(name);
+    LOG_INFO << "zip fetchString:" << normalised;
+    const NameIndex &known = names();
+    const auto found = known.byFolded.find(folded(normalised));
+    if (found == known.byFolded.end())
+        return false;
+    const ZipEntry entry = archive->getEntry(known.entries[found->second], State::Current);
+    if (entry.isNull())
+        return false;
+    if (entry.getSize() > kMaxPartBytes) {
+        LOG_CRIT << "package part " << entry.getName() << " declares " << entry.getSize()
+                 << " bytes, more than the " << kMaxPartBytes << " one part may hold: not read";
+        return false;
+    }
+    // The declared size is only the archive's word: the bytes are taken as they arrive, and the size is
+    // within the bound, so that reserving it cannot take more than a part may hold.
+    out.reserve(static_cast<size_t>(entry.getSize()));
+    const int result = archive->readEntry(
+        entry,
+        [&out](const void *data, std::uint64_t length) {
+            const auto *first = static_cast<const char *>(data);
+            out.insert(out.end(), first, first + length);
+            return true;
+        },
+        State::Current, kReadPiece);
+    if (result != 0) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
 
 ZipArchive::ZipArchive() : archive(std::make_shared<LIBZipArchive>()) {}
 
@@ -53,6 +141,7 @@ ZipArchive::~ZipArchive()
 bool ZipArchive::openZip(const fs::path &path, const ZipOpenMode &openMode)
 {
     mode = openMode;
+    forgetNames();
     return archive && archive->open(path.native(), "", LIBZipArchive::None,
                                     static_cast<LIBZipArchive::OpenMode>(openMode), false);
 }
@@ -63,6 +152,7 @@ bool ZipArchive::openZipStream(const std::vector<unsigned char> &data, const Zip
     if (!archive || data.empty() || data.size() > UINT_MAX || archive->isOpen())
         return false;
     mode = openMode;
+    forgetNames();
     bytes = data;
     if (archive->open(bytes.data(), static_cast<unsigned int>(bytes.size()), LIBZipArchive::ReadOnly, false))
         return true;
@@ -80,55 +170,61 @@ bool ZipArchive::save(const fs::path &)
     if (!archive)
         return false;
     archive->close();
+    forgetNames();
     return true;
 }
 
 std::string ZipArchive::fetchString(const std::string &name)
 {
-    if (!archive || name.empty())
-        return "";
-    const std::string normalised = StrC::normalizePath(name);
-    LOG_INFO << "zip fetchString:" << normalised;
-    const ZipEntry entry = archive->getEntry(normalised, false, false, State::Current);
-    return entry.isNull() ? std::string() : entry.readAsText();
+    std::string text;
+    return readPart(name, text) ? text : std::string();
 }
 
 std::vector<unsigned char> ZipArchive::fetchRaw(const std::string &name)
 {
-    if (!archive || name.empty())
-        return {};
-    const std::string normalised = StrC::normalizePath(name);
-    LOG_INFO << "zip fetchString:" << normalised;
-    const ZipEntry entry = archive->getEntry(normalised, false, false, State::Current);
-    return entry.isNull() ? std::vector<unsigned char>() : entry.readAsBuffer();
+    std::vector<unsigned char> raw;
+    return readPart(name, raw) ? raw : std::vector<unsigned char>();
 }
 
 bool ZipArchive::hasFiles(const std::string &name)
 {
     if (!archive || name.empty())
         return false;
-    return archive->hasEntry(StrC::normalizePath(name), false, false, State::Current);
+    const NameIndex &known = names();
+    return known.byFolded.count(folded(StrC::normalizePath(name))) != 0;
 }
 
 std::string ZipArchive::getRealFile(const std::string &name)
 {
     if (!archive || name.empty())
         return "";
-    const std::string normalised = StrC::normalizePath(name);
-    for (const ZipEntry &entry : archive->getEntries(State::Current)) {
-        if (StrC::Find(entry.getName(), normalised, true) != std::string::npos)
-            return entry.getName();
+    const NameIndex &known = names();
+    const std::string wanted = folded(StrC::normalizePath(name));
+    if (wanted.empty() || wanted.find('\n') != std::string::npos) {
+        for (const std::string &entryName : known.names) {
+            if (!entryName.empty() && StrC::Find(entryName, wanted, true) != std::string::npos)
+                return entryName;
+        }
+        return "";
     }
-    return "";
+    // One search through all names: the first match lies in the first entry that contains the name, and
+    // never spans two names, since the name holds no separator.
+    const auto begin = known.foldedNames.begin(), end = known.foldedNames.end();
+    const auto match = std::search(begin, end, std::boyer_moore_horspool_searcher(wanted.begin(), wanted.end()));
+    if (match == end)
+        return "";
+    return known.names[known.positionAt(static_cast<size_t>(match - begin))];
 }
 
 bool ZipArchive::addFile(const std::string &entryName, const fs::path &file)
 {
+    forgetNames();
     return archive && archive->addFile(entryName, file.string());
 }
 
 bool ZipArchive::addEntry(const std::string &directoryName)
 {
+    forgetNames();
     return archive && archive->addEntry(directoryName);
 }
 
@@ -136,6 +232,7 @@ bool ZipArchive::addData(const std::string &entryName, const void *data, std::in
 {
     if (!archive || length < 0)
         return false;
+    forgetNames();
     return archive->addData(entryName, data, static_cast<std::uint64_t>(length), freeData);
 }
 
@@ -150,16 +247,19 @@ bool ZipArchive::addData(const std::string &entryName, const std::vector<signed 
         return false;
     if (copy)
         std::memcpy(copy, data.data(), data.size());
+    forgetNames();
     return archive->addData(entryName, copy, data.size(), true);
 }
 
 int ZipArchive::renameEntry(const std::string &name, const std::string &newName)
 {
+    forgetNames();
     return archive ? archive->renameEntry(name, newName) : 0;
 }
 
 int ZipArchive::deleteEntry(const std::string &name)
 {
+    forgetNames();
     return archive ? archive->deleteEntry(name) : 0;
 }
 

@@ -4,6 +4,10 @@
 // of names do not matter), and finds the entry a location in an XML part most likely means. The writing
 // operations are for tools; the reader never calls them. Always held by std::shared_ptr; not thread-safe
 // (callers serialise access to one document).
+//
+// Lookups go through an index of the entry names made once per archive state, so that a package of
+// thousands of pages is not searched entry by entry for each of its parts. Reads never trust the size an
+// entry declares: a part is read with a bound and refused beyond kMaxPartBytes.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +23,12 @@ namespace ofd {
 
 class ZipArchive : public std::enable_shared_from_this<ZipArchive> {
 public:
+    // The most one part (an XML part, a picture, a font file) may inflate to. Real packages stay far below:
+    // their largest parts are scanned pictures and font files of some tens of megabytes. A part beyond it is
+    // refused with an error in the log and reads as missing, so that a small crafted package cannot make
+    // the reader inflate gigabytes.
+    static constexpr std::uint64_t kMaxPartBytes = std::uint64_t(256) << 20;
+
     // The wrapper's open modes.
     enum ZipOpenMode { ReadOnly = 1, Write = 2, New = 3 };
 
@@ -60,7 +70,16 @@ public:
     static bool compressZip(const std::filesystem::path &folder, const std::filesystem::path &zipFile);
 
 private:
+    struct NameIndex;
+    // The index of the current entry names, made on first use after opening or a change.
+    const NameIndex &names();
+    void forgetNames() { index.reset(); }
+    // The whole entry into out, appended in pieces; false when it is missing, unreadable or too large.
+    template <typename Bytes>
+    bool readPart(const std::string &name, Bytes &out);
+
     std::shared_ptr<libzippp::LIBZipArchive> archive;
+    std::shared_ptr<const NameIndex> index;
     ZipOpenMode mode = ReadOnly;
     // The bytes of a package opened from memory: the archive reads them in place for its whole life.
     std::vector<unsigned char> bytes;

@@ -156,6 +156,35 @@ TEST_F(ZipArchiveTest, ReadsWholeOrLimitedContent)
     EXPECT_EQ(root.readAsText(), "");
 }
 
+TEST_F(ZipArchiveTest, ReadsLargeEntriesWholeAndRefusesSizesTheDataDoesNotHave)
+{
+    // Several megabytes arrive in growing blocks and come out whole.
+    std::string large(3 * 1024 * 1024 + 5, 'a');
+    for (size_t i = 0; i < large.size(); i += 4096)
+        large[i] = char('0' + i % 10);
+    LIBZipArchive archive(zipFile({{"large.bin", large}}));
+    ASSERT_TRUE(archive.open());
+    EXPECT_EQ(archive.getEntry("large.bin").readAsText(), large);
+
+    // An entry whose directory claims 4 GiB over a few bytes fails, without taking 4 GiB first (the
+    // operating system would grant the block and leave it untouched, so the read must fail cleanly).
+    std::string zip = marvane::test::buildZip({{"small.txt", "a few bytes"}});
+    for (size_t at = 0; at + 4 <= zip.size(); ++at) {
+        std::uint32_t signature;
+        std::memcpy(&signature, zip.data() + at, 4);
+        const std::uint32_t claimed = 0xFFFFFFF0u;
+        if (signature == 0x04034b50)
+            std::memcpy(zip.data() + at + 22, &claimed, 4);
+        else if (signature == 0x02014b50)
+            std::memcpy(zip.data() + at + 24, &claimed, 4);
+    }
+    LIBZipArchive claiming;
+    ASSERT_TRUE(claiming.open(zip.data(), static_cast<unsigned>(zip.size())));
+    const ZipEntry entry = claiming.getEntry("small.txt");
+    EXPECT_EQ(entry.getSize(), 0xFFFFFFF0u);
+    EXPECT_EQ(entry.readAsBinary(), nullptr);
+}
+
 TEST_F(ZipArchiveTest, StreamsContentInChunks)
 {
     std::string big(1000, '\0');

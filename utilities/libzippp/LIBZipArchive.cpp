@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -449,17 +450,31 @@ void *LIBZipArchive::readEntry(const ZipEntry &entry, bool asText, State state, 
     if (!file)
         return nullptr;
     const std::uint64_t wanted = (limit == 0 || limit > entry.size) ? entry.size : limit;
-    const std::uint64_t blockSize = wanted + (asText ? 1 : 0);
-    char *block = new (std::nothrow) char[std::max<std::uint64_t>(blockSize, 1)];
+    const std::uint64_t extra = asText ? 1 : 0;
+    // The size is the archive's word only: the block grows with the bytes that really arrive, so that an
+    // entry claiming gigabytes over a few bytes of data takes no more than those.
+    constexpr std::uint64_t firstBlock = std::uint64_t(1) << 20;
+    std::uint64_t capacity = std::min(wanted, firstBlock);
+    std::unique_ptr<char[]> block(new (std::nothrow) char[capacity + extra + 1]);
+    std::uint64_t done = 0;
+    while (block) {
+        const zip_int64_t n = readFully(file.get(), block.get() + done, capacity - done);
+        if (n < 0 || static_cast<std::uint64_t>(n) != capacity - done)
+            return nullptr;
+        done = capacity;
+        if (done == wanted)
+            break;
+        capacity = std::min(wanted, capacity * 2);
+        std::unique_ptr<char[]> larger(new (std::nothrow) char[capacity + extra + 1]);
+        if (larger)
+            std::memcpy(larger.get(), block.get(), done);
+        block = std::move(larger);
+    }
     if (!block)
         return nullptr;
-    if (readFully(file.get(), block, wanted) != static_cast<zip_int64_t>(wanted)) {
-        delete[] block;
-        return nullptr;
-    }
     if (asText)
         block[wanted] = '\0';
-    return block;
+    return block.release();
 }
 
 void *LIBZipArchive::readEntry(const std::string &name, bool asText, State state, std::uint64_t limit) const

@@ -2,6 +2,7 @@
 // Resources a test hands the renderer directly, by ID, in place of a package's resource files.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,16 @@ public:
     }
     bool colorSpace(const ofd::ST_TID &id, ofd::CT_ColorSpace &out) override { return find(colorSpaces, id, out); }
     bool font(const ofd::ST_TID &id, ofd::CT_Font &out) override { return find(fonts, id, out); }
-    std::vector<unsigned char> fontBytes(const ofd::CT_Font &font) override
+    // Like a package, hands out one shared copy of each font file.
+    std::shared_ptr<const std::vector<unsigned char>> fontBytes(const ofd::CT_Font &font) override
     {
         const auto it = fontFiles.find(font.getID().value);
-        return it == fontFiles.end() ? std::vector<unsigned char>()
-                                     : std::vector<unsigned char>(it->second.begin(), it->second.end());
+        if (it == fontFiles.end())
+            return nullptr;
+        auto &shared = sharedFontFiles[font.getID().value];
+        if (!shared)
+            shared = std::make_shared<const std::vector<unsigned char>>(it->second.begin(), it->second.end());
+        return shared;
     }
     bool imageBytes(ofd::CT_Image *image, std::vector<unsigned char> &out) override
     {
@@ -46,6 +52,8 @@ public:
     const void *fontOwner() const override { return this; }
 
 private:
+    std::map<unsigned long long, std::shared_ptr<const std::vector<unsigned char>>> sharedFontFiles;
+
     template <typename T>
     static bool find(const std::map<unsigned long long, T> &table, const ofd::ST_TID &id, T &out)
     {

@@ -75,3 +75,26 @@ TEST(OutlineBuilder, ArcFlagsRadiiAndRotation)
     EXPECT_EQ(flat.elementCount(), 2);
     EXPECT_EQ(flat.currentPosition(), QPointF(10, 0));
 }
+
+TEST(OutlineBuilder, DegenerateRadiiDrawTheChordWithFiniteNumbers)
+{
+    // Radii too small or too large to square, or no number at all, leave a straight line to the arc's end;
+    // nothing becomes NaN or an endless curve.
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const std::pair<double, double> cases[] = {{1e-300, 1e-300}, {1e-300, 5}, {5, 1e-300}, {1e300, 1e300},
+                                               {1e200, 3},       {nan, nan},  {inf, 5}};
+    for (const auto &[rx, ry] : cases) {
+        SCOPED_TRACE(testing::Message() << rx << " " << ry);
+        QPainterPath path;
+        path.moveTo(0, 0);
+        OutlineBuilder::appendArc(path, rx, ry, 0, true, true, 10, 0);
+        ASSERT_EQ(path.elementCount(), 2);
+        EXPECT_EQ(path.elementAt(1).type, QPainterPath::LineToElement);
+        EXPECT_EQ(path.currentPosition(), QPointF(10, 0));
+    }
+    // As written in path data, and tiny but squarable radii still grow to half of the chord, like any radius
+    // too small for it.
+    EXPECT_EQ(OutlineBuilder::build("M 0 0 A 1e-300 1e-300 0 1 1 10 0").elementCount(), 2);
+    const QPainterPath tiny = OutlineBuilder::build("M 10 0 A 1e-100 1e-100 0 0 1 20 0");
+    EXPECT_LT(worstEllipseError(tiny, 15, 0, 5, 5), 1e-3);
+}

@@ -136,3 +136,31 @@ TEST(TextStyle, ExtractedBoxesFollowTheSlant)
         EXPECT_NEAR(slanted.height(), straight.height(), 0.05);
     }
 }
+
+TEST(TextStyle, TextWithoutAUsableSizeShowsNothingAndKeepsItsCharacters)
+{
+    // Size 0, no Size at all, or a size no font can be scaled to: nothing is drawn (in bold too, whose pen
+    // width follows the size), the page's other text still is, and the characters are extracted without
+    // boxes.
+    for (const FontCase &font : kFonts) {
+        for (const char *size : {R"(Size="0")", "", R"(Size="-3")", R"(Size="1e300")"}) {
+            SCOPED_TRACE(std::string(font.name) + " " + size);
+            RenderPackage package = styledText(font, "");
+            package.content = layer(std::string(R"(<ofd:TextObject ID="3" Boundary="0 0 100 50" Font="50" )") +
+                                    size + R"( Weight="800"><ofd:TextCode X="10" Y="30">HIH</ofd:TextCode>)"
+                                    R"(</ofd:TextObject><ofd:TextObject ID="4" Boundary="0 0 100 50" Font="50" )"
+                                    R"(Size="5"><ofd:TextCode X="60" Y="40">H</ofd:TextCode></ofd:TextObject>)");
+            OpenedPage page(package);
+            const QImage image = page.render(kImageSize);
+            EXPECT_GT(inkOf(image), 0) << "the sized text is drawn";
+            EXPECT_NEAR(firstInkOfRow(image, true), firstInkOfRow(image, false), 1) << "ink only of the upright H";
+            EXPECT_GE(firstInkOfRow(image, true), 4 * 60 - 2);
+
+            ofd::TextPage text(page.page());
+            text.init();
+            ASSERT_EQ(text.countChars(), 4);
+            EXPECT_TRUE(text.getCharBox(0).isEmpty());
+            EXPECT_FALSE(text.getCharBox(3).isEmpty());
+        }
+    }
+}

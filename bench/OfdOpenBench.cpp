@@ -1,0 +1,175 @@
+// Opening speed and memory of the OFD engine on long documents, and the time to a first page.
+//
+//   build/test/bin/ofd_open_bench [pages]
+//
+// Makes a long package the way a producer writes one: the pages of the corpus's eleven_pages_font.ofd
+// repeated until there are `pages` of them (default 1000), each page its own content part, every page using
+// the one embedded font resource of the document. Then, each in a fresh handler, it opens packages of a
+// quarter, half and all of those pages and takes the text of every page, and prints the time, the time per
+// page (which stays flat when the cost grows linearly with pages) and the peak resident memory of each run.
+// Last it opens two corpus documents and renders their first page at 96 dpi, timing open plus render.
+//
+// Goals: open plus text of 1000 pages under 0.3 s and under 150 MB peak; a first page under 100 ms. A Java
+// OFD library was measured at 0.25-0.6 s for the same work on a 1012-page package. The figures go to the
+// standard error stream; the engine's own line for every part it parses stays on the standard output.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "Document/Document.h"
+#include "Document/Page.h"
+#include "Engine/OFDFileHandler.h"
+#include "Font/FontsManager.h"
+#include "Render/Render.h"
+#include "Text/TextPage.h"
+#include "libzippp/LIBZipArchive.h"
+
+namespace {
+
+using bench::peakResidentKiB;
+using bench::pixelsAt;
+using bench::resetPeak;
+
+// Processor time of the process in seconds: beside the wall time, it shows the cost on a busy machine.
+double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+std::string readEntry(libzippp::LIBZipArchive &zip, const std::string &name)
+{
+    const libzippp::ZipEntry entry = zip.getEntry(name);
+    return entry.isNull() ? std::string() : entry.readAsText();
+}
+
+// Writes a package of `pageCount` pages made of the source document's pages in turn; false on failure.
+bool writeLongPackage(const QString &source, const QString &target, int pageCount)
+{
+    libzippp::LIBZipArchive in;
+    if (!in.open(source.toStdString(), "", libzippp::LIBZipArchive::None, libzippp::LIBZipArchive::ReadOnly))
+        return false;
+    const std::string document = readEntry(in, "Doc_1/Document.xml");
+    // The source's pages in order: (ID, content part).
+    QList<std::pair<QString, std::string>> pages;
+    static const QRegularExpression pageElement(QStringLiteral("<ofd:Page ID=\"(\\d+)\" BaseLoc=\"([^\"]+)\"/>"));
+    for (auto match = pageElement.globalMatch(QString::fromStdString(document)); match.hasNext();) {
+        const auto found = match.next();
+        pages.append({found.captured(1), readEntry(in, "Doc_1/" + found.captured(2).toStdString())});
+    }
+    if (pages.isEmpty())
+        return false;
+
+    QFile::remove(target);
+    libzippp::LIBZipArchive out;
+    if (!out.open(target.toStdString(), "", libzippp::LIBZipArchive::None, libzippp::LIBZipArchive::New))
+        return false;
+    // The package keeps the blocks until it is written: they live in this list until then.
+    std::vector<std::string> blocks;
+    blocks.reserve(static_cast<size_t>(pageCount) + 8);
+    auto add = [&](const std::string &name, std::string bytes) {
+        blocks.push_back(std::move(bytes));
+        return out.addData(name, blocks.back().data(), blocks.back().size());
+    };
+    bool ok = true;
+    for (const libzippp::ZipEntry &entry : in.getEntries()) {
+        const std::string &name = entry.getName();
+        if (name.find("/Pages/") == std::string::npos && name != "Doc_1/Document.xml")
+            ok = ok && add(name, entry.readAsText());
+    }
+    QString pageList;
+    for (int i = 0; i < pageCount; ++i) {
+        const auto &page = pages[i % pages.size()];
+        const QString loc = QStringLiteral("Pages/Page_%1/Content.xml").arg(i);
+        pageList += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"%2\"/>").arg(10000 + i).arg(loc);
+        ok = ok && add("Doc_1/" + loc.toStdString(), page.second);
+    }
+    QString longDocument = QString::fromStdString(document);
+    longDocument.replace(QRegularExpression(QStringLiteral("<ofd:Pages>.*</ofd:Pages>")),
+                         QStringLiteral("<ofd:Pages>") + pageList + QStringLiteral("</ofd:Pages>"));
+    ok = ok && add("Doc_1/Document.xml", longDocument.toStdString());
+    return out.close() == 0 && ok;
+}
+
+// Opens the package and takes the text of every page; false when it does not open.
+bool openWithText(const QString &file, size_t &pages, int &characters)
+{
+    ofd::OFDFileHandler handler;
+    if (!handler.openFile(file.toStdString()) || !handler.currentDocument())
+        return false;
+    characters = 0;
+    pages = handler.currentDocument()->getPages().size();
+    for (const auto &page : handler.currentDocument()->getPages())
+        characters += page->getTextPage()->countChars();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ofd::FontsManager::getInstance()->loadSysFontFiles();
+    const int fullCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+
+    QTemporaryDir folder;
+    const QString source = corpusFile("ofd/eleven_pages_font.ofd");
+    std::fprintf(stderr, "open plus the text of every page (pages of %s repeated, one shared font):\n",
+                qPrintable(QFileInfo(source).fileName()));
+    for (int count : {fullCount / 4, fullCount / 2, fullCount}) {
+        const QString package = folder.filePath(QStringLiteral("long_%1.ofd").arg(count));
+        if (count < 1 || !writeLongPackage(source, package, count)) {
+            std::fprintf(stderr, "cannot make a package of %d pages from %s\n", count, qPrintable(source));
+            return 1;
+        }
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        const double processorStart = processorSeconds();
+        size_t pages = 0;
+        int characters = 0;
+        if (!openWithText(package, pages, characters)) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(package));
+            return 1;
+        }
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        const double processor = processorSeconds() - processorStart;
+        std::fprintf(stderr, "  %5zu pages, %7d characters: %6.3f s (processor %6.3f s), %5.3f ms/page, peak %6.1f MiB%s\n",
+                    pages, characters, seconds, processor, seconds * 1000 / pages, peakResidentKiB() / 1024.0,
+                    count == fullCount ? "   (goal: 0.3 s, 150 MB for 1000 pages)" : "");
+    }
+
+    std::fprintf(stderr, "open and render the first page at 96 dpi (goal: 100 ms):\n");
+    for (const QString &name : {QStringLiteral("ofd/eleven_pages_font.ofd"),
+                                QStringLiteral("ofd/embedded_fonts_annots.ofd")}) {
+        QElapsedTimer timer;
+        timer.start();
+        ofd::OFDFileHandler handler;
+        if (!handler.openFile(corpusFile(name).toStdString()) || !handler.currentDocument() ||
+            handler.currentDocument()->getPages().empty()) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(name));
+            return 1;
+        }
+        const double opened = timer.nsecsElapsed() / 1e6;
+        ofd::Page *first = handler.currentDocument()->getPages().front().get();
+        const QImage image = ofd::Render::renderPageImage(first, pixelsAt(first->getPageSize(), 96), RenderOptions());
+        const double total = timer.nsecsElapsed() / 1e6;
+        std::fprintf(stderr, "  %-28s open %6.1f ms, first page %6.1f ms, together %6.1f ms%s\n",
+                    qPrintable(QFileInfo(name).fileName()), opened, total - opened, total,
+                    image.isNull() ? " (no image)" : "");
+    }
+    return 0;
+}

@@ -1,0 +1,278 @@
+// Crafted packages that try to make the engine take memory without bound: an entry whose directory claims
+// 4 GiB, a page that inflates past what one part may hold, and a page of millions of tiny objects. Each is
+// refused with an error in the log, as a failed open or an empty page, and no allocation on the way comes
+// near the size the package asks for (this program counts every operator new).
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "Document/Document.h"
+#include "Document/Page.h"
+#include "EngineFixtures.h"
+#include "LogLines.h"
+#include "package/ZipArchive.h"
+
+namespace {
+
+std::atomic<std::size_t> largestAllocation{0};
+
+}  // namespace
+
+// Every allocation of the program goes through here, so a test can see the largest one.
+void *operator new(std::size_t size)
+{
+    std::size_t seen = largestAllocation.load();
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+    if (void *memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void *memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void *memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+namespace {
+
+using marvane::test::buildZip;
+using marvane::test::documentRoot;
+using marvane::test::layerPage;
+using marvane::test::newLogLines;
+using marvane::test::ofdRoot;
+using marvane::test::ZipEntries;
+
+const char *const kPagePart = "Doc_0/Pages/Page_0/Content.xml";
+
+ZipEntries onePagePackage(const std::string &pageText)
+{
+    return {{"OFD.xml", ofdRoot()},
+            {"Doc_0/Document.xml", documentRoot("", {"Pages/Page_0/Content.xml"})},
+            {kPagePart, pageText}};
+}
+
+// Overwrites the 32-bit size an entry declares, in its local header and in the central directory.
+bool claimSize(std::string &zip, const std::string &entry, std::uint32_t size)
+{
+    int patched = 0;
+    for (const auto &[signature, sizeOffset, nameOffset] :
+         {std::tuple<std::uint32_t, size_t, size_t>{0x04034b50, 22, 30}, {0x02014b50, 24, 46}}) {
+        for (size_t at = 0; at + nameOffset + entry.size() <= zip.size(); ++at) {
+            std::uint32_t found;
+            std::memcpy(&found, zip.data() + at, 4);
+            if (found != signature || zip.compare(at + nameOffset, entry.size(), entry) != 0)
+                continue;
+            std::memcpy(zip.data() + at + sizeOffset, &size, 4);
+            ++patched;
+        }
+    }
+    return patched == 2;
+}
+
+// Opens the zip bytes; the largest allocation on the way is left in largest.
+std::unique_ptr<ofd::OFDFileHandler> openMeasured(const std::string &zip, bool &opened, std::size_t &largest)
+{
+    auto handler = std::make_unique<ofd::OFDFileHandler>();
+    const std::vector<unsigned char> bytes(zip.begin(), zip.end());
+    largestAllocation = 0;
+    opened = handler->openFile(bytes);
+    largest = largestAllocation;
+    return handler;
+}
+
+bool pageIsEmpty(ofd::OFDFileHandler &handler)
+{
+    ofd::Document *document = handler.currentDocument();
+    return document && document->getPages().size() == 1 &&
+           document->getPages()[0]->getContent()->getLayers().empty();
+}
+
+// A zip holding the entries, and kPagePart made of head, `repeat` copies of filler and tail, streamed into
+// the archive without ever being whole in memory.
+std::string zipWithStreamedPage(const ZipEntries &entries, const std::string &head, const std::string &filler,
+                                std::uint64_t repeat, const std::string &tail)
+{
+    struct Stream {
+        std::string head, filler, tail;
+        std::uint64_t repeat = 0;
+        std::uint64_t position = 0;  // bytes handed out
+        std::uint64_t size() const { return head.size() + filler.size() * repeat + tail.size(); }
+        // Copies up to length bytes from position on; the count copied.
+        std::uint64_t copy(char *out, std::uint64_t length) const
+        {
+            std::uint64_t at = position;
+            if (at < head.size())
+                return head.copy(out, length, at);
+            at -= head.size();
+            const std::uint64_t middle = filler.size() * repeat;
+            if (at >= middle)
+                return tail.copy(out, length, at - middle);
+            std::uint64_t done = 0;
+            while (done < length && at + done < middle) {
+                const std::uint64_t offset = (at + done) % filler.size();
+                const std::uint64_t piece = std::min({length - done, filler.size() - offset, middle - at - done});
+                std::memcpy(out + done, filler.data() + offset, piece);
+                done += piece;
+            }
+            return done;
+        }
+    };
+    auto callback = [](void *state, void *data, zip_uint64_t length, zip_source_cmd_t command) -> zip_int64_t {
+        auto *stream = static_cast<Stream *>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            stream->position = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const std::uint64_t count = stream->copy(static_cast<char *>(data), length);
+            stream->position += count;
+            return static_cast<zip_int64_t>(count);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *stat = static_cast<zip_stat_t *>(data);
+            zip_stat_init(stat);
+            stat->size = stream->size();
+            stat->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return 2 * sizeof(int);
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            return -1;
+        }
+    };
+    Stream stream{head, filler, tail, repeat};
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    zip_source_keep(buffer);
+    std::vector<std::string> kept;
+    for (const auto &[name, bytes] : entries) {
+        kept.push_back(bytes);
+        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, kept.back().data(), kept.back().size(), 0),
+                     ZIP_FL_ENC_UTF_8);
+    }
+    const zip_int64_t page =
+        zip_file_add(archive, kPagePart, zip_source_function(archive, callback, &stream), ZIP_FL_ENC_UTF_8);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(page), ZIP_CM_DEFLATE, 1);
+    std::string out;
+    if (zip_close(archive) == 0 && zip_source_open(buffer) == 0) {
+        zip_source_seek(buffer, 0, SEEK_END);
+        out.resize(static_cast<size_t>(zip_source_tell(buffer)));
+        zip_source_seek(buffer, 0, SEEK_SET);
+        zip_source_read(buffer, out.data(), static_cast<zip_uint64_t>(out.size()));
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    return out;
+}
+
+const std::size_t kFarBelowTheClaims = std::size_t(64) << 20;
+
+std::string onePathPage()
+{
+    return layerPage(R"(<ofd:PathObject ID="3" Boundary="0 0 10 10"><ofd:AbbreviatedData>)"
+                     R"(M 0 0 L 10 10</ofd:AbbreviatedData></ofd:PathObject>)");
+}
+
+// Opens the package: it opens, its page is empty, and nothing on the way took memory near what it asks for.
+void expectEmptyPage(const std::string &zip)
+{
+    bool opened = false;
+    std::size_t largest = 0;
+    auto handler = openMeasured(zip, opened, largest);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(pageIsEmpty(*handler));
+    EXPECT_LT(largest, kFarBelowTheClaims);
+}
+
+TEST(HostilePackages, AnEntryClaimingFourGibibytesIsRefusedUnread)
+{
+    newLogLines();
+    // The page part: the document opens with that page empty.
+    std::string zip = buildZip(onePagePackage(onePathPage()));
+    ASSERT_TRUE(claimSize(zip, kPagePart, 0xFFFFFFF0u));
+    expectEmptyPage(zip);
+    EXPECT_NE(newLogLines().find("Doc_0/Pages/Page_0/Content.xml declares 4294967280 bytes"), std::string::npos);
+
+    // The package root: nothing can be read, the open fails.
+    zip = buildZip(onePagePackage(onePathPage()));
+    ASSERT_TRUE(claimSize(zip, "OFD.xml", 0xFFFFFFF0u));
+    bool opened = true;
+    std::size_t largest = 0;
+    auto handler = openMeasured(zip, opened, largest);
+    EXPECT_FALSE(opened);
+    EXPECT_LT(largest, kFarBelowTheClaims);
+
+    // The same package as it was made opens with its page.
+    zip = buildZip(onePagePackage(onePathPage()));
+    handler = openMeasured(zip, opened, largest);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(pageIsEmpty(*handler));
+}
+
+TEST(HostilePackages, APageInflatingPastThePartLimitLeavesThePageEmpty)
+{
+    // A page whose XML comment inflates to a megabyte more than one part may hold; the package itself is small.
+    const std::string page = onePathPage();
+    const size_t comment = page.find("<ofd:Content>");
+    const std::uint64_t fill = (ofd::ZipArchive::kMaxPartBytes + (1 << 20)) / 1024;
+    ZipEntries entries = onePagePackage("");
+    entries.erase(kPagePart);
+    const std::string zip = zipWithStreamedPage(entries, page.substr(0, comment) + "<!--", std::string(1024, ' '),
+                                                fill, "-->" + page.substr(comment));
+    ASSERT_FALSE(zip.empty());
+    EXPECT_LT(zip.size(), std::size_t(8) << 20) << "a small package";
+    newLogLines();
+    expectEmptyPage(zip);
+    EXPECT_NE(newLogLines().find("one part may hold"), std::string::npos);
+}
+
+TEST(HostilePackages, APageOfMoreObjectsThanAPageMayHoldStaysEmpty)
+{
+    const std::string object = R"(<ofd:PathObject ID="9" Boundary="0 0 1 1"/>)";
+    ZipEntries entries = onePagePackage("");
+    entries.erase(kPagePart);
+    const std::string page = layerPage("@");
+    const size_t slot = page.find('@');
+
+    // One more than the limit: the page is refused before it is parsed.
+    newLogLines();
+    std::string zip = zipWithStreamedPage(entries, page.substr(0, slot), object, ofd::Page::kMaxPageElements,
+                                          page.substr(slot + 1));
+    expectEmptyPage(zip);
+    const std::string log = newLogLines();
+    EXPECT_NE(log.find("a page may hold: it is left empty"), std::string::npos) << log.substr(0, 2000);
+
+    // A dense page well within the limit is read whole.
+    zip = zipWithStreamedPage(entries, page.substr(0, slot), object, 10000, page.substr(slot + 1));
+    bool opened = false;
+    std::size_t largest = 0;
+    auto handler = openMeasured(zip, opened, largest);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(handler->currentDocument()->getPages()[0]->getContent()->getLayers().size(), 1u);
+    EXPECT_EQ(handler->currentDocument()->getPages()[0]->getContent()->getLayers()[0]->getPageBlocks().size(),
+              10000u);
+}
+
+}  // namespace
