@@ -177,13 +177,17 @@ bool ZipArchive::save(const fs::path &)
 std::string ZipArchive::fetchString(const std::string &name)
 {
     std::string text;
-    return readPart(name, text) ? text : std::string();
+    if (!readPart(name, text))
+        return {};
+    return text;
 }
 
 std::vector<unsigned char> ZipArchive::fetchRaw(const std::string &name)
 {
     std::vector<unsigned char> raw;
-    return readPart(name, raw) ? raw : std::vector<unsigned char>();
+    if (!readPart(name, raw))
+        return {};
+    return raw;
 }
 
 bool ZipArchive::hasFiles(const std::string &name)

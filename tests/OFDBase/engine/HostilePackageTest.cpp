@@ -20,6 +20,7 @@
 namespace {
 
 std::atomic<std::size_t> largestAllocation{0};
+std::atomic<std::size_t> allocatedInAll{0};
 
 }  // namespace
 
@@ -29,6 +30,7 @@ void *operator new(std::size_t size)
     std::size_t seen = largestAllocation.load();
     while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
     }
+    allocatedInAll += size;
     if (void *memory = std::malloc(size == 0 ? 1 : size))
         return memory;
     throw std::bad_alloc();
@@ -80,14 +82,18 @@ bool claimSize(std::string &zip, const std::string &entry, std::uint32_t size)
     return patched == 2;
 }
 
-// Opens the zip bytes; the largest allocation on the way is left in largest.
-std::unique_ptr<ofd::OFDFileHandler> openMeasured(const std::string &zip, bool &opened, std::size_t &largest)
+// Opens the zip bytes; the largest allocation on the way is left in largest, all bytes allocated in total.
+std::unique_ptr<ofd::OFDFileHandler> openMeasured(const std::string &zip, bool &opened, std::size_t &largest,
+                                                  std::size_t *total = nullptr)
 {
     auto handler = std::make_unique<ofd::OFDFileHandler>();
     const std::vector<unsigned char> bytes(zip.begin(), zip.end());
     largestAllocation = 0;
+    allocatedInAll = 0;
     opened = handler->openFile(bytes);
     largest = largestAllocation;
+    if (total)
+        *total = allocatedInAll;
     return handler;
 }
 
@@ -195,15 +201,17 @@ std::string onePathPage()
                      R"(M 0 0 L 10 10</ofd:AbbreviatedData></ofd:PathObject>)");
 }
 
-// Opens the package: it opens, its page is empty, and nothing on the way took memory near what it asks for.
-void expectEmptyPage(const std::string &zip)
+// Opens the package: it opens and its page is empty, and the allocations on the way stay below the bound,
+// each one and all of them together.
+void expectEmptyPage(const std::string &zip, std::size_t bound = kFarBelowTheClaims)
 {
     bool opened = false;
-    std::size_t largest = 0;
-    auto handler = openMeasured(zip, opened, largest);
+    std::size_t largest = 0, total = 0;
+    auto handler = openMeasured(zip, opened, largest, &total);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(pageIsEmpty(*handler));
-    EXPECT_LT(largest, kFarBelowTheClaims);
+    EXPECT_LT(largest, bound);
+    EXPECT_LT(total, bound);
 }
 
 TEST(HostilePackages, AnEntryClaimingFourGibibytesIsRefusedUnread)
@@ -256,11 +264,13 @@ TEST(HostilePackages, APageOfMoreObjectsThanAPageMayHoldStaysEmpty)
     const std::string page = layerPage("@");
     const size_t slot = page.find('@');
 
-    // One more than the limit: the page is refused before it is parsed.
+    // One more than the limit: the page is refused before it is parsed. Its text is read (once into the
+    // package's reading, once out of it), but no tree and no objects are made of it.
     newLogLines();
     std::string zip = zipWithStreamedPage(entries, page.substr(0, slot), object, ofd::Page::kMaxPageElements,
                                           page.substr(slot + 1));
-    expectEmptyPage(zip);
+    const std::size_t text = object.size() * ofd::Page::kMaxPageElements;
+    expectEmptyPage(zip, 3 * text);
     const std::string log = newLogLines();
     EXPECT_NE(log.find("a page may hold: it is left empty"), std::string::npos) << log.substr(0, 2000);
 
