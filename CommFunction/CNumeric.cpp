@@ -1,6 +1,7 @@
 #include "CNumeric.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -34,6 +35,21 @@ double toDouble(const std::string &text, std::size_t *index)
     errno = savedErrno;
     if (index != nullptr)
         *index = static_cast<std::size_t>(end - begin);
+    return value;
+}
+
+double readDouble(const char *text, double fallback) noexcept
+{
+    if (text == nullptr)
+        return fallback;
+    char *end = nullptr;
+    const int savedErrno = errno;
+    errno = 0;
+    const double value = strtod_l(text, &end, classicLocale());
+    const bool outOfRange = errno == ERANGE;
+    errno = savedErrno;
+    if (end == text || outOfRange || !std::isfinite(value))
+        return fallback;
     return value;
 }
 

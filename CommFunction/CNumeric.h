@@ -15,6 +15,11 @@ namespace cnumeric {
 // std::invalid_argument, a value out of range std::out_of_range.
 double toDouble(const std::string &text, std::size_t *index = nullptr);
 
+// The reader of every number written in a file's attribute or field: the number at the start of text with
+// the C rules (what follows it is ignored), or fallback when text is null, does not start with a number or
+// does not give a finite double ("1e999", "nan"). Never throws.
+double readDouble(const char *text, double fallback = 0) noexcept;
+
 // While alive, the calling thread formats and parses numbers with the C rules; every other category
 // (character classes for %ls conversions and the like) stays as it was.
 class Scope {

@@ -1,6 +1,7 @@
 #include "Attachment/Attachments.h"
 
 #include "Attachment/OriginalInvoice.h"
+#include "CNumeric.h"
 #include "Engine/PackageLocator.h"
 #include "NanoLog.h"
 #include "StrC.h"
@@ -35,7 +36,7 @@ bool Attachments::xmlAnalyzer(const pugi::xml_node &root)
         attachment->setFormat(node.attribute("Format").value());
         attachment->setCreationDate(DateText::toSeconds(node.attribute("CreationDate").value()));
         attachment->setModDate(DateText::toSeconds(node.attribute("ModDate").value()));
-        attachment->setSize(node.attribute("Size").as_double(0));
+        attachment->setSize(cnumeric::readDouble(node.attribute("Size").value()));
         attachment->setVisible(node.attribute("Visible").as_bool(true));
         if (const pugi::xml_attribute usage = node.attribute("Usage"))
             attachment->setUsage(usage.value());

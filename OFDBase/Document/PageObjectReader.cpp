@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "CNumeric.h"
 #include "NanoLog.h"
 #include "StrC.h"
 #include "basicStructure/CT_Clip.h"
@@ -43,9 +44,9 @@ TextCode readTextCode(const pugi::xml_node &element)
     TextCode code;
     // Only coordinates that are written are set: a code without X continues the previous code's line.
     if (const pugi::xml_attribute x = element.attribute("X"))
-        code.setX(x.as_double(0));
+        code.setX(cnumeric::readDouble(x.value()));
     if (const pugi::xml_attribute y = element.attribute("Y"))
-        code.setY(y.as_double(0));
+        code.setY(cnumeric::readDouble(y.value()));
     code.setDeltaX(ST_Array(element.attribute("DeltaX").value(), " "));
     code.setDeltaY(ST_Array(element.attribute("DeltaY").value(), " "));
     code.setContent(element.text().get());
@@ -123,7 +124,7 @@ bool PageObjectReader::readCommObject(CT_GraphicUnit *unit, const pugi::xml_node
 {
     unit->setObjID(ST_TID(element.attribute("ID").as_uint(0)));
     unit->setBoundary(ST_Box(element.attribute("Boundary").value(), " "));
-    unit->setLineWidth(element.attribute("LineWidth").as_double(0));
+    unit->setLineWidth(cnumeric::readDouble(element.attribute("LineWidth").value()));
     unit->setAlpha(element.attribute("Alpha").as_int(0));
     unit->setCTM(ST_Array(element.attribute("CTM").value(), " "));
     unit->setDrawParam(reference(element, "DrawParam"));
@@ -161,11 +162,11 @@ bool PageObjectReader::readTextObject(CT_Text *text, const pugi::xml_node &eleme
 {
     readCommObject(text, element);
     text->setFont(ST_TID(element.attribute("Font").as_uint(0)));
-    text->setSize(element.attribute("Size").as_double(0));
+    text->setSize(cnumeric::readDouble(element.attribute("Size").value()));
     // Text is filled and not stroked unless the object says otherwise.
     text->setStroke(element.attribute("Stroke").as_bool(false));
     text->setFill(element.attribute("Fill").as_bool(true));
-    text->setHScale(element.attribute("HScale").as_double(0));
+    text->setHScale(cnumeric::readDouble(element.attribute("HScale").value()));
     text->setReadDirection(static_cast<Direction>(element.attribute("ReadDirection").as_int(0)));
     text->setCharDirection(static_cast<Direction>(element.attribute("CharDirection").as_int(0)));
     text->setWeight(element.attribute("Weight").as_int(0));

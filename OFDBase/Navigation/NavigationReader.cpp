@@ -1,5 +1,6 @@
 #include "Navigation/NavigationReader.h"
 
+#include "CNumeric.h"
 #include "NanoLog.h"
 #include "StrC.h"
 #include "basicStructure/DateText.h"
@@ -135,7 +136,7 @@ bool NavigationReader::readVPreferences(const pugi::xml_node &root, CT_VPreferen
     preferences.setHideMenubar(node.attribute("HideMenubar").as_bool(false));
     preferences.setHideWindowUI(node.attribute("HideWindowUI").as_bool(false));
     preferences.setZoomMode(static_cast<VPreferencesZoomMode>(node.attribute("ZoomMode").as_int(0)));
-    preferences.setZoom(node.attribute("Zoom").as_double(0));
+    preferences.setZoom(cnumeric::readDouble(node.attribute("Zoom").value()));
     return true;
 }
 

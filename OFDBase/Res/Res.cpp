@@ -1,5 +1,6 @@
 #include "Res/Res.h"
 
+#include "CNumeric.h"
 #include "StrC.h"
 
 namespace ofd {
@@ -85,12 +86,12 @@ bool Res::parseDrawParams(const pugi::xml_node &section)
         DrawParam drawParam;
         drawParam.setID(idOf(node));
         drawParam.setRelative(ST_TID(node.attribute("Relative").as_ullong()));
-        drawParam.setLineWidth(node.attribute("LineWidth").as_double());
+        drawParam.setLineWidth(cnumeric::readDouble(node.attribute("LineWidth").value()));
         drawParam.setJoin(GraphicUnit::GetGraphicUnitLabelToJoin(node.attribute("Join").value()));
         drawParam.setCap(GraphicUnit::GetGraphicLabelToCap(node.attribute("Cap").value()));
-        drawParam.setDashOffset(node.attribute("DashOffset").as_double());
+        drawParam.setDashOffset(cnumeric::readDouble(node.attribute("DashOffset").value()));
         drawParam.setDashPattern(ST_Array(node.attribute("DashPattern").value(), " "));
-        drawParam.setMiterLimit(node.attribute("MiterLimit").as_double());
+        drawParam.setMiterLimit(cnumeric::readDouble(node.attribute("MiterLimit").value()));
         if (const pugi::xml_node color = node.child(element::Name("StrokeColor").c_str()))
             drawParam.setStrokeColor(parserCT_Color(color));
         if (const pugi::xml_node color = node.child(element::Name("FillColor").c_str()))
@@ -145,8 +146,8 @@ bool Res::parseCompositeGraphicUnits(const pugi::xml_node &section)
     forEachEntry(section, "CompositeGraphicUnit", [this](const pugi::xml_node &node) {
         CompositeGraphicUnit unit;
         unit.setID(idOf(node));
-        unit.setWidth(node.attribute("Width").as_double());
-        unit.setHeight(node.attribute("Height").as_double());
+        unit.setWidth(cnumeric::readDouble(node.attribute("Width").value()));
+        unit.setHeight(cnumeric::readDouble(node.attribute("Height").value()));
         unit.setThumbnail(ST_TID(node.attribute("Thumbnail").as_ullong()));
         unit.setSubstitution(ST_TID(static_cast<unsigned long long>(node.attribute("Substitution").as_int())));
         if (const pugi::xml_node content = node.child(element::Name("Content").c_str()))

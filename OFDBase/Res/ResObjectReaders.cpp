@@ -1,6 +1,7 @@
 // The page objects of a composite graphic unit's content.
 #include "Res/Res.h"
 
+#include "CNumeric.h"
 #include "StrC.h"
 
 namespace ofd {
@@ -41,7 +42,7 @@ void Res::readGraphicUnit(CT_GraphicUnit *object, const pugi::xml_node &node)
 {
     object->setObjID(ST_TID(node.attribute("ID").as_uint()));
     object->setBoundary(ST_Box(node.attribute("Boundary").value(), " "));
-    object->setLineWidth(node.attribute("LineWidth").as_double());
+    object->setLineWidth(cnumeric::readDouble(node.attribute("LineWidth").value()));
     // Without Alpha an object is opaque.
     if (const pugi::xml_attribute alpha = node.attribute("Alpha"))
         object->setAlpha(alpha.as_int());
@@ -72,10 +73,10 @@ bool Res::readTextObject(CT_Text *text, const pugi::xml_node &node)
 {
     readGraphicUnit(text, node);
     text->setFont(ST_TID(node.attribute("Font").as_uint()));
-    text->setSize(node.attribute("Size").as_double());
+    text->setSize(cnumeric::readDouble(node.attribute("Size").value()));
     text->setStroke(node.attribute("Stroke").as_bool(false));
     text->setFill(node.attribute("Fill").as_bool(true));
-    text->setHScale(node.attribute("HScale").as_double());
+    text->setHScale(cnumeric::readDouble(node.attribute("HScale").value()));
     text->setReadDirection(static_cast<Direction>(node.attribute("ReadDirection").as_int()));
     text->setCharDirection(static_cast<Direction>(node.attribute("CharDirection").as_int()));
     text->setWeight(node.attribute("Weight").as_int());
@@ -87,9 +88,9 @@ bool Res::readTextObject(CT_Text *text, const pugi::xml_node &node)
         TextCode code;
         // A run without X or Y continues from the one before: only given coordinates are set.
         if (const pugi::xml_attribute x = codeNode.attribute("X"))
-            code.setX(x.as_double());
+            code.setX(cnumeric::readDouble(x.value()));
         if (const pugi::xml_attribute y = codeNode.attribute("Y"))
-            code.setY(y.as_double());
+            code.setY(cnumeric::readDouble(y.value()));
         code.setDeltaX(ST_Array(codeNode.attribute("DeltaX").value(), " "));
         code.setDeltaY(ST_Array(codeNode.attribute("DeltaY").value(), " "));
         code.setContent(codeNode.child_value());

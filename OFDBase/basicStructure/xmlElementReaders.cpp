@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 
+#include "CNumeric.h"
 #include "NanoLog.h"
 #include "StrC.h"
 #include "basicStructure/CT_Color.h"
@@ -63,7 +64,7 @@ std::any readArc(const pugi::xml_node &node)
     auto arc = std::make_shared<Arc>();
     arc->SweepDirection = node.attribute("SweepDirection").as_bool(false);
     arc->LargeArc = node.attribute("LargeArc").as_bool(false);
-    arc->RotationAngle = std::fmod(node.attribute("RotationAngle").as_double(0), 360);
+    arc->RotationAngle = std::fmod(cnumeric::readDouble(node.attribute("RotationAngle").value()), 360);
     arc->EllipseSize = ST_Array(node.attribute("EllipseSize").value(), " ");
     arc->EndPoint = readPoint(node, "EndPoint");
     return arc;
@@ -104,11 +105,11 @@ CT_Color xmlObject::parserCT_Color(const pugi::xml_node &node)
 bool xmlObject::getDest(const pugi::xml_node &node, CT_Dest &dest)
 {
     dest.setPageID(ST_TID(node.attribute("PageID").as_uint(0)));
-    dest.setLeft(node.attribute("Left").as_double(0));
-    dest.setTop(node.attribute("Top").as_double(0));
-    dest.setRight(node.attribute("Right").as_double(0));
-    dest.setBottom(node.attribute("Bottom").as_double(0));
-    dest.setZoom(node.attribute("Zoom").as_double(0));
+    dest.setLeft(cnumeric::readDouble(node.attribute("Left").value()));
+    dest.setTop(cnumeric::readDouble(node.attribute("Top").value()));
+    dest.setRight(cnumeric::readDouble(node.attribute("Right").value()));
+    dest.setBottom(cnumeric::readDouble(node.attribute("Bottom").value()));
+    dest.setZoom(cnumeric::readDouble(node.attribute("Zoom").value()));
     return true;
 }
 

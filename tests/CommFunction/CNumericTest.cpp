@@ -25,12 +25,25 @@ TEST(CNumeric, ToDoubleReadsLikeStodWithADot)
     EXPECT_THROW(cnumeric::toDouble("1e999"), std::out_of_range);
 }
 
+TEST(CNumeric, ReadDoubleFallsBackInsteadOfThrowing)
+{
+    const struct {
+        const char *text;
+        double value;
+    } cases[] = {{"10.5", 10.5},  {" -0.25", -0.25}, {"3.7mm", 3.7},   {"7,5", 7},   {"", -1},
+                 {"abc", -1},     {nullptr, -1},     {"1e999", -1},    {"nan", -1},  {"-inf", -1}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(cnumeric::readDouble(c.text, -1), c.value) << (c.text ? c.text : "null");
+    EXPECT_DOUBLE_EQ(cnumeric::readDouble(""), 0);
+}
+
 TEST(CNumeric, ToDoubleAndScopeIgnoreADecimalCommaLocale)
 {
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "the de_DE.UTF-8 locale is missing (scripts/setup-deps generates it)";
     EXPECT_DOUBLE_EQ(cnumeric::toDouble("0.5"), 0.5);
+    EXPECT_DOUBLE_EQ(cnumeric::readDouble("10.5"), 10.5);
     {
         cnumeric::Scope numbersWithDot;
         char text[16];

@@ -1,11 +1,15 @@
 // Text extraction while a document opens: fonts from the package or the system, template text, nested
 // blocks, and the real documents.
 
+#include <vector>
+
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include "DecimalCommaLocale.h"
 #include "Document/Document.h"
 #include "Document/Page.h"
 #include "EngineFixtures.h"
@@ -180,6 +184,44 @@ TEST(TextPage, CharacterBoxesLieOnTheRenderedGlyphs)
     }
     EXPECT_GT(checked, 300);
     handler.closeFile();
+}
+
+// The positions, sizes and line widths of a real page have decimals: its character boxes and its pixels are
+// the same under a decimal-comma process locale as under "C".
+TEST(TextPage, PositionsAndPixelsDoNotDependOnTheProcessLocale)
+{
+    struct Reading {
+        std::vector<QRectF> boxes;
+        QImage image;
+    };
+    const auto read = [] {
+        Reading reading;
+        ofd::OFDFileHandler handler;
+        EXPECT_TRUE(handler.openFile(corpusPath("ofd/eleven_pages_font.ofd").toStdString()));
+        auto *page = handler.getCurrDoc() ? static_cast<ofd::Page *>(handler.getCurrDoc()->findPageByNo(0)) : nullptr;
+        if (page == nullptr)
+            return reading;
+        ofd::ITextContainer *text = page->getTextPage();
+        for (int i = 0; i < text->countChars(); ++i)
+            reading.boxes.push_back(text->getCharBox(i));
+        reading.image = page->render(page->getPageSize() * 4, RenderOptions());
+        handler.closeFile();
+        return reading;
+    };
+    const Reading inC = read();
+    ASSERT_GT(inC.boxes.size(), 300u);
+    ASSERT_FALSE(inC.image.isNull());
+
+    DecimalCommaLocale german;
+    if (!german.installed())
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is missing (scripts/setup-deps generates it)";
+    const Reading inGerman = read();
+    ASSERT_EQ(inGerman.boxes.size(), inC.boxes.size());
+    int moved = 0;
+    for (size_t i = 0; i < inC.boxes.size(); ++i)
+        moved += inGerman.boxes[i] != inC.boxes[i];
+    EXPECT_EQ(moved, 0) << "character boxes that moved";
+    EXPECT_TRUE(inGerman.image == inC.image) << "the page renders differently";
 }
 
 }  // namespace
