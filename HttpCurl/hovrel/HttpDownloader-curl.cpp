@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <unordered_map>
 
 #include <curl/curl.h>
@@ -42,12 +43,28 @@ DownloadTaskCURL::~DownloadTaskCURL()
         std::fclose(file_);
 }
 
+// One task at a time writes a temporary file: two would append their bytes to each other's. The file is
+// known by its absolute, normalised path, so that "dir//a.bin" and "dir/./a.bin" are one file.
+bool DownloadTaskCURL::claimTempPath()
+{
+    std::error_code error;
+    std::filesystem::path key = std::filesystem::weakly_canonical(tempFilePath_, error);
+    if (error)
+        key = std::filesystem::absolute(tempFilePath_, error).lexically_normal();
+    std::lock_guard<std::mutex> lock(_sStoragePathMutex);
+    if (!_sStoragePathSet.insert(key.string()).second)
+        return false;
+    tempPathKey_ = key.string();
+    return true;
+}
+
 void DownloadTaskCURL::removeFromPathSet()
 {
-    if (tempFilePath_.empty())
+    if (tempPathKey_.empty())
         return;
     std::lock_guard<std::mutex> lock(_sStoragePathMutex);
-    _sStoragePathSet.erase(tempFilePath_);
+    _sStoragePathSet.erase(tempPathKey_);
+    tempPathKey_.clear();
 }
 
 bool DownloadTaskCURL::Pause()
@@ -99,12 +116,14 @@ bool DownloadTaskCURL::init(const std::string &storagePath, const std::string &s
     storagePath_ = storagePath;
     tempFilePath_ = storagePath + suffix;
 
-    bool known;
-    {
-        std::lock_guard<std::mutex> setLock(_sStoragePathMutex);
-        known = !_sStoragePathSet.insert(tempFilePath_).second;
+    if (!claimTempPath()) {
+        // Another task is downloading into this target: this one leaves its file alone and is reported.
+        errorCode_ = kDownloadTargetBusy;
+        message_ = ResultMessage::fail("Already downloading into: " + storagePath_);
+        state_ = 3;
+        return false;
     }
-    if (known || FileUtil::IsExist(tempFilePath_)) {
+    if (FileUtil::IsExist(tempFilePath_)) {
         totalBytesReceived_ = FileUtil::GetFileSize(tempFilePath_);
         if (totalBytesReceived_ <= 0) {
             FileUtil::RemoveFile(tempFilePath_);
@@ -719,7 +738,6 @@ void DownloaderCURL::finishTask(const TaskPair &pair)
         const bool stopped = task->control_->stopRequested_ || task->interrupted_;
         if (stopped) {
             // Stopped before completing: the partial file stays for a later resume; nothing was produced.
-            task->removeFromPathSet();
             if (task->errorCode_ == 0) {
                 task->errorCode_ = kDownloadStopped;
                 task->message_ = ResultMessage::fail(kStoppedText);
@@ -728,14 +746,14 @@ void DownloaderCURL::finishTask(const TaskPair &pair)
             if (FileUtil::isFileExist(task->storagePath_) && !FileUtil::RemoveFile(task->storagePath_)) {
                 task->errorCode_ = kDownloadFileError;
                 task->message_ = ResultMessage::fail("Can't remove old file:" + task->storagePath_);
-            } else if (FileUtil::Rename(task->tempFilePath_, task->storagePath_)) {
-                task->removeFromPathSet();
-            } else {
+            } else if (!FileUtil::Rename(task->tempFilePath_, task->storagePath_)) {
                 task->errorCode_ = kDownloadFileError;
                 task->message_ = ResultMessage::fail("Can't renamefile from: " + task->tempFilePath_ + " to: "
                                                      + task->storagePath_);
             }
         }
+        // Whatever the outcome, nothing writes the temporary file any more: a new task may take it up.
+        task->removeFromPathSet();
         task->state_ = 8;
         errorCode = task->errorCode_;
         errorCodeInternal = task->errorCodeInternal_;

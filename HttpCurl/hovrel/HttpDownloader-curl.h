@@ -53,7 +53,8 @@ public:
     void setSpeedLimit(int bytesPerSecond) override;
 
     // Set-up for a target path (empty: a download into memory). False when the temporary file's folder is
-    // missing or cannot be made; errorCode_ then says why.
+    // missing or cannot be made, or when another task is downloading into the same target; errorCode_ then
+    // says why.
     bool init(const std::string &storagePath, const std::string &suffix);
     void setErrorProc(int errorCode, int errorCodeInternal, const char *text);
     size_t writeDataProc(unsigned char *data, size_t size, size_t count);
@@ -62,6 +63,7 @@ private:
     friend class DownloaderCURL;
 
     void restartFromZero();
+    bool claimTempPath();
     void removeFromPathSet();
 
     std::shared_ptr<TaskControl> control_ = std::make_shared<TaskControl>();
@@ -85,12 +87,14 @@ private:
     ResultMessage message_;
     std::string storagePath_;
     std::string tempFilePath_;
+    std::string tempPathKey_;  // tempFilePath_ as entered in _sStoragePathSet; empty when this task holds none
     std::vector<unsigned char> buffer_;
     FILE *file_ = nullptr;
     std::atomic<int> pendingSpeedLimit_{0};  // > 0: to be applied by the worker
 
     static std::atomic<int> _sSerialId;
     static std::mutex _sStoragePathMutex;
+    // The temporary files being written, one task each, from set-up until the task's outcome is reported.
     static std::set<std::string> _sStoragePathSet;
 };
 

@@ -32,6 +32,7 @@ enum DownloadError {
     kDownloadFileError = -2,    // a folder or file could not be made, removed or renamed
     kDownloadTransferError = -3,  // the transfer failed (libcurl's code is the internal code)
     kDownloadStopped = -4,      // stopped before it completed: no file was produced
+    kDownloadTargetBusy = -5,   // another task is downloading into the same target: nothing was done
 };
 
 class IDownloadTask {

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -55,7 +56,8 @@ const std::string kContent = makeContent(1000);
 const std::string kSlowContent = makeContent(20000);
 
 // "/file": 1000 bytes with ranges; "/noranges": the same, Range ignored; "/slow": 20000 bytes in 1000-byte
-// pieces every 100 ms; "/steps": 1000 bytes in pieces of 455 every 1500 ms; anything else 404.
+// pieces every 100 ms ("/long": every 250 ms); "/steps": 1000 bytes in pieces of 455 every 1500 ms; anything
+// else 404.
 ServerReply route(const ServerRequest &request)
 {
     if (request.path == "/file")
@@ -66,6 +68,12 @@ ServerReply route(const ServerRequest &request)
         ServerReply reply = TestHttpServer::serveContent(request, kSlowContent);
         reply.chunkSize = 1000;
         reply.chunkDelayMs = 100;
+        return reply;
+    }
+    if (request.path.rfind("/long", 0) == 0) {
+        ServerReply reply = TestHttpServer::serveContent(request, kSlowContent);
+        reply.chunkSize = 1000;
+        reply.chunkDelayMs = 250;
         return reply;
     }
     if (request.path == "/steps") {
@@ -88,6 +96,7 @@ struct Reports {
     int errorCode = 0;
     int errorCodeInternal = 0;
     std::string message;
+    std::map<const DownloadHandler *, int> outcomeOf;  // each reported handle's error code (0: success)
     std::vector<int64_t> received;  // totalBytesReceived of every progress report
     std::vector<double> speeds;
     network::Event progressed{false};
@@ -102,14 +111,17 @@ struct Reports {
 std::shared_ptr<Reports> watch(DownloadEntryHandler &facade)
 {
     auto reports = std::make_shared<Reports>();
-    facade.onFileTaskSuccess = [reports](const DownloadHandler &) {
+    facade.onFileTaskSuccess = [reports](const DownloadHandler &handler) {
         std::lock_guard<std::mutex> lock(reports->mutex);
         ++reports->successes;
+        reports->outcomeOf[&handler] = 0;
         reports->finished.set();
     };
-    facade.onTaskError = [reports](const DownloadHandler &, int code, int internal, const ResultMessage &message) {
+    facade.onTaskError = [reports](const DownloadHandler &handler, int code, int internal,
+                                   const ResultMessage &message) {
         std::lock_guard<std::mutex> lock(reports->mutex);
         ++reports->errors;
+        reports->outcomeOf[&handler] = code;
         reports->errorCode = code;
         reports->errorCodeInternal = internal;
         reports->message = message.getErrorMessage();
@@ -251,6 +263,81 @@ TEST_F(Downloads, NotFoundReportsTheHttpErrorAndKeepsTheTemporaryFile)
     EXPECT_EQ(reports->message, curl_easy_strerror(CURLE_HTTP_RETURNED_ERROR));
     EXPECT_TRUE(exists(target + ".tmp"));
     EXPECT_FALSE(exists(target));
+}
+
+// Waits until every handle has its outcome; false after twenty seconds.
+bool waitForOutcomes(Reports &reports, std::initializer_list<const DownloadHandler *> handles)
+{
+    for (int waited = 0; waited < 400; ++waited) {
+        {
+            std::lock_guard<std::mutex> lock(reports.mutex);
+            bool all = true;
+            for (const DownloadHandler *handle : handles)
+                all = all && reports.outcomeOf.count(handle) != 0;
+            if (all)
+                return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// Two tasks appending to one temporary file would corrupt it: while a target downloads, a second task for
+// it, from the same downloader or another, is refused before it touches the file or the network.
+TEST_F(Downloads, SecondTaskForATargetBeingDownloadedIsRefused)
+{
+    DownloadEntryHandler facade;
+    DownloadEntryHandler otherFacade;
+    auto reports = watch(facade);
+    auto otherReports = watch(otherFacade);
+    const std::string target = dir.file("b.bin");
+    auto first = facade.createDownloadFileTask(server.url("/long/first"), target);
+    ASSERT_TRUE(reports->progressed.wait(10000));
+
+    auto sameDownloader = facade.createDownloadFileTask(server.url("/long/second"), target);
+    auto otherDownloader = otherFacade.createDownloadFileTask(server.url("/long/third"), dir.path() + "//./b.bin");
+    ASSERT_TRUE(waitForOutcomes(*otherReports, {otherDownloader.get()}));
+    ASSERT_TRUE(waitForOutcomes(*reports, {sameDownloader.get()}));
+    {
+        std::lock_guard<std::mutex> lock(reports->mutex);
+        EXPECT_EQ(reports->outcomeOf[sameDownloader.get()], network::kDownloadTargetBusy);
+        EXPECT_EQ(reports->message, "Already downloading into: " + target);
+        EXPECT_EQ(otherReports->outcomeOf[otherDownloader.get()], network::kDownloadTargetBusy);
+    }
+    // A refused task, once gone, leaves the running one's claim in place.
+    sameDownloader.reset();
+    otherDownloader.reset();
+    auto again = facade.createDownloadFileTask(server.url("/long/fourth"), target);
+    ASSERT_TRUE(waitForOutcomes(*reports, {again.get(), first.get()}));
+    std::lock_guard<std::mutex> lock(reports->mutex);
+    EXPECT_EQ(reports->outcomeOf[again.get()], network::kDownloadTargetBusy);
+    EXPECT_EQ(reports->outcomeOf[first.get()], 0);
+    EXPECT_EQ(readFile(target), kSlowContent);
+    EXPECT_FALSE(exists(target + ".tmp"));
+    std::vector<std::string> paths;
+    for (const ServerRequest &request : server.requests())
+        paths.push_back(request.method + " " + request.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"HEAD /long/first", "GET /long/first"}));
+}
+
+// Once a task's outcome is reported, success or failure, the target is free for a new task even while the
+// caller still holds the old handle.
+TEST_F(Downloads, TargetIsFreeOnceItsTaskIsReported)
+{
+    DownloadEntryHandler facade;
+    auto reports = watch(facade);
+    const std::string target = dir.file("b.bin");
+    auto failed = facade.createDownloadFileTask(server.url("/gone"), target);
+    ASSERT_TRUE(waitForOutcomes(*reports, {failed.get()}));
+    auto succeeded = facade.createDownloadFileTask(server.url("/file"), target);
+    ASSERT_TRUE(waitForOutcomes(*reports, {succeeded.get()}));
+    auto replaced = facade.createDownloadFileTask(server.url("/file"), target);
+    ASSERT_TRUE(waitForOutcomes(*reports, {replaced.get()}));
+    std::lock_guard<std::mutex> lock(reports->mutex);
+    EXPECT_EQ(reports->outcomeOf[failed.get()], -3);
+    EXPECT_EQ(reports->outcomeOf[succeeded.get()], 0);
+    EXPECT_EQ(reports->outcomeOf[replaced.get()], 0);
+    EXPECT_EQ(readFile(target), kContent);
 }
 
 TEST_F(Downloads, SeventhConcurrentTaskWaitsForASlot)
