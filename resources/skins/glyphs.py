@@ -265,8 +265,8 @@ GLYPHS = {
     'page_insert': DOC + '<path d="M12.2 11v6M9.2 14h6" stroke="{a}"/>',
     'page_replace': DOC + '<path d="M9 12.5h6l-2-2M15.5 16h-6l2 2" stroke="{a}"/>',
     # side panels
-    'expand_all': '<path d="M5 5h14M5 19h14M9 9l3 3 3-3M9 15l3-3 3 3" />',
-    'contract_all': '<path d="M5 5h14M5 19h14M9 12l3-3 3 3M9 12l3 3 3-3" />',
+    'expand_all': '<path d="M5 12h14"/><path d="M8.5 8L12 4.5 15.5 8M8.5 16l3.5 3.5 3.5-3.5" stroke="{a}"/>',
+    'contract_all': '<path d="M5 12h14"/><path d="M8.5 4.5L12 8l3.5-3.5M8.5 19.5L12 16l3.5 3.5" stroke="{a}"/>',
     'tree_closed': '<path d="M9 5.5L16 12l-7 6.5z" fill="{c}" stroke="none"/>',
     'tree_open': '<path d="M5.5 9L12 16l6.5-7z" fill="{c}" stroke="none"/>',
     'chevron_up_small': '<path d="M6 15l6-6 6 6"/>',

@@ -66,6 +66,14 @@ Coverage coverageOf(QSvgRenderer &renderer)
     return coverage;
 }
 
+// Messages Qt writes while a picture loads and paints (an SVG feature it drops, a broken file).
+QStringList g_qtMessages;
+
+void collectMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_qtMessages << message;
+}
+
 class SkinResources : public testing::Test
 {
 protected:
@@ -134,19 +142,24 @@ TEST_F(SkinResources, EveryPictureLoadsAndPaintsWithinItsBox)
 {
     const QStringList files = allSkinFiles();
     ASSERT_FALSE(files.isEmpty()) << "no skins registered";
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
+        g_qtMessages.clear();
         if (file == QLatin1String(":/Skin/shadow")) {
             EXPECT_FALSE(QImage(file).isNull());
             continue;
         }
         QSvgRenderer renderer(file);
-        ASSERT_TRUE(renderer.isValid());
+        EXPECT_TRUE(renderer.isValid());
         EXPECT_FALSE(renderer.defaultSize().isEmpty());
         const Coverage coverage = coverageOf(renderer);
         EXPECT_TRUE(coverage.paintsInside) << "draws nothing";
         EXPECT_FALSE(coverage.paintsOutside) << "draws outside its own box, over neighbouring controls";
+        // The SVG reader warns about what it cannot draw and leaves it out: such a picture is incomplete.
+        EXPECT_TRUE(g_qtMessages.isEmpty()) << g_qtMessages.join(QLatin1Char('\n')).toStdString();
     }
+    qInstallMessageHandler(previous);
 }
 
 TEST_F(SkinResources, TheFourStatesOfAControlShareOneSize)
