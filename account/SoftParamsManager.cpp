@@ -2,6 +2,7 @@
 
 #include "HomeFolder.h"
 #include "MachineUID_mac.h"
+#include "MarvaneUserIni.h"
 #include "ProfileString.h"
 #include "QidEncrypt.h"
 #include "StrC.h"
@@ -23,6 +24,7 @@ std::wstring readGlobals(const wchar_t *key, const wchar_t *defaultValue)
     if (!PathFileExists(file))
         return defaultValue;
     std::vector<wchar_t> value(kValueBuffer);
+    std::lock_guard<std::mutex> lock(marvaneUserIniMutex());
     GetPrivateProfileString(L"Globals", key, defaultValue, value.data(), kValueBuffer, file);
     return value.data();
 }
