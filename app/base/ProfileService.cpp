@@ -6,7 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
+
+#include "Comm.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ bool settingsFileUsable(const QString &path)
     }
     const QFileInfo folder(info.absolutePath());
     return folder.isDir() && folder.isWritable();
-}
-
-QString desktopPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
 }  // namespace
@@ -75,7 +71,7 @@ void ProfileService::restoreDefaults()
     m_cache.clear();
     QMap<QString, QVariant> &appParam = m_cache[profiles::kGroupAppParam];
     appParam.insert(profiles::kListDisplayMode, 0);
-    appParam.insert(profiles::kFileDialogDir, desktopPath());
+    appParam.insert(profiles::kFileDialogDir, Comm::getDesktopPath());
     appParam.insert(profiles::kConvertFloatToolbarStatus, 0);
     appParam.insert(profiles::kConvertFloatToolbarLastDate, 0);
     for (const Default &entry : std::as_const(m_registered))
