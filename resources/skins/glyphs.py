@@ -230,13 +230,13 @@ GLYPHS = {
                   '<path d="M9 14.5a3 3 0 003 3" stroke="{a}"/>'),
     # annotations
     'highlight_text': ('<path d="M13.5 4.5l6 6-8.5 8.5H5v-6z" fill="{p}"/><path d="M10.5 7.5l6 6"/>'
-                       '<path d="M3.5 21h17" stroke="{a}" stroke-width="2.4"/>'),
+                       '<path d="M3.5 21h17" stroke="#F5B800" stroke-width="2.4"/>'),
     'underline': '<path d="M7 4v7a5 5 0 0010 0V4"/><path d="M5 20h14" stroke="{a}"/>',
     'wavy_line': ('<path d="M7 15l5-11 5 11M8.8 11h6.4"/><path d="M3.5 19.5c1.4-1.8 2.8-1.8 4.2 0s2.8 1.8 4.3 0 '
                   '2.8-1.8 4.2 0 2.8 1.8 4.3 0" stroke="{a}"/>'),
     'strikethrough': '<path d="M7 20l5-16 5 16M8.7 14.5h6.6"/><path d="M3.5 11.5h17" stroke="{a}"/>',
     'area_highlight': ('<rect x="3.5" y="5" width="17" height="14" rx="1" stroke-dasharray="2.5 2"/>'
-                       '<rect x="7" y="8.5" width="10" height="7" fill="{a}" stroke="none" opacity=".45"/>'),
+                       '<rect x="7" y="8.5" width="10" height="7" fill="#F5B800" stroke="none" opacity=".55"/>'),
     'note': ('<path d="M5 4h14v11l-5 5H5z" fill="{p}"/><path d="M14 20v-5h5"/><path d="M8 8.5h8M8 12h5" '
              'stroke="{a}"/>'),
     'line': '<path d="M5 19L19 5"/>',

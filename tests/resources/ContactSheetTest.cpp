@@ -24,6 +24,17 @@ const int kGap = 8;
 const int kLabel = 22;
 const int kSheetWidth = 1400;
 
+// The product marks are also shown at the small sizes title bars and window icons use: "path@16".
+const QMap<QString, QList<int>> kSmallSizes = {
+    {QStringLiteral(":/Skin/logo"), {16, 32}},
+    {QStringLiteral(":/Skin/themes/logo_60.svg"), {16}},
+};
+
+QString fileOf(const QString &entry)
+{
+    return entry.section(QLatin1Char('@'), 0, 0);
+}
+
 // Pictures drawn for the blue title bar are white: show them on its colour.
 bool sitsOnTitleBar(const QString &path)
 {
@@ -55,13 +66,20 @@ QList<QStringList> groupedSkins()
             };
             return rank(a) < rank(b);
         });
+        for (int side : kSmallSizes.value(files.first()))
+            files << files.first() + QLatin1Char('@') + QString::number(side);
         result << files;
     }
     return result;
 }
 
-QSize shownSize(const QString &file)
+QSize shownSize(const QString &entry)
 {
+    const QString file = fileOf(entry);
+    if (entry.contains(QLatin1Char('@'))) {
+        const int side = entry.section(QLatin1Char('@'), 1).toInt();
+        return QSize(side, side);
+    }
     QSize size = file.endsWith(QLatin1String("/shadow")) ? QSize(48, 48) : QSvgRenderer(file).defaultSize();
     if (size.width() > kLargest.width() || size.height() > kLargest.height())
         size.scale(kLargest, Qt::KeepAspectRatio);
@@ -69,9 +87,10 @@ QSize shownSize(const QString &file)
 }
 
 // Draws the picture on its backdrop with its top-left corner at `at`; returns the backdrop's size.
-QSize drawPicture(QPainter &painter, const QString &file, const QPoint &at)
+QSize drawPicture(QPainter &painter, const QString &entry, const QPoint &at)
 {
-    const QSize size = shownSize(file);
+    const QString file = fileOf(entry);
+    const QSize size = shownSize(entry);
     const QRect box(at, size + QSize(2 * kMargin, 2 * kMargin));
     painter.fillRect(box, sitsOnTitleBar(file) ? QColor(0x23, 0x71, 0xF3) : QColor(0xF4, 0xF6, 0xF7));
     const QImage image(file);
@@ -145,7 +164,7 @@ TEST(ContactSheet, ShowsEverySkin)
         for (const QString &file : p.files)
             at.rx() += drawPicture(painter, file, at).width() + 4;
         QString label = p.files.first().mid(int(qstrlen(":/Skin/")));
-        if (p.files.size() > 1)
+        if (p.files.first().endsWith(QLatin1String("_normal.svg")))
             label = label.section(QLatin1Char('_'), 0, -2) + QStringLiteral("_*");
         label.remove(QStringLiteral("themes/"));
         const QRect labelRect(p.cell.left(), p.cell.bottom() - kLabel + 3, p.cell.width(), kLabel);
