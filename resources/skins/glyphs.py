@@ -5,6 +5,18 @@ paper colour behind filled shapes. Lines inherit stroke, width and round caps fr
 around the glyph; an element that is filled says so itself. Keep glyphs simple: most are shown at 16 pixels.
 """
 
+def _gear():
+    """A cog of eight rounded-off teeth around a hub, as one closed path."""
+    import math
+    points = []
+    for i in range(8):
+        centre = math.pi * 2 * i / 8
+        for offset, radius in ((-0.24, 6.6), (-0.15, 8.8), (0.15, 8.8), (0.24, 6.6)):
+            a = centre + offset
+            points.append('{:.2f} {:.2f}'.format(12 + radius * math.cos(a), 12 + radius * math.sin(a)))
+    return '<path d="M' + 'L'.join(points) + 'z" fill="{p}"/><circle cx="12" cy="12" r="2.8"/>'
+
+
 DOC = '<path d="M6 3h8l4.5 4.5V21H6z" fill="{p}"/><path d="M14 3v4.5h4.5"/>'
 DOC_LINES = DOC + '<path d="M9 12h6M9 15.5h6"/>'
 PICTURE = ('<rect x="3.5" y="5" width="17" height="14" rx="1.5" fill="{p}"/><circle cx="9" cy="10" r="1.6"/>'
@@ -44,6 +56,7 @@ FORMAT_BADGES = {
     'pdf': ('#E03E3E', letter('P', 15, 13.5)),
     'text': ('#6B7280', letter('T', 14.5, 13.5)),
     'image': ('#0E9F8E', '<path d="M13.3 19.5l2.7-3 1.8 1.8 1.4-1.3 2 2.5" stroke-width="1.3"/>'),
+    'ofd': ('#8A63D8', '<ellipse cx="17" cy="16.5" rx="2.2" ry="2.8" stroke-width="1.5"/>'),
     'cad': ('#8E5BD8', '<path d="M14 19.5l3-6 3 6M15.2 17h3.6" stroke-width="1.3"/>'),
 }
 
@@ -95,8 +108,7 @@ GLYPHS = {
     'more': ('<circle cx="5.5" cy="12" r="1.6" fill="{c}" stroke="none"/><circle cx="12" cy="12" r="1.6" fill="{c}" '
              'stroke="none"/><circle cx="18.5" cy="12" r="1.6" fill="{c}" stroke="none"/>'),
     'check': '<path d="M5 12.5l4.5 4.5L19 7.5"/>',
-    'settings': ('<circle cx="12" cy="12" r="3"/><path d="M12 3v3M12 18v3M3 12h3M18 12h3M5.6 5.6l2.1 2.1M16.3 16.3'
-                 'l2.1 2.1M5.6 18.4l2.1-2.1M16.3 7.7l2.1-2.1"/>'),
+    'settings': _gear(),
     'lock': LOCK_BODY + '<path d="M8 11V8a4 4 0 018 0v3"/>',
     'unlock': LOCK_BODY + '<path d="M8 11V8a4 4 0 017.6-1.8"/>',
     'pin': '<path d="M9 4h6l-1 6 3 3H7l3-3zM12 13v7"/>',
@@ -141,8 +153,12 @@ GLYPHS = {
     'thumb_mode': ('<rect x="4" y="4" width="7" height="7" rx="1"/><rect x="13" y="4" width="7" height="7" rx="1"/>'
                    '<rect x="4" y="13" width="7" height="7" rx="1"/><rect x="13" y="13" width="7" height="7" '
                    'rx="1"/>'),
-    'ofd_from_empty': DOC + '<path d="M12.2 11v6M9.2 14h6" stroke="{a}"/>',
     'from_image': PICTURE,
+    # new documents: an empty page or a picture, tagged with the format made
+    'new_ofd': source_to(SOURCE_DOC + '<path d="M7 10.5v5M4.5 13h5" stroke="{a}"/>', 'ofd'),
+    'new_pdf': source_to(SOURCE_DOC + '<path d="M7 10.5v5M4.5 13h5" stroke="{a}"/>', 'pdf'),
+    'ofd_from_image': source_to(SMALL_PICTURE, 'ofd'),
+    'pdf_from_image': source_to(SMALL_PICTURE, 'pdf'),
     'property': DOC + '<path d="M9 11.5h6M9 14.5h6M9 17.5h3.5"/>',
     # reading
     'hand': ('<path d="M8 13V6.5a1.5 1.5 0 013 0V11.5M11 11V5a1.5 1.5 0 013 0v6M14 11V6.5a1.5 1.5 0 013 0V14c0 '
