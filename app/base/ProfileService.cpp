@@ -8,6 +8,7 @@
 #include <QSettings>
 
 #include "Comm.h"
+#include "utils/RuleCipherSettings.h"
 
 namespace {
 
@@ -29,7 +30,14 @@ bool settingsFileUsable(const QString &path)
 
 }  // namespace
 
-ProfileService::ProfileService(QObject *parent) : QObject(parent) {}
+ProfileService::ProfileService(QObject *parent) : QObject(parent)
+{
+    // The update library reads the rule cipher's pass text and vector from this file itself; they are kept
+    // in it like every other setting so a deployment finds and sets them there.
+    using hovrel::RuleCipherDefaults;
+    registerDefault(RuleCipherDefaults::kGroup, RuleCipherDefaults::kPassKey, RuleCipherDefaults::kPass);
+    registerDefault(RuleCipherDefaults::kGroup, RuleCipherDefaults::kIvKey, RuleCipherDefaults::kIv);
+}
 
 ProfileService::~ProfileService() = default;
 

@@ -4,9 +4,10 @@
 // every read and write goes to the cache only.
 //
 // Registering a setting of another area: call once, before or after initialize(), e.g. at that area's start
-//     ProfileService::getInstance()->registerDefault(profiles::kGroupAppParam, "UpdateRulePass", defaultPass);
+//     ProfileService::getInstance()->registerDefault(profiles::kGroupAppParam, "ServiceBaseUrl", defaultUrl);
 // From then on getValue() answers the file's value when the file has one, else the default, and the key is
-// written back at shut-down like the built-in ones.
+// written back at shut-down like the built-in ones. The update library's "UpdateRulePass" and "UpdateRuleIv"
+// are registered by the service itself, with the defaults of Hovrel/utils/RuleCipherSettings.h.
 
 #include <memory>
 

@@ -80,6 +80,7 @@ TEST_F(ProfileServiceTest, FileValuesReplaceDefaultsAndUnknownKeysSurviveARun)
              "ConvertFloatToolbarStatus=3\n"
              "ThemeName=dark\n"
              "SomethingElse=kept\n"
+             "UpdateRuleIv=00112233445566778899AABBCCDDEEFF\n"
              "[Other]\n"
              "x=1\n");
     ProfileService service;
@@ -88,6 +89,9 @@ TEST_F(ProfileServiceTest, FileValuesReplaceDefaultsAndUnknownKeysSurviveARun)
     EXPECT_EQ(service.getValue(group, profiles::kFileDialogDir).toString(), "/srv/documents");
     EXPECT_EQ(service.getValue(group, profiles::kConvertFloatToolbarStatus).toInt(), 3);
     EXPECT_EQ(service.getValue(group, profiles::kListDisplayMode).toInt(), 0);
+    // The update library's keys are registered by the service itself.
+    EXPECT_EQ(service.getValue(group, "UpdateRuleIv").toString(), "00112233445566778899AABBCCDDEEFF");
+    EXPECT_FALSE(service.getValue(group, "UpdateRulePass").toString().isEmpty());
     // Keys without a default are never read, the theme keys included.
     EXPECT_FALSE(service.getValue(group, "SomethingElse").isValid());
     EXPECT_FALSE(service.getValue(group, profiles::kThemeName).isValid());
@@ -95,7 +99,8 @@ TEST_F(ProfileServiceTest, FileValuesReplaceDefaultsAndUnknownKeysSurviveARun)
     service.destory();
     const QStringList lines = iniLines();
     for (const char *line : {"FileDialogDir=/srv/documents", "ConvertFloatToolbarStatus=3", "ThemeName=dark",
-                             "SomethingElse=kept", "x=1", "ListDisplayMode=0", "ConvertFloatToolbarLastDate=0"})
+                             "SomethingElse=kept", "x=1", "ListDisplayMode=0", "ConvertFloatToolbarLastDate=0",
+                             "UpdateRuleIv=00112233445566778899AABBCCDDEEFF"})
         EXPECT_TRUE(lines.contains(line)) << line << " missing in " << lines.join(" | ").toStdString();
     EXPECT_TRUE(lines.contains("[Other]"));
 }
