@@ -1,0 +1,171 @@
+// Nine-patch painting: corners keep their size, edges and centre stretch or repeat.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include "Skin9Draw.h"
+
+namespace {
+
+constexpr int kSide = 30;
+// Uneven borders catch a piece cut from, or drawn into, the wrong place.
+constexpr int L = 4, T = 6, R = 8, B = 3;
+
+// Every pixel of the source tells where it came from: red = 8 x, green = 8 y.
+QRgb sourcePixel(int x, int y)
+{
+    return qRgb(x * 8, y * 8, 0x40);
+}
+
+QPixmap source()
+{
+    QImage image(kSide, kSide, QImage::Format_ARGB32);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x)
+            image.setPixel(x, y, sourcePixel(x, y));
+    }
+    return QPixmap::fromImage(image);
+}
+
+QImage paintInto(const Skin9Draw &skin, const QSize &size, const QRect &target)
+{
+    QImage out(size, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    skin.paint(&painter, target);
+    painter.end();
+    return out;
+}
+
+QImage paintInto(const Skin9Draw &skin, const QSize &size)
+{
+    return paintInto(skin, size, QRect(QPoint(0, 0), size));
+}
+
+// The four corners of `out` equal the source's, pixel for pixel.
+void expectCornersKept(const QImage &out)
+{
+    const int w = out.width(), h = out.height();
+    for (int y = 0; y < T; ++y) {
+        for (int x = 0; x < L; ++x)
+            ASSERT_EQ(out.pixel(x, y), sourcePixel(x, y)) << x << "," << y;
+        for (int x = 0; x < R; ++x)
+            ASSERT_EQ(out.pixel(w - R + x, y), sourcePixel(kSide - R + x, y));
+    }
+    for (int y = 0; y < B; ++y) {
+        for (int x = 0; x < L; ++x)
+            ASSERT_EQ(out.pixel(x, h - B + y), sourcePixel(x, kSide - B + y));
+        for (int x = 0; x < R; ++x)
+            ASSERT_EQ(out.pixel(w - R + x, h - B + y), sourcePixel(kSide - R + x, kSide - B + y));
+    }
+}
+
+}  // namespace
+
+TEST(Skin9Draw, NinePatchRectanglesOfATarget)
+{
+    const Grid9PainterImpl grid(source(), L, T, R, B, true, true);
+    const QList<QRect> r = grid.calculateNinePatchRects(QRect(10, 20, 100, 50));
+    const QList<QRect> expected = {
+        QRect(10, 26, 4, 41),  QRect(10, 20, 4, 6),   QRect(14, 20, 88, 6),
+        QRect(102, 20, 8, 6),  QRect(102, 26, 8, 41), QRect(102, 67, 8, 3),
+        QRect(14, 67, 88, 3),  QRect(10, 67, 4, 3),   QRect(14, 26, 88, 41),
+    };
+    EXPECT_EQ(r, expected);
+}
+
+TEST(Skin9Draw, TargetOfTheImagesSizeReproducesItForEveryFlagPair)
+{
+    const QImage original = source().toImage().convertToFormat(QImage::Format_ARGB32);
+    for (const auto &[sides, topBottom] : {std::pair{true, true}, {false, false}, {true, false}, {false, true}}) {
+        const Skin9Draw skin(source(), L, T, R, B, sides, topBottom);
+        EXPECT_EQ(paintInto(skin, QSize(kSide, kSide)), original) << sides << topBottom;
+    }
+}
+
+TEST(Skin9Draw, BothFlagsStretchEdgesAndCentreButKeepCornersAndBorderHeights)
+{
+    const Skin9Draw skin(source(), L, T, R, B, true, true);
+    const QImage out = paintInto(skin, QSize(2 * kSide, kSide));
+    expectCornersKept(out);
+    // The top and bottom borders keep their height: their rows still come from the source's same rows.
+    for (int x : {L, kSide, 2 * kSide - R - 1}) {
+        EXPECT_EQ(qGreen(out.pixel(x, T - 1)), 8 * (T - 1)) << x;
+        EXPECT_EQ(qGreen(out.pixel(x, kSide - 1)), 8 * (kSide - 1)) << x;
+        EXPECT_EQ(qGreen(out.pixel(x, T)), 8 * T) << x;
+    }
+    // The centre spreads over the new width: its middle shows the source's middle columns.
+    const int middleRed = qRed(out.pixel(kSide, kSide / 2));
+    EXPECT_NEAR(middleRed, 8 * ((L + kSide - R) / 2), 16);
+}
+
+TEST(Skin9Draw, NeitherFlagRepeatsEdgesAndCentreFromTheLeft)
+{
+    const Skin9Draw skin(source(), L, T, R, B, false, false);
+    const QImage out = paintInto(skin, QSize(2 * kSide + 7, 2 * kSide + 5));
+    expectCornersKept(out);
+    const int edgeWidth = kSide - L - R, edgeHeight = kSide - T - B;
+    for (int k : {0, 5, edgeWidth, edgeWidth + 3, 2 * edgeWidth + 1}) {
+        EXPECT_EQ(out.pixel(L + k, 1), sourcePixel(L + k % edgeWidth, 1)) << k;                    // top edge
+        EXPECT_EQ(out.pixel(L + k, out.height() - 1), sourcePixel(L + k % edgeWidth, kSide - 1)) << k;  // bottom
+        EXPECT_EQ(out.pixel(L + k, T + 2), sourcePixel(L + k % edgeWidth, T + 2)) << k;             // centre
+    }
+    for (int k : {0, edgeHeight, edgeHeight + 4})
+        EXPECT_EQ(out.pixel(1, T + k), sourcePixel(1, T + k % edgeHeight)) << k;                    // left edge
+}
+
+TEST(Skin9Draw, OneFlagStretchesTheCentreOneWayAndTilesItTheOther)
+{
+    const int centreWidth = kSide - L - R, centreHeight = kSide - T - B;
+    {
+        // The side flag stretches heights: at the source's height, twice as wide, the centre repeats sideways.
+        const Skin9Draw skin(source(), L, T, R, B, true, false);
+        const QImage out = paintInto(skin, QSize(kSide + centreWidth, kSide));
+        for (int k : {0, 3, centreWidth, centreWidth + 3})
+            EXPECT_EQ(out.pixel(L + k, T + 2), sourcePixel(L + k % centreWidth, T + 2)) << k;
+    }
+    {
+        // The top-and-bottom flag stretches widths: twice as high, the centre repeats downwards.
+        const Skin9Draw skin(source(), L, T, R, B, false, true);
+        const QImage out = paintInto(skin, QSize(kSide, kSide + centreHeight));
+        for (int k : {0, 2, centreHeight, centreHeight + 2})
+            EXPECT_EQ(out.pixel(L + 3, T + k), sourcePixel(L + 3, T + k % centreHeight)) << k;
+    }
+    {
+        // Whole tiles fill an extent the patch does not divide: no stripe is left unpainted.
+        const Skin9Draw skin(source(), L, T, R, B, true, false);
+        const QImage out = paintInto(skin, QSize(kSide + centreWidth / 2, kSide));
+        for (int x = L; x < out.width() - R; ++x)
+            EXPECT_EQ(qAlpha(out.pixel(x, T + 2)), 255) << x;
+    }
+}
+
+TEST(Skin9Draw, TargetBelowTheBordersDrawsOnlyTheOverlappingCorners)
+{
+    const Skin9Draw skin(source(), 5, 5, 5, 5, true, true);
+    const QImage out = paintInto(skin, QSize(6, 6));
+    // Corners are drawn top-left, top-right, bottom-right, bottom-left: the last one wins where they overlap.
+    EXPECT_EQ(out.pixel(0, 0), sourcePixel(0, 0));
+    EXPECT_EQ(out.pixel(5, 0), sourcePixel(kSide - 1, 0));
+    EXPECT_EQ(out.pixel(5, 5), sourcePixel(kSide - 1, kSide - 1));
+    EXPECT_EQ(out.pixel(0, 5), sourcePixel(0, kSide - 1));
+    EXPECT_EQ(out.pixel(4, 5), sourcePixel(4, kSide - 1));
+}
+
+TEST(Skin9Draw, ZeroBordersAndNoImage)
+{
+    // A border of width 0 has no patch (copying an empty piece must not take the whole image).
+    const Skin9Draw centreOnly(source(), 0, 0, 0, 0, true, true);
+    const QImage out = paintInto(centreOnly, QSize(kSide, kSide));
+    EXPECT_EQ(out, source().toImage().convertToFormat(QImage::Format_ARGB32));
+
+    const Skin9Draw empty;
+    const QImage blank = paintInto(empty, QSize(20, 20));
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(qAlpha(blank.pixel(x, y)), 0);
+    }
+    empty.paint(nullptr, QRect(0, 0, 5, 5));  // no painter: nothing happens
+}
