@@ -15,7 +15,11 @@ PromptListWidget::PromptListWidget(QWidget *parent) : WithPrompt<QListWidget>(pa
     connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_keyedItems.clear(); });
 }
 
-PromptListWidget::~PromptListWidget() = default;
+PromptListWidget::~PromptListWidget()
+{
+    // The list widget's own teardown clears its model after the keyed items are gone.
+    disconnect(model(), nullptr, this, nullptr);
+}
 
 void PromptListWidget::insertItem(QString key, QListWidgetItem *item)
 {
