@@ -1,0 +1,275 @@
+// The tab strip: balanced animated widths, delayed selection, animated closes, pages kept in step.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "CustomTab.h"
+#include "SvgButton.h"
+
+namespace {
+
+// A tab control 1000 pixels wide (room 977 beside the 23-pixel new-document button) over its own pages.
+struct Strip
+{
+    QStackedWidget stack;
+    CustomTabCtrl ctrl;
+    QList<QPointer<QWidget>> pages;
+
+    Strip()
+    {
+        ctrl.setStackedWidget(&stack);
+        ctrl.resize(1000, 30);
+        ctrl.show();
+    }
+    ~Strip()
+    {
+        for (const QPointer<QWidget> &page : pages)
+            delete page.data();  // pages removed from the stack are the user's to delete
+    }
+    CustomTab *bar() { return ctrl.tabBar(); }
+
+    int add(const QString &text = QString())
+    {
+        auto *page = new QWidget;
+        pages.append(page);
+        const int n = pages.size() - 1;
+        return ctrl.addTab(text.isEmpty() ? QStringLiteral("doc %1").arg(n) : text, page, QIcon(), n);
+    }
+    void addSettled(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            add();
+        settle();
+    }
+    void settle()
+    {
+        QTRY_VERIFY(!bar()->isAnimating());
+    }
+    SvgButton *closeButton(int index)
+    {
+        QWidget *container = bar()->tabButton(index, QTabBar::RightSide);
+        return container ? container->findChild<SvgButton *>() : nullptr;
+    }
+    QList<int> tabDataOrder()
+    {
+        QList<int> order;
+        for (int i = 0; i < bar()->count(); ++i)
+            order.append(ctrl.tabData(i).toInt());
+        return order;
+    }
+    QList<int> pageOrder()
+    {
+        QList<int> order;
+        for (int i = 0; i < stack.count(); ++i)
+            order.append(pages.indexOf(stack.widget(i)));
+        return order;
+    }
+};
+
+}  // namespace
+
+TEST(TabStrip, WidthsAreBalancedBetween100And160)
+{
+    const std::pair<int, int> cases[] = {{1, 160}, {6, 160}, {7, 139}, {9, 108}, {10, 100}, {30, 100}};
+    for (const auto &[tabs, width] : cases) {
+        Strip strip;
+        strip.addSettled(tabs);
+        EXPECT_EQ(strip.bar()->tabWidth(), width) << tabs << " tabs";
+        EXPECT_EQ(strip.bar()->tabRect(0).width(), width) << tabs << " tabs";
+        EXPECT_EQ(strip.bar()->tabSizeHint(tabs - 1), QSize(width, 30));
+        bool scrollButtonShown = false;
+        for (QToolButton *arrow : strip.bar()->findChildren<QToolButton *>())
+            scrollButtonShown = scrollButtonShown || arrow->isVisible();
+        // Ten tabs of 100 pixels already exceed the room of 977.
+        EXPECT_EQ(scrollButtonShown, tabs >= 10) << tabs << " tabs";
+    }
+}
+
+TEST(TabStrip, AddTabSelectsTheFirstAtOnceAndLaterOnes100msLater)
+{
+    Strip strip;
+    EXPECT_FALSE(strip.bar()->isVisible());
+    EXPECT_EQ(strip.ctrl.getCurSel(), -1);
+    QSignalSpy changed(&strip.ctrl, &CustomTabCtrl::tabChanged);
+
+    EXPECT_EQ(strip.add(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.takeFirst().at(0).toInt(), 0);
+    EXPECT_TRUE(strip.bar()->isVisible());
+
+    EXPECT_EQ(strip.add(), 1);
+    EXPECT_EQ(changed.count(), 0);  // not during the call
+    EXPECT_EQ(strip.ctrl.getCurSel(), 0);
+    QTRY_COMPARE(changed.count(), 1);
+    EXPECT_EQ(changed.takeFirst().at(0).toInt(), 1);
+    EXPECT_EQ(strip.stack.currentWidget(), strip.pages[1].data());
+}
+
+TEST(TabStrip, ClosingOneOfEightAnimatesTo139BeforeTheTabGoes)
+{
+    Strip strip;
+    strip.addSettled(8);
+    ASSERT_EQ(strip.bar()->tabWidth(), 122);
+    QSignalSpy closed(&strip.ctrl, &CustomTabCtrl::tabClosed);
+    int widthWhenReported = 0, tabsWhenReported = 0;
+    QObject::connect(strip.bar(), &CustomTab::tabClosed, [&] {
+        widthWhenReported = strip.bar()->tabWidth();
+        tabsWhenReported = strip.bar()->count();
+    });
+
+    QTest::mouseClick(strip.closeButton(3), Qt::LeftButton);
+    EXPECT_EQ(strip.bar()->count(), 8);  // the tab stays while the widths animate
+    QTRY_COMPARE(closed.count(), 1);
+    EXPECT_EQ(closed.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(widthWhenReported, 139);
+    EXPECT_EQ(tabsWhenReported, 8);
+    EXPECT_EQ(strip.bar()->count(), 7);
+    strip.settle();
+    EXPECT_EQ(strip.bar()->tabWidth(), 139);
+    EXPECT_EQ(strip.tabDataOrder(), (QList<int>{0, 1, 2, 4, 5, 6, 7}));
+    EXPECT_EQ(strip.pageOrder(), (QList<int>{0, 1, 2, 4, 5, 6, 7}));
+    EXPECT_NE(strip.pages[3], nullptr);  // removed, not deleted
+}
+
+TEST(TabStrip, ClosingTheOnlyTabHidesTheBarAndReportsNoCurrentTab)
+{
+    Strip strip;
+    strip.addSettled(1);
+    QSignalSpy changed(&strip.ctrl, &CustomTabCtrl::tabChanged);
+    int widthWhenReported = 0;
+    QObject::connect(strip.bar(), &CustomTab::tabClosed, [&] { widthWhenReported = strip.bar()->tabWidth(); });
+    QTest::mouseClick(strip.closeButton(0), Qt::LeftButton);
+    QTRY_COMPARE(strip.bar()->count(), 0);
+    EXPECT_EQ(widthWhenReported, 160);
+    EXPECT_FALSE(strip.bar()->isVisible());
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_EQ(changed.last().at(0).toInt(), -1);
+    EXPECT_EQ(strip.stack.count(), 0);
+}
+
+TEST(TabStrip, QuickClosesEachRemoveTheirOwnTab)
+{
+    Strip strip;
+    strip.addSettled(5);
+    QSignalSpy closed(&strip.ctrl, &CustomTabCtrl::tabClosed);
+    // Two tabs, then a double click on a third tab's button, all within one animation.
+    QTest::mouseClick(strip.closeButton(1), Qt::LeftButton);
+    QTest::mouseClick(strip.closeButton(3), Qt::LeftButton);
+    QTest::mouseDClick(strip.closeButton(4), Qt::LeftButton);
+    QTest::mouseClick(strip.closeButton(4), Qt::LeftButton);
+    QTRY_COMPARE(strip.bar()->count(), 2);
+    strip.settle();
+    EXPECT_EQ(closed.count(), 3);
+    EXPECT_EQ(strip.tabDataOrder(), (QList<int>{0, 2}));
+    EXPECT_EQ(strip.pageOrder(), (QList<int>{0, 2}));
+}
+
+TEST(TabStrip, DelayedSelectionFindsTheInsertedPageAfterRemovals)
+{
+    Strip strip;
+    strip.addSettled(3);
+    QTRY_COMPARE(strip.ctrl.getCurSel(), 2);
+
+    EXPECT_EQ(strip.add(), 3);
+    strip.ctrl.closeTab(0);  // before the new tab's selection falls due
+    QTRY_COMPARE(strip.stack.currentWidget(), strip.pages[3].data());
+    EXPECT_EQ(strip.ctrl.getCurSel(), 2);
+    EXPECT_EQ(strip.ctrl.tabData(2).toInt(), 3);
+
+    // A page that has gone again before its selection falls due selects nothing.
+    EXPECT_EQ(strip.add(), 3);
+    strip.ctrl.closeTab(3);
+    const int before = strip.ctrl.getCurSel();
+    bool waited = false;  // a timer started after the selection's fires after it
+    QTimer::singleShot(150, [&] { waited = true; });
+    QTRY_VERIFY(waited);
+    EXPECT_EQ(strip.ctrl.getCurSel(), before);
+}
+
+TEST(TabStrip, ImmediateCloseEmitsNothingAndKeepsTheWidth)
+{
+    Strip strip;
+    strip.addSettled(8);
+    QSignalSpy closed(&strip.ctrl, &CustomTabCtrl::tabClosed);
+    strip.ctrl.closeTab(2);
+    EXPECT_EQ(strip.bar()->count(), 7);
+    EXPECT_EQ(strip.pageOrder(), (QList<int>{0, 1, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(strip.bar()->isAnimating());
+    EXPECT_EQ(strip.bar()->tabWidth(), 122);
+    EXPECT_EQ(closed.count(), 0);
+
+    // Out of range: ignored.
+    strip.ctrl.closeTab(42);
+    strip.ctrl.setTabData(42, 1);
+    strip.ctrl.updateTab(42, QStringLiteral("x"));
+    EXPECT_EQ(strip.bar()->count(), 7);
+    QWidget stranger;
+    EXPECT_EQ(strip.ctrl.getIndex(&stranger), -1);
+    EXPECT_EQ(strip.ctrl.getIndex(strip.pages[4]), 3);
+}
+
+TEST(TabStrip, DraggedTabTakesItsPageDataIconAndCloseButtonAlong)
+{
+    Strip strip;
+    strip.addSettled(3);
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    strip.bar()->setIcon(0, QIcon(red));
+    QWidget *container = strip.bar()->tabButton(0, QTabBar::RightSide);
+    strip.ctrl.setCurrentIndex(1);
+    QWidget *shown = strip.stack.currentWidget();
+    QSignalSpy stackChanged(&strip.stack, &QStackedWidget::currentChanged);
+    QSignalSpy stackRemoved(&strip.stack, &QStackedWidget::widgetRemoved);
+
+    strip.bar()->moveTab(0, 2);
+    EXPECT_EQ(strip.pageOrder(), (QList<int>{1, 2, 0}));
+    EXPECT_EQ(strip.tabDataOrder(), (QList<int>{1, 2, 0}));
+    EXPECT_EQ(strip.bar()->tabButton(2, QTabBar::RightSide), container);
+    EXPECT_FALSE(strip.bar()->tabIcon(2).isNull());
+    EXPECT_EQ(stackChanged.count(), 0);
+    EXPECT_EQ(stackRemoved.count(), 0);
+    EXPECT_EQ(strip.stack.currentWidget(), shown);
+    EXPECT_FALSE(strip.stack.signalsBlocked());
+}
+
+TEST(TabStrip, ASecondWidthRunsOnFromWhereTheFirstStopped)
+{
+    Strip strip;
+    strip.addSettled(2);
+    ASSERT_EQ(strip.bar()->tabWidth(), 160);
+    strip.bar()->setTabWidths(100);
+    QTRY_VERIFY(strip.bar()->tabWidth() < 150);
+    const int stoppedAt = strip.bar()->tabWidth();
+    ASSERT_GT(stoppedAt, 100);
+    strip.bar()->setTabWidths(150);
+    EXPECT_EQ(strip.bar()->tabWidth(), stoppedAt);
+    std::vector<int> seen;
+    QTRY_VERIFY((seen.push_back(strip.bar()->tabWidth()), !strip.bar()->isAnimating()));
+    EXPECT_EQ(strip.bar()->tabWidth(), 150);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.front(), stoppedAt);
+}
+
+TEST(TabStrip, NewDocumentButtonAndTabClicksReachTheUser)
+{
+    Strip strip;
+    QSignalSpy newDocument(&strip.ctrl, &CustomTabCtrl::tabNewDocumnet);
+    EXPECT_EQ(strip.ctrl.newDocumentButton()->size(), QSize(23, 23));
+    QTest::mouseClick(strip.ctrl.newDocumentButton(), Qt::LeftButton);
+    EXPECT_EQ(newDocument.count(), 1);
+
+    strip.addSettled(3);
+    EXPECT_EQ(strip.closeButton(1)->size(), QSize(12, 12));
+    EXPECT_EQ(strip.closeButton(1)->property("tabInfo").toInt(), 1);
+    strip.ctrl.updateTab(1, QStringLiteral("改名.ofd"));
+    EXPECT_EQ(strip.bar()->tabText(1), QStringLiteral("改名.ofd"));
+    QSignalSpy changed(&strip.ctrl, &CustomTabCtrl::tabChanged);
+    strip.ctrl.setCurrentIndex(0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(strip.stack.currentIndex(), 0);
+}
