@@ -18,6 +18,7 @@
 #include <QVariantAnimation>
 
 #include "CustomTab.h"
+#include "MarvaneResources.h"
 #include "ScrollableToolBar.h"
 
 namespace {
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    initMarvaneResources();
 
     QStackedWidget pages;
     CustomTabCtrl tabs;

@@ -169,3 +169,36 @@ TEST(Skin9Draw, ZeroBordersAndNoImage)
     }
     empty.paint(nullptr, QRect(0, 0, 5, 5));  // no painter: nothing happens
 }
+
+TEST(Skin9Draw, PageShadowIsASoftBorderAroundThePage)
+{
+    const QPixmap shadow(QStringLiteral(":/Skin/shadow"));
+    ASSERT_FALSE(shadow.isNull());
+    const Skin9Draw skin(shadow, 5, 5, 5, 5, true, true);
+    const QRect page(20, 20, 160, 260);
+    QImage out(200, 300, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    skin.paint(&painter, page.adjusted(-5, -5, 5, 5));
+    painter.fillRect(page, Qt::white);  // the page itself, as the canvas draws it over its shadow
+    painter.end();
+
+    // Along each side the shade darkens towards the page and is gone 5 pixels out; the same all along.
+    const auto alpha = [&](int x, int y) { return qAlpha(out.pixel(x, y)); };
+    for (int y : {40, 150, 260}) {
+        EXPECT_EQ(alpha(14, y), 0) << y;
+        EXPECT_GT(alpha(19, y), 0) << y;
+        EXPECT_GT(alpha(19, y), alpha(16, y)) << y;
+        EXPECT_GT(alpha(180, y), alpha(183, y)) << y;
+        EXPECT_EQ(alpha(19, y), alpha(19, 150)) << y;
+    }
+    for (int x : {40, 100, 160}) {
+        EXPECT_GT(alpha(x, 19), alpha(x, 16)) << x;
+        EXPECT_GT(alpha(x, 280), alpha(x, 283)) << x;
+        EXPECT_EQ(alpha(x, 285), 0) << x;
+    }
+    // The corners are rounded off: fainter than the sides at the same distance from the page.
+    EXPECT_LT(alpha(16, 16), alpha(16, 150));
+    EXPECT_LT(alpha(183, 283), alpha(183, 150));
+    EXPECT_EQ(out.pixel(100, 150), qRgb(255, 255, 255));
+}
