@@ -47,6 +47,8 @@ CustomTab::CustomTab(QWidget *owner) : QTabBar(owner), m_owner(owner)
     setElideMode(Qt::ElideRight);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setMovable(true);
+    // Every tab keeps exactly the shared width: the bar must not spread spare room over its tabs.
+    setExpanding(false);
     setFixedHeight(30);
     setStyleSheet(QString::fromLatin1(kTabStyle));
 }
@@ -151,11 +153,15 @@ void CustomTab::closeTab(int index)
         return;
     m_closing.insert(container);
 
-    auto *animation = new QPropertyAnimation(this, "tabWidth", this);
+    // Not a property animation: a second one on the same property would stop this one, and a stopped close
+    // would never end. Several closes (and a re-balance) may run side by side, each writing the width.
+    auto *animation = new QVariantAnimation(this);
     animation->setDuration(kWidthAnimationMs);
     animation->setStartValue(m_tabWidth);
     animation->setEndValue(calculateNewWidthAfterRemoval());
-    connect(animation, &QPropertyAnimation::finished, this, [this, container] {
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &width) { setTabWidth(width.toInt()); });
+    connect(animation, &QVariantAnimation::finished, this, [this, container] {
         m_closing.remove(container);
         // Closes that ended meanwhile (or an immediate close) may have moved or removed the tab.
         const int now = indexOfCloseContainer(container);

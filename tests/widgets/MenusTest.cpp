@@ -137,7 +137,7 @@ TEST(ColorMenus, APopupOutsideAnyScopeDeletesItselfOnlyAfterExecReturns)
     execWhile(*menu, [&] { QTest::mouseClick(menu->buttons().at(0), Qt::LeftButton); });
     aliveAtReturn = !menu.isNull();
     EXPECT_TRUE(aliveAtReturn);
-    QTRY_VERIFY(menu.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isNull(); }, 10000));
 }
 
 TEST(ColorMenus, HighlightTilesLieInTwoRowsOfFour)

@@ -79,7 +79,7 @@ TEST(PromptViews, OverlayCoversAnEmptyViewAndLeavesAtTheFirstPaintWithRows)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
         QWidget *overlay = overlayOf(view);
         ASSERT_NE(overlay, nullptr);
-        QTRY_VERIFY(overlay->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 10000));
         EXPECT_EQ(overlay->geometry(), QRect(0, 0, 240, 180));
 
         model->appendRow(new QStandardItem(QStringLiteral("first")));
@@ -105,7 +105,7 @@ TEST(PromptViews, ListWidgetPromptFollowsItsItemsAndImageThatFailsKeepsTheOldOne
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     QWidget *overlay = overlayOf(&list);
-    QTRY_VERIFY(overlay->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 10000));
     const QList<QLabel *> labels = overlay->findChildren<QLabel *>();
     ASSERT_EQ(labels.size(), 2);
     EXPECT_FALSE(labels[0]->pixmap().isNull());
@@ -164,7 +164,7 @@ TEST(PromptViews, PageKeysMoveByAViewportOfRowsAndWrap)
 
     // A viewport lower than one row still pages by one.
     shapeTable(table, 20, 30);
-    QTRY_COMPARE(table.viewport()->height(), 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table.viewport()->height() == 20; }, 10000)) << "now " << table.viewport()->height();
     table.selectRow(4);
     QTest::keyClick(&table, Qt::Key_PageDown);
     EXPECT_EQ(table.currentRow(), 5);

@@ -37,7 +37,7 @@ TEST(ScrollableToolBar, ArrowsFollowTheScrollValueStepByStep)
 {
     Strip s;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.strip));
-    QTRY_COMPARE(s.bar()->maximum(), 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.bar()->maximum() == 600; }, 10000)) << "now " << s.bar()->maximum();
     EXPECT_FALSE(s.leftShown());
     EXPECT_TRUE(s.rightShown());
     EXPECT_EQ(s.strip.rightButton()->geometry(), QRect(380, 0, 20, 58));
@@ -45,18 +45,18 @@ TEST(ScrollableToolBar, ArrowsFollowTheScrollValueStepByStep)
 
     s.clickRight();
     std::vector<int> seen;
-    QTRY_VERIFY((seen.push_back(s.bar()->value()), s.bar()->value() == 380 && s.leftShown()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (seen.push_back(s.bar()->value()), s.bar()->value() == 380 && s.leftShown()); }, 10000));
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_TRUE(s.rightShown());
 
     s.clickRight();  // 380 + 380 is capped at the maximum
-    QTRY_VERIFY(s.bar()->value() == 600 && !s.rightShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.bar()->value() == 600 && !s.rightShown(); }, 10000));
     EXPECT_TRUE(s.leftShown());
 
     s.bar()->setValue(380);
     s.strip.updateButtonVisibility();
     s.clickLeft();  // 380 - 400 + 20 = 0
-    QTRY_VERIFY(s.bar()->value() == 0 && !s.leftShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.bar()->value() == 0 && !s.leftShown(); }, 10000));
     EXPECT_TRUE(s.rightShown());
 }
 
@@ -64,22 +64,22 @@ TEST(ScrollableToolBar, AClickDuringAStepReAimsIt)
 {
     Strip s(2000);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.strip));
-    QTRY_COMPARE(s.bar()->maximum(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.bar()->maximum() == 2000; }, 10000)) << "now " << s.bar()->maximum();
     s.clickRight();
-    QTRY_VERIFY(s.bar()->value() > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.bar()->value() > 0; }, 10000));
     const int during = s.bar()->value();
     ASSERT_LT(during, 380);
     s.clickRight();  // from the value it has reached, one more strip
-    QTRY_VERIFY(s.bar()->value() == during + 380 && s.leftShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.bar()->value() == during + 380 && s.leftShown(); }, 10000));
 }
 
 TEST(ScrollableToolBar, ContentThatFitsShowsNoArrowsAfterAResize)
 {
     Strip s;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.strip));
-    QTRY_VERIFY(s.rightShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.rightShown(); }, 10000));
     s.strip.resize(1000, 58);
-    QTRY_COMPARE(s.bar()->maximum(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.bar()->maximum() == 0; }, 10000)) << "now " << s.bar()->maximum();
     EXPECT_FALSE(s.leftShown());
     EXPECT_FALSE(s.rightShown());
     EXPECT_EQ(s.strip.scrollableLayout()->count(), 2);  // the tools and their spacing

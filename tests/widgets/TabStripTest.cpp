@@ -48,7 +48,7 @@ struct Strip
     }
     void settle()
     {
-        QTRY_VERIFY(!bar()->isAnimating());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !bar()->isAnimating(); }, 10000));
     }
     SvgButton *closeButton(int index)
     {
@@ -105,7 +105,7 @@ TEST(TabStrip, AddTabSelectsTheFirstAtOnceAndLaterOnes100msLater)
     EXPECT_EQ(strip.add(), 1);
     EXPECT_EQ(changed.count(), 0);  // not during the call
     EXPECT_EQ(strip.ctrl.getCurSel(), 0);
-    QTRY_COMPARE(changed.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }, 10000)) << "now " << changed.count();
     EXPECT_EQ(changed.takeFirst().at(0).toInt(), 1);
     EXPECT_EQ(strip.stack.currentWidget(), strip.pages[1].data());
 }
@@ -124,7 +124,7 @@ TEST(TabStrip, ClosingOneOfEightAnimatesTo139BeforeTheTabGoes)
 
     QTest::mouseClick(strip.closeButton(3), Qt::LeftButton);
     EXPECT_EQ(strip.bar()->count(), 8);  // the tab stays while the widths animate
-    QTRY_COMPARE(closed.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 10000)) << "now " << closed.count();
     EXPECT_EQ(closed.at(0).at(0).toInt(), 3);
     EXPECT_EQ(widthWhenReported, 139);
     EXPECT_EQ(tabsWhenReported, 8);
@@ -144,7 +144,7 @@ TEST(TabStrip, ClosingTheOnlyTabHidesTheBarAndReportsNoCurrentTab)
     int widthWhenReported = 0;
     QObject::connect(strip.bar(), &CustomTab::tabClosed, [&] { widthWhenReported = strip.bar()->tabWidth(); });
     QTest::mouseClick(strip.closeButton(0), Qt::LeftButton);
-    QTRY_COMPARE(strip.bar()->count(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.bar()->count() == 0; }, 10000)) << "now " << strip.bar()->count();
     EXPECT_EQ(widthWhenReported, 160);
     EXPECT_FALSE(strip.bar()->isVisible());
     ASSERT_GE(changed.count(), 1);
@@ -162,7 +162,7 @@ TEST(TabStrip, QuickClosesEachRemoveTheirOwnTab)
     QTest::mouseClick(strip.closeButton(3), Qt::LeftButton);
     QTest::mouseDClick(strip.closeButton(4), Qt::LeftButton);
     QTest::mouseClick(strip.closeButton(4), Qt::LeftButton);
-    QTRY_COMPARE(strip.bar()->count(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.bar()->count() == 2; }, 10000)) << "now " << strip.bar()->count();
     strip.settle();
     EXPECT_EQ(closed.count(), 3);
     EXPECT_EQ(strip.tabDataOrder(), (QList<int>{0, 2}));
@@ -173,11 +173,11 @@ TEST(TabStrip, DelayedSelectionFindsTheInsertedPageAfterRemovals)
 {
     Strip strip;
     strip.addSettled(3);
-    QTRY_COMPARE(strip.ctrl.getCurSel(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.ctrl.getCurSel() == 2; }, 10000)) << "now " << strip.ctrl.getCurSel();
 
     EXPECT_EQ(strip.add(), 3);
     strip.ctrl.closeTab(0);  // before the new tab's selection falls due
-    QTRY_COMPARE(strip.stack.currentWidget(), strip.pages[3].data());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.stack.currentWidget() == strip.pages[3].data(); }, 10000)) << "now " << strip.stack.currentWidget();
     EXPECT_EQ(strip.ctrl.getCurSel(), 2);
     EXPECT_EQ(strip.ctrl.tabData(2).toInt(), 3);
 
@@ -187,7 +187,7 @@ TEST(TabStrip, DelayedSelectionFindsTheInsertedPageAfterRemovals)
     const int before = strip.ctrl.getCurSel();
     bool waited = false;  // a timer started after the selection's fires after it
     QTimer::singleShot(150, [&] { waited = true; });
-    QTRY_VERIFY(waited);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waited; }, 10000));
     EXPECT_EQ(strip.ctrl.getCurSel(), before);
 }
 
@@ -243,13 +243,13 @@ TEST(TabStrip, ASecondWidthRunsOnFromWhereTheFirstStopped)
     strip.addSettled(2);
     ASSERT_EQ(strip.bar()->tabWidth(), 160);
     strip.bar()->setTabWidths(100);
-    QTRY_VERIFY(strip.bar()->tabWidth() < 150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.bar()->tabWidth() < 150; }, 10000));
     const int stoppedAt = strip.bar()->tabWidth();
     ASSERT_GT(stoppedAt, 100);
     strip.bar()->setTabWidths(150);
     EXPECT_EQ(strip.bar()->tabWidth(), stoppedAt);
     std::vector<int> seen;
-    QTRY_VERIFY((seen.push_back(strip.bar()->tabWidth()), !strip.bar()->isAnimating()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (seen.push_back(strip.bar()->tabWidth()), !strip.bar()->isAnimating()); }, 10000));
     EXPECT_EQ(strip.bar()->tabWidth(), 150);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GE(seen.front(), stoppedAt);

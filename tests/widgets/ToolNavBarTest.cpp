@@ -76,7 +76,7 @@ TEST(ToolNavBar, ClickSlidesTheUnderlineThenRestsUnderTheWholeButton)
     EXPECT_TRUE(lineColumns(b.bar).empty());
 
     std::vector<int> seen;
-    QTRY_VERIFY((seen.push_back(b.bar.animatedX()), !b.bar.isMoving()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (seen.push_back(b.bar.animatedX()), !b.bar.isMoving()); }, 10000));
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(b.bar.animatedX(), 160);
     EXPECT_TRUE(b.bar.isSettled());
@@ -95,7 +95,7 @@ TEST(ToolNavBar, SlideAfterSetCurrentButtonStartsFromTheButtonClickedLast)
     Bar b;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.bar));
     QTest::mouseClick(b.buttons[2], Qt::LeftButton);
-    QTRY_VERIFY(!b.bar.isMoving());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !b.bar.isMoving(); }, 10000));
 
     b.bar.setCurrentButton(b.buttons[3]);
     EXPECT_FALSE(b.bar.isMoving());
@@ -107,7 +107,7 @@ TEST(ToolNavBar, SlideAfterSetCurrentButtonStartsFromTheButtonClickedLast)
     ASSERT_TRUE(b.bar.isMoving());
     EXPECT_EQ(b.bar.animatedX(), 160);
     std::vector<int> seen;
-    QTRY_VERIFY((seen.push_back(b.bar.animatedX()), !b.bar.isMoving()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (seen.push_back(b.bar.animatedX()), !b.bar.isMoving()); }, 10000));
     EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend()));
     EXPECT_EQ(b.bar.animatedX(), 80);
     EXPECT_EQ(*lineColumns(b.bar).begin(), 80);
