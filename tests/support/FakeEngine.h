@@ -1,0 +1,109 @@
+#pragma once
+// A fake document engine for the workspace's tests: a handler, document, pages and text pages that follow a
+// small configuration (page count and size, failing opens, a password, slow, held or failing renders) and
+// count what they were asked, from which threads, and whether two threads were ever inside at once.
+//
+//   auto engine = std::make_shared<FakeEngine>();
+//   engine->config.pageCount = 5;
+//   std::shared_ptr<Engineer> doc = openFakeDocument(engine);   // a Ready Engineer over the fake
+//
+// The state outlives the handler (the Engineer deletes its handler at close), so counters can be read after.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "Engineer.h"
+#include "IFileHandler.h"
+
+namespace marvane::test {
+
+struct FakeEngineConfig {
+    int pageCount = 3;
+    QSize pageSize{210, 297};  // engine units; one size for every page
+    bool openFails = false;
+    std::string password;  // non-empty: the open asks the callback once and needs this text
+    bool renderFails = false;  // render gives a null image
+    std::chrono::milliseconds renderDelay{0};
+    // Text of each page (UTF-8), one run per page; pages beyond the list have no text.
+    std::vector<std::string> pageTexts;
+    bool signatures = false;
+};
+
+class FakeEngine : public std::enable_shared_from_this<FakeEngine> {
+public:
+    FakeEngineConfig config;
+
+    // What was asked.
+    std::atomic<int> handlersMade{0};
+    std::atomic<int> opens{0};
+    std::atomic<int> closes{0};
+    std::atomic<int> handlersDeleted{0};
+    std::atomic<int> passwordRequests{0};
+    std::atomic<int> renders{0};
+    std::atomic<int> pageLookups{0};
+    std::atomic<int> textPageRequests{0};
+    std::atomic<int> validations{0};
+    // Times two threads were inside the engine at once: the document's engine lock keeps this at 0.
+    std::atomic<int> overlaps{0};
+    // The password the last open was given (UTF-8).
+    std::string lastPassword() const;
+    // The threads renders ran on.
+    std::set<std::thread::id> renderThreads() const;
+
+    // Renders wait at their start while held; releasing lets every waiting and later render through.
+    void holdRenders();
+    void releaseRenders();
+    // Waits (up to the timeout) until some render has started; false when none did.
+    bool waitForRenderStarted(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // A new handler over this state; the caller owns it.
+    ofd::IFileHandler *makeHandler();
+    // A factory for Engineer::setHandlerFactory that makes handlers over this state (and keeps it alive;
+    // the state must be held by a std::shared_ptr).
+    Engineer::HandlerFactory factory();
+
+    // Bookkeeping of the fake's objects (used by the fake itself).
+    class Call {
+    public:
+        explicit Call(FakeEngine &engine);
+        ~Call();
+
+    private:
+        FakeEngine &_engine;
+    };
+    void recordPassword(const std::string &password);
+    void recordRender();
+    void waitWhileHeld();
+
+    // A file with the given suffix in a folder of this state, for Engineer::load (which needs a file).
+    QString documentPath(const QString &suffix = QStringLiteral("pdf"));
+
+private:
+    std::atomic<int> _inside{0};
+    mutable std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _held = false;
+    int _rendersStarted = 0;
+    std::string _lastPassword;
+    std::set<std::thread::id> _renderThreads;
+    QTemporaryDir _folder;
+};
+
+// A Ready Engineer over the fake engine, loaded from documentPath(suffix) through the fake factory.
+// Empty when the load fails (a config with openFails, a wrong password).
+std::shared_ptr<Engineer> openFakeDocument(const std::shared_ptr<FakeEngine> &engine,
+                                           const QString &suffix = QStringLiteral("pdf"));
+
+}  // namespace marvane::test

@@ -1,0 +1,138 @@
+// One thread at a time inside a document's engine: the render thread, a text reader and the GUI thread
+// share one document. Meant to run under ThreadSanitizer and AddressSanitizer as well.
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QMutexLocker>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "IPage.h"
+#include "ITextContainer.h"
+#include "TestSupport.h"
+#include "WorkspaceFixtures.h"
+
+using marvane::test::FakeEngine;
+using marvane::test::openFakeDocument;
+using marvane::test::ThreadedRenderer;
+
+namespace {
+
+// Renders every page on the render thread while a second thread walks the text pages and the GUI thread
+// reads page sizes and page objects.
+int renderReadAndMeasure(const std::shared_ptr<Engineer> &document, int rounds)
+{
+    ThreadedRenderer threaded(document.get());
+    Renderer &renderer = threaded.renderer;
+    QSignalSpy &rendered = threaded.rendered;
+    const int pages = document->pageCount();
+
+    std::atomic<int> characters{0};
+    std::thread reader([&] {
+        for (int round = 0; round < rounds; ++round) {
+            for (int page = 0; page < pages; ++page) {
+                // Text pages are engine objects: used under the engine lock for as long as they are used.
+                QMutexLocker locker(&document->engineLock());
+                const auto texts = document->getTextPages(page, 1);
+                if (texts && !texts->empty())
+                    characters += texts->front()->getWords().size();
+            }
+        }
+    });
+
+    int requested = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (int page = 0; page < pages; ++page) {
+            if (renderer.requestPage(page, QSize(120 + round, 160), RenderOptions()) != 0)
+                ++requested;
+            EXPECT_GT(document->pageSize(page).width(), 0);
+            if (document->engineLock().tryLock()) {
+                if (ofd::IPage *engine = document->getPageByNo(page)) {
+                    EXPECT_EQ(engine->getCurPageNo(), page);
+                }
+                document->engineLock().unlock();
+            }
+        }
+    }
+    reader.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rendered.count() == requested; }, 60000));
+    for (int i = 0; i < rendered.count(); ++i)
+        EXPECT_FALSE(rendered.at(i).at(2).value<QImage>().isNull());
+    return characters;
+}
+
+TEST(EngineLockTest, RealDocumentIsSharedByRenderTextAndGuiThreads)
+{
+    std::shared_ptr<Engineer> document =
+        Engineer::makeEngineer(marvane::test::corpusPath("ofd/eleven_pages_font.ofd"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_GT(renderReadAndMeasure(document, 2), 0);
+}
+
+TEST(EngineLockTest, FakeEngineIsNeverEnteredByTwoThreadsAtOnce)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 6;
+    engine->config.pageTexts = {"一二三", "four", "five", "six", "seven", "eight"};
+    engine->config.renderDelay = std::chrono::milliseconds(2);
+    std::shared_ptr<Engineer> document = openFakeDocument(engine);
+    ASSERT_NE(document, nullptr);
+    EXPECT_GT(renderReadAndMeasure(document, 3), 0);
+    EXPECT_EQ(engine->overlaps, 0);
+    EXPECT_GT(engine->renders, 0);
+}
+
+TEST(EngineLockTest, CloseWaitsForASlowRender)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.renderDelay = std::chrono::milliseconds(200);
+    std::shared_ptr<Engineer> document = openFakeDocument(engine);
+    ASSERT_NE(document, nullptr);
+
+    ThreadedRenderer threaded(document.get());
+    Renderer &renderer = threaded.renderer;
+    QSignalSpy &rendered = threaded.rendered;
+    ASSERT_EQ(renderer.requestPage(0, QSize(64, 64), RenderOptions()), 1u);
+    ASSERT_TRUE(engine->waitForRenderStarted());
+
+    document->close();  // the render in progress ends first; the handler goes after it
+    EXPECT_EQ(engine->overlaps, 0);
+    EXPECT_EQ(engine->handlersDeleted, 1);
+
+    // The request in progress is answered with its image; one made after the close with none.
+    ASSERT_EQ(renderer.requestPage(1, QSize(64, 64), RenderOptions()), 2u);
+    QTRY_COMPARE(rendered.count(), 2);
+    EXPECT_FALSE(rendered.at(0).at(2).value<QImage>().isNull());
+    EXPECT_TRUE(rendered.at(1).at(2).value<QImage>().isNull());
+    EXPECT_EQ(engine->renders, 1);
+}
+
+TEST(EngineLockTest, DroppedDocumentOutlivesTheRenderInProgress)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.renderDelay = std::chrono::milliseconds(100);
+    std::shared_ptr<Engineer> document = openFakeDocument(engine);
+    ASSERT_NE(document, nullptr);
+    QPointer<Engineer> watched(document.get());
+
+    ThreadedRenderer threaded(document.get());
+    Renderer &renderer = threaded.renderer;
+    QSignalSpy &rendered = threaded.rendered;
+    renderer.requestPage(0, QSize(64, 64), RenderOptions());
+    renderer.requestPage(1, QSize(64, 64), RenderOptions());
+    ASSERT_TRUE(engine->waitForRenderStarted());
+
+    // The owner lets go while the render thread still renders: the render thread's share keeps the
+    // document until the render ends, and the GUI thread deletes it afterwards.
+    document.reset();
+    QTRY_VERIFY(watched.isNull());
+    EXPECT_EQ(engine->handlersDeleted, 1);
+    EXPECT_EQ(engine->overlaps, 0);
+    EXPECT_EQ(renderer.document(), nullptr);
+    QTRY_COMPARE(rendered.count(), 2);
+    EXPECT_TRUE(rendered.at(1).at(2).value<QImage>().isNull());
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The facade's own bookkeeping over the fake engine: who releases the handler, repeated loads, the
+// rectangle conversions.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "FakeEngine.h"
+
+using marvane::test::FakeEngine;
+using marvane::test::openFakeDocument;
+
+namespace {
+
+TEST(EngineerLifecycleTest, HandlerIsReleasedOnceByCloseTheNextLoadOrTheDestructor)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    {
+        std::shared_ptr<Engineer> engineer = openFakeDocument(engine);
+        ASSERT_NE(engineer, nullptr);
+        engineer->close();
+        EXPECT_EQ(engine->closes, 1);
+        EXPECT_EQ(engine->handlersDeleted, 1);
+        engineer->close();
+        EXPECT_EQ(engine->closes, 1);
+    }
+    EXPECT_EQ(engine->handlersDeleted, 1);
+
+    {
+        std::shared_ptr<Engineer> engineer = openFakeDocument(engine);
+        ASSERT_NE(engineer, nullptr);
+        // A load that fails at once still releases the handler held so far.
+        EXPECT_EQ(engineer->load(QStringLiteral("/no/such/folder/file.pdf")), ErrorHandler::FileNotFound);
+        EXPECT_EQ(engine->closes, 2);
+        EXPECT_EQ(engine->handlersDeleted, 2);
+    }
+
+    {
+        std::shared_ptr<Engineer> engineer = openFakeDocument(engine);
+        ASSERT_NE(engineer, nullptr);
+    }
+    // Dropped without close: the destructor releases it.
+    EXPECT_EQ(engine->handlersMade, 3);
+    EXPECT_EQ(engine->closes, 3);
+    EXPECT_EQ(engine->handlersDeleted, 3);
+}
+
+TEST(EngineerLifecycleTest, EverySuccessfulLoadCompletesAnew)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 4;
+    std::shared_ptr<Engineer> engineer = openFakeDocument(engine);
+    ASSERT_NE(engineer, nullptr);
+    QSignalSpy status(engineer.get(), &Engineer::statusChanged);
+
+    engine->config.pageCount = 7;
+    EXPECT_EQ(engineer->load(engine->documentPath("ofd")), ErrorHandler::NoError);
+    EXPECT_EQ(engineer->status(), Engineer::Ready);
+    EXPECT_TRUE(engineer->isOpened());
+    EXPECT_EQ(engineer->pageCount(), 7);
+    EXPECT_EQ(engineer->getDocumentFormatExt(), "ofd");
+    ASSERT_EQ(status.count(), 2);
+    EXPECT_EQ(status.at(0).at(0).value<Engineer::Status>(), Engineer::Loading);
+    EXPECT_EQ(status.at(1).at(0).value<Engineer::Status>(), Engineer::Ready);
+}
+
+TEST(EngineerLifecycleTest, PasswordIsAskedOnceAndGoesToTheEngineAsUtf8)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.password = "口令 ü";
+    int asked = 0;
+    Engineer::setPasswordPrompt([&asked](QString &password) {
+        ++asked;
+        password = QStringLiteral("口令 ü");
+        return true;
+    });
+    std::shared_ptr<Engineer> engineer = openFakeDocument(engine);
+    Engineer::setPasswordPrompt({});
+    ASSERT_NE(engineer, nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(engine->lastPassword(), "口令 ü");
+    EXPECT_EQ(engineer->error(), ErrorHandler::NoError);
+}
+
+TEST(EngineerLifecycleTest, FactoryWithoutAHandlerIsInvalidFormat)
+{
+    std::shared_ptr<Engineer> engineer = Engineer::makeEngineer();
+    auto engine = std::make_shared<FakeEngine>();
+    engineer->setHandlerFactory([](Engineer::DocumentFormat) { return nullptr; });
+    QSignalSpy status(engineer.get(), &Engineer::statusChanged);
+    EXPECT_EQ(engineer->load(engine->documentPath()), ErrorHandler::InvalidFileFormat);
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(status.at(0).at(0).value<Engineer::Status>(), Engineer::Error);
+}
+
+// A view rectangle through the forward conversion and back must give itself; the forward results are
+// checked against hand-worked values on a 200 x 300 page.
+TEST(EngineerLifecycleTest, RectangleConversionsAreEachOthersInverse)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageSize = QSize(200, 300);
+    std::shared_ptr<Engineer> engineer = openFakeDocument(engine);
+    ASSERT_NE(engineer, nullptr);
+
+    const QRectF view(10, 20, 30, 40);
+    struct Case {
+        int turns;
+        QRectF doc;
+    };
+    for (const Case &c : {Case{0, QRectF(10, 280, 30, -40)}, Case{1, QRectF(20, 40, 40, -30)},
+                          Case{2, QRectF(160, 60, 30, -40)}, Case{3, QRectF(140, 290, 40, -30)},
+                          Case{4, QRectF(10, 280, 30, -40)}}) {
+        SCOPED_TRACE(c.turns);
+        const Rotation rotation{c.turns};
+        const QRectF doc = engineer->transViewToDocCoordinates(0, rotation, view);
+        EXPECT_EQ(doc, c.doc);
+        EXPECT_EQ(engineer->transDocCoordinatesToView(0, rotation, doc), view);
+    }
+    // Fractions go through single precision and come back within its error.
+    const QRectF fine(12.3456789, 98.7654321, 0.123456, 45.6789);
+    for (int turns = 0; turns < 4; ++turns) {
+        const QRectF back =
+            engineer->transDocCoordinatesToView(0, Rotation{turns}, engineer->transViewToDocCoordinates(0, Rotation{turns}, fine));
+        EXPECT_NEAR(back.x(), fine.x(), 1e-4);
+        EXPECT_NEAR(back.y(), fine.y(), 1e-4);
+        EXPECT_NEAR(back.width(), fine.width(), 1e-4);
+        EXPECT_NEAR(back.height(), fine.height(), 1e-4);
+    }
+    EXPECT_EQ(engineer->transViewToDocCoordinates(5, Rotation{0}, view), QRectF(0, 0, 0, 0));
+
+    engine->config.pageSize = QSize(0, 300);
+    std::shared_ptr<Engineer> flat = openFakeDocument(engine);
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->transViewToDocCoordinates(0, Rotation{1}, view), QRectF(0, 0, 0, 0));
+    EXPECT_EQ(flat->transDocCoordinatesToView(0, Rotation{1}, view), QRectF(0, 0, 0, 0));
+    EXPECT_EQ(Engineer::makeEngineer()->transViewToDocCoordinates(0, Rotation{0}, view), QRectF(0, 0, 0, 0));
+}
+
+TEST(EngineerLifecycleTest, PageSizesAreReadOnceAndForgottenAtClose)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    std::shared_ptr<Engineer> engineer = openFakeDocument(engine);
+    ASSERT_NE(engineer, nullptr);
+    const int before = engine->pageLookups;
+    for (int round = 0; round < 3; ++round)
+        for (int page = 0; page < 3; ++page)
+            EXPECT_EQ(engineer->pageSize(page), QSizeF(210, 297));
+    EXPECT_EQ(engine->pageLookups - before, 3);
+    engineer->close();
+    EXPECT_EQ(engineer->pageSize(0), QSizeF(-1, -1));
+}
+
+}  // namespace

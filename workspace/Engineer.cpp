@@ -1,0 +1,393 @@
+#include "Engineer.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QThread>
+
+#include "IDocument.h"
+#include "IPage.h"
+
+namespace {
+
+Engineer::PasswordPrompt &passwordPrompt()
+{
+    static Engineer::PasswordPrompt prompt;
+    return prompt;
+}
+
+Engineer::HistoryEntry &historyEntry()
+{
+    static Engineer::HistoryEntry entry;
+    return entry;
+}
+
+const std::map<Engineer::DocumentFormat, QString> &formatExtensions()
+{
+    static const std::map<Engineer::DocumentFormat, QString> extensions{{Engineer::Ofd, QStringLiteral("ofd")},
+                                                                        {Engineer::Pdf, QStringLiteral("pdf")}};
+    return extensions;
+}
+
+// The engines take UTF-8 paths that end at the first NUL.
+std::string engineText(const QString &text)
+{
+    return std::string(text.toUtf8().constData());
+}
+
+ofd::IFileHandler *realHandler(Engineer::DocumentFormat format)
+{
+    return format == Engineer::Pdf ? ofd::GetPDFObject() : ofd::GetOFDObject();
+}
+
+// The last owner may be a worker thread; the object itself belongs to the GUI thread and goes there.
+void deleteEngineer(Engineer *engineer)
+{
+    if (QThread::currentThread() == engineer->thread() || !QCoreApplication::instance())
+        delete engineer;
+    else
+        engineer->deleteLater();
+}
+
+int registerTypes()
+{
+    qRegisterMetaType<Engineer::Status>("Engineer::Status");
+    return registerRenderOptionsMetaType();
+}
+
+}  // namespace
+
+void Engineer::setPasswordPrompt(PasswordPrompt prompt)
+{
+    passwordPrompt() = std::move(prompt);
+}
+
+void Engineer::setHistoryEntry(HistoryEntry entry)
+{
+    historyEntry() = std::move(entry);
+}
+
+bool Engineer::PasswordController::getPassword(std::string &password)
+{
+    _asked = true;
+    QString text;
+    const PasswordPrompt &prompt = passwordPrompt();
+    if (prompt && prompt(text)) {
+        password = engineText(text);
+    } else {
+        _cancelled = true;
+        qDebug("cancel");
+    }
+    return true;
+}
+
+Engineer::Engineer(MakeKey)
+{
+    static const int registered = registerTypes();
+    Q_UNUSED(registered);
+}
+
+Engineer::~Engineer()
+{
+    close();
+}
+
+std::shared_ptr<Engineer> Engineer::makeEngineer()
+{
+    return std::shared_ptr<Engineer>(new Engineer(MakeKey{}), deleteEngineer);
+}
+
+std::shared_ptr<Engineer> Engineer::makeEngineer(const QString &path)
+{
+    std::shared_ptr<Engineer> engineer = makeEngineer();
+    if (engineer->load(path) != ErrorHandler::NoError)
+        return {};
+    return engineer;
+}
+
+void Engineer::setHandlerFactory(HandlerFactory factory)
+{
+    _handlerFactory = std::move(factory);
+}
+
+QString Engineer::getDocumentFormatExt() const
+{
+    return formatExtensions().at(_documentFormat);
+}
+
+void Engineer::setStatus(Status status)
+{
+    if (_docStatus.load() == status)
+        return;
+    _docStatus.store(status);
+    emit statusChanged(status);
+}
+
+void Engineer::releaseHandler()
+{
+    QMutexLocker locker(&_engineLock);
+    _opened.store(false);
+    if (_fileHandler) {
+        _fileHandler->closeFile();
+        delete _fileHandler;
+        _fileHandler = nullptr;
+    }
+    QMutexLocker sizes(&_pageSizesMutex);
+    _pageSizes.clear();
+}
+
+void Engineer::close()
+{
+    releaseHandler();
+}
+
+ErrorHandler::DocumentError Engineer::load(const QString &path)
+{
+    return openWith(Operation::Open, path, QString());
+}
+
+ErrorHandler::DocumentError Engineer::generateDocument(const QString &path)
+{
+    return openWith(Operation::GenerateEmpty, path, QString());
+}
+
+ErrorHandler::DocumentError Engineer::generateImageDocument(const QString &path, const QString &imagePath)
+{
+    if (imagePath.isEmpty())
+        return ErrorHandler::UnknownError;
+    return openWith(Operation::GenerateImage, path, imagePath);
+}
+
+ErrorHandler::DocumentError Engineer::openWith(Operation operation, const QString &path, const QString &imagePath)
+{
+    releaseHandler();
+    // Every load completes anew, so one object can open a second file.
+    _completed = false;
+    _passwordCancelled = false;
+
+    const QFileInfo file(path);
+    if (operation == Operation::Open && !file.exists()) {
+        _lastError = ErrorHandler::FileNotFound;
+        setStatus(Error);
+        return _lastError;
+    }
+
+    _curOpenFile = path;
+    _lastError = ErrorHandler::NoError;
+
+    const QString suffix = file.suffix().trimmed();
+    std::optional<DocumentFormat> format;
+    if (suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+        format = Pdf;
+    else if (suffix.compare(QLatin1String("ofd"), Qt::CaseInsensitive) == 0)
+        format = Ofd;
+
+    ofd::IFileHandler *handler = nullptr;
+    if (format) {
+        _documentFormat = *format;
+        handler = _handlerFactory ? _handlerFactory(*format) : realHandler(*format);
+    }
+    if (!handler) {
+        _lastError = ErrorHandler::InvalidFileFormat;
+        setStatus(Error);
+        return _lastError;
+    }
+
+    bool done = false;
+    PasswordController controller;
+    {
+        QMutexLocker locker(&_engineLock);
+        _fileHandler = handler;
+        setStatus(Loading);
+        const std::string enginePath = engineText(path);
+        switch (operation) {
+        case Operation::Open:
+            _fileHandler->setPassword(&controller);
+            done = _fileHandler->openFile(enginePath);
+            // The handler keeps the callback: it must not outlive this call.
+            _fileHandler->setPassword(nullptr);
+            break;
+        case Operation::GenerateEmpty:
+            done = _fileHandler->generateEmptyFile(enginePath);
+            break;
+        case Operation::GenerateImage:
+            done = _fileHandler->generateImageFile(enginePath, {engineText(imagePath)});
+            break;
+        }
+    }
+
+    if (done) {
+        completeLoad();
+        return _lastError;
+    }
+
+    // A file that cannot be read at all is "not found"; one the engine refused is a bad format, unless the
+    // engine asked for a password during this open, when the password was wrong or withheld.
+    if (controller.asked()) {
+        _lastError = ErrorHandler::IncorrectPassword;
+        _passwordCancelled = controller.cancelled();
+    } else if (!QFileInfo::exists(path) || !QFileInfo(path).isReadable()) {
+        _lastError = ErrorHandler::FileNotFound;
+    } else {
+        _lastError = ErrorHandler::InvalidFileFormat;
+    }
+    setStatus(Error);
+    return _lastError;
+}
+
+void Engineer::completeLoad()
+{
+    if (_completed || !_fileHandler)
+        return;
+    _completed = true;
+
+    int count = 0;
+    {
+        QMutexLocker locker(&_mutex);
+        QMutexLocker engine(&_engineLock);
+        if (ofd::IDocument *document = currentDocument())
+            count = document->getPageCount();
+    }
+    if (count != _docPageCount.load()) {
+        _docPageCount.store(count);
+        emit pageCountChanged(count);
+    }
+    _opened.store(true);
+
+    if (const HistoryEntry &entry = historyEntry())
+        entry(_curOpenFile, getDocumentFormatExt(), false);
+
+    setStatus(Ready);
+}
+
+void Engineer::updateLastError()
+{
+    if (_fileHandler)
+        _lastError = ErrorHandler::NoError;
+}
+
+ofd::IDocument *Engineer::currentDocument() const
+{
+    return _fileHandler ? _fileHandler->getCurrDoc() : nullptr;
+}
+
+int Engineer::pageCount() const
+{
+    // Read once when the load completed; the engine's count does not change while the file is open.
+    return _opened.load() ? _docPageCount.load() : 0;
+}
+
+QSizeF Engineer::pageSize(int page) const
+{
+    {
+        QMutexLocker sizes(&_pageSizesMutex);
+        const auto kept = _pageSizes.find(page);
+        if (kept != _pageSizes.end())
+            return kept->second;
+    }
+    QSizeF size(-1, -1);
+    bool known = false;
+    {
+        QMutexLocker locker(&_engineLock);
+        if (ofd::IDocument *document = currentDocument()) {
+            known = true;
+            if (ofd::IPage *enginePage = document->findPageByNo(page))
+                size = QSizeF(enginePage->getPageSize());
+        }
+    }
+    if (known) {
+        QMutexLocker sizes(&_pageSizesMutex);
+        _pageSizes.emplace(page, size);
+    }
+    return size;
+}
+
+ofd::IPage *Engineer::getPageByNo(int page)
+{
+    QMutexLocker locker(&_engineLock);
+    ofd::IDocument *document = currentDocument();
+    return document ? document->findPageByNo(page) : nullptr;
+}
+
+QImage Engineer::render(int page, QSize size, RenderOptions options)
+{
+    QMutexLocker locker(&_engineLock);
+    ofd::IDocument *document = currentDocument();
+    ofd::IPage *enginePage = document ? document->findPageByNo(page) : nullptr;
+    if (!enginePage)
+        return QImage();
+    QImage image = enginePage->render(size, options);
+    // The canvas places images by their size: anything else than what was asked is scaled to it.
+    if (!image.isNull() && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+ofd::BookmarkNode *Engineer::bookmarks()
+{
+    QMutexLocker locker(&_engineLock);
+    ofd::IDocument *document = currentDocument();
+    return document ? document->getBookmarkNode() : nullptr;
+}
+
+std::optional<std::vector<ofd::AttachmentNode *>> Engineer::attachmentNodes()
+{
+    QMutexLocker locker(&_engineLock);
+    ofd::IDocument *document = currentDocument();
+    if (!document)
+        return std::nullopt;
+    return document->getAttachmentNodes();
+}
+
+std::optional<std::vector<ofd::ITextContainer *>> Engineer::getTextPages() const
+{
+    QMutexLocker locker(&_engineLock);
+    ofd::IDocument *document = currentDocument();
+    if (!document)
+        return std::nullopt;
+    return document->getTextPages();
+}
+
+std::optional<std::vector<ofd::ITextContainer *>> Engineer::getTextPages(int start, int count) const
+{
+    QMutexLocker locker(&_engineLock);
+    ofd::IDocument *document = currentDocument();
+    if (!document)
+        return std::nullopt;
+    return document->getTextPages(start, count);
+}
+
+ofd::MetaProperies Engineer::getProperies() const
+{
+    QMutexLocker locker(&_engineLock);
+    ofd::IDocument *document = currentDocument();
+    return document ? document->getMeta() : ofd::MetaProperies();
+}
+
+ofd::DocPermission Engineer::getPermission() const
+{
+    QMutexLocker locker(&_engineLock);
+    ofd::IDocument *document = currentDocument();
+    return document ? document->getPermission() : ofd::DocPermission();
+}
+
+std::vector<ofd::SignatureStatusInfo> Engineer::signValidator() const
+{
+    QMutexLocker locker(&_engineLock);
+    ofd::IDocument *document = currentDocument();
+    return document ? document->stampValidator() : std::vector<ofd::SignatureStatusInfo>();
+}
+
+bool Engineer::createSign()
+{
+    QMutexLocker locker(&_engineLock);
+    ofd::IDocument *document = currentDocument();
+    return document && document->createSign();
+}
+
+bool Engineer::hasSignature() const
+{
+    QMutexLocker locker(&_engineLock);
+    return _fileHandler && _fileHandler->hasSignature();
+}

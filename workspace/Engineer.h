@@ -1,0 +1,166 @@
+#pragma once
+// The workspace's handle on one document: chooses the engine by the file suffix, opens or creates the file,
+// reports its progress as a status, enters an opened file into the history and is the one place the rest of
+// the workspace reaches the document's pages, text, outline, attachments, metadata, permissions and seals.
+//
+// Threads: loading, generating and close run on the GUI thread. Render, search, print and seal threads use
+// the same document; one thread at a time may be inside its engine. Every accessor below that reaches the
+// engine takes the document's engine lock (`engineLock`), and a caller that keeps engine pointers across
+// calls (pages, text pages, links) holds that lock for as long as it uses them. The GUI thread should not
+// wait behind a render: page sizes and the page count are read once and kept, and pointer lookups only
+// try the lock.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QImage>
+#include <QMetaType>
+#include <QMutex>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include "EngineRecords.h"
+#include "ErrorHandler.h"
+#include "IFileHandler.h"
+#include "RenderOptions.h"
+#include "SignatureStatusInfo.h"
+
+namespace ofd {
+class IDocument;
+class IPage;
+class ITextContainer;
+}  // namespace ofd
+
+// The quarter turns (0..3) with which a page is shown; used by the rectangle conversions.
+struct Rotation {
+    int quarterTurns = 0;
+};
+
+class Engineer : public QObject, public std::enable_shared_from_this<Engineer> {
+    Q_OBJECT
+public:
+    enum Status : int { Loading = 1, Ready = 2, Error = 4 };
+    Q_ENUM(Status)
+
+    enum DocumentFormat : int { Pdf = 0, Ofd = 1 };
+    Q_ENUM(DocumentFormat)
+
+    // Program-wide hooks, installed once at start (tests install fakes).
+    // Asks the user for the document password; true with the text when given, false when cancelled.
+    using PasswordPrompt = std::function<bool(QString &password)>;
+    // Enters an opened file into the recent-file history: path, format text ("pdf"/"ofd"), favourite flag.
+    using HistoryEntry = std::function<void(const QString &path, const QString &format, bool faved)>;
+    // Makes the engine handler for a format; the caller owns the result, null when none can be made.
+    using HandlerFactory = std::function<ofd::IFileHandler *(DocumentFormat format)>;
+
+    static void setPasswordPrompt(PasswordPrompt prompt);
+    static void setHistoryEntry(HistoryEntry entry);
+
+    // The engine's password callback: asks through the installed prompt and remembers whether it was
+    // asked and whether the user cancelled, since the engines ignore the callback's result.
+    class PasswordController : public ofd::IFileHandler::IPassword {
+    public:
+        bool getPassword(std::string &password) override;
+        bool asked() const { return _asked; }
+        bool cancelled() const { return _cancelled; }
+
+    private:
+        bool _asked = false;
+        bool _cancelled = false;
+    };
+
+    // A new, unloaded document without a parent.
+    static std::shared_ptr<Engineer> makeEngineer();
+    // A new document loaded from the path; empty when the load fails.
+    static std::shared_ptr<Engineer> makeEngineer(const QString &path);
+    ~Engineer() override;
+
+    // Replaces the real engines for this object (tests hand in fakes); an empty function restores them.
+    void setHandlerFactory(HandlerFactory factory);
+
+    ErrorHandler::DocumentError load(const QString &path);
+    ErrorHandler::DocumentError generateDocument(const QString &path);
+    ErrorHandler::DocumentError generateImageDocument(const QString &path, const QString &imagePath);
+    // Waits for any thread inside the engine, then releases the handler; accessors see no document after.
+    void close();
+
+    bool isOpened() const { return _opened.load(); }
+    Status status() const { return Status(_docStatus.load()); }
+    ErrorHandler::DocumentError error() const { return _lastError; }
+    // True when the last load failed because the password prompt was cancelled (error 4): callers that
+    // report errors stay silent then.
+    bool passwordCancelled() const { return _passwordCancelled; }
+    QString getCurOpenFile() const { return _curOpenFile; }
+    DocumentFormat getDocumentFormat() const { return _documentFormat; }
+    QString getDocumentFormatExt() const;
+
+    // The document's engine lock: one thread at a time inside this document's engine.
+    QRecursiveMutex &engineLock() const { return _engineLock; }
+
+    // Document accessors; without a document they give the empty value. Pointers stay the engine's until
+    // close. Each takes the engine lock.
+    int pageCount() const;
+    QSizeF pageSize(int page) const;  // (-1, -1) for a missing page; kept after the first read
+    ofd::IPage *getPageByNo(int page);
+    QImage render(int page, QSize size, RenderOptions options);
+    ofd::BookmarkNode *bookmarks();
+    std::optional<std::vector<ofd::AttachmentNode *>> attachmentNodes();
+    std::optional<std::vector<ofd::ITextContainer *>> getTextPages() const;
+    std::optional<std::vector<ofd::ITextContainer *>> getTextPages(int start, int count) const;
+    ofd::MetaProperies getProperies() const;
+    ofd::DocPermission getPermission() const;
+    std::vector<ofd::SignatureStatusInfo> signValidator() const;
+    bool createSign();
+    bool hasSignature() const;
+
+    void updateLastError();
+
+    // Rectangles between the page as shown (origin top left, turned by the rotation) and page coordinates
+    // (origin bottom left; the returned top is the larger y, so the height is negative). The null rectangle
+    // without a document or for a page smaller than one unit. The two are each other's inverse.
+    QRectF transViewToDocCoordinates(int page, const Rotation &rotation, const QRectF &viewRect) const;
+    QRectF transDocCoordinatesToView(int page, const Rotation &rotation, const QRectF &docRect) const;
+
+signals:
+    void statusChanged(Engineer::Status status);
+    void pageCountChanged(int pageCount);
+
+private:
+    struct MakeKey {};
+
+public:
+    explicit Engineer(MakeKey);  // only makeEngineer makes one
+
+private:
+    enum class Operation { Open, GenerateEmpty, GenerateImage };
+    ErrorHandler::DocumentError openWith(Operation operation, const QString &path, const QString &imagePath);
+    void releaseHandler();
+    void completeLoad();
+    void setStatus(Status status);
+    ofd::IDocument *currentDocument() const;  // caller holds the engine lock
+
+    QString _curOpenFile;
+    DocumentFormat _documentFormat = Pdf;
+    ofd::IFileHandler *_fileHandler = nullptr;  // owned
+    std::atomic<int> _docStatus{0};             // read by the render thread
+    std::atomic<int> _docPageCount{0};
+    bool _completed = false;
+    std::atomic<bool> _opened{false};
+    ErrorHandler::DocumentError _lastError = ErrorHandler::NoError;
+    bool _passwordCancelled = false;
+    QMutex _mutex;  // held while the completion step reads the page count
+    mutable QRecursiveMutex _engineLock;
+    HandlerFactory _handlerFactory;
+
+    mutable QMutex _pageSizesMutex;
+    mutable std::map<int, QSizeF> _pageSizes;
+};
+
+Q_DECLARE_METATYPE(Engineer::Status)

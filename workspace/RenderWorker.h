@@ -1,0 +1,35 @@
+#pragma once
+// Renders page images for a Renderer, on the renderer's render thread. It answers every request exactly
+// once: with the page image, or with a null image when the document is gone or not ready.
+
+#include <memory>
+
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QSize>
+
+#include "RenderOptions.h"
+
+class Engineer;
+
+class RenderWorker : public QObject {
+    Q_OBJECT
+public:
+    RenderWorker();
+
+    // Called on the renderer's thread; a render in progress keeps its document until it ends.
+    void setDocument(Engineer *document);
+
+public slots:
+    void requestPage(quint64 requestId, int page, QSize imageSize, RenderOptions options);
+
+signals:
+    void pageRendered(int page, QSize imageSize, const QImage &image, RenderOptions options, quint64 requestId);
+
+private:
+    QMutex _mutex;  // guards the document fields
+    // The render thread shares ownership while it renders, so the document outlives a render in progress.
+    std::weak_ptr<Engineer> _document;
+    Engineer *_documentKey = nullptr;  // for comparison only, never used to reach the document
+};

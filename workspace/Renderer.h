@@ -1,0 +1,64 @@
+#pragma once
+// Numbers the page render requests of one canvas and hands them to a RenderWorker, on a render thread of
+// its own in the threaded mode. A request equal to one still in flight (same page, size, render flags and
+// requester) shares that request's id and its one image. Every request gets one answer from the worker;
+// answers to requests made before a change of document are dropped, so no image of an earlier document
+// reaches a requester.
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+
+#include "RenderOptions.h"
+
+class Engineer;
+class QThread;
+class RenderWorker;
+
+struct RenderRequest {
+    quint64 requestId = 0;
+    int page = 0;
+    QSize imageSize;
+    RenderOptions options;
+};
+
+class Renderer : public QObject {
+    Q_OBJECT
+public:
+    enum RenderMode : int { MultiThreaded = 0, SingleThreaded = 1 };
+    Q_ENUM(RenderMode)
+
+    explicit Renderer(QObject *parent = nullptr);
+    ~Renderer() override;
+
+    RenderMode renderMode() const { return _renderMode; }
+    void setRenderMode(RenderMode mode);
+
+    Engineer *document() const { return _document.data(); }
+    void setDocument(Engineer *document);
+
+    // The request's id, or 0 when no ready document is bound.
+    quint64 requestPage(int page, QSize imageSize, RenderOptions options);
+
+signals:
+    void documentChanged(Engineer *document);
+    void renderModeChanged(Renderer::RenderMode renderMode);
+    void pageRendered(int pageNumber, QSize imageSize, const QImage &image, RenderOptions options,
+                      quint64 requestId);
+
+private:
+    void handleNextRequest();
+    void requestFinished(int page, QSize imageSize, const QImage &image, RenderOptions options,
+                         quint64 requestId);
+    void stopThread();
+
+    RenderMode _renderMode = SingleThreaded;
+    QPointer<Engineer> _document;
+    QList<RenderRequest> _pendingRequests;
+    QList<RenderRequest> _requestsInFlight;
+    quint64 _nextRequestId = 1;
+    QThread *_renderThread = nullptr;
+    RenderWorker *_worker = nullptr;  // owned
+};
