@@ -1,10 +1,19 @@
 #include "HovrelFixtures.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <archive.h>
 #include <archive_entry.h>
+#include <array>
+#include <chrono>
+#include <cstring>
 #include <memory>
+#include <openssl/evp.h>
+#include <thread>
+
+#include "utils/RuleCipherSettings.h"
 
 namespace marvane::test {
 
@@ -56,6 +65,95 @@ std::string readBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll().toStdString();
+}
+
+std::string encipherRuleWithDefaults(const std::string &xml)
+{
+    std::array<unsigned char, 32> key{};
+    const std::string pass = hovrel::RuleCipherDefaults::kPass;
+    std::memcpy(key.data(), pass.data(), 16);
+    const QByteArray iv = QByteArray::fromHex(hovrel::RuleCipherDefaults::kIv);
+    std::memcpy(key.data() + 16, iv.constData(), 16);
+    std::string cipher(xml.size() + 16, '\0');
+    int written = 0, last = 0;
+    EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(context, EVP_aes_256_cfb128(), nullptr, key.data(),
+                       reinterpret_cast<const unsigned char *>(iv.constData()));
+    EVP_EncryptUpdate(context, reinterpret_cast<unsigned char *>(cipher.data()), &written,
+                      reinterpret_cast<const unsigned char *>(xml.data()), static_cast<int>(xml.size()));
+    EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char *>(cipher.data()) + written, &last);
+    EVP_CIPHER_CTX_free(context);
+    cipher.resize(static_cast<size_t>(written + last));
+    return QByteArray::fromStdString(cipher).toHex().toStdString();
+}
+
+PathPrefix::PathPrefix(const QString &folder) : old_(qgetenv("PATH"))
+{
+    qputenv("PATH", QFile::encodeName(folder) + ":" + old_);
+}
+
+PathPrefix::~PathPrefix()
+{
+    qputenv("PATH", old_);
+}
+
+bool writeRecordingElevator(const QString &folder, const QString &record)
+{
+    const QString path = folder + QStringLiteral("/pkexec");
+    const std::string script = "#!/bin/sh\n"
+                               "line=''\n"
+                               "for a in \"$@\"; do line=\"$line[$a]\"; done\n"
+                               "printf '%s\\n' \"$line\" >> '" + record.toStdString() + "'\n"
+                               "exec \"$@\"\n";
+    return writeBytes(path, script) &&
+           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+EnvironmentValue::EnvironmentValue(const char *name, const QByteArray &value)
+    : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+{
+    qputenv(name, value);
+}
+
+EnvironmentValue::~EnvironmentValue()
+{
+    if (had_)
+        qputenv(name_, old_);
+    else
+        qunsetenv(name_);
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::string noiseBytes(size_t size, uint32_t seed)
+{
+    std::string bytes(size, '\0');
+    uint32_t state = seed * 2654435761u + 1;
+    for (char &byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+std::string md5Upper(const std::string &bytes)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Md5)
+        .toHex()
+        .toUpper()
+        .toStdString();
 }
 
 }  // namespace marvane::test

@@ -52,8 +52,9 @@ protected:
         const QString folder = path(QStringLiteral("proc/%1").arg(pid));
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(writeBytes(folder + "/cmdline", commandLine));
-        if (!exeTarget.isEmpty())
+        if (!exeTarget.isEmpty()) {
             ASSERT_TRUE(QFile::link(exeTarget, folder + "/exe"));
+        }
     }
 
     QTemporaryDir root_;
@@ -192,9 +193,10 @@ TEST(ProcessProbes, TheTestProcessFindsItself)
     ASSERT_FALSE(self.isEmpty());
 
     wchar_t buffer[4096];
-    const unsigned long length = ProcessUtil::GetProcessExePath(ProcessUtil::GetCurrentProcessId(), buffer, 4096);
+    const unsigned long selfPid = ProcessUtil::GetCurrentProcessId();
+    const unsigned long length = ProcessUtil::GetProcessExePath(selfPid, buffer, 4096);
     EXPECT_EQ(QString::fromWCharArray(buffer, static_cast<int>(length)), self);
-    EXPECT_EQ(ProcessUtil::GetProcessExePath(ProcessUtil::GetCurrentProcessId(), buffer, 5), 4u);
+    EXPECT_EQ(ProcessUtil::GetProcessExePath(selfPid, buffer, 5), 4u);
     EXPECT_EQ(QString::fromWCharArray(buffer), self.left(4));
     EXPECT_EQ(ProcessUtil::GetProcessExePath(0x7FFFFFF0, buffer, 4096), 0u);
 

@@ -150,7 +150,8 @@ TEST(UpdateRule, EdgesOfTheDocument)
              EXPECT_EQ(r.GetNewVersion(), CVersion(0, 0, 0, 0));
              EXPECT_TRUE(r.GetDownloadUrls().empty());
          }},
-        {"XML without a Rule keeps every default", "<Other><Version><MaxVer>9</MaxVer><MinVer>9</MinVer></Version></Other>",
+        {"XML without a Rule keeps every default",
+         "<Other><Version><MaxVer>9</MaxVer><MinVer>9</MinVer></Version></Other>",
          [](const CRuleBase &r) { EXPECT_EQ(r.GetNewVersion(), CVersion(0, 0, 0, 0)); }},
         {"an empty text keeps every default", "",
          [](const CRuleBase &r) { EXPECT_EQ(r.GetNewVersion().StringValue(), L"0.0.0"); }},

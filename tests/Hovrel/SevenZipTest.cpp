@@ -240,11 +240,13 @@ TEST(SevenZip, DamagedInputKeepsTheItemsBeforeTheDamage)
     // Encrypted archives (names visible or hidden) hold nothing readable without the password.
     for (const QStringList &options : {QStringList{"-pSECRET"}, QStringList{"-pSECRET", "-mhe=on"}}) {
         QFile::remove(dir.filePath("enc.7z"));
-        ASSERT_TRUE(runSevenZipTool(dir.path(), QStringList{"a", "-bd"} + options + QStringList{"enc.7z", "f0", "f1"}));
+        const QStringList arguments = QStringList{"a", "-bd"} + options + QStringList{"enc.7z", "f0", "f1"};
+        ASSERT_TRUE(runSevenZipTool(dir.path(), arguments));
         const std::string encrypted = readBytes(dir.filePath("enc.7z"));
         const Handle handle = openBytes(encrypted);
-        if (handle)
+        if (handle) {
             EXPECT_EQ(countOf(handle.get()), 0u);
+        }
         const Handle file(Open7zipA(dir.filePath("enc.7z").toLocal8Bit().constData()));
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(countOf(file.get()), 0u);

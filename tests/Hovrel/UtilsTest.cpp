@@ -191,13 +191,15 @@ TEST(HovrelUtils, FileOpenFlags)
             reset();
         CFile file;
         EXPECT_EQ(file.Open(wide(existing), c.flags), c.opens);
-        if (c.opens && c.writeText)
+        if (c.opens && c.writeText) {
             EXPECT_EQ(file.Write(c.writeText, static_cast<uint32_t>(strlen(c.writeText))),
                       static_cast<int64_t>(strlen(c.writeText)));
+        }
         file.Close();
         EXPECT_EQ(QFile::exists(existing), c.contentAfter != nullptr);
-        if (c.contentAfter)
+        if (c.contentAfter) {
             EXPECT_EQ(readBytes(existing), c.contentAfter);
+        }
     }
 }
 
