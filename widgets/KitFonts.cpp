@@ -11,7 +11,7 @@ void installKitFontSubstitutions()
     QStringList missing;
     const QStringList present = QFont::substitutes(family);
     for (const QString &substitute : substitutes) {
-        if (!present.contains(substitute))
+        if (!present.contains(substitute, Qt::CaseInsensitive))  // Qt keeps them in lower case
             missing << substitute;
     }
     if (!missing.isEmpty())

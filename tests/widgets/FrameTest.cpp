@@ -271,3 +271,34 @@ TEST(ShadowWidget, NothingBelowTwentyFourPixelsAndWhenHidden)
 }
 
 }  // namespace
+
+namespace {
+
+// Run under a bare X server (Xvfb without a compositing manager, see tests/widgets/CMakeLists.txt):
+// translucent pixels would show black there, so the frame draws neither shadow nor transparent margin,
+// and without a window manager the frame moves the window itself.
+TEST(FrameOnBareX11, OpaqueWithoutShadowAndStillDraggable)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server without a compositing manager";
+    EXPECT_FALSE(UiCtrl::translucentWindowsShow());
+    TestDialog dialog(true);
+    EXPECT_FALSE(dialog.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(dialog.shadow()->contentsMargins(), QMargins());
+    EXPECT_EQ(dialog.shadow()->shadowWidth(), 10);
+
+    const QPoint where = QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(100, 80);
+    dialog.move(where);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.pos() == where; }));
+    const QImage image = grabImage(dialog);
+    EXPECT_EQ(image.pixel(2, 100), qRgb(255, 255, 255));  // the white root reaches the edge
+    EXPECT_EQ(image.pixel(150, 2), qRgb(0xF4, 0xF4, 0xF4));
+
+    const QPoint bare(150, 15);
+    drag(dialog.titleBar(), bare, QPoint(30, 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.pos() == where + QPoint(30, 20); }));
+}
+
+}  // namespace

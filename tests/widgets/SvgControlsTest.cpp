@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
 #include "EventClickLabel.h"
+#include "KitFonts.h"
 #include "GuiTestSupport.h"
 #include "SvgCheckBox.h"
 #include "SvgLabel.h"
@@ -174,6 +176,17 @@ TEST(SVGToolbox, IconTitleAndBadgePlaces)
     const QRect badge = boxOf(image, qRgb(255, 0, 0));
     EXPECT_EQ(badge.topLeft(), QPoint(124, 0));
     EXPECT_FALSE(boxOf(image, qRgb(255, 255, 255)).intersected(badge).isEmpty());  // the white word
+}
+
+TEST(KitFonts, YaHeiFallsToAnInstalledChineseFace)
+{
+    // The test main has installed the substitutions already; installing again adds nothing.
+    installKitFontSubstitutions();
+    QStringList substitutes = QFont::substitutes("Microsoft YaHei");
+    for (QString &name : substitutes)
+        name = name.toLower();
+    EXPECT_EQ(substitutes, QStringList({"noto sans cjk sc", "wenquanyi micro hei"}));
+    EXPECT_EQ(QFontInfo(QFont("Microsoft YaHei")).family(), "Noto Sans CJK SC");
 }
 
 }  // namespace
