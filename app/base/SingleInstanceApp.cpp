@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
