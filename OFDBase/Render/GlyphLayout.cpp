@@ -106,12 +106,13 @@ std::vector<TextCodeLayout> GlyphLayout::layout(const CT_Text *text)
     for (const TextCode &code : text->getTextCodes()) {
         TextCodeLayout layout;
         layout.text = QString::fromUtf8(code.getContent().c_str());
-        for (char32_t point : layout.text.toUcs4())
-            layout.codePoints.push_back(point);
+        const QList<uint> points = layout.text.toUcs4();
+        layout.codePoints.assign(points.begin(), points.end());
 
         GlyphSteps steps(code.hasX() ? code.getX() : lastX, code.hasY() ? code.getY() : lastY,
                          OFDUitls::parseDelta(code.getDeltaX()), OFDUitls::parseDelta(code.getDeltaY()));
         const int count = static_cast<int>(layout.codePoints.size());
+        layout.glyphs.reserve(layout.codePoints.size());
         for (int i = 0; i < count;) {
             const std::optional<CT_CGTransform> transform = transforms.get(position);
             const int covered = transform ? std::max(1, transform->getCodeCount()) : 1;

@@ -48,6 +48,7 @@ TextPage::~TextPage() = default;
 void TextPage::init()
 {
     processObject();
+    charList.shrink_to_fit();
     fontSource.reset();  // keeps no font pointers beyond the extraction
 }
 

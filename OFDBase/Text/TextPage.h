@@ -8,7 +8,6 @@
 // Characters whose box is thinner or lower than 0.01 mm (a glyph without ink) stay in the list but join no
 // run and no rectangle; a hit test with tolerance still reaches them.
 
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -99,14 +98,16 @@ public:
     // The units of count characters from start (fewer at the end).
     QString getPageText(int start, int count) const;
 
-    const std::deque<TextChar> &chars() const { return charList; }
+    const std::vector<TextChar> &chars() const { return charList; }
 
 private:
     bool validIndex(int index) const { return index >= 0 && index < countChars(); }
 
     Page *ownerPage;  // not owned
     std::unique_ptr<Render> fontSource;  // finds fonts as the renderer does, while text is extracted
-    std::deque<TextChar> charList;
+    // Filled once, by init, and never changed afterwards: a vector, which costs one block instead of a
+    // block for every three characters.
+    std::vector<TextChar> charList;
     std::vector<std::pair<QString, CT_Text *>> contentList;
     mutable std::vector<TextElement> elementList;
 };

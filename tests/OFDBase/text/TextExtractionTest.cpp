@@ -1,6 +1,6 @@
 // The extraction walk and the queries over extracted characters, measured with fixed glyph boxes.
 
-#include <deque>
+#include <vector>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,7 +97,7 @@ TEST_F(TextExtraction, CodesWithoutCoordinatesStartWhereTheLastGivenOneStarted)
     extract(text);
     ASSERT_EQ(textPage.countChars(), 5);
     EXPECT_EQ(xs(), (std::vector<double>{10, 13, 10, 0, 0}));  // an explicit 0 is a real coordinate
-    const std::deque<ofd::TextChar> &chars = textPage.chars();
+    const std::vector<ofd::TextChar> &chars = textPage.chars();
     EXPECT_EQ(chars[2].y, 5);
     EXPECT_EQ(chars[3].y, 5);
     EXPECT_EQ(chars[4].y, 8);
