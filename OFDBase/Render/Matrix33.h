@@ -28,7 +28,7 @@ public:
         return m * QTransform::fromTranslate(dx, dy);
     }
     // m followed by the matrix with m11 (a² - b²) / q, m12 = m21 = 2ab / q, m22 (b² - a²) / q and m33 -1,
-    // q = a² + b²; no translation.
+    // q = a² + b²; no translation. m itself when q is 0 or not finite.
     static QTransform imageMatrix(const QTransform &m, double a, double b, double unused);
     // The smallest x and the smallest y of the unit square's corners mapped by m.
     static QPointF leftTop(const QTransform &m);

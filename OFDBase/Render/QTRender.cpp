@@ -1,5 +1,7 @@
 #include "Render/QTRender.h"
 
+#include <cmath>
+
 #include <QByteArray>
 #include <QColor>
 #include <QPen>
@@ -36,6 +38,8 @@ QImage decodeBytes(const char *data, std::size_t size)
 QTransform Matrix33::imageMatrix(const QTransform &m, double a, double b, double)
 {
     const double q = a * a + b * b;
+    if (!(q > 0) || !std::isfinite(q))
+        return m;  // no line to mirror across
     const QTransform reflection((a * a - b * b) / q, 2 * a * b / q, 0, 2 * a * b / q, (b * b - a * a) / q, 0, 0, 0,
                                 -1);
     return m * reflection;
