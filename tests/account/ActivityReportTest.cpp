@@ -195,3 +195,24 @@ TEST(ActivityReportExit, AProcessEndsCleanlyWhileTheReportHangs)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StatisticsUpload, ValuesJoinedInKeyOrder)
+{
+    business::StatisticsUpload statistics;
+    statistics.setVer(L"1.1");
+    EXPECT_EQ(statistics.MakeParamsString(), L"");  // nothing before InitParams, and setters insert nothing
+    statistics.InitParams();
+    std::wstring zeros;
+    for (int i = 0; i < 17; ++i)
+        zeros += i == 0 ? L"0" : L"|0";
+    EXPECT_EQ(statistics.MakeParamsString(), zeros);
+    statistics.setVer(L"1.1");
+    statistics.setOsVer(L"os");
+    statistics.SetValue(business::StatisticsUpload::onlinekey(17), L"last");
+    statistics.SetValue(business::StatisticsUpload::onlinekey(11), L"absent");  // there is no key 11
+    EXPECT_EQ(statistics.MakeParamsString(), L"1.1|0|os|0|0|0|0|0|0|0|0|0|0|0|0|0|last");
+}
+
+}  // namespace
