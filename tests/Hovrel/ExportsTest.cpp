@@ -171,6 +171,8 @@ protected:
         if (request.path == "/update/qavrnupdv1.dat") {
             reply.body = rule_;
         } else if (request.path == "/pkg") {
+            // About 130 KiB a second: every package download lasts over two seconds, long enough for the
+            // downloader's once-a-second progress report.
             reply = TestHttpServer::serveContent(request, package_);
             reply.chunkSize = 8192;
             reply.chunkDelayMs = 60;
@@ -184,7 +186,7 @@ protected:
 TEST_F(UpdateEndToEnd, SevenZipPackageResumedCheckedUnpackedAndStarted)
 {
     const std::string installer = "#!/bin/sh\necho \"$#\" >> '" + root_.filePath("ran").toStdString() + "'\n";
-    const std::string package = buildSevenZip({{"setup.sh", installer}, {"payload.bin", noiseBytes(300000, 1)}});
+    const std::string package = buildSevenZip({{"setup.sh", installer}, {"payload.bin", noiseBytes(600000, 1)}});
     publish("ZIP", package);
 
     bool silent = false;
@@ -221,7 +223,7 @@ TEST_F(UpdateEndToEnd, SevenZipPackageResumedCheckedUnpackedAndStarted)
 TEST_F(UpdateEndToEnd, InstallerPackageStartedItself)
 {
     const std::string package = "#!/bin/sh\necho \"$1|$2|$3\" >> '" + root_.filePath("ran").toStdString() +
-                                "'\nexit 0\n#" + noiseBytes(150000, 2) + "\n";
+                                "'\nexit 0\n#" + noiseBytes(300000, 2) + "\n";
     publish("EXE", package);
     update();
     ASSERT_TRUE(waitUntil([] { return g_finished > 0; }, 30000));
