@@ -6,10 +6,6 @@ root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/build" build/release Release
 
 app="$root/build/release/bin/Marvane"
-if [ ! -x "$app" ]; then
-  echo "Marvane: the libraries are built, but the reader window is not built yet."
-  exit 0
-fi
 if [ $# -gt 0 ]; then
   exec "$app" --OpenFile "$(realpath "$1")"
 fi

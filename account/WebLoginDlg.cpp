@@ -1,0 +1,3 @@
+#include "WebLoginDlg.h"
+
+WebLoginDlg::WebLoginDlg(QWidget *parent) : QDialog(parent) {}

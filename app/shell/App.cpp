@@ -1,0 +1,202 @@
+#include "App.h"
+
+#include <csignal>
+#include <exception>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSocketNotifier>
+
+#include "AccountSettingsService.h"
+#include "ActivityReport.h"
+#include "CTranslations.h"
+#include "Comm.h"
+#include "Engine/EngineStart.h"
+#include "FileCollection.h"
+#include "FramelessMainWindow.h"
+#include "KitFonts.h"
+#include "MainWindow.h"
+#include "MarvaneResources.h"
+#include "NanoLog.h"
+#include "ProfileService.h"
+#include "SingleInstanceApp.h"
+#include "ThemesStyle.h"
+#include "UserManager.h"
+
+namespace {
+
+int g_terminationPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe work here: the event loop reads the pipe.
+    [[maybe_unused]] const ssize_t written = ::write(g_terminationPipe[1], &byte, 1);
+}
+
+// The path a later instance opens: absolute, since the running instance has its own current folder.
+QString absoluteDocumentPath(const QString &path)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+}  // namespace
+
+App::App() = default;
+
+App::~App()
+{
+    delete m_singleInstance;
+    delete m_translations;
+}
+
+int App::initialize(int &argc, char **argv)
+{
+    m_openFiles.clear();
+    UiCtrl::FramelessHelper::Core::initialize();
+    // Qt 6 always scales for high DPI; OpenGL ES is left to the platform (Mesa's desktop GL under X).
+    // Web views made later share one OpenGL context with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    m_app = new QApplication(argc, argv);
+    initMarvaneResources();
+
+    delete m_translations;
+    m_translations = new CTranslations(nullptr);
+
+    m_parser.setApplicationDescription(QStringLiteral("App"));
+    m_parser.addOption(QCommandLineOption(QStringLiteral("RegFileAss"), QStringLiteral("Registers the file association"),
+                                          QStringLiteral("true/false")));
+    const QCommandLineOption openFile(QStringLiteral("OpenFile"), QStringLiteral("Opens the specified file"),
+                                      QStringLiteral("file"));
+    m_parser.addOption(openFile);
+    m_parser.process(*m_app);
+    const QString requested = absoluteDocumentPath(m_parser.value(openFile));
+
+    m_singleInstance = new SingleInstanceApp(QString::fromLatin1(SingleInstanceApp::kServerName), nullptr);
+    const bool handedOver = m_singleInstance->hasPreviousInstance([this, &openFile, requested]() -> const QString {
+        if (!m_parser.isSet(openFile))
+            return QString();
+        qDebug() << "--OpenFile set to:" << requested;
+        return requested;
+    });
+    if (handedOver)
+        return -1;
+
+    m_singleInstance->createSingleInstance();
+    if (m_parser.isSet(openFile)) {
+        addFile(requested);
+        qDebug() << "--OpenFile set to:" << requested;
+    }
+    initialize();
+    return 0;
+}
+
+bool App::initUserCentre()
+{
+    try {
+        UserManager::GetInstance()->Init();
+        return true;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Failed to determine home directory:" << error.what();
+        LOG_WARN << "Failed to determine home directory: " << error.what();
+        return false;
+    }
+}
+
+void App::initialize()
+{
+    QImageReader::supportedImageFormats();
+
+    const QString folder = getCurrAppPath();
+    const QString logDir = QDir::cleanPath(folder + QStringLiteral("/logs"));
+    Comm::createDirectoryIfNotExists(logDir);
+    nanolog::initialize(nanolog::GuaranteedLogger(), logDir.toStdString() + "/", "Applog", 1);
+
+    business::registerAccountSettings();
+    ProfileService::getInstance()->initialize(folder);
+    business::applyAccountSettings();
+
+    qputenv("QTWEBENGINE_DISABLE_GPU", "1");
+    ofd::start::initOFD();
+    // The kit's "Microsoft YaHei" has to name an installed face before the style sheets use it.
+    installKitFontSubstitutions();
+    ThemesStyle::getInstance()->loadThemesStyles();
+    initUserCentre();
+
+    m_mainWnd = new MainWindow(nullptr);
+    m_mainWnd->jobHandle();
+    installTerminationHandler();
+    m_initialized = true;
+}
+
+void App::installTerminationHandler()
+{
+    if (g_terminationPipe[0] != -1 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_terminationPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_terminationPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [notifier] {
+        notifier->setEnabled(false);
+        char byte;
+        [[maybe_unused]] const ssize_t got = ::read(g_terminationPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void App::oninit()
+{
+    business::assist::RunAssistRunner();
+    connect(m_singleInstance, &SingleInstanceApp::fileOpenRequested, m_mainWnd, &MainWindow::onOpenDocument);
+}
+
+int App::exec()
+{
+    oninit();
+    return m_app->exec();
+}
+
+void App::quit()
+{
+    destory();
+}
+
+void App::destory()
+{
+    if (!m_initialized)
+        return;
+    m_initialized = false;
+    // The window first: its tabs close their documents (and stop their render, search and seal threads)
+    // while the engine still runs.
+    delete m_mainWnd;
+    m_mainWnd = nullptr;
+    FileCollection::getInstance()->destory();
+    ofd::start::releseOFD();
+    ProfileService::getInstance()->destory();
+    UserManager::GetInstance()->Close();
+}
+
+void App::addFile(const QString &path)
+{
+    if (!path.isEmpty())
+        m_openFiles.append(path);
+}
+
+QString App::getCurrAppPath() const
+{
+    return m_appFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_appFolder;
+}
+
+WId App::winId()
+{
+    return m_mainWnd ? m_mainWnd->winId() : WId();
+}

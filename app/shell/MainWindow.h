@@ -1,0 +1,104 @@
+#pragma once
+// The program's one top-level window: the title bar with the tab strip on top, a stack with one page per
+// tab below (the start page first, then one workbench per document). Every way an existing file reaches a
+// tab (command line, second process, start page, file dialog, drag and drop) ends in commandOpenFile.
+#include <functional>
+
+#include <QPointer>
+#include <QString>
+
+#include "Engineer.h"
+#include "FramelessMainWindow.h"
+#include "FullScreenWin.h"
+#include "UpdateManager.h"
+
+class QShortcut;
+class QStackedWidget;
+class Startup;
+class TitleBar;
+class Workbench;
+struct TabInfo;
+struct UserInfo;
+
+class MainWindow : public UiCtrl::FramelessMainWindow, public FullScreenWin::Delegate
+{
+    Q_OBJECT
+public:
+    // Runs the open-file dialog: (parent, caption, start folder, filter) -> the chosen path or empty. Tests
+    // install their own.
+    using FileDialog = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
+    static void setFileDialog(FileDialog dialog);
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Opens a file in a new tab; false for an empty path and for a file that already has a tab (which is
+    // then left as it is). `activate` brings the window forward.
+    bool commandOpenFile(const QString &path, bool activate);
+    // A new tab for the path (may be empty: "新建"), nothing loaded.
+    Workbench *openDocument(const QString &path);
+    bool openFile(const QString &path);
+    void openFileDialog();
+    void openCurWorkbenchFileDialog(Workbench *workbench);
+    bool generateEmptyFile(const Engineer::DocumentFormat &format);
+    bool generateImageDocument(const Engineer::DocumentFormat &format, const QString &imagePath);
+    // Opens the paths the application object queued from the command line.
+    void processFileQueueAsync();
+    // Update check, size and place, show, then the queued files.
+    void jobHandle();
+    void executeUpdateChecked(bool manual);
+    // Shows the logged-in user's avatar (the number is not used).
+    void UpdateUserInfo(int, UserInfo *info);
+    void updateLoginStatus(bool loggedIn);
+    void doUserAutoLogin();
+    void setWindTitle(const QString &title);
+    void startSlide();
+    Canvas *getCavas() const override;
+    void setActivateWindow();
+    void adjustWindowSizeForDPI();
+    void initControllStyle() {}
+
+    // Where new documents are written: an owner-only folder of the program in the user's cache.
+    static QString newDocumentFolder();
+    // Reserves the first free name of a template ("newofd%1.ofd") in the folder by creating it exclusively;
+    // empty when the folder is unusable.
+    static QString reserveNewDocumentPath(const QString &folder, const QString &nameTemplate);
+
+    TitleBar *titleBar() const { return m_titleBar; }
+    QStackedWidget *stackedWidget() const { return m_stackedWidget; }
+    Startup *startup() const;
+    FullScreenWin &fullScreenWin() { return m_fullScreenWin; }
+    bool manualUpdateCheck() const { return m_manualUpdateCheck; }
+    QString avatarPath() const { return m_avatarPath; }
+
+signals:
+    void windowStateChanged();
+
+public slots:
+    void onCurrentTabChanged(int index);
+    void onNewDocumentClicked();
+    void onLoginedClicked();
+    void onOnlineClicked();
+    bool onOpenDocument(QString filePath);
+    void onTabClose(int index);
+    void toggleFullScreen();
+    void onTitleChanged(const TabInfo *tab);
+    void onCheckResponse(Response rp);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    bool generate(const QString &nameTemplate, const std::function<bool(Workbench *, const QString &)> &make);
+    QString runFileDialog();
+
+    QStackedWidget *m_stackedWidget;
+    TitleBar *m_titleBar;
+    QPointer<Startup> m_startup;
+    QShortcut *m_fullScreenShortcut;
+    FullScreenWin m_fullScreenWin;
+    QString m_avatarPath;
+    bool m_manualUpdateCheck = false;
+};

@@ -1,0 +1,97 @@
+// Start-up of the real program on an X display: the median of ten starts from launch to the main window's
+// first paint (the screen shows the blue title bar with the home tab and the file's tab), and of a second
+// launch's hand-over until the new tab shows. Goals: under 1 s and under 300 ms. Run a Release build:
+//   build/release/bin/startup_bench [file] [second file]
+// Without a display it runs itself under `xvfb-run -a`. Each start has a fresh HOME and XDG_RUNTIME_DIR.
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "BenchCorpus.h"
+#include "WindowShot.h"
+
+namespace {
+
+constexpr int kRuns = 10;
+
+// Milliseconds until the screen shows the window with `tabs` tabs; -1 after 30 s.
+qint64 waitForTabs(const QElapsedTimer &clock, int tabs)
+{
+    const QPoint origin = marvane::test::centredWindowOrigin(QGuiApplication::primaryScreen()->availableSize());
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        if (marvane::test::showsTitleBar(shot, origin) && marvane::test::countTabs(shot, origin) == tabs)
+            return clock.elapsed();
+        QThread::msleep(5);
+    }
+    return -1;
+}
+
+double median(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return -1;
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        QStringList arguments{"-a", "-s", "-screen 0 1600x1000x24", QString::fromLocal8Bit(argv[0])};
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        qunsetenv("QT_QPA_PLATFORM");
+        return QProcess::execute("xvfb-run", arguments);
+    }
+    qunsetenv("QT_QPA_PLATFORM");
+    QApplication app(argc, argv);
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("Marvane");
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : corpusFile("ofd/helloworld.ofd");
+    const QString second = argc > 2 ? QString::fromLocal8Bit(argv[2]) : corpusFile("pdf/four_pages.pdf");
+
+    std::vector<qint64> starts, handOvers;
+    for (int run = 0; run < kRuns; ++run) {
+        QTemporaryDir home, runtime;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        QProcess reader;
+        reader.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        reader.start(program, {"--OpenFile", first});
+        const qint64 shown = waitForTabs(clock, 2);
+        QProcess again;
+        again.setProcessEnvironment(env);
+        QElapsedTimer handOver;
+        handOver.start();
+        again.start(program, {"--OpenFile", second});
+        const qint64 opened = waitForTabs(handOver, 3);
+        again.waitForFinished(30000);
+        ::kill(static_cast<pid_t>(reader.processId()), SIGTERM);
+        reader.waitForFinished(30000);
+        if (shown < 0 || opened < 0) {
+            std::fprintf(stderr, "run %d: the window did not show (%lld, %lld)\n", run, shown, opened);
+            return 1;
+        }
+        starts.push_back(shown);
+        handOvers.push_back(opened);
+    }
+    std::fprintf(stderr, "launch to first paint: median %.1f ms of %d (goal < 1000 ms)\n", median(starts), kRuns);
+    std::fprintf(stderr, "second launch to new tab: median %.1f ms of %d (goal < 300 ms)\n", median(handOvers), kRuns);
+    return 0;
+}

@@ -1,0 +1,395 @@
+// The main window in process: the one road that opens files, new tabs and documents, the window title,
+// drag and drop, the update answer, the file dialog seam, the avatar and the user centre's failed start.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "App.h"
+#include "CustomTab.h"
+#include "MainWindow.h"
+#include "ProfileService.h"
+#include "Startup.h"
+#include "SvgButton.h"
+#include "TabBus.h"
+#include "TestHttpServer.h"
+#include "TitleBar.h"
+#include "UpdDlg.h"
+#include "UserCard.h"
+#include "UserFaceButton.h"
+#include "UserManager.h"
+#include "Workbench.h"
+
+namespace {
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
+        ProfileService::getInstance()->initialize(home.path());
+        window = std::make_unique<MainWindow>();
+        window->resize(1260, 780);
+        docs = QDir(home.filePath("docs"));
+        docs.mkpath(".");
+    }
+    void TearDown() override { window.reset(); }
+
+    QString makeFile(const QString &name)
+    {
+        QFile file(docs.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        return file.fileName();
+    }
+    TabBus *tabs() const { return TabBus::getInstance(); }
+    QStringList tabPaths() const
+    {
+        QStringList paths;
+        for (int i = 1; i < tabs()->count(); ++i)
+            paths << tabs()->getTabInfo(i)->path;
+        return paths;
+    }
+
+    QTemporaryDir home;
+    QDir docs;
+    std::unique_ptr<MainWindow> window;
+};
+
+// Closes the next modal window once it shows and tells what it was.
+struct ModalWatcher {
+    QString className;
+    QString text;
+    void arm()
+    {
+        QTimer::singleShot(0, [this] { poll(); });
+    }
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            QTimer::singleShot(10, [this] { poll(); });
+            return;
+        }
+        className = modal->metaObject()->className();
+        for (const QLabel *label : modal->findChildren<QLabel *>())
+            text += label->text();
+        modal->close();
+    }
+};
+
+TEST_F(MainWindowTest, StartsWithTheHomeTabAndTheProductTitle)
+{
+    EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(window->titleBar()->tabCtrl()->tabBar()->tabText(0), "首页");
+    EXPECT_EQ(window->stackedWidget()->currentWidget(), window->startup());
+    EXPECT_EQ(window->windowTitle(), "Marvane OFD");
+    EXPECT_EQ(window->startup()->mainWnd(), window.get());
+}
+
+TEST_F(MainWindowTest, CommandOpenFileOpensEachFileOnce)
+{
+    const QString report = makeFile("Report.ofd");
+    EXPECT_FALSE(window->commandOpenFile(QString(), true));
+    EXPECT_FALSE(window->commandOpenFile("   ", true)) << "a blank path is no new-document tab";
+    EXPECT_TRUE(window->commandOpenFile("  " + report + "\t", false));
+    EXPECT_EQ(tabPaths(), QStringList{report});
+
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(docs.path());
+    for (const QString &again : {report, QString("Report.ofd"), QString("./Report.ofd"),
+                                 docs.path() + "/../docs/Report.ofd", QString(" Report.ofd ")})
+        EXPECT_FALSE(window->commandOpenFile(again, true)) << again.toStdString();
+    QDir::setCurrent(previous);
+    EXPECT_EQ(tabs()->count(), 2);
+
+    // Another file by name only in its case is another file.
+    const QString lower = makeFile("report.ofd");
+    EXPECT_TRUE(window->commandOpenFile(lower, false));
+    EXPECT_EQ(tabPaths(), (QStringList{report, lower}));
+
+    // A relative path is kept absolute, and a missing file still gets its tab.
+    QDir::setCurrent(docs.path());
+    EXPECT_TRUE(window->commandOpenFile("missing.pdf", false));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(tabPaths().last(), docs.filePath("missing.pdf"));
+    EXPECT_EQ(tabs()->getTabInfo(3)->title, "missing.pdf");
+}
+
+TEST_F(MainWindowTest, NewTabButtonMakesEmptyTabsNeverFoundByPath)
+{
+    window->titleBar()->tabCtrl()->newDocumentButton()->click();
+    window->titleBar()->tabCtrl()->newDocumentButton()->click();
+    ASSERT_EQ(tabs()->count(), 3);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(tabs()->getTabInfo(i)->title, "新建");
+        EXPECT_TRUE(tabs()->getTabInfo(i)->path.isEmpty());
+        auto *page = qobject_cast<Workbench *>(tabs()->getTabWidget(i));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->docHolder()->getTabInfo(), tabs()->getTabInfo(i));
+    }
+    EXPECT_EQ(tabs()->getTabInfoByPath(QString()), nullptr);
+    EXPECT_EQ(tabs()->getTabInfoByPath(QDir::currentPath()), nullptr);
+}
+
+TEST_F(MainWindowTest, TitleFollowsAddedAndRenamedTabsOnly)
+{
+    const QString a = makeFile("OFD-report.ofd");
+    const QString b = makeFile("b.pdf");
+    window->commandOpenFile(a, false);
+    EXPECT_EQ(window->windowTitle(), "Marvane OFD-OFD-report.ofd");
+    window->commandOpenFile(b, false);
+    EXPECT_EQ(window->windowTitle(), "Marvane OFD-b.pdf");
+
+    window->titleBar()->selectedTab(1);
+    QTest::qWait(150);
+    EXPECT_EQ(window->windowTitle(), "Marvane OFD-b.pdf") << "switching tabs leaves the title";
+
+    TabInfo *first = tabs()->getTabInfo(1);
+    first->title = "renamed.ofd";
+    tabs()->updateTab(first, tabs()->getTabWidget(1));
+    EXPECT_EQ(window->windowTitle(), "Marvane OFD-renamed.ofd");
+
+    window->onTabClose(1);
+    EXPECT_EQ(window->windowTitle(), "Marvane OFD-renamed.ofd") << "closing a tab leaves the title";
+}
+
+TEST_F(MainWindowTest, ClosingTheLastDocumentTabLeavesTheStartPage)
+{
+    window->show();
+    window->commandOpenFile(makeFile("a.ofd"), false);
+    QPointer<QWidget> page = tabs()->getTabWidget(1);
+    window->titleBar()->selectedTab(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->stackedWidget()->currentWidget() == page; }, 2000));
+    window->titleBar()->tabCtrl()->tabBar()->closeTab(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 3000));
+    EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(window->stackedWidget()->currentWidget(), window->startup());
+    window->onTabClose(-1);
+    EXPECT_EQ(tabs()->count(), 1);
+}
+
+TEST_F(MainWindowTest, DragsAreAcceptedByTheirSuffixes)
+{
+    const struct {
+        QString text;
+        bool accepted;
+    } cases[] = {
+        {"/x/a.PDF", true},  {"/x/a.pdf ", false}, {"/x/a.ofd ", true}, {"/x/A.OFD", true},
+        {"/x/a.txt", false}, {"", false},
+    };
+    for (const auto &c : cases) {
+        QMimeData data;
+        data.setText(c.text);
+        QDragEnterEvent event(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &event);
+        EXPECT_EQ(event.isAccepted(), c.accepted) << c.text.toStdString();
+    }
+    QMimeData urls;
+    urls.setUrls({QUrl::fromLocalFile("/x/a.docx")});
+    QDragEnterEvent event(QPoint(10, 10), Qt::CopyAction, &urls, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &event);
+    EXPECT_TRUE(event.isAccepted());
+}
+
+TEST_F(MainWindowTest, DroppedUrlListsAndFileUrlTextsOpen)
+{
+    const QString a = makeFile("a b.ofd");
+    const QString b = makeFile("中文.pdf");
+    const QString c = makeFile("c.ofd");
+
+    QMimeData list;
+    list.setUrls({QUrl::fromLocalFile(a), QUrl("https://example.invalid/x.pdf")});
+    QDropEvent drop1(QPointF(10, 10), Qt::CopyAction, &list, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window: the application hands drops only to the target of a running drag.
+    static_cast<QObject *>(window.get())->event(&drop1);
+
+    QMimeData text;
+    text.setText(QUrl::fromLocalFile(b).toString(QUrl::FullyEncoded) + "\n\n  " +
+                 QUrl::fromLocalFile(c).toString() + "  \nnot a url\n");
+    QDropEvent drop2(QPointF(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject *>(window.get())->event(&drop2);
+
+    EXPECT_EQ(tabPaths(), (QStringList{a, b, c}));
+}
+
+TEST_F(MainWindowTest, FullScreenFindsNoCanvasOnTheStartPage)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->getCavas(), nullptr);
+    QTest::keyClick(window.get(), Qt::Key_F11);
+    window->startSlide();
+    EXPECT_FALSE(window->fullScreenWin().isSliding());
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_EQ(tabs()->count(), 1);
+}
+
+TEST_F(MainWindowTest, UpdateAnswersShowOnlyWhatTheUserAskedFor)
+{
+    window->show();
+    Response none;
+    // An automatic check without an update: nothing shows.
+    window->onCheckResponse(none);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // The same answer after the user asked.
+    window->executeUpdateChecked(true);
+    ModalWatcher box;
+    box.arm();
+    window->onCheckResponse(none);
+    EXPECT_EQ(box.className, "MsgBox");
+    EXPECT_TRUE(box.text.contains("已经是最新版本,无需更新")) << box.text.toStdString();
+    EXPECT_FALSE(window->manualUpdateCheck());
+
+    // An update is always shown and ends a manual check.
+    window->executeUpdateChecked(true);
+    Response update{"2.0", "log", true};
+    ModalWatcher dialog;
+    dialog.arm();
+    window->onCheckResponse(update);
+    EXPECT_EQ(dialog.className, "UpdDlg");
+    EXPECT_FALSE(window->manualUpdateCheck());
+
+    // The manager's answer travels queued from its thread.
+    window->executeUpdateChecked(true);
+    ModalWatcher queued;
+    queued.arm();
+    emit business::update::UpdateManager::getInstance()->onCheckResponse(none);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !queued.className.isEmpty(); }, 3000));
+}
+
+TEST_F(MainWindowTest, FileDialogStartsInTheSettingsFolderAndOpensTheChoice)
+{
+    const QString chosen = makeFile("chosen.ofd");
+    ProfileService::getInstance()->setValue(profiles::kGroupAppParam, profiles::kFileDialogDir, docs.path());
+    QString askedDir, askedFilter;
+    QString answer = chosen;
+    MainWindow::setFileDialog([&](QWidget *, const QString &, const QString &dir, const QString &filter) {
+        askedDir = dir;
+        askedFilter = filter;
+        return answer;
+    });
+    window->openFileDialog();
+    EXPECT_EQ(askedDir, docs.path());
+    EXPECT_EQ(askedFilter, "document file (*.ofd *.pdf)");
+    EXPECT_EQ(tabPaths(), QStringList{chosen});
+
+    answer.clear();
+    window->openFileDialog();
+    EXPECT_EQ(tabs()->count(), 2);
+
+    // An empty tab whose toolbar cannot load the file yet keeps its name.
+    Workbench *empty = window->openDocument(QString());
+    answer = makeFile("other.ofd");
+    window->openCurWorkbenchFileDialog(empty);
+    window->openCurWorkbenchFileDialog(nullptr);
+    EXPECT_EQ(empty->docHolder()->getTabInfo()->title, "新建");
+    MainWindow::setFileDialog([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+}
+
+TEST_F(MainWindowTest, NewDocumentsGetTheNextFreeNumberInAnOwnerOnlyFolder)
+{
+    const QString folder = MainWindow::newDocumentFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(folder.startsWith(home.filePath("cache")));
+    // An earlier run's file and a planted link are passed over, never written through.
+    QFile(QDir(folder).filePath("newofd1.ofd")).open(QIODevice::WriteOnly);
+    const QString target = home.filePath("victim");
+    ASSERT_TRUE(QFile::link(target, QDir(folder).filePath("newofd2.ofd")));
+
+    EXPECT_TRUE(window->generateEmptyFile(Engineer::Ofd));
+    EXPECT_TRUE(window->generateEmptyFile(Engineer::Ofd));
+    EXPECT_TRUE(window->generateEmptyFile(Engineer::Pdf));
+    EXPECT_TRUE(window->generateImageDocument(Engineer::Ofd, "/x/picture.png"));
+    const QStringList names = [&] {
+        QStringList n;
+        for (const QString &p : tabPaths())
+            n << QFileInfo(p).fileName();
+        return n;
+    }();
+    EXPECT_EQ(names, (QStringList{"newofd3.ofd", "newofd4.ofd", "newpdf1.pdf", "ofd1.ofd"}));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A name in a folder that cannot be used is no document.
+    EXPECT_TRUE(MainWindow::reserveNewDocumentPath(QString(), "newofd%1.ofd").isEmpty());
+}
+
+TEST_F(MainWindowTest, AvatarDownloadsAndShowsOnTheTitleBar)
+{
+    QImage face(40, 40, QImage::Format_ARGB32);
+    face.fill(Qt::blue);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        face.save(&buffer, "PNG");
+    }
+    marvane::test::TestHttpServer server([&](const marvane::test::ServerRequest &) {
+        return marvane::test::ServerReply{200, png.toStdString(), {{"Content-Type", "image/png"}}};
+    });
+    UserManager *users = UserManager::GetInstance();
+    ASSERT_NO_THROW(users->Init());
+    users->GetCurLoginUserInfo()->onlyId = L"u1";
+    users->SetLoginStatus(1);
+
+    UserInfo info;
+    info.onlyId = L"u1";
+    info.faceUrl = QString::fromStdString(server.url("/face.png")).toStdWString();
+    window->UpdateUserInfo(0, &info);
+    const QString facePath = QString::fromStdWString(users->getFacePath());
+    EXPECT_EQ(window->avatarPath(), facePath);
+    // The look changes at once; the picture once it has arrived.
+    EXPECT_EQ(window->titleBar()->userButton()->size(), QSize(92, 30));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->titleBar()->userButton()->avatarPath() == facePath; }, 5000));
+    EXPECT_TRUE(QFileInfo::exists(facePath));
+    const QImage shown = window->titleBar()->userButton()->avatar().toImage();
+    EXPECT_EQ(shown.pixelColor(13, 13), QColor(Qt::blue));
+
+    // A picture already on disk shows without a download.
+    window = std::make_unique<MainWindow>();
+    const size_t requests = server.requests().size();
+    window->UpdateUserInfo(0, &info);
+    EXPECT_EQ(window->titleBar()->userButton()->avatarPath(), facePath);
+    QTest::qWait(100);
+    EXPECT_EQ(server.requests().size(), requests);
+    users->SetLoginStatus(0);
+}
+
+TEST(UserCentreStart, AHomeThatIsNotUtf8IsLoggedAndTheProgramGoesOnLoggedOut)
+{
+    QTemporaryDir dir;
+    const QByteArray badHome = QFile::encodeName(dir.path()) + "/\xff\xfe-home";
+    ::mkdir(badHome.constData(), 0700);
+    const QByteArray previous = qgetenv("HOME");
+    qputenv("HOME", badHome);
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler old = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; });
+    EXPECT_FALSE(App::initUserCentre());
+    qInstallMessageHandler(old);
+    qputenv("HOME", previous);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("Failed to determine home directory")) << messages.first().toStdString();
+    EXPECT_NE(UserManager::GetInstance()->GetLoginStatus(), 1);
+    EXPECT_FALSE(UserManager::GetInstance()->DoAutoLogin([](UserInfo &) {}));
+}
+
+}  // namespace
