@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include "App.h"
@@ -246,30 +247,29 @@ TEST_F(MainWindowTest, UpdateAnswersShowOnlyWhatTheUserAskedFor)
     window->onCheckResponse(none);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    // The same answer after the user asked.
-    window->executeUpdateChecked(true);
+    // A check the user asked for: the update manager's answer (no update here: no update service is set)
+    // comes back from its thread and says so.
     ModalWatcher box;
     box.arm();
-    window->onCheckResponse(none);
+    window->executeUpdateChecked(true);
+    EXPECT_TRUE(window->manualUpdateCheck());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.className.isEmpty(); }, 10000));
     EXPECT_EQ(box.className, "MsgBox");
     EXPECT_TRUE(box.text.contains("已经是最新版本,无需更新")) << box.text.toStdString();
     EXPECT_FALSE(window->manualUpdateCheck());
 
-    // An update is always shown and ends a manual check.
-    window->executeUpdateChecked(true);
-    Response update{"2.0", "log", true};
+    // An update is always shown, and ends a manual check: its own answer then shows nothing more.
     ModalWatcher dialog;
     dialog.arm();
-    window->onCheckResponse(update);
+    QSignalSpy answered(business::update::UpdateManager::getInstance(),
+                        &business::update::UpdateManager::onCheckResponse);
+    window->executeUpdateChecked(true);
+    window->onCheckResponse(Response{"2.0.1", "log", true});
     EXPECT_EQ(dialog.className, "UpdDlg");
     EXPECT_FALSE(window->manualUpdateCheck());
-
-    // The manager's answer travels queued from its thread.
-    window->executeUpdateChecked(true);
-    ModalWatcher queued;
-    queued.arm();
-    emit business::update::UpdateManager::getInstance()->onCheckResponse(none);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !queued.className.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answered.isEmpty(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(MainWindowTest, FileDialogStartsInTheSettingsFolderAndOpensTheChoice)
