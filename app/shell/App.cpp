@@ -26,6 +26,7 @@
 #include "ProfileService.h"
 #include "SingleInstanceApp.h"
 #include "ThemesStyle.h"
+#include "UserCenterDlg.h"
 #include "UserManager.h"
 
 namespace {
@@ -127,6 +128,8 @@ void App::initialize()
     installKitFontSubstitutions();
     ThemesStyle::getInstance()->loadThemesStyles();
     initUserCentre();
+    // The avatar button's card comes from the account area; installed before the title bar is built.
+    registerUserCard();
 
     m_mainWnd = new MainWindow(nullptr);
     m_mainWnd->jobHandle();
