@@ -73,6 +73,19 @@ QColor pageColour(int page)
     return QColor::fromHsv((page * 40) % 360, 200, 220);
 }
 
+class FakeLinkContainer : public ofd::ILinkContainer {
+public:
+    FakeLinkContainer(int pageNo, ofd::ILinkContainer::LinkTarget_s target)
+        : ofd::ILinkContainer(pageNo), _target(std::move(target))
+    {
+    }
+    bool isVaild() const override { return true; }
+    std::optional<LinkTarget_s> getLinkTarget() const override { return _target; }
+
+private:
+    LinkTarget_s _target;
+};
+
 class FakePage : public ofd::IPage {
 public:
     FakePage(FakeEngine &engine, int pageNo, FakeTextPage *text) : _engine(engine), _pageNo(pageNo), _text(text) {}
@@ -97,15 +110,33 @@ public:
         return image;
     }
     ofd::ITextContainer *getTextPage() const override { return _text; }
-    QPointF deviceToPage(int, int, int, int, int, int, int) override { return QPointF(-1, -1); }
+    // Pages shown unturned only: the device rectangle scaled onto the page size.
+    QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
+                         int deviceY) override
+    {
+        if (rotate != 0 || sizeX <= 0 || sizeY <= 0)
+            return QPointF(-1, -1);
+        const QSize units = _engine.config.pageSize;
+        return QPointF(double(deviceX - startX) * units.width() / sizeX,
+                       double(deviceY - startY) * units.height() / sizeY);
+    }
     QPoint pageToDevice(int, int, int, int, int, double, double) override { return QPoint(-1, -1); }
     int getElementObjectTypeAtPoint(const QPoint &) override { return 0; }
-    ofd::ILinkContainer *getLinkAtPoint(const QPointF &) override { return nullptr; }
+    ofd::ILinkContainer *getLinkAtPoint(const QPointF &point) override
+    {
+        Call call(_engine);
+        _link.reset();
+        for (const FakeLink &link : _engine.config.links)
+            if (link.page == _pageNo && link.rect.contains(point))
+                _link = std::make_unique<FakeLinkContainer>(_pageNo, link.target);
+        return _link.get();
+    }
 
 private:
     FakeEngine &_engine;
     int _pageNo;
     FakeTextPage *_text;
+    std::unique_ptr<FakeLinkContainer> _link;
 };
 
 class FakeDocument : public ofd::IDocument {

@@ -20,14 +20,23 @@
 #include <vector>
 
 #include <QColor>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
 #include "Engineer.h"
 #include "IFileHandler.h"
+#include "ILinkContainer.h"
 
 namespace marvane::test {
+
+// A link on a fake page: a rectangle in page units (origin top left, not turned) and where it leads.
+struct FakeLink {
+    int page = 0;
+    QRectF rect;
+    ofd::ILinkContainer::LinkTarget_s target;
+};
 
 struct FakeEngineConfig {
     int pageCount = 3;
@@ -39,6 +48,7 @@ struct FakeEngineConfig {
     // Text of each page (UTF-8), one run per page; pages beyond the list have no text.
     std::vector<std::string> pageTexts;
     bool signatures = false;
+    std::vector<FakeLink> links;
 };
 
 class FakeEngine : public std::enable_shared_from_this<FakeEngine> {

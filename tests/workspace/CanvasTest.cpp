@@ -1,0 +1,316 @@
+// The page canvas: layout at a known resolution, painting (looked at through grab()), the image cache and
+// the routing of images to the views that asked for them, and the hand tool.
+#include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "Canvas.h"
+#include "FakeEngine.h"
+#include "GuiTestSupport.h"
+#include "PageNavigation.h"
+#include "Renderer.h"
+
+using namespace marvane::test;
+
+namespace {
+
+struct CanvasFixture {
+    explicit CanvasFixture(int pages = 3, QSize pageSize = {210, 297}, const QString &suffix = "ofd",
+                           QSize view = {1000, 700})
+    {
+        engine = std::make_shared<FakeEngine>();
+        engine->config.pageCount = pages;
+        engine->config.pageSize = pageSize;
+        document = openFakeDocument(engine, suffix);
+        canvas.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        canvas.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        canvas.setScreenDpi(72);
+        canvas.resize(view);
+        canvas.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        canvas.setDocument(document.get());
+    }
+    // The image size the canvas asks for a page as it is laid out now (device pixel ratio 1 offscreen).
+    QSize imageSize(int page) const { return canvas.getPageGeometries(page).size(); }
+    void deliver(int page, RenderOptions options = {}, QSize size = {})
+    {
+        options.rotation = canvas.convert2Rotation();
+        QImage image(size.isValid() ? size : imageSize(page), QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        canvas.pageRendered(page, image.size(), image, options, 1);
+    }
+
+    std::shared_ptr<FakeEngine> engine;
+    std::shared_ptr<Engineer> document;
+    Canvas canvas;
+};
+
+}  // namespace
+
+TEST(CanvasTest, NewCanvasDefaults)
+{
+    Canvas canvas;
+    EXPECT_EQ(canvas.zoomFactor(), 1.0);
+    EXPECT_EQ(canvas.readMode(), Canvas::Continuous);
+    EXPECT_EQ(canvas.zoomMode(), Canvas::FreeZoom);
+    EXPECT_EQ(canvas.pageDisplayMode(), Canvas::OneColumn);
+    EXPECT_EQ(canvas.pageSpacing(), 3);
+    EXPECT_EQ(canvas.documentMargins(), QMargins(6, 6, 6, 6));
+    EXPECT_EQ(canvas.getOrientation(), 0);
+    EXPECT_EQ(canvas.getMouseShape(), Canvas::SelectTool);
+    EXPECT_EQ(canvas.background(), QColor("#F3F5F8"));
+    EXPECT_EQ(canvas.verticalScrollBar()->singleStep(), 20);
+    EXPECT_EQ(canvas.horizontalScrollBar()->singleStep(), 20);
+    EXPECT_EQ(canvas.getScreenResolution(), 72.0);
+    EXPECT_EQ(canvas.documentSize(), QSize(-1, -1));
+}
+
+TEST(CanvasTest, PageSizesAtKnownResolution)
+{
+    struct Case {
+        const char *name;
+        QString suffix;
+        QSize units;
+        QSize expected;
+    } cases[] = {
+        {"A4 OFD in millimetres", "ofd", {210, 297}, {595, 842}},
+        {"A4 PDF in points", "pdf", {595, 842}, {595, 842}},
+        {"OFD page without a size is A4", "ofd", {0, 0}, {595, 842}},
+        {"PDF page with a negative size is A4", "pdf", {-5, 100}, {595, 842}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasFixture f(2, c.units, c.suffix);
+        EXPECT_EQ(f.canvas.getPageGeometries(0).size(), c.expected);
+        EXPECT_EQ(f.canvas.getPageGeometries(1).size(), c.expected);
+    }
+}
+
+TEST(CanvasTest, ColumnsAndReadModesPlacePages)
+{
+    CanvasFixture f(3, {400, 400}, "pdf", {1000, 700});
+    // One column: centred, rows 3 pixels apart, document as wide as the widest page plus margins.
+    EXPECT_EQ(f.canvas.getPageGeometries(0), QRect(300, 6, 400, 400));
+    EXPECT_EQ(f.canvas.getPageGeometries(1), QRect(300, 409, 400, 400));
+    EXPECT_EQ(f.canvas.documentSize(), QSize(412, 6 + 3 * 403 + 6));
+
+    f.canvas.setPageDisplayMode(Canvas::TwoColumns);
+    EXPECT_EQ(f.canvas.getPageGeometries(0), QRect(100, 6, 400, 400));
+    EXPECT_EQ(f.canvas.getPageGeometries(1), QRect(510, 6, 400, 400));
+    EXPECT_EQ(f.canvas.getPageGeometries(2), QRect(300, 409, 400, 400));  // last one alone, centred
+
+    // One page at a time, two columns, on the last page: only that page, centred.
+    f.canvas.setReadMode(Canvas::OnePage);
+    f.canvas.gotoPage(2);
+    EXPECT_TRUE(f.canvas.getPageGeometries(0).isNull());
+    EXPECT_TRUE(f.canvas.getPageGeometries(1).isNull());
+    EXPECT_EQ(f.canvas.getPageGeometries(2), QRect(300, 6, 400, 400));
+}
+
+TEST(CanvasTest, FitModesTurnsAndZoomLimits)
+{
+    CanvasFixture f(2, {400, 200}, "pdf", {1000, 700});
+    f.canvas.setZoomMode(Canvas::FitToWidth);
+    EXPECT_EQ(f.canvas.getPageGeometries(0).size(), QSize(988, 494));
+    EXPECT_DOUBLE_EQ(f.canvas.zoomFactor(), 988.0 / 400);
+
+    f.canvas.setZoomMode(Canvas::FitToPage);  // the height limits: 697 available
+    EXPECT_EQ(f.canvas.getPageGeometries(0).size(), QSize(988, 494));
+    f.canvas.resize(1000, 300);
+    EXPECT_EQ(f.canvas.getPageGeometries(0).size(), QSize(594, 297));
+    EXPECT_NEAR(f.canvas.zoomFactor(), 297.0 / 200, 0.01);
+
+    f.canvas.setZoomMode(Canvas::FreeZoom);
+    QSignalSpy turned(&f.canvas, &Canvas::pageOrientation);
+    f.canvas.setZoomFactor(1.0);
+    f.canvas.autoRotate();
+    EXPECT_EQ(f.canvas.getPageGeometries(0).size(), QSize(200, 400));
+    f.canvas.setOrientation(1);  // the same value still relays out and tells
+    EXPECT_EQ(turned.count(), 2);
+
+    f.canvas.setZoomFactor(99999999.0);
+    EXPECT_EQ(f.canvas.zoomFactor(), Canvas::kMaxZoom);
+    EXPECT_EQ(f.canvas.getPageGeometries(0).size(), QSize(200 * 64, 400 * 64));
+    f.canvas.setZoomFactor(0.0);
+    EXPECT_EQ(f.canvas.zoomFactor(), Canvas::kMinZoom);
+}
+
+TEST(CanvasTest, PaintsBackgroundWhitePageThenImage)
+{
+    CanvasFixture f(1, {210, 297}, "ofd", {800, 600});
+    f.engine->holdRenders();
+    QImage shot = grabImage(f.canvas);
+    EXPECT_EQ(shot.pixelColor(2, 2), QColor("#F3F5F8"));
+    const QRect page = f.canvas.getPageGeometries(0);
+    EXPECT_EQ(shot.pixelColor(page.center()), QColor(Qt::white));
+    EXPECT_TRUE(f.engine->waitForRenderStarted());
+
+    f.engine->releaseRenders();
+    QTRY_VERIFY(f.canvas.hasCachedImage(0));
+    RenderOptions options;
+    options.renderFlags = RenderOptions::DrawAnnotations;
+    const QColor ink = f.document->render(0, page.size(), options).pixelColor(5, 5);
+    shot = grabImage(f.canvas);
+    EXPECT_EQ(shot.pixelColor(page.center()), ink);
+    // The shadow darkens the background just outside the page.
+    const QColor beside = shot.pixelColor(page.right() + 2, page.center().y());
+    EXPECT_LT(beside.lightness(), QColor("#F3F5F8").lightness());
+}
+
+TEST(CanvasTest, CacheKeepsTwentyOneImagesInOrderOfEntry)
+{
+    CanvasFixture f(30, {100, 100}, "pdf");
+    for (int page = 0; page <= 21; ++page)
+        f.deliver(page);
+    EXPECT_FALSE(f.canvas.hasCachedImage(0));
+    f.deliver(0);
+    EXPECT_TRUE(f.canvas.hasCachedImage(0));
+    EXPECT_FALSE(f.canvas.hasCachedImage(1));
+    EXPECT_TRUE(f.canvas.hasCachedImage(2));
+}
+
+TEST(CanvasTest, RequesterFlagRoutesOnlyToItsSignal)
+{
+    CanvasFixture f(3, {100, 100}, "pdf");
+    QSignalSpy page(&f.canvas, &Canvas::updatePageThumb), grid(&f.canvas, &Canvas::updateGridThumb),
+        print(&f.canvas, &Canvas::updatePrintThumb), full(&f.canvas, &Canvas::updateFullscreenThumb);
+    struct Case {
+        bool RenderOptions::*flag;
+        QSignalSpy *spy;
+    } cases[] = {{&RenderOptions::isPageThumb, &page},
+                 {&RenderOptions::isGridThumb, &grid},
+                 {&RenderOptions::isPrintThumb, &print},
+                 {&RenderOptions::isFullscreenThumb, &full}};
+    for (const Case &c : cases) {
+        RenderOptions options;
+        options.*(c.flag) = true;
+        f.deliver(1, options);
+        EXPECT_EQ(c.spy->count(), 1);
+    }
+    EXPECT_EQ(page.count() + grid.count() + print.count() + full.count(), 4);
+    EXPECT_FALSE(f.canvas.hasCachedImage(1));
+}
+
+TEST(CanvasTest, StaleOrFailedImagesAreNotCached)
+{
+    CanvasFixture f(3, {100, 100}, "pdf");
+    const QSize before = f.imageSize(0);
+    f.canvas.setZoomFactor(2.0);
+    f.deliver(0, {}, before);  // asked for before the zoom
+    EXPECT_FALSE(f.canvas.hasCachedImage(0));
+    RenderOptions sideways;
+    sideways.rotation = 1;
+    QImage image(f.imageSize(0), QImage::Format_ARGB32);
+    f.canvas.pageRendered(0, image.size(), image, sideways, 1);
+    EXPECT_FALSE(f.canvas.hasCachedImage(0));
+
+    // A render that gives no image is not asked for again at the next paint.
+    CanvasFixture failing(1, {100, 100}, "pdf");
+    failing.engine->config.renderFails = true;
+    failing.canvas.setZoomFactor(1.5);
+    QSignalSpy rendered(failing.canvas.renderer(), &Renderer::pageRendered);
+    grabImage(failing.canvas);
+    QTRY_COMPARE(rendered.count(), 1);
+    const int renders = failing.engine->renders;
+    grabImage(failing.canvas);
+    grabImage(failing.canvas);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failing.engine->renders, renders);
+    EXPECT_FALSE(failing.canvas.hasCachedImage(0));
+}
+
+TEST(CanvasTest, OnlyPagesShownAreRendered)
+{
+    CanvasFixture f(1000, {210, 297}, "ofd", {800, 600});
+    auto visiblePages = [&] {
+        QList<int> pages;
+        for (int page = 0; page < 1000; ++page)
+            if (f.canvas.getPageGeometries(page).intersects(f.canvas.viewportRect()))
+                pages << page;
+        return pages;
+    };
+    auto waitShown = [&](const QList<int> &pages) {
+        grabImage(f.canvas);
+        for (int page : pages)
+            QTRY_VERIFY(f.canvas.hasCachedImage(page));
+    };
+    const QList<int> first = visiblePages();
+    waitShown(first);
+    QSignalSpy gone(&f.canvas, &Canvas::pageGoto);
+    f.canvas.gotoPage(900);
+    EXPECT_EQ(f.canvas.pageNavigation()->currentPage(), 900);
+    const QList<int> there = visiblePages();
+    ASSERT_TRUE(there.contains(900));
+    waitShown(there);
+    grabImage(f.canvas);  // a repaint with everything cached asks for nothing
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.engine->renders, first.size() + there.size());
+}
+
+TEST(CanvasTest, GotoPageClampsAndTells)
+{
+    CanvasFixture f(5, {100, 100}, "pdf", {300, 200});
+    QSignalSpy spy(&f.canvas, &Canvas::pageGoto);
+    f.canvas.gotoPage(3);
+    EXPECT_EQ(f.canvas.pageNavigation()->currentPage(), 3);
+    EXPECT_EQ(f.canvas.verticalScrollBar()->value(), f.canvas.getPageGeometries(3).y());
+    f.canvas.gotoPage(-5);
+    EXPECT_EQ(f.canvas.pageNavigation()->currentPage(), 0);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(1).at(0).toInt(), -5);
+    f.canvas.gotoPage(0);
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(CanvasTest, BackgroundModes)
+{
+    Canvas canvas;
+    canvas.setBackgroundMode(2);
+    EXPECT_EQ(canvas.background(), QColor("#F5F7F9"));
+    canvas.setBackgroundMode(9);
+    EXPECT_EQ(canvas.background(), QColor("#F3F5F8"));
+    canvas.setBackground(QColor(10, 20, 30));
+    canvas.setBackgroundMode(0);
+    canvas.setBackgroundMode(5);
+    EXPECT_EQ(canvas.background(), QColor(10, 20, 30));
+}
+
+TEST(CanvasTest, HandDragScrollsAndRightPressDoesNothing)
+{
+    CanvasFixture f(5, {210, 297}, "ofd", {600, 400});
+    EXPECT_EQ(f.canvas.viewport()->cursor().shape(), Qt::ArrowCursor);
+    f.canvas.setMouseShape(Canvas::HandTool);
+    EXPECT_EQ(f.canvas.viewport()->cursor().shape(), Qt::OpenHandCursor);
+    f.canvas.verticalScrollBar()->setValue(100);
+    QWidget *view = f.canvas.viewport();
+    QTest::mousePress(view, Qt::RightButton, {}, QPoint(300, 200));
+    QTest::mouseMove(view, QPoint(300, 170));
+    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(300, 170));
+    EXPECT_EQ(f.canvas.verticalScrollBar()->value(), 100);
+
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(view, QPoint(300, 170));
+    QTest::mouseMove(view, QPoint(200, 170));  // sideways drags do not scroll
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(200, 170));
+    EXPECT_EQ(f.canvas.verticalScrollBar()->value(), 130);
+    EXPECT_EQ(f.canvas.horizontalScrollBar()->value(), 0);
+}
+
+TEST(CanvasTest, ContextMenuOnlyWithOpenDocument)
+{
+    Canvas canvas;
+    QSignalSpy spy(&canvas, &Canvas::updateContextMenu);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(50, 50));
+    QCoreApplication::sendEvent(canvas.viewport(), &event);
+    EXPECT_EQ(spy.count(), 0);
+
+    CanvasFixture f;
+    QSignalSpy opened(&f.canvas, &Canvas::updateContextMenu);
+    QContextMenuEvent again(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(50, 50));
+    QCoreApplication::sendEvent(f.canvas.viewport(), &again);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toPoint(), QPoint(50, 50));
+}

@@ -1,0 +1,566 @@
+#include "Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <QScroller>
+
+#include "Engineer.h"
+#include "LinkTips.h"
+#include "PageNavigation.h"
+#include "Renderer.h"
+#include "Skin9Draw.h"
+
+namespace {
+
+// Round half away from zero, kept inside the int range so huge pages cannot overflow the layout.
+int roundToInt(double value)
+{
+    constexpr double kLimit = 1 << 30;
+    return int(std::lround(std::clamp(value, -kLimit, kLimit)));
+}
+
+// A page without a positive declared size is laid out as A4 in its own units.
+QSizeF usablePageSize(QSizeF size, Engineer::DocumentFormat format)
+{
+    if (size.width() > 0 && size.height() > 0 && std::isfinite(size.width()) && std::isfinite(size.height()))
+        return size;
+    return format == Engineer::Ofd ? QSizeF(210, 297) : QSizeF(595, 842);
+}
+
+}  // namespace
+
+QMap<int, QColor> &Canvas::backgroundColors()
+{
+    static QMap<int, QColor> colours{{0, QColor(0xF3, 0xF5, 0xF8)},
+                                     {1, QColor(0xEC, 0xED, 0xEF)},
+                                     {2, QColor(0xF5, 0xF7, 0xF9)},
+                                     {3, QColor(0xED, 0xF2, 0xED)},
+                                     {4, QColor(0xF1, 0xF0, 0xEC)}};
+    return colours;
+}
+
+Canvas::Canvas(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setStyleSheet(QStringLiteral("border: 0px;"));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        _screenDpi = screen->logicalDotsPerInch();
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    _pageNavigation = new PageNavigation(this);
+    _renderer = new Renderer(this);
+    _renderer->setRenderMode(Renderer::MultiThreaded);
+    updateMouseShape();
+    connect(_pageNavigation, &PageNavigation::currentPageChanged, this, &Canvas::currentPageChanged);
+    connect(_renderer, &Renderer::pageRendered, this, &Canvas::pageRendered);
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
+    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+    setViewport(visibleRect());
+}
+
+Canvas::~Canvas() = default;
+
+void Canvas::setDocument(Engineer *document)
+{
+    if (document == _document.data())
+        return;
+    if (_document)
+        disconnect(_documentConnection);
+    _document = document;
+    emit documentChanged(document);
+    if (document)
+        _documentConnection =
+            connect(document, &Engineer::statusChanged, this, &Canvas::documentStatusChanged);
+    _pageNavigation->setDocument(document);
+    _renderer->setDocument(document);
+    emit documentInitialization(document);
+    invalidateDocumentLayout();
+}
+
+void Canvas::gotoPage(int page)
+{
+    if (page == _pageNavigation->currentPage())
+        return;
+    const int count = _pageNavigation->pageCount();
+    _pageNavigation->setCurrentPage(count <= 0 ? 0 : std::clamp(page, 0, count - 1));
+    emit pageGoto(page);
+}
+
+void Canvas::setReadMode(ReadMode mode)
+{
+    if (mode == _readMode)
+        return;
+    _readMode = mode;
+    invalidateDocumentLayout();
+    emit pageModeChanged(mode);
+}
+
+void Canvas::setZoomMode(ZoomMode mode)
+{
+    if (mode == _zoomMode)
+        return;
+    _zoomMode = mode;
+    invalidateDocumentLayout();
+    emit zoomModeChanged(mode);
+}
+
+void Canvas::setZoomFactor(double factor)
+{
+    if (!std::isfinite(factor))
+        return;
+    factor = std::clamp(factor, kMinZoom, kMaxZoom);
+    if (factor == _zoomFactor)
+        return;
+    _zoomFactor = factor;
+    invalidateDocumentLayout();
+    emit zoomFactorChanged(factor);
+}
+
+void Canvas::setPageSpacing(int spacing)
+{
+    if (spacing == _pageSpacing)
+        return;
+    _pageSpacing = spacing;
+    invalidateDocumentLayout();
+    emit pageSpacingChanged(spacing);
+}
+
+void Canvas::setDocumentMargins(const QMargins &margins)
+{
+    if (margins == _documentMargins)
+        return;
+    _documentMargins = margins;
+    invalidateDocumentLayout();
+    emit documentMarginsChanged(margins);
+}
+
+void Canvas::setPageDisplayMode(PageDisplayMode mode)
+{
+    if (mode == _pageDisplayMode)
+        return;
+    _pageDisplayMode = mode;
+    invalidateDocumentLayout();
+}
+
+void Canvas::setOrientation(PageOrientation orientation)
+{
+    _orientation = orientation;
+    invalidateDocumentLayout();
+    emit pageOrientation(orientation);
+}
+
+void Canvas::autoRotate()
+{
+    setOrientation(_orientation >= 0 && _orientation < 3 ? _orientation + 1 : 0);
+}
+
+void Canvas::setMouseShape(MouseShape shape)
+{
+    if (shape == _mouseShape)
+        return;
+    _mouseShape = shape;
+    _handDragging = false;
+    updateMouseShape();
+    viewport()->update();
+}
+
+void Canvas::updateMouseShape()
+{
+    switch (_mouseShape) {
+    case HandTool:
+        viewport()->setCursor(Qt::OpenHandCursor);
+        break;
+    case SelectTool:
+        viewport()->setCursor(Qt::ArrowCursor);
+        break;
+    default:
+        viewport()->unsetCursor();
+    }
+}
+
+void Canvas::setBackgroundMode(BackgroundMode mode)
+{
+    const QMap<int, QColor> &colours = backgroundColors();
+    if (colours.isEmpty())
+        return;
+    _background = colours.value(mode, QColor(0xF3, 0xF5, 0xF8));
+    viewport()->update();
+}
+
+void Canvas::setBackground(const QColor &colour)
+{
+    backgroundColors()[5] = colour;
+    _background = colour;
+    viewport()->update();
+}
+
+void Canvas::setScreenDpi(double dpi)
+{
+    if (!(dpi > 0) || dpi == _screenDpi)
+        return;
+    _screenDpi = dpi;
+    invalidateDocumentLayout();
+}
+
+double Canvas::getScreenResolution() const
+{
+    if (!_document)
+        return 72.0;
+    return _screenDpi / (_document->getDocumentFormat() == Engineer::Ofd ? 25.4 : 72.0);
+}
+
+Canvas::PageAtPoint Canvas::getPagesByPoint(const QPoint &point) const
+{
+    for (int page : _layoutOrder) {
+        const QRect rect = _pageGeometries.value(page);
+        if (rect.contains(point))
+            return {page, rect};
+    }
+    return {};
+}
+
+bool Canvas::isPositionInPageGeometry(const QPoint &point) const
+{
+    return getPagesByPoint(point).page >= 0;
+}
+
+QRect Canvas::getPageGeometries(int page) const
+{
+    return _pageGeometries.value(page);
+}
+
+double Canvas::yPositionForPage(int page) const
+{
+    const auto it = _pageGeometries.constFind(page);
+    return it == _pageGeometries.cend() ? 0.0 : it->y();
+}
+
+void Canvas::updateDocumentLayout()
+{
+    _pageGeometries.clear();
+    _layoutOrder.clear();
+    _documentSize = QSize(-1, -1);
+    if (!_document || _document->status() != Engineer::Ready)
+        return;
+
+    const int count = _document->pageCount();
+    const bool twoColumns = _pageDisplayMode == TwoColumns;
+    int first = 0;
+    int last = count - 1;
+    if (_readMode == OnePage) {
+        first = std::max(0, _pageNavigation->currentPage());
+        last = std::min(count - 1, first + (twoColumns ? 1 : 0));
+    }
+
+    const double g = getScreenResolution();
+    const QMargins &m = _documentMargins;
+    const double availableWidth = _viewport.width() - m.left() - m.right();
+    const double availableHeight = _viewport.height() - _pageSpacing;
+    const bool turned = _orientation == 1 || _orientation == 3;
+    int widest = 0;
+    for (int page = first; page <= last; ++page) {
+        const QSizeF units = usablePageSize(_document->pageSize(page), _document->getDocumentFormat());
+        const double baseWidth = std::max(1, roundToInt(units.width() * g));
+        const double baseHeight = std::max(1, roundToInt(units.height() * g));
+        QSize size;
+        switch (_zoomMode) {
+        case FreeZoom:
+            size = QSize(roundToInt(units.width() * g * _zoomFactor), roundToInt(units.height() * g * _zoomFactor));
+            break;
+        case FitToWidth: {
+            const double f = std::max(availableWidth, 1.0) / baseWidth;
+            size = QSize(roundToInt(baseWidth * f), roundToInt(baseHeight * f));
+            _zoomFactor = f;
+            break;
+        }
+        case FitToPage: {
+            const double f = std::min(std::max(availableWidth, 1.0) / baseWidth,
+                                      std::max(availableHeight, 1.0) / baseHeight);
+            size = QSize(roundToInt(baseWidth * f), roundToInt(baseHeight * f));
+            _zoomFactor = (size.width() / baseWidth + size.height() / baseHeight) / 2;
+            break;
+        }
+        default:
+            size = QSize(-1, -1);
+        }
+        if (turned)
+            size.transpose();
+        _pageGeometries.insert(page, QRect(QPoint(0, 0), size));
+        _layoutOrder.append(page);
+        widest = std::max(widest, size.width());
+    }
+
+    const int documentWidth = m.left() + widest + m.right();
+    const int spread = std::max(documentWidth, _viewport.width());
+    qint64 y = m.top();
+    for (int i = 0; i < _layoutOrder.size(); i += twoColumns ? 2 : 1) {
+        const int p = _layoutOrder.at(i);
+        QRect &rectP = _pageGeometries[p];
+        int rowHeight = rectP.height();
+        if (!twoColumns || i + 1 >= _layoutOrder.size()) {
+            rectP.moveTo((spread - rectP.width()) / 2, int(y));
+        } else {
+            QRect &rectQ = _pageGeometries[_layoutOrder.at(i + 1)];
+            const int middle = (spread - rectQ.width()) / 2;
+            rectP.moveTo(middle - rectP.width() / 2, int(y));
+            rectQ.moveTo(middle + rectP.width() / 2 + 10, int(y));
+            rowHeight = std::max(rowHeight, rectQ.height());
+        }
+        y = std::min<qint64>(y + rowHeight + _pageSpacing, 1 << 30);
+    }
+    _documentSize = QSize(documentWidth, int(y) + m.bottom());
+}
+
+void Canvas::updateScrollBars()
+{
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, _documentSize.width() - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setRange(0, std::max(0, _documentSize.height() - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+}
+
+void Canvas::invalidatePageCache()
+{
+    _pageCache.clear();
+    _failedPages.clear();
+    viewport()->update();
+}
+
+void Canvas::invalidateDocumentLayout()
+{
+    updateDocumentLayout();
+    updateScrollBars();
+    invalidatePageCache();
+}
+
+void Canvas::documentStatusChanged()
+{
+    invalidateDocumentLayout();
+}
+
+QRect Canvas::visibleRect() const
+{
+    return QRect(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), viewport()->size());
+}
+
+void Canvas::calculateViewport()
+{
+    setViewport(visibleRect());
+}
+
+void Canvas::setViewport(QRect rect)
+{
+    if (rect == _viewport)
+        return;
+    const QSize oldSize = _viewport.size();
+    _viewport = rect;
+    if (rect.size() != oldSize) {
+        updateDocumentLayout();
+        updateScrollBars();
+        if (_zoomMode != FreeZoom)
+            invalidatePageCache();
+    }
+    if (_readMode != Continuous)
+        return;
+    const QRect line(rect.x(), rect.y() + int(0.4 * rect.height()), rect.width(), 2);
+    // Pages are visited in layout order, so of a pair on the line the left page becomes current.
+    for (int page : _layoutOrder) {
+        if (_pageGeometries.value(page).intersects(line)) {
+            _syncingCurrentPage = true;
+            _pageNavigation->setCurrentPage(page);
+            _syncingCurrentPage = false;
+            break;
+        }
+    }
+}
+
+void Canvas::currentPageChanged(int page)
+{
+    if (_syncingCurrentPage)
+        return;
+    verticalScrollBar()->setValue(int(yPositionForPage(page)));
+    if (_readMode == OnePage)
+        invalidateDocumentLayout();
+}
+
+void Canvas::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+    setViewport(visibleRect());
+    emit updateFloatThirdpartyToolPosition();
+}
+
+void Canvas::scrollContentsBy(int dx, int dy)
+{
+    QAbstractScrollArea::scrollContentsBy(dx, dy);
+    setViewport(visibleRect());
+}
+
+QPoint Canvas::documentPoint(const QPointF &position) const
+{
+    return QPoint(roundToInt(position.x()), roundToInt(position.y())) + _viewport.topLeft();
+}
+
+QSize Canvas::imageSizeFor(const QRect &pageRect) const
+{
+    const double ratio = devicePixelRatioF();
+    double width = pageRect.width() * ratio;
+    double height = pageRect.height() * ratio;
+    const double longest = std::max(width, height);
+    if (longest > kMaxImageSide) {
+        width = width * kMaxImageSide / longest;
+        height = height * kMaxImageSide / longest;
+    }
+    return QSize(std::max(1, roundToInt(width)), std::max(1, roundToInt(height)));
+}
+
+void Canvas::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), _background);
+    painter.translate(-_viewport.topLeft());
+    for (int page : std::as_const(_layoutOrder)) {
+        const QRect rect = _pageGeometries.value(page);
+        if (!rect.intersects(_viewport))
+            continue;
+        painter.fillRect(rect, Qt::white);
+        const auto cached = _pageCache.constFind(page);
+        if (cached != _pageCache.cend()) {
+            paintShadow(painter, rect);
+            painter.drawImage(rect, *cached, cached->rect());
+            paintSelectionText(painter, page, rect);
+        } else if (!_failedPages.contains(page)) {
+            RenderOptions options;
+            options.renderFlags = RenderOptions::DrawAnnotations;
+            options.rotation = convert2Rotation();
+            _renderer->requestPage(page, imageSizeFor(rect), options);
+        }
+    }
+}
+
+void Canvas::paintShadow(QPainter &painter, const QRect &pageRect)
+{
+    static const Skin9Draw shadow(QPixmap(QStringLiteral(":/Skin/shadow")), 5, 5, 5, 5, true, true);
+    painter.save();
+    shadow.paint(&painter, pageRect.adjusted(-5, -5, 5, 5));
+    painter.restore();
+}
+
+void Canvas::paintSelectionText(QPainter &painter, int page, const QRect &pageRect)
+{
+    // The text selection model draws its highlight here once it is attached; the hand tool shows none.
+    Q_UNUSED(painter)
+    Q_UNUSED(page)
+    Q_UNUSED(pageRect)
+    if (_mouseShape != SelectTool)
+        return;
+}
+
+quint64 Canvas::requestPage(int page, QSize size, RenderOptions options)
+{
+    return _renderer->requestPage(page, size, options);
+}
+
+void Canvas::pageRendered(int page, QSize size, const QImage &image, RenderOptions options, quint64 requestId)
+{
+    Q_UNUSED(requestId)
+    if (options.isPageThumb) {
+        emit updatePageThumb(page, image);
+        return;
+    }
+    if (options.isGridThumb) {
+        emit updateGridThumb(page, image);
+        return;
+    }
+    if (options.isPrintThumb) {
+        emit updatePrintThumb(page, image);
+        return;
+    }
+    if (options.isFullscreenThumb) {
+        emit updateFullscreenThumb(page, image);
+        return;
+    }
+    if (image.isNull()) {
+        // A failed render stays white; asking again at every paint would only fail again.
+        _failedPages.insert(page);
+        return;
+    }
+    // An image asked for before a zoom or a turn would be drawn stretched or sideways: keep only images that
+    // fit the page as it is laid out now (its own repaint has asked for the right one).
+    const auto rect = _pageGeometries.constFind(page);
+    if (rect == _pageGeometries.cend() || size != imageSizeFor(*rect) || int(options.rotation) != convert2Rotation())
+        return;
+    if (!_cachedPages.contains(page)) {
+        if (_cachedPages.size() > _pageCacheLimit)
+            _pageCache.remove(_cachedPages.takeFirst());
+        _cachedPages.append(page);
+    }
+    _pageCache.insert(page, image);
+    viewport()->update();
+}
+
+void Canvas::contextMenuEvent(QContextMenuEvent *event)
+{
+    QAbstractScrollArea::contextMenuEvent(event);
+    if (_document && _document->isOpened())
+        emit updateContextMenu(event->globalPos());
+}
+
+void Canvas::mousePressEvent(QMouseEvent *event)
+{
+    // Only the left button acts; a right press leaves everything as it is (the context menu follows).
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = documentPoint(event->position());
+    if (pointIntersectsLink(point, true) == 0)
+        return;
+    if (_mouseShape == HandTool && isPositionInPageGeometry(point)) {
+        _handDragging = true;
+        _dragPoint = event->position().toPoint();
+    }
+    updateMouseShape();
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = documentPoint(event->position());
+    if (!isPositionInPageGeometry(point)) {
+        LinkTips::instance().showTip(point, this, std::nullopt);
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    if (pointIntersectsLink(point, false) == 0)
+        return;
+    LinkTips::instance().showTip(point, this, std::nullopt);
+    // The hand follows the pointer vertically only: the content moves with it, sideways drags do nothing.
+    if (_mouseShape == HandTool && _handDragging) {
+        const QPoint now = event->position().toPoint();
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + _dragPoint.y() - now.y());
+        _dragPoint = now;
+        updateMouseShape();
+        return;
+    }
+    updateMouseShape();  // the pointer may have just left a link
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    _dragPoint = QPoint();
+    LinkTips::instance().showTip(QPoint(), this, std::nullopt);
+    _handDragging = false;
+    updateMouseShape();
+    viewport()->update();
+}

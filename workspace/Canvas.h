@@ -1,0 +1,206 @@
+#pragma once
+// The scrolling page view of one document tab. Lays the document's pages out in a virtual document area (one
+// column or pairs, continuous or one page at a time, at a free zoom or fitted, turned by quarter turns), keeps
+// the scroll bars and the page cursor in step with what is visible, paints the visible pages from a small
+// image cache with a drop shadow and asks its renderer for missing images. Images that other views asked for
+// through requestPage (thumbnails, page grid, print preview, full-screen view) come back through the
+// update*Thumb signals, chosen by the requester flag of the request.
+//
+// Units: the document area and the page rectangles are device-independent pixels; page sizes come from the
+// engine in millimetres (OFD) or points (PDF) and are converted by getScreenResolution().
+
+#include <functional>
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QMargins>
+#include <QMetaObject>
+#include <QPointer>
+#include <QRect>
+#include <QSet>
+
+#include "RenderOptions.h"
+
+class Engineer;
+class PageNavigation;
+class Renderer;
+
+class Canvas : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum ReadMode : int { OnePage = 0, Continuous = 1 };
+    enum ZoomMode : int { FreeZoom = 0, FitToWidth = 1, FitToPage = 2 };
+    enum PageDisplayMode : int { OneColumn = 0, TwoColumns = 1 };
+    using PageOrientation = int;  // quarter turns 0..3
+    enum MouseShape : int { HandTool = 0, SelectTool = 1 };
+    using BackgroundMode = int;  // 0..4 fixed colours, 5 the colour last given to setBackground
+    Q_ENUM(ReadMode)
+    Q_ENUM(ZoomMode)
+    Q_ENUM(PageDisplayMode)
+    Q_ENUM(MouseShape)
+
+    // Free zoom is kept between these factors; larger ones overflow the layout or the image memory.
+    static constexpr double kMinZoom = 0.05;
+    static constexpr double kMaxZoom = 64.0;
+    // Page images are never requested larger than this on a side; bigger pages draw the image scaled up.
+    static constexpr int kMaxImageSide = 8192;
+
+    struct PageAtPoint {
+        int page = -1;
+        QRect rect;
+    };
+
+    explicit Canvas(QWidget *parent = nullptr);
+    ~Canvas() override;
+
+    // Document and cursor.
+    void setDocument(Engineer *document);
+    Engineer *document() const { return _document.data(); }
+    PageNavigation *pageNavigation() const { return _pageNavigation; }
+    Renderer *renderer() const { return _renderer; }
+    // Moves the cursor to the page, clamped into the document; emits pageGoto with the page as given.
+    void gotoPage(int page);
+
+    // View settings: each relays out, drops the cached images and repaints when the value changes.
+    void setReadMode(ReadMode mode);
+    void setZoomMode(ZoomMode mode);
+    void setZoomFactor(double factor);  // clamped into kMinZoom..kMaxZoom
+    void setPageSpacing(int spacing);
+    void setDocumentMargins(const QMargins &margins);
+    void setPageDisplayMode(PageDisplayMode mode);
+    void setOrientation(PageOrientation orientation);  // always relays out
+    void autoRotate();                                 // one quarter turn further
+    void setMouseShape(MouseShape shape);
+    // Applies the at-rest pointer of the current tool.
+    void updateMouseShape();
+
+    ReadMode readMode() const { return _readMode; }
+    ZoomMode zoomMode() const { return _zoomMode; }
+    double zoomFactor() const { return _zoomFactor; }
+    int pageSpacing() const { return _pageSpacing; }
+    QMargins documentMargins() const { return _documentMargins; }
+    PageDisplayMode pageDisplayMode() const { return _pageDisplayMode; }
+    PageOrientation getOrientation() const { return _orientation; }
+    MouseShape getMouseShape() const { return _mouseShape; }
+    int convert2Rotation() const { return _orientation >= 0 && _orientation <= 3 ? _orientation : 0; }
+
+    // Background.
+    void setBackgroundMode(BackgroundMode mode);
+    void setBackground(const QColor &colour);
+    QColor background() const { return _background; }
+    static QMap<int, QColor> &backgroundColors();
+
+    // Logical dots per inch the layout uses; read from the primary screen when the canvas is built. Tests
+    // and print previews set it to lay pages out at a known resolution.
+    void setScreenDpi(double dpi);
+    double screenDpi() const { return _screenDpi; }
+
+    // Geometry, in document-area coordinates.
+    double getScreenResolution() const;
+    PageAtPoint getPagesByPoint(const QPoint &point) const;
+    bool isPositionInPageGeometry(const QPoint &point) const;
+    QRect getPageGeometries(int page) const;
+    double yPositionForPage(int page) const;
+    QSize documentSize() const { return _documentSize; }
+    QRect viewportRect() const { return _viewport; }
+
+    // Images.
+    quint64 requestPage(int page, QSize size, RenderOptions options);
+    void pageRendered(int page, QSize size, const QImage &image, RenderOptions options, quint64 requestId);
+    bool hasCachedImage(int page) const { return _pageCache.contains(page); }
+    QList<int> cachedPages() const { return _cachedPages; }
+
+    // Page decorations, shared with the full-screen view.
+    void paintShadow(QPainter &painter, const QRect &pageRect);
+    void paintSelectionText(QPainter &painter, int page, const QRect &pageRect);
+
+    // Links under the pointer (PDF pages only; OFD pages report none). 0 when a link is under the document
+    // point (its tip is shown, and with click set its action runs), -1 otherwise, and -1 at once when a
+    // render holds the document's engine: the GUI thread never waits for a render on a pointer move.
+    int pointIntersectsLink(const QPoint &point, bool click);
+    // Link actions. Addresses open only for web and mail links and only after the user agreed; links never
+    // start programs or open other files.
+    void clickntersectsUrlAsLink(const QString &url);
+    void clickntersectsGotoPageAsLink(int page);
+    void clickntersectsLanchAsLink(const QString &target);
+
+    // The boxes link actions show: a Yes/No question before an address opens (true to open) and a notice
+    // when a link is refused. The program's message boxes by default; tests install fakes.
+    using LinkQuestion = std::function<bool(QWidget *parent, const QString &address)>;
+    using LinkNotice = std::function<void(QWidget *parent, const QString &message)>;
+    static void setLinkDialogs(LinkQuestion question, LinkNotice notice);
+
+    // Layout helpers.
+    void setViewport(QRect rect);
+    void calculateViewport();
+    void updateDocumentLayout();
+    void updateScrollBars();
+    void invalidatePageCache();
+    void invalidateDocumentLayout();
+
+signals:
+    void documentInitialization(Engineer *document);
+    void documentChanged(Engineer *document);
+    void pageGoto(int pageIndex);
+    void pageModeChanged(Canvas::ReadMode pageMode);
+    void zoomModeChanged(Canvas::ZoomMode zoomMode);
+    void zoomFactorChanged(double zoomFactor);
+    void pageSpacingChanged(int pageSpacing);
+    void documentMarginsChanged(QMargins documentMargins);
+    void pageOrientation(int orientation);
+    void updatePageThumb(int pageNo, const QImage &image);
+    void updateGridThumb(int pageNo, const QImage &image);
+    void updatePrintThumb(int pageNo, const QImage &image);
+    void updateFullscreenThumb(int pageNo, const QImage &image);
+    void updateContextMenu(const QPoint &pos);
+    void updateFloatThirdpartyToolPosition();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void documentStatusChanged();
+    void currentPageChanged(int page);
+    QRect visibleRect() const;
+    // A pointer position on the viewport as a point of the document area.
+    QPoint documentPoint(const QPointF &position) const;
+    // The image size for a page rectangle at this widget's pixel ratio, capped at kMaxImageSide.
+    QSize imageSizeFor(const QRect &pageRect) const;
+
+    QPointer<Engineer> _document;
+    PageNavigation *_pageNavigation = nullptr;
+    Renderer *_renderer = nullptr;
+    ReadMode _readMode = Continuous;
+    ZoomMode _zoomMode = FreeZoom;
+    double _zoomFactor = 1.0;
+    int _pageSpacing = 3;
+    QMargins _documentMargins{6, 6, 6, 6};
+    bool _syncingCurrentPage = false;
+    QMetaObject::Connection _documentConnection;
+    QRect _viewport;
+    QHash<int, QImage> _pageCache;
+    QList<int> _cachedPages;
+    int _pageCacheLimit = 20;
+    QSize _documentSize{-1, -1};
+    QHash<int, QRect> _pageGeometries;
+    QList<int> _layoutOrder;
+    // Pages whose render gave no image: not asked again until the next relayout.
+    QSet<int> _failedPages;
+    double _screenDpi = 72.0;
+    PageOrientation _orientation = 0;
+    PageDisplayMode _pageDisplayMode = OneColumn;
+    QColor _background{0xF3, 0xF5, 0xF8};
+    bool _handDragging = false;
+    QPoint _dragPoint;
+    MouseShape _mouseShape = SelectTool;
+};

@@ -1,0 +1,117 @@
+// The canvas's links: the hit test under the pointer, tips and what a click does.
+#include <mutex>
+
+#include <QUrl>
+
+#include "Canvas.h"
+#include "Comm.h"
+#include "Engineer.h"
+#include "IPage.h"
+#include "LinkTips.h"
+#include "MsgBox.h"
+#include "PageNavigation.h"
+
+namespace {
+
+Canvas::LinkQuestion &linkQuestion()
+{
+    static Canvas::LinkQuestion question = [](QWidget *parent, const QString &address) {
+        const QString text = Canvas::tr("Open this address?") + QStringLiteral("<br>") + address.toHtmlEscaped();
+        return MsgBox::showQuestion(parent, Canvas::tr("Open link"), text, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No) == QMessageBox::Yes;
+    };
+    return question;
+}
+
+Canvas::LinkNotice &linkNotice()
+{
+    static Canvas::LinkNotice notice = [](QWidget *parent, const QString &message) {
+        MsgBox::showInformation(parent, Canvas::tr("Open link"), message.toHtmlEscaped());
+    };
+    return notice;
+}
+
+bool isOpenableAddress(const QString &url)
+{
+    const QString scheme = QUrl(url, QUrl::TolerantMode).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+}
+
+}  // namespace
+
+void Canvas::setLinkDialogs(LinkQuestion question, LinkNotice notice)
+{
+    if (question)
+        linkQuestion() = std::move(question);
+    if (notice)
+        linkNotice() = std::move(notice);
+}
+
+int Canvas::pointIntersectsLink(const QPoint &point, bool click)
+{
+    if (!_document)
+        return -1;
+    const PageAtPoint hit = getPagesByPoint(point);
+    if (hit.page < 0)
+        return -1;
+    std::optional<ofd::ILinkContainer::LinkTarget_s> target;
+    {
+        std::unique_lock<QRecursiveMutex> lock(_document->engineLock(), std::try_to_lock);
+        if (!lock.owns_lock())
+            return -1;
+        ofd::IPage *page = _document->getPageByNo(hit.page);
+        if (!page)
+            return -1;
+        const QRect &r = hit.rect;
+        const QPointF pagePoint =
+            page->deviceToPage(r.x(), r.y(), r.width(), r.height(), convert2Rotation(), point.x(), point.y());
+        ofd::ILinkContainer *link = page->getLinkAtPoint(pagePoint);
+        if (!link)
+            return -1;
+        target = link->getLinkTarget();
+    }
+    if (!target || target->type == 0)
+        return -1;
+    viewport()->setCursor(Qt::PointingHandCursor);
+    LinkTips::instance().showTip(point, this, target);
+    if (click) {
+        // The address ends at its first NUL, as the engines write it.
+        const QString uri = QString::fromUtf8(target->uri.c_str());
+        switch (target->type) {
+        case ofd::ILinkContainer::LinkTarget_s::Launch:
+            clickntersectsLanchAsLink(uri);
+            break;
+        case ofd::ILinkContainer::LinkTarget_s::Page:
+            clickntersectsGotoPageAsLink(target->pageIndex);
+            break;
+        case ofd::ILinkContainer::LinkTarget_s::Uri:
+            clickntersectsUrlAsLink(uri);
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+void Canvas::clickntersectsUrlAsLink(const QString &url)
+{
+    if (!isOpenableAddress(url)) {
+        linkNotice()(this, tr("This link leads to an address that is not opened from documents: %1").arg(url));
+    } else if (linkQuestion()(this, url)) {
+        Comm::openBrowserURL(url);
+    }
+    updateMouseShape();
+}
+
+void Canvas::clickntersectsGotoPageAsLink(int page)
+{
+    gotoPage(page);
+}
+
+void Canvas::clickntersectsLanchAsLink(const QString &target)
+{
+    // A document may not start programs or open other files on a click.
+    linkNotice()(this, tr("This link would start a program or open another file, which is not done: %1").arg(target));
+    updateMouseShape();
+}
