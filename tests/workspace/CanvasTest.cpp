@@ -314,3 +314,19 @@ TEST(CanvasTest, ContextMenuOnlyWithOpenDocument)
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.at(0).at(0).toPoint(), QPoint(50, 50));
 }
+
+// Images are asked for at the widget's device pixel ratio: with QT_SCALE_FACTOR=2 (the scaled run of this
+// test in ctest) at twice the page rectangle, so text stays sharp on dense screens.
+TEST(CanvasTest, ImagesAreRequestedAtThePixelRatio)
+{
+    CanvasFixture f(1, {100, 100}, "pdf", {400, 300});
+    QSignalSpy rendered(f.canvas.renderer(), &Renderer::pageRendered);
+    grabImage(f.canvas);
+    QTRY_COMPARE(rendered.count(), 1);
+    const double ratio = f.canvas.devicePixelRatioF();
+    const QSize page = f.canvas.getPageGeometries(0).size();
+    EXPECT_EQ(rendered.at(0).at(1).toSize(), QSize(qRound(page.width() * ratio), qRound(page.height() * ratio)));
+    QTRY_VERIFY(f.canvas.hasCachedImage(0));
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        EXPECT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+}
