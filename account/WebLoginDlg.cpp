@@ -1,3 +1,181 @@
 #include "WebLoginDlg.h"
 
-WebLoginDlg::WebLoginDlg(QWidget *parent) : QDialog(parent) {}
+#include "AccountSettings.h"
+#include "BusinessParam.h"
+#include "LoginObserver.h"
+#include "PhpCurrencyEncrypt.h"
+#include "SvgButton.h"
+#include "SvgLabel.h"
+#include "UserBodyParse.h"
+#include "UserManager.h"
+#include "WebInteractionHandler.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QNetworkProxyFactory>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtDebug>
+
+namespace {
+
+const char *const kTitleStyle =
+    "font-family: -apple-system, BlinkMacSystemFont, \"Microsoft YaHei\", \"Noto Sans CJK SC\", "
+    "\"WenQuanYi Micro Hei\", sans-serif; font-size: 12px; color: #333333;";
+
+// Addresses are logged without query, fragment and user info: the query carries signed parameters and
+// third-party login pages carry authorisation codes there.
+QString loggable(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+}
+
+}  // namespace
+
+WebLoginDlg::WebLoginDlg(QWidget *parent, LoginObserver *observer)
+    : UiCtrl::DraggableWindow<QDialog>(10, parent, true), observer_(observer)
+{
+    resize(750, 630);
+    setModal(true);
+    m_rootWidget->setStyleSheet("#rootWidget { background-color: #FFFFFF}");
+    m_titleBar->setStyleSheet("#titleBar { background-color: #FFFFFF; }");
+    m_titleBar->setFixedHeight(30);
+    m_clientWidget->setStyleSheet("#clientWidget { background-color: #FFFFFF; }");
+    serviceOrigin_ = QUrl(QString::fromStdString(business::AccountSettings::current().webServiceUrl));
+    initTitleBar();
+    setupContent();
+}
+
+WebLoginDlg::~WebLoginDlg()
+{
+    // The page must forget its channel before the channel goes: it would reach it again while it closes.
+    if (webView_ && webView_->page() && webView_->page()->webChannel()) {
+        QWebChannel *channel = webView_->page()->webChannel();
+        webView_->page()->setWebChannel(nullptr);
+        delete channel;
+    }
+    delete jsHandler_;
+    jsHandler_ = nullptr;
+}
+
+void WebLoginDlg::initTitleBar()
+{
+    auto *layout = new QHBoxLayout(m_titleBar);
+    layout->setContentsMargins(10, 0, 10, 0);
+    layout->setSpacing(1);
+    logoLabel_ = new SvgLabel(":/Skin/themes/logo_60.svg", m_titleBar);
+    logoLabel_->setFixedSize(16, 16);
+    auto *title = new QLabel("登录", m_titleBar);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title->setStyleSheet(kTitleStyle);
+    closeButton_ = new SvgButton(":/Skin/themes/comm/btn_close_normal.svg", ":/Skin/themes/comm/btn_close_hover.svg",
+                                 ":/Skin/themes/comm/btn_close_pressed.svg",
+                                 ":/Skin/themes/comm/btn_close_disabled.svg", m_titleBar);
+    closeButton_->setFixedSize(20, 20);
+    closeButton_->setStyleSheet("border: none; background: transparent;");
+    closeButton_->setCursor(Qt::PointingHandCursor);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(logoLabel_);
+    layout->addSpacing(4);
+    layout->addWidget(title);
+    layout->addStretch();
+    layout->addWidget(closeButton_);
+    layout->addSpacing(5);
+}
+
+void WebLoginDlg::setupContent()
+{
+    m_clientLayout->setContentsMargins(1, 1, 1, 1);
+    m_clientLayout->setSpacing(0);
+    webView_ = new QWebEngineView(this);
+    m_clientLayout->addWidget(webView_);
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
+    connect(webView_, &QWebEngineView::titleChanged, this, &WebLoginDlg::titleChanged);
+    connect(webView_, &QWebEngineView::urlChanged, this, &WebLoginDlg::OnurlChanged);
+    connect(webView_, &QWebEngineView::loadFinished, this, &WebLoginDlg::loadFinished);
+
+    delete jsHandler_;
+    jsHandler_ = new WebInteractionHandler(webView_, this);
+    jsHandler_->setTrustedOrigin(serviceOrigin_);
+    connect(jsHandler_, &WebInteractionHandler::jsQQLoginCalled, this, &WebLoginDlg::onJsQQLoginCalled);
+
+    UserManager::GetInstance()->SetCurrentLogintType(3);
+    loadLoginPage("/user/wx");
+    webView_->show();
+}
+
+void WebLoginDlg::loadLoginPage(const char *path)
+{
+    const std::string base = business::AccountSettings::current().webServiceUrl;
+    if (base.empty()) {
+        qWarning("login: no web service address is configured");
+        return;
+    }
+    const std::string address = business_v2::GenerateParamPairs::generateUrlWithParams(base + path, {});
+    webView_->load(QUrl(QString::fromStdString(address)));
+}
+
+void WebLoginDlg::OnurlChanged(const QUrl &url)
+{
+    qDebug() << "URL =" << loggable(url);
+}
+
+void WebLoginDlg::titleChanged(const QString &title)
+{
+    // A page without a title is titled with its address, query included: log what comes before it.
+    qDebug() << "title =" << title.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
+}
+
+void WebLoginDlg::onJsQQLoginCalled()
+{
+    UserManager::GetInstance()->SetCurrentLogintType(2);
+    loadLoginPage("/user/qq");
+}
+
+void WebLoginDlg::loadFinished(bool)
+{
+    jsHandler_->connectJavaScriptBridge();
+    const QUrl pageUrl = webView_->url();
+    // Only the service's own pages can carry a login reply: any other page's text is never read.
+    if (!WebInteractionHandler::sameOrigin(pageUrl, serviceOrigin_)) {
+        qDebug() << "login: page of another origin not read:" << loggable(pageUrl);
+        return;
+    }
+    webView_->page()->toPlainText([this, pageUrl](const QString &text) {
+        qDebug() << "login data:" << text.size() << "characters";
+        if (text.isEmpty() || webView_->url() != pageUrl)
+            return;
+        const QByteArray bytes = text.toUtf8();
+        parseLoginMessage(std::vector<char>(bytes.begin(), bytes.end()));
+    });
+}
+
+void WebLoginDlg::parseLoginMessage(const std::vector<char> &bytes)
+{
+    if (bytes.empty())
+        return;
+    try {
+        const std::string reply = business::PhpCurrencyEncrypt::PhpDecode(std::string(bytes.begin(), bytes.end()));
+        if (reply.empty())
+            return;
+        UserBodyParse *parser = UserManager::GetInstance()->Parse();
+        UserBodyParse fallback(UserManager::GetInstance());
+        (parser ? parser : &fallback)
+            ->ParseLoginData(reply, [this](std::shared_ptr<void> record) { onLoginCallback(std::move(record)); });
+    } catch (const std::exception &) {
+        // Not a reply: the next page may bring one.
+    }
+}
+
+void WebLoginDlg::onLoginCallback(std::shared_ptr<void> record)
+{
+    auto status = std::static_pointer_cast<LoginStatus>(record);
+    if (!status || status->status != 1)
+        return;
+    hide();
+    done(QDialog::Accepted);
+    UserManager::GetInstance()->OnLoginSucess(&status->info);
+    if (observer_)
+        observer_->UpdateUserInfo(status->loginType, status->info);
+}

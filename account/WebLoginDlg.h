@@ -1,11 +1,47 @@
 #pragma once
-// The modal web login. For now an empty dialog: nobody can log in through it until the login issue builds
-// the real one.
+// The login dialog: the web service's login pages in an embedded web view, first "/user/wx", and
+// "/user/qq" when the page asks for it through the bridge. After each page load of the service's own
+// origin the page text is read as an enciphered login reply; a reply with status 1 logs the user in.
 #include <QDialog>
+#include <QUrl>
 
-class WebLoginDlg : public QDialog
-{
+#include <memory>
+#include <vector>
+
+#include "DraggableWindow.h"
+
+class LoginObserver;
+class QWebEngineView;
+class SvgButton;
+class SvgLabel;
+class WebInteractionHandler;
+
+class WebLoginDlg : public UiCtrl::DraggableWindow<QDialog> {
     Q_OBJECT
 public:
-    explicit WebLoginDlg(QWidget *parent = nullptr);
+    // observer: told about a successful login (the main window); may be null.
+    explicit WebLoginDlg(QWidget *parent = nullptr, LoginObserver *observer = nullptr);
+    ~WebLoginDlg() override;
+
+    QWebEngineView *webView() const { return webView_; }
+
+private slots:
+    void OnurlChanged(const QUrl &url);
+    void titleChanged(const QString &title);
+    void loadFinished(bool ok);
+    void onJsQQLoginCalled();
+
+private:
+    void initTitleBar();
+    void setupContent();
+    void loadLoginPage(const char *path);
+    void parseLoginMessage(const std::vector<char> &bytes);
+    void onLoginCallback(std::shared_ptr<void> record);
+
+    SvgLabel *logoLabel_ = nullptr;
+    SvgButton *closeButton_ = nullptr;
+    QWebEngineView *webView_ = nullptr;
+    WebInteractionHandler *jsHandler_ = nullptr;
+    LoginObserver *observer_ = nullptr;
+    QUrl serviceOrigin_;
 };

@@ -1,7 +1,7 @@
 # Every outside library comes from Debian's packages (scripts/setup-deps installs them).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg PrintSupport Network Sql Test)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg PrintSupport Network Sql Test WebEngineWidgets WebChannel)
 find_package(OpenSSL 3.0 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(pugixml REQUIRED)

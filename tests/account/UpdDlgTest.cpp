@@ -41,7 +41,7 @@ TEST(UpdDlg, OfferedUpdateRunsToCompletion)
 
     // Signals of the update manager reach the dialog queued.
     emit business::update::UpdateManager::getInstance()->onUpdateProgress(50.0);
-    QTRY_COMPARE(dialog.progressValue(), 50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.progressValue() == 50; }, 5000));
     const QImage half = marvane::test::grabImage(dialog);
     EXPECT_GT(pixelsOf(half, QColor("#2371F3")), 150);  // the bar's blue fill, half of 400 x 10
 
@@ -97,7 +97,7 @@ TEST(UpdDlg, AnUpdateWithoutAnySignGivesUp)
     UpdDlg dialog(offered());
     dialog.setStallTimeoutForTesting(200);
     dialog.onUpdateButtonClicked();
-    QTRY_COMPARE(dialog.statusText(), QString("更新未完成，请稍后重试"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.statusText() == QString("更新未完成，请稍后重试"); }, 5000));
     EXPECT_TRUE(dialog.buttonVisible());
     EXPECT_TRUE(dialog.buttonEnabled());
     EXPECT_EQ(dialog.buttonText(), "立即更新");
