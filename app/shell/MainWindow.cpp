@@ -267,12 +267,23 @@ void MainWindow::onCheckResponse(Response rp)
     MsgBox::showInformation(this, QStringLiteral("提示"), QStringLiteral("已经是最新版本,无需更新"), QMessageBox::Ok);
 }
 
+namespace {
+
+// The avatar address comes from the web service's reply: only web addresses are fetched, never a file: or
+// other scheme that would copy something local.
+bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+}  // namespace
+
 void MainWindow::UpdateUserInfo(int, UserInfo *info)
 {
     m_avatarPath = QString::fromStdWString(UserManager::GetInstance()->getFacePath());
     if (!m_avatarPath.isEmpty() && QFileInfo::exists(m_avatarPath)) {
         m_titleBar->setOriginalAvatarPath(m_avatarPath, kAvatarRadius);
-    } else if (info && !m_avatarPath.isEmpty()) {
+    } else if (info && !m_avatarPath.isEmpty() && isWebAddress(QUrl(QString::fromStdWString(info->faceUrl)))) {
         QPointer<MainWindow> self(this);
         const QString path = m_avatarPath;
         // The download reports on its own thread; the title bar is updated on the GUI thread.
@@ -287,6 +298,12 @@ void MainWindow::UpdateUserInfo(int, UserInfo *info)
         });
     }
     m_titleBar->updateLoginStatus(true);
+}
+
+void MainWindow::UpdateUserInfo(int loginType, const UserInfo &info)
+{
+    UserInfo copy = info;
+    UpdateUserInfo(loginType, &copy);
 }
 
 void MainWindow::updateLoginStatus(bool loggedIn)
@@ -326,7 +343,7 @@ void MainWindow::onLoginedClicked()
 {
     if (UserManager::GetInstance()->GetLoginStatus() == 1)
         return;
-    WebLoginDlg dialog(this);
+    WebLoginDlg dialog(this, this);
     dialog.exec();
 }
 

@@ -2,6 +2,7 @@
 // The program's one top-level window: the title bar with the tab strip on top, a stack with one page per
 // tab below (the start page first, then one workbench per document). Every way an existing file reaches a
 // tab (command line, second process, start page, file dialog, drag and drop) ends in commandOpenFile.
+#include "LoginObserver.h"
 #include <functional>
 
 #include <QPointer>
@@ -20,7 +21,7 @@ class Workbench;
 struct TabInfo;
 struct UserInfo;
 
-class MainWindow : public UiCtrl::FramelessMainWindow, public FullScreenWin::Delegate
+class MainWindow : public UiCtrl::FramelessMainWindow, public FullScreenWin::Delegate, public LoginObserver
 {
     Q_OBJECT
 public:
@@ -49,7 +50,9 @@ public:
     void executeUpdateChecked(bool manual);
     // Shows the logged-in user's avatar (the number is not used).
     void UpdateUserInfo(int, UserInfo *info);
-    void updateLoginStatus(bool loggedIn);
+    // The web login's report of a new login.
+    void UpdateUserInfo(int loginType, const UserInfo &info) override;
+    void updateLoginStatus(bool loggedIn) override;
     void doUserAutoLogin();
     void setWindTitle(const QString &title);
     void startSlide();

@@ -372,6 +372,30 @@ TEST_F(MainWindowTest, AvatarDownloadsAndShowsOnTheTitleBar)
     users->SetLoginStatus(0);
 }
 
+TEST_F(MainWindowTest, AnAvatarAddressThatIsNoWebAddressIsNeverFetched)
+{
+    QTemporaryDir dir;
+    QFile local(dir.filePath("secret.png"));
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+    local.write("local bytes");
+    local.close();
+    UserManager *users = UserManager::GetInstance();
+    ASSERT_NO_THROW(users->Init());
+    users->GetCurLoginUserInfo()->onlyId = L"file-user";
+    users->SetLoginStatus(1);
+    const QString facePath = QString::fromStdWString(users->getFacePath());
+    QFile::remove(facePath);
+
+    UserInfo info;
+    info.onlyId = L"file-user";
+    info.faceUrl = QUrl::fromLocalFile(local.fileName()).toString().toStdWString();
+    window->UpdateUserInfo(0, info);
+    QTest::qWait(300);
+    EXPECT_FALSE(QFileInfo::exists(facePath));  // nothing copied from the local file
+    EXPECT_EQ(window->titleBar()->userButton()->size(), QSize(92, 30));  // still shown as logged in
+    users->SetLoginStatus(0);
+}
+
 TEST(UserCentreStart, AHomeThatIsNotUtf8IsLoggedAndTheProgramGoesOnLoggedOut)
 {
     QTemporaryDir dir;
