@@ -11,6 +11,7 @@
 #include "Engineer.h"
 #include "FramelessMainWindow.h"
 #include "FullScreenWin.h"
+#include "StartupHost.h"
 #include "UpdateManager.h"
 
 class QShortcut;
@@ -21,7 +22,10 @@ class Workbench;
 struct TabInfo;
 struct UserInfo;
 
-class MainWindow : public UiCtrl::FramelessMainWindow, public FullScreenWin::Delegate, public LoginObserver
+class MainWindow : public UiCtrl::FramelessMainWindow,
+                   public FullScreenWin::Delegate,
+                   public LoginObserver,
+                   public StartupHost
 {
     Q_OBJECT
 public:
@@ -38,11 +42,11 @@ public:
     bool commandOpenFile(const QString &path, bool activate);
     // A new tab for the path (may be empty: "新建"), nothing loaded.
     Workbench *openDocument(const QString &path);
-    bool openFile(const QString &path);
-    void openFileDialog();
+    bool openFile(const QString &path) override;
+    void openFileDialog() override;
     void openCurWorkbenchFileDialog(Workbench *workbench);
-    bool generateEmptyFile(const Engineer::DocumentFormat &format);
-    bool generateImageDocument(const Engineer::DocumentFormat &format, const QString &imagePath);
+    bool generateEmptyFile(const Engineer::DocumentFormat &format) override;
+    bool generateImageDocument(const Engineer::DocumentFormat &format, const QString &imagePath) override;
     // Opens the paths the application object queued from the command line.
     void processFileQueueAsync();
     // Update check, size and place, show, then the queued files.

@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include "GuiTestSupport.h"
 #include "KitFonts.h"
 #include "MarvaneResources.h"
+#include "MsgBox.h"
 #include "SkinLoader.h"
 
 namespace {
@@ -91,6 +93,21 @@ QString solidSvg(const QColor &color, QSize size)
 SolidStates solidStates()
 {
     return {solidSvg(kNormalColor), solidSvg(kHoverColor), solidSvg(kPressedColor), solidSvg(kDisabledColor)};
+}
+
+void answerWhenShown(std::function<void(MsgBox &)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        auto *box = qobject_cast<MsgBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(*box);
+    });
+    timer->start();
 }
 
 QImage grabImage(QWidget &widget)

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class MsgBox;
 class QWidget;
 
 namespace marvane::test {
@@ -43,6 +46,9 @@ struct SolidStates
 };
 // Four solid pictures in kNormalColor, kHoverColor, kPressedColor and kDisabledColor.
 SolidStates solidStates();
+
+// Waits for a message box to show as the active modal window, then runs the action on it (say a click).
+void answerWhenShown(std::function<void(MsgBox &)> action);
 
 // What the widget shows, as a 32-bit image (QWidget::grab()).
 QImage grabImage(QWidget &widget);

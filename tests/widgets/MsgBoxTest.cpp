@@ -29,22 +29,6 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
-// Waits for the modal message box to show, then answers it with the action.
-void answerWhenShown(std::function<void(MsgBox &)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto *box = qobject_cast<MsgBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(*box);
-    });
-    timer->start();
-}
-
 QAbstractButton *buttonWithCaption(MsgBox &box, const QString &caption)
 {
     for (QAbstractButton *button : box.buttonBox()->buttons())

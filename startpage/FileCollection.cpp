@@ -1,0 +1,86 @@
+#include "FileCollection.h"
+
+namespace {
+void registerTypes()
+{
+    static const bool done = [] {
+        qRegisterMetaType<FileInfo>();
+        qRegisterMetaType<QList<FileInfo>>();
+        qRegisterMetaType<FileSearcher::SearcherType>();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+}  // namespace
+
+LocalFileSearch::LocalFileSearch(QObject *parent) : QObject(parent)
+{
+    registerTypes();
+}
+
+LocalFileSearch::~LocalFileSearch()
+{
+    if (m_searcher != nullptr)
+        m_searcher->requestStop();
+    if (m_thread != nullptr) {
+        m_thread->quit();
+        m_thread->wait();
+    }
+    delete m_searcher;
+}
+
+void LocalFileSearch::startSearch(FileSearcher *searcher, const QList<QString> &patterns)
+{
+    m_searcher = searcher;
+    m_patterns = patterns;
+    emit searchInitialized();
+    m_thread = new QThread(this);
+    // performSearch must run on the walking thread: a direct connection runs it in the started signal there.
+    connect(m_thread, &QThread::started, this, &LocalFileSearch::performSearch, Qt::DirectConnection);
+    connect(this, &LocalFileSearch::searchCompleted, m_thread, &QThread::quit, Qt::DirectConnection);
+    m_searcher->moveToThread(m_thread);
+    m_thread->start(QThread::InheritPriority);
+}
+
+void LocalFileSearch::performSearch()
+{
+    const QList<FileInfo> files = m_searcher->searchFiles(m_patterns);
+    emit searchCompleted(m_searcher->type(), files);
+}
+
+FileCollection::FileCollection()
+{
+    registerTypes();
+}
+
+void FileCollection::load()
+{
+    destory();
+    const QList<FileSearcher *> searchers{new DesktopFileSearcher};
+    const QList<QString> patterns{QStringLiteral("*.pdf"), QStringLiteral("*.ofd")};
+    for (FileSearcher *searcher : searchers) {
+        auto *runner = new LocalFileSearch;
+        m_runners.append(runner);
+        connect(runner, &LocalFileSearch::searchInitialized, this, &FileCollection::onSearchInitialized);
+        connect(runner, &LocalFileSearch::searchCompleted, this, &FileCollection::onSearchCompleted);
+        runner->startSearch(searcher, patterns);
+    }
+}
+
+QList<FileInfo> FileCollection::findData(const FileSearcher::SearcherType &type) const
+{
+    return m_files.value(type);
+}
+
+void FileCollection::destory()
+{
+    qDeleteAll(m_runners);
+    m_runners.clear();
+}
+
+void FileCollection::onSearchCompleted(const FileSearcher::SearcherType &type, const QList<FileInfo> &files)
+{
+    // A walk lists the whole folder tree, so its result replaces what an earlier walk found.
+    m_files[type] = files;
+    emit updateListView(type);
+}
