@@ -18,9 +18,9 @@ StartupContent::ConversionLauncher &conversionLauncher()
     return launcher;
 }
 
-QIcon menuIcon(const char *name)
+QIcon menuIcon(const QString &path)
 {
-    return QIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_item_%1.svg").arg(QLatin1String(name)));
+    return QIcon(path);
 }
 }  // namespace
 
@@ -46,31 +46,31 @@ ShadowMenu *StartupContent::buildRowMenu(QListWidget *list, QListWidgetItem *ite
     auto *menu = new ShadowMenu(list, false);
     const HistoryInfo info = row->getInfo();
 
-    connect(menu->addAction(menuIcon("opentab"), QStringLiteral("在新标签打开")), &QAction::triggered, this,
+    connect(menu->addAction(menuIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_item_opentab.svg")), QStringLiteral("在新标签打开")), &QAction::triggered, this,
             [this, info] {
                 openInMainWindow(info.filePath);
                 queryRecentHistory();
             });
-    connect(menu->addAction(menuIcon("openfolder"), QStringLiteral("打开文件夹")), &QAction::triggered, this,
+    connect(menu->addAction(menuIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_item_openfolder.svg")), QStringLiteral("打开文件夹")), &QAction::triggered, this,
             [info] { Comm::openDirectory(info.filePath); });
     const QString favText = info.isFaved ? QStringLiteral("取消收藏") : QStringLiteral("添加收藏");
-    connect(menu->addAction(menuIcon("fav"), favText), &QAction::triggered, this, [this, info] {
+    connect(menu->addAction(menuIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_item_fav.svg")), favText), &QAction::triggered, this, [this, info] {
         HistoryDB::getInstance()->updateIsFaved(info.filePath, !info.isFaved);
         queryRecentHistory();
     });
     menu->addSeparator();
     // Deleting and renaming the file on disk are not offered yet: the entries only refresh the counts.
-    connect(menu->addAction(menuIcon("deletefile"), QStringLiteral("删除文件")), &QAction::triggered, this,
+    connect(menu->addAction(menuIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_item_deletefile.svg")), QStringLiteral("删除文件")), &QAction::triggered, this,
             [this] { updateListCount(); });
     if (m_nav == nullptr || m_nav->getStartupNavID() != 2) {
-        connect(menu->addAction(menuIcon("remove"), QStringLiteral("移除记录")), &QAction::triggered, this,
+        connect(menu->addAction(menuIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_item_remove.svg")), QStringLiteral("移除记录")), &QAction::triggered, this,
                 [this, info] {
                     HistoryDB::getInstance()->deleteRecordByFilename(info.filePath);
                     queryRecentHistory();
                 });
     }
     menu->addSeparator();
-    menu->addAction(menuIcon("rename"), QStringLiteral("重命名"));
+    menu->addAction(menuIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_item_rename.svg")), QStringLiteral("重命名"));
     return menu;
 }
 
@@ -104,20 +104,24 @@ void StartupContent::initToolWidget()
         grid->setColumnStretch(i, 1);
 
     const struct {
-        const char *icon, *title, *description;
+        QString icon;
+        const char *title, *description;
         bool badge;
         int id;
     } tiles[] = {
-        {"pdfsplite", "PDF拆分", "PDF拆分成多个", true, 14},      {"pdfmerge", "PDF合并", "多个PDF合并成一个", false, 13},
-        {"pdfencrypt", "PDF加密", "PDF文件添加密码", false, 15},  {"pdfdecrypt", "PDF解密", "PDF文件解除密码", false, 15},
-        {"pdfrotate", "PDF旋转", "旋转PDF文件", false, 0},        {"compress", "PDF压缩", "压缩PDF文件大小", false, 0},
-        {"watermater", "PDF添加水印", "添加PDF中的文字或图片水印", false, 4},
-        {"delpage", "PDF删除页面", "删除PDF中的页面", false, 0},
+        {QStringLiteral(":/Skin/themes/main/toolbox_pdfsplite.svg"), "PDF拆分", "PDF拆分成多个", true, 14},
+        {QStringLiteral(":/Skin/themes/main/toolbox_pdfmerge.svg"), "PDF合并", "多个PDF合并成一个", false, 13},
+        {QStringLiteral(":/Skin/themes/main/toolbox_pdfencrypt.svg"), "PDF加密", "PDF文件添加密码", false, 15},
+        {QStringLiteral(":/Skin/themes/main/toolbox_pdfdecrypt.svg"), "PDF解密", "PDF文件解除密码", false, 15},
+        {QStringLiteral(":/Skin/themes/main/toolbox_pdfrotate.svg"), "PDF旋转", "旋转PDF文件", false, 0},
+        {QStringLiteral(":/Skin/themes/main/toolbox_compress.svg"), "PDF压缩", "压缩PDF文件大小", false, 0},
+        {QStringLiteral(":/Skin/themes/main/toolbox_watermater.svg"), "PDF添加水印", "添加PDF中的文字或图片水印", false, 4},
+        {QStringLiteral(":/Skin/themes/main/toolbox_delpage.svg"), "PDF删除页面", "删除PDF中的页面", false, 0},
     };
     int index = 0;
     for (const auto &tile : tiles) {
         auto *box = new SVGToolbox(
-            QStringLiteral(":/Skin/themes/main/toolbox_%1.svg").arg(QLatin1String(tile.icon)),
+            tile.icon,
             QString::fromUtf8(tile.title), QString::fromUtf8(tile.description),
             tile.badge ? QStringLiteral(":/Skin/themes/main/toolbox_support.svg") : QString(), this);
         box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

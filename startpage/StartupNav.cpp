@@ -10,6 +10,7 @@
 #include "ProfileService.h"
 #include "Profiles.h"
 #include "ShadowMenu.h"
+#include "SkinStates.h"
 #include "Startup.h"
 #include "StartupContent.h"
 #include "SvgButton.h"
@@ -28,11 +29,9 @@ const char kEntryStyle[] =
     "QPushButton:hover{background-color:#DBE8FF;}"
     "QPushButton:checked{background-color:#FFFFFF;border:1px solid #EEEEEE;}";
 
-SvgButton *makeButton(const QString &name, const QString &caption, const QString &colour, QWidget *parent)
+SvgButton *makeButton(const SkinStates &skin, const QString &caption, const QString &colour, QWidget *parent)
 {
-    const QString base = QStringLiteral(":/Skin/themes/main/%1_").arg(name);
-    auto *button = new SvgButton(base + QStringLiteral("normal.svg"), base + QStringLiteral("hover.svg"),
-                                 base + QStringLiteral("pressed.svg"), base + QStringLiteral("disabled.svg"), parent);
+    auto *button = new SvgButton(skin.normal, skin.hover, skin.pressed, skin.disabled, parent);
     button->setText(caption);
     button->setStyleSheet(
         QStringLiteral("font-family:Microsoft YaHei;font-size: 14px; color: %1;border: none;").arg(colour));
@@ -57,15 +56,15 @@ StartupNav::StartupNav(QWidget *parent) : QFrame(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_newButton = makeButton(QStringLiteral("btn_new_file"), QStringLiteral("新建文档"), QStringLiteral("#FFFFFF"), this);
+    m_newButton = makeButton(skinStates(QStringLiteral(":/Skin/themes/main/btn_new_file")), QStringLiteral("新建文档"), QStringLiteral("#FFFFFF"), this);
     m_openButton =
-        makeButton(QStringLiteral("btn_open_file"), QStringLiteral("打开文档"), QStringLiteral("#2371F3"), this);
+        makeButton(skinStates(QStringLiteral(":/Skin/themes/main/btn_open_file")), QStringLiteral("打开文档"), QStringLiteral("#2371F3"), this);
     connect(m_newButton, &QPushButton::clicked, this, &StartupNav::onBtnNewFiles);
     connect(m_openButton, &QPushButton::clicked, this, &StartupNav::onBtnOpenFiles);
 
-    m_entries[0] = makeEntry(QStringLiteral("最近项目"), QStringLiteral("radio_icon_reproject"));
-    m_entries[1] = makeEntry(QStringLiteral("收藏"), QStringLiteral("radio_icon_fav"));
-    m_entries[2] = makeEntry(QStringLiteral("本地"), QStringLiteral("radio_icon_local"));
+    m_entries[0] = makeEntry(QStringLiteral("最近项目"), QStringLiteral(":/Skin/themes/main/radio_icon_reproject.svg"));
+    m_entries[1] = makeEntry(QStringLiteral("收藏"), QStringLiteral(":/Skin/themes/main/radio_icon_fav.svg"));
+    m_entries[2] = makeEntry(QStringLiteral("本地"), QStringLiteral(":/Skin/themes/main/radio_icon_local.svg"));
     m_entries[0]->setChecked(true);
     connect(m_entries[0], &QPushButton::clicked, this, &StartupNav::onRecentProjectsClick);
     connect(m_entries[1], &QPushButton::clicked, this, &StartupNav::onMyFavBtnClick);
@@ -89,7 +88,7 @@ SvgRadioBox *StartupNav::makeEntry(const QString &text, const QString &icon)
 {
     auto *entry = new SvgRadioBox(this);
     entry->setCenterText(text);
-    entry->setSvgIconPath(QStringLiteral(":/Skin/themes/main/%1.svg").arg(icon));
+    entry->setSvgIconPath(icon);
     entry->setFixedSize(300, 50);
     entry->setSvgIconOffset(QPoint(30, 0));
     entry->setRightString(QStringLiteral("0"));
@@ -138,15 +137,14 @@ void StartupNav::onBtnOpenFiles()
 ShadowMenu *StartupNav::buildNewFileMenu()
 {
     auto *menu = new ShadowMenu(this, false);
-    const QString icons = QStringLiteral(":/Skin/themes/menu/menu_icon_item_%1.svg");
-    connect(menu->addAction(QIcon(icons.arg(QStringLiteral("ofdfromempty"))), QStringLiteral("新建空白OFD")),
+    connect(menu->addAction(QIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_item_ofdfromempty.svg")), QStringLiteral("新建空白OFD")),
             &QAction::triggered, this, &StartupNav::onNewBlankOFD);
-    connect(menu->addAction(QIcon(icons.arg(QStringLiteral("ofdfromimg"))), QStringLiteral("从图片新建OFD")),
+    connect(menu->addAction(QIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_item_ofdfromimg.svg")), QStringLiteral("从图片新建OFD")),
             &QAction::triggered, this, &StartupNav::onNewOFDFromImage);
     menu->addSeparator();
-    connect(menu->addAction(QIcon(icons.arg(QStringLiteral("pdffromempty"))), QStringLiteral("新建空白PDF")),
+    connect(menu->addAction(QIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_item_pdffromempty.svg")), QStringLiteral("新建空白PDF")),
             &QAction::triggered, this, &StartupNav::onNewBlankPDF);
-    connect(menu->addAction(QIcon(icons.arg(QStringLiteral("pdffromimg"))), QStringLiteral("从图片新建PDF")),
+    connect(menu->addAction(QIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_item_pdffromimg.svg")), QStringLiteral("从图片新建PDF")),
             &QAction::triggered, this, &StartupNav::onNewPDFFromImage);
     return menu;
 }
