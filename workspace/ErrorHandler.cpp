@@ -1,5 +1,7 @@
 #include "ErrorHandler.h"
 
+#include "MsgBox.h"
+
 QString ErrorHandler::getErrorMessage(DocumentError code)
 {
     // Compared as unsigned, so negative codes fall into the last case too.
@@ -19,4 +21,9 @@ QString ErrorHandler::getErrorMessage(DocumentError code)
     default:
         return tr("Unrecognized error.");
     }
+}
+
+void ErrorHandler::showErrorDialog(DocumentError code, QWidget *parent)
+{
+    MsgBox::showCritical(parent, tr("Document Error"), getErrorMessage(code), QMessageBox::Ok, QMessageBox::NoButton);
 }

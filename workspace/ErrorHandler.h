@@ -21,4 +21,6 @@ public:
 
     // The translated message of a code; any code outside 0..5 (negative ones too) is "Unrecognized error.".
     static QString getErrorMessage(DocumentError code);
+    // A modal critical message box titled "Document Error" with the code's message and an OK button.
+    static void showErrorDialog(DocumentError code, QWidget *parent);
 };
