@@ -20,10 +20,9 @@ const char *const kFieldStyle =
     "QLineEdit {    background: #FFFFFF;    border-radius: 6px 6px 6px 6px;    border: 1px solid #CCCCCC;\t "
     "font-family:Microsoft YaHei;\t font-size: 12px;    color: #999999;}";
 
-SvgButton *skinButton(const QString &stem, const QString &text, const char *style, QWidget *parent)
+// A 90 x 32 caption button; `button` is the already skinned button.
+SvgButton *captionButton(SvgButton *button, const QString &text, const char *style)
 {
-    auto *button = new SvgButton(stem + "_normal.svg", stem + "_hover.svg", stem + "_pressed.svg",
-                                 stem + "_disabled.svg", parent);
     button->setText(text);
     button->setFixedSize(90, 32);
     button->setStyleSheet(style);
@@ -101,10 +100,16 @@ void PasswordInputDlg::setupContent()
     m_contentLayout->addLayout(fieldRow);
     m_contentLayout->addSpacing(10);
 
-    m_openButton = skinButton(":/Skin/themes/comm/btn_blue_90x32", QStringLiteral("确定"),
-                              "font-family: Microsoft YaHei;font-size:12px; color:#FFFFFF;", m_clientWidget);
-    m_cancelButton = skinButton(":/Skin/themes/comm/btn_white_90x32", QStringLiteral("取消"),
-                                "font-family: Microsoft YaHei;font-size:12px; color:#000000;", m_clientWidget);
+    m_openButton = captionButton(
+        new SvgButton(":/Skin/themes/comm/btn_blue_90x32_normal.svg", ":/Skin/themes/comm/btn_blue_90x32_hover.svg",
+                      ":/Skin/themes/comm/btn_blue_90x32_pressed.svg",
+                      ":/Skin/themes/comm/btn_blue_90x32_disabled.svg", m_clientWidget),
+        QStringLiteral("确定"), "font-family: Microsoft YaHei;font-size:12px; color:#FFFFFF;");
+    m_cancelButton = captionButton(
+        new SvgButton(":/Skin/themes/comm/btn_white_90x32_normal.svg", ":/Skin/themes/comm/btn_white_90x32_hover.svg",
+                      ":/Skin/themes/comm/btn_white_90x32_pressed.svg",
+                      ":/Skin/themes/comm/btn_white_90x32_disabled.svg", m_clientWidget),
+        QStringLiteral("取消"), "font-family: Microsoft YaHei;font-size:12px; color:#000000;");
     connect(m_openButton, &QPushButton::clicked, this, &PasswordInputDlg::onOpenClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &PasswordInputDlg::onCancelClicked);
     auto *buttons = new QHBoxLayout;
