@@ -615,7 +615,31 @@ std::vector<char> StrC::stringToVectorChar(const std::string &text)
 
 std::string StrC::normalizePath(const std::string &path)
 {
-    if (!path.empty() && (path[0] == '/' || path[0] == '\\'))
-        return path.substr(1);
-    return path;
+    std::vector<std::string> segments;
+    std::string segment;
+    auto close = [&segments, &segment]() {
+        if (segment == "..") {
+            if (!segments.empty() && segments.back() != "..")
+                segments.pop_back();
+            else
+                segments.push_back(segment);  // above the root: kept, so that it names nothing inside
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        segment.clear();
+    };
+    for (const char c : path) {
+        if (c == '/' || c == '\\')
+            close();
+        else
+            segment += c;
+    }
+    close();
+    std::string result;
+    for (const std::string &each : segments) {
+        if (!result.empty())
+            result += '/';
+        result += each;
+    }
+    return result;
 }

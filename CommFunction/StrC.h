@@ -118,7 +118,9 @@ public:
     static bool endsWith(const std::string &text, std::string suffix);
     static std::string vectorCharToString(const std::vector<char> &bytes);
     static std::vector<char> stringToVectorChar(const std::string &text);
-    // Drops one leading '/' or '\'.
+    // A package path in its plain form: '\' read as '/', no leading, trailing or repeated separator, "."
+    // segments dropped and ".." taking back the segment before it. A ".." that would climb above the root
+    // stays, so the path names nothing inside the package.
     static std::string normalizePath(const std::string &path);
 
 private:

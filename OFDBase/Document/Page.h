@@ -8,6 +8,8 @@
 // displayed page and page millimetres through the display matrix (PageServices.cpp).
 
 #include <memory>
+
+#include <QSizeF>
 #include <string>
 #include <vector>
 
@@ -98,7 +100,10 @@ public:
     QTransform getDisplayMatrix(const OFD_Rect &rect, int rotate) const;
 
     // IPage
+    // The page's size in whole millimetres (cut toward zero), for callers that size images by it.
     QSize getPageSize() const override;
+    // The page's size in millimetres as the document gives it.
+    QSizeF exactPageSize() const;
     int getCurPageNo() const override { return curPageNo; }
     QImage render(const QSize &size, const RenderOptions &options) override;
     ITextContainer *getTextPage() const override;

@@ -1,5 +1,6 @@
 #include "Document/PageObjectReader.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "basicStructure/CT_Image.h"
 #include "basicStructure/CT_PageBlock.h"
 #include "basicStructure/CT_Path.h"
+#include "basicStructure/CT_Shading.h"
 #include "basicStructure/CT_Text.h"
 #include "basicStructure/xmlObject.h"
 
@@ -29,14 +31,53 @@ ST_TID reference(const pugi::xml_node &element, const char *attribute)
     return ST_TID(static_cast<unsigned long long>(element.attribute(attribute).as_int(0)));
 }
 
+// A colour element, with the page content of its pattern's cell when it holds a tiling pattern.
+// Patterns inside pattern cells count as nesting, so a crafted part cannot exhaust the stack through them.
+CT_Color readColor(const pugi::xml_node &node)
+{
+    static thread_local int nesting = 0;
+    CT_Color color = xmlObject::parserCT_Color(node);
+    if (auto pattern = std::dynamic_pointer_cast<CT_Pattern>(color.getColor())) {
+        const pugi::xml_node cell =
+            node.child(element::Name("Pattern").c_str()).child(element::Name("CellContent").c_str());
+        pattern->cellContent = std::make_shared<CT_PageBlock>();
+        if (nesting < PageObjectReader::kMaxBlockDepth) {
+            ++nesting;
+            PageObjectReader::readPageBlock(pattern->cellContent.get(), cell, nesting);
+            --nesting;
+        }
+    }
+    return color;
+}
+
 // The fill and stroke colour children of a text or path object; a missing child leaves its colour alone.
 template <typename Object>
 void readColors(const pugi::xml_node &element, Object *object)
 {
     if (const pugi::xml_node fill = element.child(element::Name("FillColor").c_str()))
-        object->setFillColor(xmlObject::parserCT_Color(fill));
+        object->setFillColor(readColor(fill));
     if (const pugi::xml_node stroke = element.child(element::Name("StrokeColor").c_str()))
-        object->setStrokeColor(xmlObject::parserCT_Color(stroke));
+        object->setStrokeColor(readColor(stroke));
+}
+
+// A pretty-printed part puts a line break and indentation around a code's characters: leading or trailing
+// white space that holds a line break is that formatting and goes; other white space (a code that is only
+// a space, say) is text and stays.
+std::string withoutFormatting(std::string text)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+    std::size_t lead = 0;
+    while (lead < text.size() && isSpace(text[lead]))
+        ++lead;
+    if (std::any_of(text.begin(), text.begin() + std::ptrdiff_t(lead), isBreak))
+        text.erase(0, lead);
+    std::size_t trail = text.size();
+    while (trail > 0 && isSpace(text[trail - 1]))
+        --trail;
+    if (std::any_of(text.begin() + std::ptrdiff_t(trail), text.end(), isBreak))
+        text.erase(trail);
+    return text;
 }
 
 TextCode readTextCode(const pugi::xml_node &element)
@@ -49,7 +90,7 @@ TextCode readTextCode(const pugi::xml_node &element)
         code.setY(cnumeric::readDouble(y.value()));
     code.setDeltaX(ST_Array(element.attribute("DeltaX").value(), " "));
     code.setDeltaY(ST_Array(element.attribute("DeltaY").value(), " "));
-    code.setContent(element.text().get());
+    code.setContent(withoutFormatting(element.text().get()));
     return code;
 }
 
@@ -124,7 +165,14 @@ bool PageObjectReader::readCommObject(CT_GraphicUnit *unit, const pugi::xml_node
 {
     unit->setObjID(ST_TID(element.attribute("ID").as_uint(0)));
     unit->setBoundary(ST_Box(element.attribute("Boundary").value(), " "));
+    // Line attributes the object leaves out stay unset (0, unknown, empty): its drawing parameter or the
+    // defaults then decide them when drawing.
     unit->setLineWidth(cnumeric::readDouble(element.attribute("LineWidth").value()));
+    unit->setCap(GraphicUnit::GetGraphicLabelToCap(element.attribute("Cap").value()));
+    unit->setJoin(GraphicUnit::GetGraphicUnitLabelToJoin(element.attribute("Join").value()));
+    unit->setMiterLimit(cnumeric::readDouble(element.attribute("MiterLimit").value()));
+    unit->setDashOffset(cnumeric::readDouble(element.attribute("DashOffset").value()));
+    unit->setDashPattern(ST_Array(element.attribute("DashPattern").value(), " "));
     unit->setAlpha(element.attribute("Alpha").as_int(0));
     unit->setCTM(ST_Array(element.attribute("CTM").value(), " "));
     unit->setDrawParam(reference(element, "DrawParam"));

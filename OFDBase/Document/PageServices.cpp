@@ -21,7 +21,7 @@ void Page::setCurPageNo(int pageNo)
     textContainer->setPageNo(pageNo);
 }
 
-QSize Page::getPageSize() const
+QSizeF Page::exactPageSize() const
 {
     ST_Box box = area.getPhysicalBox();
     if (box.width == 0 || box.height == 0) {
@@ -30,8 +30,13 @@ QSize Page::getPageSize() const
         if (current)
             box = current->getCommonData()->getPageArea().getPhysicalBox();
     }
-    LOG_INFO << "Page::PageSize ,pageWidth" << box.width << "pageHeight" << box.height;
-    return QSize(clampToInt(box.width), clampToInt(box.height));
+    return QSizeF(box.width, box.height);
+}
+
+QSize Page::getPageSize() const
+{
+    const QSizeF size = exactPageSize();
+    return QSize(clampToInt(size.width()), clampToInt(size.height()));
 }
 
 QImage Page::render(const QSize &size, const RenderOptions &options)
@@ -52,8 +57,10 @@ ITextContainer *Page::getTextPage() const
 
 QTransform Page::getDisplayMatrix(const OFD_Rect &rect, int rotate) const
 {
-    const QSize pageSize = getPageSize();
-    if (rect.width == 0 || rect.height == 0 || pageSize.isEmpty())
+    // The exact size: whole millimetres would scale the content by up to half a percent.
+    const QSizeF pageSize = exactPageSize();
+    if (rect.width == 0 || rect.height == 0 || getPageSize().isEmpty() || !(pageSize.width() > 0) ||
+        !(pageSize.height() > 0) || !std::isfinite(pageSize.width()) || !std::isfinite(pageSize.height()))
         return QTransform();
 
     // Where the page's top-left corner (origin), the end of its top edge and the end of its left edge land.
@@ -82,8 +89,8 @@ QTransform Page::getDisplayMatrix(const OFD_Rect &rect, int rotate) const
     default:
         break;
     }
-    const float width = static_cast<float>(pageSize.width());
-    const float height = static_cast<float>(pageSize.height());
+    const double width = pageSize.width();
+    const double height = pageSize.height();
     return QTransform((topEnd.x - origin.x) / width, (topEnd.y - origin.y) / width, (leftEnd.x - origin.x) / height,
                       (leftEnd.y - origin.y) / height, origin.x, origin.y);
 }

@@ -52,6 +52,7 @@ TrueTypeFont::TrueTypeFont(const std::vector<unsigned char> &fontBytes)
 
 bool TrueTypeFont::loadFromFile(const std::filesystem::path &fontFile)
 {
+    fromDocumentBytes = false;
     QFile file(QString::fromStdString(fontFile.u8string()));
     if (!file.open(QIODevice::ReadOnly)) {
         QMutexLocker locker(&mutex);
@@ -64,7 +65,9 @@ bool TrueTypeFont::loadFromFile(const std::filesystem::path &fontFile)
 
 bool TrueTypeFont::loadFromBuffer(const std::vector<unsigned char> &fontBytes)
 {
-    return loadFromData(QByteArray(reinterpret_cast<const char *>(fontBytes.data()), qsizetype(fontBytes.size())));
+    fromDocumentBytes =
+        loadFromData(QByteArray(reinterpret_cast<const char *>(fontBytes.data()), qsizetype(fontBytes.size())));
+    return fromDocumentBytes;
 }
 
 bool TrueTypeFont::loadFromData(const QByteArray &data)
@@ -83,6 +86,7 @@ bool TrueTypeFont::loadFromData(const QByteArray &data)
 
 bool TrueTypeFont::loadFromQFont(const QFont &font)
 {
+    fromDocumentBytes = false;
     QMutexLocker locker(&mutex);
     QFont unhintedFont(font);
     unhintedFont.setHintingPreference(QFont::PreferNoHinting);

@@ -51,6 +51,9 @@ public:
     bool loadFromQFont(const QFont &font);
 
     bool isSucc() const;
+    // Whether the face is the font file a document carries (loaded from bytes), rather than an installed
+    // font standing in for it: glyph indexes a document gives fit only its own file.
+    bool isDocumentFont() const { return fromDocumentBytes; }
     // The raw font, to set its pixel size and draw glyph runs; uses of it are not covered by the mutex.
     QRawFont *getRawFont();
 
@@ -87,6 +90,7 @@ private:
     mutable QMutex mutex;
     std::map<std::tuple<BoxKind, quint32, qreal>, QRectF> boxes;
     QRawFont rawFont;
+    bool fromDocumentBytes = false;
     std::unique_ptr<UnhintedOutlines> unhinted;  // null for a font from Qt's matching or unreadable bytes
     QString familyName;
     int fontPointSize = 0;

@@ -11,6 +11,20 @@
 
 using namespace ofd::generate;
 
+namespace {
+
+// Object IDs are unique across the document: the page is 1, its layer 2, the picture object 3, and the
+// pictures' resources follow from 4 on, so the largest ID (MaxUnitID) is 3 + the number of pictures.
+const int kLayerId = 2;
+const int kImageObjectId = 3;
+
+int mediaId(int picture)  // picture counts from 1
+{
+    return kImageObjectId + picture;
+}
+
+}  // namespace
+
 GenerateImageOFDDocumentImp::GenerateImageOFDDocumentImp() = default;
 
 GenerateImageOFDDocumentImp::~GenerateImageOFDDocumentImp() = default;
@@ -32,7 +46,7 @@ bool GenerateImageOFDDocumentImp::addImage(const QString &path)
         return false;
     }
     if (shownImageId == 0)
-        shownImageId = imageCount;
+        shownImageId = mediaId(imageCount);
     return createDocumentResXml(base) && createContentXml(base) && createDocumentXml(base);
 }
 
@@ -42,11 +56,11 @@ bool GenerateImageOFDDocumentImp::createDocumentResXml(const QString &base)
     pugi::xml_node root = startPart(document, "ofd:Res");
     root.append_attribute("BaseLoc") = "Res";
     pugi::xml_node list = appendElement(root, "ofd:MultiMedias");
-    int id = 0;
+    int picture = 0;
     for (const QString &path : imagePaths) {
         const QFileInfo file(path);
         pugi::xml_node media = appendElement(list, "ofd:MultiMedia");
-        appendAttribute(media, "ID", QString::number(++id));
+        appendAttribute(media, "ID", QString::number(mediaId(++picture)));
         media.append_attribute("Type") = "Image";
         appendAttribute(media, "Format", file.suffix().toUpper());
         appendElement(media, "ofd:MediaFile", file.fileName());
@@ -59,10 +73,10 @@ bool GenerateImageOFDDocumentImp::createContentXml(const QString &base)
     pugi::xml_document document;
     pugi::xml_node root = startPart(document, "ofd:Page");
     pugi::xml_node layer = appendElement(appendElement(root, "ofd:Content"), "ofd:Layer");
-    layer.append_attribute("ID") = "2";
+    appendAttribute(layer, "ID", QString::number(kLayerId));
     pugi::xml_node image = appendElement(layer, "ofd:ImageObject");
     image.append_attribute("BlendMode") = "Normal";
-    image.append_attribute("ID") = "4";
+    appendAttribute(image, "ID", QString::number(kImageObjectId));
     appendAttribute(image, "CTM", ctmText);
     appendAttribute(image, "Boundary", boundaryText);
     // The CTM and Boundary were fitted to the first picture: showing a later one there would distort it.
@@ -72,7 +86,7 @@ bool GenerateImageOFDDocumentImp::createContentXml(const QString &base)
 
 bool GenerateImageOFDDocumentImp::createDocumentXml(const QString &base)
 {
-    return writeDocumentXml(base + "/Doc_0/Document.xml", imageCount + 1, physicalBoxText, "DocumentRes.xml");
+    return writeDocumentXml(base + "/Doc_0/Document.xml", mediaId(imageCount), physicalBoxText, "DocumentRes.xml");
 }
 
 QString GenerateImageOFDDocumentImp::calculateBoundary(const QSizeF &page, const QSizeF &image, QRectF &rect,

@@ -112,7 +112,7 @@ bool NavigationReader::readPermission(const pugi::xml_node &root, CT_Permission 
     if (const pugi::xml_node print = node.child(element::Name("Print").c_str())) {
         PrintPermission printing;
         printing.Printable = print.attribute("Printable").as_bool(false);
-        printing.Copies = print.attribute("Copies").as_int(0);
+        printing.Copies = print.attribute("Copies").as_int(-1);  // absent: no limit
         permission.setPrint(printing);
     }
     if (const pugi::xml_node period = node.child(element::Name("ValidPeriod").c_str())) {

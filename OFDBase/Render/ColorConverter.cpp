@@ -31,7 +31,14 @@ long ColorConverter::component(const std::string &token)
 
 unsigned ColorConverter::toArgb(const CT_Color &color, const CT_ColorSpace *space)
 {
-    if (color.isNull())
+    // A palette index (counted from 0) names the colour; one past the palette falls back to the Value.
+    ST_Array value = color.getValue();
+    if (space && color.getIndex() >= 0) {
+        const ST_Array entry = space->getPalette().getCVByIndex(color.getIndex());
+        if (entry.size() > 0)
+            value = entry;
+    }
+    if (value.size() == 0)
         return 0;
     OFD_ColorSpace::Type type = OFD_ColorSpace::Type::RGB;
     int bits = 8;
@@ -43,7 +50,6 @@ unsigned ColorConverter::toArgb(const CT_Color &color, const CT_ColorSpace *spac
         bits = 8;
     const double maximum = double((1L << bits) - 1);
 
-    ST_Array value = color.getValue();
     std::vector<double> fractions;  // each component as 0..1
     for (const std::string &token : value.getArray())
         fractions.push_back(std::clamp(double(component(token)), 0.0, maximum) / maximum);

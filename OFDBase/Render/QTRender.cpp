@@ -136,16 +136,13 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
     p->restore();
 }
 
-void QTRender::drawPath(const QPainterPath &outline, unsigned color, double lineWidth, double miterLimit)
+void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineStyle &style)
 {
     QPainter *p = activePainter();
     if (!p)
         return;
     p->save();
-    QPen pen(colorOrBlack(color));
-    pen.setWidthF(lineWidth);
-    pen.setMiterLimit(miterLimit);
-    pen.setStyle(Qt::SolidLine);
+    const QPen pen = style.pen(colorOrBlack(color));
     p->setRenderHint(QPainter::Antialiasing, true);
     p->strokePath(outline, pen);
     p->restore();
@@ -158,6 +155,17 @@ void QTRender::fillPath(const QPainterPath &outline, unsigned color, double, dou
         return;
     p->save();
     p->fillPath(outline, QBrush(QColor::fromRgb(color)));
+    p->restore();
+}
+
+void QTRender::fillPath(const QPainterPath &outline, const QBrush &brush)
+{
+    QPainter *p = activePainter();
+    if (!p)
+        return;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->fillPath(outline, brush);
     p->restore();
 }
 

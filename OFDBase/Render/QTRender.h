@@ -22,6 +22,7 @@
 #include <QSize>
 #include <QTransform>
 
+#include "Render/LineStyle.h"
 #include "Render/Matrix33.h"
 #include "Render/RenderGeometry.h"
 
@@ -55,11 +56,14 @@ public:
     virtual void drawText(const QPainterPath &outline, const QTransform &matrix, unsigned fillColor,
                           unsigned strokeColor, double lineWidth, double miterLimit, int alpha, bool stroke,
                           bool fill);
-    // Strokes the outline under the current matrix (black for colour 0), antialiased.
-    virtual void drawPath(const QPainterPath &outline, unsigned color, double lineWidth, double miterLimit);
+    // Strokes the outline under the current matrix in the line style (black for colour 0), antialiased.
+    virtual void drawPath(const QPainterPath &outline, unsigned color, const LineStyle &style);
     // Fills the outline under the current matrix (black for colour 0), without antialiasing so that
     // adjacent fills meet without seams.
     virtual void fillPath(const QPainterPath &outline, unsigned color, double lineWidth, double miterLimit);
+    // Fills the outline under the current matrix with a brush given in the same coordinates (a gradient),
+    // antialiased.
+    virtual void fillPath(const QPainterPath &outline, const QBrush &brush);
     virtual void drawPolygon(const QList<QPointF> &points);
     // Draws the polygon with no clip.
     virtual void drawPolygon(const QPolygon &polygon);

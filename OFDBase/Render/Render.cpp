@@ -1,5 +1,6 @@
 #include "Render/Render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -26,7 +27,8 @@ namespace ofd {
 
 namespace {
 
-const double kDefaultLineWidth = 0.4;  // millimetres
+// Relative chains longer than this are cut: a parameter names its parent, and a crafted file may loop.
+const int kMaxRelativeChain = 32;
 
 // A CTM of six numbers as a matrix; anything else is no transformation.
 QTransform ctmMatrix(const ST_Array &ctm)
@@ -260,56 +262,59 @@ DrawParamList Render::addDrawParams(DrawParamList &params, const ST_TID &id)
         return params;
     DrawParamList found;
     resources->drawParams(id, found);
-    params.insert(params.begin(), found.begin(), found.end());
-    for (CT_DrawParam &entry : params) {
-        if (entry.getRelative().value == 0)
-            continue;
-        DrawParamList parents;
-        if (resources->drawParams(entry.getRelative(), parents) && !parents.empty())
-            parents.front().relativeTo(entry);
+    for (CT_DrawParam &param : found) {
+        std::vector<unsigned long long> seen{id.value};
+        ST_TID parent = param.getRelative();
+        while (parent.value != 0 && seen.size() < std::size_t(kMaxRelativeChain) &&
+               std::find(seen.begin(), seen.end(), parent.value) == seen.end()) {
+            DrawParamList parents;
+            if (!resources->drawParams(parent, parents) || parents.empty())
+                break;
+            param.completeFrom(parents.front());
+            seen.push_back(parent.value);
+            parent = parents.front().getRelative();
+        }
     }
+    params.insert(params.begin(), found.begin(), found.end());
     return params;
+}
+
+const CT_Color *Render::chosenColor(const CT_Color &own, const DrawParamList &params, bool fill)
+{
+    if (own.isGiven() || own.getColor())
+        return &own;
+    for (const CT_DrawParam &param : params) {
+        const CT_Color &candidate = fill ? param.fillColorRef() : param.strokeColorRef();
+        if (candidate.isGiven() || candidate.getColor())
+            return &candidate;
+    }
+    return nullptr;
 }
 
 unsigned Render::getStrokeColor(const CT_Color &own, const CT_Color &fallback, const DrawParamList &params)
 {
-    if (!own.isNull())
-        return getColor(own);
-    for (const CT_DrawParam &param : params) {
-        if (!param.getStrokeColor().isNull())
-            return getColor(param.getStrokeColor());
-    }
-    return getColor(fallback);
+    const CT_Color *chosen = chosenColor(own, params, false);
+    return getColor(chosen ? *chosen : fallback);
 }
 
 unsigned Render::getFillColor(const CT_Color &own, const CT_Color &fallback, const DrawParamList &params)
 {
-    if (!own.isNull())
-        return getColor(own);
-    for (const CT_DrawParam &param : params) {
-        if (!param.getFillColor().isNull())
-            return getColor(param.getFillColor());
-    }
-    return getColor(fallback);
+    const CT_Color *chosen = chosenColor(own, params, true);
+    return getColor(chosen ? *chosen : fallback);
 }
 
 unsigned Render::getColor(const CT_Color &color)
 {
-    if (color.isNull())
+    if (!color.isGiven())
         return 0;
     CT_ColorSpace space;
     const bool known = color.getColorSpace().value != 0 && resources->colorSpace(color.getColorSpace(), space);
     return ColorConverter::toArgb(color, known ? &space : nullptr);
 }
 
-double Render::getLineWidth(CT_GraphicUnit *unit, const DrawParamList &)
+double Render::getLineWidth(CT_GraphicUnit *unit, const DrawParamList &params)
 {
-    if (!unit)
-        return kDefaultLineWidth;
-    if (unit->getLineWidth() > 0)
-        return unit->getLineWidth();
-    LOG_INFO << "LineWidth 为空，使用默认值0.4毫米";
-    return kDefaultLineWidth;
+    return unit ? LineStyle::resolve(*unit, params).width : LineStyle::kDefaultWidth;
 }
 
 QPainterPath Render::buildPath(const std::string &abbreviatedData)
@@ -317,7 +322,7 @@ QPainterPath Render::buildPath(const std::string &abbreviatedData)
     return OutlineBuilder::build(abbreviatedData);
 }
 
-void Render::RenderPathObject(const OFD_Rect &, CT_Path *path, DrawParamList &params, const QTransform &matrix)
+void Render::RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList &params, const QTransform &matrix)
 {
     if (!page || !path)
         return;
@@ -328,15 +333,28 @@ void Render::RenderPathObject(const OFD_Rect &, CT_Path *path, DrawParamList &pa
     }
     QPainterPath outline = buildPath(StrC::vectorCharToString(data));
     outline.setFillRule(fillRuleOf(*path));
-    painter->setMatrix(objectMatrix(path, matrix));
-    const double lineWidth = getLineWidth(path, params);
-    const double miterLimit = path->getMiterLimit();
-    const CT_Color black = CT_Color::rgb(0, 0, 0);
-    // Fill first, so that the stroke lies over the fill's edge.
-    if (path->getFill())
-        painter->fillPath(outline, getFillColor(path->getFillColor(), black, params), lineWidth, miterLimit);
-    if (path->getStroke())
-        painter->drawPath(outline, getStrokeColor(path->getStrokeColor(), black, params), lineWidth, miterLimit);
+    const QTransform toDevice = objectMatrix(path, matrix);
+    painter->setMatrix(toDevice);
+    const LineStyle style = LineStyle::resolve(*path, params);
+    // Fill first, so that the stroke lies over the fill's edge. A path without a fill colour of its own or
+    // from its drawing parameters is not filled; its stroke is black unless something says otherwise.
+    if (path->getFill()) {
+        const CT_Color ownFill = path->getFillColor();  // chosenColor may point at it
+        const CT_Color *fill = chosenColor(ownFill, params, true);
+        if (fill && fill->getColor())
+            paintCluster(rect, outline, *fill, toDevice, matrix);
+        else if (fill && getColor(*fill) != 0)
+            painter->fillPath(outline, getColor(*fill), style.width, style.miterLimit);
+        painter->setMatrix(toDevice);
+    }
+    if (path->getStroke()) {
+        const CT_Color ownStroke = path->getStrokeColor();
+        const CT_Color *stroke = chosenColor(ownStroke, params, false);
+        if (stroke && stroke->getColor())
+            logOnce("lines painted with a shading or pattern are left out");
+        else
+            painter->drawPath(outline, stroke ? getColor(*stroke) : getColor(CT_Color::rgb(0, 0, 0)), style);
+    }
     painter->resetTransform();
 }
 

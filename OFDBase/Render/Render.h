@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 
 #include "RenderOptions.h"
 #include "Render/RenderFonts.h"
+#include "Render/LineStyle.h"
 #include "Render/RenderGeometry.h"
 #include "Render/RenderResources.h"
 #include "basicStructure/CT_Color.h"
@@ -35,6 +37,7 @@ class CT_GraphicUnit;
 class CT_Image;
 class CT_PageBlock;
 class CT_Path;
+class CT_Pattern;
 class CT_Text;
 class OFDFileHandler;
 class Page;
@@ -42,8 +45,6 @@ class QTRender;
 class StampAnnot;
 class StampAnnotEntity;
 class TrueTypeFont;
-
-using DrawParamList = std::vector<CT_DrawParam>;
 
 class Render : public std::enable_shared_from_this<Render> {
 public:
@@ -76,20 +77,23 @@ public:
     void RenderCompositeObject(const OFD_Rect &rect, CT_Composite *composite, DrawParamList &params,
                                const QTransform &matrix);
 
-    // Puts the drawing parameters with that ID in front of the list and lets every entry take the unset
-    // values of its Relative parent (one level); returns a copy of the list.
+    // Puts the drawing parameters with that ID in front of the list, each completed from its chain of
+    // Relative parents; returns a copy of the list.
     DrawParamList addDrawParams(DrawParamList &params, const ST_TID &id);
     // The object's own colour, else the first one the drawing parameters give, else the fallback; as ARGB
     // (0 for no colour).
     unsigned getStrokeColor(const CT_Color &own, const CT_Color &fallback, const DrawParamList &params);
     unsigned getFillColor(const CT_Color &own, const CT_Color &fallback, const DrawParamList &params);
     unsigned getColor(const CT_Color &color);
+    // The colour that paints: the object's own when it names one (values, a palette index or a shading or
+    // pattern), else the first drawing parameter's that does; null when none does.
+    static const CT_Color *chosenColor(const CT_Color &own, const DrawParamList &params, bool fill);
     // The glyph font of a text object at the text's size in millimetres; null when there is none. The font
     // belongs to the font manager's cache of this thread.
     TrueTypeFont *getFont(CT_Text *text);
     // What the text's face lacks of the style the text asks for, made up when drawing and measuring.
     SyntheticStyle syntheticStyle(CT_Text *text);
-    // The object's line width in millimetres (0.4 when it has none).
+    // The object's line width in millimetres: its own, else its drawing parameters', else 0.353.
     double getLineWidth(CT_GraphicUnit *unit, const DrawParamList &params);
     // The matrix of one glyph outline at (x, y) of a text object's coordinates.
     QTransform chatMatrix(CT_Text *text, double x, double y, double size, std::vector<float> extra,
@@ -120,6 +124,14 @@ private:
     void drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, DrawParamList &params,
                     const QTransform &matrix);
     void renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix);
+    // Fills the outline (in the painter's current object space, objectToDevice) with the colour's shading or
+    // pattern (RenderFills.cpp). What cannot be drawn stays unpainted: an opaque stand-in would hide the page.
+    void paintCluster(const OFD_Rect &rect, const QPainterPath &outline, const CT_Color &color,
+                      const QTransform &objectToDevice, const QTransform &blockMatrix);
+    void paintPattern(const OFD_Rect &rect, const QPainterPath &outline, const CT_Pattern &pattern,
+                      const QTransform &objectToDevice, const QTransform &blockMatrix);
+    // Logs the message the first time this render meets it.
+    void logOnce(const std::string &message);
     void renderAnnotations(const OFD_Rect &rect, const QTransform &pageMatrix);
 
     Page *page;
@@ -129,6 +141,7 @@ private:
     RenderResources *resources;                          // packageResources unless a test lends others
     std::map<std::pair<unsigned long long, TextStyle>, GlyphFace> faces;  // by font resource ID and style
     std::map<std::pair<const void *, quint32>, QPainterPath> outlines;  // by font and glyph index
+    std::set<std::string> logged;             // messages logOnce has written
     int depth = 0;                            // page blocks being walked
     std::optional<QPainterPath> activeClip;  // device clip of the objects being drawn
 };

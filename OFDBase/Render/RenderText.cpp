@@ -98,21 +98,34 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
     // Outlines come at kOutlineSize pixels; the text's Size is in millimetres.
     const double scale = text->getSize() / kOutlineSize;
     const QTransform toSize = QTransform::fromScale(scale, scale);
-    const double lineWidth = getLineWidth(text, params);
+    const LineStyle style = LineStyle::resolve(*text, params);
+    const double lineWidth = style.width;
     const std::vector<float> slant = RenderFonts::slantMatrix(face.synthetic);
     // A synthetic bold fills the outline and strokes it in the fill colour (stroke colour 0) before any
     // stroke of its own.
     const bool embolden = face.synthetic.embolden && text->getFill();
     const double boldPen = RenderFonts::emboldenWidth(text->getSize()) / scale;
+    // Glyph indexes belong to the font file they were made for: a stand-in font draws the characters by
+    // their codes, at the same places.
+    const bool ownGlyphs = font->isDocumentFont();
     for (const TextCodeLayout &code : GlyphLayout::layout(text)) {
         for (const PlacedGlyph &glyph : code.glyphs) {
             quint32 index = glyph.glyphIndex;
-            if (glyph.source == PlacedGlyph::Source::Character) {
-                const QList<quint32> indexes = raw->glyphIndexesForString(QString::fromUcs4(&glyph.character, 1));
+            char32_t character = glyph.character;
+            PlacedGlyph::Source source = glyph.source;
+            if (source == PlacedGlyph::Source::GlyphIndex && !ownGlyphs) {
+                if (glyph.charCount == 0 || glyph.firstChar < 0 ||
+                    std::size_t(glyph.firstChar) >= code.codePoints.size())
+                    continue;
+                character = code.codePoints[std::size_t(glyph.firstChar)];
+                source = PlacedGlyph::Source::Character;
+            }
+            if (source == PlacedGlyph::Source::Character) {
+                const QList<quint32> indexes = raw->glyphIndexesForString(QString::fromUcs4(&character, 1));
                 if (indexes.isEmpty())
                     continue;
                 index = indexes.first();
-            } else if (glyph.source != PlacedGlyph::Source::GlyphIndex) {
+            } else if (source != PlacedGlyph::Source::GlyphIndex) {
                 continue;
             }
             const QPainterPath &outline = glyphOutline(font, index);
@@ -122,15 +135,15 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
             }
             const QTransform glyphMatrix = toSize * chatMatrix(text, glyph.x, glyph.y, 0, slant, matrix);
             if (embolden) {
-                painter->drawText(outline, glyphMatrix, fillColor, 0, boldPen, text->getMiterLimit(),
+                painter->drawText(outline, glyphMatrix, fillColor, 0, boldPen, style.miterLimit,
                                   text->getAlpha(), true, true);
                 if (text->getStroke())
                     painter->drawText(outline, glyphMatrix, fillColor, strokeColor, lineWidth / scale,
-                                      text->getMiterLimit(), text->getAlpha(), true, false);
+                                      style.miterLimit, text->getAlpha(), true, false);
                 continue;
             }
             painter->drawText(outline, glyphMatrix, fillColor, strokeColor, lineWidth / scale,
-                              text->getMiterLimit(), text->getAlpha(), text->getStroke(), text->getFill());
+                              style.miterLimit, text->getAlpha(), text->getStroke(), text->getFill());
         }
     }
 }

@@ -25,7 +25,9 @@ bool References::hasFile(const ST_Loc &location) const
     if (!location.isValid() || references.empty())
         return false;
     for (const Reference &reference : references) {
-        if (StrC::Equal(reference.getFileRef().getOriginalLocPath(), location.getOriginalLocPath(), true))
+        // "/Doc_0//Page.xml" and "Doc_0/Page.xml" are one file.
+        if (StrC::Equal(StrC::normalizePath(reference.getFileRef().getOriginalLocPath()),
+                        StrC::normalizePath(location.getOriginalLocPath()), true))
             return true;
     }
     return false;

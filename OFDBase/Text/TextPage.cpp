@@ -57,18 +57,27 @@ void TextPage::processObject()
     if (!ownerPage)
         return;
     const std::vector<std::shared_ptr<Layer>> layers = ownerPage->getContent()->getLayers();
-    for (const std::shared_ptr<Layer> &layer : layers) {
-        if (!layer)
+    for (const std::shared_ptr<Layer> &layer : layers)
+        processBlock(layer.get(), 0);
+}
+
+void TextPage::processBlock(CT_PageBlock *block, int depth)
+{
+    // Blocks nest as deep as the renderer walks them, and no deeper.
+    if (!block || depth >= Render::kMaxBlockDepth)
+        return;
+    for (const CT_PageBlock::Entry &entry : block->getPageBlocks()) {
+        if (entry.first == PageBlockType::PageBlock || entry.first == PageBlockType::Layer) {
+            processBlock(dynamic_cast<CT_PageBlock *>(entry.second.get()), depth + 1);
             continue;
-        for (const CT_PageBlock::Entry &entry : layer->getPageBlocks()) {
-            if (entry.first != PageBlockType::Text)
-                continue;
-            // A text whose positions cannot be read (a malformed DeltaX, say) loses only itself.
-            try {
-                processTextObject(CT_PageBlock::objectAs<CT_Text>(entry).get());
-            } catch (const std::exception &error) {
-                LOG_INFO << "text object left out of the page text: " << error.what();
-            }
+        }
+        if (entry.first != PageBlockType::Text)
+            continue;
+        // A text whose positions cannot be read (a malformed DeltaX, say) loses only itself.
+        try {
+            processTextObject(CT_PageBlock::objectAs<CT_Text>(entry).get());
+        } catch (const std::exception &error) {
+            LOG_INFO << "text object left out of the page text: " << error.what();
         }
     }
 }

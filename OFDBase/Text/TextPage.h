@@ -21,6 +21,7 @@
 
 namespace ofd {
 
+class CT_PageBlock;
 class CT_Text;
 class Page;
 class Render;
@@ -60,6 +61,8 @@ public:
     void init();
     // The text objects of the page's layers, in order (those nested in blocks or composites are not read).
     void processObject();
+    // The text objects of a block and of the blocks inside it, in drawing order.
+    void processBlock(CT_PageBlock *block, int depth);
     // One text object, measured with its font; a text object without a usable font adds nothing.
     void processTextObject(CT_Text *text);
     // One text object measured with the given glyph boxes, its glyphs slanted when the renderer slants them.

@@ -39,6 +39,8 @@ public:
 
     // No component values (Index, ColorSpace and Alpha are not looked at).
     bool isNull() const { return Value.size() == 0; }
+    // Says which colour to use: component values or a palette index.
+    bool isGiven() const { return !isNull() || Index >= 0; }
 
     static CT_Color rgb(int r, int g, int b);
     // rgb(values[0], values[1], values[2]); a null pointer gives the default colour.

@@ -26,7 +26,7 @@ OFD_ColorSpace::Type OFD_ColorSpace::getColorSpaceLabelToType(const std::string 
 
 ST_Array Palette::getCVByIndex(int index) const
 {
-    if (index <= 0 || static_cast<size_t>(index) >= values.size())
+    if (index < 0 || static_cast<size_t>(index) >= values.size())
         return ST_Array();
     return values[static_cast<size_t>(index)];
 }

@@ -33,9 +33,8 @@ public:
     void addCV(CV value) { values.push_back(std::move(value)); }
     std::vector<CV> getCVs() const { return values; }
 
-    // The entry a colour's Index names: an Index of 1 or more is the position in the palette counted from 0,
-    // and 0 or less names no entry (a colour read without "Index" has Index 0). An Index past the last entry
-    // names nothing either. Nothing named gives an empty array.
+    // The entry a colour's Index names, counted from 0. A negative Index (a colour read without "Index" has
+    // -1) or one past the last entry names nothing: an empty array.
     ST_Array getCVByIndex(int index) const;
     ST_Array getColorByIndex(int index) const { return getCVByIndex(index); }
 

@@ -6,9 +6,9 @@ CT_DrawParam &CT_DrawParam::relativeTo(CT_DrawParam &child) const
 {
     if (Cap != GraphicUnit::Cap::Unknown && child.Cap == GraphicUnit::Cap::Unknown)
         child.Cap = Cap;
-    if (!StrokeColor.isNull() && child.StrokeColor.isNull())
+    if (StrokeColor.isGiven() && !child.StrokeColor.isGiven())
         child.StrokeColor = StrokeColor;
-    if (!FillColor.isNull() && child.FillColor.isNull())
+    if (FillColor.isGiven() && !child.FillColor.isGiven())
         child.FillColor = FillColor;
     if (Join != GraphicUnit::Join::Unknown && child.Join == GraphicUnit::Join::Unknown)
         child.Join = Join;
@@ -18,6 +18,15 @@ CT_DrawParam &CT_DrawParam::relativeTo(CT_DrawParam &child) const
     if (DashPattern.size() > 0 && child.DashPattern.size() == 0)
         child.DashPattern = DashPattern;
     return child;
+}
+
+void CT_DrawParam::completeFrom(const CT_DrawParam &parent)
+{
+    parent.relativeTo(*this);
+    if (!givesLineWidth() && parent.givesLineWidth())
+        LineWidth = parent.LineWidth;
+    if (!givesMiterLimit() && parent.givesMiterLimit())
+        MiterLimit = parent.MiterLimit;
 }
 
 }  // namespace ofd

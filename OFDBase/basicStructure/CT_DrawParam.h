@@ -34,11 +34,19 @@ public:
     CT_Color getFillColor() const { return FillColor; }
     void setStrokeColor(CT_Color color) { StrokeColor = std::move(color); }
     CT_Color getStrokeColor() const { return StrokeColor; }
+    const CT_Color &fillColorRef() const { return FillColor; }
+    const CT_Color &strokeColorRef() const { return StrokeColor; }
 
     // Called on the parent: fills the child's Cap and Join when -1, its colours when null, its DashOffset
     // when 0 and its DashPattern when empty, from this parameter. LineWidth, MiterLimit and Relative are
     // never inherited, and the parent's own parent is not followed. Returns the child.
     CT_DrawParam &relativeTo(CT_DrawParam &child) const;
+    // Takes every value this parameter leaves unset from the parent, line width and miter limit included:
+    // how a parameter inherits from its Relative parent when drawing.
+    void completeFrom(const CT_DrawParam &parent);
+    // Whether a width or a limit was given (a reader stores 0 for a missing one).
+    bool givesLineWidth() const { return LineWidth > 0; }
+    bool givesMiterLimit() const { return MiterLimit > 0; }
 
 private:
     ST_TID Relative;

@@ -1,6 +1,8 @@
 #include "basicStructure/ElementName.h"
 
+#include <map>
 #include <string_view>
+#include <vector>
 
 namespace ofd::element {
 namespace {
@@ -36,6 +38,58 @@ std::string Name::toOfdName(const std::string &text) const
 std::string Name::toString() const
 {
     return name_;
+}
+
+namespace {
+
+bool isOfdNamespace(const char *uri)
+{
+    return std::string_view(uri).rfind("http://www.ofdspec.org", 0) == 0;
+}
+
+// Walks the tree without recursion (a crafted part may nest very deep), keeping the namespace declarations
+// in scope at each depth.
+class PrefixUnifier : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node &node) override
+    {
+        if (node.type() != pugi::node_element)
+            return true;
+        const std::size_t level = std::size_t(depth()) + 1;
+        scopes.resize(level + 1);
+        std::map<std::string, bool> &scope = scopes[level];
+        scope = scopes[level - 1];
+        for (const pugi::xml_attribute &attribute : node.attributes()) {
+            const std::string_view name = attribute.name();
+            if (name == "xmlns")
+                scope[""] = isOfdNamespace(attribute.value());
+            else if (name.rfind("xmlns:", 0) == 0)
+                scope[std::string(name.substr(6))] = isOfdNamespace(attribute.value());
+        }
+        const std::string_view qualified = node.name();
+        const std::size_t colon = qualified.find(':');
+        const std::string prefix(colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon));
+        if (prefix == "ofd")
+            return true;
+        const auto declared = scope.find(prefix);
+        if (declared != scope.end() && declared->second) {
+            const std::string_view local =
+                colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+            node.set_name((std::string(kPrefix) + std::string(local)).c_str());
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::map<std::string, bool>> scopes{1};  // per depth: prefix -> names the OFD namespace
+};
+
+}  // namespace
+
+void unifyOfdPrefix(pugi::xml_document &document)
+{
+    PrefixUnifier unifier;
+    document.traverse(unifier);
 }
 
 }  // namespace ofd::element

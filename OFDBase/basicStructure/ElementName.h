@@ -1,11 +1,19 @@
 #pragma once
 // The qualified name of an OFD element. pugixml does not resolve namespaces, so elements are looked up by
 // their literal prefixed name: a Name always carries the "ofd:" prefix ("Page" and "ofd:Page" both give
-// "ofd:Page"). A part written with another prefix, or with a default namespace, therefore matches nothing.
+// "ofd:Page"). A part that puts the OFD namespace under another prefix, or makes it the default namespace,
+// is brought to that form when it is read (unifyOfdPrefix).
 
 #include <string>
 
+#include <pugixml.hpp>
+
 namespace ofd::element {
+
+// Renames every element of the OFD namespace ("http://www.ofdspec.org/...") to the "ofd:" prefix, whatever
+// prefix the part declared for it, the default namespace included. Elements of other namespaces, and
+// unprefixed elements of parts that declare no namespace, keep their names.
+void unifyOfdPrefix(pugi::xml_document &document);
 
 class Name {
 public:

@@ -1,6 +1,8 @@
 // The typed element readers of xmlObject: colours, destinations and action regions.
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 
@@ -10,6 +12,7 @@
 #include "basicStructure/CT_Color.h"
 #include "basicStructure/CT_Dest.h"
 #include "basicStructure/CT_Region.h"
+#include "basicStructure/CT_Shading.h"
 #include "basicStructure/xmlObject.h"
 
 namespace ofd {
@@ -92,13 +95,97 @@ std::any readOperation(const pugi::xml_node &node)
 
 }  // namespace
 
+namespace {
+
+void readPointPair(const pugi::xml_node &node, const char *name, double &x, double &y)
+{
+    const std::vector<double> values = ST_Array(node.attribute(name).value(), " ").getDoubles();
+    if (values.size() >= 2) {
+        x = values[0];
+        y = values[1];
+    }
+}
+
+void readShading(const pugi::xml_node &node, CT_Shading &shading)
+{
+    const std::string mapType = node.attribute("MapType").value();
+    shading.mapType = mapType == "Repeat"    ? CT_Shading::MapType::Repeat
+                      : mapType == "Reflect" ? CT_Shading::MapType::Reflect
+                                             : CT_Shading::MapType::Direct;
+    shading.mapUnit = cnumeric::readDouble(node.attribute("MapUnit").value());
+    const int extend = node.attribute("Extend").as_int(0);
+    shading.extendStart = extend == 1 || extend == 3;
+    shading.extendEnd = extend == 2 || extend == 3;
+    readPointPair(node, "StartPoint", shading.startX, shading.startY);
+    readPointPair(node, "EndPoint", shading.endX, shading.endY);
+    const element::Name segmentName("Segment"), colorName("Color");
+    for (pugi::xml_node segment = node.child(segmentName.c_str()); segment;
+         segment = segment.next_sibling(segmentName.c_str())) {
+        ShadingSegment read;
+        if (const pugi::xml_attribute position = segment.attribute("Position"))
+            read.position = cnumeric::readDouble(position.value());
+        if (const pugi::xml_node color = segment.child(colorName.c_str()))
+            read.color = xmlObject::parserCT_Color(color);
+        shading.segments.push_back(read);
+    }
+}
+
+// The shading or pattern a colour element holds, if any. A pattern's cell content is page content, which
+// the page reader adds.
+std::shared_ptr<ColorClusterType> readCluster(const pugi::xml_node &node)
+{
+    if (const pugi::xml_node axial = node.child(element::Name("AxialShd").c_str())) {
+        auto shading = std::make_shared<CT_AxialShd>();
+        readShading(axial, *shading);
+        return shading;
+    }
+    if (const pugi::xml_node radial = node.child(element::Name("RadialShd").c_str())) {
+        auto shading = std::make_shared<CT_RadialShd>();
+        readShading(radial, *shading);
+        shading->startRadius = cnumeric::readDouble(radial.attribute("StartRadius").value());
+        shading->endRadius = cnumeric::readDouble(radial.attribute("EndRadius").value());
+        shading->eccentricity = cnumeric::readDouble(radial.attribute("Eccentricity").value());
+        shading->angle = cnumeric::readDouble(radial.attribute("Angle").value());
+        return shading;
+    }
+    if (const pugi::xml_node tiled = node.child(element::Name("Pattern").c_str())) {
+        auto pattern = std::make_shared<CT_Pattern>();
+        pattern->width = cnumeric::readDouble(tiled.attribute("Width").value());
+        pattern->height = cnumeric::readDouble(tiled.attribute("Height").value());
+        pattern->xStep = cnumeric::readDouble(tiled.attribute("XStep").value());
+        pattern->yStep = cnumeric::readDouble(tiled.attribute("YStep").value());
+        const std::string reflect = tiled.attribute("ReflectMethod").value();
+        pattern->reflect = reflect == "Row"            ? CT_Pattern::Reflect::Row
+                           : reflect == "Column"       ? CT_Pattern::Reflect::Column
+                           : reflect == "RowAndColumn" ? CT_Pattern::Reflect::RowAndColumn
+                                                       : CT_Pattern::Reflect::Normal;
+        pattern->relativeToPage = std::string(tiled.attribute("RelativeTo").value()) == "Page";
+        pattern->ctm = ST_Array(tiled.attribute("CTM").value(), " ");
+        return pattern;
+    }
+    // Gouraud and lattice shadings are not drawn; they still mark the colour as not a plain one.
+    for (const char *other : {"GouraudShd", "LaGouraudShd"}) {
+        if (node.child(element::Name(other).c_str()))
+            return std::make_shared<ColorClusterType>();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 CT_Color xmlObject::parserCT_Color(const pugi::xml_node &node)
 {
     CT_Color color;
     color.setValue(ST_Array(node.attribute("Value").value(), " "));
-    color.setIndex(node.attribute("Index").as_int(0));
+    // -1 when no palette index is given: palettes count from 0.
+    const char *index = node.attribute("Index").value();
+    char *end = nullptr;
+    const long parsed = std::strtol(index, &end, 10);
+    const bool number = end != index && *end == '\0' && parsed >= INT_MIN && parsed <= INT_MAX;
+    color.setIndex(number ? int(parsed) : -1);
     color.setColorSpace(ST_TID(node.attribute("ColorSpace").as_ullong(0)));
     color.setAlpha(node.attribute("Alpha").as_int(0));
+    color.setColor(readCluster(node));
     return color;
 }
 

@@ -28,6 +28,7 @@ bool xmlObject::loadStream(const std::string &text)
 
 bool xmlObject::analyseLoaded()
 {
+    element::unifyOfdPrefix(document);
     std::cout << "Load result: " << result.description() << '\n' << std::flush;
     return xmlAnalyzer(document);
 }

@@ -362,7 +362,12 @@ TEST(StrC, WildcardsToRegex)
 TEST(StrC, PathAndByteHelpers)
 {
     EXPECT_EQ(StrC::normalizePath("\\a"), "a");
-    EXPECT_EQ(StrC::normalizePath("//a/b"), "/a/b");
+    EXPECT_EQ(StrC::normalizePath("//a/b"), "a/b");
+    EXPECT_EQ(StrC::normalizePath("//Doc_0/Signs//Sign_0/./Signature.xml"), "Doc_0/Signs/Sign_0/Signature.xml");
+    EXPECT_EQ(StrC::normalizePath("a\\b/../c/"), "a/c");
+    EXPECT_EQ(StrC::normalizePath("../a"), "../a") << "never leaves the package";
+    EXPECT_EQ(StrC::normalizePath("a/../../b"), "../b");
+    EXPECT_EQ(StrC::normalizePath("/"), "");
     EXPECT_EQ(StrC::normalizePath(""), "");
     EXPECT_EQ(StrC::normalizePath("a/b"), "a/b");
     EXPECT_FALSE(StrC::isBlank(" "));

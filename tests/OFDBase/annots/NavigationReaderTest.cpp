@@ -229,7 +229,7 @@ TEST(Permission, PrintingAndValidityPeriod)
     ofd::CT_Permission denied;
     NavigationReader::readPermission(DocumentRoot("<ofd:Permission><ofd:Print/></ofd:Permission>").node(), denied);
     EXPECT_FALSE(denied.getPrint().Printable);
-    EXPECT_EQ(denied.getPrint().Copies, 0);
+    EXPECT_EQ(denied.getPrint().Copies, -1) << "no Copies: no limit";
 }
 
 TEST(Permission, MissingElementKeepsEverythingGranted)

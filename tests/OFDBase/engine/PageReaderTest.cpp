@@ -107,6 +107,10 @@ TEST(PageReader, PathRulesAndMissingCommonAttributes)
         EXPECT_EQ(path->getRule(), rule) << attribute;
         EXPECT_EQ(path->getAlpha(), 0);
         EXPECT_EQ(path->getLineWidth(), 0);
+        // Line attributes not given stay unset, for the drawing parameter or the defaults to decide.
+        EXPECT_EQ(path->getCap(), ofd::GraphicUnit::Cap::Unknown);
+        EXPECT_EQ(path->getJoin(), ofd::GraphicUnit::Join::Unknown);
+        EXPECT_EQ(path->getMiterLimit(), 0);
         EXPECT_TRUE(path->getBoundary().isZero());
     }
 }
@@ -139,6 +143,28 @@ TEST(PageReader, TextKeepsEveryGlyphTransformAndWhichCoordinatesWereGiven)
     EXPECT_FALSE(codes[1].hasX());
     EXPECT_TRUE(codes[1].hasY());
     EXPECT_DOUBLE_EQ(codes[1].getY(), 9);
+}
+
+TEST(PageReader, FormattingAroundTextCodesIsNotText)
+{
+    const struct {
+        const char *written;
+        const char *content;
+    } cases[] = {
+        {"\n            Zhang San\n          ", "Zhang San"},  // a pretty-printed part
+        {"\r\n\t123", "123"},
+        {"456\n  ", "456"},
+        {" ", " "},               // a code that is only a space keeps it
+        {"  a b  ", "  a b  "},   // white space without a line break is text
+        {"\n  \n", ""},
+    };
+    for (const auto &c : cases) {
+        const auto text = firstText(*readPage(layerPage(std::string(R"(<ofd:TextObject ID="1" Font="3" Size="4">)") +
+                                                        "<ofd:TextCode X=\"0\" Y=\"5\">" + c.written +
+                                                        "</ofd:TextCode></ofd:TextObject>")));
+        ASSERT_EQ(text->getTextCodes().size(), 1u);
+        EXPECT_EQ(text->getTextCodes()[0].getContent(), c.content) << "[" << c.written << "]";
+    }
 }
 
 TEST(PageReader, DeeplyNestedBlocksAreCappedNotFollowedForever)

@@ -93,10 +93,11 @@ TEST(Palette, IndexesNameEntriesCountedFromZeroAndNothingElse)
         int index;
         Tokens entry;
     } cases[] = {
+        // Counted from 0: the first entry is reachable.
+        {0, {"255", "0", "0"}},
         {1, {"0", "255", "0"}},
         {2, {"0", "0", "255"}},
-        // An index of 0 is what a colour without "Index" carries: it must not pick the first entry.
-        {0, {}},
+        // -1 is what a colour without "Index" carries.
         {-1, {}},
         // Past the last entry: nothing, never a read outside the palette.
         {3, {}},
@@ -111,7 +112,7 @@ TEST(Palette, IndexesNameEntriesCountedFromZeroAndNothingElse)
 
     ofd::Palette single;
     single.addCV(ST_Array("9 9 9", " "));
-    EXPECT_EQ(tokensOf(single.getCVByIndex(0)), Tokens{});
+    EXPECT_EQ(tokensOf(single.getCVByIndex(0)), (Tokens{"9", "9", "9"}));
     EXPECT_EQ(tokensOf(single.getCVByIndex(1)), Tokens{});
     EXPECT_EQ(tokensOf(ofd::Palette().getCVByIndex(1)), Tokens{});
 }

@@ -1,5 +1,6 @@
 // The shared element readers on XML snippets and on the colours of the real documents.
 #include "basicStructure/CT_Color.h"
+#include "basicStructure/CT_Shading.h"
 #include "basicStructure/CT_Dest.h"
 #include "basicStructure/CT_Region.h"
 #include "basicStructure/xmlObject.h"
@@ -39,14 +40,16 @@ TEST(ColourReader, ReadsTheAttributesWithTheirOwnDefaults)
         int alpha;
     } cases[] = {
         {R"(<ofd:FillColor Value="255 0 0" Index="3"/>)", {"255", "0", "0"}, 3, 0, 0},
-        // Without "Alpha" the colour gets 0 (the colour's own default is 255); without "Index" 0, not -1.
-        {R"(<ofd:StrokeColor Value="0 0 0"/>)", {"0", "0", "0"}, 0, 0, 0},
-        {R"(<ofd:FillColor Value="#ee #20 #25" ColorSpace="1" Alpha="128"/>)", {"#ee", "#20", "#25"}, 0, 1, 128},
-        {R"(<ofd:FillColor Value="  10   20 30 " ColorSpace="18446744073709551615"/>)", {"10", "20", "30"}, 0,
+        // Without "Alpha" the colour gets 0 (the colour's own default is 255). Without "Index", or with one
+        // that is not a number, -1: palettes count from 0, so 0 would name the first entry.
+        {R"(<ofd:StrokeColor Value="0 0 0"/>)", {"0", "0", "0"}, -1, 0, 0},
+        {R"(<ofd:FillColor Value="#ee #20 #25" ColorSpace="1" Alpha="128" Index="0"/>)", {"#ee", "#20", "#25"}, 0,
+         1, 128},
+        {R"(<ofd:FillColor Value="  10   20 30 " ColorSpace="18446744073709551615"/>)", {"10", "20", "30"}, -1,
          18446744073709551615ULL, 0},
-        {R"(<ofd:FillColor Index="x" ColorSpace="y" Alpha="z"/>)", {}, 0, 0, 0},
+        {R"(<ofd:FillColor Index="x" ColorSpace="y" Alpha="z"/>)", {}, -1, 0, 0},
         {R"(<ofd:FillColor Alpha="300" Index="-2"/>)", {}, -2, 0, 300},
-        {R"(<ofd:FillColor/>)", {}, 0, 0, 0},
+        {R"(<ofd:FillColor/>)", {}, -1, 0, 0},
     };
     for (const auto &c : cases) {
         Snippet snippet(c.xml);
@@ -58,12 +61,43 @@ TEST(ColourReader, ReadsTheAttributesWithTheirOwnDefaults)
     }
 }
 
-TEST(ColourReader, LeavesChildElementsAlone)
+TEST(ColourReader, ReadsShadingsAndPatternsBesideTheBaseColour)
 {
-    Snippet snippet(R"(<ofd:FillColor Value="1 2 3"><ofd:AxialShd MapType="Direct"/></ofd:FillColor>)");
-    const CT_Color color = xmlObject::parserCT_Color(snippet.element());
-    EXPECT_EQ(color.getColor(), nullptr);
+    Snippet axial(R"(<ofd:FillColor Value="1 2 3"><ofd:AxialShd MapType="Reflect" MapUnit="2" Extend="2" )"
+                  R"(StartPoint="0 1" EndPoint="10 1"><ofd:Segment Position="0"><ofd:Color Value="255 0 0"/>)"
+                  R"(</ofd:Segment><ofd:Segment><ofd:Color Value="0 0 255"/></ofd:Segment></ofd:AxialShd></ofd:FillColor>)");
+    const CT_Color color = xmlObject::parserCT_Color(axial.element());
     EXPECT_EQ(color.getValue().size(), 3);
+    const auto shading = std::dynamic_pointer_cast<ofd::CT_AxialShd>(color.getColor());
+    ASSERT_NE(shading, nullptr);
+    EXPECT_EQ(shading->mapType, ofd::CT_Shading::MapType::Reflect);
+    EXPECT_DOUBLE_EQ(shading->mapUnit, 2);
+    EXPECT_FALSE(shading->extendStart);
+    EXPECT_TRUE(shading->extendEnd);
+    EXPECT_DOUBLE_EQ(shading->endX, 10);
+    ASSERT_EQ(shading->segments.size(), 2u);
+    EXPECT_DOUBLE_EQ(shading->segments[0].position, 0);
+    EXPECT_LT(shading->segments[1].position, 0) << "no Position: placed when drawing";
+    EXPECT_EQ(shading->segments[1].color.getValue().toString(), "0 0 255");
+
+    Snippet radial(R"(<ofd:FillColor><ofd:RadialShd StartRadius="1" EndRadius="5" EndPoint="3 4"/></ofd:FillColor>)");
+    const auto circles = std::dynamic_pointer_cast<ofd::CT_RadialShd>(
+        xmlObject::parserCT_Color(radial.element()).getColor());
+    ASSERT_NE(circles, nullptr);
+    EXPECT_DOUBLE_EQ(circles->startRadius, 1);
+    EXPECT_DOUBLE_EQ(circles->endRadius, 5);
+    EXPECT_DOUBLE_EQ(circles->endY, 4);
+
+    Snippet tiled(R"(<ofd:FillColor><ofd:Pattern Width="4" Height="3" XStep="5" ReflectMethod="RowAndColumn" )"
+                  R"(RelativeTo="Page"><ofd:CellContent/></ofd:Pattern></ofd:FillColor>)");
+    const auto pattern = std::dynamic_pointer_cast<ofd::CT_Pattern>(
+        xmlObject::parserCT_Color(tiled.element()).getColor());
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_DOUBLE_EQ(pattern->width, 4);
+    EXPECT_DOUBLE_EQ(pattern->xStep, 5);
+    EXPECT_DOUBLE_EQ(pattern->yStep, 0) << "not given: the cell's own height";
+    EXPECT_EQ(pattern->reflect, ofd::CT_Pattern::Reflect::RowAndColumn);
+    EXPECT_TRUE(pattern->relativeToPage);
 }
 
 TEST(DestinationReader, ReadsPageAndViewButNotTheType)

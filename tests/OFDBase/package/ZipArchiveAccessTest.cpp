@@ -37,6 +37,13 @@ TEST(PackageAccess, FindsEntriesWhateverTheCaseAndLeadingSeparator)
     for (const char *name : {"Doc_0/Document.xml", "/Doc_0/Document.xml", "doc_0/document.xml", "\\DOC_0/Document.XML"})
         EXPECT_EQ(archive->fetchString(name), "<ofd:Document/>") << name;
     EXPECT_TRUE(archive->hasFiles("/ofd.xml"));
+    // Paths as producers write them: doubled separators and "." or ".." segments name the same entry, but
+    // nothing outside the package.
+    for (const char *name : {"//Doc_0/Document.xml", "Doc_0//Document.xml", "./Doc_0/./Document.xml",
+                             "Doc_0/Pages/../Document.xml"})
+        EXPECT_EQ(archive->fetchString(name), "<ofd:Document/>") << name;
+    EXPECT_FALSE(archive->hasFiles("../Doc_0/Document.xml"));
+    EXPECT_EQ(archive->getRealFile("../Document.xml"), "");
     EXPECT_FALSE(archive->hasFiles("Document.xml")) << "whole names only";
     EXPECT_EQ(archive->fetchRaw("doc_0/res/IMAGE.png"), (std::vector<unsigned char>{0x89, 'P', 'N', 'G', 0, 1}));
 

@@ -74,7 +74,9 @@ TEST(QTRender, FillsAndStrokesUnderTheCurrentMatrix)
     painter.initialize(QSize(100, 100), false);
     painter.setMatrix(Matrix33::move(Matrix33::scale(Matrix33::base(), 10, 10), 5, 5));
     painter.fillPath(square(1, 1, 3), 0, 0.4, 4);    // device 15..45, opaque black
-    painter.drawPath(square(5, 5, 3), kBlue, 0.4, 4);  // device outline 55..85, 4 px wide
+    ofd::LineStyle line;
+    line.width = 0.4;
+    painter.drawPath(square(5, 5, 3), kBlue, line);  // device outline 55..85, 4 px wide
     painter.resetTransform();
     painter.fillPath(square(0, 0, 5), kRed, 0, 0);  // identity again: device 0..5
 

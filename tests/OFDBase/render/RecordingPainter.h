@@ -24,7 +24,7 @@ public:
     {
         calls.push_back({"fill", current, color, outline});
     }
-    void drawPath(const QPainterPath &outline, unsigned color, double, double) override
+    void drawPath(const QPainterPath &outline, unsigned color, const ofd::LineStyle &) override
     {
         calls.push_back({"stroke", current, color, outline});
     }

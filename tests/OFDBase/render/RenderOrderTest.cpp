@@ -24,9 +24,11 @@ namespace {
 const QSize kImageSize(200, 100);
 const QTransform kPage = QTransform::fromScale(2, 2);
 
+// A path with a fill colour, so that a Fill flag paints (a path without one is not filled).
 std::string path(int id, const std::string &attributes, const std::string &children = "")
 {
     return "<ofd:PathObject ID=\"" + std::to_string(id) + "\" " + attributes + ">" + children +
+           R"(<ofd:FillColor Value="9 9 9"/>)" +
            "<ofd:AbbreviatedData>M 0 0 L 1 0 L 1 1 C</ofd:AbbreviatedData></ofd:PathObject>";
 }
 

@@ -97,7 +97,7 @@ TEST(RenderPixels, PathsLandWhereTheyBelongInTheirColourSpace)
     EXPECT_EQ(image.pixel(70, 30), qRgb(0, 255, 255)) << "CMYK cyan";
     EXPECT_EQ(image.pixel(110, 30), qRgb(128, 128, 128));
     EXPECT_EQ(image.pixel(150, 30), qRgb(0, 255, 0)) << "4 bits per component";
-    EXPECT_EQ(image.pixel(30, 70), qRgb(0, 0, 0)) << "no fill colour anywhere: black";
+    EXPECT_TRUE(isTransparent(image.pixel(30, 70))) << "no fill colour anywhere: not filled";
     // Outside the boxes the page stays transparent.
     EXPECT_TRUE(isTransparent(image.pixel(10, 10)));
     EXPECT_TRUE(isTransparent(image.pixel(50, 30)));
@@ -334,7 +334,7 @@ TEST(RenderPixels, NoPageOrNoImageDrawsNothingAndDoesNotFail)
 {
     EXPECT_EQ(ofd::Render::renderPageImage(nullptr, QSize(20, 10), RenderOptions()).size(), QSize(20, 10));
     RenderPackage package;
-    package.content = layer(filledBox(0, 0, 10, 10, "") +
+    package.content = layer(filledBox(0, 0, 10, 10, R"(<ofd:FillColor Value="0 0 0"/>)") +
                             R"(<ofd:PathObject ID="9"><ofd:AbbreviatedData>M nan 0 L 1e308 1e308 A 1e308 0 0 1 1 )"
                             "inf 3 C</ofd:AbbreviatedData></ofd:PathObject>");
     OpenedPage opened(package);

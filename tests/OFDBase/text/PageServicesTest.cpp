@@ -50,6 +50,22 @@ TEST(PageServices, PageWithoutItsOwnSizeTakesTheDocumentsCommonOne)
     EXPECT_EQ(document->findPageByNo(1)->getTextPage()->pageNo(), 1);
 }
 
+TEST(PageServices, DisplayMatrixScalesByTheExactPageSize)
+{
+    // A page of 148.5 x 210.9 mm into 1485 x 2109 pixels: ten per millimetre, with no rounding of the size.
+    auto page = pageOfSize(148.5, 210.9);
+    EXPECT_EQ(page->exactPageSize(), QSizeF(148.5, 210.9));
+    for (int turn = 0; turn < 4; ++turn) {
+        const ofd::OFD_Rect rect = turn % 2 ? ofd::OFD_Rect{0, 0, 2109, 1485} : ofd::OFD_Rect{0, 0, 1485, 2109};
+        const QTransform matrix = page->getDisplayMatrix(rect, turn);
+        const QRectF placed = matrix.mapRect(QRectF(0, 0, 148.5, 210.9));
+        EXPECT_NEAR(placed.width(), rect.width, 0.01) << turn;
+        EXPECT_NEAR(placed.height(), rect.height, 0.01) << turn;
+        EXPECT_NEAR(placed.left(), 0, 0.01) << turn;
+        EXPECT_NEAR(placed.top(), 0, 0.01) << turn;
+    }
+}
+
 TEST(PageServices, DisplayMatrixTurnsThePageIntoTheRectangle)
 {
     auto page = pageOfSize(210, 297);

@@ -37,7 +37,7 @@ ZipEntries embeddedFontPackage()
         textObject(11, " Font=\"3\"", "20 40 100 10", R"(<ofd:TextCode X="0" Y="5" DeltaX="g 4 3.5">Hello</ofd:TextCode>)");
     const std::string nested = "<ofd:PageBlock ID=\"12\">" +
                                textObject(13, " Font=\"3\"", "20 60 100 10",
-                                          R"(<ofd:TextCode X="0" Y="5">Hidden</ofd:TextCode>)") +
+                                          R"(<ofd:TextCode X="0" Y="5">Nested</ofd:TextCode>)") +
                                "</ofd:PageBlock>";
     const std::string lost =
         textObject(14, " Font=\"99\"", "20 80 100 10", R"(<ofd:TextCode X="0" Y="5">Lost</ofd:TextCode>)");
@@ -77,14 +77,16 @@ TEST(TextPage, ExtractsPageAndTemplateTextWithEmbeddedFontBoxes)
     ofd::ITextContainer *text = page->getTextPage();
     ASSERT_NE(text, nullptr);
 
-    // Background template text first; nested blocks and objects without a font add nothing.
-    EXPECT_EQ(allText(text), "TopHello");
+    // Background template text first, then the page's, text inside page blocks included, as it is drawn;
+    // objects without a font add nothing.
+    EXPECT_EQ(allText(text), "TopHelloNested");
     const std::vector<QChar> words = text->getWords();
-    EXPECT_EQ(QString(words.data(), static_cast<qsizetype>(words.size())), "TopHello");
+    EXPECT_EQ(QString(words.data(), static_cast<qsizetype>(words.size())), "TopHelloNested");
     const std::vector<ofd::TextElement> &runs = text->getTextElements();
-    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].text, "Top");
     EXPECT_EQ(runs[1].text, "Hello");
+    EXPECT_EQ(runs[2].text, "Nested");
 
     // Each box is the embedded font's glyph box at 5 mm, placed at the glyph's origin in the boundary.
     // DejaVu Sans draws "H" from x 201 to 1339 and y 0 to 1493 of its 2048 units.
@@ -121,7 +123,7 @@ TEST(TextPage, AMalformedTextLosesOnlyItself)
     auto handler = openEntries(entries);
     ofd::IPage *page = handler->getCurrDoc()->findPageByNo(0);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(allText(page->getTextPage()), "TopHello");
+    EXPECT_EQ(allText(page->getTextPage()), "TopHelloNested");
 }
 
 TEST(TextPage, HelloWorldYieldsItsText)
@@ -133,6 +135,52 @@ TEST(TextPage, HelloWorldYieldsItsText)
     ASSERT_FALSE(text->getTextElements().empty());
     EXPECT_EQ(text->getTextElements()[0].text, "你好呀，OFD Reader&Writer！");
     handler.closeFile();
+}
+
+// The same package with the OFD namespace as the default namespace, or under a prefix of its own.
+ZipEntries withPrefix(ZipEntries entries, const std::string &prefix)
+{
+    for (auto &[name, bytes] : entries) {
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".xml") != 0)
+            continue;
+        const std::string declared = prefix.empty() ? "xmlns=" : "xmlns:" + prefix + "=";
+        const std::string opening = prefix.empty() ? "<" : "<" + prefix + ":";
+        const std::string closing = prefix.empty() ? "</" : "</" + prefix + ":";
+        for (const auto &[from, to] : {std::make_pair(std::string("xmlns:ofd="), declared),
+                                       std::make_pair(std::string("</ofd:"), closing),
+                                       std::make_pair(std::string("<ofd:"), opening)}) {
+            for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+                bytes.replace(at, from.size(), to);
+        }
+    }
+    return entries;
+}
+
+TEST(TextPage, PartsMatchTheOfdNamespaceWhateverItsPrefix)
+{
+    for (const std::string prefix : {"", "x", "ofd2016"}) {
+        auto handler = openEntries(withPrefix(embeddedFontPackage(), prefix));
+        ASSERT_NE(handler->getCurrDoc(), nullptr) << prefix;
+        ofd::IPage *page = handler->getCurrDoc()->findPageByNo(0);
+        ASSERT_NE(page, nullptr) << prefix;
+        EXPECT_EQ(allText(page->getTextPage()), "TopHelloNested") << "prefix \"" << prefix << "\"";
+        EXPECT_EQ(page->getPageSize(), QSize(210, 297)) << prefix;
+    }
+}
+
+TEST(TextPage, RealDocumentsGiveTheTextOfTheirPageBlocks)
+{
+    const struct {
+        const char *file;
+        int characters;
+    } cases[] = {{"ofd/helloworld_pageblock.ofd", 22}, {"ofd/rotate.ofd", 1}};
+    for (const auto &c : cases) {
+        ofd::OFDFileHandler handler;
+        ASSERT_TRUE(handler.openFile(corpusPath(c.file).toStdString())) << c.file;
+        ofd::ITextContainer *text = handler.getCurrDoc()->findPageByNo(0)->getTextPage();
+        EXPECT_EQ(text->countChars(), c.characters) << c.file << ": " << allText(text).toStdString();
+        handler.closeFile();
+    }
 }
 
 TEST(TextPage, EmbeddedSubsetWithoutCharacterMapYieldsTextAndBoxesOnEveryPage)
