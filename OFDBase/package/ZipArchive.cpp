@@ -195,7 +195,12 @@ bool ZipArchive::hasFiles(const std::string &name)
     if (!archive || name.empty())
         return false;
     const NameIndex &known = names();
-    return known.byFolded.count(folded(StrC::normalizePath(name))) != 0;
+    const std::string wanted = folded(StrC::normalizePath(name));
+    if (known.byFolded.count(wanted) != 0)
+        return true;
+    // Folder entries keep their trailing separator in the archive, which the plain form drops.
+    const char last = name.back();
+    return (last == '/' || last == '\\') && !wanted.empty() && known.byFolded.count(wanted + '/') != 0;
 }
 
 std::string ZipArchive::getRealFile(const std::string &name)

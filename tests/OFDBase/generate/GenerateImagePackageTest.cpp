@@ -127,7 +127,7 @@ std::string contentXml(const char *ctm, const char *boundary, int resourceId)
                        "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">\n"
                        "\t<ofd:Content>\n"
                        "\t\t<ofd:Layer ID=\"2\">\n"
-                       "\t\t\t<ofd:ImageObject BlendMode=\"Normal\" ID=\"4\" CTM=\"") +
+                       "\t\t\t<ofd:ImageObject BlendMode=\"Normal\" ID=\"3\" CTM=\"") +
            ctm + "\" Boundary=\"" + boundary + "\" ResourceID=\"" + std::to_string(resourceId) +
            "\" />\n"
            "\t\t</ofd:Layer>\n"
@@ -164,10 +164,10 @@ TEST_F(GenerateImagePackageTest, OnePictureOnAPortraitPage)
                                             "Doc_0/Pages/Page_0/Content.xml"};
     EXPECT_EQ(entryNames(target), expected);
     EXPECT_EQ(entryText(target, "Doc_0/Res/square.png"), marvane::test::readFileBytes(image));
-    EXPECT_EQ(entryText(target, "Doc_0/Document.xml"), documentXml(2, "0 0 210 297"));
-    EXPECT_EQ(entryText(target, "Doc_0/DocumentRes.xml"), resXml({{1, "PNG", "square.png"}}));
+    EXPECT_EQ(entryText(target, "Doc_0/Document.xml"), documentXml(4, "0 0 210 297"));
+    EXPECT_EQ(entryText(target, "Doc_0/DocumentRes.xml"), resXml({{4, "PNG", "square.png"}}));
     EXPECT_EQ(entryText(target, "Doc_0/Pages/Page_0/Content.xml"),
-              contentXml("210.000000 0 0 210.000000 0 0", "0.000000 43.500000 210.000000 210.000000", 1));
+              contentXml("210.000000 0 0 210.000000 0 0", "0.000000 43.500000 210.000000 210.000000", 4));
     EXPECT_NE(entryText(target, "OFD.xml").find("<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"),
               std::string::npos);
 }
@@ -178,10 +178,10 @@ TEST_F(GenerateImagePackageTest, LandscapePictureGetsALandscapePage)
     const QString target = path("wide.ofd");
     ASSERT_TRUE(ofd::writeImagePackage(target.toStdString(), list({image})));
 
-    EXPECT_EQ(entryText(target, "Doc_0/Document.xml"), documentXml(2, "0 0 297 210"));
-    EXPECT_EQ(entryText(target, "Doc_0/DocumentRes.xml"), resXml({{1, "JPG", "wide.jpg"}}));
+    EXPECT_EQ(entryText(target, "Doc_0/Document.xml"), documentXml(4, "0 0 297 210"));
+    EXPECT_EQ(entryText(target, "Doc_0/DocumentRes.xml"), resXml({{4, "JPG", "wide.jpg"}}));
     EXPECT_EQ(entryText(target, "Doc_0/Pages/Page_0/Content.xml"),
-              contentXml("297.000000 0 0 148.500000 0 0", "0.000000 30.750000 297.000000 148.500000", 1));
+              contentXml("297.000000 0 0 148.500000 0 0", "0.000000 30.750000 297.000000 148.500000", 4));
 }
 
 TEST_F(GenerateImagePackageTest, PictureWithoutSuffixHasAnEmptyFormat)
@@ -190,7 +190,7 @@ TEST_F(GenerateImagePackageTest, PictureWithoutSuffixHasAnEmptyFormat)
     ASSERT_TRUE(QFile::rename(image, path("photo")));
     const QString target = path("photo.ofd");
     ASSERT_TRUE(ofd::writeImagePackage(target.toStdString(), list({path("photo")})));
-    EXPECT_EQ(entryText(target, "Doc_0/DocumentRes.xml"), resXml({{1, "", "photo"}}));
+    EXPECT_EQ(entryText(target, "Doc_0/DocumentRes.xml"), resXml({{4, "", "photo"}}));
     EXPECT_EQ(entryText(target, "Doc_0/Res/photo"), marvane::test::readFileBytes(path("photo")));
 }
 
@@ -204,15 +204,16 @@ TEST_F(GenerateImagePackageTest, SeveralPicturesShowTheFirstAndListEveryCopy)
     ASSERT_TRUE(ofd::writeImagePackage(target.toStdString(),
                                        list({first, path("missing.png"), second, sameName})));
 
+    // Every object has its own ID (layer 2, image object 3, then one per picture) and MaxUnitID is the largest.
     // The missing file is skipped; the copy of the second a.png is refused, so the first picture's bytes
     // stay in the package and the parts stay as the last picture that was added left them.
-    EXPECT_EQ(entryText(target, "Doc_0/DocumentRes.xml"), resXml({{1, "PNG", "a.png"}, {2, "BMP", "b.bmp"}}));
+    EXPECT_EQ(entryText(target, "Doc_0/DocumentRes.xml"), resXml({{4, "PNG", "a.png"}, {5, "BMP", "b.bmp"}}));
     EXPECT_EQ(entryText(target, "Doc_0/Res/a.png"), marvane::test::readFileBytes(first));
     EXPECT_EQ(entryText(target, "Doc_0/Res/b.bmp"), marvane::test::readFileBytes(second));
     // The page and the fit come from the first picture, and the page shows that picture.
     EXPECT_EQ(entryText(target, "Doc_0/Pages/Page_0/Content.xml"),
-              contentXml("297.000000 0 0 148.500000 0 0", "0.000000 30.750000 297.000000 148.500000", 1));
-    EXPECT_EQ(entryText(target, "Doc_0/Document.xml"), documentXml(3, "0 0 297 210"));
+              contentXml("297.000000 0 0 148.500000 0 0", "0.000000 30.750000 297.000000 148.500000", 4));
+    EXPECT_EQ(entryText(target, "Doc_0/Document.xml"), documentXml(5, "0 0 297 210"));
 }
 
 TEST_F(GenerateImagePackageTest, NoPictureNoPackage)

@@ -131,7 +131,7 @@ TEST(XmlObject, MalformedPartStillReachesTheAnalyser)
     }
 }
 
-TEST(XmlObject, OtherPrefixesOrDefaultNamespaceFindNothing)
+TEST(XmlObject, OtherPrefixesOrDefaultNamespaceReadAsOfd)
 {
     const char *parts[] = {
         "<x:OFD xmlns:x=\"http://www.ofdspec.org/2016\"><x:DocBody><x:DocRoot>a</x:DocRoot></x:DocBody></x:OFD>",
@@ -142,7 +142,7 @@ TEST(XmlObject, OtherPrefixesOrDefaultNamespaceFindNothing)
         testing::internal::CaptureStdout();
         EXPECT_TRUE(part.loadStream(text));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Load result: No error\n");
-        EXPECT_EQ(part.docRoot, "");
+        EXPECT_EQ(part.docRoot, "a") << "the OFD namespace is known by its URI, whatever its prefix";
     }
 }
 

@@ -107,7 +107,9 @@ TEST(SignatureDescription, ReadsEveryPart)
     EXPECT_EQ(info->getReferences().getReferences()[0].getFileRef().getOriginalLocPath(), "/Doc_0/文档.xml");
     EXPECT_EQ(info->getReferences().getReferences()[1].getCheckValue(), "BBBB");
     EXPECT_TRUE(info->getReferences().hasFile(ofd::ST_Loc("/ofd.XML")));
-    EXPECT_FALSE(info->getReferences().hasFile(ofd::ST_Loc("OFD.xml")));
+    EXPECT_TRUE(info->getReferences().hasFile(ofd::ST_Loc("OFD.xml"))) << "package paths compare in their plain form";
+    EXPECT_TRUE(info->getReferences().hasFile(ofd::ST_Loc("//Doc_0/./文档.xml")));
+    EXPECT_FALSE(info->getReferences().hasFile(ofd::ST_Loc("Doc_0/Other.xml")));
     ASSERT_EQ(info->getStampAnnots().size(), 2u);
     EXPECT_EQ(info->getStampAnnots()[0].getPageRef().value, 12u);
     EXPECT_DOUBLE_EQ(info->getStampAnnots()[0].getBoundary().width, 3.0);
