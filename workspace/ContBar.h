@@ -1,0 +1,50 @@
+#pragma once
+// The common base of the side panels (bookmarks, thumbnails, comments, search, attachments). A panel builds
+// its own layout, title bar and close button into the members below and connects the close button's clicked
+// to closeSiderbar; the panel column hides itself on that signal.
+#include <QFrame>
+#include <QPointer>
+
+class Canvas;
+class QVBoxLayout;
+class SvgButton;
+
+class ContBar : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit ContBar(QWidget *parent = nullptr);
+
+    // The tab's canvas, whose document the panel shows; null until set.
+    void setCanvas(Canvas *canvas);
+    Canvas *canvas() const;
+
+    // Fills the panel from the canvas's document; panels with nothing to load keep this empty one.
+    virtual void load();
+
+signals:
+    void closeSiderbar();
+
+protected:
+    QPointer<Canvas> m_canvas;
+    QVBoxLayout *m_mainLayout = nullptr;
+    QWidget *m_titleBar = nullptr;
+    SvgButton *m_btnClose = nullptr;
+};
+
+// Stands in for a side panel that is not built yet: a title bar with the panel's name and a close button.
+// It loads nothing; `loaded` lets a test see that and when the column asked it to load.
+class PlaceholderBar : public ContBar
+{
+    Q_OBJECT
+public:
+    PlaceholderBar(const QString &title, QWidget *parent = nullptr);
+    QString title() const { return m_title; }
+    void load() override;
+
+signals:
+    void loaded();
+
+private:
+    QString m_title;
+};

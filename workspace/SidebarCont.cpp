@@ -1,0 +1,55 @@
+#include "SidebarCont.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "ContBar.h"
+
+SidebarCont::SidebarCont(QWidget *parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setFixedWidth(200);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+
+    // Each panel is made here, one line each; a panel still to be built is a placeholder of its name.
+    m_attachmentBar = new PlaceholderBar(QStringLiteral("AttachmentBar"), this);
+    m_bookmarkBar = new PlaceholderBar(QStringLiteral("BookmarkBar"), this);
+    m_commentBar = new PlaceholderBar(QStringLiteral("CommentBar"), this);
+    m_thumbnailBar = new PlaceholderBar(QStringLiteral("ThumbnailBar"), this);
+    m_searchBar = new PlaceholderBar(QStringLiteral("SearchBar"), this);
+
+    m_stack = new QStackedWidget(this);
+    for (ContBar *bar : {m_bookmarkBar, m_thumbnailBar, m_commentBar, m_searchBar, m_attachmentBar}) {
+        m_stack->addWidget(bar);
+        connect(bar, &ContBar::closeSiderbar, this, &SidebarCont::onCloseSiderbar);
+    }
+    m_layout->addWidget(m_stack);
+}
+
+void SidebarCont::setBar(const Sidebar::eSidebarNav &nav)
+{
+    if (nav < 0 || nav >= m_stack->count())
+        return;
+    m_stack->setCurrentIndex(nav);
+}
+
+void SidebarCont::setSidebarNav(const Sidebar *sidebar)
+{
+    m_sidebar = sidebar;
+}
+
+int SidebarCont::currentBar() const
+{
+    return m_stack->currentIndex();
+}
+
+void SidebarCont::onCloseSiderbar()
+{
+    hide();
+    // Unchecking changes the buttons' state only, never what the column is; the column is held as const to
+    // say that it is not owned.
+    if (m_sidebar)
+        const_cast<Sidebar *>(m_sidebar.data())->updateNavUnchecked();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The 200 px panel column of a document tab: a stack of the five side panels in panel-id order (bookmarks,
+// thumbnails, comments, search, attachments). Any panel's close signal hides the column and unchecks the
+// button column.
+#include <QPointer>
+#include <QWidget>
+
+#include "Sidebar.h"
+
+class ContBar;
+class QStackedWidget;
+class QVBoxLayout;
+
+class SidebarCont : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SidebarCont(QWidget *parent = nullptr);
+
+    // Shows the stack page of the panel; None changes nothing.
+    void setBar(const Sidebar::eSidebarNav &nav);
+    void setSidebarNav(const Sidebar *sidebar);
+    const Sidebar *sidebarNav() const { return m_sidebar.data(); }
+
+    ContBar *getAttachmentBar() const { return m_attachmentBar; }
+    ContBar *getBookmarkBar() const { return m_bookmarkBar; }
+    ContBar *getCommentBar() const { return m_commentBar; }
+    ContBar *getThumbnailBar() const { return m_thumbnailBar; }
+    ContBar *getSearchBar() const { return m_searchBar; }
+    // The panel shown now (the stack's current page).
+    int currentBar() const;
+
+public slots:
+    void onCloseSiderbar();
+
+private:
+    ContBar *m_attachmentBar = nullptr;
+    ContBar *m_bookmarkBar = nullptr;
+    ContBar *m_commentBar = nullptr;
+    ContBar *m_thumbnailBar = nullptr;
+    ContBar *m_searchBar = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QPointer<const Sidebar> m_sidebar;
+};
