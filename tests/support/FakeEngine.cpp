@@ -187,15 +187,11 @@ public:
     ofd::MetaProperies getMeta() const override
     {
         Call call(_engine);
-        ofd::MetaProperies meta;
-        meta.title = "Fake document";
-        return meta;
+        return _engine.config.meta;
     }
     ofd::DocPermission getPermission() const override
     {
-        ofd::DocPermission permission;
-        permission.print = true;
-        return permission;
+        return _engine.config.permission;
     }
 
 private:

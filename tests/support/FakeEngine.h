@@ -49,6 +49,17 @@ struct FakeEngineConfig {
     std::vector<std::string> pageTexts;
     bool signatures = false;
     std::vector<FakeLink> links;
+    // The document's metadata and permissions as the engine reports them.
+    ofd::MetaProperies meta = [] {
+        ofd::MetaProperies m;
+        m.title = "Fake document";
+        return m;
+    }();
+    ofd::DocPermission permission = [] {
+        ofd::DocPermission p;
+        p.print = true;
+        return p;
+    }();
 };
 
 class FakeEngine : public std::enable_shared_from_this<FakeEngine> {

@@ -1,0 +1,329 @@
+#include "DocPropertiesDlg.h"
+
+#include "Comm.h"
+#include "DialogTitleRow.h"
+#include "Engineer.h"
+#include "SvgButton.h"
+#include "SvgLabel.h"
+#include "SvgRadioBox.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpacerItem>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kValueStyle = "font-family:Microsoft YaHei;font-size: 14px; color: #666666;";
+const char *const kFolderStyle = "font-family:Microsoft YaHei;font-size: 14px; color: #2371F3;text-decoration: underline;";
+const char *const kEditStyle = "font-family:Microsoft YaHei;font-size: 12px; color: #999999; background: #FFFFFF; "
+                               "border-radius: 0px; border: 1px solid #DDDDDD;";
+const char *const kHeadingStyle = "font-family:Microsoft YaHei;font-size: 12px; color: #999999;";
+const char *const kSafeStyle = "font-family:Microsoft YaHei;font-size: 12px; color: #666666;";
+const char *const kNavStyle =
+    "QPushButton { text-align: center; font-family: Microsoft YaHei; font-size: 12px; background: #F4F6F7; "
+    "color: #333333; border: none; padding: 5px 10px; }"
+    "QPushButton::hover { background: #DBE8FF; color: #333333; }"
+    "QPushButton::checked { background: #FFFFFF; color: #333333; border: 1px solid #EEEEEE; }";
+const Qt::Alignment kCell = Qt::AlignLeft | Qt::AlignVCenter;
+
+// Values come from the document and its file name: shown as plain text, so markup in them is never run.
+QLabel *valueLabel(QWidget *parent, const char *style, const QString &text = QString())
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(style);
+    return label;
+}
+
+QString utf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+}  // namespace
+
+DocPropertiesDlg::DocPropertiesDlg(Engineer *engineer, QWidget *parent)
+    : UiCtrl::DraggableWindow<QDialog>(10, parent, true), engineer_(engineer)
+{
+    setObjectName("DocPropertiesDlg");
+    resize(560, 520);
+    m_rootWidget->setStyleSheet("#rootWidget { background-color: #FFFFFF}");
+    m_titleBar->setStyleSheet("#titleBar { background-color: #F4F4F4; }");
+    m_titleBar->setFixedHeight(30);
+    m_clientWidget->setStyleSheet("#clientWidget { background-color: #FFFFFF; }");
+    initTitleBar();
+    setupContent();
+    updateSafeInfo();
+    connect(saveButton_, &QPushButton::clicked, this, &DocPropertiesDlg::onSave);
+    connect(saveButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void DocPropertiesDlg::initTitleBar()
+{
+    closeButton_ = tools::buildTitleRow(m_titleBar, "文档属性").close;
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void DocPropertiesDlg::setupContent()
+{
+    m_clientLayout->setContentsMargins(0, 0, 0, 0);
+    m_clientLayout->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_clientLayout->addLayout(row);
+
+    navPanel_ = new QWidget(m_clientWidget);
+    navPanel_->setObjectName("navPanel");
+    navPanel_->setFixedWidth(120);
+    navPanel_->setStyleSheet("background-color: #F0F4F7; ");
+    row->addWidget(navPanel_);
+
+    auto *column = new QWidget(m_clientWidget);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    stack_ = new QStackedWidget(column);
+    stack_->setStyleSheet("background-color: #FFFFFF;");
+    columnLayout->addWidget(stack_);
+    auto *bottom = new QWidget(column);
+    bottom->setFixedHeight(72);
+    auto *bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(2, 20, 2, 20);
+    saveButton_ = new SvgButton(":/Skin/themes/comm/btn_blue_90x32_normal.svg",
+                                ":/Skin/themes/comm/btn_blue_90x32_hover.svg",
+                                ":/Skin/themes/comm/btn_blue_90x32_pressed.svg",
+                                ":/Skin/themes/comm/btn_blue_90x32_disabled.svg", bottom);
+    saveButton_->setText("保存");
+    saveButton_->setStyleSheet("font-family:Microsoft YaHei;font-size: 12px; color: #FFFFFF;");
+    cancelButton_ = new SvgButton(":/Skin/themes/comm/btn_white_90x32_normal.svg",
+                                  ":/Skin/themes/comm/btn_white_90x32_hover.svg",
+                                  ":/Skin/themes/comm/btn_white_90x32_pressed.svg",
+                                  ":/Skin/themes/comm/btn_white_90x32_disabled.svg", bottom);
+    cancelButton_->setText("取消");
+    cancelButton_->setStyleSheet("font-family:Microsoft YaHei;font-size: 12px; color: #666666;");
+    for (SvgButton *button : {saveButton_, cancelButton_}) {
+        button->setFixedSize(90, 32);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setTextAlignment(Qt::AlignCenter);
+    }
+    bottomLayout->addStretch();
+    bottomLayout->addWidget(saveButton_);
+    bottomLayout->addSpacing(10);
+    bottomLayout->addWidget(cancelButton_);
+    bottomLayout->addSpacing(10);
+    columnLayout->addWidget(bottom);
+    row->addWidget(column);
+
+    initNavBar();
+    initContent();
+}
+
+void DocPropertiesDlg::initNavBar()
+{
+    auto *layout = new QVBoxLayout(navPanel_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    navGroup_ = new QButtonGroup(this);
+    navGroup_->setExclusive(true);
+    discriptButton_ = new SvgRadioBox(navPanel_);
+    safedButton_ = new SvgRadioBox(navPanel_);
+    discriptButton_->setObjectName("navDiscript");
+    safedButton_->setObjectName("navSafed");
+    discriptButton_->setCenterText("说明");
+    safedButton_->setCenterText("安全");
+    for (SvgRadioBox *button : {discriptButton_, safedButton_}) {
+        button->setFixedSize(120, 40);
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(kNavStyle);
+        navGroup_->addButton(button);
+        layout->addWidget(button);
+    }
+    discriptButton_->setChecked(true);
+    layout->addStretch();
+    connect(discriptButton_, &QPushButton::clicked, this, &DocPropertiesDlg::onSwitchDiscript);
+    connect(safedButton_, &QPushButton::clicked, this, &DocPropertiesDlg::onSwitchSafed);
+}
+
+void DocPropertiesDlg::initContent()
+{
+    for (int i = 0; i < 3; ++i)
+        stack_->addWidget(new QWidget(stack_));
+    stack_->setCurrentIndex(0);
+    initDiscriptCont();
+    initSafedCont();
+    initElementDataCont();
+}
+
+void DocPropertiesDlg::initDiscriptCont()
+{
+    QWidget *page = stack_->widget(0);
+    auto *grid = new QGridLayout(page);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setSpacing(9);
+    grid->setColumnMinimumWidth(2, 36);
+
+    auto *icon = new SvgLabel(":/Skin/themes/dialog/properties/doc_icon.svg", page);
+    icon->setFixedSize(20, 24);
+    grid->addWidget(icon, 0, 0, kCell);
+    pathValue_ = valueLabel(page, kValueStyle);
+    pathValue_->setObjectName("pathValue");
+    grid->addWidget(pathValue_, 0, 1, kCell);
+    folderValue_ = valueLabel(page, kFolderStyle);
+    folderValue_->setObjectName("folderValue");
+    grid->addWidget(folderValue_, 1, 0, 1, 2, kCell);
+
+    auto addRow = [&](int row, const QString &caption, QWidget *value) {
+        grid->addWidget(valueLabel(page, kValueStyle, caption), row, 0, kCell);
+        grid->addWidget(value, row, 1, kCell);
+    };
+    auto makeValue = [&](const char *name, const QString &initial = QString()) {
+        QLabel *label = valueLabel(page, kValueStyle, initial);
+        label->setObjectName(name);
+        return label;
+    };
+    auto makeEdit = [&](const char *name) {
+        auto *edit = new QLineEdit(page);
+        edit->setObjectName(name);
+        edit->setFixedSize(326, 24);
+        edit->setStyleSheet(kEditStyle);
+        return edit;
+    };
+    addRow(2, "文件类型:", typeValue_ = makeValue("typeValue"));
+    addRow(3, "总页码:", pagesValue_ = makeValue("pagesValue"));
+    addRow(4, "大小:", sizeValue_ = makeValue("sizeValue", "0 KB"));
+    addRow(5, "标题:", titleEdit_ = makeEdit("titleEdit"));
+    addRow(6, "主题:", subjectEdit_ = makeEdit("subjectEdit"));
+    addRow(7, "摘要:", abstractEdit_ = makeEdit("abstractEdit"));
+    addRow(8, "关键字:", keywordsEdit_ = makeEdit("keywordsEdit"));
+    addRow(9, "作者:", authorEdit_ = makeEdit("authorEdit"));
+    addRow(10, "创建时间:", createdValue_ = makeValue("createdValue"));
+    addRow(11, "修改时间:", modifiedValue_ = makeValue("modifiedValue"));
+    addRow(12, "文档ID:", docIdValue_ = makeValue("docIdValue"));
+    addRow(13, "创建程序:", creatorValue_ = makeValue("creatorValue"));
+    addRow(14, "版本:", versionValue_ = makeValue("versionValue"));
+
+    grid->addWidget(valueLabel(page, "font-family:Microsoft YaHei;font-size: 14px; color: #666666; ", "文档封面"), 11, 2,
+                    kCell);
+    auto *cover = new SvgLabel(":/Skin/themes/dialog/properties/doc_thumb_normal.svg", page);
+    cover->setFixedSize(80, 100);
+    grid->addWidget(cover, 12, 2, 4, 1, Qt::AlignRight | Qt::AlignTop);
+    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 15, 0, 1, 2);
+}
+
+void DocPropertiesDlg::initSafedCont()
+{
+    QWidget *page = stack_->widget(1);
+    auto *grid = new QGridLayout(page);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setSpacing(9);
+    grid->setColumnStretch(1, 1);
+    grid->addWidget(valueLabel(page, kHeadingStyle, "文档安全性"), 0, 0, 1, 2, kCell);
+    grid->addWidget(valueLabel(page, kHeadingStyle, "文档权限"), 4, 0, 1, 2, kCell);
+    auto addRow = [&](int row, const QString &caption, const char *name, const QString &initial) {
+        grid->addWidget(valueLabel(page, kSafeStyle, caption), row, 0, kCell);
+        QLabel *value = valueLabel(page, kSafeStyle, initial);
+        value->setObjectName(name);
+        grid->addWidget(value, row, 1, kCell);
+        return value;
+    };
+    protectionValue_ = addRow(1, "安全方法:", "protectionValue", QString());
+    validityValue_ = addRow(2, "文档有效期", "validityValue", "待设置");
+    watermarkValue_ = addRow(3, "水印保护", "watermarkValue", "待设置");
+    allowedValue_ = addRow(5, "允许的操作", "allowedValue", "待设置");
+    deniedValue_ = addRow(6, "不允许的操作", "deniedValue", "待设置");
+    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 7, 0, 1, 2);
+}
+
+void DocPropertiesDlg::initElementDataCont()
+{
+    if (!engineer_)
+        return;
+    const QString path = engineer_->getCurOpenFile();
+    pathValue_->setText(path);
+    folderValue_->setText(Comm::extractFilePath(path));
+    typeValue_->setText(engineer_->getDocumentFormat() != Engineer::Pdf ? "OFD" : "PDF");
+    pagesValue_->setText(QString("%1").arg(engineer_->pageCount()));
+    sizeValue_->setText(Comm::getFileSizeString(path));
+
+    const ofd::MetaProperies meta = engineer_->getProperies();
+    titleEdit_->setText(utf8(meta.title));
+    subjectEdit_->setText(utf8(meta.subject));
+    keywordsEdit_->setText(utf8(meta.keywords));
+    authorEdit_->setText(utf8(meta.author));
+    // The metadata has no abstract, so its edit stays empty rather than repeating the title.
+    createdValue_->setText(utf8(meta.creationDate));
+    modifiedValue_->setText(utf8(meta.modDate));
+    docIdValue_->setText(utf8(meta.docId));
+    creatorValue_->setText(utf8(meta.creator));
+    versionValue_->setText(utf8(meta.creatorVersion));
+}
+
+DocPropertiesDlg::SecurityTexts DocPropertiesDlg::securityTexts(const ofd::DocPermission &permission)
+{
+    const std::pair<bool, const char *> flags[] = {
+        {permission.edit, "编辑"},      {permission.annot, "注释"},       {permission.exportable, "导出"},
+        {permission.signature, "签名"}, {permission.watermark, "水印"},   {permission.printScreen, "截屏"},
+        {permission.print, "打印"}};
+    QStringList allowed, denied;
+    for (const auto &[set, name] : flags)
+        (set ? allowed : denied) << QString::fromUtf8(name);
+
+    SecurityTexts texts;
+    texts.protection = denied.isEmpty() ? "无保护" : allowed.isEmpty() ? "有保护" : "部分保护";
+    if (permission.validStart == 0 && permission.validEnd == 0) {
+        texts.validity = "永久有效";
+    } else {
+        const QString format = "yyyy-MM-dd hh:mm:ss";
+        texts.validity = QString("%1-%2").arg(Comm::timestampToString(permission.validStart, false, format),
+                                              Comm::timestampToString(permission.validEnd, false, format));
+    }
+    texts.watermark = permission.watermark ? "无" : "有";
+    texts.allowed = allowed.isEmpty() ? "无" : allowed.join(", ");
+    texts.denied = denied.isEmpty() ? "无" : denied.join(", ");
+    return texts;
+}
+
+void DocPropertiesDlg::updateSafeInfo()
+{
+    if (!engineer_)
+        return;
+    const SecurityTexts texts = securityTexts(engineer_->getPermission());
+    protectionValue_->setText(texts.protection);
+    validityValue_->setText(texts.validity);
+    watermarkValue_->setText(texts.watermark);
+    allowedValue_->setText(texts.allowed);
+    deniedValue_->setText(texts.denied);
+}
+
+int DocPropertiesDlg::currentPage() const
+{
+    return stack_->currentIndex();
+}
+
+void DocPropertiesDlg::onSwitchDiscript()
+{
+    stack_->setCurrentIndex(0);
+}
+
+void DocPropertiesDlg::onSwitchSafed()
+{
+    stack_->setCurrentIndex(1);
+}
+
+void DocPropertiesDlg::onSwitchElementData()
+{
+    stack_->setCurrentIndex(2);
+}
+
+void DocPropertiesDlg::onSave()
+{
+    // The dialog only shows the document's data; what was typed is not written back.
+}
