@@ -1,6 +1,8 @@
 // Links on the canvas: hit tests through a fake page's links, tips, and what a click may and may not open.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,13 +41,16 @@ public slots:
 // Three 100 x 100 pt pages at 72 dpi in a 1000 x 700 view: page 0 lies at (450, 6); its one link covers the
 // page points (10, 10) to (40, 40), so the viewport point (470, 26) is on it and (520, 76) beside it.
 struct LinkFixture {
-    explicit LinkFixture(Target target)
+    enum Renders { Settled, Held };
+    explicit LinkFixture(Target target, Renders renders = Settled)
     {
         engine = std::make_shared<FakeEngine>();
         engine->config.pageCount = 3;
         engine->config.pageSize = {100, 100};
         engine->config.links.push_back({0, QRectF(10, 10, 30, 30), std::move(target)});
         document = openFakeDocument(engine, "pdf");
+        if (renders == Held)
+            engine->holdRenders();
         canvas.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         canvas.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         canvas.setScreenDpi(72);
@@ -59,6 +64,15 @@ struct LinkFixture {
                 return answerYes;
             },
             [this](QWidget *, const QString &message) { notices << message; });
+        // A hover skips its lookup while a render holds the engine lock: let the first renders end.
+        if (renders == Settled) {
+            EXPECT_TRUE(QTest::qWaitFor([this] {
+                if (engine->renders < engine->config.pageCount)
+                    return false;
+                std::unique_lock<QRecursiveMutex> lock(document->engineLock(), std::try_to_lock);
+                return lock.owns_lock();
+            }));
+        }
     }
     void click(QPoint at = onLink) { QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {}, at); }
 
@@ -161,14 +175,13 @@ TEST(CanvasLinksTest, AddressesOpenOnlyAfterYesAndOnlyForWebAndMail)
 
 TEST(CanvasLinksTest, HoverDuringARenderDoesNotWaitForTheEngine)
 {
-    LinkFixture f(pageTarget(1));
-    f.engine->holdRenders();
+    LinkFixture f(pageTarget(1), LinkFixture::Held);
     f.canvas.viewport()->repaint();  // asks for the visible pages; the render now holds the engine
     ASSERT_TRUE(f.engine->waitForRenderStarted());
     EXPECT_EQ(f.canvas.pointIntersectsLink(LinkFixture::onLink, false), -1);
     f.engine->releaseRenders();
-    QTRY_VERIFY(f.canvas.hasCachedImage(0));
-    EXPECT_EQ(f.canvas.pointIntersectsLink(LinkFixture::onLink, false), 0);
+    // Once the renders have let go of the engine, the same hover finds the link.
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.canvas.pointIntersectsLink(LinkFixture::onLink, false) == 0; }));
 }
 
 #include "CanvasLinksTest.moc"
