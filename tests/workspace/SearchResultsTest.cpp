@@ -1,0 +1,232 @@
+// The result table's pieces: the hit model, the bold highlighting of the searched words (looked at in a
+// grabbed table), and the progress tip.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QHeaderView>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include "GuiTestSupport.h"
+#include "QtPrinters.h"
+#include "SearchHighlightingDelegate.h"
+#include "SearchProgressTips.h"
+#include "TextSearchResultsModel.h"
+#include "csSubstringHighlighter.h"
+
+// QString in assertion messages.
+inline std::ostream &operator<<(std::ostream &out, const QString &text)
+{
+    return out << text.toStdString();
+}
+
+namespace {
+
+SearchResult hit(int page, int index, const QStringList &context = {"a", "b"})
+{
+    return SearchResult{page, index, context};
+}
+
+// The character ranges the highlighter made bold, as "start+length".
+QStringList boldRanges(const QString &text, const QString &search, Qt::CaseSensitivity cs = Qt::CaseInsensitive)
+{
+    QTextDocument document;
+    document.setPlainText(text);
+    csSubstringHighlighter highlighter(&document, cs);
+    highlighter.setSubstring(search);
+    QStringList ranges;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (range.format.fontWeight() == 700)
+                ranges.append(QStringLiteral("%1+%2").arg(block.position() + range.start).arg(range.length));
+        }
+    }
+    return ranges;
+}
+
+int inkIn(const QImage &image, const QRect &area)
+{
+    int ink = 0;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 140)
+                ++ink;
+        }
+    }
+    return ink;
+}
+
+// Width from the first to the last column with ink.
+int inkWidth(const QImage &image, const QRect &area)
+{
+    int first = -1, last = -1;
+    const QRect inside = area & image.rect();
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < 140) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+}  // namespace
+
+TEST(TextSearchResultsModelTest, ListsHitsByPageThenRunWhateverTheBatchOrder)
+{
+    TextSearchResultsModel model;
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.insertResults({hit(2, 5), hit(2, 1)});
+    model.insertResults({hit(0, 3, {"x", "y", "z"})});  // a second pass of a wrap-around search
+    model.insertResults({});
+    EXPECT_EQ(resets.count(), 2);  // an empty batch changes nothing
+
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.data(model.index(0, 0)), QVariant(1));
+    EXPECT_EQ(model.data(model.index(0, 1)), QVariant("x y z"));
+    EXPECT_EQ(model.data(model.index(1, 0)), QVariant(3));
+    EXPECT_EQ(model.results()[1].index, 1);
+    EXPECT_EQ(model.results()[2].index, 5);
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(model.data(model.index(5, 0)).isValid());
+
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal), QVariant("页码"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal), QVariant("内容"));
+    EXPECT_EQ(model.headerData(0, Qt::Vertical), QVariant(1));
+    EXPECT_EQ(model.headerData(2, Qt::Vertical), QVariant(3));
+    EXPECT_FALSE(model.headerData(3, Qt::Vertical).isValid());
+    EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    EXPECT_EQ(model.flags(QModelIndex()), Qt::NoItemFlags);
+    EXPECT_TRUE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsSelectable));
+
+    model.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+// The words are plain text; only white space between them is free.
+TEST(SubstringHighlighterTest, BoldsEveryOccurrenceOfTheWords)
+{
+    const struct {
+        QString text;
+        QString search;
+        Qt::CaseSensitivity cs;
+        QStringList ranges;
+    } cases[] = {
+        {"foo bar", "   ", Qt::CaseInsensitive, {}},
+        {"foo bar", "", Qt::CaseInsensitive, {}},
+        {"xx foo  bar", "foo bar", Qt::CaseInsensitive, {"3+8"}},
+        {"foo\tbar", "foo bar", Qt::CaseInsensitive, {"0+7"}},
+        {"ABC abc", "abc", Qt::CaseInsensitive, {"0+3", "4+3"}},
+        {"ABC abc", "abc", Qt::CaseSensitive, {"4+3"}},
+        {"3.5 315", "3.5", Qt::CaseInsensitive, {"0+3"}},
+        {"f(x) g(y", "(", Qt::CaseInsensitive, {"1+1", "6+1"}},
+        {"a+b aab", "a+b", Qt::CaseInsensitive, {"0+3"}},
+        {QString::fromUtf8("x 合 同 y"), QString::fromUtf8("合同"), Qt::CaseInsensitive, {"2+3"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(boldRanges(c.text, c.search, c.cs), c.ranges) << c.text << " / " << c.search;
+}
+
+TEST(SubstringHighlighterTest, FormatSetters)
+{
+    QTextDocument document;
+    csSubstringHighlighter highlighter(&document, Qt::CaseInsensitive);
+    EXPECT_EQ(highlighter.format().fontWeight(), 700);
+    EXPECT_EQ(highlighter.format().foreground().color(), QColor(Qt::black));
+    EXPECT_EQ(highlighter.format().background().style(), Qt::NoBrush);
+    highlighter.setBackground(QColor());
+    EXPECT_EQ(highlighter.format().background().style(), Qt::NoBrush);
+    highlighter.setBackground(QColor(Qt::yellow));
+    EXPECT_EQ(highlighter.format().background().color(), QColor(Qt::yellow));
+    highlighter.setForeground(QColor());
+    EXPECT_EQ(highlighter.format().foreground().color(), QColor(Qt::black));
+    highlighter.setBold(false);
+    EXPECT_EQ(highlighter.format().fontWeight(), 400);
+}
+
+// A grabbed table: the searched words are bold whatever their case and spacing, the rest stays as it was;
+// a context holding markup shows its brackets.
+TEST(SearchHighlightingDelegateTest, TableShowsTheSearchedWordsInBold)
+{
+    const QStringList rows{"zz FOO bar", "zz foo  bar", "zz Foo\tbar", "zz foobar", "zz <b>x</b>"};
+    QStandardItemModel model;
+    for (const QString &row : rows)
+        model.appendRow(new QStandardItem(row));
+    QTableView view;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    view.setFont(font);
+    view.setModel(&model);
+    view.horizontalHeader()->hide();
+    view.verticalHeader()->hide();
+    view.verticalHeader()->setDefaultSectionSize(30);
+    view.setColumnWidth(0, 380);
+    view.setShowGrid(false);
+    view.setStyleSheet(QStringLiteral("QTableView { background: white; color: black; border: none; }"));
+    view.resize(400, 30 * rows.size() + 10);
+    SearchHighlightingDelegate delegate;
+    view.setItemDelegate(&delegate);
+    view.show();
+
+    auto grabWith = [&](const QString &substring) {
+        delegate.setSubstring(substring);
+        view.viewport()->update();
+        return marvane::test::grabImage(*view.viewport());
+    };
+    const QImage plain = grabWith(QString());
+    const QImage bold = grabWith(QStringLiteral("foo bar"));
+    const QFontMetrics metrics(font);
+    const int prefix = 4 + metrics.horizontalAdvance(QStringLiteral("zz"));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QRect row = view.visualRect(model.index(r, 0));
+        const QRect before(row.left(), row.top(), prefix, row.height());
+        EXPECT_EQ(inkIn(bold, before), inkIn(plain, before)) << rows[r];
+        if (r < 3)
+            EXPECT_GT(inkIn(bold, row), inkIn(plain, row) * 11 / 10) << rows[r];
+        else
+            EXPECT_EQ(inkIn(bold, row), inkIn(plain, row)) << rows[r];
+    }
+    const QRect markupRow = view.visualRect(model.index(4, 0));
+    EXPECT_GT(inkWidth(plain, markupRow), metrics.horizontalAdvance(QStringLiteral("zz <b>x</b>")) * 8 / 10);
+}
+
+TEST(SearchHighlightingDelegateTest, NonTextCellsUseTheStandardDelegate)
+{
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), 42);
+    SearchHighlightingDelegate delegate;
+    QStyledItemDelegate standard;
+    QStyleOptionViewItem option;
+    option.font = QFont(QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(delegate.sizeHint(option, model.index(0, 0)), standard.sizeHint(option, model.index(0, 0)));
+}
+
+TEST(SearchProgressTipsTest, CentresOverTheMainWindowAndHidesAtTheEnd)
+{
+    SearchProgressTips *tips = SearchProgressTips::getInstance();
+    QWidget window;
+    window.setGeometry(100, 120, 800, 600);
+    window.show();
+    tips->setMainWnd(&window);
+    tips->showSearchTips();
+    EXPECT_TRUE(tips->isVisible());
+    EXPECT_EQ(tips->pos(), QPoint(100 + (800 - tips->width()) / 2, 120 + (600 - tips->height()) / 2));
+
+    tips->setProgress(41);
+    EXPECT_EQ(tips->progress(), 41);
+    tips->setProgress(99);
+    EXPECT_TRUE(tips->isVisible());
+    tips->setProgress(100);
+    EXPECT_FALSE(tips->isVisible());
+    tips->setMainWnd(nullptr);
+}

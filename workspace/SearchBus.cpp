@@ -1,0 +1,183 @@
+#include "SearchBus.h"
+
+#include <QDebug>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QMutexLocker>
+
+#include "Engineer.h"
+#include "ITextContainer.h"
+
+Q_LOGGING_CATEGORY(searchLog, "marvane.search")
+
+void registerSearchResultsType()
+{
+    qRegisterMetaType<SearchResult>("SearchResult");
+    qRegisterMetaType<OfdSearchResults>("OfdSearchResults");
+}
+
+SearchBus::SearchBus(QObject *parent) : QObject(parent)
+{
+    registerSearchResultsType();
+}
+
+SearchBus::~SearchBus() = default;
+
+bool SearchBus::start(const Engineer *engineer, const QStringList &keywords, int startPage, Qt::MatchFlags flags,
+                      int contextRadius, bool wholeWords)
+{
+    if (!engineer || _running.load())
+        return false;
+    const int pageCount = engineer->pageCount();
+    if (pageCount < 1 || startPage < 0 || keywords.isEmpty() || contextRadius < 0 || startPage >= pageCount)
+        return false;
+    // Engineers are only ever made shared; hold this one while the search runs.
+    std::shared_ptr<const Engineer> holder = engineer->weak_from_this().lock();
+    if (!holder)
+        return false;
+
+    _engineer = engineer;
+    _holder = std::move(holder);
+    _keywords = keywords;
+    _contextRadius = contextRadius;
+    _caseSensitivity = flags.testFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    _wrap = flags.testFlag(Qt::MatchWrap);
+    _cancelled = false;
+    const SearchUtil::RunBoundary boundary = engineer->getDocumentFormat() == Engineer::Ofd
+                                                 ? SearchUtil::SpaceOrNothingBoundary
+                                                 : SearchUtil::SpaceBoundary;
+    _pattern = SearchUtil::Pattern(keywords, Qt::CaseSensitivity(_caseSensitivity), boundary, wholeWords);
+
+    _totalPages = _wrap ? pageCount : pageCount - startPage;
+    _processedPages = 0;
+    _lastPercent = -1;
+    emit processed(0);
+    _lastPercent = 0;
+
+    initialize(startPage, pageCount);
+    _running = true;
+    queueNextBlock();
+    emit started();
+    return true;
+}
+
+void SearchBus::initialize(int first, int end)
+{
+    _startPage = first;
+    _blockCount = (end - first) / kBlockPages;
+    _remainCount = (end - first) % kBlockPages;
+    _blocksDone = 0;
+    _remainDone = 0;
+    _nextPage = first;
+}
+
+void SearchBus::progressUpdate()
+{
+    const int percent = _totalPages > 0 ? qBound(0, _processedPages * 100 / _totalPages, 100) : 0;
+    if (percent != _lastPercent)
+        emit processed(percent);
+    _lastPercent = percent;
+}
+
+void SearchBus::cancel()
+{
+    _cancelled = true;
+}
+
+void SearchBus::clear() {}
+
+void SearchBus::queueNextBlock()
+{
+    QMetaObject::invokeMethod(this, "processSearch", Qt::QueuedConnection);
+}
+
+void SearchBus::end()
+{
+    _holder.reset();
+    _engineer = nullptr;
+    _running = false;
+}
+
+void SearchBus::processSearch()
+{
+    if (!_running.load())
+        return;
+    if (_cancelled.load()) {
+        end();
+        emit canceled();
+        return;
+    }
+
+    int count = 0;
+    if (_blocksDone < _blockCount) {
+        ++_blocksDone;
+        count = kBlockPages;
+    } else if (_remainDone != _remainCount) {
+        _remainDone += _remainCount;
+        count = _remainCount;
+    }
+
+    if (count > 0) {
+        QList<SearchResult> hits;
+        bool read = false;
+        {
+            QMutexLocker locker(&_engineer->engineLock());
+            const std::optional<std::vector<ofd::ITextContainer *>> pages = _engineer->getTextPages(_nextPage, count);
+            if (pages) {
+                read = true;
+                hits = searchPages(*pages, _pattern, _contextRadius);
+            }
+        }
+        if (read) {
+            if (!hits.isEmpty()) {
+                qCDebug(searchLog) << "Search Results:" << hits.size() << "items found";
+                for (const SearchResult &hit : hits) {
+                    qCDebug(searchLog) << "--- Result ---";
+                    qCDebug(searchLog) << "Page:" << hit.page + 1;
+                    qCDebug(searchLog) << "index:" << hit.index;
+                    qCDebug(searchLog) << "Context:" << hit.context.join(QLatin1Char(' '));
+                }
+                emit found(hits);
+            }
+            _nextPage += count;
+            _processedPages += count;
+            progressUpdate();
+        }
+    }
+
+    if (isFinished()) {
+        if (_wrap && _startPage != 0) {
+            initialize(0, _startPage);
+            queueNextBlock();
+            return;
+        }
+        end();
+        emit finished();
+        return;
+    }
+    queueNextBlock();
+}
+
+QList<SearchResult> SearchBus::searchPages(const std::vector<ofd::ITextContainer *> &pages,
+                                           const QStringList &keywords, Qt::CaseSensitivity cs,
+                                           int contextRadius) const
+{
+    return searchPages(pages, SearchUtil::Pattern(keywords, cs, SearchUtil::SpaceBoundary), contextRadius);
+}
+
+QList<SearchResult> SearchBus::searchPages(const std::vector<ofd::ITextContainer *> &pages,
+                                           const SearchUtil::Pattern &pattern, int contextRadius) const
+{
+    QList<SearchResult> results;
+    for (ofd::ITextContainer *page : pages) {
+        if (!page)
+            continue;
+        const QStringList texts = SearchUtil::runTexts(page->getTextElements());
+        for (const SearchUtil::RunSpan &span : SearchUtil::findInRuns(texts, pattern)) {
+            const int first = qMax(span.first - contextRadius, 0);
+            const int last = qMin(span.last + contextRadius, int(texts.size()) - 1);
+            results.append({page->pageNo(), span.first, texts.mid(first, last - first + 1)});
+        }
+    }
+    return results;
+}

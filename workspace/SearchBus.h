@@ -1,0 +1,91 @@
+#pragma once
+// The text search worker. The search panel moves it to its search thread, calls `start` and `cancel`
+// directly from the GUI thread, and receives its signals queued. A search runs in blocks of five pages, one
+// queued call each, so the thread's event loop runs between blocks and a cancellation waits for one block
+// at most. With wrap-around, a search from page p searches p .. end, then 0 .. p - 1.
+//
+// While a search runs the worker shares ownership of its document, so closing the document's tab cannot
+// free it under the search; a document closed meanwhile hands out no text and the search simply ends. Each
+// block's text is read and searched under the document's engine lock (both engines rebuild a page's runs
+// whenever its text is asked for).
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QStringList>
+
+#include "SearchResult.h"
+#include "SearchUtil.h"
+
+class Engineer;
+namespace ofd {
+class ITextContainer;
+}
+
+class SearchBus : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kBlockPages = 5;
+
+    explicit SearchBus(QObject *parent = nullptr);
+    ~SearchBus() override;
+
+    // Sets a search up and queues its first block. Refused (false, nothing emitted) without a document,
+    // while a search runs, for a document without pages, a start page outside it, no keywords or a
+    // negative context radius. `wholeWords` drops hits that have a letter or digit right before or after.
+    bool start(const Engineer *engineer, const QStringList &keywords, int startPage, Qt::MatchFlags flags,
+               int contextRadius, bool wholeWords = false);
+
+    // The hits of the given pages (the caller holds the document's engine lock).
+    QList<SearchResult> searchPages(const std::vector<ofd::ITextContainer *> &pages, const QStringList &keywords,
+                                    Qt::CaseSensitivity cs, int contextRadius) const;
+    QList<SearchResult> searchPages(const std::vector<ofd::ITextContainer *> &pages,
+                                    const SearchUtil::Pattern &pattern, int contextRadius) const;
+
+    bool isRunning() const { return _running.load(); }
+    bool isBlocksFinished() const { return _blocksDone == _blockCount; }
+    bool isRemainFinished() const { return _remainDone == _remainCount; }
+    bool isFinished() const { return isBlocksFinished() && isRemainFinished(); }
+
+    // Prepares a pass over the pages first .. end - 1.
+    void initialize(int first, int end);
+    // Emits the percentage of pages searched when it changed.
+    void progressUpdate();
+
+public slots:
+    void cancel();
+    void clear();
+    void processSearch();
+
+signals:
+    void started();
+    void processed(int value);
+    void found(const OfdSearchResults &results);
+    void finished();
+    void canceled();
+
+private:
+    void queueNextBlock();
+    void end();
+
+    const Engineer *_engineer = nullptr;
+    std::shared_ptr<const Engineer> _holder;  // shared while a search runs
+    QStringList _keywords;
+    int _caseSensitivity = Qt::CaseInsensitive;
+    bool _wrap = false;
+    int _contextRadius = 0;
+    std::atomic<bool> _cancelled{false};
+    std::atomic<bool> _running{false};
+    int _startPage = 0;
+    int _blockCount = 0;
+    int _remainCount = 0;
+    int _blocksDone = 0;
+    int _remainDone = 0;
+    int _nextPage = 0;
+    int _totalPages = 0;
+    int _processedPages = 0;
+    int _lastPercent = 0;
+    SearchUtil::Pattern _pattern;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// Paints the content column of the search results: the cell's text as plain text (never markup), with
+// every occurrence of the search text in bold whatever its letter case, in the text colour of the cell.
+
+#include <QStyledItemDelegate>
+
+class QTextDocument;
+class csSubstringHighlighter;
+
+class SearchHighlightingDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit SearchHighlightingDelegate(QObject *parent = nullptr);
+
+    // The search text to draw in bold from the next paint on.
+    void setSubstring(const QString &text);
+    QString substring() const { return _substring; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // Prepares a cell's document: the option's font and text, the highlighter in bold on the substring.
+    void layoutText(QTextDocument *document, csSubstringHighlighter *highlighter,
+                    const QStyleOptionViewItem &option) const;
+
+private:
+    QString _substring;
+};

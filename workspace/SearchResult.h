@@ -1,0 +1,26 @@
+#pragma once
+// One hit of a text search, and the list of hits that travels from the search thread to the panel.
+
+#include <QList>
+#include <QMetaType>
+#include <QStringList>
+
+struct SearchResult {
+    int page = 0;         // zero-based page number
+    int index = 0;        // position, in the page's run list, of the run where the match starts
+    QStringList context;  // texts of the runs around the match, the matched runs included
+
+    // Hits are listed by page, then by run.
+    bool operator<(const SearchResult &other) const
+    {
+        return page != other.page ? page < other.page : index < other.index;
+    }
+};
+
+using OfdSearchResults = QList<SearchResult>;
+
+Q_DECLARE_METATYPE(SearchResult)
+Q_DECLARE_METATYPE(OfdSearchResults)
+
+// Registers the list under its name so that it can be delivered by queued signals; safe to call often.
+void registerSearchResultsType();

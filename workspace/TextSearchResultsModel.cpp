@@ -1,0 +1,70 @@
+#include "TextSearchResultsModel.h"
+
+#include <algorithm>
+
+TextSearchResultsModel::TextSearchResultsModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int TextSearchResultsModel::rowCount(const QModelIndex &) const
+{
+    return int(_results.size());
+}
+
+int TextSearchResultsModel::columnCount(const QModelIndex &) const
+{
+    return 2;
+}
+
+QVariant TextSearchResultsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= _results.size() || role != Qt::DisplayRole)
+        return QVariant();
+    const SearchResult &result = _results.at(index.row());
+    switch (index.column()) {
+    case 0:
+        return result.page + 1;
+    case 1:
+        return result.context.join(QLatin1Char(' '));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TextSearchResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Horizontal) {
+        if (section == 0)
+            return QStringLiteral("页码");
+        if (section == 1)
+            return QStringLiteral("内容");
+        return QVariant();
+    }
+    if (section >= 0 && section < _results.size())
+        return section + 1;
+    return QVariant();
+}
+
+Qt::ItemFlags TextSearchResultsModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return QAbstractTableModel::flags(index);
+}
+
+void TextSearchResultsModel::clear()
+{
+    beginResetModel();
+    _results.clear();
+    endResetModel();
+}
+
+void TextSearchResultsModel::insertResults(const OfdSearchResults &incoming)
+{
+    if (incoming.isEmpty())
+        return;
+    beginResetModel();
+    _results.append(incoming);
+    std::stable_sort(_results.begin(), _results.end());
+    endResetModel();
+}
