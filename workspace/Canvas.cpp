@@ -433,10 +433,12 @@ void Canvas::paintEvent(QPaintEvent *event)
         const QRect rect = _pageGeometries.value(page);
         if (!rect.intersects(_viewport))
             continue;
-        painter.fillRect(rect, Qt::white);
         const auto cached = _pageCache.constFind(page);
-        if (cached != _pageCache.cend()) {
+        // The shadow lies under the page: images with a transparent ground (OFD pages) show white paper.
+        if (cached != _pageCache.cend())
             paintShadow(painter, rect);
+        painter.fillRect(rect, Qt::white);
+        if (cached != _pageCache.cend()) {
             painter.drawImage(rect, *cached, cached->rect());
             paintSelectionText(painter, page, rect);
         } else if (!_failedPages.contains(page)) {

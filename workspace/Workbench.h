@@ -1,61 +1,104 @@
 #pragma once
-// The page of one document tab. For now it holds only what the main window needs: the tab record in its
-// document holder. Loading and generating documents come with the page canvas and the toolbar; until then
-// they report failure and the tab stays empty.
+// The page of one document tab: the document's tool bar above a stack of holders, each showing the
+// document one way. So far there is one holder, the document view with the page canvas.
+//
+// Opening: openDocument and the two generate calls make a new Engineer, load or create the file through it
+// and, when that succeeds, bind it to the canvas. A failure shows the "Document Error" box while the load
+// runs, except when the user cancelled the password prompt (openCancelled() tells the caller so).
+//
+// Closing: the canvas lets go of the document before the document is closed or dropped, so a render in
+// progress ends and its answer is dropped before the engine goes away.
+#include <functional>
+#include <memory>
+
 #include <QWidget>
+
+#include "Engineer.h"
 
 class Canvas;
 class MainWindow;
+class QStackedWidget;
+class QVBoxLayout;
 class Toolbar;
 class Workbench;
 struct TabInfo;
 
-// One view of a document tab (the document view, later the page grid).
+// One way of showing a tab's document; the base of every holder in a workbench's stack.
 class HolderWidget : public QWidget
 {
     Q_OBJECT
 public:
     HolderWidget(MainWindow *mainWindow, QWidget *parent);
+    // The page canvas this holder shows the document in; none in the base.
     virtual Canvas *canvas() { return nullptr; }
-    // The workbench that was the parent at construction; null when the parent was none.
-    Workbench *getWorkbench() const { return m_workbench; }
-    MainWindow *mWnd() const { return m_mainWindow; }
+    // The workbench that was the parent at construction; null when the parent was no workbench.
+    Workbench *getWorkbench() const { return _workbench; }
+    MainWindow *mWnd() const { return _mainWindow; }
+
+protected:
+    QVBoxLayout *_layout;
 
 private:
-    MainWindow *m_mainWindow;
-    Workbench *m_workbench;
+    MainWindow *_mainWindow;
+    Workbench *_workbench;
 };
 
-// The document view of a tab; it knows its tab record (not owned).
+// The document view of a tab: the page canvas. It knows its tab record (set by the main window, not owned).
 class DocumentHolderWidget : public HolderWidget
 {
     Q_OBJECT
 public:
     DocumentHolderWidget(MainWindow *mainWindow, QWidget *parent);
-    void setTabInfo(TabInfo *info) { m_tabInfo = info; }
-    TabInfo *getTabInfo() const { return m_tabInfo; }
+    Canvas *canvas() override { return _canvas; }
+    void setTabInfo(TabInfo *info) { _tabInfo = info; }
+    TabInfo *getTabInfo() const { return _tabInfo; }
 
 private:
-    TabInfo *m_tabInfo = nullptr;
+    Canvas *_canvas = nullptr;
+    TabInfo *_tabInfo = nullptr;
 };
 
 class Workbench : public QWidget
 {
     Q_OBJECT
 public:
-    // `parent` is the main window, which the workbench keeps.
+    // `parent` is normally the main window; any other parent leaves mWnd() null.
     explicit Workbench(QWidget *parent);
     ~Workbench() override;
 
+    // Each is true when the document was loaded (or created) and handed to the canvas. An empty path is
+    // false at once.
     bool openDocument(const QString &path);
     bool generateDocument(const QString &path);
     bool generateImageDocument(const QString &path, const QString &imagePath);
-    DocumentHolderWidget *docHolder() const { return m_docHolder; }
-    Toolbar *toolbar() const { return m_toolbar; }
-    MainWindow *mWnd() const { return m_mainWindow; }
+    // True when the last open or generate call failed because the user cancelled the password prompt.
+    bool openCancelled() const { return _openCancelled; }
+
+    MainWindow *mWnd() const { return _mainWindow; }
+    DocumentHolderWidget *docHolder() const { return _docHolder; }
+    Toolbar *toolbar() const { return _toolbar; }
+    // The tab's document; null until a call above succeeded.
+    Engineer *engineer() const { return _engineer.get(); }
+
+    // The engines the workbenches' new documents use; empty for the real ones. Tests hand in fakes.
+    static void setHandlerFactory(Engineer::HandlerFactory factory);
+    // How a failed open is reported; empty for the "Document Error" box (ErrorHandler::showErrorDialog).
+    // Tests that open broken files install a recorder.
+    using ErrorReport = std::function<void(ErrorHandler::DocumentError error)>;
+    static void setErrorReport(ErrorReport report);
 
 private:
-    MainWindow *m_mainWindow;
-    Toolbar *m_toolbar;
-    DocumentHolderWidget *m_docHolder;
+    using Operation = std::function<ErrorHandler::DocumentError(Engineer &)>;
+    bool open(const QString &path, const Operation &operation);
+    void onDocumentOpenStatus(Engineer *document, Engineer::Status status);
+    // Unbinds the canvas, then closes and drops the document.
+    void releaseDocument();
+
+    Toolbar *_toolbar = nullptr;
+    QVBoxLayout *_layout = nullptr;
+    MainWindow *_mainWindow = nullptr;
+    DocumentHolderWidget *_docHolder = nullptr;
+    QStackedWidget *_holderStack = nullptr;
+    std::shared_ptr<Engineer> _engineer;
+    bool _openCancelled = false;
 };

@@ -19,10 +19,12 @@
 #include "Engine/EngineStart.h"
 #include "FileCollection.h"
 #include "FramelessMainWindow.h"
+#include "HistoryDB.h"
 #include "KitFonts.h"
 #include "MainWindow.h"
 #include "MarvaneResources.h"
 #include "NanoLog.h"
+#include "PasswordInputDlg.h"
 #include "ProfileService.h"
 #include "SingleInstanceApp.h"
 #include "ThemesStyle.h"
@@ -109,6 +111,12 @@ bool App::initUserCentre()
     }
 }
 
+void App::installDocumentHooks()
+{
+    installPasswordPrompt([] { return static_cast<QWidget *>(App::getInstance()->mainWindow()); });
+    HistoryDB::installHistoryEntry();
+}
+
 void App::initialize()
 {
     QImageReader::supportedImageFormats();
@@ -130,6 +138,7 @@ void App::initialize()
     initUserCentre();
     // The avatar button's card comes from the account area; installed before the title bar is built.
     registerUserCard();
+    installDocumentHooks();
 
     m_mainWnd = new MainWindow(nullptr);
     m_mainWnd->jobHandle();

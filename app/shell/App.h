@@ -48,6 +48,10 @@ public:
     // UTF-8 is logged and the program goes on without the account services); whether it succeeded.
     static bool initUserCentre();
 
+    // What the document facade calls up to: the password prompt over the main window, and the start page's
+    // history, which records every opened file. Part of the start-up.
+    static void installDocumentHooks();
+
     // The settings and logs folder; the application folder unless a test chose another.
     void setAppFolder(const QString &folder) { m_appFolder = folder; }
 

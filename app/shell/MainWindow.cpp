@@ -19,6 +19,7 @@
 
 #include "App.h"
 #include "BusinessParam.h"
+#include "CustomTab.h"
 #include "FileDownloader.h"
 #include "MsgBox.h"
 #include "ProfileService.h"
@@ -109,8 +110,14 @@ bool MainWindow::commandOpenFile(const QString &path, bool activate)
     if (TabBus::getInstance()->getTabInfoByPath(absolute))
         return false;
     Workbench *page = openDocument(absolute);
-    // A file that does not load keeps its tab; its toolbar reports why.
-    page->openDocument(absolute);
+    // A file that does not load keeps its tab and the workbench reports why. A cancelled password prompt is
+    // the user's no: that tab goes again, without a message.
+    if (!page->openDocument(absolute) && page->openCancelled()) {
+        TabInfo *info = page->docHolder()->getTabInfo();
+        m_titleBar->tabCtrl()->closeTab(info->index);
+        TabBus::getInstance()->removeTab(info);
+        return false;
+    }
     if (activate)
         setActivateWindow();
     return true;
@@ -156,7 +163,7 @@ void MainWindow::openCurWorkbenchFileDialog(Workbench *workbench)
         return;
     const QString path = runFileDialog();
     if (path.isEmpty() || TabBus::getInstance()->getTabInfoByPath(path) ||
-        !workbench->toolbar()->openDocument(path))
+        !workbench->openDocument(path))
         return;
     if (TabInfo *info = workbench->docHolder()->getTabInfo()) {
         info->path = path;

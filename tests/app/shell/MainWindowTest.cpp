@@ -18,13 +18,17 @@
 #include <QtTest/QTest>
 
 #include "App.h"
+#include "Canvas.h"
 #include "CustomTab.h"
+#include "GuiTestSupport.h"
+#include "HistoryDB.h"
 #include "MainWindow.h"
 #include "ProfileService.h"
 #include "Startup.h"
 #include "SvgButton.h"
 #include "TabBus.h"
 #include "TestHttpServer.h"
+#include "TestSupport.h"
 #include "TitleBar.h"
 #include "UpdDlg.h"
 #include "UserCard.h"
@@ -47,8 +51,16 @@ protected:
         window->resize(1260, 780);
         docs = QDir(home.filePath("docs"));
         docs.mkpath(".");
+        // Files that do not load are reported here instead of in a modal box.
+        Workbench::setErrorReport([this](ErrorHandler::DocumentError error) { reported << int(error); });
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override
+    {
+        window.reset();
+        Workbench::setErrorReport({});
+        Engineer::setPasswordPrompt({});
+        Engineer::setHistoryEntry({});
+    }
 
     QString makeFile(const QString &name)
     {
@@ -68,6 +80,7 @@ protected:
     QTemporaryDir home;
     QDir docs;
     std::unique_ptr<MainWindow> window;
+    QList<int> reported;
 };
 
 // Closes the next modal window once it shows and tells what it was.
@@ -128,6 +141,62 @@ TEST_F(MainWindowTest, CommandOpenFileOpensEachFileOnce)
     QDir::setCurrent(previous);
     EXPECT_EQ(tabPaths().last(), docs.filePath("missing.pdf"));
     EXPECT_EQ(tabs()->getTabInfo(3)->title, "missing.pdf");
+}
+
+TEST_F(MainWindowTest, ACancelledPasswordPromptLeavesNoTabAndAWrongPasswordKeepsIt)
+{
+    const QString encrypted = marvane::test::corpusPath("pdf/aes256_user_password.pdf");
+    Engineer::setPasswordPrompt([](QString &) { return false; });
+    EXPECT_FALSE(window->commandOpenFile(encrypted, true));
+    EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(window->titleBar()->tabCount(), 1);
+    EXPECT_EQ(window->stackedWidget()->count(), 1);
+    EXPECT_TRUE(reported.isEmpty()) << "the user's own cancel is not reported";
+
+    // The registry and the strip stay in step for the next file.
+    EXPECT_TRUE(window->commandOpenFile(marvane::test::corpusPath("pdf/four_pages.pdf"), false));
+    EXPECT_EQ(tabs()->getTabInfo(1)->title, "four_pages.pdf");
+    EXPECT_EQ(tabs()->getTabWidget(1), window->stackedWidget()->widget(1));
+
+    Engineer::setPasswordPrompt([](QString &password) {
+        password = "guess";
+        return true;
+    });
+    EXPECT_TRUE(window->commandOpenFile(encrypted, false));
+    EXPECT_EQ(tabs()->count(), 3) << "a failed open keeps its tab";
+    EXPECT_EQ(reported, QList<int>{ErrorHandler::IncorrectPassword});
+}
+
+TEST_F(MainWindowTest, AnOpenedFileShowsItsPageAndEntersTheHistory)
+{
+    // What the program's start-up installs.
+    App::installDocumentHooks();
+    const QString path = marvane::test::corpusPath("ofd/helloworld.ofd");
+    window->show();
+    ASSERT_TRUE(window->commandOpenFile(path, false));
+    auto *page = qobject_cast<Workbench *>(tabs()->getTabWidget(1));
+    ASSERT_NE(page, nullptr);
+    window->titleBar()->selectedTab(1);
+    Canvas *canvas = page->docHolder()->canvas();
+    ASSERT_NE(canvas->document(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->hasCachedImage(0); }, 10000));
+
+    // The page's white rectangle with dark ink inside, on the grey canvas.
+    const QImage shot = marvane::test::grabImage(*canvas);
+    const QRect pageRect = canvas->getPageGeometries(0).translated(-canvas->viewportRect().topLeft());
+    ASSERT_TRUE(shot.rect().contains(pageRect.center()));
+    EXPECT_EQ(shot.pixelColor(2, shot.height() - 2), QColor(0xF3, 0xF5, 0xF8));
+    EXPECT_EQ(shot.pixelColor(pageRect.topLeft() + QPoint(3, 3)), QColor(Qt::white));
+    int ink = 0;
+    for (int y = pageRect.top(); y <= pageRect.bottom() && y < shot.height(); ++y)
+        for (int x = pageRect.left(); x <= pageRect.right() && x < shot.width(); ++x)
+            ink += qGray(shot.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 20);
+
+    QStringList history;
+    for (const HistoryDB::Row &row : HistoryDB::getInstance()->fetchAll())
+        history << row.value("filePath").toString();
+    EXPECT_TRUE(history.contains(HistoryDB::normalizeFilePath(path))) << history.join(", ").toStdString();
 }
 
 TEST_F(MainWindowTest, NewTabButtonMakesEmptyTabsNeverFoundByPath)
@@ -292,12 +361,18 @@ TEST_F(MainWindowTest, FileDialogStartsInTheSettingsFolderAndOpensTheChoice)
     window->openFileDialog();
     EXPECT_EQ(tabs()->count(), 2);
 
-    // An empty tab whose toolbar cannot load the file yet keeps its name.
+    // An empty tab keeps its name when the chosen file does not load, and takes the file's name when it does.
     Workbench *empty = window->openDocument(QString());
+    reported.clear();
     answer = makeFile("other.ofd");
     window->openCurWorkbenchFileDialog(empty);
     window->openCurWorkbenchFileDialog(nullptr);
     EXPECT_EQ(empty->docHolder()->getTabInfo()->title, "新建");
+    EXPECT_EQ(reported, QList<int>{ErrorHandler::InvalidFileFormat});
+    answer = marvane::test::corpusPath("pdf/four_pages.pdf");
+    window->openCurWorkbenchFileDialog(empty);
+    EXPECT_EQ(empty->docHolder()->getTabInfo()->title, "four_pages.pdf");
+    EXPECT_EQ(empty->docHolder()->canvas()->document(), empty->engineer());
     MainWindow::setFileDialog([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
 }
 

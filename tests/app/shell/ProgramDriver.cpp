@@ -2,8 +2,6 @@
 // window with two tabs, hands a second file over through a second launch, launches once more without a file,
 // then ends the first run with SIGTERM. Screenshots and a line of results go to the output folder.
 //   shell_program_driver <program> <first file> <second file> <output folder>
-#include <csignal>
-
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -11,6 +9,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include "DriverSupport.h"
 #include "WindowShot.h"
 
 namespace {
@@ -39,15 +38,6 @@ QImage waitForTabs(int tabs, bool *shown)
     return shot;
 }
 
-int launchAndWait(const QString &program, const QStringList &arguments)
-{
-    QProcess launch;
-    launch.start(program, arguments);
-    if (!launch.waitForFinished(60000))
-        return -100;
-    return launch.exitStatus() == QProcess::NormalExit ? launch.exitCode() : -200;
-}
-
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -66,11 +56,11 @@ int main(int argc, char *argv[])
     waitForTabs(2, &shown).save(out + "/first.png");
     results << QString("first=%1").arg(shown);
 
-    results << QString("second_exit=%1").arg(launchAndWait(program, {"--OpenFile", QString::fromLocal8Bit(argv[3])}));
+    results << QString("second_exit=%1").arg(marvane::test::launchAndWait(program, {"--OpenFile", QString::fromLocal8Bit(argv[3])}));
     waitForTabs(3, &shown).save(out + "/second.png");
     results << QString("second=%1").arg(shown);
 
-    results << QString("third_exit=%1").arg(launchAndWait(program, {}));
+    results << QString("third_exit=%1").arg(marvane::test::launchAndWait(program, {}));
     // Nothing is to happen: look again once the running program has had its chance to react.
     QDeadlineTimer settle(1000);
     while (!settle.hasExpired()) {
@@ -79,12 +69,7 @@ int main(int argc, char *argv[])
     }
     grabScreen().save(out + "/third.png");
 
-    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-    const bool ended = first.waitForFinished(30000);
-    results << QString("first_exit=%1").arg(ended && first.exitStatus() == QProcess::NormalExit ? first.exitCode() : -1);
-
-    QFile file(out + "/results.txt");
-    file.open(QIODevice::WriteOnly);
-    file.write(results.join('\n').toUtf8() + "\n");
+    results << QString("first_exit=%1").arg(marvane::test::terminateAndWait(first));
+    marvane::test::writeResults(out, results);
     return 0;
 }

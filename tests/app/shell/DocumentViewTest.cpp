@@ -1,0 +1,114 @@
+// The real program on a real X server shows an opened document: an OFD from the command line, then a PDF
+// handed over by a second launch. Each first page appears as a white page with ink on the canvas; the PDF's
+// visible part is what the PDF engine renders of that page at that size; both files enter the history; the
+// program ends cleanly. The screenshots are kept as test output.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include "Engineer.h"
+#include "PageShot.h"
+#include "ProgramSandbox.h"
+#include "TestSupport.h"
+
+namespace {
+
+QRect parseRect(const QString &text)
+{
+    const QStringList parts = text.split(',');
+    if (parts.size() != 4)
+        return QRect();
+    return QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
+}
+
+// Share of the pixels where the two images differ by more than `tolerance` in some channel.
+double mismatch(const QImage &a, const QImage &b, int tolerance)
+{
+    const QRect common = a.rect().intersected(b.rect());
+    qint64 off = 0;
+    for (int y = 0; y < common.height(); ++y) {
+        for (int x = 0; x < common.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            off += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                   std::abs(qBlue(p) - qBlue(q)) > tolerance;
+        }
+    }
+    return common.isEmpty() ? 1.0 : double(off) / (qint64(common.width()) * common.height());
+}
+
+QStringList historyPaths(const QString &home)
+{
+    QDirIterator found(home, {"history_77D46F2E.db"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    if (!found.hasNext())
+        return {};
+    QStringList paths;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "program-history");
+        db.setDatabaseName(found.next());
+        if (db.open()) {
+            QSqlQuery query("SELECT filePath FROM history", db);
+            while (query.next())
+                paths << query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase("program-history");
+    return paths;
+}
+
+TEST(Program, ShowsTheFirstPageOfAnOfdAndOfAHandedOverPdf)
+{
+    marvane::test::ProgramSandbox sandbox;
+    ASSERT_TRUE(sandbox.prepare(QStringLiteral(MARVANE_BIN_DIR)));
+    const QString ofd = marvane::test::corpusPath("ofd/helloworld.ofd");
+    const QString pdf = marvane::test::corpusPath("pdf/four_pages.pdf");
+    ASSERT_EQ(sandbox.runDriver(QStringLiteral(MARVANE_DRIVER), {sandbox.program(), ofd, pdf, sandbox.out()}), 0);
+
+    const auto results = sandbox.results();
+    QDir(QStringLiteral(MARVANE_TEST_OUTPUT_DIR)).mkpath(".");
+    const QImage first(sandbox.path("out/first.png"));
+    const QImage second(sandbox.path("out/second.png"));
+    first.save(QStringLiteral(MARVANE_TEST_OUTPUT_DIR "/document-view-ofd.png"));
+    second.save(QStringLiteral(MARVANE_TEST_OUTPUT_DIR "/document-view-pdf.png"));
+
+    EXPECT_EQ(results.value("first"), "1") << "the OFD's page with ink within 30 s";
+    EXPECT_EQ(results.value("second_exit"), "0");
+    EXPECT_EQ(results.value("second"), "1") << "the handed-over PDF's page with ink within 30 s";
+    EXPECT_EQ(results.value("first_exit"), "0") << "a clean exit";
+
+    // The PDF's visible part against the engine's own render of page 1 at the width shown. The measured
+    // width may be a pixel off (a light edge pixel), so the best of three neighbouring widths counts.
+    const QRect page = parseRect(results.value("second_page"));
+    ASSERT_GE(page.width(), 100);
+    ASSERT_FALSE(second.isNull());
+    const QImage shown = second.copy(page).convertToFormat(QImage::Format_RGB32);
+    auto document = Engineer::makeEngineer(pdf);
+    ASSERT_NE(document, nullptr);
+    const QSizeF size = document->pageSize(0);
+    double best = 1.0;
+    for (int width = page.width() - 1; width <= page.width() + 1; ++width) {
+        const QSize imageSize(width, qRound(width * size.height() / size.width()));
+        RenderOptions options;
+        options.renderFlags = RenderOptions::DrawAnnotations;
+        const QImage rendered = document->render(0, imageSize, options);
+        ASSERT_FALSE(rendered.isNull());
+        // The canvas draws the image on white paper.
+        QImage expected(imageSize, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter(&expected).drawImage(0, 0, rendered);
+        best = std::min(best, mismatch(shown, expected, 48));
+    }
+    EXPECT_LT(best, 0.01) << "share of pixels that differ from the engine's render";
+
+    // The program's start-up made the facade record opened files in the start page's history.
+    const QStringList history = historyPaths(sandbox.path("home"));
+    for (const QString &file : {ofd, pdf})
+        EXPECT_TRUE(history.contains(QFileInfo(file).canonicalFilePath())) << history.join(", ").toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// Reading a document page off a screenshot of the main window: the canvas is the area of its grey
+// background, the page the white rectangle centred in it, and ink the dark pixels on that page.
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include "WindowShot.h"
+
+namespace marvane::test {
+
+inline const QColor kCanvasGrey(0xF3, 0xF5, 0xF8);
+
+inline bool isPaper(QRgb pixel)
+{
+    return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
+}
+
+struct PageOnScreen {
+    QRect canvas;  // bounding box of the canvas background
+    QRect page;    // the visible part of the page
+    int ink = 0;   // dark pixels on the page
+
+    bool found() const { return page.width() >= 100 && page.height() >= 100; }
+};
+
+// Looks for the page inside `area` (the window below its title bar). A page counts only when it is centred
+// in the canvas, so white areas of other views (the start page) are not taken for one.
+inline PageOnScreen findPage(const QImage &shot, const QRect &area)
+{
+    PageOnScreen result;
+    const QRect inside = area.intersected(shot.rect());
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (!near(shot.pixelColor(x, y), kCanvasGrey, 1))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return result;
+    result.canvas = QRect(QPoint(left, top), QPoint(right, bottom));
+
+    // Down the canvas's middle to the page's top edge, then along a row of its top margin to its sides, then
+    // down its left margin to where it leaves the canvas.
+    const int cx = result.canvas.center().x();
+    int pageTop = -1;
+    for (int y = result.canvas.top(); y <= result.canvas.bottom(); ++y) {
+        if (isPaper(shot.pixel(cx, y))) {
+            pageTop = y;
+            break;
+        }
+    }
+    if (pageTop < 0 || pageTop + 2 > result.canvas.bottom())
+        return result;
+    const int row = pageTop + 2;
+    int pageLeft = cx, pageRight = cx;
+    while (pageLeft - 1 >= result.canvas.left() && isPaper(shot.pixel(pageLeft - 1, row)))
+        --pageLeft;
+    while (pageRight + 1 <= result.canvas.right() && isPaper(shot.pixel(pageRight + 1, row)))
+        ++pageRight;
+    int pageBottom = pageTop;
+    while (pageBottom + 1 <= result.canvas.bottom() && isPaper(shot.pixel(pageLeft + 2, pageBottom + 1)))
+        ++pageBottom;
+    const int leftGap = pageLeft - result.canvas.left();
+    const int rightGap = result.canvas.right() - pageRight;
+    // The vertical scroll bar may take up to about 20 pixels of one side.
+    if (std::abs(leftGap - rightGap) > 24)
+        return result;
+    result.page = QRect(QPoint(pageLeft, pageTop), QPoint(pageRight, pageBottom));
+    for (int y = result.page.top(); y <= result.page.bottom(); ++y)
+        for (int x = result.page.left(); x <= result.page.right(); ++x)
+            result.ink += qGray(shot.pixel(x, y)) < 128;
+    return result;
+}
+
+}  // namespace marvane::test

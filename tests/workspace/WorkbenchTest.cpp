@@ -1,0 +1,197 @@
+// A document tab's workbench: its holders, the open flow over the real engines (the error report, the
+// password prompt and a cancelled prompt), and the order in which it lets go of a document.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Canvas.h"
+#include "FakeEngine.h"
+#include "GuiTestSupport.h"
+#include "MsgBox.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
+#include "Toolbar.h"
+#include "Workbench.h"
+
+using marvane::test::FakeEngine;
+
+namespace {
+
+TEST(WorkbenchTest, HoldersKnowTheirWorkbenchAndTheDocumentViewHoldsTheCanvas)
+{
+    Workbench workbench(nullptr);
+    EXPECT_EQ(workbench.mWnd(), nullptr) << "no main window as parent";
+    DocumentHolderWidget *holder = workbench.docHolder();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->getWorkbench(), &workbench);
+    ASSERT_NE(holder->canvas(), nullptr);
+    EXPECT_TRUE(holder->isAncestorOf(holder->canvas()));
+    EXPECT_EQ(holder->canvas()->document(), nullptr);
+    EXPECT_NE(workbench.toolbar(), nullptr);
+    EXPECT_EQ(workbench.engineer(), nullptr);
+
+    QWidget plain;
+    HolderWidget bare(nullptr, &plain);
+    EXPECT_EQ(bare.getWorkbench(), nullptr) << "a parent that is no workbench";
+    EXPECT_EQ(bare.canvas(), nullptr);
+}
+
+// Records reported errors instead of showing the box, and restores the program's hooks after each test.
+class WorkbenchOpenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Workbench::setErrorReport([this](ErrorHandler::DocumentError error) { reported << int(error); });
+    }
+    void TearDown() override
+    {
+        Workbench::setErrorReport({});
+        Workbench::setHandlerFactory({});
+        Engineer::setPasswordPrompt({});
+    }
+    static void answerPrompt(std::optional<QString> answer)
+    {
+        Engineer::setPasswordPrompt([answer](QString &password) {
+            if (!answer)
+                return false;
+            password = *answer;
+            return true;
+        });
+    }
+
+    QTemporaryDir folder;
+    QList<int> reported;
+};
+
+TEST_F(WorkbenchOpenTest, OpenAndGenerateRunTheOpenFlow)
+{
+    ASSERT_TRUE(folder.isValid());
+    const QString image = folder.filePath("picture.png");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(image));
+
+    using Call = std::function<bool(Workbench &)>;
+    auto open = [](const QString &path) { return [path](Workbench &w) { return w.openDocument(path); }; };
+    const QString encrypted = marvane::test::corpusPath("pdf/aes256_user_password.pdf");
+    struct Case {
+        const char *name;
+        std::optional<QString> password;  // none: the prompt is cancelled
+        Call call;
+        bool opened;
+        QList<int> reported;
+        bool cancelled;
+    };
+    const QList<Case> cases{
+        {"OFD", {}, open(marvane::test::corpusPath("ofd/helloworld.ofd")), true, {}, false},
+        {"PDF", {}, open(marvane::test::corpusPath("pdf/four_pages.pdf")), true, {}, false},
+        {"empty path", {}, open(QString()), false, {}, false},
+        {"missing file", {}, open(folder.filePath("missing.ofd")), false, {ErrorHandler::FileNotFound}, false},
+        {"not a package", {}, open(marvane::test::corpusPath("ofd/not_a_zip.ofd")), false,
+         {ErrorHandler::InvalidFileFormat}, false},
+        {"right password", QString("usersecret"), open(encrypted), true, {}, false},
+        {"wrong password", QString("guess"), open(encrypted), false, {ErrorHandler::IncorrectPassword}, false},
+        {"prompt cancelled", std::nullopt, open(encrypted), false, {}, true},
+        {"new OFD", {}, [&](Workbench &w) { return w.generateDocument(folder.filePath("new.ofd")); }, true, {},
+         false},
+        {"new PDF", {}, [&](Workbench &w) { return w.generateDocument(folder.filePath("new.pdf")); }, true, {},
+         false},
+        {"picture document", {},
+         [&](Workbench &w) { return w.generateImageDocument(folder.filePath("picture.ofd"), image); }, true, {},
+         false},
+        {"picture document without a picture", {},
+         [&](Workbench &w) { return w.generateImageDocument(folder.filePath("none.ofd"), QString()); }, false, {},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reported.clear();
+        answerPrompt(c.password);
+        Workbench workbench(nullptr);
+        EXPECT_EQ(c.call(workbench), c.opened);
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(workbench.openCancelled(), c.cancelled);
+        Canvas *canvas = workbench.docHolder()->canvas();
+        if (c.opened) {
+            ASSERT_NE(workbench.engineer(), nullptr);
+            EXPECT_EQ(workbench.engineer()->status(), Engineer::Ready);
+            EXPECT_EQ(canvas->document(), workbench.engineer());
+            EXPECT_GT(canvas->documentSize().height(), 0) << "laid out";
+        } else {
+            EXPECT_EQ(workbench.engineer(), nullptr) << "a failed document is dropped";
+            EXPECT_EQ(canvas->document(), nullptr);
+        }
+    }
+}
+
+TEST_F(WorkbenchOpenTest, AFailedOpenAfterASuccessfulOneLeavesTheCanvasEmpty)
+{
+    auto first = std::make_shared<FakeEngine>();
+    Workbench::setHandlerFactory(first->factory());
+    Workbench workbench(nullptr);
+    ASSERT_TRUE(workbench.openDocument(first->documentPath()));
+    Canvas *canvas = workbench.docHolder()->canvas();
+    EXPECT_EQ(canvas->document(), workbench.engineer());
+
+    // Another file replaces the document: the first is closed and its handler released.
+    auto second = std::make_shared<FakeEngine>();
+    second->config.pageCount = 7;
+    Workbench::setHandlerFactory(second->factory());
+    ASSERT_TRUE(workbench.openDocument(second->documentPath()));
+    EXPECT_EQ(first->closes, 1);
+    EXPECT_EQ(first->handlersDeleted, 1);
+    EXPECT_EQ(canvas->document(), workbench.engineer());
+    EXPECT_EQ(workbench.engineer()->pageCount(), 7);
+
+    auto broken = std::make_shared<FakeEngine>();
+    broken->config.openFails = true;
+    Workbench::setHandlerFactory(broken->factory());
+    EXPECT_FALSE(workbench.openDocument(broken->documentPath()));
+    EXPECT_EQ(second->handlersDeleted, 1);
+    EXPECT_EQ(canvas->document(), nullptr);
+    EXPECT_EQ(reported, QList<int>{ErrorHandler::InvalidFileFormat});
+}
+
+TEST_F(WorkbenchOpenTest, AWorkbenchDestroyedDuringASlowRenderWaitsForItAndDropsTheRest)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 30;
+    engine->config.renderDelay = std::chrono::milliseconds(400);
+    Workbench::setHandlerFactory(engine->factory());
+    auto workbench = std::make_unique<Workbench>(nullptr);
+    workbench->resize(900, 1200);
+    workbench->docHolder()->canvas()->setScreenDpi(72);
+    workbench->show();
+    ASSERT_TRUE(workbench->openDocument(engine->documentPath()));
+    // Pages are asked for when they are painted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->waitForRenderStarted(std::chrono::milliseconds(1)); }));
+
+    // Several pages are visible: one render runs, the others wait in the render thread's queue.
+    workbench.reset();
+    EXPECT_EQ(engine->closes, 1);
+    EXPECT_EQ(engine->handlersDeleted, 1);
+    EXPECT_EQ(engine->overlaps, 0) << "the close waited for the running render";
+    EXPECT_EQ(engine->renders, 1) << "requests behind the running render were answered without rendering";
+}
+
+TEST(WorkbenchErrorBoxTest, AFailedOpenShowsTheDocumentErrorBoxWhileTheCallRuns)
+{
+    QString title, text;
+    marvane::test::answerWhenShown([&](MsgBox &box) {
+        title = box.windowTitle();
+        text = box.titleLabel()->text();
+        QTest::mouseClick(box.buttonBox()->buttons().first(), Qt::LeftButton);
+    });
+    Workbench workbench(nullptr);
+    EXPECT_FALSE(workbench.openDocument("/nonexistent/folder/report.ofd"));
+    EXPECT_EQ(title, "Document Error");
+    EXPECT_EQ(text, "File not found.");
+}
+
+}  // namespace
