@@ -25,6 +25,7 @@
 #include "MarvaneResources.h"
 #include "NanoLog.h"
 #include "PasswordInputDlg.h"
+#include "PrintContext.h"
 #include "ProfileService.h"
 #include "SingleInstanceApp.h"
 #include "ThemesStyle.h"
@@ -115,6 +116,8 @@ void App::installDocumentHooks()
 {
     installPasswordPrompt([] { return static_cast<QWidget *>(App::getInstance()->mainWindow()); });
     HistoryDB::installHistoryEntry();
+    // The workspace's print buttons and canvas menu open the print dialog through this entry.
+    printContext::installPrintEntry();
 }
 
 void App::initialize()

@@ -96,11 +96,12 @@ public:
         return _engine.config.pageSize;
     }
     int getCurPageNo() const override { return _pageNo; }
-    QImage render(const QSize &size, const RenderOptions &) override
+    QImage render(const QSize &size, const RenderOptions &options) override
     {
         _engine.waitWhileHeld();
         Call call(_engine);
         _engine.recordRender();
+        _engine.lastRotation = int(options.rotation);
         if (_engine.config.renderDelay.count() > 0)
             std::this_thread::sleep_for(_engine.config.renderDelay);
         if (_engine.config.renderFails || size.isEmpty())

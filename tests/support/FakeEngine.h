@@ -76,6 +76,8 @@ public:
     std::atomic<int> pageLookups{0};
     std::atomic<int> textPageRequests{0};
     std::atomic<int> validations{0};
+    // The quarter turns the last render was asked for; -1 before any.
+    std::atomic<int> lastRotation{-1};
     // Times two threads were inside the engine at once: the document's engine lock keeps this at 0.
     std::atomic<int> overlaps{0};
     // The password the last open was given (UTF-8).

@@ -1,0 +1,148 @@
+// print_bench: printing to a PDF file (A4, fit, pages rendered at 300 dpi of the paper) through the print
+// service, beside `mutool draw -r 300` of the same PDF pages.
+//
+//   build/test/bin/print_bench            the standard cases (see below); figures on standard output
+//   build/test/bin/print_bench --one FILE PAGES COPIES OUT    one job in this process (used by the above)
+//
+// Cases, each in its own process so that its peak memory is its own: a 100-page PDF (25 copies of the
+// corpus's four_pages.pdf joined with qpdf) whole and its first 10 pages, and eleven_pages_font.ofd with 10
+// copies and with 1. Goals: at least half of mutool's pages per second; peak memory of 100 sheets within
+// 1.2 x that of 10.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "Canvas.h"
+#include "Engineer.h"
+#include "PrintHandler.h"
+#include "PrinterSource.h"
+
+namespace {
+
+int runOne(const QString &file, int pages, int copies, const QString &out)
+{
+    std::shared_ptr<Engineer> document = Engineer::makeEngineer(file);
+    if (!document) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+        return 2;
+    }
+    Canvas canvas;
+    canvas.setScreenDpi(96);
+    canvas.setDocument(document.get());
+    PrintHandler handler(&canvas);
+    handler.setCurPrinter(SystemPrinterSource::pdfFileEntryName(), QPageSize::A4);
+    handler.setMaxRenderDpi(300);
+    handler.setOutputFile(out);
+    std::vector<int> jobPages;
+    for (int page = 1; page <= std::min(pages, document->pageCount()); ++page)
+        jobPages.push_back(page);
+    handler.setJobPrintPage(jobPages);
+    handler.setPrintConsumPapers(copies);
+    bench::resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    const bool printed = handler.startPrintJob();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const int sheets = int(jobPages.size()) * copies;
+    std::printf("%d %.3f %ld %lld %d\n", sheets, seconds, bench::peakResidentKiB(), QFileInfo(out).size(),
+                printed ? 1 : 0);
+    document->close();
+    return printed ? 0 : 1;
+}
+
+struct Figures {
+    int sheets = 0;
+    double seconds = 0;
+    long peakKiB = 0;
+    qint64 bytes = 0;
+    bool printed = false;
+};
+
+Figures runChild(const QString &file, int pages, int copies, const QString &out)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--one", file, QString::number(pages), QString::number(copies), out});
+    Figures figures;
+    if (!child.waitForStarted() || !child.waitForFinished(-1))
+        return figures;
+    const QStringList parts = QString::fromUtf8(child.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    if (parts.size() >= 5) {
+        figures.sheets = parts[0].toInt();
+        figures.seconds = parts[1].toDouble();
+        figures.peakKiB = parts[2].toLong();
+        figures.bytes = parts[3].toLongLong();
+        figures.printed = parts[4].trimmed() == "1";
+    }
+    return figures;
+}
+
+void show(const char *name, const Figures &f)
+{
+    std::printf("%-34s %5d sheets %8.2f s %7.2f sheets/s  peak %6ld MiB  output %7.1f MiB%s\n", name, f.sheets,
+                f.seconds, f.seconds > 0 ? f.sheets / f.seconds : 0.0, f.peakKiB / 1024, f.bytes / 1048576.0,
+                f.printed ? "" : "  (FAILED)");
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 6 && args[1] == "--one")
+        return runOne(args[2], args[3].toInt(), args[4].toInt(), args[5]);
+
+    QTemporaryDir folder;
+    const QString fourPages = corpusFile(QStringLiteral("pdf/four_pages.pdf"));
+    const QString ofd = corpusFile(QStringLiteral("ofd/eleven_pages_font.ofd"));
+    const QString joined = folder.filePath("hundred.pdf");
+    QStringList qpdfArgs{"--empty", "--pages"};
+    for (int copy = 0; copy < 25; ++copy)
+        qpdfArgs << fourPages;
+    qpdfArgs << "--" << joined;
+    if (QProcess::execute("qpdf", qpdfArgs) != 0) {
+        std::fprintf(stderr, "qpdf could not join the pages (Debian package qpdf)\n");
+        return 2;
+    }
+
+    const Figures pdf100 = runChild(joined, 100, 1, folder.filePath("pdf100.pdf"));
+    const Figures pdf10 = runChild(joined, 10, 1, folder.filePath("pdf10.pdf"));
+    const Figures ofd110 = runChild(ofd, 11, 10, folder.filePath("ofd110.pdf"));
+    const Figures ofd11 = runChild(ofd, 11, 1, folder.filePath("ofd11.pdf"));
+    show("100-page PDF, whole", pdf100);
+    show("100-page PDF, pages 1-10", pdf10);
+    show("eleven_pages_font.ofd x 10 copies", ofd110);
+    show("eleven_pages_font.ofd x 1", ofd11);
+
+    QElapsedTimer timer;
+    timer.start();
+    const int mutool = QProcess::execute("mutool", {"draw", "-q", "-r", "300", "-F", "png", "-o",
+                                                    folder.filePath("mutool%d.png"), joined});
+    const double mutoolSeconds = timer.nsecsElapsed() / 1e9;
+    if (mutool == 0) {
+        const double ours = pdf100.seconds > 0 ? pdf100.sheets / pdf100.seconds : 0;
+        const double theirs = 100 / mutoolSeconds;
+        std::printf("mutool draw -r 300, 100 pages          %8.2f s %7.2f pages/s\n", mutoolSeconds, theirs);
+        std::printf("PDF pages per second: ours / mutool = %.2f (goal >= 0.5)\n", ours / theirs);
+    } else {
+        std::printf("mutool not run (Debian package mupdf-tools)\n");
+    }
+    if (pdf10.peakKiB > 0)
+        std::printf("peak memory, 100 sheets / 10 sheets = %.2f (goal <= 1.2)\n",
+                    double(pdf100.peakKiB) / pdf10.peakKiB);
+    if (ofd11.peakKiB > 0)
+        std::printf("peak memory, OFD 110 sheets / 11 sheets = %.2f\n", double(ofd110.peakKiB) / ofd11.peakKiB);
+    return 0;
+}

@@ -1,0 +1,278 @@
+// The print job printing to PDF files, read back page by page through the facade.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "Canvas.h"
+#include "Engineer.h"
+#include "FakeEngine.h"
+#include "PrintHandler.h"
+#include "PrintTestSupport.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
+
+using namespace marvane::test;
+
+namespace {
+
+// A document open in a canvas at 96 dpi, and a handler printing to a PDF file of a temporary folder.
+class PrintJobTest : public ::testing::Test {
+protected:
+    void open(const QString &path)
+    {
+        document = Engineer::makeEngineer(path);
+        ASSERT_TRUE(document) << qPrintable(path);
+        canvas.setScreenDpi(96);
+        canvas.setDocument(document.get());
+        handler = std::make_unique<PrintHandler>(&canvas);
+        handler->setOutputFile(output());
+    }
+    void openMarked(int pages, bool landscape = false)
+    {
+        const QString path = folder.filePath(QStringLiteral("marks.ofd"));
+        ASSERT_TRUE(writeMarkedOfd(path, pages, landscape));
+        open(path);
+    }
+    QString output() const { return folder.filePath(QStringLiteral("printed.pdf")); }
+    void TearDown() override
+    {
+        handler.reset();
+        canvas.setDocument(nullptr);
+        if (document)
+            document->close();
+    }
+
+    ScopedPrinterSource source{std::make_shared<FilePrinterSource>()};
+    QTemporaryDir folder;
+    Canvas canvas;
+    std::shared_ptr<Engineer> document;
+    std::unique_ptr<PrintHandler> handler;
+};
+
+TEST_F(PrintJobTest, RangeWithCopiesPrintsCollatedSheets)
+{
+    openMarked(6);
+    handler->setJobPrintPage(PrintHandler::processPageNumbers(QStringLiteral("2-3,5"), 6));
+    handler->setPrintConsumPapers(2);
+    ASSERT_TRUE(handler->startPrintJob());
+    const std::vector<PrintedPage> pages = readPrinted(output());
+    ASSERT_EQ(pages.size(), 6u);
+    const std::vector<int> expected = {1, 2, 4, 1, 2, 4};
+    for (size_t index = 0; index < pages.size(); ++index) {
+        EXPECT_NEAR(pages[index].size.width(), 595, 1) << index;
+        EXPECT_NEAR(pages[index].size.height(), 842, 1) << index;
+        const QPointF mark = darkCentre(pages[index].image);
+        EXPECT_EQ(nearestMark(mark, 6), expected[index]) << "sheet " << index << " mark at " << mark.x() << ","
+                                                        << mark.y();
+    }
+}
+
+struct SheetCase {
+    const char *name;
+    QPageSize::PageSizeId paper;
+    bool landscape;
+    QSizeF points;
+};
+
+TEST_F(PrintJobTest, SheetsHaveTheChosenPaperAndOrientation)
+{
+    const std::vector<SheetCase> cases = {
+        {"A4 upright", QPageSize::A4, false, QSizeF(595, 842)},
+        {"A4 landscape", QPageSize::A4, true, QSizeF(842, 595)},
+        {"A5 upright", QPageSize::A5, false, QSizeF(420, 595)},
+    };
+    openMarked(2);
+    for (const SheetCase &c : cases) {
+        handler->setCurPrinter(SystemPrinterSource::pdfFileEntryName(), c.paper);
+        if (c.landscape) {
+            // What the dialog does for "横向".
+            handler->setPrintDirection(PrintHandler::Landscape);
+            handler->setPrintableSize(handler->printableSize().transposed());
+        } else {
+            handler->setPrintDirection(PrintHandler::Auto);
+        }
+        handler->setJobPrintPage({1, 2});
+        ASSERT_TRUE(handler->startPrintJob()) << c.name;
+        const std::vector<PrintedPage> pages = readPrinted(output());
+        ASSERT_EQ(pages.size(), 2u) << c.name;
+        for (const PrintedPage &page : pages) {
+            EXPECT_NEAR(page.size.width(), c.points.width(), 1) << c.name;
+            EXPECT_NEAR(page.size.height(), c.points.height(), 1) << c.name;
+        }
+    }
+}
+
+TEST_F(PrintJobTest, CentringAndBorderShowOnPaper)
+{
+    openMarked(1);
+    handler->setScaleMode(PrintHandler::Custom);
+    handler->setCustomScale(0.5);
+    handler->setPrintBorder(true);
+    handler->setJobPrintPage({1});
+    // The frame is a hairline on paper: read the sheets back at about 1 pixel a point.
+    const int width = 600;
+    const int light = 250;
+
+    ASSERT_TRUE(handler->startPrintJob());
+    std::vector<PrintedPage> pages = readPrinted(output(), width);
+    ASSERT_EQ(pages.size(), 1u);
+    const QRectF centred = darkBox(pages[0].image, light);
+    ASSERT_FALSE(centred.isNull());
+    EXPECT_NEAR(centred.center().x(), 0.5, 0.02);
+    EXPECT_NEAR(centred.center().y(), 0.5, 0.02);
+    EXPECT_NEAR(centred.width(), 0.48, 0.03);  // half the printable width
+    // The frame is gray: its top edge, halfway across.
+    const QImage &image = pages[0].image;
+    const int x = int(centred.center().x() * image.width());
+    const int top = int(centred.top() * image.height());
+    const QColor frame = image.pixelColor(x, top);
+    EXPECT_LT(frame.lightness(), light);
+    EXPECT_NEAR(frame.red(), frame.green(), 3);
+    EXPECT_NEAR(frame.green(), frame.blue(), 3);
+    EXPECT_EQ(image.pixelColor(x, top + 10), QColor(Qt::white));  // inside the frame, the page's white
+
+    handler->setAutoCenter(false);
+    ASSERT_TRUE(handler->startPrintJob());
+    pages = readPrinted(output(), width);
+    const QRectF topLeft = darkBox(pages[0].image, light);
+    ASSERT_FALSE(topLeft.isNull());
+    EXPECT_LT(topLeft.left(), 0.06);
+    EXPECT_LT(topLeft.top(), 0.06);
+    EXPECT_NEAR(topLeft.width(), 0.48, 0.03);
+
+    handler->setPrintBorder(false);
+    ASSERT_TRUE(handler->startPrintJob());
+    pages = readPrinted(output(), width);
+    const QRectF markOnly = darkBox(pages[0].image, light);
+    EXPECT_LT(markOnly.width(), 0.1);  // only the mark: no frame
+}
+
+TEST_F(PrintJobTest, LandscapePageArrivesTurnedOnAnUprightSheet)
+{
+    openMarked(1, true);
+    handler->setPrintDirection(PrintHandler::Portrait);
+    handler->setJobPrintPage({1});
+    ASSERT_TRUE(handler->startPrintJob());
+    const std::vector<PrintedPage> pages = readPrinted(output());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NEAR(pages[0].size.width(), 595, 1);
+    EXPECT_NEAR(pages[0].size.height(), 842, 1);
+    // The mark near the landscape page's top left (0.15, 0.12) ends up beside the upright sheet's top right
+    // after a quarter turn: (0.88, 0.15), give or take the margins. Unturned it would stay near the top left.
+    const QPointF mark = darkCentre(pages[0].image);
+    EXPECT_NEAR(mark.x(), 0.88, 0.04) << mark.y();
+    EXPECT_NEAR(mark.y(), 0.15, 0.04) << mark.x();
+}
+
+// The printed page nearest (by mean gray difference at a small size) to each source page.
+int nearestSource(const QImage &printed, const std::vector<QImage> &sources)
+{
+    const QSize small(30, 42);
+    const QImage target = printed.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int best = -1;
+    double bestDifference = 1e18;
+    for (size_t index = 0; index < sources.size(); ++index) {
+        const QImage source = sources[index].scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double difference = 0;
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x)
+                difference += std::abs(qGray(target.pixel(x, y)) - qGray(source.pixel(x, y)));
+        if (difference < bestDifference) {
+            bestDifference = difference;
+            best = int(index);
+        }
+    }
+    return best;
+}
+
+TEST_F(PrintJobTest, CorpusDocumentsPrintWhole)
+{
+    for (const char *name : {"pdf/four_pages.pdf", "ofd/eleven_pages_font.ofd"}) {
+        TearDown();
+        open(corpusPath(QString::fromLatin1(name)));
+        const int count = document->pageCount();
+        std::vector<int> all;
+        std::vector<QImage> sources;
+        for (int page = 1; page <= count; ++page) {
+            all.push_back(page);
+            const QSizeF size = document->pageSize(page - 1);
+            sources.push_back(
+                onWhite(document->render(page - 1, QSize(150, int(150 * size.height() / size.width())), RenderOptions())));
+        }
+        handler->setJobPrintPage(all);
+        ASSERT_TRUE(handler->startPrintJob()) << name;
+        const std::vector<PrintedPage> pages = readPrinted(output());
+        ASSERT_EQ(int(pages.size()), count) << name;
+        for (int index = 0; index < count; ++index)
+            EXPECT_EQ(nearestSource(pages[index].image, sources), index) << name << " sheet " << index;
+    }
+}
+
+class CountingProgress : public PrintHandler::PrintProgress {
+public:
+    explicit CountingProgress(bool cancel) : cancel(cancel) {}
+    void updateProgress(int current, int total) override { calls.emplace_back(current, total); }
+    bool isCanceled() override { return cancel; }
+    bool cancel;
+    std::vector<std::pair<int, int>> calls;
+};
+
+TEST_F(PrintJobTest, ProgressCountsSheetsAndCancelStopsAtOnce)
+{
+    openMarked(3);
+    handler->setJobPrintPage({1, 3});
+    handler->setPrintConsumPapers(2);
+    CountingProgress progress(false);
+    ASSERT_TRUE(handler->startPrintJob(&progress));
+    const std::vector<std::pair<int, int>> expected = {{1, 4}, {2, 4}, {3, 4}, {4, 4}, {4, 4}};
+    EXPECT_EQ(progress.calls, expected);
+
+    QFile::remove(output());
+    CountingProgress cancelling(true);
+    EXPECT_FALSE(handler->startPrintJob(&cancelling));
+    EXPECT_TRUE(cancelling.calls.empty());
+    // Nothing was painted: the file holds at most one blank page.
+    const std::vector<PrintedPage> pages = readPrinted(output());
+    EXPECT_LE(pages.size(), 1u);
+    for (const PrintedPage &page : pages)
+        EXPECT_FALSE(darkBox(page.image, 230).isValid());
+}
+
+TEST_F(PrintJobTest, FailuresAreReported)
+{
+    openMarked(2);
+    handler->setJobPrintPage({1, 2});
+    handler->setOutputFile(folder.filePath(QStringLiteral("missing/folder/out.pdf")));
+    EXPECT_FALSE(handler->startPrintJob());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("missing/folder/out.pdf"))));
+
+    handler->setOutputFile(QString());  // the file entry without a file
+    EXPECT_FALSE(handler->startPrintJob());
+
+    handler->setOutputFile(output());
+    handler->setJobPrintPage({});
+    EXPECT_FALSE(handler->startPrintJob());
+}
+
+TEST(PrintJobFakeTest, FailedRenderFailsTheJob)
+{
+    ScopedPrinterSource source{std::make_shared<FilePrinterSource>()};
+    QTemporaryDir folder;
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 3;
+    engine->config.renderFails = true;
+    std::shared_ptr<Engineer> document = openFakeDocument(engine);
+    Canvas canvas;
+    canvas.setScreenDpi(72);
+    canvas.setDocument(document.get());
+    PrintHandler handler(&canvas);
+    handler.setOutputFile(folder.filePath(QStringLiteral("out.pdf")));
+    handler.setJobPrintPage({1, 2, 3});
+    EXPECT_FALSE(handler.startPrintJob());
+    EXPECT_GE(engine->renders.load(), 1);
+    EXPECT_LE(engine->renders.load(), 3);
+    EXPECT_EQ(engine->overlaps.load(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// The print dialog and the print entry: defaults, each option reaching the handler, the live preview looked
+// at through grab(), and the entry from the no-printer box to a printed PDF file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "Engineer.h"
+#include "Canvas.h"
+#include "FakeEngine.h"
+#include "GuiTestSupport.h"
+#include "MsgBox.h"
+#include "PrintContext.h"
+#include "PrintEntry.h"
+#include "PrintHandler.h"
+#include "PrintTestSupport.h"
+#include "PrinterDlg.h"
+#include "QtPrinters.h"
+#include "SvgButton.h"
+
+using namespace marvane::test;
+
+namespace {
+
+// The PDF-file entry whose default paper is A5 (the handler starts on A4 whatever the default).
+class A5FileSource : public FilePrinterSource {
+public:
+    QPageSize defaultPageSize(const QString &) const override { return QPageSize(QPageSize::A5); }
+};
+
+QString plain(const QString &richText)
+{
+    QTextDocument document;
+    document.setHtml(richText);
+    return document.toPlainText();
+}
+
+// Runs the action on a modal window of type Dialog (the print dialog, a message box) once it shows; stops
+// looking when it goes out of scope, so a window that never showed cannot catch a later test's window.
+template <typename Dialog>
+class WhenShown {
+public:
+    explicit WhenShown(std::function<void(Dialog &)> action)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
+            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            action(*dialog);
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+class PrinterDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine->config.pageCount = 10;
+        engine->config.pageSize = QSize(595, 842);
+        document = openFakeDocument(engine);
+        canvas.setScreenDpi(72);
+        canvas.setDocument(document.get());
+    }
+    void TearDown() override { canvas.setDocument(nullptr); }
+
+    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+    std::shared_ptr<Engineer> document;
+    Canvas canvas;
+};
+
+TEST_F(PrinterDlgTest, StartsWithTheDefaultsAndThePaperBoxPaper)
+{
+    ScopedPrinterSource source(std::make_shared<A5FileSource>());
+    PrintHandler handler(&canvas);
+    EXPECT_EQ(handler.pageSizeId(), QPageSize::A4);
+    PrinterDlg dialog(&canvas, &handler);
+    EXPECT_EQ(dialog.printerBox()->currentText(), SystemPrinterSource::pdfFileEntryName());
+    EXPECT_EQ(dialog.copiesBox()->value(), 1);
+    EXPECT_TRUE(dialog.allPagesOption()->isChecked());
+    EXPECT_TRUE(dialog.fitOption()->isChecked());
+    EXPECT_TRUE(dialog.autoDirectionOption()->isChecked());
+    EXPECT_TRUE(dialog.autoCenterBox()->isChecked());
+    EXPECT_TRUE(dialog.autoRotationBox()->isChecked());
+    EXPECT_FALSE(dialog.borderBox()->isChecked());
+    EXPECT_EQ(dialog.customScaleBox()->value(), 100);
+    EXPECT_FALSE(dialog.customScaleBox()->isEnabled());
+    EXPECT_FALSE(dialog.rangeField()->isEnabled());
+    EXPECT_EQ(dialog.rangeField()->text(), "1-10");
+    EXPECT_EQ(dialog.pageField()->text(), "1/10");
+    EXPECT_EQ(dialog.paperBox()->currentData().toInt(), int(QPageSize::A5));
+    // The job prints on the paper the box shows, not on A4.
+    EXPECT_EQ(handler.pageSizeId(), QPageSize::A5);
+    EXPECT_EQ(handler.jobPrintPages(), std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(dialog.printButton()->isEnabled());
+}
+
+TEST_F(PrinterDlgTest, EachOptionReachesTheHandler)
+{
+    ScopedPrinterSource source(std::make_shared<FilePrinterSource>());
+    PrintHandler handler(&canvas);
+    PrinterDlg dialog(&canvas, &handler);
+
+    dialog.actualOption()->setChecked(true);
+    EXPECT_EQ(handler.getScaleMode(), PrintHandler::Actual);
+    dialog.customOption()->setChecked(true);
+    EXPECT_EQ(handler.getScaleMode(), PrintHandler::Custom);
+    EXPECT_TRUE(dialog.customScaleBox()->isEnabled());
+    dialog.customScaleBox()->setValue(150);
+    EXPECT_DOUBLE_EQ(handler.getCustomScale(), 1.5);
+    EXPECT_EQ(dialog.customScaleBox()->suffix(), "%");
+    dialog.fitOption()->setChecked(true);
+    EXPECT_EQ(handler.getScaleMode(), PrintHandler::Fit);
+
+    dialog.portraitOption()->setChecked(true);
+    EXPECT_EQ(handler.getPrintDirection(), PrintHandler::Portrait);
+    dialog.autoCenterBox()->setChecked(false);
+    EXPECT_FALSE(handler.isAutoCenter());
+    dialog.borderBox()->setChecked(true);
+    EXPECT_TRUE(handler.isPrintBorder());
+    dialog.autoRotationBox()->setChecked(false);
+    EXPECT_FALSE(handler.isPrintAutoRotation());
+
+    dialog.copiesBox()->setValue(3);
+    EXPECT_EQ(handler.getPrintConsumPapers(), 3);
+    // The totals count the document's pages, not the chosen ones.
+    EXPECT_EQ(plain(dialog.totalsLabel()->text()), QStringLiteral("总计：页码 10 页，纸张 30 张"));
+
+    const int a5 = dialog.paperBox()->findData(int(QPageSize::A5));
+    ASSERT_GE(a5, 0);
+    dialog.paperBox()->setCurrentIndex(a5);
+    EXPECT_EQ(handler.pageSizeId(), QPageSize::A5);
+}
+
+TEST_F(PrinterDlgTest, LandscapeTurnsPreviewAndJobSheet)
+{
+    ScopedPrinterSource source(std::make_shared<FilePrinterSource>());
+    PrintHandler handler(&canvas);
+    PrinterDlg dialog(&canvas, &handler);
+    const QSize upright = handler.printableSize();
+    ASSERT_GT(upright.height(), upright.width());
+    EXPECT_GT(dialog.thumbView()->height(), dialog.thumbView()->width());
+    dialog.landscapeOption()->setChecked(true);
+    EXPECT_EQ(handler.getPrintDirection(), PrintHandler::Landscape);
+    EXPECT_EQ(handler.printableSize(), upright.transposed());
+    EXPECT_GT(dialog.thumbView()->width(), dialog.thumbView()->height());
+    dialog.portraitOption()->setChecked(true);
+    EXPECT_EQ(handler.printableSize(), upright);
+}
+
+TEST_F(PrinterDlgTest, CustomScaleReachesPreviewAndJobAlike)
+{
+    ScopedPrinterSource source(std::make_shared<FilePrinterSource>());
+    PrintHandler handler(&canvas);
+    PrinterDlg dialog(&canvas, &handler);
+    const QRect sheet(0, 0, 300, 420);
+    dialog.actualOption()->setChecked(true);
+    const QSize actual = dialog.getPaperLayout(sheet).at(0).rect.size();
+    dialog.customOption()->setChecked(true);
+    dialog.customScaleBox()->setValue(150);
+    const QSize custom = dialog.getPaperLayout(sheet).at(0).rect.size();
+    EXPECT_EQ(custom, QSize(qRound(actual.width() * 1.5), qRound(actual.height() * 1.5)));
+    // The job reads the same factor from the handler.
+    EXPECT_DOUBLE_EQ(handler.getCustomScale(), 1.5);
+    const QSize job = handler.getPaperLayout(1, 96, sheet, handler.pageSizeId(), true, handler.getCustomScale())
+                          .at(0)
+                          .rect.size();
+    EXPECT_EQ(job, custom);
+}
+
+TEST_F(PrinterDlgTest, CurrentPageIsThePreviewPageWhenChosen)
+{
+    ScopedPrinterSource source(std::make_shared<FilePrinterSource>());
+    PrintHandler handler(&canvas);
+    PrinterDlg dialog(&canvas, &handler);
+    dialog.nextButton()->click();
+    dialog.nextButton()->click();
+    EXPECT_EQ(dialog.pageField()->text(), "3/10");
+    dialog.currentPageOption()->setChecked(true);
+    EXPECT_EQ(handler.jobPrintPages(), std::vector<int>({3}));
+    dialog.nextButton()->click();
+    EXPECT_EQ(handler.jobPrintPages(), std::vector<int>({3}));
+    dialog.lastButton()->click();
+    EXPECT_EQ(dialog.pageField()->text(), "10/10");
+    dialog.firstButton()->click();
+    EXPECT_EQ(dialog.pageField()->text(), "1/10");
+}
+
+TEST_F(PrinterDlgTest, RangeFieldSetsTheJobPagesAndAnUnreadableOneDisablesPrinting)
+{
+    ScopedPrinterSource source(std::make_shared<FilePrinterSource>());
+    PrintHandler handler(&canvas);
+    PrinterDlg dialog(&canvas, &handler);
+    dialog.pageRangeOption()->setChecked(true);
+    EXPECT_TRUE(dialog.rangeField()->isEnabled());
+    dialog.rangeField()->setText(QStringLiteral("3-1"));
+    EXPECT_EQ(handler.jobPrintPages(), std::vector<int>({1, 2, 3}));
+    EXPECT_TRUE(dialog.printButton()->isEnabled());
+    dialog.rangeField()->setText(QStringLiteral("abc"));
+    EXPECT_TRUE(handler.jobPrintPages().empty());
+    EXPECT_FALSE(dialog.printButton()->isEnabled());
+    dialog.allPagesOption()->setChecked(true);
+    EXPECT_TRUE(dialog.printButton()->isEnabled());
+}
+
+TEST_F(PrinterDlgTest, PreviewShowsThePageOnAWhiteSheet)
+{
+    ScopedPrinterSource source(std::make_shared<FilePrinterSource>());
+    engine->config.pageSize = QSize(400, 400);  // a square page leaves white above and below on the sheet
+    PrintHandler handler(&canvas);
+    PrinterDlg dialog(&canvas, &handler);
+    dialog.autoRotationBox()->setChecked(false);
+    QSignalSpy updates(&handler, &PrintHandler::layoutInfoUpdate);
+    dialog.show();
+    ASSERT_TRUE(updates.wait(10000));
+    QApplication::processEvents();
+    const QImage sheet = grabImage(*dialog.thumbView());
+    ASSERT_FALSE(sheet.isNull());
+    const QColor ink = QColor::fromHsv(0, 200, 220);  // the fake engine's colour of page 0
+    const QColor centre = sheet.pixelColor(sheet.width() / 2, sheet.height() / 2);
+    EXPECT_NEAR(centre.red(), ink.red(), 3);
+    EXPECT_NEAR(centre.green(), ink.green(), 3);
+    EXPECT_NEAR(centre.blue(), ink.blue(), 3);
+    EXPECT_EQ(sheet.pixelColor(sheet.width() / 2, 2), QColor(Qt::white));
+    EXPECT_EQ(sheet.pixelColor(sheet.width() / 2, sheet.height() - 3), QColor(Qt::white));
+}
+
+TEST(PrintEntryTest, EmptySourceShowsOnlyTheNoPrinterBox)
+{
+    ScopedPrinterSource source(std::make_shared<EmptyPrinterSource>());
+    Canvas canvas;
+    QString title, text;
+    bool dialogSeen = false;
+    WhenShown<PrinterDlg> printDialog([&](PrinterDlg &dialog) {
+        dialogSeen = true;
+        dialog.reject();
+    });
+    WhenShown<MsgBox> box([&](MsgBox &box) {
+        title = box.windowTitle();
+        text = box.titleLabel()->text();
+        box.reject();
+    });
+    EXPECT_EQ(printContext::popupPrintDialog(&canvas, nullptr), nullptr);
+    EXPECT_EQ(title, QStringLiteral("未检测到打印机"));
+    EXPECT_EQ(text, QStringLiteral("系统没有打印机，请安装打印机。"));
+    EXPECT_FALSE(dialogSeen);
+    EXPECT_EQ(printContext::popupPrintDialog(nullptr, nullptr), nullptr);
+}
+
+class PrintEntryFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(writeMarkedOfd(folder.filePath("marks.ofd"), 4));
+        document = Engineer::makeEngineer(folder.filePath("marks.ofd"));
+        ASSERT_TRUE(document);
+        canvas.setScreenDpi(96);
+        canvas.setDocument(document.get());
+    }
+    void TearDown() override
+    {
+        printContext::setFileChooser({});
+        canvas.setDocument(nullptr);
+    }
+    ScopedPrinterSource source{std::make_shared<FilePrinterSource>()};
+    QTemporaryDir folder;
+    std::shared_ptr<Engineer> document;
+    Canvas canvas;
+};
+
+TEST_F(PrintEntryFileTest, PrintsThroughTheHookToTheChosenFile)
+{
+    const QString out = folder.filePath("out.pdf");
+    QString suggested;
+    printContext::setFileChooser([&](QWidget *, const QString &name) {
+        suggested = name;
+        return out;
+    });
+    printContext::installPrintEntry();
+    ASSERT_TRUE(printEntry::installed());
+    WhenShown<PrinterDlg> printDialog([](PrinterDlg &dialog) {
+        dialog.pageRangeOption()->setChecked(true);
+        dialog.rangeField()->setText("2,4");
+        dialog.printButton()->click();
+    });
+    printEntry::popupPrintDialog(&canvas, nullptr);
+    printEntry::install({});
+    EXPECT_EQ(QFileInfo(suggested).fileName(), "marks.pdf");
+    const std::vector<PrintedPage> pages = readPrinted(out);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(nearestMark(darkCentre(pages[0].image), 4), 1);
+    EXPECT_EQ(nearestMark(darkCentre(pages[1].image), 4), 3);
+}
+
+TEST_F(PrintEntryFileTest, CancelledFileChoicePrintsNothingAndSaysNothing)
+{
+    printContext::setFileChooser([](QWidget *, const QString &) { return QString(); });
+    bool boxSeen = false;
+    WhenShown<PrinterDlg> printDialog([](PrinterDlg &dialog) { dialog.printButton()->click(); });
+    WhenShown<MsgBox> anyBox([&](MsgBox &box) {
+        boxSeen = true;
+        box.reject();
+    });
+    EXPECT_EQ(printContext::popupPrintDialog(&canvas, nullptr), nullptr);
+    QTest::qWait(50);
+    EXPECT_FALSE(boxSeen);
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.pdf"}).isEmpty());
+}
+
+TEST_F(PrintEntryFileTest, FailedJobIsReported)
+{
+    printContext::setFileChooser([&](QWidget *, const QString &) { return folder.filePath("missing/out.pdf"); });
+    QString title, text;
+    WhenShown<MsgBox> failure([&](MsgBox &box) {
+        title = box.windowTitle();
+        text = box.titleLabel()->text();
+        box.reject();
+    });
+    WhenShown<PrinterDlg> printDialog([](PrinterDlg &dialog) { dialog.printButton()->click(); });
+    EXPECT_NE(printContext::popupPrintDialog(&canvas, nullptr), nullptr);
+    EXPECT_EQ(title, QStringLiteral("打印失败"));
+    EXPECT_EQ(text, QStringLiteral("打印未完成，请检查打印机后重试。"));
+}
+
+TEST_F(PrintEntryFileTest, ClosingTheDialogPrintsNothing)
+{
+    bool asked = false;
+    printContext::setFileChooser([&](QWidget *, const QString &) {
+        asked = true;
+        return QString();
+    });
+    WhenShown<PrinterDlg> printDialog([](PrinterDlg &dialog) { dialog.closeButton()->click(); });
+    EXPECT_EQ(printContext::popupPrintDialog(&canvas, nullptr), nullptr);
+    EXPECT_FALSE(asked);
+}
+
+}  // namespace

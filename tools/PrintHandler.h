@@ -1,0 +1,180 @@
+#pragma once
+// The print service of one document view: the print settings, the page-range text, the preview's page
+// cursor, the layout of one document page on one sheet (shared by the preview and the job), the drawing of
+// laid-out sheets, the printers (through the installed PrinterSource) and the print job.
+//
+// Lives on the GUI thread; shared by the print entry and the dialog through a std::shared_ptr. The job
+// (startPrintJob) blocks the GUI thread while a job thread paints sheets and a producer thread lays out and
+// renders the next one; nothing on that path waits for the GUI thread.
+
+#include <atomic>
+#include <vector>
+
+#include <QImage>
+#include <QMetaType>
+#include <QObject>
+#include <QPageSize>
+#include <QPointer>
+#include <QPrinter>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class Canvas;
+class Engineer;
+class QPainter;
+class PrinterSource;
+
+class PrintHandler : public QObject {
+    Q_OBJECT
+public:
+    enum ScaleMode : int { Fit = 0, Actual = 1, Custom = 3 };
+    enum PrintDirection : int { Auto = 0, Portrait = 1, Landscape = 2 };
+
+    // One cell of a sheet: a document page (0-based; -1 an empty cell, never drawn), its image (null until
+    // rendered) and the cell at (0, 0) with the page's size on the sheet.
+    struct LayoutInfo {
+        int pageIndex = -1;
+        QImage image;
+        QRect rect;
+    };
+
+    // Lets a caller follow and stop a job. Called on the job thread.
+    class PrintProgress {
+    public:
+        virtual ~PrintProgress() = default;
+        // The job is about to paint sheet `current` (1-based) of `total`; once more with (total, total) at
+        // the end of a job that was not cancelled.
+        virtual void updateProgress(int current, int total) = 0;
+        // True asks the job to stop before the next sheet.
+        virtual bool isCanceled() = 0;
+    };
+
+    // Images for the printer are rendered at no more than this many dots per inch of the paper and scaled
+    // into their cells; a high-resolution printer (1200 dpi) would otherwise need hundreds of MB a page.
+    static constexpr double kDefaultMaxRenderDpi = 300.0;
+
+    explicit PrintHandler(Canvas *canvas, QObject *parent = nullptr);
+    ~PrintHandler() override;
+
+    // Page ranges: "1-3,5", "7-5", "4-" ...; white space means nothing; pages beyond maxPage become maxPage.
+    static std::vector<int> processPageNumbers(const QString &text, int maxPage);
+    void setJobPrintPage(const std::vector<int> &pages) { m_jobPages = pages; }
+    const std::vector<int> &jobPrintPages() const { return m_jobPages; }
+
+    // The preview's page (1-based).
+    int getCurPageNo() const { return m_curPageNo; }
+    void nextPageNo();
+    void prevPageNo();
+    void fristPageNo();
+    void lastPageNo();
+    int pageCount() const;
+
+    // Settings.
+    bool isAutoCenter() const { return m_autoCenter; }
+    void setAutoCenter(bool on) { m_autoCenter = on; }
+    bool isPrintBorder() const { return m_printBorder; }
+    void setPrintBorder(bool on) { m_printBorder = on; }
+    bool isPrintAutoRotation() const { return m_printAutoRotation; }
+    void setPrintAutoRotation(bool on) { m_printAutoRotation = on; }
+    int getPrintConsumPapers() const { return m_printConsumPapers; }
+    void setPrintConsumPapers(int copies) { m_printConsumPapers = copies; }
+    PrintDirection getPrintDirection() const { return m_printDirection; }
+    void setPrintDirection(const PrintDirection &direction) { m_printDirection = direction; }
+    ScaleMode getScaleMode() const { return m_scaleMode; }
+    void setScaleMode(const ScaleMode &mode) { m_scaleMode = mode; }
+    double getCustomScale() const { return m_customScale; }
+    void setCustomScale(double scale) { m_customScale = scale; }
+    double maxRenderDpi() const { return m_maxRenderDpi; }
+    void setMaxRenderDpi(double dpi) { m_maxRenderDpi = dpi; }
+
+    // The printable area of the current printer and paper, in that printer's high-resolution pixels; the
+    // dialog turns it to match the chosen orientation. (-1, -1) until a printer with that paper was chosen.
+    QSize printableSize() const { return m_printableSize; }
+    void setPrintableSize(const QSize &size) { m_printableSize = size; }
+    QPageSize::PageSizeId pageSizeId() const { return m_pageSizeId; }
+
+    // The page's size on screen in pixels: its size in page units times the canvas's screen resolution.
+    QSize getDocPageSizeByIndex(int index) const;
+    // 3 (a quarter turn) when auto rotation is on and the page's orientation differs from the sheet's (a
+    // square page counts as landscape, a square sheet as not upright), else 0.
+    int getContentRotation(const QSize &pageSize, const QSize &sheetSize) const;
+    QString getDocName() const;
+
+    // Lays page pageNo (1-based) out on the sheet and returns the cells. dpi turns paper millimetres into
+    // pixels; scale is the custom factor (1.0 otherwise). Synchronous renders at once (on the calling
+    // thread); otherwise the image is asked of the canvas and arrives through layoutInfoUpdate.
+    const std::vector<LayoutInfo> &getPaperLayout(int pageNo, double dpi, const QRect &sheet,
+                                                  const QPageSize::PageSizeId &paperId, bool synchronous,
+                                                  double scale);
+    // Draws the cells on the sheet: centred or at the top left, with an optional gray border. False for an
+    // empty cell list, true otherwise (also when no cell could be drawn).
+    bool drawOnPaper(QPainter &painter, const QRect &sheet, const std::vector<LayoutInfo> &cells,
+                     bool whiteBackground) const;
+    const std::vector<LayoutInfo> &layouts() const { return m_layouts; }
+
+    // Printers (through PrinterSource::current()).
+    static bool hasAvailablePrinter(bool unused, bool report);
+    bool isPrinterAvailable() const;
+    static QStringList getAllPrinterNames();
+    const QString &getCurPrinter() const { return m_curPrinter; }
+    bool isFileTarget() const;
+    // Makes the printer current and measures the printable size of the paper on it; an unknown printer or an
+    // invalid paper changes nothing.
+    void setCurPrinter(const QString &name, const QPageSize &paper);
+    // Chooses printer and paper by id; a paper the printer lacks keeps the id but not the size.
+    void setCurPrinter(const QString &name, const QPageSize::PageSizeId &paperId);
+    QPageSize getPageSizeById(const QPageSize::PageSizeId &paperId) const;
+    static QSize getPaperSize(const QPageSize::PageSizeId &paperId);
+    static double getPrinterDpi(const QPrinter &printer);
+    // Shows the platform's print dialog for the current printer; true when accepted. Nothing is kept.
+    bool openSystemPrintAttributes(void *windowId);
+    // The file the PDF-file entry writes.
+    void setOutputFile(const QString &path) { m_outputFile = path; }
+    QString outputFile() const { return m_outputFile; }
+
+    // Prints the job pages, collated, printConsumPapers times, and returns when the job has ended: true only
+    // when every sheet was painted and the device reported no error; false when nothing could be printed,
+    // a sheet failed or the job was cancelled.
+    bool startPrintJob(PrintProgress *progress = nullptr);
+
+signals:
+    void layoutInfoUpdate(const std::vector<PrintHandler::LayoutInfo> &layouts);
+
+private:
+    struct JobState;
+    void onPrintThumb(int pageIndex, const QImage &image);
+    QSize pageSizeAt(Engineer *engineer, double resolution, int index) const;
+    // getPaperLayout with the document and the screen resolution given (the job reads them once on the GUI
+    // thread); a synchronous render is made at no more than renderDpi.
+    const std::vector<LayoutInfo> &layoutPage(Engineer *engineer, double resolution, int pageNo, double dpi,
+                                              const QRect &sheet, QPageSize::PageSizeId paperId, bool synchronous,
+                                              double scale);
+    bool runJob(Engineer *engineer, double unitsPerDot, PrintProgress *progress);
+    void produceSheets(JobState &state, Engineer *engineer, double resolution, double dpi);
+
+    Canvas *m_canvas;
+    QPointer<Engineer> m_engineer;
+    QString m_curPrinter;
+    int m_curPageNo = 1;
+    std::vector<int> m_jobPages;
+    ScaleMode m_scaleMode = Fit;
+    QSize m_printableSize{-1, -1};
+    PrintDirection m_printDirection = Auto;
+    QPageSize::PageSizeId m_pageSizeId = QPageSize::A4;
+    int m_printConsumPapers = 1;
+    bool m_autoCenter = true;
+    bool m_printBorder = false;
+    bool m_printAutoRotation = true;
+    double m_customScale = 1.0;
+    std::vector<LayoutInfo> m_layouts;
+    double m_maxRenderDpi = kDefaultMaxRenderDpi;
+    QString m_outputFile;
+    // The paper and the upright size printableSize was measured with; the job opens its device with them.
+    QPageSize m_measuredPaper;
+    QSize m_measuredSize{-1, -1};
+};
+
+Q_DECLARE_METATYPE(PrintHandler::LayoutInfo)
+Q_DECLARE_METATYPE(std::vector<PrintHandler::LayoutInfo>)
