@@ -48,11 +48,9 @@ QLineEdit *makePageField(QWidget *parent)
     return field;
 }
 
-SvgButton *navigationButton(const QString &stem, const QString &tip, QWidget *parent)
+SvgButton *navigationButton(const QStringList &skins, const QString &tip, QWidget *parent)
 {
-    const QString base = QStringLiteral(":/Skin/themes/print/btn_%1_").arg(stem);
-    auto *button = new SvgButton(base + "normal.svg", base + "hover.svg", base + "pressed.svg", base + "disabled.svg",
-                                 parent);
+    auto *button = new SvgButton(skins.at(0), skins.at(1), skins.at(2), skins.at(3), parent);
     button->setFixedSize(24, 24);
     button->setCheckable(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -398,13 +396,21 @@ void PrinterDlg::initPreview()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addStretch();
-    m_firstButton = navigationButton(QStringLiteral("frist"), QStringLiteral("显示首页"), navigation);
-    m_prevButton = navigationButton(QStringLiteral("prev"), QStringLiteral("上一页"), navigation);
+    m_firstButton = navigationButton({":/Skin/themes/print/btn_frist_normal.svg", ":/Skin/themes/print/btn_frist_hover.svg",
+                                       ":/Skin/themes/print/btn_frist_pressed.svg", ":/Skin/themes/print/btn_frist_disabled.svg"},
+                                       QStringLiteral("显示首页"), navigation);
+    m_prevButton = navigationButton({":/Skin/themes/print/btn_prev_normal.svg", ":/Skin/themes/print/btn_prev_hover.svg",
+                                       ":/Skin/themes/print/btn_prev_pressed.svg", ":/Skin/themes/print/btn_prev_disabled.svg"},
+                                       QStringLiteral("上一页"), navigation);
     m_pageField = makePageField(navigation);
     m_pageField->setFixedSize(120, 24);
     m_pageField->setStyleSheet(kPageFieldStyle);
-    m_nextButton = navigationButton(QStringLiteral("next"), QStringLiteral("下一页"), navigation);
-    m_lastButton = navigationButton(QStringLiteral("last"), QStringLiteral("显示尾页"), navigation);
+    m_nextButton = navigationButton({":/Skin/themes/print/btn_next_normal.svg", ":/Skin/themes/print/btn_next_hover.svg",
+                                       ":/Skin/themes/print/btn_next_pressed.svg", ":/Skin/themes/print/btn_next_disabled.svg"},
+                                       QStringLiteral("下一页"), navigation);
+    m_lastButton = navigationButton({":/Skin/themes/print/btn_last_normal.svg", ":/Skin/themes/print/btn_last_hover.svg",
+                                       ":/Skin/themes/print/btn_last_pressed.svg", ":/Skin/themes/print/btn_last_disabled.svg"},
+                                       QStringLiteral("显示尾页"), navigation);
     for (QWidget *widget : {static_cast<QWidget *>(m_firstButton), static_cast<QWidget *>(m_prevButton),
                             static_cast<QWidget *>(m_pageField), static_cast<QWidget *>(m_nextButton),
                             static_cast<QWidget *>(m_lastButton)}) {
