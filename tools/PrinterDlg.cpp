@@ -17,6 +17,7 @@
 
 #include "Canvas.h"
 #include "CommQssStyle.h"
+#include "EditPageNumberInput.h"
 #include "Engineer.h"
 #include "EventClickLabel.h"
 #include "PrinterSource.h"
@@ -38,11 +39,10 @@ const char *const kPageFieldStyle =
     "YaHei;font-size: 12px;color: #999999;text-align: center;}";
 const int kNavigationHeight = 34;
 
-// The preview's page number display. A plain read-only line edit stands in for the toolbar's page entry
-// until that control is available to the tools area.
+// The preview's page number: the workspace's page entry, used only to show "page/total".
 QLineEdit *makePageField(QWidget *parent)
 {
-    auto *field = new QLineEdit(parent);
+    auto *field = new EditPageNumberInput(parent);
     field->setReadOnly(true);
     field->setAlignment(Qt::AlignCenter);
     return field;
