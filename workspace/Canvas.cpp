@@ -17,6 +17,7 @@
 #include "PageNavigation.h"
 #include "Renderer.h"
 #include "Skin9Draw.h"
+#include "TextSelectionContextTools.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ QMap<int, QColor> &Canvas::backgroundColors()
 Canvas::Canvas(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setStyleSheet(QStringLiteral("border: 0px;"));
+    _textRange.reset();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         _screenDpi = screen->logicalDotsPerInch();
     setMouseTracking(true);
@@ -58,6 +60,8 @@ Canvas::Canvas(QWidget *parent) : QAbstractScrollArea(parent)
     _renderer = new Renderer(this);
     _renderer->setRenderMode(Renderer::MultiThreaded);
     updateMouseShape();
+    _contextTools = std::make_unique<TextSelectionContextTools>(this);
+    _contextTools->hide();
     connect(_pageNavigation, &PageNavigation::currentPageChanged, this, &Canvas::currentPageChanged);
     connect(_renderer, &Renderer::pageRendered, this, &Canvas::pageRendered);
     horizontalScrollBar()->setSingleStep(20);
@@ -75,6 +79,12 @@ void Canvas::setDocument(Engineer *document)
     if (_document)
         disconnect(_documentConnection);
     _document = document;
+    // A selection belongs to the pages it was made on.
+    _textRange.reset();
+    _lastCharPos.clearData();
+    _selecting = _charSelecting = false;
+    _selectPage = -1;
+    hideContextTools();
     emit documentChanged(document);
     if (document)
         _documentConnection =
@@ -120,6 +130,7 @@ void Canvas::setZoomFactor(double factor)
     if (factor == _zoomFactor)
         return;
     _zoomFactor = factor;
+    _textRange.clearAllSelRects();
     invalidateDocumentLayout();
     emit zoomFactorChanged(factor);
 }
@@ -153,6 +164,7 @@ void Canvas::setPageDisplayMode(PageDisplayMode mode)
 void Canvas::setOrientation(PageOrientation orientation)
 {
     _orientation = orientation;
+    _textRange.clearAllSelRects();
     invalidateDocumentLayout();
     emit pageOrientation(orientation);
 }
@@ -403,6 +415,7 @@ void Canvas::resizeEvent(QResizeEvent *event)
 void Canvas::scrollContentsBy(int dx, int dy)
 {
     QAbstractScrollArea::scrollContentsBy(dx, dy);
+    hideContextTools();
     setViewport(visibleRect());
 }
 
@@ -448,6 +461,8 @@ void Canvas::paintEvent(QPaintEvent *event)
             _renderer->requestPage(page, imageSizeFor(rect), options);
         }
     }
+    if (_mouseShape == SelectTool)
+        _resizableBox.paintEvent(painter);
 }
 
 void Canvas::paintShadow(QPainter &painter, const QRect &pageRect)
@@ -456,16 +471,6 @@ void Canvas::paintShadow(QPainter &painter, const QRect &pageRect)
     painter.save();
     shadow.paint(&painter, pageRect.adjusted(-5, -5, 5, 5));
     painter.restore();
-}
-
-void Canvas::paintSelectionText(QPainter &painter, int page, const QRect &pageRect)
-{
-    // The text selection model draws its highlight here once it is attached; the hand tool shows none.
-    Q_UNUSED(painter)
-    Q_UNUSED(page)
-    Q_UNUSED(pageRect)
-    if (_mouseShape != SelectTool)
-        return;
 }
 
 quint64 Canvas::requestPage(int page, QSize size, RenderOptions options)
@@ -523,10 +528,21 @@ void Canvas::mousePressEvent(QMouseEvent *event)
     // Only the left button acts; a right press leaves everything as it is (the context menu follows).
     if (event->button() != Qt::LeftButton)
         return;
+    _lastCharPos.clearData();
+    _textRange.reset();
+    _resizableBox.resetBox();
+    hideContextTools();
+    viewport()->update();  // the old highlight goes
     const QPoint point = documentPoint(event->position());
     if (pointIntersectsLink(point, true) == 0)
         return;
-    if (_mouseShape == HandTool && isPositionInPageGeometry(point)) {
+    const int page = getPagesByPoint(point).page;
+    if (page < 0)
+        return;
+    if (_mouseShape == SelectTool) {
+        if (selectPress(event, point, page))
+            return;
+    } else if (_mouseShape == HandTool) {
         _handDragging = true;
         _dragPoint = event->position().toPoint();
     }
@@ -544,16 +560,18 @@ void Canvas::mouseMoveEvent(QMouseEvent *event)
     if (pointIntersectsLink(point, false) == 0)
         return;
     LinkTips::instance().showTip(point, this, std::nullopt);
-    // The hand follows the pointer vertically only: the content moves with it, sideways drags do nothing.
-    if (_mouseShape == HandTool && _handDragging) {
-        const QPoint now = event->position().toPoint();
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + _dragPoint.y() - now.y());
-        _dragPoint = now;
-        updateMouseShape();
+    if (_mouseShape == HandTool) {
+        // The hand follows the pointer vertically only: the content moves with it, sideways drags do nothing.
+        if (_handDragging) {
+            const QPoint now = event->position().toPoint();
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + _dragPoint.y() - now.y());
+            _dragPoint = now;
+        }
+        updateMouseShape();  // also when the pointer has just left a link
         return;
     }
-    updateMouseShape();  // the pointer may have just left a link
-    QAbstractScrollArea::mouseMoveEvent(event);
+    if (_mouseShape == SelectTool && selectMove(event, point))
+        QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent *event)
@@ -562,7 +580,11 @@ void Canvas::mouseReleaseEvent(QMouseEvent *event)
         return;
     _dragPoint = QPoint();
     LinkTips::instance().showTip(QPoint(), this, std::nullopt);
-    _handDragging = false;
-    updateMouseShape();
+    if (_mouseShape == HandTool) {
+        _handDragging = false;
+        updateMouseShape();
+    } else if (_mouseShape == SelectTool) {
+        selectRelease(event);
+    }
     viewport()->update();
 }

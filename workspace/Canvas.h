@@ -10,6 +10,7 @@
 // engine in millimetres (OFD) or points (PDF) and are converted by getScreenResolution().
 
 #include <functional>
+#include <memory>
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -23,11 +24,15 @@
 #include <QRect>
 #include <QSet>
 
+#include "BackFrontLastCharPos.h"
 #include "RenderOptions.h"
+#include "ResizableRectBox.h"
+#include "SelectedTextRange.h"
 
 class Engineer;
 class PageNavigation;
 class Renderer;
+class TextSelectionContextTools;
 
 class Canvas : public QAbstractScrollArea {
     Q_OBJECT
@@ -114,9 +119,18 @@ public:
     bool hasCachedImage(int page) const { return _pageCache.contains(page); }
     QList<int> cachedPages() const { return _cachedPages; }
 
-    // Page decorations, shared with the full-screen view.
+    // Page decorations, shared with the full-screen view. The selection highlight shows with the selection
+    // tool only.
     void paintShadow(QPainter &painter, const QRect &pageRect);
     void paintSelectionText(QPainter &painter, int page, const QRect &pageRect);
+
+    // Text selection. The character under a document point, -1 when none. The selected text of all pages.
+    int evaluateSelCharIndexByPoint(const QPoint &point);
+    QString getSelectText() const;
+    SelectedTextRange &textRange() { return _textRange; }
+    const BackFrontLastCharPos &lastCharPos() const { return _lastCharPos; }
+    ResizableRectBox &areaBox() { return _resizableBox; }
+    TextSelectionContextTools *contextTools() const { return _contextTools.get(); }
 
     // Links under the pointer (PDF pages only; OFD pages report none). 0 when a link is under the document
     // point (its tip is shown, and with click set its action runs), -1 otherwise, and -1 at once when a
@@ -176,6 +190,13 @@ private:
     QPoint documentPoint(const QPointF &position) const;
     // The image size for a page rectangle at this widget's pixel ratio, capped at kMaxImageSide.
     QSize imageSizeFor(const QRect &pageRect) const;
+    // The selection tool's part of the pointer events.
+    // Press: true when it landed on a character (a character drag starts). Move: true when the ordinary
+    // handling should follow (the pointer is not dragging).
+    bool selectPress(QMouseEvent *event, const QPoint &point, int page);
+    bool selectMove(QMouseEvent *event, const QPoint &point);
+    void selectRelease(QMouseEvent *event);
+    void hideContextTools();
 
     QPointer<Engineer> _document;
     PageNavigation *_pageNavigation = nullptr;
@@ -202,5 +223,16 @@ private:
     QColor _background{0xF3, 0xF5, 0xF8};
     bool _handDragging = false;
     QPoint _dragPoint;
+    QPoint _selectStartPoint;
+    QRect _selectBox;
     MouseShape _mouseShape = SelectTool;
+    bool _selecting = false;
+    bool _charSelecting = false;
+    int _selectPage = -1;
+    SelectedTextRange _textRange{this};
+    ResizableRectBox _resizableBox{this};
+    BackFrontLastCharPos _lastCharPos;
+    std::unique_ptr<TextSelectionContextTools> _contextTools;
+    // A highlight could not be built because a render held the engine: paint again shortly.
+    bool _selectionRepaintQueued = false;
 };

@@ -92,4 +92,29 @@ bool runQpdf(const QStringList &arguments)
     return qpdf.exitStatus() == QProcess::NormalExit && (qpdf.exitCode() == 0 || qpdf.exitCode() == 3);
 }
 
+std::string linksPdf()
+{
+    const std::string page4 = std::to_string(pageObjectNumber(4)) + " 0 R";
+    const std::string page2 = std::to_string(pageObjectNumber(2)) + " 0 R";
+    auto link = [](int row, const std::string &target) {
+        const int y = 10 + row * 100;
+        return "<< /Type /Annot /Subtype /Link /Rect [10 " + std::to_string(y) + " 110 " + std::to_string(y + 50) +
+               "] " + target + " >> ";
+    };
+    const std::string annotations =
+        "/Annots [" + link(0, "/A << /S /URI /URI (https://example.com/a?b=1) >>") +
+        link(1, "/Dest [" + page4 + " /XYZ 100 200 1.5]") +
+        link(2, "/A << /S /GoToR /F (other.pdf) /D [0 /Fit] >>") +
+        link(3, "/A << /S /Launch /F << /Type /Filespec /F (x.txt) /UF " +
+                    utf16String(QString::fromUtf8("文档/说明 1.txt")) + " >> >>") +
+        link(4, "/A << /S /JavaScript /JS (app.alert) >>") + link(5, "/Dest (chapter)") +
+        link(6, "/A << /S /GoTo /D [" + page2 + " /Fit] >>") + link(7, "/A << /S /Launch /F (/opt/tool) >>") +
+        // Two overlapping links: the later one is on top.
+        "<< /Type /Annot /Subtype /Link /Rect [300 10 400 60] /A << /S /URI /URI (https://below.example) >> >> "
+        "<< /Type /Annot /Subtype /Link /Rect [350 10 450 60] /A << /S /URI /URI (https://above.example) >> >> "
+        "<< /Type /Annot /Subtype /Text /Rect [300 300 400 400] >>]";
+    const std::string names = "/Names << /Dests << /Names [(chapter) [" + page2 + " /XYZ null 300 0]] >> >>";
+    return pagesPdf(5, {}, {annotations}, {}, names);
+}
+
 }  // namespace torvic::test

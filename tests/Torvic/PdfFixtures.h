@@ -36,4 +36,11 @@ bool writeBytes(const QString &path, const std::string &bytes);
 // Runs qpdf with the arguments; true when it exits with 0 (or 3, warnings only).
 bool runQpdf(const QStringList &arguments);
 
+// Five pages of pagesPdf; page 0 carries one link per action kind, row r (from 0) a 100 x 50 point rectangle
+// from (10, 10 + 100 r) in page points (origin bottom left): 0 a URI (https://example.com/a?b=1), 1 a
+// destination on page 4, 2 a remote go-to (other.pdf), 3 a launch of a file, 4 a script, 5 a named
+// destination on page 2, 6 a go-to action to page 2, 7 a launch of /opt/tool. Two overlapping URI links
+// lie at x 300..400 and 350..450 of row 0, and a text annotation at (300, 300)..(400, 400).
+std::string linksPdf();
+
 }  // namespace torvic::test

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QStringList>
+#include <QTransform>
 
 #include "IDocument.h"
 #include "IPage.h"
@@ -13,16 +15,25 @@ namespace {
 
 using Call = FakeEngine::Call;
 
-// One run of characters laid out left to right, each 10 units wide, on a 12-unit line near the page top.
+// The page's text in lines (split at '\n', which is no character itself), each character 10 units wide and
+// 12 high, line k from the page's top left at (0, 10 + 20 k) in page units (origin top left, y down).
 class FakeTextPage : public ofd::ITextContainer {
 public:
-    FakeTextPage(FakeEngine &engine, int pageNo, const std::string &text, double pageHeight)
-        : ITextContainer(pageNo), _engine(engine), _text(QString::fromStdString(text))
+    FakeTextPage(FakeEngine &engine, int pageNo, const std::string &text)
+        : ITextContainer(pageNo), _engine(engine)
     {
-        for (int i = 0; i < _text.size(); ++i)
-            _boxes.append(QRectF(10.0 * i, pageHeight - 20, 10, 12));
-        if (!_text.isEmpty())
-            _elements.emplace_back(0, QRectF(0, pageHeight - 20, 10.0 * _text.size(), 12), text);
+        const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
+        for (int k = 0; k < lines.size(); ++k) {
+            const QString &line = lines[k];
+            for (int i = 0; i < line.size(); ++i) {
+                _boxes.append(QRectF(10.0 * i, 10.0 + 20 * k, 10, 12));
+                _lines.append(k);
+            }
+            _text += line;
+            if (!line.isEmpty())
+                _elements.emplace_back(int(_elements.size()), QRectF(0, 10.0 + 20 * k, 10.0 * line.size(), 12),
+                                       line.toStdString());
+        }
     }
 
     bool isEmpty() const override { return _text.isEmpty(); }
@@ -38,22 +49,40 @@ public:
         Call call(_engine);
         return std::vector<QChar>(_text.begin(), _text.end());
     }
+    // The character whose box holds the point, else the nearest one within the tolerances.
     int getCharIndexAtPos(double x, double y, double xTolerance, double yTolerance) const override
     {
         Call call(_engine);
+        int nearest = -1;
+        double best = 0;
         for (int i = 0; i < _boxes.size(); ++i) {
-            if (_boxes[i].adjusted(-xTolerance, -yTolerance, xTolerance, yTolerance).contains(x, y))
+            if (_boxes[i].contains(x, y))
                 return i;
+            if (!_boxes[i].adjusted(-xTolerance, -yTolerance, xTolerance, yTolerance).contains(x, y))
+                continue;
+            const QPointF d = _boxes[i].center() - QPointF(x, y);
+            const double distance = d.x() * d.x() + d.y() * d.y();
+            if (nearest < 0 || distance < best)
+                nearest = i, best = distance;
         }
-        return -1;
+        return nearest;
     }
     int getCharIndexAtPos(double x, double y) const override { return getCharIndexAtPos(x, y, 0, 0); }
     QChar getUnicode(int index) override { return index >= 0 && index < _text.size() ? _text[index] : QChar(); }
+    // One rectangle per line the range touches.
     QList<QRectF> getTextRects(int start, int count) const override
     {
-        if (start < 0 || start >= _boxes.size() || count <= 0)
-            return {};
-        return {_boxes[start].united(_boxes[qMin<int>(start + count, _boxes.size()) - 1])};
+        Call call(_engine);
+        QList<QRectF> rects;
+        if (start < 0 || count <= 0)
+            return rects;
+        for (int i = start; i < qMin<int>(start + count, _boxes.size()); ++i) {
+            if (i > start && _lines[i] == _lines[i - 1])
+                rects.last() = rects.last().united(_boxes[i]);
+            else
+                rects.append(_boxes[i]);
+        }
+        return rects;
     }
     int countChars() const override { return _text.size(); }
     QRectF getCharBox(int index) override { return index >= 0 && index < _boxes.size() ? _boxes[index] : QRectF(); }
@@ -64,8 +93,33 @@ private:
     FakeEngine &_engine;
     QString _text;
     QList<QRectF> _boxes;
+    QList<int> _lines;  // the line of each character
     std::vector<ofd::TextElement> _elements;
 };
+
+// The display of a page of `units` in the device rectangle, turned by quarter turns clockwise.
+QTransform displayMatrix(const QRectF &device, int rotate, QSizeF units)
+{
+    QTransform matrix;
+    matrix.translate(device.x(), device.y());
+    switch (rotate & 3) {
+    case 1:
+        matrix.translate(device.width(), 0).rotate(90);
+        break;
+    case 2:
+        matrix.translate(device.width(), device.height()).rotate(180);
+        break;
+    case 3:
+        matrix.translate(0, device.height()).rotate(270);
+        break;
+    default:
+        break;
+    }
+    const bool turned = rotate & 1;
+    matrix.scale((turned ? device.height() : device.width()) / units.width(),
+                 (turned ? device.width() : device.height()) / units.height());
+    return matrix;
+}
 
 // Pages paint a plain colour that tells the page (page n: hue 40 n) over a white frame.
 QColor pageColour(int page)
@@ -111,17 +165,23 @@ public:
         return image;
     }
     ofd::ITextContainer *getTextPage() const override { return _text; }
-    // Pages shown unturned only: the device rectangle scaled onto the page size.
+    // The page scaled into the device rectangle and turned clockwise by quarter turns.
     QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
                          int deviceY) override
     {
-        if (rotate != 0 || sizeX <= 0 || sizeY <= 0)
+        if (sizeX <= 0 || sizeY <= 0 || _engine.config.pageSize.isEmpty())
             return QPointF(-1, -1);
-        const QSize units = _engine.config.pageSize;
-        return QPointF(double(deviceX - startX) * units.width() / sizeX,
-                       double(deviceY - startY) * units.height() / sizeY);
+        const QTransform matrix = displayMatrix(QRectF(startX, startY, sizeX, sizeY), rotate, _engine.config.pageSize);
+        return matrix.inverted().map(QPointF(deviceX, deviceY));
     }
-    QPoint pageToDevice(int, int, int, int, int, double, double) override { return QPoint(-1, -1); }
+    QPoint pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX,
+                        double pageY) override
+    {
+        if (sizeX <= 0 || sizeY <= 0 || _engine.config.pageSize.isEmpty())
+            return QPoint(-1, -1);
+        const QTransform matrix = displayMatrix(QRectF(startX, startY, sizeX, sizeY), rotate, _engine.config.pageSize);
+        return matrix.map(QPointF(pageX, pageY)).toPoint();
+    }
     int getElementObjectTypeAtPoint(const QPoint &) override { return 0; }
     ofd::ILinkContainer *getLinkAtPoint(const QPointF &point) override
     {
@@ -147,7 +207,7 @@ public:
         const int count = engine.config.pageCount;
         for (int i = 0; i < count; ++i) {
             const std::string text = i < int(engine.config.pageTexts.size()) ? engine.config.pageTexts[i] : "";
-            _texts.push_back(std::make_unique<FakeTextPage>(engine, i, text, engine.config.pageSize.height()));
+            _texts.push_back(std::make_unique<FakeTextPage>(engine, i, text));
             _pages.push_back(std::make_unique<FakePage>(engine, i, _texts.back().get()));
         }
     }
@@ -296,10 +356,16 @@ void FakeEngine::releaseRenders()
     _changed.notify_all();
 }
 
-bool FakeEngine::waitForRenderStarted(std::chrono::milliseconds timeout)
+bool FakeEngine::waitForRenderStarted(std::chrono::milliseconds timeout, int atLeast)
 {
     std::unique_lock<std::mutex> lock(_mutex);
-    return _changed.wait_for(lock, timeout, [this] { return _rendersStarted > 0; });
+    return _changed.wait_for(lock, timeout, [this, atLeast] { return _rendersStarted >= atLeast; });
+}
+
+int FakeEngine::rendersStarted() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _rendersStarted;
 }
 
 void FakeEngine::waitWhileHeld()

@@ -45,7 +45,7 @@ struct FakeEngineConfig {
     std::string password;  // non-empty: the open asks the callback once and needs this text
     bool renderFails = false;  // render gives a null image
     std::chrono::milliseconds renderDelay{0};
-    // Text of each page (UTF-8), one run per page; pages beyond the list have no text.
+    // Text of each page (UTF-8), one run per line ('\n' breaks lines); pages beyond the list have no text.
     std::vector<std::string> pageTexts;
     bool signatures = false;
     std::vector<FakeLink> links;
@@ -88,8 +88,10 @@ public:
     // Renders wait at their start while held; releasing lets every waiting and later render through.
     void holdRenders();
     void releaseRenders();
-    // Waits (up to the timeout) until some render has started; false when none did.
-    bool waitForRenderStarted(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Waits (up to the timeout) until some render has started (at least `atLeast` since the state was made);
+    // false when none did.
+    bool waitForRenderStarted(std::chrono::milliseconds timeout = std::chrono::seconds(10), int atLeast = 1);
+    int rendersStarted() const;
 
     // A new handler over this state; the caller owns it.
     ofd::IFileHandler *makeHandler();

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "Canvas.h"
+#include "CanvasFixtures.h"
 #include "FakeEngine.h"
 #include "LinkTips.h"
 #include "PageNavigation.h"
@@ -51,13 +52,7 @@ struct LinkFixture {
         document = openFakeDocument(engine, "pdf");
         if (renders == Held)
             engine->holdRenders();
-        canvas.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        canvas.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        canvas.setScreenDpi(72);
-        canvas.resize(1000, 700);
-        canvas.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&canvas));
-        canvas.setDocument(document.get());
+        showCanvas(canvas, document.get());
         Canvas::setLinkDialogs(
             [this](QWidget *, const QString &address) {
                 questions << address;

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "Canvas.h"
+#include "CanvasFixtures.h"
 #include "FakeEngine.h"
 #include "GuiTestSupport.h"
 #include "PageNavigation.h"
@@ -25,13 +26,7 @@ struct CanvasFixture {
         engine->config.pageCount = pages;
         engine->config.pageSize = pageSize;
         document = openFakeDocument(engine, suffix);
-        canvas.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        canvas.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        canvas.setScreenDpi(72);
-        canvas.resize(view);
-        canvas.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&canvas));
-        canvas.setDocument(document.get());
+        showCanvas(canvas, document.get(), view);
     }
     // The image size the canvas asks for a page as it is laid out now (device pixel ratio 1 offscreen).
     QSize imageSize(int page) const { return canvas.getPageGeometries(page).size(); }

@@ -1,0 +1,64 @@
+#pragma once
+// Pointer helpers for the canvas's tests: where a character of a page is on the viewport, and drags.
+
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "Canvas.h"
+#include "Engineer.h"
+#include "IPage.h"
+
+namespace marvane::test {
+
+// Shows the canvas at the given viewport size without scroll bars, laid out at 72 dpi (one point to a
+// pixel), and binds the document.
+inline void showCanvas(Canvas &canvas, Engineer *document, QSize view = {1000, 700})
+{
+    canvas.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    canvas.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    canvas.setScreenDpi(72);
+    canvas.resize(view);
+    canvas.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    canvas.setDocument(document);
+}
+
+// The viewport point over the centre of a character of a laid-out page (asked of the page's engine, so it
+// holds for fake and real documents); (-1, -1) when the page or character is missing.
+inline QPoint charPoint(Canvas &canvas, int page, int index)
+{
+    Engineer *document = canvas.document();
+    const QRect rect = canvas.getPageGeometries(page);
+    if (!document || rect.isNull())
+        return QPoint(-1, -1);
+    std::lock_guard<QRecursiveMutex> lock(document->engineLock());
+    ofd::IPage *engine = document->getPageByNo(page);
+    ofd::ITextContainer *text = engine ? engine->getTextPage() : nullptr;
+    if (!text || index < 0 || index >= text->countChars())
+        return QPoint(-1, -1);
+    const QPointF centre = text->getCharBox(index).center();
+    const QPoint device = engine->pageToDevice(rect.x(), rect.y(), rect.width(), rect.height(),
+                                               canvas.convert2Rotation(), centre.x(), centre.y());
+    return device - canvas.viewportRect().topLeft();
+}
+
+// A left-button drag on the canvas through the given viewport points: press at the first, move through the
+// rest; the release is left to the caller (state between moves can then be looked at).
+inline void dragThrough(Canvas &canvas, std::initializer_list<QPoint> points)
+{
+    QWidget *view = canvas.viewport();
+    auto it = points.begin();
+    QTest::mousePress(view, Qt::LeftButton, {}, *it);
+    for (++it; it != points.end(); ++it)
+        QTest::mouseMove(view, *it);
+}
+
+inline void release(Canvas &canvas, QPoint at)
+{
+    QTest::mouseRelease(canvas.viewport(), Qt::LeftButton, {}, at);
+}
+
+}  // namespace marvane::test

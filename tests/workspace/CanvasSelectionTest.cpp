@@ -1,0 +1,330 @@
+// Text selection with the canvas's selection tool over fake pages: drags and the ranges they leave, the
+// highlight looked at through grab(), copying, the pointer shapes, and pointer moves during a render.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+
+#include "Canvas.h"
+#include "CanvasFixtures.h"
+#include "FakeEngine.h"
+#include "GuiTestSupport.h"
+#include "SvgRadioBox.h"
+#include "TextSelectionContextTools.h"
+
+using namespace marvane::test;
+
+namespace {
+
+// Page 0: three lines, 26 + 26 + 5 characters, the last two of them spaces; page 1: two lines. At 72 dpi
+// the 400 x 300 pt pages lie at (300, 6) and (300, 309) of a 1000 x 700 view, one point to a pixel.
+const std::vector<std::string> kTexts = {"abcdefghijklmnopqrstuvwxyz\nABCDEFGHIJKLMNOPQRSTUVWXYZ\nend  ",
+                                         "0123456789\nsecond line"};
+
+struct SelectionFixture {
+    explicit SelectionFixture(std::vector<FakeLink> links = {})
+    {
+        engine = std::make_shared<FakeEngine>();
+        engine->config.pageCount = 2;
+        engine->config.pageSize = {400, 300};
+        engine->config.pageTexts = kTexts;
+        engine->config.links = std::move(links);
+        document = openFakeDocument(engine, "pdf");
+        showCanvas(canvas, document.get());
+    }
+    QPoint at(int page, int index) { return charPoint(canvas, page, index); }
+    // Paints until both pages show their images.
+    void waitForImages()
+    {
+        grabImage(canvas);
+        QTRY_VERIFY(canvas.hasCachedImage(0) && canvas.hasCachedImage(1));
+    }
+    QColor pixel(QPoint documentPoint) { return grabImage(canvas).pixelColor(documentPoint); }
+
+    std::shared_ptr<FakeEngine> engine;
+    std::shared_ptr<Engineer> document;
+    Canvas canvas;
+};
+
+// The colour of a fake page's image under the selection highlight.
+QColor highlighted(const QColor &page)
+{
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(page);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor(100, 149, 237, 80));
+    painter.end();
+    return image.pixelColor(0, 0);
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+}
+
+struct Range {
+    int page, index, count;
+};
+
+}  // namespace
+
+TEST(CanvasSelectionTest, DragsSelectBetweenThePressedCharacterAndThePointer)
+{
+    // A character of a page, or a plain viewport point.
+    struct Point {
+        Point(int page, int index) : page(page), index(index) {}
+        Point(QPoint raw) : raw(raw) {}
+        int page = -1, index = -1;
+        QPoint raw;
+    };
+    struct Case {
+        const char *name;
+        Point press;
+        std::vector<Point> moves;
+        std::vector<Range> ranges;
+        QString text;
+    } cases[] = {
+        {"10 to 14", {0, 10}, {{0, 14}}, {{0, 10, 5}}, "klmno"},
+        {"10 to 6 to 3", {0, 10}, {{0, 6}, {0, 3}}, {{0, 3, 8}}, "defghijk"},
+        {"back and forth keeps the pressed character", {0, 10}, {{0, 6}, {0, 14}}, {{0, 10, 5}}, "klmno"},
+        {"down-left over two lines", {0, 10}, {{0, 26 + 4}}, {{0, 10, 21}}, "klmnopqrstuvwxyzABCDE"},
+        {"up-right over two lines", {0, 26 + 4}, {{0, 20}}, {{0, 20, 11}}, "uvwxyzABCDE"},
+        {"a click selects nothing", {0, 10}, {}, {{0, -1, -1}}, ""},
+        // Page 1 is entered above its text at page point (32, 2): its range starts at the first character
+        // right of and below that point (4), and runs to the one under the pointer.
+        {"onto the next page",
+         {0, 10},
+         {{0, 20}, QPoint(332, 311), {1, 8}},
+         {{0, 10, 11}, {1, 4, 5}},
+         "klmnopqrstu45678"},
+        // Up onto page 0: from the character under the pointer to the page's last one that is not a space.
+        {"back onto the page before", {1, 5}, {{0, 30}}, {{0, 30, 25}, {1, -1, -1}}, "EFGHIJKLMNOPQRSTUVWXYZend"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectionFixture f;
+        auto point = [&](const Point &p) { return p.page < 0 ? p.raw : f.at(p.page, p.index); };
+        QWidget *view = f.canvas.viewport();
+        QTest::mousePress(view, Qt::LeftButton, {}, point(c.press));
+        QPoint last = point(c.press);
+        for (const Point &move : c.moves)
+            QTest::mouseMove(view, last = point(move));
+        release(f.canvas, last);
+        SelectedTextRange &range = f.canvas.textRange();
+        EXPECT_EQ(range.selectedPages().size(), int(c.ranges.size()));
+        for (const Range &r : c.ranges) {
+            SCOPED_TRACE(r.page);
+            EXPECT_EQ(range.getCharIndex(r.page), r.index);
+            EXPECT_EQ(range.getCharCount(r.page), r.count);
+        }
+        EXPECT_EQ(f.canvas.getSelectText(), c.text);
+    }
+}
+
+TEST(CanvasSelectionTest, DragAgainstTheTextRemembersThePressedCharacterUntilRelease)
+{
+    SelectionFixture f;
+    dragThrough(f.canvas, {f.at(0, 10), f.at(0, 6)});
+    SelectedTextRange &range = f.canvas.textRange();
+    EXPECT_EQ(range.getCharIndex(0), 6);
+    EXPECT_EQ(range.getCharCount(0), 5);
+    EXPECT_EQ(range.getDirection(0), SelectedTextRange::BackToFront);
+    EXPECT_EQ(f.canvas.lastCharPos().getLastCharPos(0), 10);
+    EXPECT_EQ(range.getSelectStartCharPos(0), 10);
+    release(f.canvas, f.at(0, 6));
+    EXPECT_TRUE(f.canvas.lastCharPos().isEmpty());
+    EXPECT_EQ(range.getCharIndex(0), 6);
+}
+
+TEST(CanvasSelectionTest, HighlightShowsOverSelectedCharactersWithTheSelectionToolOnly)
+{
+    SelectionFixture f;
+    f.waitForImages();
+    dragThrough(f.canvas, {f.at(0, 10), f.at(0, 14)});
+    release(f.canvas, f.at(0, 14));
+    const QColor page = f.pixel({360, 100});  // page 0 away from its text
+    // Characters 10..14 cover page points (100, 10)..(150, 22): document (400, 16)..(450, 28).
+    EXPECT_TRUE(near(f.pixel({425, 22}), highlighted(page))) << f.pixel({425, 22}).name().toStdString();
+    EXPECT_EQ(f.pixel({455, 22}), page);  // character 15
+    EXPECT_EQ(f.pixel({425, 34}), page);  // below the line
+    EXPECT_EQ(f.canvas.textRange().getSelRects(0, f.canvas.getPageGeometries(0)), QList<QRectF>{QRectF(100, 10, 50, 12)});
+
+    f.canvas.setMouseShape(Canvas::HandTool);
+    EXPECT_EQ(f.pixel({425, 22}), page);
+    f.canvas.setMouseShape(Canvas::SelectTool);
+    EXPECT_TRUE(near(f.pixel({425, 22}), highlighted(page)));
+}
+
+TEST(CanvasSelectionTest, ZoomAndTurnRebuildTheRectanglesAndKeepTheText)
+{
+    SelectionFixture f;
+    f.waitForImages();
+    dragThrough(f.canvas, {f.at(0, 10), f.at(0, 14)});
+    release(f.canvas, f.at(0, 14));
+    SelectedTextRange &range = f.canvas.textRange();
+    ASSERT_FALSE(range.getSelRects(0, f.canvas.getPageGeometries(0)).isEmpty());
+
+    f.canvas.setZoomFactor(2.0);
+    QRect rect = f.canvas.getPageGeometries(0);
+    ASSERT_EQ(rect, QRect(100, 6, 800, 600));
+    EXPECT_TRUE(range.needsSelRects(0, rect));
+    f.waitForImages();
+    // At twice the size the characters cover document (300, 26)..(400, 50).
+    const QColor page = f.pixel({450, 200});
+    EXPECT_TRUE(near(f.pixel({350, 38}), highlighted(page)));
+    EXPECT_EQ(f.pixel({250, 38}), page);
+    EXPECT_EQ(range.getSelRects(0, rect), QList<QRectF>{QRectF(200, 20, 100, 24)});
+    EXPECT_EQ(f.canvas.getSelectText(), "klmno");
+
+    // A quarter turn clockwise puts the line on the right edge, running down.
+    f.canvas.setZoomFactor(1.0);
+    f.canvas.autoRotate();
+    rect = f.canvas.getPageGeometries(0);
+    ASSERT_EQ(rect.size(), QSize(300, 400));
+    EXPECT_TRUE(range.needsSelRects(0, rect));
+    EXPECT_EQ(range.getSelRects(0, rect), QList<QRectF>{QRectF(278, 100, 12, 50)});
+    EXPECT_EQ(f.canvas.getSelectText(), "klmno");
+}
+
+TEST(CanvasSelectionTest, CopyPutsAllPagesInOrderOnTheClipboardAndHidesTheTools)
+{
+    SelectionFixture f;
+    TextSelectionContextTools *tools = f.canvas.contextTools();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_FALSE(tools->isVisible());
+    EXPECT_EQ(tools->size(), QSize(100, 50));
+    EXPECT_EQ(tools->copyButton()->size(), QSize(60, 20));
+
+    const QPoint end = f.at(1, 8);
+    dragThrough(f.canvas, {f.at(0, 10), f.at(0, 20), QPoint(332, 311), end});
+    release(f.canvas, end);
+    ASSERT_TRUE(tools->isVisible());
+    EXPECT_TRUE(tools->isContextToolsVisible());
+    EXPECT_EQ(tools->pos(), f.canvas.viewport()->mapToGlobal(end) - QPoint(20, 20));
+    QGuiApplication::clipboard()->setText("before");
+    QTest::mouseClick(tools->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "klmnopqrstu45678");
+    EXPECT_FALSE(tools->isVisible());
+    EXPECT_FALSE(tools->isContextToolsVisible());
+
+    // A click on a character shows the tools too, and copies an empty text.
+    QTest::mouseClick(f.canvas.viewport(), Qt::LeftButton, {}, f.at(0, 3));
+    ASSERT_TRUE(tools->isVisible());
+    QTest::mouseClick(tools->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+
+    // A new press hides them, and so does scrolling; a press beside the text shows nothing on release.
+    QTest::mouseClick(f.canvas.viewport(), Qt::LeftButton, {}, f.at(0, 3));
+    ASSERT_TRUE(tools->isVisible());
+    QTest::mousePress(f.canvas.viewport(), Qt::LeftButton, {}, QPoint(600, 200));
+    EXPECT_FALSE(tools->isVisible());
+    QTest::mouseRelease(f.canvas.viewport(), Qt::LeftButton, {}, QPoint(600, 200));
+    EXPECT_FALSE(tools->isVisible());
+    EXPECT_FALSE(f.canvas.textRange().isCharSel());
+    QTest::mouseClick(f.canvas.viewport(), Qt::LeftButton, {}, f.at(0, 3));
+    ASSERT_TRUE(tools->isVisible());
+    f.canvas.verticalScrollBar()->setRange(0, 100);
+    f.canvas.verticalScrollBar()->setValue(40);
+    EXPECT_FALSE(tools->isVisible());
+}
+
+TEST(CanvasSelectionTest, PointerShapes)
+{
+    // A link on page 1 at page points (200, 200)..(250, 250): document (500, 509)..(550, 559).
+    FakeLink link{1, QRectF(200, 200, 50, 50), {}};
+    link.target.type = ofd::ILinkContainer::LinkTarget_s::Page;
+    SelectionFixture f({link});
+    QWidget *view = f.canvas.viewport();
+    auto shape = [&] { return view->cursor().shape(); };
+    const QPoint blank(600, 200), onLink(520, 530);
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+        Qt::CursorShape expected;
+    } steps[] = {
+        {"selection tool at rest", [&] { QTest::mouseMove(view, blank); }, Qt::ArrowCursor},
+        {"over a character", [&] { QTest::mouseMove(view, f.at(0, 3)); }, Qt::IBeamCursor},
+        {"over a link", [&] { QTest::mouseMove(view, onLink); }, Qt::PointingHandCursor},
+        {"off the link again", [&] { QTest::mouseMove(view, blank); }, Qt::ArrowCursor},
+        {"selecting, pointer off the text",
+         [&] {
+             QTest::mousePress(view, Qt::LeftButton, {}, f.at(0, 3));
+             QTest::mouseMove(view, blank);
+         },
+         Qt::IBeamCursor},
+        {"released", [&] { release(f.canvas, blank); }, Qt::ArrowCursor},
+        {"hand tool over a character",
+         [&] {
+             f.canvas.setMouseShape(Canvas::HandTool);
+             QTest::mouseMove(view, f.at(0, 3));
+         },
+         Qt::OpenHandCursor},
+        {"hand tool over a link", [&] { QTest::mouseMove(view, onLink); }, Qt::PointingHandCursor},
+        {"hand tool off the link", [&] { QTest::mouseMove(view, blank); }, Qt::OpenHandCursor},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(shape(), step.expected);
+    }
+}
+
+TEST(CanvasSelectionTest, AreaDragSetsTheBoxOnlyFromSixPixelsAndTheBoxShowsAnArrow)
+{
+    SelectionFixture f;
+    QWidget *view = f.canvas.viewport();
+    // Pressed below the text of page 0 (document (350, 96)), off any character.
+    const QPoint press(350, 96);
+    dragThrough(f.canvas, {press, press + QPoint(-5, -5)});
+    release(f.canvas, press + QPoint(-5, -5));
+    EXPECT_TRUE(f.canvas.areaBox().getRect().isNull());
+    EXPECT_FALSE(f.canvas.contextTools()->isVisible());
+
+    // Up and left over the second line (document y 36..48).
+    const QPoint corner(305, 40);
+    dragThrough(f.canvas, {press, corner});
+    release(f.canvas, corner);
+    EXPECT_EQ(f.canvas.areaBox().getRect(), QRect(305, 40, 45, 56));
+    EXPECT_FALSE(f.canvas.textRange().isCharSel());
+    EXPECT_FALSE(f.canvas.contextTools()->isVisible());
+    QTest::mouseMove(view, f.at(0, 26 + 2));  // a character inside the box
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(view, f.at(0, 2));  // one outside it
+    EXPECT_EQ(view->cursor().shape(), Qt::IBeamCursor);
+}
+
+TEST(CanvasSelectionTest, PointerMovesAndPaintingDoNotWaitForARender)
+{
+    SelectionFixture f;
+    f.waitForImages();
+    dragThrough(f.canvas, {f.at(0, 10), f.at(0, 14)});
+    release(f.canvas, f.at(0, 14));
+    const QPoint onChar = f.at(0, 3);
+    const QPoint documentPoint = onChar + f.canvas.viewportRect().topLeft();
+    ASSERT_EQ(f.canvas.evaluateSelCharIndexByPoint(documentPoint), 3);
+
+    // A render for another view holds the engine.
+    f.engine->holdRenders();
+    const int started = f.engine->rendersStarted();
+    RenderOptions thumb;
+    thumb.isPageThumb = true;
+    f.canvas.requestPage(1, QSize(40, 30), thumb);
+    ASSERT_TRUE(f.engine->waitForRenderStarted(std::chrono::seconds(10), started + 1));
+    EXPECT_EQ(f.canvas.evaluateSelCharIndexByPoint(documentPoint), -1);
+    QTest::mouseMove(f.canvas.viewport(), onChar);
+    EXPECT_EQ(f.canvas.viewport()->cursor().shape(), Qt::ArrowCursor);
+    // The highlight needs the engine again after a turn back and forth: the paint goes on without it.
+    f.canvas.textRange().clearAllSelRects();
+    const QColor page = f.pixel({360, 100});
+    EXPECT_EQ(f.pixel({425, 22}), page);
+
+    f.engine->releaseRenders();
+    QTRY_COMPARE(f.canvas.evaluateSelCharIndexByPoint(documentPoint), 3);
+    QTRY_VERIFY(near(f.pixel({425, 22}), highlighted(page)));
+    QTest::mouseMove(f.canvas.viewport(), f.at(0, 4));
+    EXPECT_EQ(f.canvas.viewport()->cursor().shape(), Qt::IBeamCursor);
+}
