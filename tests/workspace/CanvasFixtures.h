@@ -45,6 +45,24 @@ inline QPoint charPoint(Canvas &canvas, int page, int index)
     return device - canvas.viewportRect().topLeft();
 }
 
+// Paints, then waits until every page in view has its image and no render holds the engine any more:
+// pointer lookups skip while a render holds it, and a PDF page has text only after its first render.
+inline bool settleRenders(Canvas &canvas)
+{
+    canvas.grab();
+    return QTest::qWaitFor(
+        [&canvas] {
+            for (int page = 0; page < canvas.document()->pageCount(); ++page) {
+                const QRect rect = canvas.getPageGeometries(page);
+                if (rect.intersects(canvas.viewportRect()) && !canvas.hasCachedImage(page))
+                    return false;
+            }
+            std::unique_lock<QRecursiveMutex> lock(canvas.document()->engineLock(), std::try_to_lock);
+            return lock.owns_lock();
+        },
+        30000);
+}
+
 // A left-button drag on the canvas through the given viewport points: press at the first, move through the
 // rest; the release is left to the caller (state between moves can then be looked at).
 inline void dragThrough(Canvas &canvas, std::initializer_list<QPoint> points)

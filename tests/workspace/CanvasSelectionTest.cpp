@@ -34,14 +34,10 @@ struct SelectionFixture {
         engine->config.links = std::move(links);
         document = openFakeDocument(engine, "pdf");
         showCanvas(canvas, document.get());
+        EXPECT_TRUE(settleRenders(canvas));
     }
     QPoint at(int page, int index) { return charPoint(canvas, page, index); }
-    // Paints until both pages show their images.
-    void waitForImages()
-    {
-        grabImage(canvas);
-        QTRY_VERIFY(canvas.hasCachedImage(0) && canvas.hasCachedImage(1));
-    }
+    void waitForImages() { EXPECT_TRUE(settleRenders(canvas)); }
     QColor pixel(QPoint documentPoint) { return grabImage(canvas).pixelColor(documentPoint); }
 
     std::shared_ptr<FakeEngine> engine;
