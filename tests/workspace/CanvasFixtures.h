@@ -26,9 +26,9 @@ inline void showCanvas(Canvas &canvas, Engineer *document, QSize view = {1000, 7
     canvas.setDocument(document);
 }
 
-// The viewport point over the centre of a character of a laid-out page (asked of the page's engine, so it
-// holds for fake and real documents); (-1, -1) when the page or character is missing.
-inline QPoint charPoint(Canvas &canvas, int page, int index)
+// The viewport point showing a point of a laid-out page, in the page's own units (mapped by the page's
+// engine, so it holds for fake and real documents); (-1, -1) when the page is missing.
+inline QPoint pagePoint(Canvas &canvas, int page, QPointF units)
 {
     Engineer *document = canvas.document();
     const QRect rect = canvas.getPageGeometries(page);
@@ -36,13 +36,32 @@ inline QPoint charPoint(Canvas &canvas, int page, int index)
         return QPoint(-1, -1);
     std::lock_guard<QRecursiveMutex> lock(document->engineLock());
     ofd::IPage *engine = document->getPageByNo(page);
+    if (!engine)
+        return QPoint(-1, -1);
+    return engine->pageToDevice(rect.x(), rect.y(), rect.width(), rect.height(), canvas.convert2Rotation(),
+                                units.x(), units.y()) -
+           canvas.viewportRect().topLeft();
+}
+
+// The page's character box, in the page's units; a null box when there is none.
+inline QRectF charBox(Canvas &canvas, int page, int index)
+{
+    Engineer *document = canvas.document();
+    if (!document)
+        return QRectF();
+    std::lock_guard<QRecursiveMutex> lock(document->engineLock());
+    ofd::IPage *engine = document->getPageByNo(page);
     ofd::ITextContainer *text = engine ? engine->getTextPage() : nullptr;
     if (!text || index < 0 || index >= text->countChars())
-        return QPoint(-1, -1);
-    const QPointF centre = text->getCharBox(index).center();
-    const QPoint device = engine->pageToDevice(rect.x(), rect.y(), rect.width(), rect.height(),
-                                               canvas.convert2Rotation(), centre.x(), centre.y());
-    return device - canvas.viewportRect().topLeft();
+        return QRectF();
+    return text->getCharBox(index);
+}
+
+// The viewport point over the centre of a character of a laid-out page; (-1, -1) when it is missing.
+inline QPoint charPoint(Canvas &canvas, int page, int index)
+{
+    const QRectF box = charBox(canvas, page, index);
+    return box.isNull() ? QPoint(-1, -1) : pagePoint(canvas, page, box.center());
 }
 
 // Paints, then waits until every page in view has its image and no render holds the engine any more:

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include <QDesktopServices>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -13,6 +14,8 @@
 #include "FakeEngine.h"
 #include "LinkTips.h"
 #include "PageNavigation.h"
+#include "PdfFixtures.h"
+#include "TestSupport.h"
 
 using namespace marvane::test;
 using Target = ofd::ILinkContainer::LinkTarget_s;
@@ -39,9 +42,25 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
+// Fake question and notice boxes (the question answered with answerYes) and a catcher of opened addresses.
+struct LinkWatch {
+    LinkWatch()
+    {
+        Canvas::setLinkDialogs(
+            [this](QWidget *, const QString &address) {
+                questions << address;
+                return answerYes;
+            },
+            [this](QWidget *, const QString &message) { notices << message; });
+    }
+    bool answerYes = false;
+    QStringList questions, notices;
+    UrlCatcher urls;
+};
+
 // Three 100 x 100 pt pages at 72 dpi in a 1000 x 700 view: page 0 lies at (450, 6); its one link covers the
 // page points (10, 10) to (40, 40), so the viewport point (470, 26) is on it and (520, 76) beside it.
-struct LinkFixture {
+struct LinkFixture : LinkWatch {
     enum Renders { Settled, Held };
     explicit LinkFixture(Target target, Renders renders = Settled)
     {
@@ -53,12 +72,6 @@ struct LinkFixture {
         if (renders == Held)
             engine->holdRenders();
         showCanvas(canvas, document.get());
-        Canvas::setLinkDialogs(
-            [this](QWidget *, const QString &address) {
-                questions << address;
-                return answerYes;
-            },
-            [this](QWidget *, const QString &message) { notices << message; });
         // A hover skips its lookup while a render holds the engine lock: let the first renders end.
         if (renders == Settled) {
             EXPECT_TRUE(QTest::qWaitFor([this] {
@@ -76,9 +89,6 @@ struct LinkFixture {
     std::shared_ptr<FakeEngine> engine;
     std::shared_ptr<Engineer> document;
     Canvas canvas;
-    bool answerYes = false;
-    QStringList questions, notices;
-    UrlCatcher urls;
 };
 
 Target uriTarget(const char *uri, int type = Target::Uri)
@@ -177,6 +187,76 @@ TEST(CanvasLinksTest, HoverDuringARenderDoesNotWaitForTheEngine)
     f.engine->releaseRenders();
     // Once the renders have let go of the engine, the same hover finds the link.
     EXPECT_TRUE(QTest::qWaitFor([&f] { return f.canvas.pointIntersectsLink(LinkFixture::onLink, false) == 0; }));
+}
+
+// Links of real PDF files through the PDF engine: the corpus's web link and table of contents, and the
+// engine tests' page of one link per action kind. Each case opens the file afresh, hovers the point (in page
+// points, origin bottom left) and clicks it.
+TEST(CanvasLinksTest, RealPdfLinksTipsAndClicks)
+{
+    QTemporaryDir folder;
+    const QString kinds = folder.filePath("links.pdf");
+    ASSERT_TRUE(torvic::test::writeBytes(kinds, torvic::test::linksPdf()));
+    const QString uriLink = corpusPath("pdf/uri_link.pdf"), outline = corpusPath("pdf/outline_links.pdf");
+    struct Case {
+        const char *name;
+        QString file;
+        QPointF point;
+        bool yes;
+        QString tip;       // empty: any tip
+        int gotoPage;      // -1: the page stays
+        QString asked;     // the address the question showed; empty: no question
+        QString opened;    // the address handed to the desktop; empty: none
+        QString noticed;   // a text the notice holds; empty: no notice
+    } cases[] = {
+        {"web link, No", uriLink, {155, 778}, false, "Open url: https://martin-thoma.com/", -1,
+         "https://martin-thoma.com/", "", ""},
+        {"web link, Yes", uriLink, {155, 778}, true, "Open url: https://martin-thoma.com/", -1,
+         "https://martin-thoma.com/", "https://martin-thoma.com/", ""},
+        {"contents: section 1", outline, {141, 687}, true, "Jump to: 2", 1, "", "", ""},
+        {"contents: section 9", outline, {141, 512}, true, "Jump to: 4", 3, "", "", ""},
+        {"URI action", kinds, {60, 35}, true, "Open url: https://example.com/a?b=1", -1, "https://example.com/a?b=1",
+         "https://example.com/a?b=1", ""},
+        {"destination on page 4", kinds, {60, 135}, true, "Jump to: 5", 4, "", "", ""},
+        {"remote go-to never opens", kinds, {60, 235}, true, "", -1, "", "", "other.pdf"},
+        {"launch of a file never opens", kinds, {60, 335}, true, "", -1, "", "", "1.txt"},
+        {"script is no link", kinds, {60, 435}, true, "", -1, "", "", ""},
+        {"go-to action to page 2", kinds, {60, 635}, true, "Jump to: 3", 2, "", "", ""},
+        {"launch of a program never starts", kinds, {60, 735}, true, "Launch: file:///opt/tool", -1, "", "",
+         "/opt/tool"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkWatch watch;
+        watch.answerYes = c.yes;
+        std::shared_ptr<Engineer> document = Engineer::makeEngineer(c.file);
+        ASSERT_NE(document, nullptr);
+        Canvas canvas;
+        showCanvas(canvas, document.get(), {1000, 900});
+        ASSERT_TRUE(settleRenders(canvas));  // a PDF page has its links once rendered
+        QSignalSpy moved(&canvas, &Canvas::pageGoto);
+        const int before = canvas.pageNavigation()->currentPage();
+        const QPoint at = pagePoint(canvas, 0, c.point);
+        QTest::mouseMove(canvas.viewport(), QPoint(2, 2));  // a move to where the last case left the pointer is dropped
+        QTest::mouseMove(canvas.viewport(), at);
+        const bool script = c.point.y() == 435;  // a script action leads nowhere: no link for the canvas
+        EXPECT_EQ(canvas.viewport()->cursor().shape(), script ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        if (!c.tip.isEmpty()) {
+            EXPECT_EQ(canvas.toolTip(), c.tip);
+        }
+        QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(canvas.pageNavigation()->currentPage(), c.gotoPage < 0 ? before : c.gotoPage);
+        ASSERT_EQ(moved.count(), c.gotoPage < 0 ? 0 : 1);
+        if (c.gotoPage >= 0) {
+            EXPECT_EQ(moved.at(0).at(0).toInt(), c.gotoPage);
+        }
+        EXPECT_EQ(watch.questions, c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
+        EXPECT_EQ(watch.urls.opened, c.opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(c.opened)});
+        ASSERT_EQ(watch.notices.size(), c.noticed.isEmpty() ? 0 : 1);
+        if (!c.noticed.isEmpty()) {
+            EXPECT_TRUE(watch.notices.first().contains(c.noticed)) << watch.notices.first().toStdString();
+        }
+    }
 }
 
 #include "CanvasLinksTest.moc"

@@ -1,5 +1,6 @@
-// Text selection with the canvas's selection tool over fake pages: drags and the ranges they leave, the
-// highlight looked at through grab(), copying, the pointer shapes, and pointer moves during a render.
+// Text selection with the canvas's selection tool, over fake pages and real documents: drags and the ranges
+// they leave, the highlight looked at through grab(), copying, the pointer shapes, and pointer moves during a
+// render.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include "FakeEngine.h"
 #include "GuiTestSupport.h"
 #include "SvgRadioBox.h"
+#include "TestSupport.h"
 #include "TextSelectionContextTools.h"
 
 using namespace marvane::test;
@@ -323,4 +325,179 @@ TEST(CanvasSelectionTest, PointerMovesAndPaintingDoNotWaitForARender)
     QTRY_VERIFY(near(f.pixel({425, 22}), highlighted(page)));
     QTest::mouseMove(f.canvas.viewport(), f.at(0, 4));
     EXPECT_EQ(f.canvas.viewport()->cursor().shape(), Qt::IBeamCursor);
+}
+
+// Selection on real documents: the characters are found through the engine, the expected text is the
+// engine's text of the range.
+namespace {
+
+struct RealDocument {
+    RealDocument(const QString &relative, QSize view)
+    {
+        document = Engineer::makeEngineer(corpusPath(relative));
+        EXPECT_NE(document, nullptr);
+        if (!document)
+            return;
+        showCanvas(canvas, document.get(), view);
+        EXPECT_TRUE(settleRenders(canvas));
+    }
+    // A press at the character's centre finds that character.
+    bool hits(int page, int index)
+    {
+        const QPoint point = charPoint(canvas, page, index);
+        return point.x() >= 0 && canvas.evaluateSelCharIndexByPoint(point + canvas.viewportRect().topLeft()) == index;
+    }
+    int charCount(int page)
+    {
+        std::lock_guard<QRecursiveMutex> lock(document->engineLock());
+        ofd::IPage *engine = document->getPageByNo(page);
+        return engine && engine->getTextPage() ? engine->getTextPage()->countChars() : 0;
+    }
+    QString text(int page, int index, int count)
+    {
+        std::lock_guard<QRecursiveMutex> lock(document->engineLock());
+        return document->getPageByNo(page)->getTextPage()->getStringAtPos(index, count);
+    }
+    // A character a with a - 7, a - 4 and a + 4 on its line, left to right, each hit at its centre.
+    int lineRun(int page)
+    {
+        for (int a = 10; a + 4 < charCount(page); ++a) {
+            const int run[] = {a - 7, a - 4, a, a + 4};
+            bool good = true;
+            for (int i = 0; i < 4 && good; ++i) {
+                const QPoint p = charPoint(canvas, page, run[i]);
+                good = hits(page, run[i]) && std::abs(p.y() - charPoint(canvas, page, a).y()) <= 2 &&
+                       (i == 0 || p.x() > charPoint(canvas, page, run[i - 1]).x());
+            }
+            if (good)
+                return a;
+        }
+        return -1;
+    }
+    // Characters i < j, j on a lower line and left of i, both hit at their centres.
+    std::pair<int, int> downLeft(int page)
+    {
+        const int count = charCount(page);
+        for (int i = 10; i < count; ++i) {
+            const QPoint from = charPoint(canvas, page, i);
+            if (!hits(page, i))
+                continue;
+            for (int j = i + 1; j < std::min(count, i + 300); ++j) {
+                const QPoint to = charPoint(canvas, page, j);
+                if (to.y() > from.y() + 5 && to.x() < from.x() - 5 && hits(page, j))
+                    return {i, j};
+            }
+        }
+        return {-1, -1};
+    }
+
+    std::shared_ptr<Engineer> document;
+    Canvas canvas;
+};
+
+}  // namespace
+
+TEST(CanvasSelectionRealTest, DragsOverRealText)
+{
+    for (const char *file : {"ofd/complex_text.ofd", "pdf/four_pages.pdf"}) {
+        SCOPED_TRACE(file);
+        RealDocument d(QString::fromLatin1(file), {1000, 1000});
+        ASSERT_NE(d.document, nullptr);
+        const int a = d.lineRun(0);
+        const auto [i, j] = d.downLeft(0);
+        ASSERT_GE(a, 0);
+        ASSERT_GE(i, 0);
+        struct Case {
+            const char *name;
+            std::vector<int> chars;  // pressed, then moved over
+            int index, count;
+        } cases[] = {
+            {"a to a + 4", {a, a + 4}, a, 5},
+            {"a to a - 4 to a - 7", {a, a - 4, a - 7}, a - 7, 8},
+            {"down-left over two lines", {i, j}, i, j - i + 1},
+            {"a click", {a}, -1, -1},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            QTest::mousePress(d.canvas.viewport(), Qt::LeftButton, {}, charPoint(d.canvas, 0, c.chars.front()));
+            for (size_t k = 1; k < c.chars.size(); ++k)
+                QTest::mouseMove(d.canvas.viewport(), charPoint(d.canvas, 0, c.chars[k]));
+            release(d.canvas, charPoint(d.canvas, 0, c.chars.back()));
+            EXPECT_TRUE(d.canvas.textRange().isCharSel());
+            EXPECT_EQ(d.canvas.textRange().getCharIndex(0), c.index);
+            EXPECT_EQ(d.canvas.textRange().getCharCount(0), c.count);
+            EXPECT_EQ(d.canvas.getSelectText(), c.count > 0 ? d.text(0, c.index, c.count) : QString());
+            EXPECT_TRUE(d.canvas.contextTools()->isVisible());
+        }
+    }
+}
+
+TEST(CanvasSelectionRealTest, DragOntoTheNextPageAndCopy)
+{
+    // Both pages of the PDF in view, so both have been rendered and have text.
+    RealDocument d("pdf/four_pages.pdf", {1000, 1800});
+    ASSERT_NE(d.document, nullptr);
+    const int a = d.lineRun(0);
+    const int b = d.lineRun(1);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    const QPoint end = charPoint(d.canvas, 1, b);
+    dragThrough(d.canvas, {charPoint(d.canvas, 0, a), charPoint(d.canvas, 0, a + 4), end});
+    release(d.canvas, end);
+    SelectedTextRange &range = d.canvas.textRange();
+    EXPECT_EQ(range.getCharIndex(0), a);
+    EXPECT_EQ(range.getCharCount(0), 5);
+    const int index = range.getCharIndex(1), count = range.getCharCount(1);
+    ASSERT_GE(index, 0);
+    EXPECT_LE(index, b);
+    EXPECT_GE(index + count - 1, b);
+    const QString expected = d.text(0, a, 5) + d.text(1, index, count);
+    EXPECT_EQ(d.canvas.getSelectText(), expected);
+
+    TextSelectionContextTools *tools = d.canvas.contextTools();
+    ASSERT_TRUE(tools->isVisible());
+    QGuiApplication::clipboard()->setText("before");
+    QTest::mouseClick(tools->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+    EXPECT_FALSE(tools->isVisible());
+}
+
+TEST(CanvasSelectionRealTest, HighlightIsRebuiltAfterAZoom)
+{
+    RealDocument d("pdf/four_pages.pdf", {1400, 1000});
+    ASSERT_NE(d.document, nullptr);
+    const int a = d.lineRun(0);
+    ASSERT_GE(a, 0);
+    dragThrough(d.canvas, {charPoint(d.canvas, 0, a), charPoint(d.canvas, 0, a + 4)});
+    release(d.canvas, charPoint(d.canvas, 0, a + 4));
+    const QString text = d.canvas.getSelectText();
+    // Highlighted pixels lean to blue (blue above red by about 40), whether over ink or paper.
+    auto blueShare = [&d](const QRectF &rect) {
+        const QImage shot = grabImage(d.canvas);
+        const QRect area = rect.toRect().translated(-d.canvas.viewportRect().topLeft()).adjusted(1, 1, -1, -1);
+        int blue = 0, all = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x, ++all)
+                blue += shot.pixelColor(x, y).blue() - shot.pixelColor(x, y).red() > 25;
+        return all ? double(blue) / all : 0.0;
+    };
+    QRect page = d.canvas.getPageGeometries(0);
+    const QList<QRectF> before = d.canvas.textRange().getSelRects(0, page);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_GT(blueShare(before.first().translated(page.topLeft())), 0.9);
+    EXPECT_LT(blueShare(before.first().translated(page.topLeft() + QPoint(0, 2 * int(before.first().height())))), 0.1);
+
+    d.canvas.setZoomFactor(2.0);
+    ASSERT_TRUE(settleRenders(d.canvas));
+    page = d.canvas.getPageGeometries(0);
+    const QList<QRectF> after = d.canvas.textRange().getSelRects(0, page);
+    ASSERT_EQ(after.size(), before.size());
+    for (int k = 0; k < after.size(); ++k) {
+        EXPECT_NEAR(after[k].left(), 2 * before[k].left(), 3);
+        EXPECT_NEAR(after[k].top(), 2 * before[k].top(), 3);
+        EXPECT_NEAR(after[k].width(), 2 * before[k].width(), 3);
+        EXPECT_NEAR(after[k].height(), 2 * before[k].height(), 3);
+    }
+    EXPECT_GT(blueShare(after.first().translated(page.topLeft())), 0.9);
+    EXPECT_EQ(d.canvas.getSelectText(), text);
 }
