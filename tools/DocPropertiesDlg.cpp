@@ -1,6 +1,7 @@
 #include "DocPropertiesDlg.h"
 
 #include "Comm.h"
+#include "DialogParts.h"
 #include "DialogTitleRow.h"
 #include "Engineer.h"
 #include "SvgButton.h"
@@ -24,11 +25,6 @@ const char *const kEditStyle = "font-family:Microsoft YaHei;font-size: 12px; col
                                "border-radius: 0px; border: 1px solid #DDDDDD;";
 const char *const kHeadingStyle = "font-family:Microsoft YaHei;font-size: 12px; color: #999999;";
 const char *const kSafeStyle = "font-family:Microsoft YaHei;font-size: 12px; color: #666666;";
-const char *const kNavStyle =
-    "QPushButton { text-align: center; font-family: Microsoft YaHei; font-size: 12px; background: #F4F6F7; "
-    "color: #333333; border: none; padding: 5px 10px; }"
-    "QPushButton::hover { background: #DBE8FF; color: #333333; }"
-    "QPushButton::checked { background: #FFFFFF; color: #333333; border: 1px solid #EEEEEE; }";
 const Qt::Alignment kCell = Qt::AlignLeft | Qt::AlignVCenter;
 
 // Values come from the document and its file name: shown as plain text, so markup in them is never run.
@@ -72,54 +68,16 @@ void DocPropertiesDlg::initTitleBar()
 
 void DocPropertiesDlg::setupContent()
 {
-    m_clientLayout->setContentsMargins(0, 0, 0, 0);
-    m_clientLayout->setSpacing(0);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    m_clientLayout->addLayout(row);
-
-    navPanel_ = new QWidget(m_clientWidget);
-    navPanel_->setObjectName("navPanel");
-    navPanel_->setFixedWidth(120);
-    navPanel_->setStyleSheet("background-color: #F0F4F7; ");
-    row->addWidget(navPanel_);
-
-    auto *column = new QWidget(m_clientWidget);
-    auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(0);
-    stack_ = new QStackedWidget(column);
-    stack_->setStyleSheet("background-color: #FFFFFF;");
-    columnLayout->addWidget(stack_);
-    auto *bottom = new QWidget(column);
-    bottom->setFixedHeight(72);
-    auto *bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->setContentsMargins(2, 20, 2, 20);
-    saveButton_ = new SvgButton(":/Skin/themes/comm/btn_blue_90x32_normal.svg",
-                                ":/Skin/themes/comm/btn_blue_90x32_hover.svg",
-                                ":/Skin/themes/comm/btn_blue_90x32_pressed.svg",
-                                ":/Skin/themes/comm/btn_blue_90x32_disabled.svg", bottom);
-    saveButton_->setText("保存");
-    saveButton_->setStyleSheet("font-family:Microsoft YaHei;font-size: 12px; color: #FFFFFF;");
-    cancelButton_ = new SvgButton(":/Skin/themes/comm/btn_white_90x32_normal.svg",
-                                  ":/Skin/themes/comm/btn_white_90x32_hover.svg",
-                                  ":/Skin/themes/comm/btn_white_90x32_pressed.svg",
-                                  ":/Skin/themes/comm/btn_white_90x32_disabled.svg", bottom);
-    cancelButton_->setText("取消");
-    cancelButton_->setStyleSheet("font-family:Microsoft YaHei;font-size: 12px; color: #666666;");
-    for (SvgButton *button : {saveButton_, cancelButton_}) {
-        button->setFixedSize(90, 32);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setTextAlignment(Qt::AlignCenter);
-    }
-    bottomLayout->addStretch();
-    bottomLayout->addWidget(saveButton_);
-    bottomLayout->addSpacing(10);
-    bottomLayout->addWidget(cancelButton_);
-    bottomLayout->addSpacing(10);
-    columnLayout->addWidget(bottom);
-    row->addWidget(column);
+    const tools::PagedLayout parts = tools::buildPagedLayout(m_clientWidget, m_clientLayout);
+    navPanel_ = parts.navPanel;
+    stack_ = parts.stack;
+    QWidget *bottom = parts.bottomBar->parentWidget();
+    saveButton_ = tools::blueButton(bottom, "保存", "font-family:Microsoft YaHei;font-size: 12px; color: #FFFFFF;");
+    cancelButton_ = tools::whiteButton(bottom, "取消", "font-family:Microsoft YaHei;font-size: 12px; color: #666666;");
+    parts.bottomBar->addWidget(saveButton_);
+    parts.bottomBar->addSpacing(10);
+    parts.bottomBar->addWidget(cancelButton_);
+    parts.bottomBar->addSpacing(10);
 
     initNavBar();
     initContent();
@@ -132,17 +90,9 @@ void DocPropertiesDlg::initNavBar()
     layout->setSpacing(0);
     navGroup_ = new QButtonGroup(this);
     navGroup_->setExclusive(true);
-    discriptButton_ = new SvgRadioBox(navPanel_);
-    safedButton_ = new SvgRadioBox(navPanel_);
-    discriptButton_->setObjectName("navDiscript");
-    safedButton_->setObjectName("navSafed");
-    discriptButton_->setCenterText("说明");
-    safedButton_->setCenterText("安全");
+    discriptButton_ = tools::navButton(navPanel_, "说明", "navDiscript");
+    safedButton_ = tools::navButton(navPanel_, "安全", "navSafed");
     for (SvgRadioBox *button : {discriptButton_, safedButton_}) {
-        button->setFixedSize(120, 40);
-        button->setCheckable(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(kNavStyle);
         navGroup_->addButton(button);
         layout->addWidget(button);
     }

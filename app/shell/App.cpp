@@ -12,10 +12,12 @@
 #include <QImageReader>
 #include <QSocketNotifier>
 
+#include "AboutDlg.h"
 #include "AccountSettingsService.h"
 #include "ActivityReport.h"
 #include "CTranslations.h"
 #include "Comm.h"
+#include "DialogInstaller.h"
 #include "Engine/EngineStart.h"
 #include "FileCollection.h"
 #include "FramelessMainWindow.h"
@@ -118,6 +120,8 @@ void App::installDocumentHooks()
     HistoryDB::installHistoryEntry();
     // The workspace's print buttons and canvas menu open the print dialog through this entry.
     printContext::installPrintEntry();
+    // The file and canvas menus reach the document dialogs through these.
+    tools::installDialogHooks();
 }
 
 void App::initialize()
@@ -130,6 +134,7 @@ void App::initialize()
     nanolog::initialize(nanolog::GuaranteedLogger(), logDir.toStdString() + "/", "Applog", 1);
 
     business::registerAccountSettings();
+    AboutDlg::registerSettings();
     ProfileService::getInstance()->initialize(folder);
     business::applyAccountSettings();
 

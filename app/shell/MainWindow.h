@@ -51,7 +51,8 @@ public:
     void processFileQueueAsync();
     // Update check, size and place, show, then the queued files.
     void jobHandle();
-    void executeUpdateChecked(bool manual);
+    // Invokable by name: the about dialog, a level below the shell, asks for a manual check this way.
+    Q_INVOKABLE void executeUpdateChecked(bool manual);
     // Shows the logged-in user's avatar (the number is not used).
     void UpdateUserInfo(int, UserInfo *info);
     // The web login's report of a new login.

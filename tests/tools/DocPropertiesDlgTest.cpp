@@ -3,6 +3,7 @@
 #include "FakeEngine.h"
 #include "GuiTestSupport.h"
 #include "SvgButton.h"
+#include "ToolsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,10 @@
 
 using marvane::test::FakeEngine;
 using marvane::test::openFakeDocument;
+using tools::test::labelText;
+using tools::test::UtcZone;
 
 namespace {
-
-QString labelText(const QWidget &dlg, const char *name)
-{
-    auto *label = dlg.findChild<QLabel *>(name);
-    return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
-}
 
 QPushButton *buttonWithText(const QWidget &dlg, const QString &text)
 {
@@ -30,16 +27,6 @@ QPushButton *buttonWithText(const QWidget &dlg, const QString &text)
             return button;
     return nullptr;
 }
-
-// The validity texts are local time: the tests fix the zone.
-class UtcZone {
-public:
-    UtcZone() : old_(qgetenv("TZ")) { qputenv("TZ", "UTC"); tzset(); }
-    ~UtcZone() { qputenv("TZ", old_); tzset(); }
-
-private:
-    QByteArray old_;
-};
 
 ofd::DocPermission allSet()
 {

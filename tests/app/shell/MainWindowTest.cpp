@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -17,9 +19,12 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "AboutDlg.h"
 #include "App.h"
 #include "Canvas.h"
 #include "CustomTab.h"
+#include "DialogHooks.h"
+#include "DialogInstaller.h"
 #include "GuiTestSupport.h"
 #include "HistoryDB.h"
 #include "MainWindow.h"
@@ -339,6 +344,35 @@ TEST_F(MainWindowTest, UpdateAnswersShowOnlyWhatTheUserAskedFor)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answered.isEmpty(); }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The menus' entries reach the document dialogs through the hooks the program installs at start, and the
+// about dialog's update link reaches the real main window.
+TEST_F(MainWindowTest, DialogHooksOpenTheDocumentDialogsOverTheWindow)
+{
+    window->show();
+    tools::installDialogHooks();
+    const std::vector<std::pair<const char *, std::function<void()>>> entries{
+        {"PreferencesDlg", [&] { workspace::showPreferences(window.get()); }},
+        {"AboutDlg", [&] { workspace::showAbout(window.get()); }},
+        {"DocPropertiesDlg", [&] { workspace::showDocProperties(nullptr, window.get()); }},
+    };
+    for (const auto &[dialog, open] : entries) {
+        SCOPED_TRACE(dialog);
+        ModalWatcher watcher;
+        watcher.arm();
+        open();
+        EXPECT_EQ(watcher.className, dialog);
+    }
+    workspace::setDialogHooks({});
+
+    ModalWatcher box;
+    box.arm();
+    AboutDlg about(window.get());
+    emit about.findChild<QLabel *>("updateLink")->linkActivated("#");
+    EXPECT_TRUE(window->manualUpdateCheck());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.className.isEmpty(); }, 10000));
+    EXPECT_EQ(box.className, "MsgBox");
 }
 
 TEST_F(MainWindowTest, FileDialogStartsInTheSettingsFolderAndOpensTheChoice)

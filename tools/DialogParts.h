@@ -1,0 +1,35 @@
+#pragma once
+// Pieces the document dialogs share besides the title row: the look of the navigation buttons on the left
+// of the dialogs with several pages, and the 90 x 32 caption buttons.
+#include <QString>
+
+class QHBoxLayout;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+class SvgButton;
+class SvgRadioBox;
+
+namespace tools {
+
+// Navigation buttons: grey, light blue under the mouse, white with a thin border when chosen.
+extern const char *const kNavButtonStyle;
+
+// A 90 x 32 blue or white skinned button with a centred caption in the given style and a pointing hand.
+SvgButton *blueButton(QWidget *parent, const QString &text, const char *style);
+SvgButton *whiteButton(QWidget *parent, const QString &text, const char *style);
+
+// The client area of a dialog with several pages: on the left the 120 px navigation panel ("navPanel"), on
+// the right the pages and under them the 72 px bottom bar, whose layout already holds a stretch so that the
+// caller's buttons sit on the right.
+struct PagedLayout {
+    QWidget *navPanel = nullptr;
+    QStackedWidget *stack = nullptr;
+    QHBoxLayout *bottomBar = nullptr;
+};
+PagedLayout buildPagedLayout(QWidget *client, QVBoxLayout *clientLayout);
+
+// A 120 x 40 checkable navigation button with the centred text.
+SvgRadioBox *navButton(QWidget *navPanel, const QString &text, const char *objectName);
+
+}  // namespace tools
