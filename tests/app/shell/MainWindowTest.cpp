@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMimeData>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -28,6 +30,10 @@
 #include "GuiTestSupport.h"
 #include "HistoryDB.h"
 #include "MainWindow.h"
+#include "PrintEntry.h"
+#include "PrintHandler.h"
+#include "PrinterDlg.h"
+#include "PrinterSource.h"
 #include "ProfileService.h"
 #include "Startup.h"
 #include "SvgButton.h"
@@ -202,6 +208,60 @@ TEST_F(MainWindowTest, AnOpenedFileShowsItsPageAndEntersTheHistory)
     for (const HistoryDB::Row &row : HistoryDB::getInstance()->fetchAll())
         history << row.value("filePath").toString();
     EXPECT_TRUE(history.contains(HistoryDB::normalizeFilePath(path))) << history.join(", ").toStdString();
+}
+
+// The system's printers reduced to the PDF-file entry, so the test sees the same dialog on every machine.
+class PdfFileOnlySource : public SystemPrinterSource {
+public:
+    QStringList printerNames() const override { return {pdfFileEntryName()}; }
+    QString defaultPrinterName() const override { return pdfFileEntryName(); }
+};
+
+TEST_F(MainWindowTest, PrintEntryOpensThePrintDialogOverTheOpenedDocument)
+{
+    // What the program's start-up installs; the toolbar's print button calls the installed entry.
+    App::installDocumentHooks();
+    ASSERT_TRUE(printEntry::installed());
+    PrinterSource::install(std::make_shared<PdfFileOnlySource>());
+    ASSERT_TRUE(window->commandOpenFile(marvane::test::corpusPath("ofd/helloworld.ofd"), false));
+    auto *page = qobject_cast<Workbench *>(tabs()->getTabWidget(1));
+    ASSERT_NE(page, nullptr);
+    Canvas *canvas = page->docHolder()->canvas();
+    ASSERT_NE(canvas->document(), nullptr);
+    const int pages = canvas->document()->pageCount();
+
+    bool shown = false;
+    int ink = -1;
+    QColor corner;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<PrinterDlg *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        watch.stop();
+        shown = true;
+        EXPECT_TRUE(dialog->allPagesOption()->isChecked());
+        EXPECT_EQ(dialog->pageField()->text(), QStringLiteral("1/%1").arg(pages));
+        EXPECT_EQ(dialog->handler()->jobPrintPages().size(), size_t(pages));
+        // The preview: the page's ink on a white sheet, once the render has arrived.
+        PrintThumbView *view = dialog->thumbView();
+        if (QTest::qWaitFor([&] { return !view->cells().empty() && !view->cells()[0].image.isNull(); }, 10000)) {
+            const QImage sheet = marvane::test::grabImage(*view);
+            corner = sheet.pixelColor(1, 1);
+            ink = 0;
+            for (int y = 0; y < sheet.height(); ++y)
+                for (int x = 0; x < sheet.width(); ++x)
+                    ink += qGray(sheet.pixel(x, y)) < 128;
+        }
+        dialog->closeButton()->click();
+    });
+    watch.start();
+    printEntry::popupPrintDialog(canvas, window.get());
+    PrinterSource::install(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(corner, QColor(Qt::white));
+    EXPECT_GT(ink, 5);
 }
 
 TEST_F(MainWindowTest, NewTabButtonMakesEmptyTabsNeverFoundByPath)
