@@ -53,7 +53,8 @@ int runOne(const QString &file, int pages, int copies, const QString &out)
     const bool printed = handler.startPrintJob();
     const double seconds = timer.nsecsElapsed() / 1e9;
     const int sheets = int(jobPages.size()) * copies;
-    std::printf("%d %.3f %ld %lld %d\n", sheets, seconds, bench::peakResidentKiB(), QFileInfo(out).size(),
+    std::fflush(stdout);
+    std::printf("\n%d %.3f %ld %lld %d\n", sheets, seconds, bench::peakResidentKiB(), QFileInfo(out).size(),
                 printed ? 1 : 0);
     document->close();
     return printed ? 0 : 1;
@@ -75,7 +76,9 @@ Figures runChild(const QString &file, int pages, int copies, const QString &out)
     Figures figures;
     if (!child.waitForStarted() || !child.waitForFinished(-1))
         return figures;
-    const QStringList parts = QString::fromUtf8(child.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    // The figures are the last line: the engines may write their own lines before it.
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList parts = lines.isEmpty() ? QStringList() : lines.last().split(' ', Qt::SkipEmptyParts);
     if (parts.size() >= 5) {
         figures.sheets = parts[0].toInt();
         figures.seconds = parts[1].toDouble();
@@ -126,18 +129,27 @@ int main(int argc, char **argv)
     show("eleven_pages_font.ofd x 10 copies", ofd110);
     show("eleven_pages_font.ofd x 1", ofd11);
 
-    QElapsedTimer timer;
-    timer.start();
-    const int mutool = QProcess::execute("mutool", {"draw", "-q", "-r", "300", "-F", "png", "-o",
-                                                    folder.filePath("mutool%d.png"), joined});
-    const double mutoolSeconds = timer.nsecsElapsed() / 1e9;
-    if (mutool == 0) {
-        const double ours = pdf100.seconds > 0 ? pdf100.sheets / pdf100.seconds : 0;
-        const double theirs = 100 / mutoolSeconds;
-        std::printf("mutool draw -r 300, 100 pages          %8.2f s %7.2f pages/s\n", mutoolSeconds, theirs);
-        std::printf("PDF pages per second: ours / mutool = %.2f (goal >= 0.5)\n", ours / theirs);
-    } else {
-        std::printf("mutool not run (Debian package mupdf-tools)\n");
+    // Two peers: mutool drawing the pages and keeping nothing (its pure drawing speed), and mutool writing
+    // each page as a PNG file (drawing plus encoding, as printing to a file draws and compresses).
+    const struct {
+        const char *name;
+        QStringList arguments;
+    } peers[] = {
+        {"mutool draw -r 300, no output", {"draw", "-q", "-r", "300", joined}},
+        {"mutool draw -r 300 -o page%d.png", {"draw", "-q", "-r", "300", "-o", folder.filePath("page%d.png"), joined}},
+    };
+    const double ours = pdf100.seconds > 0 ? pdf100.sheets / pdf100.seconds : 0;
+    for (const auto &peer : peers) {
+        QElapsedTimer timer;
+        timer.start();
+        if (QProcess::execute("mutool", peer.arguments) != 0) {
+            std::printf("mutool not run (Debian package mupdf-tools)\n");
+            break;
+        }
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        const double theirs = 100 / seconds;
+        std::printf("%-34s %5d pages  %8.2f s %7.2f pages/s  ours / theirs = %.2f (goal >= 0.5)\n", peer.name, 100,
+                    seconds, theirs, ours / theirs);
     }
     if (pdf10.peakKiB > 0)
         std::printf("peak memory, 100 sheets / 10 sheets = %.2f (goal <= 1.2)\n",
