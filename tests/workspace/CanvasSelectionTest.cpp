@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScrollBar>
@@ -500,4 +501,7 @@ TEST(CanvasSelectionRealTest, HighlightIsRebuiltAfterAZoom)
     }
     EXPECT_GT(blueShare(after.first().translated(page.topLeft())), 0.9);
     EXPECT_EQ(d.canvas.getSelectText(), text);
+    // Kept for a look: the page at 200 % with the selected words highlighted.
+    QDir().mkpath(QStringLiteral(MARVANE_TEST_OUTPUT_DIR));
+    grabImage(d.canvas).save(QStringLiteral(MARVANE_TEST_OUTPUT_DIR "/canvas-selection-highlight.png"));
 }
