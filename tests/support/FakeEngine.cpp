@@ -15,6 +15,26 @@ namespace {
 
 using Call = FakeEngine::Call;
 
+QSize sizeOf(const FakeEngineConfig &config, int page)
+{
+    const auto listed = config.pageSizes.find(page);
+    return listed != config.pageSizes.end() ? listed->second : config.pageSize;
+}
+
+// Builds the engine's bookmark nodes for the entries below `parent`, which owns them (BookmarkNode::clear).
+void buildOutline(ofd::BookmarkNode *parent, const std::vector<FakeBookmark> &entries, int level)
+{
+    for (const FakeBookmark &entry : entries) {
+        auto *node = new ofd::BookmarkNode;
+        node->parent = parent;
+        node->title = entry.title;
+        node->level = level;
+        node->pageIndex = entry.page;
+        parent->appendChild(node);
+        buildOutline(node, entry.children, level + 1);
+    }
+}
+
 // The page's text in lines (split at '\n', which is no character itself), each character 10 units wide and
 // 12 high, line k from the page's top left at (0, 10 + 20 k) in page units (origin top left, y down).
 class FakeTextPage : public ofd::ITextContainer {
@@ -147,7 +167,7 @@ public:
     QSize getPageSize() const override
     {
         Call call(_engine);
-        return _engine.config.pageSize;
+        return sizeOf(_engine.config, _pageNo);
     }
     int getCurPageNo() const override { return _pageNo; }
     QImage render(const QSize &size, const RenderOptions &options) override
@@ -171,15 +191,15 @@ public:
     {
         if (sizeX <= 0 || sizeY <= 0 || _engine.config.pageSize.isEmpty())
             return QPointF(-1, -1);
-        const QTransform matrix = displayMatrix(QRectF(startX, startY, sizeX, sizeY), rotate, _engine.config.pageSize);
+        const QTransform matrix = displayMatrix(QRectF(startX, startY, sizeX, sizeY), rotate, sizeOf(_engine.config, _pageNo));
         return matrix.inverted().map(QPointF(deviceX, deviceY));
     }
     QPoint pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX,
                         double pageY) override
     {
-        if (sizeX <= 0 || sizeY <= 0 || _engine.config.pageSize.isEmpty())
+        if (sizeX <= 0 || sizeY <= 0 || sizeOf(_engine.config, _pageNo).isEmpty())
             return QPoint(-1, -1);
-        const QTransform matrix = displayMatrix(QRectF(startX, startY, sizeX, sizeY), rotate, _engine.config.pageSize);
+        const QTransform matrix = displayMatrix(QRectF(startX, startY, sizeX, sizeY), rotate, sizeOf(_engine.config, _pageNo));
         return matrix.map(QPointF(pageX, pageY)).toPoint();
     }
     int getElementObjectTypeAtPoint(const QPoint &) override { return 0; }
@@ -210,7 +230,15 @@ public:
             _texts.push_back(std::make_unique<FakeTextPage>(engine, i, text));
             _pages.push_back(std::make_unique<FakePage>(engine, i, _texts.back().get()));
         }
+        buildOutline(&_outline, engine.config.outline, 0);
+        for (const std::string &name : engine.config.attachments) {
+            _attachmentRecords.push_back(std::make_unique<ofd::AttachmentNode>());
+            _attachmentRecords.back()->index = int(_attachments.size());
+            _attachmentRecords.back()->name = name;
+            _attachments.push_back(_attachmentRecords.back().get());
+        }
     }
+    ~FakeDocument() { _outline.clear(); }
 
     int getPageCount() const override
     {
@@ -224,7 +252,7 @@ public:
         return pageNo >= 0 && pageNo < int(_pages.size()) ? _pages[pageNo].get() : nullptr;
     }
     bool isEncrypted() const override { return !_engine.config.password.empty(); }
-    ofd::BookmarkNode *getBookmarkNode() override { return &_outline; }
+    ofd::BookmarkNode *getBookmarkNode() override { return _engine.config.noOutline ? nullptr : &_outline; }
     std::vector<ofd::AttachmentNode *> &getAttachmentNodes() override { return _attachments; }
     std::vector<ofd::ITextContainer *> getTextPages() const override { return getTextPages(0, 0); }
     std::vector<ofd::ITextContainer *> getTextPages(int start, int count) const override
@@ -260,6 +288,7 @@ private:
     std::vector<std::unique_ptr<FakeTextPage>> _texts;
     std::vector<std::unique_ptr<FakePage>> _pages;
     ofd::BookmarkNode _outline;
+    std::vector<std::unique_ptr<ofd::AttachmentNode>> _attachmentRecords;
     std::vector<ofd::AttachmentNode *> _attachments;
 };
 

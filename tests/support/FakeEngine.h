@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -38,9 +39,22 @@ struct FakeLink {
     ofd::ILinkContainer::LinkTarget_s target;
 };
 
+// An outline entry of a fake document: its title (UTF-8), target page (-1 for none) and children.
+struct FakeBookmark {
+    std::string title;
+    int page = 0;
+    std::vector<FakeBookmark> children;
+};
+
 struct FakeEngineConfig {
     int pageCount = 3;
-    QSize pageSize{210, 297};  // engine units; one size for every page
+    QSize pageSize{210, 297};  // engine units; the size of every page not listed in pageSizes
+    std::map<int, QSize> pageSizes;  // sizes of single pages, by zero-based page
+    // The outline below the root; with noOutline the document reports none (a null root).
+    std::vector<FakeBookmark> outline;
+    bool noOutline = false;
+    // Names (UTF-8) of the attached files, in order.
+    std::vector<std::string> attachments;
     bool openFails = false;
     std::string password;  // non-empty: the open asks the callback once and needs this text
     bool renderFails = false;  // render gives a null image

@@ -1,0 +1,44 @@
+#pragma once
+// Draws a thumbnail entry: the picture centred at the top of the item in a one-pixel frame, the caption
+// (the page number) centred below it. Selected entries get their own frame and caption colours.
+//
+// Only paint reads an entry's picture: the size hint reads the caption alone, so laying out a long list
+// never asks for the pictures of entries that are not shown.
+
+#include <QColor>
+#include <QSize>
+#include <QStyledItemDelegate>
+
+class ThumbViewItemStyled : public QStyledItemDelegate {
+public:
+    explicit ThumbViewItemStyled(QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // Size of an item's picture area.
+    void setItemSize(const QSize &size) { _itemSize = size; }
+    QSize itemSize() const { return _itemSize; }
+
+    void setSelectedTextColor(const QColor &colour) { _selectedTextColor = colour; }
+    void setTextColor(const QColor &colour) { _textColor = colour; }
+    void setSelectedFrameColor(const QColor &colour) { _selectedFrameColor = colour; }
+    void setFrameColor(const QColor &colour) { _frameColor = colour; }
+    void setElideMode(Qt::TextElideMode mode) { _elideMode = mode; }
+    QColor selectedTextColor() const { return _selectedTextColor; }
+    QColor textColor() const { return _textColor; }
+    QColor selectedFrameColor() const { return _selectedFrameColor; }
+    QColor frameColor() const { return _frameColor; }
+    Qt::TextElideMode elideMode() const { return _elideMode; }
+
+    // Gap between the item's top and the picture, and between the picture and the caption.
+    static constexpr int kGap = 5;
+
+private:
+    QSize _itemSize{-1, -1};
+    QColor _selectedTextColor{0x33, 0x33, 0x33};
+    QColor _textColor{0x33, 0x33, 0x33};
+    QColor _selectedFrameColor{0x23, 0x71, 0xF3};
+    QColor _frameColor{0xDD, 0xDD, 0xDD};
+    Qt::TextElideMode _elideMode = Qt::ElideNone;
+};

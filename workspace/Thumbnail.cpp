@@ -1,0 +1,91 @@
+#include "Thumbnail.h"
+
+#include <algorithm>
+
+void Thumbnail::setThumbnailSize(const QSize &size)
+{
+    if (size.width() == 0 && size.height() == 0)
+        return;
+    _size = size;
+}
+
+ThumbnailModel::ThumbnailModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int ThumbnailModel::rowCount(const QModelIndex &) const
+{
+    return int(_thumbnails.size());
+}
+
+QVariant ThumbnailModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= _thumbnails.size())
+        return {};
+    // The host fills the entry in place when its picture arrives, so it gets the entry itself.
+    auto &thumbnail = const_cast<Thumbnail &>(_thumbnails.at(index.row()));
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::number(thumbnail.pageIndex() + 1);
+    case Qt::DecorationRole:
+        if (thumbnail.image().isNull() && _host)
+            _host->getThumbnailData(thumbnail);
+        return thumbnail.image();
+    default:
+        return {};
+    }
+}
+
+int ThumbnailModel::addThumbnail(const Thumbnail &thumbnail)
+{
+    const int row = int(_thumbnails.size());
+    beginInsertRows(QModelIndex(), row, row);
+    _thumbnails.append(thumbnail);
+    endInsertRows();
+    return int(_thumbnails.size());
+}
+
+int ThumbnailModel::addThumbnails(const QList<Thumbnail> &thumbnails)
+{
+    if (thumbnails.isEmpty())
+        return int(_thumbnails.size());
+    const int first = int(_thumbnails.size());
+    beginInsertRows(QModelIndex(), first, first + int(thumbnails.size()) - 1);
+    _thumbnails.append(thumbnails);
+    endInsertRows();
+    return int(_thumbnails.size());
+}
+
+void ThumbnailModel::updateThumbnail(int pageIndex, const QImage &image)
+{
+    auto entry = std::find_if(_thumbnails.begin(), _thumbnails.end(),
+                              [pageIndex](const Thumbnail &thumbnail) { return thumbnail.pageIndex() == pageIndex; });
+    if (entry == _thumbnails.end())
+        return;
+    // A new picture may change the item size, so the views lay every item out again.
+    emit layoutAboutToBeChanged();
+    entry->setPixmap(image);
+    emit layoutChanged();
+}
+
+void ThumbnailModel::removeIndexes(const QList<QModelIndex> &indexes)
+{
+    QList<int> rows;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && index.model() == this && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : rows) {
+        if (row >= _thumbnails.size())
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        _thumbnails.removeAt(row);
+        endRemoveRows();
+    }
+}
+
+void ThumbnailModel::clear()
+{
+    beginResetModel();
+    _thumbnails.clear();
+    endResetModel();
+}

@@ -1,0 +1,105 @@
+#include "ThumbnailView.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "Thumbnail.h"
+#include "ThumbViewItemStyled.h"
+
+namespace {
+// The data role that would hold an entry's file path; thumbnail entries have none.
+constexpr int kFilePathRole = Qt::UserRole;
+}  // namespace
+
+ThumbnailView::ThumbnailView(QWidget *parent) : PromptListView(parent)
+{
+    setMovement(QListView::Snap);
+    _model = new ThumbnailModel(this);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    PromptListView::setModel(_model);
+    _model->setThumbnailHost(dynamic_cast<ThumbnailHost *>(parent));
+    _delegate = new ThumbViewItemStyled(this);
+    setItemDelegate(_delegate);
+    setWordWrap(true);
+    connect(this, &QWidget::customContextMenuRequested, this, &ThumbnailView::showContextMenu);
+}
+
+ThumbnailView::~ThumbnailView() = default;
+
+int ThumbnailView::count() const
+{
+    return _model->rowCount();
+}
+
+QList<Thumbnail> &ThumbnailView::getAllThumbnails()
+{
+    return _model->thumbnails();
+}
+
+void ThumbnailView::updateThumbViewItemSize(const QSize &size)
+{
+    _delegate->setItemSize(size);
+}
+
+int ThumbnailView::currentHighlightIndex() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QString ThumbnailView::item(int &&row, int &&role) const
+{
+    return item(static_cast<const int &>(row), static_cast<const int &>(role));
+}
+
+QString ThumbnailView::item(const int &row, const int &role) const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return QString();
+    return _model->data(current.sibling(row, role), role).toString();
+}
+
+void ThumbnailView::removeThumbnails()
+{
+    _model->removeIndexes(selectionModel()->selectedIndexes());
+    selectionModel()->clearSelection();
+    if (_model->rowCount() == 0)
+        selectionModel()->clearCurrentIndex();
+}
+
+void ThumbnailView::hideThumbnails()
+{
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        setRowHidden(index.row(), true);
+}
+
+void ThumbnailView::showFilesInExplorer()
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    const QString path = selected.first().data(kFilePathRole).toString();
+    if (path.isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+void ThumbnailView::showContextMenu(const QPoint &) {}
+
+void ThumbnailView::showProperties() {}
+
+void ThumbnailView::setCurrentThumbnail(const int &) {}
+
+void ThumbnailView::showEvent(QShowEvent *event)
+{
+    PromptListView::showEvent(event);
+    emit visibilityChanged(isVisible());
+}
+
+void ThumbnailView::hideEvent(QHideEvent *event)
+{
+    PromptListView::hideEvent(event);
+    emit visibilityChanged(isVisible());
+}
