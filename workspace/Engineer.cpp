@@ -126,6 +126,8 @@ void Engineer::setStatus(Status status)
 
 void Engineer::releaseHandler()
 {
+    if (_fileHandler)
+        emit closing();
     QMutexLocker locker(&_engineLock);
     _opened.store(false);
     if (_fileHandler) {

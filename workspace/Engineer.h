@@ -131,6 +131,10 @@ public:
 signals:
     void statusChanged(Engineer::Status status);
     void pageCountChanged(int pageCount);
+    // The open document is about to be released (close, a new load, or the object's end): everything the
+    // engine handed out (outline tree, attachment nodes, pages) is freed right after. Views that keep such
+    // pointers drop them here.
+    void closing();
 
 private:
     struct MakeKey {};

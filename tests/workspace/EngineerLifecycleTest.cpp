@@ -46,6 +46,37 @@ TEST(EngineerLifecycleTest, HandlerIsReleasedOnceByCloseTheNextLoadOrTheDestruct
     EXPECT_EQ(engine->handlersDeleted, 3);
 }
 
+TEST(EngineerLifecycleTest, ClosingIsAnnouncedWhileTheEngineObjectsStillLive)
+{
+    // Views holding the engine's outline or attachment pointers drop them on closing: it must come before
+    // the handler goes, once per release, and never when nothing is open.
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.outline = {{"A", 0, {}}};
+    std::shared_ptr<Engineer> engineer = openFakeDocument(engine);
+    ASSERT_NE(engineer, nullptr);
+    int handlersLeftAtClosing = -1;
+    int closings = 0;
+    Engineer *raw = engineer.get();
+    QObject::connect(raw, &Engineer::closing, [&, raw] {
+        ++closings;
+        handlersLeftAtClosing = engine->handlersMade - engine->handlersDeleted;
+        ASSERT_NE(raw->bookmarks(), nullptr);
+        EXPECT_EQ(raw->bookmarks()->children.at(0)->title, "A");
+    });
+
+    engineer->close();
+    EXPECT_EQ(closings, 1);
+    EXPECT_EQ(handlersLeftAtClosing, 1);
+    engineer->close();
+    EXPECT_EQ(closings, 1) << "nothing open, nothing announced";
+
+    ASSERT_EQ(engineer->load(engine->documentPath("ofd")), ErrorHandler::NoError);
+    ASSERT_EQ(engineer->load(engine->documentPath("ofd")), ErrorHandler::NoError);
+    EXPECT_EQ(closings, 2) << "a new load releases the document before it";
+    engineer.reset();
+    EXPECT_EQ(closings, 3) << "so does the end of the object";
+}
+
 TEST(EngineerLifecycleTest, EverySuccessfulLoadCompletesAnew)
 {
     auto engine = std::make_shared<FakeEngine>();
