@@ -28,15 +28,14 @@ int roundToInt(double value)
     return int(std::lround(std::clamp(value, -kLimit, kLimit)));
 }
 
-// A page without a positive declared size is laid out as A4 in its own units.
-QSizeF usablePageSize(QSizeF size, Engineer::DocumentFormat format)
+}  // namespace
+
+QSizeF Canvas::usablePageSize(QSizeF size, int format)
 {
     if (size.width() > 0 && size.height() > 0 && std::isfinite(size.width()) && std::isfinite(size.height()))
         return size;
     return format == Engineer::Ofd ? QSizeF(210, 297) : QSizeF(595, 842);
 }
-
-}  // namespace
 
 QMap<int, QColor> &Canvas::backgroundColors()
 {

@@ -106,6 +106,9 @@ public:
 
     // Geometry, in document-area coordinates.
     double getScreenResolution() const;
+    // The size a page is laid out at, in its document's units (Engineer::DocumentFormat): its own when
+    // positive and finite, else A4.
+    static QSizeF usablePageSize(QSizeF size, int format);
     PageAtPoint getPagesByPoint(const QPoint &point) const;
     bool isPositionInPageGeometry(const QPoint &point) const;
     QRect getPageGeometries(int page) const;

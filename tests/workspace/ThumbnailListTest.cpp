@@ -257,7 +257,7 @@ TEST(ThumbnailViewTest, AsksForThePicturesOfShownEntriesOnly)
     view->resize(198, 400);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    QTRY_VERIFY(!host.asked.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.asked.isEmpty(); }));
     QCoreApplication::processEvents();
 
     auto shownRows = [&] {
@@ -275,7 +275,7 @@ TEST(ThumbnailViewTest, AsksForThePicturesOfShownEntriesOnly)
 
     host.asked.clear();
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-    QTRY_VERIFY(!host.asked.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.asked.isEmpty(); }));
     for (int page : host.asked)
         EXPECT_TRUE(shownRows().contains(page)) << page;
     EXPECT_TRUE(host.asked.contains(999));

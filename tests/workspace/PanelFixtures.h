@@ -1,0 +1,73 @@
+#pragma once
+// Fixtures of the side-panel tests: a canvas at 96 dpi over a fake or a real document, the rows an item
+// view shows, and whether a prompt view shows its prompt.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QTest>
+
+#include "Canvas.h"
+#include "Engineer.h"
+#include "FakeEngine.h"
+#include "TestSupport.h"
+
+namespace marvane::test {
+
+// A canvas that is never shown (it renders nothing of its own) at the resolution of a common screen.
+struct PanelCanvas {
+    PanelCanvas() { canvas.setScreenDpi(96); }
+
+    // Opens a fake document of the configured engine and gives it to the canvas.
+    Engineer *openFake(const std::shared_ptr<FakeEngine> &engine, const QString &suffix = QStringLiteral("ofd"))
+    {
+        documents.push_back(openFakeDocument(engine, suffix));
+        EXPECT_NE(documents.back(), nullptr);
+        canvas.setDocument(documents.back().get());
+        return documents.back().get();
+    }
+    // Opens a real document (a corpus path or any file) and gives it to the canvas.
+    Engineer *openFile(const QString &path)
+    {
+        std::shared_ptr<Engineer> document = Engineer::makeEngineer(path);
+        EXPECT_NE(document, nullptr) << path.toStdString();
+        documents.push_back(document);
+        canvas.setDocument(document.get());
+        return document.get();
+    }
+
+    Canvas canvas;
+    std::vector<std::shared_ptr<Engineer>> documents;
+};
+
+// Rows of the view's model whose items lie at least partly inside the viewport.
+inline QList<int> shownRows(const QAbstractItemView &view)
+{
+    QList<int> rows;
+    const QAbstractItemModel *model = view.model();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        if (view.visualRect(model->index(row, 0)).intersects(view.viewport()->rect()))
+            rows.append(row);
+    }
+    return rows;
+}
+
+// The text of the empty-view prompt the view shows now (after a repaint); empty while it shows rows.
+inline QString shownPrompt(QAbstractItemView &view)
+{
+    view.viewport()->repaint();
+    view.repaint();
+    const QWidget *overlay = view.findChild<QWidget *>(QStringLiteral("promptOverlay"));
+    if (!overlay || !overlay->isVisible())
+        return QString();
+    for (const QLabel *label : overlay->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            return label->text();
+    }
+    return QString();
+}
+
+}  // namespace marvane::test

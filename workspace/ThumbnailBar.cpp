@@ -1,0 +1,118 @@
+#include "ThumbnailBar.h"
+
+#include <cmath>
+
+#include "Canvas.h"
+#include "Engineer.h"
+#include "ThumbnailSizing.h"
+#include "ThumbnailView.h"
+
+ThumbnailBar::ThumbnailBar(QWidget *parent) : PanelFrame(QStringLiteral("缩略图"), 60, parent)
+{
+    _view = new ThumbnailView(this);
+    _view->setStyleSheet(QStringLiteral("background: #F4F6F7;border: none;"));
+    setEmptyPrompt(_view, QStringLiteral(":/Skin/themes/siderbar/empty/icon_no_thumbs.svg"),
+                   QStringLiteral("暂未缩略图"));
+    _view->updateThumbViewItemSize(kThumbnailBox);
+    addContentView(_view);
+    connect(_view, &QAbstractItemView::clicked, this, &ThumbnailBar::onListViewClick);
+}
+
+void ThumbnailBar::setCanvas(Canvas *canvas)
+{
+    if (Canvas *previous = m_canvas.data())
+        disconnect(previous, nullptr, this, nullptr);
+    ContBar::setCanvas(canvas);
+    if (canvas) {
+        connect(canvas, &Canvas::documentChanged, this, &ThumbnailBar::documentChanged);
+        connect(canvas, &Canvas::updatePageThumb, this, &ThumbnailBar::setThumb);
+    }
+    documentChanged();
+}
+
+void ThumbnailBar::documentChanged()
+{
+    // Entries and pictures of the earlier document never show beside the new one.
+    _failedPages.clear();
+    _view->model()->clear();
+}
+
+void ThumbnailBar::load()
+{
+    Engineer *document = m_canvas ? m_canvas->document() : nullptr;
+    const int pages = document ? document->pageCount() : 0;
+    QList<Thumbnail> &entries = _view->getAllThumbnails();
+    if (entries.size() == pages) {
+        _view->doItemsLayout();
+        return;
+    }
+    // A list of another length belongs to another document (or to an earlier load of this one): replace it.
+    _failedPages.clear();
+    _view->model()->clear();
+    QList<Thumbnail> fresh;
+    fresh.reserve(pages);
+    for (int page = 0; page < pages; ++page)
+        fresh.append(Thumbnail(page));
+    _view->model()->addThumbnails(fresh);
+}
+
+void ThumbnailBar::getThumbnailData(Thumbnail &thumbnail)
+{
+    const int page = thumbnail.pageIndex();
+    Engineer *document = m_canvas ? m_canvas->document() : nullptr;
+    if (page < 0 || !document || _failedPages.contains(page))
+        return;
+    const QSize area = _view->geometry().size();
+    if (area.isEmpty())
+        return;
+
+    // The page in device pixels as the canvas would show it unzoomed; a page without a usable size is
+    // sized as A4, the way the canvas lays it out.
+    const QSizeF units = Canvas::usablePageSize(document->pageSize(page), document->getDocumentFormat());
+    const double resolution = m_canvas->getScreenResolution();
+    QSize pixels(int(std::lround(units.width() * resolution)), int(std::lround(units.height() * resolution)));
+    const int rotation = m_canvas->convert2Rotation();
+    if (rotation % 2 == 1)
+        pixels.transpose();  // a page turned a quarter is shown, and so rendered, on its side
+    const QSize box = pixels.width() > pixels.height() ? kThumbnailBox.transposed() : kThumbnailBox;
+    const QSize size = calculateThumbnailSize(area, pixels, box);
+    if (size.isEmpty())
+        return;
+
+    thumbnail.setThumbnailSize(size);
+    _view->updateThumbViewItemSize(size);
+
+    RenderOptions options;
+    options.renderFlags = 0;
+    options.rotation = quint64(rotation);
+    options.isPageThumb = true;
+    const double ratio = _view->devicePixelRatioF();
+    m_canvas->requestPage(page, QSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio))),
+                          options);
+}
+
+QSize ThumbnailBar::calculateThumbnailSize(const QSize &area, const QSize &page, const QSize &maximum) const
+{
+    return ::calculateThumbnailSize(area, page, maximum);
+}
+
+void ThumbnailBar::setThumb(int pageIndex, const QImage &image)
+{
+    if (image.isNull()) {
+        // A failed render leaves the entry's frame empty; asking again at every paint would only fail again.
+        _failedPages.insert(pageIndex);
+        return;
+    }
+    QImage picture = image;
+    picture.setDevicePixelRatio(_view->devicePixelRatioF());
+    _view->model()->updateThumbnail(pageIndex, picture);
+}
+
+void ThumbnailBar::onListViewClick(const QModelIndex &index)
+{
+    if (!index.isValid() || index.row() >= _view->count() || !m_canvas)
+        return;
+    const int page = _view->model()->getThumbnail(index.row()).pageIndex();
+    if (page != -1)
+        m_canvas->gotoPage(page);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The thumbnail side panel: one small picture per page with its page number; a click moves the canvas to
+// that page. Pictures are rendered lazily: an entry asks for its picture the first time the list paints it,
+// through the canvas's renderer with the thumbnail requester flag, and the picture comes back through the
+// canvas's updatePageThumb.
+
+#include <QSet>
+
+#include "PanelFrame.h"
+#include "Thumbnail.h"
+
+class Engineer;
+class ThumbnailView;
+class QModelIndex;
+
+class ThumbnailBar : public PanelFrame, public ThumbnailHost {
+    Q_OBJECT
+public:
+    explicit ThumbnailBar(QWidget *parent = nullptr);
+
+    // Also follows the canvas: a new document (or none) empties the list, and the canvas's thumbnail
+    // pictures land here.
+    void setCanvas(Canvas *canvas) override;
+    // Fills the list with one entry per page of the canvas's document; no picture is asked for here.
+    void load() override;
+    // Sizes the entry for the view and asks the canvas for its picture.
+    void getThumbnailData(Thumbnail &thumbnail) override;
+    QSize calculateThumbnailSize(const QSize &area, const QSize &page, const QSize &maximum) const;
+    void setThumb(int pageIndex, const QImage &image);
+
+    ThumbnailView *view() const { return _view; }
+
+public slots:
+    void onListViewClick(const QModelIndex &index);
+
+private:
+    void documentChanged();
+
+    ThumbnailView *_view = nullptr;
+    // Pages whose render gave no picture: not asked for again until the list is filled anew.
+    QSet<int> _failedPages;
+};
