@@ -15,8 +15,9 @@ class ContBar : public QFrame
 public:
     explicit ContBar(QWidget *parent = nullptr);
 
-    // The tab's canvas, whose document the panel shows; null until set.
-    void setCanvas(Canvas *canvas);
+    // The tab's canvas, whose document the panel shows; null until set. Panels that follow the canvas's
+    // document (to drop what they show of an earlier one) extend it.
+    virtual void setCanvas(Canvas *canvas);
     Canvas *canvas() const;
 
     // Fills the panel from the canvas's document; panels with nothing to load keep this empty one.

@@ -5,7 +5,10 @@
 
 #include "Canvas.h"
 #include "Engineer.h"
+#include "AttachmentBar.h"
+#include "BookmarkBar.h"
 #include "ContBar.h"
+#include "ThumbnailBar.h"
 #include "SidebarCont.h"
 #include "SkinStates.h"
 #include "SvgButton.h"
@@ -131,8 +134,8 @@ void Sidebar::setCanvas(Canvas *canvas)
     if (!m_panels)
         return;
     // The comment panel reads nothing from the canvas.
-    for (ContBar *bar : {m_panels->getThumbnailBar(), m_panels->getBookmarkBar(), m_panels->getAttachmentBar(),
-                         m_panels->getSearchBar()})
+    for (ContBar *bar : std::initializer_list<ContBar *>{m_panels->getThumbnailBar(), m_panels->getBookmarkBar(),
+                                                         m_panels->getAttachmentBar(), m_panels->getSearchBar()})
         bar->setCanvas(canvas);
 }
 
@@ -143,7 +146,6 @@ Canvas *Sidebar::getCanvas() const
 
 void Sidebar::setThumb(int page, const QImage &image)
 {
-    // The thumbnail panel takes the image here once it exists (its setThumb with page and image).
-    Q_UNUSED(page);
-    Q_UNUSED(image);
+    if (m_panels)
+        m_panels->getThumbnailBar()->setThumb(page, image);
 }

@@ -3,7 +3,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "AttachmentBar.h"
+#include "BookmarkBar.h"
 #include "ContBar.h"
+#include "ThumbnailBar.h"
 
 SidebarCont::SidebarCont(QWidget *parent) : QWidget(parent)
 {
@@ -14,14 +17,15 @@ SidebarCont::SidebarCont(QWidget *parent) : QWidget(parent)
     m_layout->setSpacing(0);
 
     // Each panel is made here, one line each; a panel still to be built is a placeholder of its name.
-    m_attachmentBar = new PlaceholderBar(QStringLiteral("AttachmentBar"), this);
-    m_bookmarkBar = new PlaceholderBar(QStringLiteral("BookmarkBar"), this);
-    m_commentBar = new PlaceholderBar(QStringLiteral("CommentBar"), this);
-    m_thumbnailBar = new PlaceholderBar(QStringLiteral("ThumbnailBar"), this);
+    m_attachmentBar = new AttachmentBar(this);
+    m_bookmarkBar = new BookmarkBar(this);
+    m_commentBar = new CommentBar(this);
+    m_thumbnailBar = new ThumbnailBar(this);
     m_searchBar = new PlaceholderBar(QStringLiteral("SearchBar"), this);
 
     m_stack = new QStackedWidget(this);
-    for (ContBar *bar : {m_bookmarkBar, m_thumbnailBar, m_commentBar, m_searchBar, m_attachmentBar}) {
+    for (ContBar *bar : std::initializer_list<ContBar *>{m_bookmarkBar, m_thumbnailBar, m_commentBar, m_searchBar,
+                                                         m_attachmentBar}) {
         m_stack->addWidget(bar);
         connect(bar, &ContBar::closeSiderbar, this, &SidebarCont::onCloseSiderbar);
     }

@@ -7,7 +7,11 @@
 
 #include "Sidebar.h"
 
+class AttachmentBar;
+class BookmarkBar;
+class CommentBar;
 class ContBar;
+class ThumbnailBar;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -22,10 +26,10 @@ public:
     void setSidebarNav(const Sidebar *sidebar);
     const Sidebar *sidebarNav() const { return m_sidebar.data(); }
 
-    ContBar *getAttachmentBar() const { return m_attachmentBar; }
-    ContBar *getBookmarkBar() const { return m_bookmarkBar; }
-    ContBar *getCommentBar() const { return m_commentBar; }
-    ContBar *getThumbnailBar() const { return m_thumbnailBar; }
+    AttachmentBar *getAttachmentBar() const { return m_attachmentBar; }
+    BookmarkBar *getBookmarkBar() const { return m_bookmarkBar; }
+    CommentBar *getCommentBar() const { return m_commentBar; }
+    ThumbnailBar *getThumbnailBar() const { return m_thumbnailBar; }
     ContBar *getSearchBar() const { return m_searchBar; }
     // The panel shown now (the stack's current page).
     int currentBar() const;
@@ -34,10 +38,10 @@ public slots:
     void onCloseSiderbar();
 
 private:
-    ContBar *m_attachmentBar = nullptr;
-    ContBar *m_bookmarkBar = nullptr;
-    ContBar *m_commentBar = nullptr;
-    ContBar *m_thumbnailBar = nullptr;
+    AttachmentBar *m_attachmentBar = nullptr;
+    BookmarkBar *m_bookmarkBar = nullptr;
+    CommentBar *m_commentBar = nullptr;
+    ThumbnailBar *m_thumbnailBar = nullptr;
     ContBar *m_searchBar = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QStackedWidget *m_stack = nullptr;

@@ -1,4 +1,4 @@
-// The side panel frame: the button column, the panel column and the placeholder panels, driven by clicks.
+// The side panel frame: the button column and the panel column with its panels, driven by clicks.
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
@@ -7,12 +7,21 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "AttachmentBar.h"
+#include "BookmarkBar.h"
+#include "BookmarkModel.h"
 #include "Canvas.h"
+#include "FakeEngine.h"
+#include "ThumbnailBar.h"
+#include "ThumbnailView.h"
 #include "Engineer.h"
 #include "ContBar.h"
 #include "Sidebar.h"
 #include "SidebarCont.h"
 #include "SvgButton.h"
+
+using marvane::test::FakeEngine;
+using marvane::test::openFakeDocument;
 
 namespace {
 
@@ -50,7 +59,11 @@ struct SideColumns
     void clickClose()
     {
         auto *bar = static_cast<ContBar *>(panels->findChild<QStackedWidget *>()->currentWidget());
-        SvgButton *close = bar->findChild<SvgButton *>();
+        // The close button is the one button every panel shows (the bookmark panel's others are hidden).
+        SvgButton *close = nullptr;
+        for (SvgButton *button : bar->findChildren<SvgButton *>())
+            if (!close && button->isVisibleTo(bar))
+                close = button;
         ASSERT_NE(close, nullptr);
         QTest::mouseClick(close, Qt::LeftButton);
     }
@@ -153,18 +166,39 @@ TEST(SidebarTest, NoPanelIdAndTheCommentPanelLeaveTheButtonsAlone)
 
 TEST(SidebarTest, UpdateAllLoadsThumbnailsBookmarksAttachmentsInOrder)
 {
+    // Each panel's model shows when it is filled; the search panel is still a placeholder that says so.
     SideColumns tab;
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.outline = {{"A", 0, {}}};
+    engine->config.attachments = {"a.xml"};
+    std::shared_ptr<Engineer> document = openFakeDocument(engine);
+    Canvas canvas;
+    tab.sidebar->setCanvas(&canvas);
+    canvas.setDocument(document.get());
+
     QStringList loads;
-    for (ContBar *bar : {tab.panels->getAttachmentBar(), tab.panels->getBookmarkBar(),
-                         tab.panels->getCommentBar(), tab.panels->getThumbnailBar(), tab.panels->getSearchBar()}) {
-        auto *placeholder = qobject_cast<PlaceholderBar *>(bar);
-        ASSERT_NE(placeholder, nullptr);
-        QObject::connect(placeholder, &PlaceholderBar::loaded, [&loads, placeholder] {
-            loads << placeholder->title();
-        });
-    }
+    QObject recording;  // ends the recording before `loads` goes
+    auto record = [&loads](const QString &name) {
+        if (loads.isEmpty() || loads.last() != name)
+            loads << name;
+    };
+    QObject::connect(tab.panels->getThumbnailBar()->view()->model(), &QAbstractItemModel::rowsInserted,
+                     &recording, [&] { record("ThumbnailBar"); });
+    QObject::connect(tab.panels->getBookmarkBar()->model(), &QAbstractItemModel::modelReset,
+                     &recording, [&] { record("BookmarkBar"); });
+    QObject::connect(tab.panels->getAttachmentBar()->model(), &QAbstractItemModel::rowsInserted,
+                     &recording, [&] { record("AttachmentBar"); });
+    QObject::connect(tab.panels->getCommentBar()->model(), &QAbstractItemModel::rowsInserted,
+                     &recording, [&] { record("CommentBar"); });
+    auto *search = qobject_cast<PlaceholderBar *>(tab.panels->getSearchBar());
+    if (search)
+        QObject::connect(search, &PlaceholderBar::loaded, &recording, [&] { record("SearchBar"); });
     tab.sidebar->updateAll();
     EXPECT_EQ(loads, QStringList({"ThumbnailBar", "BookmarkBar", "AttachmentBar"}));
+    EXPECT_EQ(tab.panels->getThumbnailBar()->view()->count(), 3);
+    EXPECT_EQ(tab.panels->getBookmarkBar()->model()->rowCount(), 1);
+    EXPECT_EQ(tab.panels->getAttachmentBar()->model()->rowCount(), 1);
+    EXPECT_EQ(tab.panels->getCommentBar()->model()->rowCount(), 0);
 }
 
 TEST(SidebarTest, CanvasReachesEveryPanelButComments)
