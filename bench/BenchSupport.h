@@ -15,16 +15,28 @@
 
 namespace bench {
 
-// The process's peak resident memory in KiB (VmHWM), and its reset where the kernel allows it.
-inline long peakResidentKiB()
+// A memory figure of /proc/self/status in KiB (the field's name with its colon, "VmHWM:"); -1 when absent.
+inline long statusKiB(const std::string &field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field, 0) == 0)
+            return std::strtol(line.c_str() + field.size(), nullptr, 10);
     }
     return -1;
+}
+
+// The process's peak resident memory in KiB (VmHWM), and its reset where the kernel allows it.
+inline long peakResidentKiB()
+{
+    return statusKiB("VmHWM:");
+}
+
+// The process's resident memory now, in KiB.
+inline long residentKiB()
+{
+    return statusKiB("VmRSS:");
 }
 
 inline void resetPeak()

@@ -7,13 +7,13 @@
 // the render requests made by then beside the number of entries shown, and then, after scrolling the panel
 // from top to bottom a screenful at a time (each screenful painted with its pictures), the requests made in
 // all beside the entries that were shown, and the growth of the resident memory over the scroll.
+// With BENCH_TRACE set it also prints when the document was loaded and listed and when the first pictures
+// arrived.
 // Goals: shown pictures within 300 ms; requests equal to the entries shown; memory growth after the full
 // scroll under 80 MB (about 55 KB a picture at thumbnail size).
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <string>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "Canvas.h"
 #include "Engineer.h"
 #include "MarvaneResources.h"
@@ -36,18 +37,6 @@ void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &messa
 {
     if (type != QtDebugMsg && type != QtInfoMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-// The resident memory now, in KiB.
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
 }
 
 QList<int> shownRows(const ThumbnailView &view)
@@ -123,7 +112,7 @@ void measure(const QString &label, const QString &path)
     std::printf("%-16s %d pages  load to shown pictures %7.1f ms (goal 300 ms, %s)  requests %d for %zu shown\n",
                 qPrintable(label), view.count(), toPictures, toPictures <= 300 ? "ok" : "SLOW", requests, shown.size());
 
-    const long before = residentKiB();
+    const long before = bench::residentKiB();
     QScrollBar *bar = view.verticalScrollBar();
     timer.restart();
     while (true) {
@@ -138,7 +127,7 @@ void measure(const QString &label, const QString &path)
             break;
     }
     const double scrollMs = timer.nsecsElapsed() / 1e6;
-    const double growthMB = (residentKiB() - before) / 1024.0;
+    const double growthMB = (bench::residentKiB() - before) / 1024.0;
     std::printf("%-16s full scroll %7.0f ms  requests %d for %zu shown (%s)  memory growth %.1f MB (goal < 80 MB, "
                 "%s)\n",
                 qPrintable(label), scrollMs, requests, shown.size(), requests == int(shown.size()) ? "equal" : "DIFFER",
