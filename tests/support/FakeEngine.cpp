@@ -189,17 +189,19 @@ public:
     QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
                          int deviceY) override
     {
-        if (sizeX <= 0 || sizeY <= 0 || _engine.config.pageSize.isEmpty())
+        const QSize units = sizeOf(_engine.config, _pageNo);
+        if (sizeX <= 0 || sizeY <= 0 || units.isEmpty())
             return QPointF(-1, -1);
-        const QTransform matrix = displayMatrix(QRectF(startX, startY, sizeX, sizeY), rotate, sizeOf(_engine.config, _pageNo));
+        const QTransform matrix = displayMatrix(QRectF(startX, startY, sizeX, sizeY), rotate, units);
         return matrix.inverted().map(QPointF(deviceX, deviceY));
     }
     QPoint pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX,
                         double pageY) override
     {
-        if (sizeX <= 0 || sizeY <= 0 || sizeOf(_engine.config, _pageNo).isEmpty())
+        const QSize units = sizeOf(_engine.config, _pageNo);
+        if (sizeX <= 0 || sizeY <= 0 || units.isEmpty())
             return QPoint(-1, -1);
-        const QTransform matrix = displayMatrix(QRectF(startX, startY, sizeX, sizeY), rotate, sizeOf(_engine.config, _pageNo));
+        const QTransform matrix = displayMatrix(QRectF(startX, startY, sizeX, sizeY), rotate, units);
         return matrix.map(QPointF(pageX, pageY)).toPoint();
     }
     int getElementObjectTypeAtPoint(const QPoint &) override { return 0; }
