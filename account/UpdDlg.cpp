@@ -1,5 +1,6 @@
 #include "UpdDlg.h"
 
+#include "DialogTitleRow.h"
 #include "MsgBox.h"
 #include "SvgButton.h"
 #include "SvgLabel.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-const char *const kTitleStyle =
-    "font-family: -apple-system, BlinkMacSystemFont, \"Microsoft YaHei\", \"Noto Sans CJK SC\", "
-    "\"WenQuanYi Micro Hei\", sans-serif; font-size: 12px; color: #333333;";
 const char *const kProgressStyle =
     "QProgressBar {    background-color: #EEEEEE;    border: none;    height: 10px;\t font-family:Microsoft "
     "YaHei;\t font-size: 8px;    color: #FFFFFF;}QProgressBar::chunk {    background-color: #2371F3;}";
@@ -47,27 +45,10 @@ UpdDlg::UpdDlg(const Response &response, QWidget *parent)
 
 void UpdDlg::initTitleBar()
 {
-    auto *layout = new QHBoxLayout(m_titleBar);
-    layout->setContentsMargins(10, 0, 10, 0);
-    layout->setSpacing(1);
-    logoLabel_ = new SvgLabel(":/Skin/themes/logo_60.svg", m_titleBar);
-    logoLabel_->setFixedSize(16, 16);
-    auto *title = new QLabel("发现新版本,请立即更新", m_titleBar);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    title->setStyleSheet(kTitleStyle);
-    closeButton_ = new SvgButton(":/Skin/themes/comm/btn_close_normal.svg", ":/Skin/themes/comm/btn_close_hover.svg",
-                                 ":/Skin/themes/comm/btn_close_pressed.svg",
-                                 ":/Skin/themes/comm/btn_close_disabled.svg", m_titleBar);
-    closeButton_->setFixedSize(20, 20);
-    closeButton_->setStyleSheet("border: none; background: transparent;");
-    closeButton_->setCursor(Qt::PointingHandCursor);
+    const DialogTitleRow row = buildDialogTitleRow(m_titleBar, "发现新版本,请立即更新", ":/Skin/themes/logo_60.svg");
+    logoLabel_ = row.logo;
+    closeButton_ = row.closeButton;
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(logoLabel_);
-    layout->addSpacing(4);
-    layout->addWidget(title);
-    layout->addStretch();
-    layout->addWidget(closeButton_);
-    layout->addSpacing(5);
 }
 
 void UpdDlg::setupContent()

@@ -2,6 +2,7 @@
 
 #include "AccountSettings.h"
 #include "BusinessParam.h"
+#include "DialogTitleRow.h"
 #include "LoginObserver.h"
 #include "PhpCurrencyEncrypt.h"
 #include "SvgButton.h"
@@ -19,10 +20,6 @@
 #include <QtDebug>
 
 namespace {
-
-const char *const kTitleStyle =
-    "font-family: -apple-system, BlinkMacSystemFont, \"Microsoft YaHei\", \"Noto Sans CJK SC\", "
-    "\"WenQuanYi Micro Hei\", sans-serif; font-size: 12px; color: #333333;";
 
 // Addresses are logged without query, fragment and user info: the query carries signed parameters and
 // third-party login pages carry authorisation codes there.
@@ -61,27 +58,10 @@ WebLoginDlg::~WebLoginDlg()
 
 void WebLoginDlg::initTitleBar()
 {
-    auto *layout = new QHBoxLayout(m_titleBar);
-    layout->setContentsMargins(10, 0, 10, 0);
-    layout->setSpacing(1);
-    logoLabel_ = new SvgLabel(":/Skin/themes/logo_60.svg", m_titleBar);
-    logoLabel_->setFixedSize(16, 16);
-    auto *title = new QLabel("登录", m_titleBar);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    title->setStyleSheet(kTitleStyle);
-    closeButton_ = new SvgButton(":/Skin/themes/comm/btn_close_normal.svg", ":/Skin/themes/comm/btn_close_hover.svg",
-                                 ":/Skin/themes/comm/btn_close_pressed.svg",
-                                 ":/Skin/themes/comm/btn_close_disabled.svg", m_titleBar);
-    closeButton_->setFixedSize(20, 20);
-    closeButton_->setStyleSheet("border: none; background: transparent;");
-    closeButton_->setCursor(Qt::PointingHandCursor);
+    const DialogTitleRow row = buildDialogTitleRow(m_titleBar, "登录", ":/Skin/themes/logo_60.svg");
+    logoLabel_ = row.logo;
+    closeButton_ = row.closeButton;
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(logoLabel_);
-    layout->addSpacing(4);
-    layout->addWidget(title);
-    layout->addStretch();
-    layout->addWidget(closeButton_);
-    layout->addSpacing(5);
 }
 
 void WebLoginDlg::setupContent()

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QtGlobal>
 
 #include "BenchCorpus.h"
 
@@ -50,4 +53,17 @@ inline QSize pixelsAt(const QSizeF &millimetres, int dpi)
                  std::max(1, qRound(millimetres.height() / 25.4 * dpi)));
 }
 
+// The middle of the figures (-1 for none).
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// A message handler that drops the engines' debug and info lines, so that the figures stay readable.
+inline void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
 }  // namespace bench

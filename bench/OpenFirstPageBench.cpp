@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "Engineer.h"
 #include "TestSupport.h"
 #include "ThousandPages.h"
@@ -47,18 +48,6 @@ void report(const char *format, ...)
     std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
     results().push_back(line);
-}
-
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
 }
 
 // Pixels per engine unit at 96 dpi: millimetres for OFD, points for PDF.
@@ -96,7 +85,7 @@ double mutoolFirstPage(const QString &path, const QString &scratch)
             return -1;
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    return median(times);
+    return bench::median(times);
 }
 
 void measure(const QString &label, const QString &path, double goalMs, const QString &scratch)
@@ -110,7 +99,7 @@ void measure(const QString &label, const QString &path, double goalMs, const QSt
         }
         times.push_back(ms);
     }
-    const double ours = median(times);
+    const double ours = bench::median(times);
     const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     const double peer = pdf ? mutoolFirstPage(path, scratch) : -1;
     char line[256];
@@ -138,7 +127,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    qInstallMessageHandler(quietDebug);
+    qInstallMessageHandler(bench::quietDebug);
     QTemporaryDir folder;
     const QString scratch = folder.filePath("mutool.png");
 

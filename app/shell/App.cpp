@@ -29,6 +29,7 @@
 #include "PasswordInputDlg.h"
 #include "PrintContext.h"
 #include "ProfileService.h"
+#include "SealVerificationUi.h"
 #include "SingleInstanceApp.h"
 #include "ThemesStyle.h"
 #include "UserCenterDlg.h"
@@ -122,6 +123,8 @@ void App::installDocumentHooks()
     printContext::installPrintEntry();
     // The file and canvas menus reach the document dialogs through these.
     tools::installDialogHooks();
+    // Document holders get their seal status bar from the tools area.
+    installSealVerificationUi();
 }
 
 void App::initialize()

@@ -272,7 +272,11 @@ public:
     {
         Call call(_engine);
         ++_engine.validations;
-        return _engine.config.signatures ? std::vector<ofd::SignatureStatusInfo>(1) : std::vector<ofd::SignatureStatusInfo>();
+        _engine.recordValidationStarted();
+        if (_engine.config.validationDelay.count() > 0)
+            std::this_thread::sleep_for(_engine.config.validationDelay);
+        ++_engine.validationsFinished;
+        return _engine.config.signatures ? _engine.config.signatureRecords : std::vector<ofd::SignatureStatusInfo>();
     }
     bool createSign() override { return false; }
     ofd::MetaProperies getMeta() const override
@@ -397,6 +401,19 @@ int FakeEngine::rendersStarted() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
     return _rendersStarted;
+}
+
+bool FakeEngine::waitForValidationStarted(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _changed.wait_for(lock, timeout, [this] { return _validationsStarted > 0; });
+}
+
+void FakeEngine::recordValidationStarted()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    ++_validationsStarted;
+    _changed.notify_all();
 }
 
 void FakeEngine::waitWhileHeld()

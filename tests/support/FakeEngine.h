@@ -61,7 +61,10 @@ struct FakeEngineConfig {
     std::chrono::milliseconds renderDelay{0};
     // Text of each page (UTF-8), one run per line ('\n' breaks lines); pages beyond the list have no text.
     std::vector<std::string> pageTexts;
-    bool signatures = false;
+    bool signatures = false;  // the handler reports signatures
+    // What the seal check returns when `signatures` is set (one default record unless a test sets them).
+    std::vector<ofd::SignatureStatusInfo> signatureRecords = std::vector<ofd::SignatureStatusInfo>(1);
+    std::chrono::milliseconds validationDelay{0};  // a slow seal check
     std::vector<FakeLink> links;
     // The document's metadata and permissions as the engine reports them.
     ofd::MetaProperies meta = [] {
@@ -90,6 +93,7 @@ public:
     std::atomic<int> pageLookups{0};
     std::atomic<int> textPageRequests{0};
     std::atomic<int> validations{0};
+    std::atomic<int> validationsFinished{0};
     // The quarter turns the last render was asked for; -1 before any.
     std::atomic<int> lastRotation{-1};
     // Times two threads were inside the engine at once: the document's engine lock keeps this at 0.
@@ -106,6 +110,10 @@ public:
     // false when none did.
     bool waitForRenderStarted(std::chrono::milliseconds timeout = std::chrono::seconds(10), int atLeast = 1);
     int rendersStarted() const;
+
+    // Waits (up to the timeout) until some seal check has started; false when none did.
+    bool waitForValidationStarted(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    void recordValidationStarted();
 
     // A new handler over this state; the caller owns it.
     ofd::IFileHandler *makeHandler();
@@ -135,6 +143,7 @@ private:
     std::condition_variable _changed;
     bool _held = false;
     int _rendersStarted = 0;
+    int _validationsStarted = 0;
     std::string _lastPassword;
     std::set<std::thread::id> _renderThreads;
     QTemporaryDir _folder;

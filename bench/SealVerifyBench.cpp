@@ -1,0 +1,114 @@
+// Seal check on screen: for each signed OFD of the corpus, the time from StampVerifyManager::startVerification
+// to the result arriving on the GUI thread, beside the engine's own stampValidator() time for the same
+// document, and the GUI thread's longest stall meanwhile (how late a 10 ms timer fired). Median of five runs.
+//
+//   build/test/bin/seal_verify_bench [file.ofd ...]
+//
+// Goals: the GUI thread never stalls 20 ms or more, and the service adds under 20 ms to the engine's time.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "BenchSupport.h"
+#include "Engineer.h"
+#include "StampVerifyManager.h"
+
+namespace {
+
+constexpr int kRuns = 5;
+
+// The engine alone, on this thread, under the document's lock, as the worker calls it.
+double engineMs(const Engineer &doc)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const auto records = doc.signValidator();
+    (void)records;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+struct ServiceRun {
+    double totalMs = 0;
+    double worstStallMs = 0;
+};
+
+// One request through the service, with a 10 ms timer on the GUI thread measuring how late it fires.
+ServiceRun serviceRun(StampVerifyManager &manager, const Engineer &doc)
+{
+    ServiceRun run;
+    QEventLoop loop;
+    QElapsedTimer since;
+    QElapsedTimer tick;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        run.worstStallMs = std::max(run.worstStallMs, tick.nsecsElapsed() / 1e6 - 10.0);
+        tick.restart();
+    });
+    const auto connection = QObject::connect(&manager, &StampVerifyManager::showVerificationResult, &loop,
+                                             [&] { run.totalMs = since.nsecsElapsed() / 1e6; loop.quit(); });
+    tick.start();
+    ticker.start();
+    since.start();
+    manager.startVerification(&doc);
+    loop.exec();
+    QObject::disconnect(connection);
+    // The interval in progress when the result came counts too.
+    run.worstStallMs = std::max(run.worstStallMs, tick.nsecsElapsed() / 1e6 - 10.0);
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qInstallMessageHandler(bench::quietDebug);
+    QApplication app(argc, argv);
+    QStringList files = app.arguments().mid(1);
+    if (files.isEmpty())
+        for (const char *name : {"ofd/seal_v1_outlines.ofd", "ofd/seal_v4.ofd", "ofd/seal_v4_annots_attachments.ofd",
+                                 "ofd/sign_raw_sm2.ofd", "ofd/two_seals.ofd", "ofd/riding_seal.ofd"})
+            files << corpusFile(QString::fromLatin1(name));
+
+    StampVerifyManager manager;
+    // The engines print notes of their own while they read: the figures are kept and printed at the end.
+    std::vector<std::string> lines;
+    char line[256];
+    std::snprintf(line, sizeof line, "%-40s %10s %10s %10s %12s", "file", "engine ms", "service ms", "added ms",
+                  "GUI stall ms");
+    lines.push_back(line);
+    bool met = true;
+    for (const QString &file : files) {
+        std::shared_ptr<Engineer> doc = Engineer::makeEngineer(file);
+        if (!doc) {
+            std::snprintf(line, sizeof line, "%-40s does not open", qPrintable(file.section('/', -1)));
+            lines.push_back(line);
+            continue;
+        }
+        std::vector<double> engine, service, stall;
+        for (int i = 0; i < kRuns; ++i) {
+            engine.push_back(engineMs(*doc));
+            const ServiceRun run = serviceRun(manager, *doc);
+            service.push_back(run.totalMs);
+            stall.push_back(run.worstStallMs);
+        }
+        const double worstStall = *std::max_element(stall.begin(), stall.end());
+        const double added = bench::median(service) - bench::median(engine);
+        met = met && worstStall < 20 && added < 20;
+        std::snprintf(line, sizeof line, "%-40s %10.2f %10.2f %10.2f %12.2f", qPrintable(file.section('/', -1)),
+                      bench::median(engine), bench::median(service), added, worstStall);
+        lines.push_back(line);
+    }
+    std::fflush(stdout);
+    for (const std::string &text : lines)
+        std::printf("%s\n", text.c_str());
+    std::printf("goals (stall < 20 ms, added < 20 ms): %s\n", met ? "met" : "NOT met");
+    return 0;
+}

@@ -1,0 +1,367 @@
+// The seal dialogs: the details dialog's layouts, verdicts and links, the two property dialogs' rows and
+// value view, the certificate frames, and document text shown as plain text throughout.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include "EventClickLabel.h"
+#include "GuiTestSupport.h"
+#include "QtPrinters.h"
+#include "SealCertificateDlgs.h"
+#include "SealPropertyDlg.h"
+#include "SealSignaturePropertyDlg.h"
+#include "SealTestSupport.h"
+#include "StampVerifyDetailsDlg.h"
+#include "SvgButton.h"
+
+using sealtest::sampleRecord;
+
+namespace {
+
+class SealDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { sealtest::useChinaTime(); }
+};
+
+QStringList columnTexts(const QTableWidget &table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table.rowCount(); ++row)
+        texts << table.item(row, column)->text();
+    return texts;
+}
+
+QString valueOf(const QTableWidget &table, const QString &label)
+{
+    for (int row = 0; row < table.rowCount(); ++row)
+        if (table.item(row, 0)->text() == label)
+            return table.item(row, 1)->text();
+    return QStringLiteral("<missing>");
+}
+
+// The texts of every label on the widget, in creation order.
+QStringList labelTexts(const QWidget &widget)
+{
+    QStringList texts;
+    for (const QLabel *label : widget.findChildren<QLabel *>())
+        texts << label->text();
+    return texts;
+}
+
+void clickCell(QTableWidget &table, int row, int column)
+{
+    const QRect rect = table.visualItemRect(table.item(row, column));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+}  // namespace
+
+TEST_F(SealDialogs, DetailsLayoutFollowsTheNumberOfRecords)
+{
+    {
+        StampVerifyDetailsDlg one({sampleRecord(0, 0, "only")});
+        EXPECT_EQ(one.size(), QSize(450, 360));
+        EXPECT_EQ(one.navigationList(), nullptr);
+        ASSERT_NE(one.singlePage(), nullptr);
+        EXPECT_TRUE(labelTexts(one).contains(QStringLiteral("only")));
+    }
+    {
+        StampVerifyDetailsDlg none({});
+        EXPECT_EQ(none.size(), QSize(450, 360));
+        ASSERT_NE(none.navigationList(), nullptr);
+        EXPECT_EQ(none.navigationList()->count(), 0);
+        EXPECT_EQ(none.pageStack()->count(), 0);
+    }
+    StampVerifyDetailsDlg two({sampleRecord(0, 1, "first seal"), sampleRecord(0, 0, "second seal")});
+    two.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&two));
+    EXPECT_EQ(two.size(), QSize(650, 360));
+    QListWidget *list = two.navigationList();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("first seal"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("second seal"));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(two.pageStack()->currentIndex(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(two.pageStack()->currentIndex(), 1);
+}
+
+TEST_F(SealDialogs, VerdictAndDescriptionSayWhichFailure)
+{
+    struct Case {
+        int sigType, status;
+        const char *verdict;
+        const char *description;
+    };
+    const Case cases[] = {
+        {0, 0, "该签章有效！", "受签章保护的文档内容未被修改。\n无法确定签名者身份有效性，因为其未包含在可信任证书列表中。"},
+        {1, 0, "该签名有效！", "受签名保护的文档内容未被修改。\n无法确定签名者身份有效性，因为其未包含在可信任证书列表中。"},
+        {0, 1, "该签章无效！", "受签章保护的文档内容<b>已被修改</b>。"},
+        {1, 1, "该签名无效！", "受签名保护的文档内容<b>已被修改</b>。"},
+        {0, 3, "该签章无效！", "签章过期"},
+        {0, 5, "该签章无效！", "证书错误"},
+        {1, 6, "该签名无效！", "未知错误"},
+        {0, 4, "该签章无效！", "未知错误"},
+        {2, 7, "该签章无效！", "未知错误"},  // an unknown kind reads as a seal
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "sigType " << c.sigType << " status " << c.status);
+        StampVerifyDetailsDlg dialog({sampleRecord(c.sigType, c.status, "s")});
+        auto *verdict = dialog.findChild<QLabel *>(QStringLiteral("verdict"));
+        auto *description = dialog.findChild<QLabel *>(QStringLiteral("description"));
+        ASSERT_TRUE(verdict && description);
+        EXPECT_EQ(verdict->text(), QString::fromUtf8(c.verdict));
+        EXPECT_EQ(verdict->styleSheet(), c.status == 0 ? QStringLiteral("color: #28a745;") : QStringLiteral("color: #ee544b;"));
+        EXPECT_EQ(description->text(), QString::fromUtf8(c.description));
+        const QStringList labels = labelTexts(dialog);
+        const bool signature = c.sigType == 1;
+        EXPECT_EQ(labels.contains(QStringLiteral("印章信息")), !signature);
+        EXPECT_EQ(labels.contains(QStringLiteral("签名信息")), signature);
+        EXPECT_EQ(labels.contains(QStringLiteral("签名人:")), signature);
+        EXPECT_EQ(labels.contains(QStringLiteral("签章人:")), !signature);
+        EXPECT_TRUE(labels.contains(signature ? QStringLiteral("使用默认签名插件验证") : QStringLiteral("使用默认签章插件验证")));
+    }
+}
+
+TEST_F(SealDialogs, DetailsShowLocalTimesAndTheSealsValidity)
+{
+    StampVerifyDetailsDlg dialog({sampleRecord(0, 0, "s")});
+    const QStringList labels = labelTexts(dialog);
+    EXPECT_TRUE(labels.contains(QStringLiteral("2020-09-13 20:26:40"))) << labels.join(" | ").toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("从 2020-01-01 00:00:00 到 2030-01-01 00:00:00"))) << labels.join(" | ").toStdString();
+}
+
+TEST_F(SealDialogs, VerdictColourAndIconShowInTheGrab)
+{
+    for (int status : {0, 1}) {
+        StampVerifyDetailsDlg dialog({sampleRecord(0, status, "s")});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto *verdict = dialog.findChild<QLabel *>(QStringLiteral("verdict"));
+        auto *icon = dialog.findChild<QLabel *>(QStringLiteral("statusIcon"));
+        const QImage verdictInk = marvane::test::grabImage(*verdict);
+        const QImage iconInk = marvane::test::grabImage(*icon);
+        const QColor text = status == 0 ? QColor("#28a745") : QColor("#ee544b");
+        const QColor other = status == 0 ? QColor("#ee544b") : QColor("#28a745");
+        EXPECT_GT(sealtest::pixelsNear(verdictInk, text, 12), 20) << "status " << status;
+        EXPECT_EQ(sealtest::pixelsNear(verdictInk, other, 12), 0) << "status " << status;
+        // The green seal for a valid record, the yellow one for a failed record.
+        const QColor seal = status == 0 ? QColor("#1FA463") : QColor("#F5A623");
+        EXPECT_GT(sealtest::pixelsNear(iconInk, seal), 200) << "status " << status;
+    }
+}
+
+TEST_F(SealDialogs, CloseButtonsReject)
+{
+    for (bool titleBarButton : {true, false}) {
+        StampVerifyDetailsDlg dialog({sampleRecord(0, 0, "s")});
+        dialog.show();
+        QSignalSpy rejected(&dialog, &QDialog::rejected);
+        if (titleBarButton)
+            dialog.closeButton()->click();
+        else
+            dialog.findChild<QPushButton *>(QStringLiteral("closePageButton"))->click();
+        EXPECT_EQ(rejected.count(), 1);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST_F(SealDialogs, LinksOfTheSecondPageOpenTheSecondRecordsDialogs)
+{
+    StampVerifyDetailsDlg dialog({sampleRecord(0, 0, "first"), sampleRecord(0, 1, "second")});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QWidget *page = dialog.pageStack()->widget(1);
+    auto *info = page->findChild<EventClickLabel *>(QStringLiteral("action0"));
+    auto *attributes = page->findChild<EventClickLabel *>(QStringLiteral("action2"));
+    ASSERT_TRUE(info && attributes);
+    EXPECT_EQ(info->text(), QStringLiteral("签章信息"));
+    EXPECT_EQ(attributes->text(), QStringLiteral("印章属性"));
+    dialog.navigationList()->setCurrentRow(1);
+    dialog.onNavItemClicked(dialog.navigationList()->item(1));
+    // Clicked where a person would click them: they must be shown and big enough to hold their text.
+    for (EventClickLabel *link : {info, attributes}) {
+        EXPECT_TRUE(link->isVisible());
+        EXPECT_GE(link->height(), link->fontMetrics().height());
+    }
+
+    bool seen = false;
+    std::string signer;
+    QString title;
+    sealtest::whenModalShown<SealSignaturePropertyDlg>(
+        [&](SealSignaturePropertyDlg &d) {
+            signer = d.record().signer;
+            title = d.titleLabel()->text();
+            EXPECT_EQ(d.parentWidget(), nullptr);
+            d.closeButton()->click();
+        },
+        &seen);
+    QTest::mouseClick(info, Qt::LeftButton);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(signer, "signer second");
+    EXPECT_EQ(title, QStringLiteral("签章属性"));
+
+    std::string sealName;
+    sealtest::whenModalShown<SealPropertyDlg>(
+        [&](SealPropertyDlg &d) {
+            sealName = d.record().sealName;
+            d.closeButton()->click();
+        },
+        &seen);
+    QTest::mouseClick(attributes, Qt::LeftButton);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(sealName, "second");
+}
+
+TEST_F(SealDialogs, SealPropertyRowsInLabelOrder)
+{
+    SealPropertyDlg dialog(sampleRecord(0, 0, "s"));
+    EXPECT_EQ(dialog.size(), QSize(530, 420));
+    EXPECT_EQ(dialog.titleLabel()->text(), QStringLiteral("印章属性"));
+    EXPECT_EQ(columnTexts(*dialog.basicTable(), 0),
+              (QStringList{"制章日期:", "印章名称:", "印章标识:", "印章类型:", "有效时间:"}));
+    EXPECT_EQ(columnTexts(*dialog.detailsTable(), 0),
+              (QStringList{"印章签名值:", "印章类型:", "厂商标识:", "版本号:", "签名算法:"}));
+    // The two "印章类型:" rows show different fields.
+    EXPECT_EQ(valueOf(*dialog.basicTable(), "印章类型:"), QStringLiteral("7"));
+    EXPECT_EQ(valueOf(*dialog.detailsTable(), "印章类型:"), QStringLiteral("9"));
+    EXPECT_EQ(valueOf(*dialog.basicTable(), "有效时间:"), QStringLiteral("2020-01-01 00:00:00 到 2030-01-01 00:00:00"));
+    EXPECT_EQ(valueOf(*dialog.basicTable(), "制章日期:"), QStringLiteral("2020-01-02 00:00:00"));
+    EXPECT_EQ(valueOf(*dialog.detailsTable(), "版本号:"), QStringLiteral("3"));
+    EXPECT_EQ(dialog.pictureLabel()->text(), QStringLiteral("暂无印章图片"));
+}
+
+TEST_F(SealDialogs, SealPropertyPageButtons)
+{
+    SealPropertyDlg dialog(sampleRecord(0, 0, "s"));
+    dialog.show();
+    QAbstractButton *basic = dialog.pageButtons()->button(0);
+    QAbstractButton *details = dialog.pageButtons()->button(1);
+    EXPECT_EQ(basic->text(), QStringLiteral("基本信息"));
+    EXPECT_TRUE(basic->isChecked());
+    EXPECT_EQ(dialog.pages()->currentIndex(), 0);
+    QTest::mouseClick(details, Qt::LeftButton);
+    EXPECT_EQ(dialog.pages()->currentIndex(), 1);
+    EXPECT_FALSE(basic->isChecked());
+    QTest::mouseClick(details, Qt::LeftButton);  // already on: nothing changes
+    EXPECT_TRUE(details->isChecked());
+    EXPECT_EQ(dialog.pages()->currentIndex(), 1);
+    QTest::mouseClick(basic, Qt::LeftButton);
+    EXPECT_EQ(dialog.pages()->currentIndex(), 0);
+}
+
+TEST_F(SealDialogs, SignaturePropertyRowsAndValueView)
+{
+    for (int sigType : {0, 1}) {
+        SealSignaturePropertyDlg dialog(sampleRecord(sigType, 0, "s"));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.size(), QSize(530, 420));
+        EXPECT_EQ(dialog.titleLabel()->text(), sigType == 1 ? QStringLiteral("签名属性") : QStringLiteral("签章属性"));
+        QTableWidget &table = *dialog.table();
+        EXPECT_EQ(columnTexts(table, 0), (QStringList{"原文属性:", "原文摘要:", "版本号:", "签名值:", "签名算法:",
+                                                      "签章人:", "签章提供者:", "签章时间:"}));
+        EXPECT_EQ(valueOf(table, "签章时间:"), QStringLiteral("2020-09-13 20:26:40"));
+        EXPECT_EQ(valueOf(table, "版本号:"), QStringLiteral("4"));
+
+        const int valueRow = int(columnTexts(table, 0).indexOf(QStringLiteral("签名值:")));
+        const QString whole = QString::fromStdString(std::string(300, 'F') + "END");
+        EXPECT_TRUE(dialog.valueView()->toPlainText().isEmpty());
+        table.scrollToItem(table.item(valueRow, 0));
+        clickCell(table, valueRow, 0);
+        EXPECT_EQ(dialog.valueView()->toPlainText(), whole) << "label cell";
+        const int signerRow = int(columnTexts(table, 0).indexOf(QStringLiteral("签章人:")));
+        table.scrollToItem(table.item(signerRow, 1));
+        clickCell(table, signerRow, 1);
+        EXPECT_EQ(dialog.valueView()->toPlainText(), QStringLiteral("signer s")) << "value cell";
+        table.scrollToItem(table.item(valueRow, 1));
+        clickCell(table, valueRow, 1);
+        EXPECT_EQ(dialog.valueView()->toPlainText(), whole) << "value cell";
+        EXPECT_TRUE(dialog.valueView()->isReadOnly());
+    }
+}
+
+TEST_F(SealDialogs, CertificateDialogsAreEmptyFrames)
+{
+    const ofd::SignatureStatusInfo seal = sampleRecord(0, 0, "s");
+    const ofd::SignatureStatusInfo signature = sampleRecord(1, 0, "s");
+    SealSignCertificateDlg signSeal(seal), signSignature(signature);
+    SealMakerCertificateDlg makerSeal(seal), makerSignature(signature);
+    for (SealDialog *dialog : std::initializer_list<SealDialog *>{&signSeal, &signSignature, &makerSeal, &makerSignature}) {
+        dialog->show();
+        EXPECT_EQ(dialog->size(), QSize(530, 420));
+        auto *client = dialog->findChild<QWidget *>(QStringLiteral("clientWidget"));
+        ASSERT_NE(client, nullptr);
+        EXPECT_TRUE(client->findChildren<QWidget *>().isEmpty());
+        QSignalSpy rejected(dialog, &QDialog::rejected);
+        dialog->closeButton()->click();
+        EXPECT_EQ(rejected.count(), 1);
+    }
+    EXPECT_EQ(signSeal.titleLabel()->text(), QStringLiteral("签章属性"));
+    EXPECT_EQ(signSignature.titleLabel()->text(), QStringLiteral("签名属性"));
+    EXPECT_EQ(makerSeal.titleLabel()->text(), QStringLiteral("签章属性"));
+    EXPECT_EQ(makerSignature.titleLabel()->text(), QStringLiteral("签名属性"));
+}
+
+TEST_F(SealDialogs, SealTitleRowLayout)
+{
+    StampVerifyDetailsDlg dialog({sampleRecord(0, 0, "s")});
+    auto *row = qobject_cast<QHBoxLayout *>(dialog.findChild<QWidget *>(QStringLiteral("titleBar"))->layout());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->contentsMargins(), QMargins(10, 0, 10, 0));
+    EXPECT_EQ(row->spacing(), 1);
+    ASSERT_NE(row->itemAt(0)->spacerItem(), nullptr);
+    EXPECT_EQ(row->itemAt(0)->sizeHint().width(), 10);
+    EXPECT_EQ(row->itemAt(1)->widget(), dialog.titleLabel());
+    EXPECT_EQ(dialog.titleLabel()->text(), QStringLiteral("查验详情"));
+    EXPECT_EQ(row->itemAt(3)->widget(), dialog.closeButton());
+    EXPECT_EQ(dialog.closeButton()->size(), QSize(20, 20));
+}
+
+// Seal and certificate texts come from the document: they must read exactly as written, never as markup.
+TEST_F(SealDialogs, DocumentTextIsShownAsPlainText)
+{
+    const std::string hostile = "<img src=x><b>a</b>";
+    ofd::SignatureStatusInfo record = sampleRecord(0, 0, "s");
+    record.signer = hostile;
+    record.provider = hostile;
+    record.sealName = hostile;
+    record.sealId = hostile;
+    record.signatureValue = hostile;
+    const QString text = QString::fromStdString(hostile);
+
+    StampVerifyDetailsDlg details({record, record});
+    details.show();
+    EXPECT_EQ(details.navigationList()->item(0)->text(), text);
+    const QString tip = details.navigationList()->item(0)->toolTip();
+    EXPECT_TRUE(Qt::mightBeRichText(tip));  // wrapped so that the tip shows the escaped text
+    EXPECT_TRUE(tip.contains(text.toHtmlEscaped()));
+    int plainValues = 0;
+    for (QLabel *label : details.findChildren<QLabel *>())
+        if (label->text() == text) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            ++plainValues;
+        }
+    EXPECT_EQ(plainValues, 4) << "signer and seal name on each of the two pages";
+
+    SealSignaturePropertyDlg signature(record);
+    signature.show();
+    QTableWidget &table = *signature.table();
+    EXPECT_EQ(valueOf(table, "签章人:"), text);
+    const int valueRow = int(columnTexts(table, 0).indexOf(QStringLiteral("签名值:")));
+    clickCell(table, valueRow, 1);
+    EXPECT_EQ(signature.valueView()->toPlainText(), text);
+
+    SealPropertyDlg seal(record);
+    EXPECT_EQ(valueOf(*seal.basicTable(), "印章名称:"), text);
+    EXPECT_EQ(valueOf(*seal.basicTable(), "印章标识:"), text);
+}

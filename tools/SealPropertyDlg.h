@@ -1,0 +1,34 @@
+#pragma once
+
+#include "SealDialog.h"
+
+class QButtonGroup;
+class QLabel;
+class QStackedWidget;
+class QTableWidget;
+
+// "印章属性": the electronic seal behind one record, on two pages: basic (name, identifier, type, validity,
+// making date and the seal picture) and details (header version, vendor, the seal's own signature). Rows are
+// listed in ascending order of their labels.
+class SealPropertyDlg : public SealDialog {
+    Q_OBJECT
+public:
+    explicit SealPropertyDlg(const ofd::SignatureStatusInfo &record, QWidget *parent = nullptr);
+
+    const ofd::SignatureStatusInfo &record() const { return m_record; }
+    QButtonGroup *pageButtons() const { return m_pageButtons; }
+    QStackedWidget *pages() const { return m_pages; }
+    QTableWidget *basicTable() const { return m_basicTable; }
+    QTableWidget *detailsTable() const { return m_detailsTable; }
+    QLabel *pictureLabel() const { return m_pictureLabel; }
+
+private:
+    void setupContent();
+
+    ofd::SignatureStatusInfo m_record;
+    QButtonGroup *m_pageButtons = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QTableWidget *m_basicTable = nullptr;
+    QTableWidget *m_detailsTable = nullptr;
+    QLabel *m_pictureLabel = nullptr;
+};

@@ -1,0 +1,149 @@
+#include "StampVerifyManager.h"
+
+#include <QMutexLocker>
+#include <QThread>
+#include <QtDebug>
+
+#include "Engineer.h"
+
+namespace {
+
+const char *const kNoSignature = "该文档不包含数字签名。";
+
+struct Verdict {
+    StampVerifyResult result;
+    QString message;
+};
+
+// The outcome of a non-empty record list: any status other than 0 counts as a failure.
+Verdict judge(const SignatureRecords &records)
+{
+    int failed = 0;
+    int passed = 0;
+    for (const ofd::SignatureStatusInfo &record : records)
+        (record.status == ofd::SignatureStatusInfo::Verified ? passed : failed) += 1;
+    if (failed == 0) {
+        // Only the kind of the last record picks the wording.
+        const bool seal = records.back().sigType == 0;
+        return {StampVerifyResult::Valid,
+                seal ? QStringLiteral("受签章保护的文档内容<b>未被修改</b>。签章者身份有效性未知。")
+                     : QStringLiteral("受签名保护的文档内容<b>未被修改</b>。签名者身份有效性未知。")};
+    }
+    if (passed == 0)
+        return {StampVerifyResult::Invalid,
+                QStringLiteral("文档中有<b>%1</b>个数字签名验证<b>失败</b>。").arg(failed)};
+    return {StampVerifyResult::Invalid,
+            QStringLiteral("文档中有<b>%1</b>个数字签名验证<b>失败</b>，<b>%2</b>个验证<b>成功</b>。")
+                .arg(failed)
+                .arg(passed)};
+}
+
+}  // namespace
+
+StampVerifyWorker::StampVerifyWorker(QObject *parent) : QObject(parent) {}
+
+bool StampVerifyWorker::cancelled(long long request) const
+{
+    return m_state && request <= m_state->cancelledUpTo.load();
+}
+
+void StampVerifyWorker::verifyStamp(std::shared_ptr<const Engineer> engineer)
+{
+    const long long request = m_state ? ++m_state->received : 0;
+    if (!engineer || cancelled(request))
+        return;
+
+    Verdict verdict{StampVerifyResult::NoSignature, QString::fromUtf8(kNoSignature)};
+    SignatureRecords records;
+    {
+        // Other threads (render, search, print) use the same engine: one at a time.
+        QMutexLocker locker(&engineer->engineLock());
+        if (!engineer->isOpened())
+            return;
+        if (engineer->hasSignature())
+            records = engineer->signValidator();
+    }
+    if (!records.empty())
+        verdict = judge(records);
+    if (cancelled(request))
+        return;
+    emit verificationFinished(verdict.result, verdict.message, records);
+}
+
+StampVerifyManager::StampVerifyManager(QObject *parent)
+    : QObject(parent), m_state(std::make_shared<StampVerifyQueueState>())
+{
+    qRegisterMetaType<StampVerifyResult>("StampVerifyResult");
+    qRegisterMetaType<SignatureRecords>("std::vector<ofd::SignatureStatusInfo>");
+    qRegisterMetaType<std::shared_ptr<const Engineer>>("std::shared_ptr<const Engineer>");
+
+    m_thread = new QThread(this);
+    m_worker = new StampVerifyWorker();
+    m_worker->setQueueState(m_state);
+    m_worker->moveToThread(m_thread);
+
+    connect(m_thread, &QThread::started, this, [] { qDebug() << "验证线程已启动"; });
+    connect(this, &StampVerifyManager::startVerificationSignal, m_worker, &StampVerifyWorker::verifyStamp,
+            Qt::QueuedConnection);
+    connect(m_worker, &StampVerifyWorker::verificationStarted, this, &StampVerifyManager::handleVerificationStarted);
+    connect(m_worker, &StampVerifyWorker::verificationFinished, this,
+            &StampVerifyManager::handleVerificationFinished);
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->start();
+}
+
+StampVerifyManager::~StampVerifyManager()
+{
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void StampVerifyManager::startVerification(const Engineer *engineer)
+{
+    if (!engineer)
+        return;
+    std::shared_ptr<const Engineer> share = engineer->weak_from_this().lock();
+    if (!share) {
+        qWarning() << "seal check skipped: the document is not held by a shared pointer";
+        return;
+    }
+    ++m_state->sent;
+    emit startVerificationSignal(std::move(share));
+}
+
+void StampVerifyManager::cancelPending()
+{
+    m_state->cancelledUpTo.store(m_state->sent.load());
+}
+
+void StampVerifyManager::handleVerificationStarted()
+{
+    emit showVerificationProgress();
+}
+
+void StampVerifyManager::handleVerificationFinished(StampVerifyResult result, const QString &message,
+                                                    const SignatureRecords &signatureAttributes)
+{
+    emit showVerificationResult(result, message, signatureAttributes);
+}
+
+QString StampVerifyManager::resultToString(StampVerifyResult result)
+{
+    switch (result) {
+    case StampVerifyResult::Valid:
+        return QStringLiteral("验证成功");
+    case StampVerifyResult::Invalid:
+        return QStringLiteral("无效签章");
+    case StampVerifyResult::Expired:
+        return QStringLiteral("签章过期");
+    case StampVerifyResult::Tampered:
+        return QStringLiteral("内容被篡改");
+    case StampVerifyResult::CertificateError:
+        return QStringLiteral("证书错误");
+    case StampVerifyResult::OtherError:
+        return QStringLiteral("未知错误");
+    case StampVerifyResult::NoSignature:
+        break;
+    }
+    return QStringLiteral("未知结果");
+}
