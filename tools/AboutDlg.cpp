@@ -81,8 +81,8 @@ void AboutDlg::initTitleBar()
     logo->setFixedSize(16, 16);
     auto *title = new QLabel("关于", m_titleBar);
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    title->setStyleSheet(tools::kDialogTitleStyle);
-    SvgButton *close = tools::makeCloseButton(m_titleBar);
+    title->setStyleSheet(kDialogTitleStyle);
+    SvgButton *close = makeDialogCloseButton(m_titleBar);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     layout->addWidget(logo);
     layout->addWidget(title);

@@ -62,7 +62,7 @@ DocPropertiesDlg::DocPropertiesDlg(Engineer *engineer, QWidget *parent)
 
 void DocPropertiesDlg::initTitleBar()
 {
-    closeButton_ = tools::buildTitleRow(m_titleBar, "文档属性").close;
+    closeButton_ = buildDialogTitleRow(m_titleBar, "文档属性", ":/Skin/themes/logo_60.svg").closeButton;
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 

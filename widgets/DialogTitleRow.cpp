@@ -6,13 +6,9 @@
 #include "SvgButton.h"
 #include "SvgLabel.h"
 
-namespace {
-
-const char *const kTitleStyle =
+const char *const kDialogTitleStyle =
     "font-family: -apple-system, BlinkMacSystemFont, \"Microsoft YaHei\", \"Noto Sans CJK SC\", "
     "\"WenQuanYi Micro Hei\", sans-serif; font-size: 12px; color: #333333;";
-
-}  // namespace
 
 SvgButton *makeDialogCloseButton(QWidget *parent)
 {
@@ -42,7 +38,7 @@ DialogTitleRow buildDialogTitleRow(QWidget *titleBar, const QString &title, cons
     row.title = new QLabel(title, titleBar);
     row.title->setTextFormat(Qt::PlainText);
     row.title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    row.title->setStyleSheet(kTitleStyle);
+    row.title->setStyleSheet(kDialogTitleStyle);
     row.layout->addWidget(row.title);
     row.layout->addStretch();
     row.closeButton = makeDialogCloseButton(titleBar);

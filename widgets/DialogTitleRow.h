@@ -21,5 +21,6 @@ struct DialogTitleRow {
 
 DialogTitleRow buildDialogTitleRow(QWidget *titleBar, const QString &title, const QString &logoPath = QString());
 
-// The close button of that row alone (some dialogs lay out their title bar themselves).
+// The close button and the title text's look of that row, for dialogs that lay out their title bar themselves.
 SvgButton *makeDialogCloseButton(QWidget *parent);
+extern const char *const kDialogTitleStyle;
