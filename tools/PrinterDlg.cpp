@@ -17,6 +17,7 @@
 
 #include "Canvas.h"
 #include "CommQssStyle.h"
+#include "DialogTitleRow.h"
 #include "EditPageNumberInput.h"
 #include "Engineer.h"
 #include "EventClickLabel.h"
@@ -26,9 +27,6 @@
 
 namespace {
 
-const char *const kTitleStyle =
-    "font-family: -apple-system, BlinkMacSystemFont, \"Microsoft YaHei\", \"Noto Sans CJK SC\", "
-    "\"WenQuanYi Micro Hei\", sans-serif; font-size: 12px; color: #333333;";
 const char *const kLabelStyle = "font-family: Microsoft YaHei;font-size:12px; color:#333333;";
 const char *const kSectionStyle = "font-family: Microsoft YaHei;font-size:12px; color:#333333;font-weight: bold;";
 const char *const kRangeStyle =
@@ -139,27 +137,9 @@ int PrinterDlg::pageCount() const
 
 void PrinterDlg::initTitleBar()
 {
-    auto *layout = new QHBoxLayout(m_titleBar);
-    layout->setContentsMargins(10, 0, 10, 0);
-    layout->setSpacing(1);
-    auto *logo = new SvgLabel(":/Skin/themes/logo_60.svg", m_titleBar);
-    logo->setFixedSize(16, 16);
-    layout->addWidget(logo);
-    layout->addSpacing(4);
-    auto *title = new QLabel(QStringLiteral("打印"), m_titleBar);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    title->setStyleSheet(kTitleStyle);
-    layout->addWidget(title);
-    layout->addStretch();
-    m_closeButton = new SvgButton(":/Skin/themes/comm/btn_close_normal.svg", ":/Skin/themes/comm/btn_close_hover.svg",
-                                  ":/Skin/themes/comm/btn_close_pressed.svg",
-                                  ":/Skin/themes/comm/btn_close_disabled.svg", m_titleBar);
-    m_closeButton->setFixedSize(20, 20);
-    m_closeButton->setStyleSheet("border: none; background: transparent;");
-    m_closeButton->setCursor(Qt::PointingHandCursor);
+    const DialogTitleRow row = buildDialogTitleRow(m_titleBar, QStringLiteral("打印"), ":/Skin/themes/logo_60.svg");
+    m_closeButton = row.closeButton;
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
-    layout->addWidget(m_closeButton);
-    layout->addSpacing(5);
 }
 
 void PrinterDlg::setupContent()
