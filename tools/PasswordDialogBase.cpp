@@ -28,7 +28,7 @@ PasswordFrameDlg::PasswordFrameDlg(QWidget *parent, TitleLook look)
     m_clientWidget->setStyleSheet("#clientWidget { background-color: #FFFFFF; }");
     m_titleBar->setFixedHeight(30);
     if (look == TitleLook::Prompt)
-        m_closeButton = tools::buildTitleRow(m_titleBar, QStringLiteral("输入密码")).close;
+        m_closeButton = buildDialogTitleRow(m_titleBar, QStringLiteral("输入密码"), ":/Skin/themes/logo_60.svg").closeButton;
     else
         initCompactTitleBar();
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
@@ -45,7 +45,7 @@ void PasswordFrameDlg::initCompactTitleBar()
     title->setStyleSheet("font-family: Microsoft YaHei;font-size: 12px; color: #333333;");
     layout->addWidget(title);
     layout->addStretch();
-    m_closeButton = tools::makeCloseButton(m_titleBar);
+    m_closeButton = makeDialogCloseButton(m_titleBar);
     layout->addWidget(m_closeButton);
     layout->addSpacing(5);
 }

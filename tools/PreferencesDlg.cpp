@@ -29,7 +29,7 @@ PreferencesDlg::PreferencesDlg(QWidget *parent) : UiCtrl::DraggableWindow<QDialo
 
 void PreferencesDlg::initTitleBar()
 {
-    closeButton_ = tools::buildTitleRow(m_titleBar, "设置").close;
+    closeButton_ = buildDialogTitleRow(m_titleBar, "设置", ":/Skin/themes/logo_60.svg").closeButton;
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 
