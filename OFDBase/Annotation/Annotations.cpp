@@ -1,14 +1,12 @@
 #include "Annotation/Annotations.h"
 
-#include "Document/Document.h"
-#include "Engine/OFDFileHandler.h"
-#include "Engine/PackageLocator.h"
+#include "package/PackageLocator.h"
 #include "NanoLog.h"
 #include "package/ZipArchive.h"
 
 namespace ofd {
 
-Annotations::Annotations(OFDFileHandler *handler, Document *document) : handler(handler), document(document) {}
+Annotations::Annotations(PackageSource *package, PageAnnotKeeper *document) : package(package), document(document) {}
 
 bool Annotations::loadStream(const std::string &text)
 {
@@ -19,14 +17,14 @@ bool Annotations::loadStream(const std::string &text)
 
 std::string Annotations::resolvePageFile(const ST_Loc &location) const
 {
-    ZipArchive *zip = handler != nullptr ? handler->getZip() : nullptr;
+    ZipArchive *zip = package != nullptr ? package->getZip() : nullptr;
     const std::string rootFolder = document != nullptr ? document->getRootPagePath() : std::string();
     return PackageLocator::resolveInFolder(zip, location.getOriginalLocPath(), rootFolder, "Annots", true);
 }
 
 void Annotations::loadPageFiles()
 {
-    ZipArchive *zip = handler != nullptr ? handler->getZip() : nullptr;
+    ZipArchive *zip = package != nullptr ? package->getZip() : nullptr;
     if (zip == nullptr || document == nullptr)
         return;
     for (const auto &page : pages) {
@@ -40,7 +38,7 @@ void Annotations::loadPageFiles()
         auto pageAnnot = std::make_shared<PageAnnot>();
         if (pageAnnot->loadStream(text)) {
             LOG_INFO << "load PageAnnotPtr res" << path;
-            document->getPageAnnots()[page->getPageID()] = pageAnnot;
+            document->keepPageAnnot(page->getPageID(), pageAnnot);
         }
     }
 }

@@ -7,18 +7,16 @@
 #include <vector>
 
 #include "Annotation/AnnotationPage.h"
+#include "Annotation/AnnotationSources.h"
 #include "Annotation/PageAnnot.h"
 #include "basicStructure/xmlObject.h"
 
 namespace ofd {
 
-class OFDFileHandler;
-class Document;
-
 class Annotations : public xmlObject {
 public:
-    // Neither is owned; the document holds this reader.
-    Annotations(OFDFileHandler *handler, Document *document);
+    // Neither is owned; the document holds this reader (the engine passes its file handler and itself).
+    Annotations(PackageSource *package, PageAnnotKeeper *document);
 
     // Parses the list, then loads every page's annotation file into the document's page annotation map
     // (a later file of the same page replaces an earlier one). The list's answer: false for an empty text.
@@ -40,8 +38,8 @@ private:
     std::string resolvePageFile(const ST_Loc &location) const;
     void loadPageFiles();
 
-    OFDFileHandler *handler;
-    Document *document;
+    PackageSource *package;
+    PageAnnotKeeper *document;
     std::vector<std::shared_ptr<AnnotationPage>> pages;
 };
 

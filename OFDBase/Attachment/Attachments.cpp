@@ -2,7 +2,7 @@
 
 #include "Attachment/OriginalInvoice.h"
 #include "CNumeric.h"
-#include "Engine/PackageLocator.h"
+#include "package/PackageLocator.h"
 #include "NanoLog.h"
 #include "StrC.h"
 #include "basicStructure/DateText.h"

@@ -7,7 +7,7 @@
 
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
-#include "Engine/PackageLocator.h"
+#include "package/PackageLocator.h"
 #include "SigVerify/OFDValidator.h"
 #include "NanoLog.h"
 #include "Text/TextPage.h"
@@ -62,6 +62,11 @@ bool Document::xmlAnalyzer(const pugi::xml_node &documentNode)
     fromCustomTags(root);
     fromExtensions(root);
     return true;
+}
+
+void Document::keepPageAnnot(const ST_TID &pageId, std::shared_ptr<PageAnnot> annot)
+{
+    pageAnnots[pageId] = std::move(annot);
 }
 
 std::string Document::getRootPagePath() const

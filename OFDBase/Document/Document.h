@@ -29,7 +29,7 @@ class DocBody;
 class OFDFileHandler;
 class Page;
 
-class Document : public xmlObject, public IDocument {
+class Document : public xmlObject, public IDocument, public PageAnnotKeeper {
 public:
     explicit Document(OFDFileHandler *handler);
     ~Document() override;
@@ -61,7 +61,8 @@ public:
     OFDFileHandler *getFileHandler() const { return fileHandler; }
     const std::vector<std::shared_ptr<Page>> &getPages() const { return pages; }
     // The folder holding the root part ("Doc_0" for "Doc_0/Document.xml"); "" at the package's top.
-    std::string getRootPagePath() const;
+    std::string getRootPagePath() const override;
+    void keepPageAnnot(const ST_TID &pageId, std::shared_ptr<PageAnnot> annot) override;
     // The content location of the template page with that ID; false for ID 0 or an unknown ID.
     bool getPageTemplateLocByCommonData(const ST_TID &id, ST_Loc &loc);
     // Extracts the text of every page; always true.

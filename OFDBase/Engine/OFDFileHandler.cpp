@@ -5,7 +5,7 @@
 
 #include "DirPath.h"
 #include "Document/Document.h"
-#include "Engine/PackageLocator.h"
+#include "package/PackageLocator.h"
 #include "Font/FontsManager.h"
 #include "Generate/PackageGeneration.h"
 #include "NanoLog.h"

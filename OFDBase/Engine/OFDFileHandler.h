@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Annotation/AnnotationSources.h"
 #include "IFileHandler.h"
 #include "basicStructure/ST_Base.h"
 #include "basicStructure/ST_Loc.h"
@@ -34,7 +35,7 @@ class Signatures;
 class StampAnnotEntity;
 class ZipArchive;
 
-class OFDFileHandler : public IFileHandler {
+class OFDFileHandler : public IFileHandler, public PackageSource {
 public:
     OFDFileHandler();
     ~OFDFileHandler() override;
@@ -67,7 +68,7 @@ public:
     std::vector<std::unique_ptr<StampAnnotEntity>> getStampAnnots();
 
     // Shared objects of the open package.
-    ZipArchive *getZip() const { return _zip.get(); }
+    ZipArchive *getZip() const override { return _zip.get(); }
     std::weak_ptr<OFD> getOfdObject() const { return _ofd; }
     std::weak_ptr<Signatures> getSignaturesObject() { return _signatures; }
     // Installs a signature list on a handler that has none yet (for tools that sign a package).

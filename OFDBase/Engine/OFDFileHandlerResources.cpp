@@ -4,7 +4,7 @@
 
 #include "Document/Document.h"
 #include "Engine/OFDFileHandler.h"
-#include "Engine/PackageLocator.h"
+#include "package/PackageLocator.h"
 #include "Engine/ResourceLookup.h"
 #include "NanoLog.h"
 #include "basicStructure/CT_Image.h"

@@ -1,31 +1,69 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace ofd {
 
-// One outline entry; the root is a container with an empty title. A node owns its children.
+struct BookmarkNode;
+
+// A bookmark node's children, owned by the node; they read like a list of node pointers.
+class BookmarkChildren {
+    using Nodes = std::vector<std::unique_ptr<BookmarkNode>>;
+
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = BookmarkNode *;
+        using difference_type = std::ptrdiff_t;
+        using pointer = BookmarkNode *const *;
+        using reference = BookmarkNode *;
+
+        explicit const_iterator(Nodes::const_iterator at) : at(at) {}
+        BookmarkNode *operator*() const { return at->get(); }
+        const_iterator &operator++()
+        {
+            ++at;
+            return *this;
+        }
+        bool operator==(const const_iterator &other) const { return at == other.at; }
+        bool operator!=(const const_iterator &other) const { return at != other.at; }
+
+    private:
+        Nodes::const_iterator at;
+    };
+
+    const_iterator begin() const { return const_iterator(nodes.begin()); }
+    const_iterator end() const { return const_iterator(nodes.end()); }
+    std::size_t size() const { return nodes.size(); }
+    bool empty() const { return nodes.empty(); }
+    BookmarkNode *operator[](std::size_t index) const { return nodes[index].get(); }
+    void push_back(std::unique_ptr<BookmarkNode> node) { nodes.push_back(std::move(node)); }
+    void clear() { nodes.clear(); }
+
+private:
+    Nodes nodes;
+};
+
+// One outline entry; the root is a container with an empty title. A node owns its children: they go with it.
 struct BookmarkNode {
-    std::vector<BookmarkNode *> children;
+    BookmarkChildren children;
     BookmarkNode *parent = nullptr;
     std::string title;  // UTF-8
     int level = 0;      // 0 for the entries right below the root
     int pageIndex = 0;  // 0-based target page; -1 when the entry leads to no page
 
-    // Appends a child; the builder sets the child's parent itself.
-    void appendChild(BookmarkNode *node) { children.push_back(node); }
+    // Takes the child over; the builder sets the child's parent itself.
+    void appendChild(BookmarkNode *node) { children.push_back(std::unique_ptr<BookmarkNode>(node)); }
+    void appendChild(std::unique_ptr<BookmarkNode> node) { children.push_back(std::move(node)); }
 
-    // Deletes every descendant, depth first; the node's own title, level and page stay.
-    void clear()
-    {
-        for (BookmarkNode *child : children) {
-            child->clear();
-            delete child;
-        }
-        children.clear();
-    }
+    // Deletes every descendant; the node's own title, level and page stay.
+    void clear() { children.clear(); }
 };
 
 // One attached file as the engine's attachment list states it.

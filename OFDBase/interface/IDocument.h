@@ -26,6 +26,10 @@ public:
     virtual bool createSign() = 0;
     virtual MetaProperies getMeta() const = 0;
     virtual DocPermission getPermission() const = 0;
+
+protected:
+    // Documents belong to their file handler, never deleted through this interface.
+    ~IDocument() = default;
 };
 
 }  // namespace ofd

@@ -15,6 +15,9 @@ public:
     class IPassword {
     public:
         virtual bool getPassword(std::string &password) = 0;
+
+    protected:
+        ~IPassword() = default;
     };
 
     virtual bool openFile(const std::string &path) = 0;

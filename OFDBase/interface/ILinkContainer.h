@@ -26,6 +26,10 @@ public:
 
     virtual bool isVaild() const = 0;
     virtual std::optional<LinkTarget_s> getLinkTarget() const = 0;
+
+protected:
+    // Links belong to their page, never deleted through this interface.
+    ~ILinkContainer() = default;
 };
 
 }  // namespace ofd

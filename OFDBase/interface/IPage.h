@@ -28,6 +28,10 @@ public:
     virtual int getElementObjectTypeAtPoint(const QPoint &point) = 0;
     // The link under a page point, or null; owned by the page until its next getLinkAtPoint.
     virtual ILinkContainer *getLinkAtPoint(const QPointF &point) = 0;
+
+protected:
+    // Pages belong to their document, never deleted through this interface.
+    ~IPage() = default;
 };
 
 }  // namespace ofd

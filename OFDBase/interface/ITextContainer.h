@@ -31,6 +31,10 @@ public:
     virtual QRectF getCharBox(int index) = 0;
     virtual QRectF getLooseCharBox(int index) = 0;
     virtual QString getStringAtPos(int start, int count) = 0;
+
+protected:
+    // Text pages belong to their document, never deleted through this interface.
+    ~ITextContainer() = default;
 };
 
 }  // namespace ofd

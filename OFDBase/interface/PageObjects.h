@@ -14,6 +14,9 @@ struct PageObjectContainer {
 
     int objectType;
     int pageNo;  // 0-based
+
+protected:
+    ~PageObjectContainer() = default;
 };
 
 // A page element of some kind.

@@ -1,4 +1,4 @@
-#include "Engine/PackageLocator.h"
+#include "package/PackageLocator.h"
 
 #include <filesystem>
 
