@@ -18,24 +18,39 @@ class BookmarkChildren {
 public:
     class const_iterator {
     public:
-        using iterator_category = std::forward_iterator_tag;
+        using iterator_category = std::random_access_iterator_tag;
         using value_type = BookmarkNode *;
         using difference_type = std::ptrdiff_t;
         using pointer = BookmarkNode *const *;
         using reference = BookmarkNode *;
 
-        explicit const_iterator(Nodes::const_iterator at) : at(at) {}
-        BookmarkNode *operator*() const { return at->get(); }
+        explicit const_iterator(Nodes::const_iterator position) : position(position) {}
+        BookmarkNode *operator*() const { return position->get(); }
+        BookmarkNode *operator[](difference_type offset) const { return position[offset].get(); }
         const_iterator &operator++()
         {
-            ++at;
+            ++position;
             return *this;
         }
-        bool operator==(const const_iterator &other) const { return at == other.at; }
-        bool operator!=(const const_iterator &other) const { return at != other.at; }
+        const_iterator &operator--()
+        {
+            --position;
+            return *this;
+        }
+        const_iterator &operator+=(difference_type offset)
+        {
+            position += offset;
+            return *this;
+        }
+        const_iterator operator+(difference_type offset) const { return const_iterator(position + offset); }
+        const_iterator operator-(difference_type offset) const { return const_iterator(position - offset); }
+        difference_type operator-(const const_iterator &other) const { return position - other.position; }
+        bool operator==(const const_iterator &other) const { return position == other.position; }
+        bool operator!=(const const_iterator &other) const { return position != other.position; }
+        bool operator<(const const_iterator &other) const { return position < other.position; }
 
     private:
-        Nodes::const_iterator at;
+        Nodes::const_iterator position;
     };
 
     const_iterator begin() const { return const_iterator(nodes.begin()); }
@@ -43,6 +58,7 @@ public:
     std::size_t size() const { return nodes.size(); }
     bool empty() const { return nodes.empty(); }
     BookmarkNode *operator[](std::size_t index) const { return nodes[index].get(); }
+    BookmarkNode *at(std::size_t index) const { return nodes.at(index).get(); }
     void push_back(std::unique_ptr<BookmarkNode> node) { nodes.push_back(std::move(node)); }
     void clear() { nodes.clear(); }
 
