@@ -1,21 +1,513 @@
 #include "Toolbar.h"
 
-Toolbar::Toolbar(QWidget *parent) : QWidget(parent)
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "Canvas.h"
+#include "ErrorHandler.h"
+#include "PageNavigation.h"
+#include "ReadToolCont.h"
+#include "ShadowMenu.h"
+#include "Sidebar.h"
+#include "StatusBar.h"
+#include "SkinStates.h"
+#include "SvgButton.h"
+#include "SvgLineEdit.h"
+#include "ToolNavBar.h"
+#include "Workbench.h"
+#include "ZoomScaleInfo.h"
+
+namespace {
+
+Toolbar::PrintFunction &printFunction()
 {
-    setFixedHeight(0);
+    static Toolbar::PrintFunction function;
+    return function;
 }
 
-bool Toolbar::openDocument(const QString &)
+Toolbar::DialogFunction &preferencesFunction()
 {
+    static Toolbar::DialogFunction function;
+    return function;
+}
+
+Toolbar::DialogFunction &aboutFunction()
+{
+    static Toolbar::DialogFunction function;
+    return function;
+}
+
+Engineer::HandlerFactory &handlerFactory()
+{
+    static Engineer::HandlerFactory factory;
+    return factory;
+}
+
+const char *const kSeparatorStyle = "QLabel {    min-width: 1px;    max-width: 1px;    min-height: 17px;    "
+                                    "max-height: 17px;    background-color: #D8D8D8;    border-radius: 0px;}";
+
+}  // namespace
+
+void Toolbar::setPrintFunction(PrintFunction function)
+{
+    printFunction() = std::move(function);
+}
+
+void Toolbar::setPreferencesFunction(DialogFunction function)
+{
+    preferencesFunction() = std::move(function);
+}
+
+void Toolbar::setAboutFunction(DialogFunction function)
+{
+    aboutFunction() = std::move(function);
+}
+
+void Toolbar::setHandlerFactory(Engineer::HandlerFactory factory)
+{
+    handlerFactory() = std::move(factory);
+}
+
+Toolbar::Toolbar(Canvas *canvas, QWidget *parent)
+    : QFrame(parent), m_workbench(dynamic_cast<Workbench *>(parent)), m_canvas(canvas)
+{
+    setFixedHeight(kExpandedHeight);
+    m_mainLayout = new QVBoxLayout(this);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainLayout->setSpacing(0);
+    buildTopRow();
+    buildRowStack();
+    // Nothing to save, undo or redo in a reader.
+    m_btnSave->setEnabled(false);
+    m_btnUndo->setEnabled(false);
+    m_btnRedo->setEnabled(false);
+}
+
+Toolbar::~Toolbar()
+{
+    releaseDocument();
+}
+
+void Toolbar::buildTopRow()
+{
+    m_topRow = new QWidget(this);
+    m_topRow->setFixedHeight(kTopRowHeight);
+    m_topRow->setStyleSheet(QStringLiteral("QWidget{background-color: #F4F6F7;border-top: 0px;border-bottom: 1px "
+                                           "solid #DDDDDD;border-left: 0px;border-right: 0px;}"));
+    auto *row = new QHBoxLayout(m_topRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_mainLayout->addWidget(m_topRow);
+
+    auto makeButton = [this](const SkinStates &skin, QSize size, const QString &tooltip) {
+        auto *button = new SvgButton(skin.normal, skin.hover, skin.pressed, skin.disabled, m_topRow);
+        button->setFixedSize(size);
+        button->setToolTip(tooltip);
+        button->setCursor(Qt::PointingHandCursor);
+        return button;
+    };
+    m_btnFile = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_file")), {52, 20},
+                           QStringLiteral("文件"));
+    m_btnFile->setText(QStringLiteral("文件"));
+    m_btnFile->setTextOffset(8, 0);
+    m_btnFile->setStyleSheet(QStringLiteral("font-family:Microsoft YaHei;font-size: 12px; color: #333333;"));
+    m_btnHome = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_home")), {20, 20},
+                           QStringLiteral("首页"));
+    m_btnOpen = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_open")), {20, 20},
+                           QStringLiteral("打开"));
+    m_btnSave = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_save")), {20, 20},
+                           QStringLiteral("保存"));
+    m_btnPrint = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_print")), {20, 20},
+                            QStringLiteral("打印"));
+    m_btnUndo = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_undo")), {20, 20},
+                           QStringLiteral("撤销"));
+    m_btnRedo = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_redo")), {20, 20},
+                           QStringLiteral("还原"));
+    m_btnMore = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_more")), {20, 20},
+                           QStringLiteral("更多"));
+    m_btnAdjustable = makeButton(skinStates(QStringLiteral(":/Skin/themes/main/btn_uparrow")), {9, 9},
+                                 QStringLiteral("收缩/隐藏"));
+    m_separator1 = new QLabel(m_topRow);
+    m_separator2 = new QLabel(m_topRow);
+    m_separator1->setStyleSheet(QLatin1String(kSeparatorStyle));
+    m_separator2->setStyleSheet(QLatin1String(kSeparatorStyle));
+
+    const QString tabStyle = QStringLiteral(
+        "QPushButton {    border: none;    background-color: transparent;    font-family: 'Microsoft YaHei';    "
+        "font-weight: 400;    font-size: 12px;    color: #333333;    text-align: left;    font-style: normal;    "
+        "text-transform: none;}QPushButton:hover {    color: #2371F3;}QPushButton:pressed {    color: #2371F3;}");
+    auto makeTab = [&](const QString &text) {
+        auto *button = new QPushButton(text, m_topRow);
+        button->setToolTip(text);
+        button->setFixedSize(24, 16);
+        button->setStyleSheet(tabStyle);
+        button->setCursor(Qt::PointingHandCursor);
+        return button;
+    };
+    m_btnReader = makeTab(QStringLiteral("阅读"));
+    m_btnReader->setCheckable(true);
+    m_btnReader->setChecked(true);
+    m_btnConvert = makeTab(QStringLiteral("转换"));
+    m_btnPage = makeTab(QStringLiteral("页面"));
+    m_btnProtect = makeTab(QStringLiteral("保护"));
+
+    m_searchEdit = new SvgLineEdit(QStringLiteral(":/Skin/themes/reader/edit_search_icon.svg"), m_topRow);
+    m_searchEdit->setFixedSize(120, 24);
+    m_searchEdit->setPlaceholderText(QStringLiteral("搜索与替换"));
+    m_searchEdit->setCursor(Qt::PointingHandCursor);
+    m_searchEdit->setStyleSheet(QStringLiteral(
+        "QLineEdit {background: #E3E7EA; border-radius: 6px; border: 1px solid #CCCCCC; padding-left: 26px;"
+        " font-family: 'Microsoft YaHei'; font-size: 12px; color: #999999;}"
+        "QLineEdit::placeholder {color: #999999; font-size: 12px; font-family: 'Microsoft YaHei';}"));
+
+    m_navBar = new ToolNavBar(m_topRow);
+    m_navBar->setLineColor(QColor(0x23, 0x71, 0xF3));
+    for (QPushButton *tab : {m_btnReader, m_btnConvert, m_btnPage, m_btnProtect})
+        m_navBar->addWidget(tab);
+    m_navBar->setCurrentButton(m_btnReader);
+
+    row->addSpacing(19);
+    row->addWidget(m_btnFile);
+    row->addSpacing(19);
+    row->addWidget(m_separator1);
+    row->addSpacing(20);
+    for (SvgButton *button : {m_btnHome, m_btnOpen, m_btnSave, m_btnPrint, m_btnUndo, m_btnRedo, m_btnMore}) {
+        row->addWidget(button);
+        row->addSpacing(14);
+    }
+    row->addWidget(m_separator2);
+    row->addSpacing(30);
+    row->addWidget(m_navBar);
+    row->addSpacing(30);
+    row->addWidget(m_searchEdit);
+    row->addStretch();
+    row->addWidget(m_btnAdjustable);
+    row->addSpacing(10);
+
+    // Printing waits for a document.
+    m_btnSave->setEnabled(false);
+    m_btnUndo->setEnabled(false);
+    m_btnPrint->setEnabled(false);
+    m_btnRedo->setEnabled(false);
+
+    connect(m_btnFile, &SvgButton::clicked, this, &Toolbar::onBtnFilesClick);
+    connect(m_btnHome, &SvgButton::clicked, this, &Toolbar::onBtnHomeClick);
+    connect(m_btnOpen, &SvgButton::clicked, this, &Toolbar::onBtnOpenFileClick);
+    connect(m_btnSave, &SvgButton::clicked, this, &Toolbar::onBtnSaveAs);
+    connect(m_btnPrint, &SvgButton::clicked, this, &Toolbar::onBtnPrint);
+    connect(m_btnUndo, &SvgButton::clicked, this, &Toolbar::onBtnUndo);
+    connect(m_btnRedo, &SvgButton::clicked, this, &Toolbar::onBtnRedo);
+    connect(m_btnMore, &SvgButton::clicked, this, &Toolbar::onBtnMoreClick);
+    connect(m_btnReader, &QPushButton::clicked, this, &Toolbar::onBtnReaderClick);
+    connect(m_btnConvert, &QPushButton::clicked, this, &Toolbar::onBtnConvertClick);
+    connect(m_btnPage, &QPushButton::clicked, this, &Toolbar::onBtnPageerClick);
+    connect(m_btnProtect, &QPushButton::clicked, this, &Toolbar::onBtnProtecterClick);
+    connect(m_btnAdjustable, &SvgButton::clicked, this, &Toolbar::onBtnAdjustableClick);
+    connect(m_searchEdit, &QLineEdit::returnPressed, this, &Toolbar::onStartSearchText);
+}
+
+void Toolbar::buildRowStack()
+{
+    m_stack = new QStackedWidget(this);
+    m_stack->setStyleSheet(QStringLiteral("QStackedWidget {background-color: #FFFFFF;border-top: 0px;"
+                                          "border-bottom: 1px solid #DDDDDD;border-left: 0px;border-right: 0px;}"));
+    m_stack->setFixedHeight(kExpandedHeight - kTopRowHeight);
+    m_mainLayout->addWidget(m_stack);
+
+    // Each row is made here, one line each; a row still to be built is the plain frame, so ids and stack
+    // pages hold.
+    m_rows.insert(Reading, new ReadToolCont(this));
+    m_rows.insert(Annotation, new ToolContainer(this));
+    m_rows.insert(Conversion, new ToolContainer(this));
+    m_rows.insert(Page, new ToolContainer(this));
+    m_rows.insert(Protection, new ToolContainer(this));
+    for (ToolContainer *row : m_rows) {
+        row->setToolbar(this);
+        m_stack->addWidget(row);
+    }
+    m_stack->setCurrentIndex(Reading);
+}
+
+Canvas *Toolbar::getCanvas() const
+{
+    return m_canvas.data();
+}
+
+void Toolbar::setCanvas(Canvas *canvas)
+{
+    m_canvas = canvas;
+}
+
+ToolContainer *Toolbar::getToolContainer(const TbInfo &id) const
+{
+    return m_rows.value(id, nullptr);
+}
+
+SvgButton *Toolbar::topButton(const QString &tooltip) const
+{
+    for (SvgButton *button : m_topRow->findChildren<SvgButton *>())
+        if (button->toolTip() == tooltip)
+            return button;
+    return nullptr;
+}
+
+QPushButton *Toolbar::tabButton(int id) const
+{
+    switch (id) {
+    case Reading: return m_btnReader;
+    case Conversion: return m_btnConvert;
+    case Page: return m_btnPage;
+    case Protection: return m_btnProtect;
+    default: return nullptr;
+    }
+}
+
+// ---- opening and closing ----
+
+bool Toolbar::openDocument(const QString &path)
+{
+    return open(path, [&path](Engineer &document) { return document.load(path); });
+}
+
+bool Toolbar::generateDocument(const QString &path)
+{
+    return open(path, [&path](Engineer &document) { return document.generateDocument(path); });
+}
+
+bool Toolbar::generateImageDocument(const QString &path, const QString &imagePath)
+{
+    return open(path,
+                [&path, &imagePath](Engineer &document) { return document.generateImageDocument(path, imagePath); });
+}
+
+bool Toolbar::open(const QString &path, const Operation &operation)
+{
+    if (path.isEmpty())
+        return false;
+    releaseDocument();
+    m_engineer = Engineer::makeEngineer();
+    if (handlerFactory())
+        m_engineer->setHandlerFactory(handlerFactory());
+    connectEngineObject();
+    // The load reports its status while it runs: rows enabled, or the error box, before it returns.
+    if (operation(*m_engineer) == ErrorHandler::NoError) {
+        if (m_canvas)
+            m_canvas->setDocument(m_engineer.get());
+        return true;
+    }
+    releaseDocument();
     return false;
 }
 
-bool Toolbar::generateDocument(const QString &)
+void Toolbar::releaseDocument()
 {
-    return false;
+    // The canvas lets go first: its render worker finishes a render in progress before the engine closes.
+    if (m_canvas && m_engineer && m_canvas->document() == m_engineer.get())
+        m_canvas->setDocument(nullptr);
+    if (m_engineer) {
+        disconnect(m_engineer.get(), nullptr, this, nullptr);
+        m_engineer->close();
+        m_engineer.reset();
+    }
 }
 
-bool Toolbar::generateImageDocument(const QString &, const QString &)
+void Toolbar::connectEngineObject()
 {
-    return false;
+    if (m_engineer)
+        connect(m_engineer.get(), &Engineer::statusChanged, this, &Toolbar::onDocumentOpenStatus);
+    if (m_canvas) {
+        // A second open on this toolbar must not add a second connection.
+        PageNavigation *navigation = m_canvas->pageNavigation();
+        connect(navigation, &PageNavigation::currentPageChanged, this, &Toolbar::onCurrentPageChanged,
+                Qt::UniqueConnection);
+        connect(navigation, &PageNavigation::pageCountChanged, this, &Toolbar::onPageCountChanged,
+                Qt::UniqueConnection);
+    }
+}
+
+void Toolbar::onDocumentOpenStatus(Engineer::Status status)
+{
+    if (status == Engineer::Ready) {
+        updateDocStatus();
+    } else if (status == Engineer::Error && m_engineer) {
+        // A cancelled password prompt is the user's own choice: nothing to report.
+        if (!m_engineer->passwordCancelled())
+            ErrorHandler::showErrorDialog(m_engineer->error(), nullptr);
+    }
+}
+
+void Toolbar::updateDocStatus()
+{
+    m_btnPrint->setEnabled(true);
+    if (!m_canvas)
+        return;
+    const QString zoom = ZoomScaleInfo::zoomText(m_canvas->zoomFactor());
+    const int pageMode = m_canvas->pageDisplayMode();
+    const bool continuous = m_canvas->readMode() == Canvas::Continuous;
+    const int shape = m_canvas->getMouseShape();
+    if (StatusBar *bar = statusBar()) {
+        bar->updateStatusScaleRatio(zoom);
+        bar->updateStatusbarSingleDoublePage(pageMode);
+        bar->updateStatusbarContinuous(continuous);
+    }
+    for (ToolContainer *row : m_rows) {
+        row->setEngineer(m_engineer.get());
+        row->updateToolbarButtonStatus(true);
+        row->updateToolbarScaleRatio(zoom);
+        row->updateToolbarSingleDoublePage(pageMode);
+        row->updateToolbarContinuous(continuous);
+        row->updatTollbarMouseShape(shape);
+    }
+}
+
+void Toolbar::onCurrentPageChanged(int page)
+{
+    if (!m_canvas)
+        return;
+    const int count = m_canvas->pageNavigation()->pageCount();
+    ToolContainer *reading = getToolContainer(Reading);
+    StatusBar *bar = statusBar();
+    reading->updateToolbarMaxPageNum(count);
+    if (bar)
+        bar->updateStatusbarMaxPageNum(count);
+    reading->updateToolbarCurPageNum(page);
+    if (bar)
+        bar->updateStatusbarCurPageNum(page);
+}
+
+void Toolbar::onPageCountChanged(int count)
+{
+    qDebug() << "pageCount=" << count;
+}
+
+// ---- the top row ----
+
+void Toolbar::onBtnFilesClick()
+{
+    auto *from = qobject_cast<SvgButton *>(sender());
+    if (!from)
+        return;
+    ShadowMenu menu(this, false);
+    QAction *open = menu.addAction(QIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_main_item_open.svg")),
+                                   QStringLiteral("打开文件"));
+    menu.addSeparator();
+    QAction *print = menu.addAction(QIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_main_item_print.svg")),
+                                    QStringLiteral("打印"));
+    QAction *settings = menu.addAction(QIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_main_item_seting.svg")),
+                                       QStringLiteral("设置"));
+    QAction *help = menu.addAction(QIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_main_item_help.svg")),
+                                   QStringLiteral("帮助"));
+    menu.addSeparator();
+    QAction *exit = menu.addAction(QIcon(QStringLiteral(":/Skin/themes/menu/menu_icon_main_item_exitapp.svg")),
+                                   QStringLiteral("退出"));
+    connect(open, &QAction::triggered, this, [this] { openFileDialog(); }, Qt::DirectConnection);
+    connect(print, &QAction::triggered, this, [this] { printDocument(this); }, Qt::DirectConnection);
+    connect(settings, &QAction::triggered, this, [this] {
+        if (preferencesFunction())
+            preferencesFunction()(this);
+    }, Qt::DirectConnection);
+    connect(help, &QAction::triggered, this, [this] {
+        if (aboutFunction())
+            aboutFunction()(window());
+    }, Qt::DirectConnection);
+    connect(exit, &QAction::triggered, this, [this] { closeWindow(); }, Qt::DirectConnection);
+    menu.exec(from->mapToGlobal(QPoint(0, from->height())) - QPoint(20, 20));
+}
+
+void Toolbar::onBtnHomeClick()
+{
+    showHomeTab();
+}
+
+void Toolbar::onBtnOpenFileClick()
+{
+    if (m_engineer && m_engineer->isOpened())
+        return;
+    openFileDialogForThisTab();
+}
+
+void Toolbar::showRow(int id, int holder)
+{
+    m_stack->setCurrentIndex(id);
+    showHolder(holder);
+}
+
+void Toolbar::onBtnReaderClick()
+{
+    showRow(Reading, 0);
+}
+
+void Toolbar::onBtnAnnotClick()
+{
+    showRow(Annotation, 0);
+}
+
+void Toolbar::onBtnConvertClick()
+{
+    showRow(Conversion, 0);
+}
+
+void Toolbar::onBtnPageerClick()
+{
+    showRow(Page, 1);
+}
+
+void Toolbar::onBtnProtecterClick()
+{
+    showRow(Protection, 0);
+}
+
+void Toolbar::switchToPage()
+{
+    m_navBar->setCurrentButton(m_btnPage);
+    showRow(Page, 1);
+}
+
+void Toolbar::onBtnAdjustableClick()
+{
+    const bool wasExpanded = m_expanded;
+    m_expanded = !m_expanded;
+    const SkinStates arrow = wasExpanded ? skinStates(QStringLiteral(":/Skin/themes/main/btn_downarrow"))
+                                         : skinStates(QStringLiteral(":/Skin/themes/main/btn_uparrow"));
+    m_stack->setVisible(!wasExpanded);
+    setFixedHeight(wasExpanded ? kTopRowHeight : kExpandedHeight);
+    m_btnAdjustable->setImages(arrow.normal, arrow.hover, arrow.pressed, arrow.disabled);
+}
+
+void Toolbar::onBtnMoreClick()
+{
+}
+
+void Toolbar::onBtnPrint()
+{
+    printDocument(this);
+}
+
+void Toolbar::printDocument(QWidget *parent)
+{
+    if (m_canvas && m_canvas->document() && printFunction())
+        printFunction()(m_canvas, parent);
+}
+
+void Toolbar::onBtnSaveAs()
+{
+}
+
+void Toolbar::onBtnUndo()
+{
+}
+
+void Toolbar::onBtnRedo()
+{
+}
+
+void Toolbar::onStartSearchText()
+{
+    if (!m_engineer)
+        return;
+    if (Sidebar *sidebar = sideColumn())
+        sidebar->searchContext(m_searchEdit->text());
 }

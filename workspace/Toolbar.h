@@ -1,14 +1,150 @@
 #pragma once
-// The band at the top of a document tab. For now only the entry points the main window calls; they load
-// nothing and report failure.
-#include <QWidget>
+// The band at the top of a document tab: a top row (file menu, home, open, save, print, undo, redo, more, the
+// four tab buttons that pick a tool row, a search box and a collapse arrow) above a stack of tool rows.
+//
+// The toolbar owns the tab's document: it makes the Engineer, loads or creates the file through it, hands it
+// to the canvas and turns its status into the tool rows' state, the status bar's texts or an error box.
+// Before it closes or drops a document it unbinds the canvas, so a render in progress ends before the engine
+// goes away.
+#include <functional>
+#include <memory>
 
-class Toolbar : public QWidget
+#include <QFrame>
+#include <QMap>
+#include <QPointer>
+
+#include "Engineer.h"
+
+class Canvas;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class Sidebar;
+class StatusBar;
+class SvgButton;
+class SvgLineEdit;
+class ToolContainer;
+class ToolNavBar;
+class Workbench;
+
+class Toolbar : public QFrame
 {
     Q_OBJECT
 public:
-    explicit Toolbar(QWidget *parent = nullptr);
+    // Tool row ids: the keys of the row map and the pages of the row stack.
+    enum TbInfo : int { Reading = 0, Annotation = 1, Conversion = 2, Page = 3, Protection = 4 };
+
+    static constexpr int kExpandedHeight = 93;
+    static constexpr int kTopRowHeight = 35;
+
+    // The parent should be the tab's Workbench; the canvas is the tab's canvas.
+    Toolbar(Canvas *canvas, QWidget *parent = nullptr);
+    // A toolbar whose canvas comes later through setCanvas.
+    explicit Toolbar(QWidget *parent) : Toolbar(static_cast<Canvas *>(nullptr), parent) {}
+    ~Toolbar() override;
+
+    // Each is true when the document is ready in the canvas. An empty path is false at once, without a box.
     bool openDocument(const QString &path);
     bool generateDocument(const QString &path);
     bool generateImageDocument(const QString &path, const QString &imagePath);
+
+    ToolContainer *getToolContainer(const TbInfo &id) const;
+    Engineer *getEngineer() const { return m_engineer.get(); }
+    Canvas *getCanvas() const;
+    void setCanvas(Canvas *canvas);
+    Workbench *getWorkbench() const { return m_workbench; }
+    // The tab's status bar (of the workbench's document view); null without one.
+    StatusBar *statusBar() const;
+
+    // Shows the page row with the page grid.
+    void switchToPage();
+    void connectEngineObject();
+    void updateDocStatus();
+
+    // Prints the canvas's document when there is one (through the print function the program installs).
+    void printDocument(QWidget *parent);
+    // Starts the slide show of the tab's window.
+    void startSlide();
+
+    // Functions the program installs at start; the workspace does not link the dialogs. Until one is
+    // installed its control stays present and does nothing.
+    using PrintFunction = std::function<void(Canvas *canvas, QWidget *parent)>;
+    using DialogFunction = std::function<void(QWidget *parent)>;
+    static void setPrintFunction(PrintFunction function);
+    static void setPreferencesFunction(DialogFunction function);
+    static void setAboutFunction(DialogFunction function);
+    // The engines new documents use; empty for the real ones. Tests hand in fakes.
+    static void setHandlerFactory(Engineer::HandlerFactory factory);
+
+    // The controls, for the window's tests.
+    SvgButton *topButton(const QString &tooltip) const;
+    QPushButton *tabButton(int id) const;
+    SvgLineEdit *searchBox() const { return m_searchEdit; }
+    SvgButton *collapseButton() const { return m_btnAdjustable; }
+    QStackedWidget *rowStack() const { return m_stack; }
+    ToolNavBar *tabBar() const { return m_navBar; }
+    bool isExpanded() const { return m_expanded; }
+
+protected slots:
+    void onBtnFilesClick();
+    void onBtnHomeClick();
+    void onBtnOpenFileClick();
+    void onBtnReaderClick();
+    void onBtnAnnotClick();
+    void onBtnConvertClick();
+    void onBtnPageerClick();
+    void onBtnProtecterClick();
+    void onBtnAdjustableClick();
+    void onBtnMoreClick();
+    void onBtnPrint();
+    void onBtnSaveAs();
+    void onBtnUndo();
+    void onBtnRedo();
+    void onDocumentOpenStatus(Engineer::Status status);
+    void onCurrentPageChanged(int page);
+    void onPageCountChanged(int count);
+    void onStartSearchText();
+
+private:
+    using Operation = std::function<ErrorHandler::DocumentError(Engineer &)>;
+    bool open(const QString &path, const Operation &operation);
+    // Unbinds the canvas, then closes and drops the document.
+    void releaseDocument();
+    void buildTopRow();
+    void buildRowStack();
+    void showRow(int id, int holder);
+    // Steps that reach the tab's window: the main window, the workbench's holders and its side column.
+    void openFileDialog();
+    void openFileDialogForThisTab();
+    void closeWindow();
+    void showHomeTab();
+    void showHolder(int holder);
+    Sidebar *sideColumn() const;
+
+    std::shared_ptr<Engineer> m_engineer;
+    Workbench *m_workbench = nullptr;
+    QPointer<Canvas> m_canvas;
+    QVBoxLayout *m_mainLayout = nullptr;
+    QWidget *m_topRow = nullptr;
+    ToolNavBar *m_navBar = nullptr;
+    QMap<int, ToolContainer *> m_rows;
+    QStackedWidget *m_stack = nullptr;
+    SvgButton *m_btnFile = nullptr;
+    SvgButton *m_btnHome = nullptr;
+    SvgButton *m_btnOpen = nullptr;
+    SvgButton *m_btnSave = nullptr;
+    SvgButton *m_btnPrint = nullptr;
+    SvgButton *m_btnUndo = nullptr;
+    SvgButton *m_btnRedo = nullptr;
+    SvgButton *m_btnMore = nullptr;
+    QLabel *m_separator1 = nullptr;
+    QLabel *m_separator2 = nullptr;
+    QPushButton *m_btnReader = nullptr;
+    QPushButton *m_btnConvert = nullptr;
+    QPushButton *m_btnPage = nullptr;
+    QPushButton *m_btnProtect = nullptr;
+    SvgButton *m_btnAdjustable = nullptr;
+    SvgLineEdit *m_searchEdit = nullptr;
+    bool m_expanded = true;
 };

@@ -13,43 +13,11 @@
 #include <QTimer>
 
 #include "FunctionExecutor.h"
-#include "MsgBox.h"
+#include "BoxAnswerer.h"
 
 namespace {
 
-// Answers every message box that shows with its first button, noting what each one showed.
-class BoxAnswerer
-{
-public:
-    struct Seen
-    {
-        QString title, text;
-        QStringList buttons;
-    };
-
-    BoxAnswerer()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<MsgBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || box == m_last)
-                return;
-            m_last = box;
-            Seen seen{box->windowTitle(), box->titleLabel()->text(), {}};
-            for (QAbstractButton *button : box->buttonBox()->buttons())
-                seen.buttons << button->text();
-            boxes << seen;
-            QTest::mouseClick(box->buttonBox()->buttons().first(), Qt::LeftButton);
-        });
-        m_timer.start();
-    }
-
-    QList<Seen> boxes;
-
-private:
-    QTimer m_timer;
-    QPointer<MsgBox> m_last;
-};
+using marvane::test::BoxAnswerer;
 
 TEST(FunctionExecutorTest, EveryFunctionShowsOneUnsupportedBox)
 {

@@ -1,0 +1,361 @@
+// The document toolbar with its tool rows, driven through its controls over a fake or a real document.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "BoxAnswerer.h"
+#include "Canvas.h"
+#include "EditPageNumberInput.h"
+#include "EditZoomSelector.h"
+#include "Engineer.h"
+#include "FakeEngine.h"
+#include "PageNavigation.h"
+#include "ReadToolCont.h"
+#include "SvgButton.h"
+#include "SvgLineEdit.h"
+#include "TestSupport.h"
+#include "Toolbar.h"
+#include "ToolNavBar.h"
+
+namespace {
+
+using marvane::test::BoxAnswerer;
+using marvane::test::FakeEngine;
+
+// A toolbar over its canvas, as a tab stacks them, with a fake engine behind new documents.
+struct ToolbarTab
+{
+    ToolbarTab()
+    {
+        engine->config.pageCount = 5;
+        Toolbar::setHandlerFactory(engine->factory());
+        canvas = new Canvas(&host);
+        canvas->setScreenDpi(72);
+        toolbar = new Toolbar(canvas, &host);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(toolbar);
+        layout->addWidget(canvas, 1);
+        host.resize(1200, 700);
+        host.show();
+    }
+    ~ToolbarTab() { Toolbar::setHandlerFactory({}); }
+
+    ReadToolCont *reading() const { return static_cast<ReadToolCont *>(toolbar->getToolContainer(Toolbar::Reading)); }
+    bool open() { return toolbar->openDocument(engine->documentPath("pdf")); }
+    void click(const QString &tooltip)
+    {
+        QWidget *control = reading()->control(tooltip);
+        ASSERT_NE(control, nullptr) << tooltip.toStdString();
+        QTest::mouseClick(control, Qt::LeftButton);
+    }
+
+    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+    QWidget host;
+    Canvas *canvas = nullptr;
+    Toolbar *toolbar = nullptr;
+};
+
+TEST(ToolbarTest, NewToolbarWaitsForADocument)
+{
+    ToolbarTab tab;
+    EXPECT_EQ(tab.toolbar->height(), 93);
+    // The top row left to right, by position.
+    QList<SvgButton *> buttons;
+    for (const char *tip : {"文件", "首页", "打开", "保存", "打印", "撤销", "还原", "更多"}) {
+        SvgButton *button = tab.toolbar->topButton(QString::fromUtf8(tip));
+        ASSERT_NE(button, nullptr) << tip;
+        if (!buttons.isEmpty())
+            EXPECT_GT(button->x(), buttons.last()->x()) << tip;
+        buttons << button;
+    }
+    EXPECT_GT(tab.toolbar->searchBox()->x(), tab.toolbar->tabButton(Toolbar::Protection)->mapTo(tab.toolbar, QPoint()).x());
+    EXPECT_GT(tab.toolbar->collapseButton()->x(), tab.toolbar->searchBox()->x());
+    EXPECT_EQ(tab.toolbar->searchBox()->placeholderText(), "搜索与替换");
+    for (const char *tip : {"保存", "打印", "撤销", "还原"})
+        EXPECT_FALSE(tab.toolbar->topButton(QString::fromUtf8(tip))->isEnabled()) << tip;
+    for (const char *tip : {"文件", "首页", "打开", "更多"})
+        EXPECT_TRUE(tab.toolbar->topButton(QString::fromUtf8(tip))->isEnabled()) << tip;
+    QStringList tabs;
+    for (int id : {Toolbar::Reading, Toolbar::Conversion, Toolbar::Page, Toolbar::Protection})
+        tabs << tab.toolbar->tabButton(id)->text();
+    EXPECT_EQ(tabs, QStringList({"阅读", "转换", "页面", "保护"}));
+    EXPECT_EQ(tab.toolbar->tabBar()->currentButton(), tab.toolbar->tabButton(Toolbar::Reading));
+    EXPECT_EQ(tab.toolbar->rowStack()->currentIndex(), Toolbar::Reading);
+
+    // Row 0: everything disabled but the three launchers; the pointer radios disabled on the hand.
+    const QStringList alwaysOn{"PDF转Word", "PDF转图片", "截图"};
+    for (const char *tip : {"打印", "PDF转Word", "PDF转图片", "比例放大", "比例缩小", "实际大小", "适合宽度", "适合页面",
+                            "逆时针旋转90度", "顺时针旋转90度", "旋转文档", "上一页", "下一页", "单页阅读", "双页阅读",
+                            "连续阅读", "截图", "背景", "幻灯片"}) {
+        QWidget *control = tab.reading()->control(QString::fromUtf8(tip));
+        ASSERT_NE(control, nullptr) << tip;
+        EXPECT_EQ(control->isEnabled(), alwaysOn.contains(QString::fromUtf8(tip))) << tip;
+    }
+    EXPECT_FALSE(tab.reading()->zoomEntry()->isEnabled());
+    EXPECT_FALSE(tab.reading()->pageEntry()->isEnabled());
+    EXPECT_TRUE(tab.reading()->zoomEntry()->text().isEmpty());
+    EXPECT_TRUE(tab.reading()->pageEntry()->text().isEmpty());
+    for (int id = 0; id <= 4; ++id) {
+        ToolContainer *row = tab.toolbar->getToolContainer(Toolbar::TbInfo(id));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->getToolbar(), tab.toolbar);
+        EXPECT_EQ(tab.toolbar->rowStack()->widget(id), row);
+        EXPECT_FALSE(row->handRadio()->isEnabled());
+        EXPECT_TRUE(row->handRadio()->isChecked());
+    }
+    EXPECT_EQ(tab.toolbar->getToolContainer(Toolbar::TbInfo(5)), nullptr);
+}
+
+TEST(ToolbarTest, CollapseAndExpandTwice)
+{
+    ToolbarTab tab;
+    // The arrow's look: up while expanded, down while collapsed.
+    const QImage up = tab.toolbar->collapseButton()->grab().toImage();
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(tab.toolbar->collapseButton(), Qt::LeftButton);
+        EXPECT_EQ(tab.toolbar->height(), 35);
+        EXPECT_FALSE(tab.toolbar->isExpanded());
+        EXPECT_TRUE(tab.toolbar->rowStack()->isHidden());
+        const QImage down = tab.toolbar->collapseButton()->grab().toImage();
+        EXPECT_NE(down, up);
+        QTest::mouseClick(tab.toolbar->collapseButton(), Qt::LeftButton);
+        EXPECT_EQ(tab.toolbar->height(), 93);
+        EXPECT_TRUE(tab.toolbar->isExpanded());
+        EXPECT_FALSE(tab.toolbar->rowStack()->isHidden());
+        EXPECT_EQ(tab.toolbar->collapseButton()->toolTip(), "收缩/隐藏");
+        EXPECT_EQ(tab.toolbar->collapseButton()->grab().toImage(), up);
+    }
+}
+
+TEST(ToolbarTest, OpeningEnablesTheRowsAndMirrorsTheCanvas)
+{
+    ToolbarTab tab;
+    tab.canvas->setMouseShape(Canvas::SelectTool);
+    ASSERT_TRUE(tab.open());
+    ASSERT_NE(tab.toolbar->getEngineer(), nullptr);
+    EXPECT_EQ(tab.canvas->document(), tab.toolbar->getEngineer());
+    EXPECT_TRUE(tab.toolbar->topButton("打印")->isEnabled());
+    EXPECT_TRUE(tab.reading()->control("比例放大")->isEnabled());
+    EXPECT_EQ(tab.reading()->zoomEntry()->text(), "100%");
+    EXPECT_FALSE(tab.reading()->singlePageRadio()->isChecked() && tab.reading()->doublePageRadio()->isChecked());
+    EXPECT_TRUE(tab.reading()->singlePageRadio()->isChecked());
+    EXPECT_TRUE(tab.reading()->continuousRadio()->isChecked());
+    for (int id = 0; id <= 4; ++id) {
+        ToolContainer *row = tab.toolbar->getToolContainer(Toolbar::TbInfo(id));
+        EXPECT_TRUE(row->selectRadio()->isEnabled()) << id;
+        EXPECT_TRUE(row->selectRadio()->isChecked()) << id;
+        EXPECT_EQ(row->getEngineer(), tab.toolbar->getEngineer()) << id;
+    }
+    // A page change gives the row the count before the page: the first change already shows the page.
+    tab.canvas->gotoPage(3);
+    EXPECT_EQ(tab.reading()->pageEntry()->text(), "4/5");
+
+    // Opening again makes a new document and keeps one connection to the page cursor.
+    ASSERT_TRUE(tab.open());
+    tab.canvas->gotoPage(1);
+    EXPECT_EQ(tab.reading()->pageEntry()->text(), "2/5");
+    EXPECT_EQ(tab.engine->closes.load(), 1);
+}
+
+TEST(ToolbarTest, FailedOpensShowTheErrorAndKeepNothing)
+{
+    Toolbar::setHandlerFactory({});
+    struct Case
+    {
+        QString path;
+        int boxes;
+        const char *text;
+    };
+    QTemporaryDir folder;
+    const QString text = folder.filePath("notes.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("plain text");
+    }
+    const Case cases[] = {
+        {marvane::test::corpusPath("ofd/not_a_zip.ofd"), 1, "Invalid file format."},
+        {text, 1, "Invalid file format."},
+        {folder.filePath("missing.pdf"), 1, "File not found."},
+        {QString(), 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QWidget host;
+        auto *canvas = new Canvas(&host);
+        Toolbar toolbar(canvas, &host);
+        BoxAnswerer answerer;
+        EXPECT_FALSE(toolbar.openDocument(c.path));
+        ASSERT_EQ(answerer.boxes.size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(answerer.boxes[0].title, "Document Error");
+            EXPECT_EQ(answerer.boxes[0].text, QString::fromUtf8(c.text));
+        }
+        EXPECT_EQ(toolbar.getEngineer(), nullptr);
+        EXPECT_EQ(canvas->document(), nullptr);
+        EXPECT_FALSE(toolbar.topButton("打印")->isEnabled());
+    }
+}
+
+TEST(ToolbarTest, TabButtonsShowTheirRows)
+{
+    ToolbarTab tab;
+    const std::pair<int, int> clicks[] = {{Toolbar::Page, 3}, {Toolbar::Reading, 0}, {Toolbar::Conversion, 2},
+                                          {Toolbar::Protection, 4}, {Toolbar::Reading, 0}};
+    for (const auto &[button, row] : clicks) {
+        QTest::mouseClick(tab.toolbar->tabButton(button), Qt::LeftButton);
+        EXPECT_EQ(tab.toolbar->rowStack()->currentIndex(), row);
+        EXPECT_EQ(tab.toolbar->tabBar()->currentButton(), tab.toolbar->tabButton(button));
+    }
+}
+
+TEST(ToolRowTest, PointerToolRadios)
+{
+    ToolbarTab tab;
+    ASSERT_TRUE(tab.open());
+    ToolContainer *reading = tab.toolbar->getToolContainer(Toolbar::Reading);
+    ToolContainer *protect = tab.toolbar->getToolContainer(Toolbar::Protection);
+    // 选择 in one row switches the canvas; the other rows keep their check until a document opens again.
+    QTest::mouseClick(tab.toolbar->tabButton(Toolbar::Protection), Qt::LeftButton);
+    QTest::mouseClick(protect->selectRadio(), Qt::LeftButton);
+    EXPECT_EQ(tab.canvas->getMouseShape(), Canvas::SelectTool);
+    EXPECT_TRUE(protect->selectRadio()->isChecked());
+    EXPECT_TRUE(reading->handRadio()->isChecked());
+    QTest::mouseClick(tab.toolbar->tabButton(Toolbar::Reading), Qt::LeftButton);
+    QTest::mouseClick(reading->handRadio(), Qt::LeftButton);
+    EXPECT_EQ(tab.canvas->getMouseShape(), Canvas::HandTool);
+    EXPECT_TRUE(protect->selectRadio()->isChecked());
+
+    // The shape pushed into a row: 0 hand, 1 selection, anything else nothing.
+    const std::pair<int, bool> shapes[] = {{1, false}, {0, true}, {2, true}, {-1, true}};
+    for (const auto &[shape, handChecked] : shapes) {
+        reading->updatTollbarMouseShape(shape);
+        EXPECT_EQ(reading->handRadio()->isChecked(), handChecked) << shape;
+        EXPECT_NE(reading->selectRadio()->isChecked(), handChecked) << shape;
+    }
+}
+
+TEST(ReadingRowTest, ZoomButtons)
+{
+    ToolbarTab tab;
+    ASSERT_TRUE(tab.open());
+    struct Case
+    {
+        double from;
+        const char *button;
+        double to;
+        const char *text;
+    };
+    const Case cases[] = {
+        {4.0, "比例放大", 4.0, "400%"},
+        {double(0.12f), "比例缩小", double(0.12f), "12%"},
+        {0.9, "比例放大", 1.25, "125%"},
+        {1.1, "比例缩小", double(0.66f), "66%"},
+        {1.0, "比例放大", 1.25, "125%"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        tab.canvas->setZoomFactor(c.from);
+        tab.click(QString::fromUtf8(c.button));
+        EXPECT_EQ(tab.canvas->zoomFactor(), c.to);
+        EXPECT_EQ(tab.reading()->zoomEntry()->text(), QString::fromUtf8(c.text));
+    }
+    // Actual size after fit page: a fixed factor again.
+    tab.click("适合页面");
+    EXPECT_EQ(tab.canvas->zoomMode(), Canvas::FitToPage);
+    tab.click("实际大小");
+    EXPECT_EQ(tab.canvas->zoomMode(), Canvas::FreeZoom);
+    EXPECT_EQ(tab.canvas->zoomFactor(), 1.0);
+    EXPECT_EQ(tab.reading()->zoomEntry()->text(), "100%");
+    tab.click("适合宽度");
+    EXPECT_EQ(tab.canvas->zoomMode(), Canvas::FitToWidth);
+
+    // A typed factor goes to the canvas, which keeps it inside what it can lay out.
+    EditZoomSelector *entry = tab.reading()->zoomEntry();
+    entry->clear();
+    QTest::keyClicks(entry, "2500000");
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(tab.canvas->zoomMode(), Canvas::FreeZoom);
+    EXPECT_EQ(tab.canvas->zoomFactor(), Canvas::kMaxZoom);
+    entry->clear();
+    QTest::keyClicks(entry, "150");
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(tab.canvas->zoomFactor(), 1.5);
+}
+
+TEST(ReadingRowTest, TurnsPagesAndModes)
+{
+    ToolbarTab tab;
+    ASSERT_TRUE(tab.open());
+    // Absolute quarter turns: twice right stays at one; the document turn steps round.
+    tab.click("顺时针旋转90度");
+    tab.click("顺时针旋转90度");
+    EXPECT_EQ(tab.canvas->getOrientation(), 1);
+    tab.click("逆时针旋转90度");
+    EXPECT_EQ(tab.canvas->getOrientation(), 3);
+    tab.click("旋转文档");
+    EXPECT_EQ(tab.canvas->getOrientation(), 0);
+    for (int i = 0; i < 4; ++i)
+        tab.click("旋转文档");
+    EXPECT_EQ(tab.canvas->getOrientation(), 0);
+
+    // Continuous toggles both ways; double and single page switch the canvas and the radios.
+    const struct
+    {
+        const char *button;
+        Canvas::ReadMode read;
+        Canvas::PageDisplayMode display;
+    } steps[] = {
+        {"连续阅读", Canvas::OnePage, Canvas::OneColumn},
+        {"双页阅读", Canvas::OnePage, Canvas::TwoColumns},
+        {"连续阅读", Canvas::Continuous, Canvas::TwoColumns},
+        {"单页阅读", Canvas::Continuous, Canvas::OneColumn},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.button);
+        tab.click(QString::fromUtf8(step.button));
+        EXPECT_EQ(tab.canvas->readMode(), step.read);
+        EXPECT_EQ(tab.canvas->pageDisplayMode(), step.display);
+        EXPECT_EQ(tab.reading()->continuousRadio()->isChecked(), step.read == Canvas::Continuous);
+        EXPECT_EQ(tab.reading()->singlePageRadio()->isChecked(), step.display == Canvas::OneColumn);
+        EXPECT_EQ(tab.reading()->doublePageRadio()->isChecked(), step.display == Canvas::TwoColumns);
+    }
+    tab.reading()->updateToolbarSingleDoublePage(2);
+    EXPECT_TRUE(tab.reading()->singlePageRadio()->isChecked());
+    EXPECT_FALSE(tab.reading()->doublePageRadio()->isChecked());
+
+    // Previous, next and the page entry move the cursor (one page at a time, so the view follows exactly).
+    tab.click("连续阅读");
+    ASSERT_EQ(tab.canvas->readMode(), Canvas::OnePage);
+    PageNavigation *cursor = tab.canvas->pageNavigation();
+    tab.click("下一页");
+    tab.click("下一页");
+    EXPECT_EQ(cursor->currentPage(), 2);
+    tab.click("上一页");
+    EXPECT_EQ(cursor->currentPage(), 1);
+    EXPECT_EQ(tab.reading()->pageEntry()->text(), "2/5");
+    EditPageNumberInput *entry = tab.reading()->pageEntry();
+    entry->clear();
+    QTest::keyClicks(entry, "5");
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(cursor->currentPage(), 4);
+}
+
+TEST(ReadingRowTest, LaunchersAnswerBeforeADocumentOpens)
+{
+    ToolbarTab tab;
+    BoxAnswerer answerer;
+    for (const char *tip : {"PDF转Word", "PDF转图片", "截图"})
+        tab.click(QString::fromUtf8(tip));
+    ASSERT_EQ(answerer.boxes.size(), 3);
+    for (const BoxAnswerer::Seen &seen : answerer.boxes)
+        EXPECT_EQ(seen.title, "不支持该系统");
+}
+
+}  // namespace
