@@ -294,8 +294,13 @@ bool Toolbar::open(const QString &path, const Operation &operation)
     connectEngineObject();
     // The load reports its status while it runs: rows enabled, or the error box, before it returns.
     if (operation(*m_engineer) == ErrorHandler::NoError) {
-        if (m_canvas)
+        if (m_canvas) {
             m_canvas->setDocument(m_engineer.get());
+            // Binding leaves no page current until the view moves; the document opens at its first page, so
+            // the page entries show it at once.
+            if (m_canvas->pageNavigation()->currentPage() < 0)
+                m_canvas->gotoPage(0);
+        }
         return true;
     }
     releaseDocument();

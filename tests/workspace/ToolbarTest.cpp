@@ -139,6 +139,9 @@ TEST(ToolbarTest, OpeningEnablesTheRowsAndMirrorsTheCanvas)
     tab.canvas->setMouseShape(Canvas::SelectTool);
     ASSERT_TRUE(tab.open());
     ASSERT_NE(tab.toolbar->getEngineer(), nullptr);
+    // The document opens at its first page, which the page entry shows at once.
+    EXPECT_EQ(tab.canvas->pageNavigation()->currentPage(), 0);
+    EXPECT_EQ(tab.reading()->pageEntry()->text(), "1/5");
     EXPECT_EQ(tab.canvas->document(), tab.toolbar->getEngineer());
     EXPECT_TRUE(tab.toolbar->topButton("打印")->isEnabled());
     EXPECT_TRUE(tab.reading()->control("比例放大")->isEnabled());
@@ -218,6 +221,7 @@ TEST(ToolbarTest, TabButtonsShowTheirRows)
 TEST(ToolRowTest, PointerToolRadios)
 {
     ToolbarTab tab;
+    tab.canvas->setMouseShape(Canvas::HandTool);
     ASSERT_TRUE(tab.open());
     ToolContainer *reading = tab.toolbar->getToolContainer(Toolbar::Reading);
     ToolContainer *protect = tab.toolbar->getToolContainer(Toolbar::Protection);
@@ -334,17 +338,26 @@ TEST(ReadingRowTest, TurnsPagesAndModes)
     tab.click("连续阅读");
     ASSERT_EQ(tab.canvas->readMode(), Canvas::OnePage);
     PageNavigation *cursor = tab.canvas->pageNavigation();
+    EditPageNumberInput *entry = tab.reading()->pageEntry();
+    auto typePage = [entry](const char *text) {
+        entry->clear();
+        QTest::keyClicks(entry, text);
+        QTest::keyClick(entry, Qt::Key_Return);
+    };
+    typePage("1");
+    ASSERT_EQ(cursor->currentPage(), 0);
     tab.click("下一页");
+    EXPECT_EQ(cursor->currentPage(), 1);
     tab.click("下一页");
     EXPECT_EQ(cursor->currentPage(), 2);
     tab.click("上一页");
     EXPECT_EQ(cursor->currentPage(), 1);
-    EXPECT_EQ(tab.reading()->pageEntry()->text(), "2/5");
-    EditPageNumberInput *entry = tab.reading()->pageEntry();
-    entry->clear();
-    QTest::keyClicks(entry, "5");
-    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(entry->text(), "2/5");
+    typePage("5");
     EXPECT_EQ(cursor->currentPage(), 4);
+    tab.click("下一页");
+    EXPECT_EQ(cursor->currentPage(), 4);
+    EXPECT_EQ(entry->text(), "5/5");
 }
 
 TEST(ReadingRowTest, LaunchersAnswerBeforeADocumentOpens)
