@@ -285,7 +285,8 @@ bool Toolbar::generateImageDocument(const QString &path, const QString &imagePat
 
 bool Toolbar::open(const QString &path, const Operation &operation)
 {
-    if (path.isEmpty())
+    // Without a canvas there is nowhere to show a document: nothing is loaded.
+    if (path.isEmpty() || !m_canvas)
         return false;
     releaseDocument();
     m_engineer = Engineer::makeEngineer();
@@ -294,13 +295,11 @@ bool Toolbar::open(const QString &path, const Operation &operation)
     connectEngineObject();
     // The load reports its status while it runs: rows enabled, or the error box, before it returns.
     if (operation(*m_engineer) == ErrorHandler::NoError) {
-        if (m_canvas) {
-            m_canvas->setDocument(m_engineer.get());
-            // Binding leaves no page current until the view moves; the document opens at its first page, so
-            // the page entries show it at once.
-            if (m_canvas->pageNavigation()->currentPage() < 0)
-                m_canvas->gotoPage(0);
-        }
+        m_canvas->setDocument(m_engineer.get());
+        // Binding leaves no page current until the view moves; the document opens at its first page, so the
+        // page entries show it at once.
+        if (m_canvas->pageNavigation()->currentPage() < 0)
+            m_canvas->gotoPage(0);
         return true;
     }
     releaseDocument();

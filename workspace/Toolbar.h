@@ -44,7 +44,8 @@ public:
     explicit Toolbar(QWidget *parent) : Toolbar(static_cast<Canvas *>(nullptr), parent) {}
     ~Toolbar() override;
 
-    // Each is true when the document is ready in the canvas. An empty path is false at once, without a box.
+    // Each is true when the document is ready in the canvas. An empty path, or a toolbar without a canvas, is
+    // false at once, without a box.
     bool openDocument(const QString &path);
     bool generateDocument(const QString &path);
     bool generateImageDocument(const QString &path, const QString &imagePath);

@@ -204,6 +204,12 @@ TEST(ToolbarTest, FailedOpensShowTheErrorAndKeepNothing)
         EXPECT_EQ(canvas->document(), nullptr);
         EXPECT_FALSE(toolbar.topButton("打印")->isEnabled());
     }
+    // A toolbar without a canvas has nowhere to show a document.
+    Toolbar bare(static_cast<Canvas *>(nullptr));
+    BoxAnswerer answerer;
+    EXPECT_FALSE(bare.openDocument(marvane::test::corpusPath("ofd/helloworld.ofd")));
+    EXPECT_EQ(bare.getEngineer(), nullptr);
+    EXPECT_TRUE(answerer.boxes.isEmpty());
 }
 
 TEST(ToolbarTest, TabButtonsShowTheirRows)
