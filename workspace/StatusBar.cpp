@@ -9,6 +9,7 @@
 #include "EditPageNumberInput.h"
 #include "Engineer.h"
 #include "EventClickLabel.h"
+#include "MainWindow.h"
 #include "PageNavigation.h"
 #include "ShadowMenu.h"
 #include "SkinStates.h"
@@ -448,5 +449,6 @@ void StatusBar::onBtnZoomout()
 
 void StatusBar::onBtnFullscreen()
 {
-    // Full screen comes with the full-screen view; until then the button is present and does nothing.
+    if (MainWindow *window = m_holder ? m_holder->mWnd() : nullptr)
+        window->toggleFullScreen();
 }

@@ -10,6 +10,7 @@
 #include "Canvas.h"
 #include "ErrorHandler.h"
 #include "PageNavigation.h"
+#include "PrintEntry.h"
 #include "ReadToolCont.h"
 #include "ShadowMenu.h"
 #include "Sidebar.h"
@@ -22,12 +23,6 @@
 #include "ZoomScaleInfo.h"
 
 namespace {
-
-Toolbar::PrintFunction &printFunction()
-{
-    static Toolbar::PrintFunction function;
-    return function;
-}
 
 Toolbar::DialogFunction &preferencesFunction()
 {
@@ -47,15 +42,16 @@ Engineer::HandlerFactory &handlerFactory()
     return factory;
 }
 
+Toolbar::ErrorReport &errorReport()
+{
+    static Toolbar::ErrorReport report;
+    return report;
+}
+
 const char *const kSeparatorStyle = "QLabel {    min-width: 1px;    max-width: 1px;    min-height: 17px;    "
                                     "max-height: 17px;    background-color: #D8D8D8;    border-radius: 0px;}";
 
 }  // namespace
-
-void Toolbar::setPrintFunction(PrintFunction function)
-{
-    printFunction() = std::move(function);
-}
 
 void Toolbar::setPreferencesFunction(DialogFunction function)
 {
@@ -70,6 +66,11 @@ void Toolbar::setAboutFunction(DialogFunction function)
 void Toolbar::setHandlerFactory(Engineer::HandlerFactory factory)
 {
     handlerFactory() = std::move(factory);
+}
+
+void Toolbar::setErrorReport(ErrorReport report)
+{
+    errorReport() = std::move(report);
 }
 
 Toolbar::Toolbar(Canvas *canvas, QWidget *parent)
@@ -89,7 +90,7 @@ Toolbar::Toolbar(Canvas *canvas, QWidget *parent)
 
 Toolbar::~Toolbar()
 {
-    releaseDocument();
+    closeDocument();
 }
 
 void Toolbar::buildTopRow()
@@ -285,10 +286,11 @@ bool Toolbar::generateImageDocument(const QString &path, const QString &imagePat
 
 bool Toolbar::open(const QString &path, const Operation &operation)
 {
+    m_openCancelled = false;
     // Without a canvas there is nowhere to show a document: nothing is loaded.
     if (path.isEmpty() || !m_canvas)
         return false;
-    releaseDocument();
+    closeDocument();
     m_engineer = Engineer::makeEngineer();
     if (handlerFactory())
         m_engineer->setHandlerFactory(handlerFactory());
@@ -302,12 +304,15 @@ bool Toolbar::open(const QString &path, const Operation &operation)
             m_canvas->gotoPage(0);
         return true;
     }
-    releaseDocument();
+    m_openCancelled = m_engineer->passwordCancelled();
+    closeDocument();
     return false;
 }
 
-void Toolbar::releaseDocument()
+void Toolbar::closeDocument()
 {
+    // Stop here every worker that uses the document before it closes (the render worker stops through the
+    // canvas).
     // The canvas lets go first: its render worker finishes a render in progress before the engine closes.
     if (m_canvas && m_engineer && m_canvas->document() == m_engineer.get())
         m_canvas->setDocument(nullptr);
@@ -338,7 +343,11 @@ void Toolbar::onDocumentOpenStatus(Engineer::Status status)
         updateDocStatus();
     } else if (status == Engineer::Error && m_engineer) {
         // A cancelled password prompt is the user's own choice: nothing to report.
-        if (!m_engineer->passwordCancelled())
+        if (m_engineer->passwordCancelled())
+            return;
+        if (errorReport())
+            errorReport()(m_engineer->error());
+        else
             ErrorHandler::showErrorDialog(m_engineer->error(), nullptr);
     }
 }
@@ -492,8 +501,8 @@ void Toolbar::onBtnPrint()
 
 void Toolbar::printDocument(QWidget *parent)
 {
-    if (m_canvas && m_canvas->document() && printFunction())
-        printFunction()(m_canvas, parent);
+    if (m_canvas && m_canvas->document())
+        printEntry::popupPrintDialog(m_canvas, parent);
 }
 
 void Toolbar::onBtnSaveAs()

@@ -40,8 +40,6 @@ public:
 
     // The parent should be the tab's Workbench; the canvas is the tab's canvas.
     Toolbar(Canvas *canvas, QWidget *parent = nullptr);
-    // A toolbar whose canvas comes later through setCanvas.
-    explicit Toolbar(QWidget *parent) : Toolbar(static_cast<Canvas *>(nullptr), parent) {}
     ~Toolbar() override;
 
     // Each is true when the document is ready in the canvas. An empty path, or a toolbar without a canvas, is
@@ -49,6 +47,11 @@ public:
     bool openDocument(const QString &path);
     bool generateDocument(const QString &path);
     bool generateImageDocument(const QString &path, const QString &imagePath);
+
+    // True when the last open or generate call failed because the user cancelled the password prompt.
+    bool openCancelled() const { return m_openCancelled; }
+    // Unbinds the canvas, then closes and drops the document (the tab calls it before it goes).
+    void closeDocument();
 
     ToolContainer *getToolContainer(const TbInfo &id) const;
     Engineer *getEngineer() const { return m_engineer.get(); }
@@ -63,20 +66,22 @@ public:
     void connectEngineObject();
     void updateDocStatus();
 
-    // Prints the canvas's document when there is one (through the print function the program installs).
+    // Prints the canvas's document when there is one (through the print entry the program installs).
     void printDocument(QWidget *parent);
     // Starts the slide show of the tab's window.
     void startSlide();
 
-    // Functions the program installs at start; the workspace does not link the dialogs. Until one is
-    // installed its control stays present and does nothing.
-    using PrintFunction = std::function<void(Canvas *canvas, QWidget *parent)>;
+    // Dialogs the program installs at start; the workspace does not link them. Until one is installed its
+    // menu entry stays present and does nothing.
     using DialogFunction = std::function<void(QWidget *parent)>;
-    static void setPrintFunction(PrintFunction function);
     static void setPreferencesFunction(DialogFunction function);
     static void setAboutFunction(DialogFunction function);
     // The engines new documents use; empty for the real ones. Tests hand in fakes.
     static void setHandlerFactory(Engineer::HandlerFactory factory);
+    // How a failed open is reported; empty for the "Document Error" box. Tests that open broken files
+    // install a recorder.
+    using ErrorReport = std::function<void(ErrorHandler::DocumentError error)>;
+    static void setErrorReport(ErrorReport report);
 
     // The controls, for the window's tests.
     SvgButton *topButton(const QString &tooltip) const;
@@ -110,8 +115,6 @@ protected slots:
 private:
     using Operation = std::function<ErrorHandler::DocumentError(Engineer &)>;
     bool open(const QString &path, const Operation &operation);
-    // Unbinds the canvas, then closes and drops the document.
-    void releaseDocument();
     void buildTopRow();
     void buildRowStack();
     void showRow(int id, int holder);
@@ -148,4 +151,5 @@ private:
     SvgButton *m_btnAdjustable = nullptr;
     SvgLineEdit *m_searchEdit = nullptr;
     bool m_expanded = true;
+    bool m_openCancelled = false;
 };

@@ -1,42 +1,63 @@
 // The toolbar's steps that reach beyond the tab: the main window, the tab registry, the workbench's holders
-// and its side column. Each does nothing where its callee does not exist yet.
+// and its side column. Without a main window (a workbench on its own, in tests) they do nothing.
 #include "Toolbar.h"
 
+#include "MainWindow.h"
 #include "Sidebar.h"
 #include "StatusBar.h"
+#include "TabBus.h"
 #include "Workbench.h"
+
+namespace {
+
+MainWindow *mainWindowOf(Workbench *workbench)
+{
+    return workbench ? workbench->mWnd() : nullptr;
+}
+
+}  // namespace
 
 void Toolbar::openFileDialog()
 {
+    if (MainWindow *window = mainWindowOf(m_workbench))
+        window->openFileDialog();
 }
 
 void Toolbar::openFileDialogForThisTab()
 {
+    if (MainWindow *window = mainWindowOf(m_workbench))
+        window->openCurWorkbenchFileDialog(m_workbench);
 }
 
 void Toolbar::closeWindow()
 {
+    if (MainWindow *window = mainWindowOf(m_workbench))
+        window->close();
 }
 
 void Toolbar::showHomeTab()
 {
+    TabBus::getInstance()->selectedHomeTab();
 }
 
 void Toolbar::showHolder(int holder)
 {
-    Q_UNUSED(holder);
+    if (m_workbench)
+        m_workbench->setCurHolderWidget(holder);
 }
 
 Sidebar *Toolbar::sideColumn() const
 {
-    return nullptr;
+    return m_workbench ? m_workbench->docHolder()->sidebar() : nullptr;
 }
 
 void Toolbar::startSlide()
 {
+    if (MainWindow *window = mainWindowOf(m_workbench))
+        window->startSlide();
 }
 
 StatusBar *Toolbar::statusBar() const
 {
-    return nullptr;
+    return m_workbench ? m_workbench->docHolder()->statusbar() : nullptr;
 }

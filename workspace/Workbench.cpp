@@ -1,25 +1,17 @@
 #include "Workbench.h"
 
+#include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "Canvas.h"
+#include "Sidebar.h"
+#include "SidebarCont.h"
+#include "StatusBar.h"
 #include "MainWindow.h"
 #include "Toolbar.h"
 
 namespace {
-
-Engineer::HandlerFactory &handlerFactory()
-{
-    static Engineer::HandlerFactory factory;
-    return factory;
-}
-
-Workbench::ErrorReport &errorReport()
-{
-    static Workbench::ErrorReport report;
-    return report;
-}
 
 QVBoxLayout *tightLayout(QWidget *owner)
 {
@@ -42,18 +34,40 @@ HolderWidget::HolderWidget(MainWindow *mainWindow, QWidget *parent)
 DocumentHolderWidget::DocumentHolderWidget(MainWindow *mainWindow, QWidget *parent)
     : HolderWidget(mainWindow, parent)
 {
+    _sidebarCont = new SidebarCont(this);
+    _sidebar = new Sidebar(_sidebarCont, this);
     _canvas = new Canvas(this);
-    _layout->addWidget(_canvas);
+    _sidebar->setCanvas(_canvas);
+    _sidebarCont->setSidebarNav(_sidebar);
+    connect(_canvas, &Canvas::documentInitialization, _sidebar, [this](Engineer *document) {
+        if (document)
+            _sidebar->updateAll();
+    });
+    connect(_canvas, &Canvas::updatePageThumb, _sidebar, &Sidebar::setThumb);
+    _statusbar = new StatusBar(this, true);
+
+    auto *columns = new QHBoxLayout;
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(_sidebar);
+    columns->addWidget(_sidebarCont);
+    auto *view = new QVBoxLayout;
+    view->setContentsMargins(0, 0, 0, 0);
+    view->setSpacing(0);
+    view->addWidget(_canvas, 1);
+    view->addWidget(_statusbar);
+    columns->addLayout(view, 1);
+    _layout->addLayout(columns);
 }
 
 void Workbench::setHandlerFactory(Engineer::HandlerFactory factory)
 {
-    handlerFactory() = std::move(factory);
+    Toolbar::setHandlerFactory(std::move(factory));
 }
 
 void Workbench::setErrorReport(ErrorReport report)
 {
-    errorReport() = std::move(report);
+    Toolbar::setErrorReport(std::move(report));
 }
 
 Workbench::Workbench(QWidget *parent) : QWidget(parent), _mainWindow(dynamic_cast<MainWindow *>(parent))
@@ -61,7 +75,7 @@ Workbench::Workbench(QWidget *parent) : QWidget(parent), _mainWindow(dynamic_cas
     _layout = tightLayout(this);
     _holderStack = new QStackedWidget(this);
     _docHolder = new DocumentHolderWidget(_mainWindow, this);
-    _toolbar = new Toolbar(this);
+    _toolbar = new Toolbar(_docHolder->canvas(), this);
     _holderStack->addWidget(_docHolder);
     _holderStack->setCurrentIndex(0);
     _layout->addWidget(_toolbar);
@@ -70,67 +84,42 @@ Workbench::Workbench(QWidget *parent) : QWidget(parent), _mainWindow(dynamic_cas
 
 Workbench::~Workbench()
 {
-    releaseDocument();
-}
-
-void Workbench::releaseDocument()
-{
-    // The canvas's renderer lets go first: a render still running keeps its own share of the document and
-    // ends before close() can take the engine, and its answer is dropped.
-    if (Canvas *canvas = _docHolder->canvas())
-        canvas->setDocument(nullptr);
-    if (_engineer) {
-        disconnect(_engineer.get(), nullptr, this, nullptr);
-        _engineer->close();
-        _engineer.reset();
-    }
+    // The document goes before the canvas and its render worker, which are destroyed with the holder.
+    _toolbar->closeDocument();
 }
 
 bool Workbench::openDocument(const QString &path)
 {
-    return open(path, [&path](Engineer &document) { return document.load(path); });
+    return _toolbar->openDocument(path);
 }
 
 bool Workbench::generateDocument(const QString &path)
 {
-    return open(path, [&path](Engineer &document) { return document.generateDocument(path); });
+    return _toolbar->generateDocument(path);
 }
 
 bool Workbench::generateImageDocument(const QString &path, const QString &imagePath)
 {
-    return open(path,
-                [&path, &imagePath](Engineer &document) { return document.generateImageDocument(path, imagePath); });
+    return _toolbar->generateImageDocument(path, imagePath);
 }
 
-bool Workbench::open(const QString &path, const Operation &operation)
+void Workbench::setCurHolderWidget(int holder)
 {
-    _openCancelled = false;
-    if (path.isEmpty())
-        return false;
-    releaseDocument();
-    _engineer = Engineer::makeEngineer();
-    Engineer *document = _engineer.get();
-    if (handlerFactory())
-        document->setHandlerFactory(handlerFactory());
-    // The load reports its status while it runs, so an error box shows before the call returns.
-    connect(document, &Engineer::statusChanged, this,
-            [this, document](Engineer::Status status) { onDocumentOpenStatus(document, status); });
-    if (operation(*document) == ErrorHandler::NoError) {
-        _docHolder->canvas()->setDocument(document);
-        return true;
-    }
-    _openCancelled = document->passwordCancelled();
-    releaseDocument();
-    return false;
+    if (holder >= 0 && holder < _holderStack->count())
+        _holderStack->setCurrentIndex(holder);
 }
 
-void Workbench::onDocumentOpenStatus(Engineer *document, Engineer::Status status)
+int Workbench::curHolderWidget() const
 {
-    // A cancelled password prompt is the user's own choice: nothing to report.
-    if (status != Engineer::Error || document->passwordCancelled())
-        return;
-    if (errorReport())
-        errorReport()(document->error());
-    else
-        ErrorHandler::showErrorDialog(document->error(), nullptr);
+    return _holderStack->currentIndex();
+}
+
+bool Workbench::openCancelled() const
+{
+    return _toolbar->openCancelled();
+}
+
+Engineer *Workbench::engineer() const
+{
+    return _toolbar->getEngineer();
 }

@@ -19,6 +19,9 @@ class Canvas;
 class MainWindow;
 class QStackedWidget;
 class QVBoxLayout;
+class Sidebar;
+class SidebarCont;
+class StatusBar;
 class Toolbar;
 class Workbench;
 struct TabInfo;
@@ -52,9 +55,16 @@ public:
     Canvas *canvas() override { return _canvas; }
     void setTabInfo(TabInfo *info) { _tabInfo = info; }
     TabInfo *getTabInfo() const { return _tabInfo; }
+    // The side columns left of the canvas and the status bar under it.
+    Sidebar *sidebar() const { return _sidebar; }
+    SidebarCont *sidebarCont() const { return _sidebarCont; }
+    StatusBar *statusbar() const { return _statusbar; }
 
 private:
+    SidebarCont *_sidebarCont = nullptr;
+    Sidebar *_sidebar = nullptr;
     Canvas *_canvas = nullptr;
+    StatusBar *_statusbar = nullptr;
     TabInfo *_tabInfo = nullptr;
 };
 
@@ -72,13 +82,16 @@ public:
     bool generateDocument(const QString &path);
     bool generateImageDocument(const QString &path, const QString &imagePath);
     // True when the last open or generate call failed because the user cancelled the password prompt.
-    bool openCancelled() const { return _openCancelled; }
+    bool openCancelled() const;
 
     MainWindow *mWnd() const { return _mainWindow; }
     DocumentHolderWidget *docHolder() const { return _docHolder; }
     Toolbar *toolbar() const { return _toolbar; }
+    // Shows a holder of the stack: 0 the document view, 1 the page grid (once there is one).
+    void setCurHolderWidget(int holder);
+    int curHolderWidget() const;
     // The tab's document; null until a call above succeeded.
-    Engineer *engineer() const { return _engineer.get(); }
+    Engineer *engineer() const;
 
     // The engines the workbenches' new documents use; empty for the real ones. Tests hand in fakes.
     static void setHandlerFactory(Engineer::HandlerFactory factory);
@@ -88,17 +101,9 @@ public:
     static void setErrorReport(ErrorReport report);
 
 private:
-    using Operation = std::function<ErrorHandler::DocumentError(Engineer &)>;
-    bool open(const QString &path, const Operation &operation);
-    void onDocumentOpenStatus(Engineer *document, Engineer::Status status);
-    // Unbinds the canvas, then closes and drops the document.
-    void releaseDocument();
-
     Toolbar *_toolbar = nullptr;
     QVBoxLayout *_layout = nullptr;
     MainWindow *_mainWindow = nullptr;
     DocumentHolderWidget *_docHolder = nullptr;
     QStackedWidget *_holderStack = nullptr;
-    std::shared_ptr<Engineer> _engineer;
-    bool _openCancelled = false;
 };

@@ -34,10 +34,8 @@ public:
         view->setScreenDpi(72);
         view->setDocument(document.get());
         bar = new StatusBar(this, full);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view, 1);
-        layout->addWidget(bar);
+        _layout->addWidget(view, 1);
+        _layout->addWidget(bar);
         resize(1100, 700);
         show();
     }
@@ -164,6 +162,8 @@ TEST(StatusBarTest, StepMenuOpensAboveItsControl)
 {
     CanvasHolder holder(true);
     StatusBar *bar = holder.bar;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    ASSERT_GT(bar->zoomArrow()->mapToGlobal(QPoint(0, 0)).y(), 400);  // room above for the menu
     holder.view->setZoomMode(Canvas::FitToWidth);
     QRect menuRect;
     QStringList listed;

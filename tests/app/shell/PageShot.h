@@ -33,7 +33,8 @@ inline PageOnScreen findPage(const QImage &shot, const QRect &area)
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (!near(shot.pixelColor(x, y), kCanvasGrey, 1))
+            // Exactly the canvas grey: the side columns and the toolbar use a grey one step away.
+            if (shot.pixelColor(x, y) != kCanvasGrey)
                 continue;
             left = std::min(left, x);
             right = std::max(right, x);
