@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Canvas.h"
+#include "DialogHooks.h"
 #include "ErrorHandler.h"
 #include "PageNavigation.h"
 #include "PrintEntry.h"
@@ -23,18 +24,6 @@
 #include "ZoomScaleInfo.h"
 
 namespace {
-
-Toolbar::DialogFunction &preferencesFunction()
-{
-    static Toolbar::DialogFunction function;
-    return function;
-}
-
-Toolbar::DialogFunction &aboutFunction()
-{
-    static Toolbar::DialogFunction function;
-    return function;
-}
 
 Engineer::HandlerFactory &handlerFactory()
 {
@@ -52,16 +41,6 @@ const char *const kSeparatorStyle = "QLabel {    min-width: 1px;    max-width: 1
                                     "max-height: 17px;    background-color: #D8D8D8;    border-radius: 0px;}";
 
 }  // namespace
-
-void Toolbar::setPreferencesFunction(DialogFunction function)
-{
-    preferencesFunction() = std::move(function);
-}
-
-void Toolbar::setAboutFunction(DialogFunction function)
-{
-    aboutFunction() = std::move(function);
-}
 
 void Toolbar::setHandlerFactory(Engineer::HandlerFactory factory)
 {
@@ -418,14 +397,10 @@ void Toolbar::onBtnFilesClick()
                                    QStringLiteral("退出"));
     connect(open, &QAction::triggered, this, [this] { openFileDialog(); }, Qt::DirectConnection);
     connect(print, &QAction::triggered, this, [this] { printDocument(this); }, Qt::DirectConnection);
-    connect(settings, &QAction::triggered, this, [this] {
-        if (preferencesFunction())
-            preferencesFunction()(this);
-    }, Qt::DirectConnection);
-    connect(help, &QAction::triggered, this, [this] {
-        if (aboutFunction())
-            aboutFunction()(window());
-    }, Qt::DirectConnection);
+    // The dialogs come through the hooks the program installs at start.
+    connect(settings, &QAction::triggered, this, [this] { workspace::showPreferences(this); },
+            Qt::DirectConnection);
+    connect(help, &QAction::triggered, this, [this] { workspace::showAbout(window()); }, Qt::DirectConnection);
     connect(exit, &QAction::triggered, this, [this] { closeWindow(); }, Qt::DirectConnection);
     menu.exec(from->mapToGlobal(QPoint(0, from->height())) - QPoint(20, 20));
 }

@@ -71,11 +71,6 @@ public:
     // Starts the slide show of the tab's window.
     void startSlide();
 
-    // Dialogs the program installs at start; the workspace does not link them. Until one is installed its
-    // menu entry stays present and does nothing.
-    using DialogFunction = std::function<void(QWidget *parent)>;
-    static void setPreferencesFunction(DialogFunction function);
-    static void setAboutFunction(DialogFunction function);
     // The engines new documents use; empty for the real ones. Tests hand in fakes.
     static void setHandlerFactory(Engineer::HandlerFactory factory);
     // How a failed open is reported; empty for the "Document Error" box. Tests that open broken files
