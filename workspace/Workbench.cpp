@@ -43,7 +43,6 @@ DocumentHolderWidget::DocumentHolderWidget(MainWindow *mainWindow, QWidget *pare
         if (document)
             _sidebar->updateAll();
     });
-    connect(_canvas, &Canvas::updatePageThumb, _sidebar, &Sidebar::setThumb);
     _statusbar = new StatusBar(this, true);
 
     auto *columns = new QHBoxLayout;

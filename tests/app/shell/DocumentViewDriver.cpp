@@ -22,10 +22,12 @@ QImage grabScreen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The window below its title bar and right of a document tab's side columns (36 + 200 px), whose panels
+// share the canvas's grey.
 QRect windowBody()
 {
     const QPoint origin = marvane::test::centredWindowOrigin(QGuiApplication::primaryScreen()->availableSize());
-    return QRect(origin + QPoint(0, 34), QSize(1260, 780 - 34));
+    return QRect(origin + QPoint(236, 34), QSize(1260 - 236, 780 - 34));
 }
 
 // Polls (up to 30 s) until the window shows `tabs` tabs and a page with ink that differs from `other` and
