@@ -62,8 +62,7 @@ std::string ofdWithPermission(const std::string &permission)
 
 TEST(DocPropertiesFiles, EncryptedPdfsShowTheirRestrictions)
 {
-    if (QStandardPaths::findExecutable("qpdf").isEmpty())
-        GTEST_SKIP() << "qpdf is not installed (scripts/setup-deps installs it)";
+    ASSERT_FALSE(QStandardPaths::findExecutable("qpdf").isEmpty()) << "qpdf is missing: scripts/setup-deps installs it";
     QTemporaryDir dir;
     const QString source = marvane::test::corpusPath("pdf/two_pages.pdf");
     struct Case {

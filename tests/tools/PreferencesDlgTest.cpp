@@ -193,8 +193,8 @@ TEST_F(UserFolders, CacheToolsRunWithArgumentVectorsAndTheirFailureCounts)
 
 TEST_F(UserFolders, WithTheRealMimeToolAChildProcessKnowsTheOfdType)
 {
-    if (QStandardPaths::findExecutable("update-mime-database").isEmpty())
-        GTEST_SKIP() << "update-mime-database is not installed (scripts/setup-deps installs it)";
+    ASSERT_FALSE(QStandardPaths::findExecutable("update-mime-database").isEmpty())
+        << "update-mime-database is missing: scripts/setup-deps installs shared-mime-info";
     UserFileAssociation association;
     ASSERT_TRUE(association.registerForUser()) << association.lastError().toStdString();
     EXPECT_TRUE(QFile::exists(data + "/mime/mime.cache"));
