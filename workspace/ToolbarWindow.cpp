@@ -48,7 +48,9 @@ void Toolbar::showHolder(int holder)
 
 Sidebar *Toolbar::sideColumn() const
 {
-    return m_workbench ? m_workbench->docHolder()->sidebar() : nullptr;
+    // No holder while the workbench is being taken down.
+    DocumentHolderWidget *holder = m_workbench ? m_workbench->docHolder() : nullptr;
+    return holder ? holder->sidebar() : nullptr;
 }
 
 void Toolbar::startSlide()
@@ -59,5 +61,6 @@ void Toolbar::startSlide()
 
 StatusBar *Toolbar::statusBar() const
 {
-    return m_workbench ? m_workbench->docHolder()->statusbar() : nullptr;
+    DocumentHolderWidget *holder = m_workbench ? m_workbench->docHolder() : nullptr;
+    return holder ? holder->statusbar() : nullptr;
 }

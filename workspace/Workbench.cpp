@@ -5,8 +5,10 @@
 #include <QVBoxLayout>
 
 #include "Canvas.h"
+#include "FloatingBarPlacement.h"
 #include "Sidebar.h"
 #include "SidebarCont.h"
+#include "StampTipsFactory.h"
 #include "StatusBar.h"
 #include "MainWindow.h"
 #include "Toolbar.h"
@@ -39,24 +41,50 @@ DocumentHolderWidget::DocumentHolderWidget(MainWindow *mainWindow, QWidget *pare
     _canvas = new Canvas(this);
     _sidebar->setCanvas(_canvas);
     _sidebarCont->setSidebarNav(_sidebar);
-    connect(_canvas, &Canvas::documentInitialization, _sidebar, [this](Engineer *document) {
-        if (document)
-            _sidebar->updateAll();
-    });
-    _statusbar = new StatusBar(this, true);
+    _stampTips = createStampTips(this);
+    if (!_stampTips) {
+        _stampTips = new QWidget(this);
+        _stampTips->setObjectName(QStringLiteral("StampTipsPlaceholder"));
+    }
+    _stampTips->hide();
 
+    // Seal bar above the canvas; side columns left of both; the status bar under the whole width.
+    auto *view = new QVBoxLayout;
+    view->setContentsMargins(0, 0, 0, 0);
+    view->setSpacing(0);
+    view->addWidget(_stampTips);
+    view->addWidget(_canvas, 1);
     auto *columns = new QHBoxLayout;
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
     columns->addWidget(_sidebar);
     columns->addWidget(_sidebarCont);
-    auto *view = new QVBoxLayout;
-    view->setContentsMargins(0, 0, 0, 0);
-    view->setSpacing(0);
-    view->addWidget(_canvas, 1);
-    view->addWidget(_statusbar);
     columns->addLayout(view, 1);
-    _layout->addLayout(columns);
+    _layout->addLayout(columns, 1);
+    _statusbar = new StatusBar(this, true);
+    _layout->addWidget(_statusbar);
+
+    connect(_canvas, &Canvas::documentInitialization, this, &DocumentHolderWidget::onDocumentInitialization,
+            Qt::DirectConnection);
+    connect(_canvas, &Canvas::updateFloatThirdpartyToolPosition, this,
+            &DocumentHolderWidget::onUpdateFloatThirdpartyToolPosition, Qt::DirectConnection);
+}
+
+void DocumentHolderWidget::onDocumentInitialization(Engineer *document)
+{
+    // The canvas also reports letting go of a document (null); the panels empty themselves then.
+    if (document)
+        _sidebar->updateAll();
+}
+
+void DocumentHolderWidget::onUpdatePageThumb(int pageNo, const QImage &image)
+{
+    _sidebar->setThumb(pageNo, image);
+}
+
+void DocumentHolderWidget::onUpdateFloatThirdpartyToolPosition()
+{
+    floatingbar::place(_floatingBar, _canvas, false);
 }
 
 void Workbench::setHandlerFactory(Engineer::HandlerFactory factory)
@@ -83,8 +111,18 @@ Workbench::Workbench(QWidget *parent) : QWidget(parent), _mainWindow(dynamic_cas
 
 Workbench::~Workbench()
 {
-    // The document goes before the canvas and its render worker, which are destroyed with the holder.
-    _toolbar->closeDocument();
+    // The holders own every worker of the document: the canvas's render thread, the side panels' search
+    // thread and the thumbnail requests of the panel and the grid. They stop and go first; then the tool bar,
+    // deleted with the other children, closes the document, which nothing uses any more. Qt alone would
+    // delete the children in the order they were made, which puts nothing in order here.
+    // The canvas lets go of the document before that: a render in progress ends, and the requests queued
+    // behind it are answered without rendering instead of keeping the render thread from stopping.
+    if (Canvas *canvas = _docHolder->canvas())
+        canvas->setDocument(nullptr);
+    QStackedWidget *stack = _holderStack;
+    _holderStack = nullptr;
+    _docHolder = nullptr;
+    delete stack;
 }
 
 bool Workbench::openDocument(const QString &path)

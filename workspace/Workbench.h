@@ -46,7 +46,8 @@ private:
     Workbench *_workbench;
 };
 
-// The document view of a tab: the page canvas. It knows its tab record (set by the main window, not owned).
+// The document view of a tab: the side columns, the seal status bar above the page canvas, and the status
+// bar along the bottom. It knows its tab record (set by the main window, not owned).
 class DocumentHolderWidget : public HolderWidget
 {
     Q_OBJECT
@@ -59,6 +60,18 @@ public:
     Sidebar *sidebar() const { return _sidebar; }
     SidebarCont *sidebarCont() const { return _sidebarCont; }
     StatusBar *statusbar() const { return _statusbar; }
+    // The seal status bar above the canvas, hidden until a seal check reports. The program installs its maker
+    // (StampTipsFactory.h); without one this is an empty hidden placeholder, so the layout is the same.
+    QWidget *stampTips() const { return _stampTips; }
+
+public slots:
+    // The side panels reload for the canvas's new document.
+    void onDocumentInitialization(Engineer *document);
+    // A rendered page thumbnail for the thumbnail panel. The panel listens to the canvas itself, so this
+    // slot is not connected here (one delivery per picture); it is kept for callers that hand pictures on.
+    void onUpdatePageThumb(int pageNo, const QImage &image);
+    // Places or hides the floating conversion button after the canvas was resized.
+    void onUpdateFloatThirdpartyToolPosition();
 
 private:
     SidebarCont *_sidebarCont = nullptr;
@@ -66,6 +79,8 @@ private:
     Canvas *_canvas = nullptr;
     StatusBar *_statusbar = nullptr;
     TabInfo *_tabInfo = nullptr;
+    QWidget *_stampTips = nullptr;
+    QWidget *_floatingBar = nullptr;
 };
 
 class Workbench : public QWidget

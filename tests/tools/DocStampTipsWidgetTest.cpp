@@ -14,12 +14,14 @@
 #include "GuiTestSupport.h"
 #include "QtPrinters.h"
 #include "SealTestSupport.h"
+#include "SealVerificationUi.h"
 #include "StampTipsFactory.h"
 #include "StampVerifyDetailsDlg.h"
 #include "StampVerifyManager.h"
 #include "SvgButton.h"
 #include "SvgLabel.h"
 #include "TestSupport.h"
+#include "Workbench.h"
 
 using sealtest::sampleRecord;
 
@@ -153,6 +155,18 @@ TEST(DocStampTips, FactoryMakesHiddenBars)
     EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(bar->parentWidget(), &holder);
     setStampTipsFactory({});
+}
+
+TEST(DocStampTips, EveryDocumentTabGetsItsBarFromTheProgramsMaker)
+{
+    installSealVerificationUi();  // as the program does at start
+    Workbench first(nullptr), second(nullptr);
+    setStampTipsFactory({});
+    auto *bar = qobject_cast<DocStampTipsWidget *>(first.docHolder()->stampTips());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(bar->parentWidget(), first.docHolder());
+    EXPECT_NE(second.docHolder()->stampTips(), bar) << "one bar per tab";
 }
 
 // The real signed documents: the service checks each, the bar shows the outcome as the protect row hands

@@ -15,6 +15,7 @@
 #include "GuiTestSupport.h"
 #include "MsgBox.h"
 #include "QtPrinters.h"
+#include "StampTipsFactory.h"
 #include "TestSupport.h"
 #include "Toolbar.h"
 #include "Workbench.h"
@@ -40,6 +41,45 @@ TEST(WorkbenchTest, HoldersKnowTheirWorkbenchAndTheDocumentViewHoldsTheCanvas)
     HolderWidget bare(nullptr, &plain);
     EXPECT_EQ(bare.getWorkbench(), nullptr) << "a parent that is no workbench";
     EXPECT_EQ(bare.canvas(), nullptr);
+}
+
+TEST(WorkbenchTest, TheSealBarComesFromTheInstalledMakerAndSitsHiddenAboveTheCanvas)
+{
+    struct Case {
+        const char *name;
+        bool installed;
+    };
+    for (const Case c : {Case{"maker installed", true}, Case{"no maker: placeholder", false}}) {
+        SCOPED_TRACE(c.name);
+        QWidget *made = nullptr;
+        if (c.installed)
+            setStampTipsFactory([&made](QWidget *parent) {
+                made = new QWidget(parent);
+                made->setFixedHeight(25);
+                made->show();  // the holder hides it whatever the maker did
+                return made;
+            });
+        Workbench workbench(nullptr);
+        setStampTipsFactory({});
+        workbench.resize(900, 600);
+        workbench.show();
+        DocumentHolderWidget *holder = workbench.docHolder();
+        QWidget *bar = holder->stampTips();
+        ASSERT_NE(bar, nullptr);
+        if (c.installed)
+            EXPECT_EQ(bar, made);
+        EXPECT_EQ(bar->parentWidget(), holder);
+        EXPECT_TRUE(bar->isHidden());
+
+        // Shown (as a seal check does), it takes the canvas's top and the canvas moves down under it.
+        Canvas *canvas = holder->canvas();
+        const QRect before = canvas->geometry();
+        bar->setFixedHeight(25);
+        bar->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->geometry() != before; }, 2000));
+        EXPECT_EQ(bar->geometry(), QRect(before.left(), before.top(), before.width(), 25));
+        EXPECT_EQ(canvas->geometry(), before.adjusted(0, 25, 0, 0));
+    }
 }
 
 // Records reported errors instead of showing the box, and restores the program's hooks after each test.
