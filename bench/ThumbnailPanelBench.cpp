@@ -15,58 +15,17 @@
 #include <functional>
 #include <set>
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QScrollBar>
-#include <QTemporaryDir>
 
 #include "BenchSupport.h"
 #include "Canvas.h"
 #include "Engineer.h"
-#include "MarvaneResources.h"
 #include "Renderer.h"
-#include "ThousandPages.h"
-#include "Thumbnail.h"
+#include "ThumbnailListBench.h"
 #include "ThumbnailBar.h"
 #include "ThumbnailView.h"
 
 namespace {
-
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-QList<int> shownRows(const ThumbnailView &view)
-{
-    QList<int> rows;
-    for (int row = 0; row < view.count(); ++row) {
-        if (view.visualRect(view.model()->index(row)).intersects(view.viewport()->rect()))
-            rows.append(row);
-    }
-    return rows;
-}
-
-// Runs the event loop until every shown entry holds its picture and the view painted them; false after 30 s.
-bool waitForShownPictures(ThumbnailView &view)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (limit.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const QList<int> rows = shownRows(view);
-        bool complete = !rows.isEmpty();
-        for (int row : rows)
-            complete = complete && !view.model()->getThumbnail(row).image().isNull();
-        if (complete) {
-            view.viewport()->repaint();
-            return true;
-        }
-    }
-    return false;
-}
 
 std::function<qint64()> timerNs;
 
@@ -101,30 +60,21 @@ void measure(const QString &label, const QString &path)
     if (qEnvironmentVariableIsSet("BENCH_TRACE"))
         std::printf("  listed at %.1f ms\n", timer.nsecsElapsed() / 1e6);
     ThumbnailView &view = *panel.view();
-    if (!waitForShownPictures(view)) {
+    if (!bench::waitForShownPictures(view)) {
         std::printf("%-16s pictures did not arrive\n", qPrintable(label));
         return;
     }
     const double toPictures = timer.nsecsElapsed() / 1e6;
     std::set<int> shown;
-    for (int row : shownRows(view))
-        shown.insert(row);
+    bench::noteShownRows(view, shown);
     std::printf("%-16s %d pages  load to shown pictures %7.1f ms (goal 300 ms, %s)  requests %d for %zu shown\n",
                 qPrintable(label), view.count(), toPictures, toPictures <= 300 ? "ok" : "SLOW", requests, shown.size());
 
     const long before = bench::residentKiB();
-    QScrollBar *bar = view.verticalScrollBar();
     timer.restart();
-    while (true) {
-        bar->setValue(bar->value() + bar->pageStep());
-        if (!waitForShownPictures(view)) {
-            std::printf("%-16s pictures did not arrive while scrolling\n", qPrintable(label));
-            return;
-        }
-        for (int row : shownRows(view))
-            shown.insert(row);
-        if (bar->value() >= bar->maximum())
-            break;
+    if (!bench::scrollToTheEnd(view, shown)) {
+        std::printf("%-16s pictures did not arrive while scrolling\n", qPrintable(label));
+        return;
     }
     const double scrollMs = timer.nsecsElapsed() / 1e6;
     const double growthMB = (bench::residentKiB() - before) / 1024.0;
@@ -139,26 +89,5 @@ void measure(const QString &label, const QString &path)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    initMarvaneResources();
-    qInstallMessageHandler(quietDebug);
-    if (argc > 1) {
-        for (int i = 1; i < argc; ++i)
-            measure(QFileInfo(argv[i]).fileName(), QString::fromLocal8Bit(argv[i]));
-        return 0;
-    }
-    QTemporaryDir folder;
-    const QString pdf = bench::makeThousandPagePdf(folder.path());
-    if (pdf.isEmpty())
-        std::printf("1000-page PDF: qpdf could not make it\n");
-    else
-        measure("1000-page PDF", pdf);
-    const QString ofd = bench::makeThousandPageOfd(folder.path());
-    if (ofd.isEmpty())
-        std::printf("1000-page OFD: could not be written\n");
-    else
-        measure("1000-page OFD", ofd);
-    return 0;
+    return bench::runThumbnailListBench(argc, argv, measure);
 }

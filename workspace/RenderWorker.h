@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 
 #include "RenderOptions.h"
@@ -20,6 +21,9 @@ public:
 
     // Called on the renderer's thread; a render in progress keeps its document until it ends.
     void setDocument(Engineer *document);
+    // Callable from any thread: requests with these ids that have not started are answered with a null
+    // image without rendering.
+    void skipRequests(const QList<quint64> &requestIds);
 
 public slots:
     void requestPage(quint64 requestId, int page, QSize imageSize, RenderOptions options);
@@ -32,4 +36,8 @@ private:
     // The render thread shares ownership while it renders, so the document outlives a render in progress.
     std::weak_ptr<Engineer> _document;
     Engineer *_documentKey = nullptr;  // for comparison only, never used to reach the document
+    // Withdrawn ids not reached yet. Requests arrive in the order of their ids, so ids up to the last one
+    // reached are never kept.
+    QSet<quint64> _skipped;
+    quint64 _lastReached = 0;
 };

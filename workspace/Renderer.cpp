@@ -92,6 +92,18 @@ quint64 Renderer::requestPage(int page, QSize imageSize, RenderOptions options)
     return request.requestId;
 }
 
+void Renderer::cancelRequests(const QList<quint64> &requestIds)
+{
+    if (requestIds.isEmpty())
+        return;
+    const auto withdrawn = [&requestIds](const RenderRequest &request) {
+        return requestIds.contains(request.requestId);
+    };
+    _pendingRequests.removeIf(withdrawn);
+    _requestsInFlight.removeIf(withdrawn);
+    _worker->skipRequests(requestIds);
+}
+
 void Renderer::handleNextRequest()
 {
     if (_pendingRequests.isEmpty())

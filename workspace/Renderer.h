@@ -41,6 +41,10 @@ public:
 
     // The request's id, or 0 when no ready document is bound.
     quint64 requestPage(int page, QSize imageSize, RenderOptions options);
+    // Withdraws requests (ids requestPage gave): their answers are dropped, and those the worker has not
+    // started yet are not rendered. For requesters that go away (a thumbnail grid closing with pictures
+    // pending). An id is shared by equal requests of one requester kind, so all of them are withdrawn.
+    void cancelRequests(const QList<quint64> &requestIds);
 
 signals:
     void documentChanged(Engineer *document);

@@ -21,8 +21,11 @@ void ThumbViewItemStyled::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QSize shown = image.isNull() ? _itemSize.expandedTo(QSize(0, 0)) : image.deviceIndependentSize().toSize();
     const QRect pictureRect(option.rect.left() + (option.rect.width() - shown.width()) / 2,
                             option.rect.top() + kGap, shown.width(), shown.height());
-    if (!image.isNull())
+    if (!image.isNull()) {
+        // OFD pages render on a transparent ground: they show on white paper, as on the canvas.
+        painter->fillRect(pictureRect, Qt::white);
         painter->drawImage(pictureRect, image);
+    }
     painter->setPen(QPen(frame, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(pictureRect.adjusted(0, 0, -1, -1));

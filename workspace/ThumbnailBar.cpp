@@ -1,9 +1,8 @@
 #include "ThumbnailBar.h"
 
-#include <cmath>
-
 #include "Canvas.h"
 #include "Engineer.h"
+#include "ThumbnailRequest.h"
 #include "ThumbnailSizing.h"
 #include "ThumbnailView.h"
 
@@ -59,36 +58,16 @@ void ThumbnailBar::load()
 void ThumbnailBar::getThumbnailData(Thumbnail &thumbnail)
 {
     const int page = thumbnail.pageIndex();
-    Engineer *document = m_canvas ? m_canvas->document() : nullptr;
-    if (page < 0 || !document || _failedPages.contains(page))
+    if (!m_canvas || _failedPages.contains(page))
         return;
-    const QSize area = _view->geometry().size();
-    if (area.isEmpty())
+    ThumbnailPlan plan = planThumbnail(*m_canvas, page, _view->geometry().size(), kThumbnailBox,
+                                       _view->devicePixelRatioF());
+    if (plan.size.isEmpty())
         return;
-
-    // The page in device pixels as the canvas would show it unzoomed; a page without a usable size is
-    // sized as A4, the way the canvas lays it out.
-    const QSizeF units = Canvas::usablePageSize(document->pageSize(page), document->getDocumentFormat());
-    const double resolution = m_canvas->getScreenResolution();
-    QSize pixels(int(std::lround(units.width() * resolution)), int(std::lround(units.height() * resolution)));
-    const int rotation = m_canvas->convert2Rotation();
-    if (rotation % 2 == 1)
-        pixels.transpose();  // a page turned a quarter is shown, and so rendered, on its side
-    const QSize box = pixels.width() > pixels.height() ? kThumbnailBox.transposed() : kThumbnailBox;
-    const QSize size = calculateThumbnailSize(area, pixels, box);
-    if (size.isEmpty())
-        return;
-
-    thumbnail.setThumbnailSize(size);
-    _view->updateThumbViewItemSize(size);
-
-    RenderOptions options;
-    options.renderFlags = 0;
-    options.rotation = quint64(rotation);
-    options.isPageThumb = true;
-    const double ratio = _view->devicePixelRatioF();
-    m_canvas->requestPage(page, QSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio))),
-                          options);
+    thumbnail.setThumbnailSize(plan.size);
+    _view->updateThumbViewItemSize(plan.size);
+    plan.options.isPageThumb = true;
+    m_canvas->requestPage(page, plan.imageSize, plan.options);
 }
 
 QSize ThumbnailBar::calculateThumbnailSize(const QSize &area, const QSize &page, const QSize &maximum) const

@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include <QAbstractItemView>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "Canvas.h"
 #include "Engineer.h"
 #include "FakeEngine.h"
 #include "TestSupport.h"
+#include "Thumbnail.h"
 
 namespace marvane::test {
 
@@ -53,6 +56,27 @@ inline QList<int> shownRows(const QAbstractItemView &view)
             rows.append(row);
     }
     return rows;
+}
+
+// True once every entry a thumbnail list shows holds its picture (and it shows some).
+inline bool shownPicturesArrived(const QAbstractItemView &view, ThumbnailModel &model)
+{
+    QCoreApplication::processEvents();
+    const QList<int> rows = shownRows(view);
+    for (int row : rows) {
+        if (model.getThumbnail(row).image().isNull())
+            return false;
+    }
+    return !rows.isEmpty();
+}
+
+// The rendered pages a spy on Renderer::pageRendered saw.
+inline std::set<int> renderedPages(const QSignalSpy &rendered)
+{
+    std::set<int> pages;
+    for (int i = 0; i < rendered.size(); ++i)
+        pages.insert(rendered.at(i).at(0).toInt());
+    return pages;
 }
 
 // The text of the empty-view prompt the view shows now (after a repaint); empty while it shows rows.

@@ -41,25 +41,8 @@ struct ThumbnailPanelTest : testing::Test {
     }
     ThumbnailView &view() { return *panel.view(); }
     // Waits until every entry shown holds its picture, with the list laid out for them.
-    void waitForShownPictures()
-    {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            QCoreApplication::processEvents();
-            const QList<int> rows = shownRows(view());
-            for (int row : rows) {
-                if (view().model()->getThumbnail(row).image().isNull())
-                    return false;
-            }
-            return !rows.isEmpty();
-        }));
-    }
-    std::set<int> renderedPages() const
-    {
-        std::set<int> pages;
-        for (int i = 0; i < rendered.size(); ++i)
-            pages.insert(renderAnswerAt(rendered, i).page);
-        return pages;
-    }
+    void waitForShownPictures() { ASSERT_TRUE(QTest::qWaitFor([&] { return shownPicturesArrived(view(), *view().model()); })); }
+    std::set<int> renderedPages() const { return marvane::test::renderedPages(rendered); }
     static std::set<int> asSet(const QList<int> &rows) { return std::set<int>(rows.begin(), rows.end()); }
 
     std::shared_ptr<FakeEngine> engine;
@@ -258,12 +241,17 @@ TEST(ThumbnailPanelLookTest, FourPagesOfARealDocument)
         const QSize picture = view.model()->getThumbnail(row).size();
         const QRect frame(item.left() + (item.width() - picture.width()) / 2, item.top() + ThumbViewItemStyled::kGap,
                           picture.width(), picture.height());
-        // Ink: dark pixels inside the picture's frame.
+        // Ink: dark pixels inside the picture's frame, on white paper (the page's transparent ground).
         int ink = 0;
-        for (int y = frame.top() + 2; y < frame.bottom() - 1; ++y)
-            for (int x = frame.left() + 2; x < frame.right() - 1; ++x)
-                ink += shot.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+        int paper = 0;
+        for (int y = frame.top() + 2; y < frame.bottom() - 1; ++y) {
+            for (int x = frame.left() + 2; x < frame.right() - 1; ++x) {
+                ink += shot.pixelColor(x, y).lightness() < 200 ? 1 : 0;
+                paper += shot.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+            }
+        }
         EXPECT_GT(ink, 20) << "picture of page " << row + 1;
+        EXPECT_GT(paper, picture.width() * picture.height() / 2) << "picture of page " << row + 1;
         const QColor expectedFrame = row == 1 ? QColor(0x23, 0x71, 0xF3) : QColor(0xDD, 0xDD, 0xDD);
         EXPECT_EQ(shot.pixelColor(frame.left(), frame.center().y()), expectedFrame) << row;
         EXPECT_EQ(shot.pixelColor(frame.center().x(), frame.top()), expectedFrame) << row;

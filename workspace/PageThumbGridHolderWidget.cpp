@@ -1,0 +1,170 @@
+#include "PageThumbGridHolderWidget.h"
+
+#include <QVBoxLayout>
+
+#include "Canvas.h"
+#include "Engineer.h"
+#include "PageThumbGridListView.h"
+#include "Renderer.h"
+#include "StatusBar.h"
+#include "ThumbnailRequest.h"
+#include "ThumbnailSizing.h"
+#include "Toolbar.h"
+
+PageThumbGridHolderWidget::PageThumbGridHolderWidget(MainWindow *mainWindow, QWidget *parent)
+    : HolderWidget(mainWindow, parent)
+{
+    setStyleSheet(QStringLiteral("border: 0px;background-color: #F4F6F7;"));
+    _listView = new PageThumbGridListView(this);
+    _statusbar = new StatusBar(this, false);
+    _layout->addWidget(_listView, 1);
+    _layout->addWidget(_statusbar);
+
+    if (Workbench *workbench = getWorkbench(); workbench && workbench->toolbar())
+        _canvas = workbench->toolbar()->getCanvas();
+    if (_canvas) {
+        connect(_canvas, &Canvas::updateGridThumb, this, &PageThumbGridHolderWidget::onUpdateGridThumb);
+        connect(_canvas, &Canvas::documentChanged, this, &PageThumbGridHolderWidget::documentChanged);
+    }
+    connect(_listView, &QAbstractItemView::clicked, this, &PageThumbGridHolderWidget::onListViewClick);
+    // Pictures nobody will see soon should not keep the render thread from the canvas's own pages.
+    connect(_listView, &PageThumbGridListView::visibilityChanged, this, [this](bool visible) {
+        if (!visible)
+            stopRequests();
+    });
+}
+
+PageThumbGridHolderWidget::~PageThumbGridHolderWidget()
+{
+    // The view outlives this part of the holder (QWidget deletes it later): it must no longer reach here.
+    disconnect(_listView, nullptr, this, nullptr);
+    _listView->model()->setThumbnailHost(nullptr);
+    if (_canvas)
+        disconnect(_canvas, nullptr, this, nullptr);
+    stopRequests();
+}
+
+Canvas *PageThumbGridHolderWidget::canvas()
+{
+    return _canvas.data();
+}
+
+void PageThumbGridHolderWidget::updateGrid()
+{
+    Engineer *document = _canvas ? _canvas->document() : nullptr;
+    if (!getWorkbench() || !document)
+        return;
+    const int pages = document->pageCount();
+    if (document == _filledFor && _listView->count() == pages) {
+        _listView->doItemsLayout();
+        return;
+    }
+    // Entries of another document, or of another page count, never stay beside the new ones.
+    clearGrid();
+    _filledFor = document;
+    QList<Thumbnail> entries;
+    entries.reserve(pages);
+    for (int page = 0; page < pages; ++page)
+        entries.append(Thumbnail(page));
+    _listView->addThumbnails(entries);
+    _listView->doItemsLayout();
+}
+
+void PageThumbGridHolderWidget::getThumbnailData(Thumbnail &thumbnail)
+{
+    const int page = thumbnail.pageIndex();
+    if (page < 0 || !getWorkbench() || !_canvas || _failedPages.contains(page))
+        return;
+    ThumbnailPlan plan = planThumbnail(*_canvas, page, _listView->geometry().size(), PageThumbGridListView::kItemBox,
+                                       _listView->devicePixelRatioF());
+    if (plan.size.isEmpty())
+        return;
+    thumbnail.setThumbnailSize(plan.size);
+    // The last sized entry sets the item size of the whole grid.
+    _listView->updateThumbViewItemSize(plan.size);
+    plan.options.isGridThumb = true;
+    if (const quint64 id = _canvas->requestPage(page, plan.imageSize, plan.options))
+        _pending.insert(id, page);
+}
+
+QSize PageThumbGridHolderWidget::calculateThumbnailSize(const QSize &area, const QSize &page, const QSize &maximum)
+{
+    return ::calculateThumbnailSize(area, page, maximum);
+}
+
+void PageThumbGridHolderWidget::stopRequests()
+{
+    if (_pending.isEmpty())
+        return;
+    if (_canvas)
+        _canvas->renderer()->cancelRequests(_pending.keys());
+    _pending.clear();
+}
+
+void PageThumbGridHolderWidget::onUpdateGridThumb(int pageNo, const QImage &image)
+{
+    bool wanted = false;
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (it.value() == pageNo) {
+            wanted = true;
+            it = _pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // A picture nobody here asked for (another grid's, or one withdrawn) is not ours to keep.
+    if (!wanted)
+        return;
+    if (image.isNull()) {
+        // A failed render leaves the entry's frame empty; asking again at every paint would only fail again.
+        _failedPages.insert(pageNo);
+        return;
+    }
+    QImage picture = image;
+    picture.setDevicePixelRatio(_listView->devicePixelRatioF());
+    _listView->model()->updateThumbnail(pageNo, picture);
+    _picturedPages.removeOne(pageNo);
+    _picturedPages.append(pageNo);
+    dropOldPictures();
+}
+
+void PageThumbGridHolderWidget::onListViewClick(const QModelIndex &index)
+{
+    Q_UNUSED(index)
+}
+
+void PageThumbGridHolderWidget::documentChanged()
+{
+    clearGrid();
+    if (_listView->isVisible())
+        updateGrid();
+}
+
+void PageThumbGridHolderWidget::clearGrid()
+{
+    stopRequests();
+    _failedPages.clear();
+    _picturedPages.clear();
+    _filledFor = nullptr;
+    _listView->model()->clear();
+}
+
+void PageThumbGridHolderWidget::dropOldPictures()
+{
+    ThumbnailModel *model = _listView->model();
+    const QRect shown = _listView->viewport()->rect();
+    for (int i = 0; i < _picturedPages.size() && _picturedPages.size() > kKeptPictures;) {
+        const int page = _picturedPages.at(i);
+        if (page >= model->rowCount() || model->getThumbnail(page).pageIndex() != page) {
+            _picturedPages.removeAt(i);
+            continue;
+        }
+        if (_listView->visualRect(model->index(page)).intersects(shown)) {
+            ++i;
+            continue;
+        }
+        // Not shown: the entry asks for its picture again when it is painted.
+        model->getThumbnail(page).setPixmap(QImage());
+        _picturedPages.removeAt(i);
+    }
+}
