@@ -1,10 +1,8 @@
 #include "WebInteractionHandler.h"
 
-#include <QFile>
-#include <QWebChannel>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QtDebug>
+
+#include "WebPageView.h"
 
 namespace {
 
@@ -35,7 +33,7 @@ const char *const kBridgeScript = R"JS(
 
 }  // namespace
 
-WebInteractionHandler::WebInteractionHandler(QWebEngineView *view, QObject *parent) : QObject(parent), m_view(view) {}
+WebInteractionHandler::WebInteractionHandler(WebPageView *view, QObject *parent) : QObject(parent), m_view(view) {}
 
 bool WebInteractionHandler::sameOrigin(const QUrl &a, const QUrl &b)
 {
@@ -47,7 +45,7 @@ void WebInteractionHandler::connectJavaScriptBridge()
 {
     if (m_bridgeConnected)
         return;
-    if (!m_view || !m_view->page()) {
+    if (!m_view || !m_view->widget()) {
         qWarning("WebView or WebPage is not connectJavaScriptBridge");
         return;
     }
@@ -58,22 +56,13 @@ void WebInteractionHandler::connectJavaScriptBridge()
 
 void WebInteractionHandler::setupWebChannel()
 {
-    delete m_channel;
-    m_channel = new QWebChannel(m_view->page());
-    m_channel->registerObject(QStringLiteral("qtHandler"), this);
-    m_view->page()->setWebChannel(m_channel, 0);
-    // The client script that ships with Qt WebChannel.
-    QFile script(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    if (!script.open(QIODevice::ReadOnly)) {
+    if (!m_view->publishObject(QStringLiteral("qtHandler"), this))
         qWarning("Failed to load qwebchannel.js");
-        return;
-    }
-    m_view->page()->runJavaScript(QString::fromUtf8(script.readAll()), 0);
 }
 
 void WebInteractionHandler::injectJavaScriptBridge()
 {
-    m_view->page()->runJavaScript(QString::fromUtf8(kBridgeScript), 0);
+    m_view->runJavaScript(QString::fromUtf8(kBridgeScript));
 }
 
 bool WebInteractionHandler::callerTrusted(const char *function) const

@@ -5,13 +5,12 @@
 #include <QObject>
 #include <QUrl>
 
-class QWebChannel;
-class QWebEngineView;
+class WebPageView;
 
 class WebInteractionHandler : public QObject {
     Q_OBJECT
 public:
-    WebInteractionHandler(QWebEngineView *view, QObject *parent = nullptr);
+    WebInteractionHandler(WebPageView *view, QObject *parent = nullptr);
 
     // Pages of this origin (scheme, host and port) may call the slots; calls from any other page are logged
     // and ignored. Without a trusted origin no page may.
@@ -35,8 +34,7 @@ public slots:
 private:
     bool callerTrusted(const char *function) const;
 
-    QWebEngineView *m_view = nullptr;
-    QWebChannel *m_channel = nullptr;
+    WebPageView *m_view = nullptr;
     bool m_bridgeConnected = false;
     QUrl m_trustedOrigin;
 };

@@ -10,13 +10,11 @@
 #include "UserBodyParse.h"
 #include "UserManager.h"
 #include "WebInteractionHandler.h"
+#include "WebPageView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkProxyFactory>
-#include <QWebChannel>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QtDebug>
 
 namespace {
@@ -47,13 +45,11 @@ WebLoginDlg::WebLoginDlg(QWidget *parent, LoginObserver *observer)
 WebLoginDlg::~WebLoginDlg()
 {
     // The page must forget its channel before the channel goes: it would reach it again while it closes.
-    if (webView_ && webView_->page() && webView_->page()->webChannel()) {
-        QWebChannel *channel = webView_->page()->webChannel();
-        webView_->page()->setWebChannel(nullptr);
-        delete channel;
-    }
+    if (webView_)
+        webView_->unpublishObjects();
     delete jsHandler_;
     jsHandler_ = nullptr;
+    webView_.reset();
 }
 
 void WebLoginDlg::initTitleBar()
@@ -68,21 +64,26 @@ void WebLoginDlg::setupContent()
 {
     m_clientLayout->setContentsMargins(1, 1, 1, 1);
     m_clientLayout->setSpacing(0);
-    webView_ = new QWebEngineView(this);
-    m_clientLayout->addWidget(webView_);
+    webView_ = WebPageView::create(this);
+    if (!webView_) {
+        UserManager::GetInstance()->SetCurrentLogintType(3);
+        return;
+    }
+    QWidget *view = webView_->widget();
+    m_clientLayout->addWidget(view);
     QNetworkProxyFactory::setUseSystemConfiguration(false);
-    connect(webView_, &QWebEngineView::titleChanged, this, &WebLoginDlg::titleChanged);
-    connect(webView_, &QWebEngineView::urlChanged, this, &WebLoginDlg::OnurlChanged);
-    connect(webView_, &QWebEngineView::loadFinished, this, &WebLoginDlg::loadFinished);
+    connect(view, SIGNAL(titleChanged(QString)), this, SLOT(titleChanged(QString)));
+    connect(view, SIGNAL(urlChanged(QUrl)), this, SLOT(OnurlChanged(QUrl)));
+    connect(view, SIGNAL(loadFinished(bool)), this, SLOT(loadFinished(bool)));
 
     delete jsHandler_;
-    jsHandler_ = new WebInteractionHandler(webView_, this);
+    jsHandler_ = new WebInteractionHandler(webView_.get(), this);
     jsHandler_->setTrustedOrigin(serviceOrigin_);
     connect(jsHandler_, &WebInteractionHandler::jsQQLoginCalled, this, &WebLoginDlg::onJsQQLoginCalled);
 
     UserManager::GetInstance()->SetCurrentLogintType(3);
     loadLoginPage("/user/wx");
-    webView_->show();
+    view->show();
 }
 
 void WebLoginDlg::loadLoginPage(const char *path)
@@ -93,7 +94,8 @@ void WebLoginDlg::loadLoginPage(const char *path)
         return;
     }
     const std::string address = business_v2::GenerateParamPairs::generateUrlWithParams(base + path, {});
-    webView_->load(QUrl(QString::fromStdString(address)));
+    if (webView_)
+        webView_->load(QUrl(QString::fromStdString(address)));
 }
 
 void WebLoginDlg::OnurlChanged(const QUrl &url)
@@ -122,7 +124,7 @@ void WebLoginDlg::loadFinished(bool)
         qDebug() << "login: page of another origin not read:" << loggable(pageUrl);
         return;
     }
-    webView_->page()->toPlainText([this, pageUrl](const QString &text) {
+    webView_->toPlainText([this, pageUrl](const QString &text) {
         qDebug() << "login data:" << text.size() << "characters";
         if (text.isEmpty() || webView_->url() != pageUrl)
             return;

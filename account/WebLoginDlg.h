@@ -11,10 +11,10 @@
 #include "DraggableWindow.h"
 
 class LoginObserver;
-class QWebEngineView;
 class SvgButton;
 class SvgLabel;
 class WebInteractionHandler;
+class WebPageView;
 
 class WebLoginDlg : public UiCtrl::DraggableWindow<QDialog> {
     Q_OBJECT
@@ -23,7 +23,8 @@ public:
     explicit WebLoginDlg(QWidget *parent = nullptr, LoginObserver *observer = nullptr);
     ~WebLoginDlg() override;
 
-    QWebEngineView *webView() const { return webView_; }
+    // The page view; null when the web engine could not be loaded (the dialog then stays empty).
+    WebPageView *webView() const { return webView_.get(); }
 
 private slots:
     void OnurlChanged(const QUrl &url);
@@ -40,7 +41,7 @@ private:
 
     SvgLabel *logoLabel_ = nullptr;
     SvgButton *closeButton_ = nullptr;
-    QWebEngineView *webView_ = nullptr;
+    std::unique_ptr<WebPageView> webView_;
     WebInteractionHandler *jsHandler_ = nullptr;
     LoginObserver *observer_ = nullptr;
     QUrl serviceOrigin_;

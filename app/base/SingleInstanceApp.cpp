@@ -1,5 +1,9 @@
 #include "SingleInstanceApp.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -122,6 +126,45 @@ bool SingleInstanceApp::hasPreviousInstance(const std::function<const QString()>
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(kTimeoutMs);
+    return true;
+}
+
+bool SingleInstanceApp::handOverWithoutApplication(const QString &path) const
+{
+    const QByteArray socketFile = QFile::encodeName(socketPath());
+    sockaddr_un address{};
+    if (socketFile.isEmpty() || size_t(socketFile.size()) >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketFile.constData(), size_t(socketFile.size()));
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const timeval limit{kTimeoutMs / 1000, (kTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    int connected;
+    do {
+        connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+    } while (connected != 0 && errno == EINTR);
+    if (connected != 0) {
+        ::close(fd);
+        return false;
+    }
+    const QByteArray bytes = path.toUtf8();
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        sent += n;
+    }
+    if (sent < bytes.size())
+        qWarning() << "Single instance: the path could not be handed over completely";
+    // Closing ends the message: the running instance reads until the connection goes.
+    ::close(fd);
     return true;
 }
 

@@ -37,6 +37,10 @@ public:
     // Client side: true when a running instance accepted the connection; the path the provider returns
     // (when it is set) has then been handed over.
     bool hasPreviousInstance(const std::function<const QString()> &pathProvider);
+    // The same hand-over for a process that has no application object yet: a later launch hands its path
+    // over before it builds one (loading the platform, fonts and styles would only delay the running
+    // instance's new tab). Plain blocking socket calls, each bounded by kTimeoutMs.
+    bool handOverWithoutApplication(const QString &path) const;
     // Server side: true when listening; false while another instance listens on the name. A socket left
     // behind by an instance that ended without closing it is removed first.
     bool createSingleInstance();

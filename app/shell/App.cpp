@@ -31,6 +31,7 @@
 #include "ProfileService.h"
 #include "SealVerificationUi.h"
 #include "SingleInstanceApp.h"
+#include "StartupTrace.h"
 #include "ThemesStyle.h"
 #include "UserCenterDlg.h"
 #include "UserManager.h"
@@ -64,26 +65,47 @@ App::~App()
 
 int App::initialize(int &argc, char **argv)
 {
+    startup::mark("main");
     m_openFiles.clear();
-    UiCtrl::FramelessHelper::Core::initialize();
-    // Qt 6 always scales for high DPI; OpenGL ES is left to the platform (Mesa's desktop GL under X).
-    // Web views made later share one OpenGL context with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    m_app = new QApplication(argc, argv);
-    initMarvaneResources();
-
-    delete m_translations;
-    m_translations = new CTranslations(nullptr);
-
     m_parser.setApplicationDescription(QStringLiteral("App"));
     m_parser.addOption(QCommandLineOption(QStringLiteral("RegFileAss"), QStringLiteral("Registers the file association"),
                                           QStringLiteral("true/false")));
     const QCommandLineOption openFile(QStringLiteral("OpenFile"), QStringLiteral("Opens the specified file"),
                                       QStringLiteral("file"));
     m_parser.addOption(openFile);
+
+    // A later launch hands its file over before it builds an application object: the running instance
+    // shows the new tab sooner. A command line that does not parse is left to the application's own
+    // parser below, which reports it.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (m_parser.parse(arguments)) {
+        const QString requested = m_parser.isSet(openFile) ? absoluteDocumentPath(m_parser.value(openFile)) : QString();
+        if (SingleInstanceApp(QString::fromLatin1(SingleInstanceApp::kServerName)).handOverWithoutApplication(requested)) {
+            if (m_parser.isSet(openFile))
+                qDebug() << "--OpenFile set to:" << requested;
+            startup::mark("handed over");
+            return -1;
+        }
+    }
+
+    UiCtrl::FramelessHelper::Core::initialize();
+    // Qt 6 always scales for high DPI; OpenGL ES is left to the platform (Mesa's desktop GL under X).
+    // Shared OpenGL contexts for web views are not asked for here: the application would set OpenGL up at
+    // once, about a second before the first window. The web engine module sets them up when it first loads
+    // (WebPageView), before any OpenGL context exists, since the widgets paint without OpenGL.
+    m_app = new QApplication(argc, argv);
+    startup::mark("application object");
+    initMarvaneResources();
+
+    delete m_translations;
+    m_translations = new CTranslations(nullptr);
+
     m_parser.process(*m_app);
     const QString requested = absoluteDocumentPath(m_parser.value(openFile));
 
+    // An instance that started listening since the check above still gets the file.
     m_singleInstance = new SingleInstanceApp(QString::fromLatin1(SingleInstanceApp::kServerName), nullptr);
     const bool handedOver = m_singleInstance->hasPreviousInstance([this, &openFile, requested]() -> const QString {
         if (!m_parser.isSet(openFile))
@@ -91,6 +113,7 @@ int App::initialize(int &argc, char **argv)
         qDebug() << "--OpenFile set to:" << requested;
         return requested;
     });
+    startup::mark("hand-over checked");
     if (handedOver)
         return -1;
 
@@ -136,23 +159,32 @@ void App::initialize()
     Comm::createDirectoryIfNotExists(logDir);
     nanolog::initialize(nanolog::GuaranteedLogger(), logDir.toStdString() + "/", "Applog", 1);
 
+    startup::mark("logs");
     business::registerAccountSettings();
     AboutDlg::registerSettings();
     ProfileService::getInstance()->initialize(folder);
     business::applyAccountSettings();
 
+    startup::mark("settings");
     qputenv("QTWEBENGINE_DISABLE_GPU", "1");
     ofd::start::initOFD();
+    startup::mark("engine");
     // The kit's "Microsoft YaHei" has to name an installed face before the style sheets use it.
     installKitFontSubstitutions();
+    startup::mark("font substitutions");
     ThemesStyle::getInstance()->loadThemesStyles();
+    startup::mark("style sheets");
     initUserCentre();
     // The avatar button's card comes from the account area; installed before the title bar is built.
     registerUserCard();
     installDocumentHooks();
+    startup::mark("user centre and hooks");
 
     m_mainWnd = new MainWindow(nullptr);
+    startup::mark("main window built");
+    startup::markFirstPaint(m_mainWnd);
     m_mainWnd->jobHandle();
+    startup::mark("main window shown");
     installTerminationHandler();
     m_initialized = true;
 }

@@ -24,6 +24,7 @@
 #include "MsgBox.h"
 #include "ProfileService.h"
 #include "Startup.h"
+#include "StartupTrace.h"
 #include "TabBus.h"
 #include "TitleBar.h"
 #include "Toolbar.h"
@@ -64,9 +65,11 @@ MainWindow::MainWindow(QWidget *parent) : UiCtrl::FramelessMainWindow(parent), m
 
     m_titleBar = new TitleBar(this);
     setTitleBarWidget(m_titleBar);
+    startup::mark("title bar built");
 
     m_startup = new Startup(this);
     m_startup->setMainWnd(this);
+    startup::mark("start page built");
 
     m_stackedWidget = new QStackedWidget(this);
     addWidgetToContent(m_stackedWidget);
@@ -233,6 +236,7 @@ void MainWindow::processFileQueueAsync()
     QStringList &queue = App::getInstance()->getCommOpenFilePath();
     while (!queue.isEmpty())
         commandOpenFile(queue.takeFirst(), true);
+    startup::mark("files of the command line opened");
 }
 
 void MainWindow::adjustWindowSizeForDPI()

@@ -6,8 +6,6 @@
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QtTest/QTest>
 
 #include "AccountSettings.h"
@@ -20,6 +18,7 @@
 #include "UserManager.h"
 #include "WebInteractionHandler.h"
 #include "WebLoginDlg.h"
+#include "WebPageView.h"
 #include "WebServiceStandIn.h"
 
 using namespace marvane::test;
@@ -52,10 +51,10 @@ ServerReply textReply(const std::string &text)
     return reply;
 }
 
-bool evaluate(QWebEngineView *view, const QString &script)
+bool evaluate(WebPageView *view, const QString &script)
 {
     bool done = false, result = false;
-    view->page()->runJavaScript(script, 0, [&](const QVariant &value) {
+    view->runJavaScript(script, [&](const QVariant &value) {
         result = value.toBool();
         done = true;
     });
@@ -65,7 +64,7 @@ bool evaluate(QWebEngineView *view, const QString &script)
 }
 
 // Waits until the page's bridge reaches the handler.
-bool bridgeReady(QWebEngineView *view)
+bool bridgeReady(WebPageView *view)
 {
     for (int i = 0; i < 200; ++i) {
         if (evaluate(view, "!!window.qtHandler"))
@@ -112,17 +111,18 @@ protected:
 
 TEST_F(WebLoginTest, BridgeEmitsOncePerCallAndConnectsOnce)
 {
-    QWebEngineView view;
-    WebInteractionHandler handler(&view);
+    const std::unique_ptr<WebPageView> view = WebPageView::create(nullptr);
+    ASSERT_NE(view, nullptr) << "the web engine module loads";
+    WebInteractionHandler handler(view.get());
     handler.setTrustedOrigin(QUrl(QString::fromStdString(service_.baseUrl())));
     QSignalSpy called(&handler, &WebInteractionHandler::jsQQLoginCalled);
-    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-    view.load(QUrl(QString::fromStdString(service_.url("/customerService/service"))));
+    QSignalSpy loaded(view->widget(), SIGNAL(loadFinished(bool)));
+    view->load(QUrl(QString::fromStdString(service_.url("/customerService/service"))));
     ASSERT_TRUE(loaded.wait(30000));
     handler.connectJavaScriptBridge();
     handler.connectJavaScriptBridge();  // a second connect changes nothing
-    ASSERT_TRUE(bridgeReady(&view));
-    evaluate(&view, "window.external.JsQQLogin(); JsQQLogin(); true");
+    ASSERT_TRUE(bridgeReady(view.get()));
+    evaluate(view.get(), "window.external.JsQQLogin(); JsQQLogin(); true");
     ASSERT_TRUE(QTest::qWaitFor([&] { return called.size() == 2; }, 10000));
 
     WebInteractionHandler noView(nullptr);
@@ -140,6 +140,7 @@ TEST_F(WebLoginTest, QqPageReplyLogsTheUserIn)
     WebLoginDlg dialog(nullptr, &observer);
     dialog.show();
     EXPECT_EQ(UserManager::GetInstance()->GetCurrentLoginType(), 3);
+    ASSERT_NE(dialog.webView(), nullptr);
     ASSERT_TRUE(bridgeReady(dialog.webView()));
 
     messages.clear();
@@ -174,7 +175,8 @@ TEST_F(WebLoginTest, ARefusedReplyKeepsTheDialogOpenUntilAValidOne)
     RecordingObserver observer;
     WebLoginDlg dialog(nullptr, &observer);
     dialog.show();
-    QSignalSpy loaded(dialog.webView(), &QWebEngineView::loadFinished);
+    ASSERT_NE(dialog.webView(), nullptr);
+    QSignalSpy loaded(dialog.webView()->widget(), SIGNAL(loadFinished(bool)));
     ASSERT_TRUE(loaded.wait(30000));
     QTest::qWait(300);
     EXPECT_TRUE(dialog.isVisible());
@@ -199,6 +201,7 @@ TEST_F(WebLoginTest, PagesOfAnotherOriginAreNeverRead)
     RecordingObserver observer;
     WebLoginDlg dialog(nullptr, &observer);
     dialog.show();
+    ASSERT_NE(dialog.webView(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.webView()->url().port() == other.server().port(); }, 30000));
     ASSERT_TRUE(bridgeReady(dialog.webView()));
     evaluate(dialog.webView(), "window.external.JsQQLogin(); true");
@@ -224,9 +227,10 @@ TEST_F(WebLoginTest, ClosingFirstLeavesTheUserLoggedOut)
 
 int main(int argc, char **argv)
 {
-    // The web engine shares its OpenGL contexts; this must be set before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As in the program: no shared OpenGL contexts asked for at start; loading the web engine module sets
+    // them up.
     QApplication app(argc, argv);
+    WebPageView::setModuleFolder(QStringLiteral(MARVANE_WEBENGINE_DIR));
     initMarvaneResources();
     installKitFontSubstitutions();
     testing::InitGoogleTest(&argc, argv);

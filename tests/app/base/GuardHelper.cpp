@@ -1,5 +1,6 @@
 // A second program for the single-instance tests: plays one side of the guard in its own process.
 //   client <name> [path]        hands the path over; exit 0 when an instance answered, 3 when none did
+//   early-client <name> [path]  the same before any application object exists
 //   server <name>               listens; prints "listening" (or "failed"), then "open:<hex of UTF-8>" per message
 //   pieces <name> <a> <b> <ms>  connects itself and writes a, pauses, writes b, disconnects
 #include <chrono>
@@ -25,6 +26,10 @@ void say(const QByteArray &line)
 
 int main(int argc, char **argv)
 {
+    if (argc >= 3 && qstrcmp(argv[1], "early-client") == 0) {
+        const SingleInstanceApp guard(QString::fromLocal8Bit(argv[2]));
+        return guard.handOverWithoutApplication(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString()) ? 0 : 3;
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3)

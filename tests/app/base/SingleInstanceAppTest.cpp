@@ -77,20 +77,24 @@ protected:
     QList<QProcess *> m_processes;
 };
 
+// Both clients: the one of a started application and the one a launch uses before it has an application.
 TEST_F(SingleInstanceTest, HandOversArriveUnchangedOnePerLaunch)
 {
-    SingleInstanceApp guard(kName);
-    ASSERT_TRUE(guard.createSingleInstance());
-    QSignalSpy opened(&guard, &SingleInstanceApp::fileOpenRequested);
+    for (const char *client : {"client", "early-client"}) {
+        SCOPED_TRACE(client);
+        SingleInstanceApp guard(kName);
+        ASSERT_TRUE(guard.createSingleInstance());
+        QSignalSpy opened(&guard, &SingleInstanceApp::fileOpenRequested);
 
-    const QString chinese = QStringLiteral("/home/用户/文档/发票 2026.ofd");
-    EXPECT_EQ(run({"client", kName, chinese}), 0);
-    EXPECT_EQ(run({"client", kName}), 0) << "a launch without a path still finds the instance";
-    EXPECT_EQ(run({"client", kName, "/tmp/second.pdf"}), 0);
+        const QString chinese = QStringLiteral("/home/用户/文档/发票 2026.ofd");
+        EXPECT_EQ(run({client, kName, chinese}), 0);
+        EXPECT_EQ(run({client, kName}), 0) << "a launch without a path still finds the instance";
+        EXPECT_EQ(run({client, kName, "/tmp/second.pdf"}), 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 30000);
-    EXPECT_EQ(opened.at(0).at(0).toString(), chinese);
-    EXPECT_EQ(opened.at(1).at(0).toString(), "/tmp/second.pdf");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, 30000)) << opened.size();
+        EXPECT_EQ(opened.at(0).at(0).toString(), chinese);
+        EXPECT_EQ(opened.at(1).at(0).toString(), "/tmp/second.pdf");
+    }
 }
 
 TEST_F(SingleInstanceTest, APathWrittenInPiecesArrivesWhole)
@@ -107,6 +111,7 @@ TEST_F(SingleInstanceTest, APathWrittenInPiecesArrivesWhole)
 TEST_F(SingleInstanceTest, WithoutARunningInstanceTheClientFindsNone)
 {
     EXPECT_EQ(run({"client", kName, "/tmp/a.ofd"}), 3);
+    EXPECT_EQ(run({"early-client", kName, "/tmp/a.ofd"}), 3);
     SingleInstanceApp guard(kName);
     EXPECT_FALSE(guard.hasPreviousInstance([] { return QStringLiteral("/tmp/a.ofd"); }));
 }

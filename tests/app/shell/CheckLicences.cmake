@@ -1,8 +1,8 @@
-# Fails when a library that Marvane, libtorvic or libhovrel needs at run time is missing from the licences
+# Fails when a library that Marvane, its web engine module, libtorvic or libhovrel needs at run time is missing from the licences
 # file beside them. The C and C++ run time and the project's own libraries need no entry.
 file(READ "${BIN_DIR}/third_party_licenses.txt" licences)
 set(missing "")
-foreach(deliverable Marvane libtorvic.so libhovrel.so)
+foreach(deliverable Marvane libmarvane_webengine.so libtorvic.so libhovrel.so)
   execute_process(COMMAND readelf -d "${BIN_DIR}/${deliverable}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "cannot read ${deliverable}")

@@ -67,7 +67,7 @@ TEST(Program, ShowsTheFirstPageOfAnOfdAndOfAHandedOverPdf)
     ASSERT_TRUE(sandbox.prepare(QStringLiteral(MARVANE_BIN_DIR)));
     const QString ofd = marvane::test::corpusPath("ofd/helloworld.ofd");
     const QString pdf = marvane::test::corpusPath("pdf/four_pages.pdf");
-    ASSERT_EQ(sandbox.runDriver(QStringLiteral(MARVANE_DRIVER), {sandbox.program(), ofd, pdf, sandbox.out()}), 0);
+    ASSERT_EQ(sandbox.runDriver(QStringLiteral(MARVANE_DRIVER), {"pages", sandbox.program(), ofd, pdf, sandbox.out()}), 0);
 
     const auto results = sandbox.results();
     QDir(QStringLiteral(MARVANE_TEST_OUTPUT_DIR)).mkpath(".");

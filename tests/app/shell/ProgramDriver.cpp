@@ -1,7 +1,11 @@
-// Runs on an X display (under xvfb-run): starts the program with a file, waits until the screen shows its
-// window with two tabs, hands a second file over through a second launch, launches once more without a file,
-// then ends the first run with SIGTERM. Screenshots and a line of results go to the output folder.
-//   shell_program_driver <program> <first file> <second file> <output folder>
+// Runs on an X display (under xvfb-run) beside the program: starts it with a file, polls screenshots until
+// its window shows, hands a second file over through a second launch and waits for it the same way,
+// launches once more without a file, then ends the first run with SIGTERM. Screenshots and a line of
+// results go to the output folder.
+//   shell_program_driver tabs|pages <program> <first file> <second file> <output folder>
+// "tabs" waits for the window's title bar with the home tab and one tab per file; "pages" also waits until
+// the file's first page shows on the canvas with ink on it and stays the same on two screenshots in a row
+// (its render has arrived).
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -10,25 +14,63 @@
 #include <QThread>
 
 #include "DriverSupport.h"
+#include "PageShot.h"
 #include "WindowShot.h"
 
 namespace {
 
+using marvane::test::PageOnScreen;
+
 QImage grabScreen()
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Polls the screen until it shows the window with `tabs` tabs; the last screenshot either way.
-QImage waitForTabs(int tabs, bool *shown)
+QPoint windowOrigin()
 {
-    const QPoint origin = marvane::test::centredWindowOrigin(QGuiApplication::primaryScreen()->availableSize());
+    return marvane::test::centredWindowOrigin(QGuiApplication::primaryScreen()->availableSize());
+}
+
+// The window below its title bar and right of a document tab's side columns (36 + 200 px), whose panels
+// share the canvas's grey.
+QRect windowBody()
+{
+    return QRect(windowOrigin() + QPoint(236, 34), QSize(1260 - 236, 780 - 34));
+}
+
+struct Wait {
+    bool pages = false;
+    QImage otherPage;  // a page that must not count (the previous file's)
+    QImage previousPage;
+    PageOnScreen page;
+
+    // Whether the screenshot shows what is waited for.
+    bool shows(const QImage &shot, int tabs)
+    {
+        const QPoint origin = windowOrigin();
+        if (marvane::test::countTabs(shot, origin) != tabs)
+            return false;
+        if (!pages)
+            return marvane::test::showsTitleBar(shot, origin);
+        page = marvane::test::findPage(shot, windowBody());
+        if (!page.found() || page.ink <= 50)
+            return false;
+        const QImage crop = shot.copy(page.page);
+        const bool settled = crop != otherPage && crop == previousPage;
+        previousPage = crop;
+        return settled;
+    }
+};
+
+// Polls (up to 30 s) until the window shows `tabs` tabs as `wait` asks; the last screenshot either way.
+QImage waitForWindow(int tabs, Wait &wait, bool *shown)
+{
     QDeadlineTimer deadline(30000);
     QImage shot;
     do {
         QCoreApplication::processEvents();
         shot = grabScreen();
-        if (marvane::test::showsTitleBar(shot, origin) && marvane::test::countTabs(shot, origin) == tabs) {
+        if (wait.shows(shot, tabs)) {
             *shown = true;
             return shot;
         }
@@ -38,27 +80,43 @@ QImage waitForTabs(int tabs, bool *shown)
     return shot;
 }
 
+QString rectText(const QRect &rect)
+{
+    return QString("%1,%2,%3,%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 5)
+    if (argc != 6)
         return 2;
-    const QString program = QString::fromLocal8Bit(argv[1]);
-    const QString out = QString::fromLocal8Bit(argv[4]);
+    Wait wait;
+    wait.pages = QString::fromLocal8Bit(argv[1]) == "pages";
+    const QString program = QString::fromLocal8Bit(argv[2]);
+    const QString out = QString::fromLocal8Bit(argv[5]);
     QStringList results;
 
     QProcess first;
     first.setProcessChannelMode(QProcess::ForwardedChannels);
-    first.start(program, {"--OpenFile", QString::fromLocal8Bit(argv[2])});
+    first.start(program, {"--OpenFile", QString::fromLocal8Bit(argv[3])});
     bool shown = false;
-    waitForTabs(2, &shown).save(out + "/first.png");
+    const QImage firstShot = waitForWindow(2, wait, &shown);
+    firstShot.save(out + "/first.png");
     results << QString("first=%1").arg(shown);
+    if (wait.pages) {
+        results << "first_page=" + rectText(wait.page.page) << QString("first_ink=%1").arg(wait.page.ink);
+        wait.otherPage = firstShot.copy(wait.page.page);
+        wait.previousPage = QImage();
+    }
 
-    results << QString("second_exit=%1").arg(marvane::test::launchAndWait(program, {"--OpenFile", QString::fromLocal8Bit(argv[3])}));
-    waitForTabs(3, &shown).save(out + "/second.png");
+    const QString second = QString::fromLocal8Bit(argv[4]);
+    results << QString("second_exit=%1").arg(marvane::test::launchAndWait(program, {"--OpenFile", second}));
+    waitForWindow(3, wait, &shown).save(out + "/second.png");
     results << QString("second=%1").arg(shown);
+    if (wait.pages)
+        results << "second_page=" + rectText(wait.page.page) << QString("second_ink=%1").arg(wait.page.ink);
 
     results << QString("third_exit=%1").arg(marvane::test::launchAndWait(program, {}));
     // Nothing is to happen: look again once the running program has had its chance to react.

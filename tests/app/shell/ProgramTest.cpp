@@ -24,7 +24,7 @@ TEST(Program, OpensFilesTakesHandOversAndShutsDownInOrder)
     const QString first = marvane::test::corpusPath("ofd/helloworld.ofd");
     const QString second = marvane::test::corpusPath("pdf/four_pages.pdf");
     ASSERT_EQ(sandbox.runDriver(QStringLiteral(MARVANE_DRIVER),
-                                {sandbox.program(), first, second, sandbox.out()}),
+                                {"tabs", sandbox.program(), first, second, sandbox.out()}),
               0);
 
     const auto results = sandbox.results();

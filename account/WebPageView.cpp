@@ -1,0 +1,71 @@
+#include "WebPageView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QtDebug>
+
+// Qt's own functions behind QOpenGLContext::globalShareContext(); exported by Qt GUI.
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+
+namespace {
+
+QString &moduleFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void deleteShareContext()
+{
+    QOpenGLContext *context = qt_gl_global_share_context();
+    qt_gl_set_global_share_context(nullptr);
+    delete context;
+}
+
+// Web views share their OpenGL contexts with the rest of the application through one global context. The
+// application makes it at start when asked to; the program does not ask (it would cost the start-up that
+// second), so it is made here, before the web engine loads and before any other OpenGL context exists.
+void ensureSharedOpenGLContext()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qt_gl_global_share_context())
+        return;
+    auto *context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create())
+        qWarning("web view: the shared OpenGL context could not be created");
+    qt_gl_set_global_share_context(context);
+    qAddPostRoutine(deleteShareContext);
+}
+
+CreateWebPageView loadModule()
+{
+    static CreateWebPageView create = [] {
+        ensureSharedOpenGLContext();
+        const QString folder = moduleFolder().isEmpty() ? QCoreApplication::applicationDirPath() : moduleFolder();
+        QLibrary module(QDir(folder).filePath(QStringLiteral("libmarvane_webengine.so")));
+        auto found = reinterpret_cast<CreateWebPageView>(module.resolve(kCreateWebPageViewSymbol));
+        if (!found)
+            qWarning().noquote() << "web view: the web engine module could not be loaded:" << module.errorString();
+        // The module stays loaded for the rest of the run (QLibrary unloads only when asked to).
+        return found;
+    }();
+    return create;
+}
+
+}  // namespace
+
+std::unique_ptr<WebPageView> WebPageView::create(QWidget *parent)
+{
+    const CreateWebPageView create = loadModule();
+    return std::unique_ptr<WebPageView>(create ? create(parent) : nullptr);
+}
+
+void WebPageView::setModuleFolder(const QString &folder)
+{
+    moduleFolder() = folder;
+}
