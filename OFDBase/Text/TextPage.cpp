@@ -124,7 +124,7 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const Syn
                     record.y = glyph.y;
                     record.box = box;
                     record.text = text;
-                    record.matrix = matrix;
+                    record.setMatrix(matrix);
                     charList.push_back(record);
                 }
             }

@@ -29,7 +29,9 @@ bool xmlObject::loadStream(const std::string &text)
 bool xmlObject::analyseLoaded()
 {
     element::unifyOfdPrefix(document);
-    std::cout << "Load result: " << result.description() << '\n' << std::flush;
+    // Buffered like any other standard output (flushed when the buffer fills and at exit): a flush per part
+    // cost a write to the terminal or pipe for each of the thousands of parts a long document has.
+    std::cout << "Load result: " << result.description() << '\n';
     return xmlAnalyzer(document);
 }
 

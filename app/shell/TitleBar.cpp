@@ -1,5 +1,7 @@
 #include "TitleBar.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -101,7 +103,13 @@ TitleBar::TitleBar(QWidget *parent) : QFrame(parent), m_mainWindow(qobject_cast<
     name->setStyleSheet(QStringLiteral("color: #FFFFFF; font-family: 'Microsoft YaHei'; font-size: 12px;"));
     logoLayout->addWidget(logo);
     logoLayout->addWidget(name);
-    m_logoWidget->setFixedWidth(100);
+    // At least 100 px, and as wide as logo and caption need in the caption's own font with a gap before the
+    // tabs: a font that runs wider than the designed one would otherwise put the caption's end under the
+    // home tab.
+    name->ensurePolished();
+    const int captionWidth = name->fontMetrics().horizontalAdvance(name->text());
+    m_logoWidget->setFixedWidth(
+        std::max(100, logoLayout->contentsMargins().left() + logo->width() + logoLayout->spacing() + captionWidth + 10));
 
     m_tabCtrl = new CustomTabCtrl(this);
 

@@ -127,7 +127,7 @@ TEST_F(TextExtraction, MapsGlyphBoxesThroughTheGlyphMatrix)
     // Glyph box (0, -2, 1.5, 2.5) scaled twice as wide, moved to (1, 3), then to the boundary's origin.
     EXPECT_EQ(textPage.getCharBox(0), QRectF(11, 21, 3, 2.5));
     EXPECT_EQ(textPage.getCharBox(1), QRectF(13, 21, 3, 2.5));
-    EXPECT_EQ(textPage.chars()[1].matrix.map(QPointF(0, 0)), QPointF(13, 23));
+    EXPECT_EQ(textPage.chars()[1].matrix().map(QPointF(0, 0)), QPointF(13, 23));
     EXPECT_EQ(textPage.chars()[0].text, &text);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTabBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -44,6 +45,46 @@ struct Window {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }
 };
+
+// The caption "Marvane OFD" beside the logo ends before the first tab starts, whatever the width of the
+// installed face standing in for the caption's font: whole, not cut off, with blue between it and the tab.
+TEST(TitleBar, TheCaptionEndsBeforeTheFirstTab)
+{
+    Window w;
+    w.bar->addTab(0, QStringLiteral("首页"), new QWidget, QIcon(), nullptr);
+    QLabel *caption = nullptr;
+    for (QLabel *label : w.bar->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Marvane OFD"))
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    QTabBar *tabs = w.bar->tabCtrl()->tabBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabRect(0).width() > 60; }, 5000));
+
+    const int textWidth = caption->fontMetrics().horizontalAdvance(caption->text());
+    EXPECT_GE(caption->width(), textWidth) << "the caption is cut off";
+    const QRect captionInBar(caption->mapTo(w.bar, QPoint(0, 0)), caption->size());
+    const QWidget *logoColumn = caption->parentWidget();
+    EXPECT_LE(captionInBar.right(), logoColumn->mapTo(w.bar, QPoint(0, 0)).x() + logoColumn->width() - 1)
+        << "the caption reaches beyond its column";
+    const int firstTab = tabs->mapTo(w.bar, tabs->tabRect(0).topLeft()).x();
+    EXPECT_LT(captionInBar.x() + textWidth, firstTab);
+
+    // On screen: the caption's white ink lies left of the tab, and a column of pure bar blue separates them.
+    const QImage shot = grabImage(*w.bar);
+    int inkRight = -1;
+    for (int x = captionInBar.x(); x < firstTab; ++x)
+        for (int y = 8; y < 26; ++y)
+            if (qGray(shot.pixel(x, y)) > 200)
+                inkRight = x;
+    ASSERT_GT(inkRight, captionInBar.x() + textWidth / 2) << "no caption on screen";
+    bool gap = false;
+    for (int x = inkRight + 1; x < firstTab && !gap; ++x) {
+        gap = true;
+        for (int y = 4; y < 30; ++y)
+            gap = gap && shot.pixelColor(x, y) == QColor("#2371F3");
+    }
+    EXPECT_TRUE(gap) << "caption ink ends at " << inkRight << ", the first tab starts at " << firstTab;
+}
 
 TEST(TitleBar, ShowsTheBlueBarWithItsPiecesAtTheirSizes)
 {
