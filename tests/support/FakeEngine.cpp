@@ -465,4 +465,9 @@ std::shared_ptr<Engineer> openFakeDocument(const std::shared_ptr<FakeEngine> &en
     return document;
 }
 
+QColor fakePageColour(int page)
+{
+    return pageColour(page);
+}
+
 }  // namespace marvane::test

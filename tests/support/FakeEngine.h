@@ -149,6 +149,9 @@ private:
     QTemporaryDir _folder;
 };
 
+// The plain colour a fake page renders in (page n: hue 40 n), telling pages apart on a grab.
+QColor fakePageColour(int page);
+
 // A Ready Engineer over the fake engine, loaded from documentPath(suffix) through the fake factory.
 // Empty when the load fails (a config with openFails, a wrong password).
 std::shared_ptr<Engineer> openFakeDocument(const std::shared_ptr<FakeEngine> &engine,

@@ -19,29 +19,6 @@
 
 namespace {
 
-QRect parseRect(const QString &text)
-{
-    const QStringList parts = text.split(',');
-    if (parts.size() != 4)
-        return QRect();
-    return QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
-}
-
-// Share of the pixels where the two images differ by more than `tolerance` in some channel.
-double mismatch(const QImage &a, const QImage &b, int tolerance)
-{
-    const QRect common = a.rect().intersected(b.rect());
-    qint64 off = 0;
-    for (int y = 0; y < common.height(); ++y) {
-        for (int x = 0; x < common.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            off += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
-                   std::abs(qBlue(p) - qBlue(q)) > tolerance;
-        }
-    }
-    return common.isEmpty() ? 1.0 : double(off) / (qint64(common.width()) * common.height());
-}
-
 QStringList historyPaths(const QString &home)
 {
     QDirIterator found(home, {"history_77D46F2E.db"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -83,7 +60,7 @@ TEST(Program, ShowsTheFirstPageOfAnOfdAndOfAHandedOverPdf)
 
     // The PDF's visible part against the engine's own render of page 1 at the width shown. The measured
     // width may be a pixel off (a light edge pixel), so the best of three neighbouring widths counts.
-    const QRect page = parseRect(results.value("second_page"));
+    const QRect page = marvane::test::parseRect(results.value("second_page"));
     ASSERT_GE(page.width(), 100);
     ASSERT_FALSE(second.isNull());
     const QImage shown = second.copy(page).convertToFormat(QImage::Format_RGB32);
@@ -101,7 +78,7 @@ TEST(Program, ShowsTheFirstPageOfAnOfdAndOfAHandedOverPdf)
         QImage expected(imageSize, QImage::Format_RGB32);
         expected.fill(Qt::white);
         QPainter(&expected).drawImage(0, 0, rendered);
-        best = std::min(best, mismatch(shown, expected, 48));
+        best = std::min(best, marvane::test::mismatch(shown, expected, 48));
     }
     EXPECT_LT(best, 0.01) << "share of pixels that differ from the engine's render";
 

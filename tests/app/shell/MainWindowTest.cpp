@@ -27,6 +27,7 @@
 #include "CustomTab.h"
 #include "DialogHooks.h"
 #include "DialogInstaller.h"
+#include "FullScreenWin.h"
 #include "GuiTestSupport.h"
 #include "HistoryDB.h"
 #include "MainWindow.h"
@@ -36,6 +37,7 @@
 #include "PrinterSource.h"
 #include "ProfileService.h"
 #include "Startup.h"
+#include "StatusBar.h"
 #include "SvgButton.h"
 #include "TabBus.h"
 #include "TestHttpServer.h"
@@ -45,6 +47,7 @@
 #include "UserCard.h"
 #include "UserFaceButton.h"
 #include "UserManager.h"
+#include "Toolbar.h"
 #include "Workbench.h"
 
 namespace {
@@ -371,6 +374,45 @@ TEST_F(MainWindowTest, FullScreenFindsNoCanvasOnTheStartPage)
     EXPECT_FALSE(window->fullScreenWin().isSliding());
     EXPECT_FALSE(window->isFullScreen());
     EXPECT_EQ(tabs()->count(), 1);
+}
+
+TEST_F(MainWindowTest, FullScreenShowsTheCurrentTabsCanvasFromF11TheStatusBarAndTheSlideEntry)
+{
+    const QString path = marvane::test::corpusPath("ofd/multi_page.ofd");
+    window->show();
+    ASSERT_TRUE(window->commandOpenFile(path, false));
+    auto *page = qobject_cast<Workbench *>(tabs()->getTabWidget(1));
+    ASSERT_NE(page, nullptr);
+    window->titleBar()->selectedTab(1);
+    Canvas *canvas = page->docHolder()->canvas();
+    ASSERT_EQ(window->getCavas(), canvas);
+    FullScreenWin &full = window->fullScreenWin();
+    EXPECT_EQ(full.parent(), nullptr) << "a top-level window of its own";
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F11);
+    EXPECT_TRUE(full.isVisible());
+    EXPECT_EQ(full.canvas(), canvas);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return full.keptImages().contains(0); }, 10000)) << "page 1 arrives";
+    full.exitFullScreen();
+    EXPECT_FALSE(full.isVisible());
+
+    // The status bar's full-screen button and the reading row's slide-show entry reach the same window.
+    page->docHolder()->statusbar()->onBtnFullscreen();
+    EXPECT_TRUE(full.isVisible());
+    full.toggleFullScreen();
+    EXPECT_FALSE(full.isVisible());
+    page->toolbar()->startSlide();
+    EXPECT_TRUE(full.isVisible());
+    EXPECT_TRUE(full.isSliding());
+
+    // Closing the tab takes its canvas, and the view with it.
+    window->onTabClose(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return full.canvas() == nullptr; }, 5000));
+    EXPECT_FALSE(full.isVisible());
+    EXPECT_FALSE(full.isSliding());
+    EXPECT_TRUE(full.keptImages().isEmpty());
 }
 
 TEST_F(MainWindowTest, UpdateAnswersShowOnlyWhatTheUserAskedFor)

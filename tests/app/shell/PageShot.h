@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QString>
+#include <QStringList>
 
 #include "WindowShot.h"
 
@@ -77,6 +79,31 @@ inline PageOnScreen findPage(const QImage &shot, const QRect &area)
         for (int x = result.page.left(); x <= result.page.right(); ++x)
             result.ink += qGray(shot.pixel(x, y)) < 128;
     return result;
+}
+
+// A rectangle written by a driver as "x,y,width,height"; null when the text is not one.
+inline QRect parseRect(const QString &text)
+{
+    const QStringList parts = text.split(',');
+    if (parts.size() != 4)
+        return QRect();
+    return QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
+}
+
+// Share of the pixels where the two images differ by more than `tolerance` in some channel, over their
+// common area (1 when they have none).
+inline double mismatch(const QImage &a, const QImage &b, int tolerance)
+{
+    const QRect common = a.rect().intersected(b.rect());
+    qint64 off = 0;
+    for (int y = 0; y < common.height(); ++y) {
+        for (int x = 0; x < common.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            off += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                   std::abs(qBlue(p) - qBlue(q)) > tolerance;
+        }
+    }
+    return common.isEmpty() ? 1.0 : double(off) / (qint64(common.width()) * common.height());
 }
 
 }  // namespace marvane::test

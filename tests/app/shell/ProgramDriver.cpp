@@ -7,35 +7,22 @@
 // the file's first page shows on the canvas with ink on it and stays the same on two screenshots in a row
 // (its render has arrived).
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-#include <QScreen>
-#include <QThread>
 
 #include "DriverSupport.h"
-#include "PageShot.h"
-#include "WindowShot.h"
+#include "ScreenPolling.h"
 
 namespace {
 
 using marvane::test::PageOnScreen;
-
-QImage grabScreen()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
+using marvane::test::grabScreen;
+using marvane::test::rectText;
+using marvane::test::windowBody;
 
 QPoint windowOrigin()
 {
     return marvane::test::centredWindowOrigin(QGuiApplication::primaryScreen()->availableSize());
-}
-
-// The window below its title bar and right of a document tab's side columns (36 + 200 px), whose panels
-// share the canvas's grey.
-QRect windowBody()
-{
-    return QRect(windowOrigin() + QPoint(236, 34), QSize(1260 - 236, 780 - 34));
 }
 
 struct Wait {
@@ -78,11 +65,6 @@ QImage waitForWindow(int tabs, Wait &wait, bool *shown)
     } while (!deadline.hasExpired());
     *shown = false;
     return shot;
-}
-
-QString rectText(const QRect &rect)
-{
-    return QString("%1,%2,%3,%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
 }  // namespace
