@@ -80,13 +80,13 @@ QRect colourSpan(const QImage &grab, const QColor &colour)
     const QSize size = (QSizeF(grab.size()) / grab.devicePixelRatio()).toSize();
     int left = -1, right = -1, top = -1, bottom = -1;
     for (int x = 0; x < size.width(); ++x) {
-        if (pixelAt(grab, {x, size.height() / 2}) == colour) {
+        if (pixelAt(grab, {x, size.height() / 2}).rgb() == colour.rgb()) {
             left = left < 0 ? x : left;
             right = x;
         }
     }
     for (int y = 0; y < size.height(); ++y) {
-        if (pixelAt(grab, {size.width() / 2, y}) == colour) {
+        if (pixelAt(grab, {size.width() / 2, y}).rgb() == colour.rgb()) {
             top = top < 0 ? y : top;
             bottom = y;
         }
@@ -98,16 +98,17 @@ bool hasInk(const QImage &grab, const QRect &area, const QColor &ink)
 {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (pixelAt(grab, {x, y}) == ink)
+            if (pixelAt(grab, {x, y}).rgb() == ink.rgb())
                 return true;
     return false;
 }
 
-bool hasDarkPixels(const QImage &grab, const QRect &area)
+// Whether some pixel of the area differs from the colour (text drawn over a plain page).
+bool hasMarks(const QImage &grab, const QRect &area, const QColor &ground)
 {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(pixelAt(grab, {x, y}).rgb()) < 200)
+            if (pixelAt(grab, {x, y}).rgb() != ground.rgb())
                 return true;
     return false;
 }
@@ -136,9 +137,9 @@ TEST_F(FullScreenWinTest, PageFillsNinetyFivePercentOfTheScreenCentred)
     EXPECT_EQ(colourSpan(shot, fakePageColour(0)), page);
     EXPECT_EQ(pixelAt(shot, {2, 2}), QColor(0xF3, 0xF5, 0xF8));
     EXPECT_EQ(pixelAt(shot, {page.left() - 10, page.center().y()}), QColor(0xF3, 0xF5, 0xF8));
-    EXPECT_TRUE(hasDarkPixels(shot, QRect(page.right() - 120, page.bottom() - 40, 110, 30)))
+    EXPECT_TRUE(hasMarks(shot, QRect(page.right() - 120, page.bottom() - 40, 110, 30), fakePageColour(0)))
         << "the page number at the page's bottom right";
-    EXPECT_FALSE(hasDarkPixels(shot, QRect(page.left() + 10, page.top() + 10, 100, 30)));
+    EXPECT_FALSE(hasMarks(shot, QRect(page.left() + 10, page.top() + 10, 100, 30), fakePageColour(0)));
     EXPECT_EQ(shot.size(), (QSizeF(screen.size()) * window.devicePixelRatioF()).toSize());
 }
 
@@ -307,8 +308,8 @@ TEST_F(FullScreenWinTest, LoadingPageShowsUntilItsImageArrives)
     EXPECT_EQ(pixelAt(loading, page.topLeft() + QPoint(3, 3)), QColor(Qt::white));
     EXPECT_FALSE(hasInk(loading, page, fakePageColour(0)));
     // The text sits in the middle of the white page.
-    EXPECT_TRUE(hasDarkPixels(loading, QRect(page.center() - QPoint(60, 10), QSize(120, 20))));
-    EXPECT_FALSE(hasDarkPixels(loading, QRect(page.right() - 120, page.bottom() - 40, 110, 30)));
+    EXPECT_TRUE(hasMarks(loading, QRect(page.center() - QPoint(60, 10), QSize(120, 20)), Qt::white));
+    EXPECT_FALSE(hasMarks(loading, QRect(page.right() - 120, page.bottom() - 40, 110, 30), Qt::white));
     window.grab();  // a second paint while the render is still out
 
     tab->engine->releaseRenders();

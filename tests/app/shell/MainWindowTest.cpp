@@ -380,17 +380,18 @@ TEST_F(MainWindowTest, FullScreenShowsTheCurrentTabsCanvasFromF11TheStatusBarAnd
 {
     const QString path = marvane::test::corpusPath("ofd/multi_page.ofd");
     window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     ASSERT_TRUE(window->commandOpenFile(path, false));
     auto *page = qobject_cast<Workbench *>(tabs()->getTabWidget(1));
     ASSERT_NE(page, nullptr);
     window->titleBar()->selectedTab(1);
     Canvas *canvas = page->docHolder()->canvas();
+    ASSERT_NE(canvas->document(), nullptr);
     ASSERT_EQ(window->getCavas(), canvas);
     FullScreenWin &full = window->fullScreenWin();
     EXPECT_EQ(full.parent(), nullptr) << "a top-level window of its own";
 
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_F11);
     EXPECT_TRUE(full.isVisible());
     EXPECT_EQ(full.canvas(), canvas);
