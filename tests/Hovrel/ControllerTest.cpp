@@ -205,8 +205,9 @@ TEST_F(Controller, DownloadFolderIsTheUsersOwn)
 
 TEST_F(Controller, InstallerKeepsRunningAfterTheControllerIsReleased)
 {
-    const std::string installer =
-        "#!/bin/sh\nsleep 1\necho \"$@\" > '" + path("late").toStdString() + "'\n";
+    // The installer writes only after the test let it go, so a slow release cannot look like an early write.
+    const std::string installer = "#!/bin/sh\nwhile [ ! -e '" + path("go").toStdString() +
+                                  "' ]; do sleep 0.05; done\necho \"$@\" > '" + path("late").toStdString() + "'\n";
     serve(installer);
     {
         CHovrelMainCtrl controller(ruleFrom(ruleXml({"EXE", md5Upper(installer), "0", "Setup", "one two",
@@ -215,6 +216,7 @@ TEST_F(Controller, InstallerKeepsRunningAfterTheControllerIsReleased)
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(path("record.txt")); }, 20000));
     }
     EXPECT_FALSE(QFile::exists(path("late")));
+    ASSERT_TRUE(writeBytes(path("go"), ""));
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(path("late")); }, 20000));
     EXPECT_EQ(readBytes(path("late")), "one two\n");
     EXPECT_EQ(g_finished, 1);
