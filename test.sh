@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Marvane with its tests and runs every test: ./test.sh
 # Extra arguments go to ctest (for example: ./test.sh -R Logger).
-# MARVANE_SANITIZE=address ./test.sh builds and runs everything under AddressSanitizer in build/asan.
+# MARVANE_SANITIZE=address ./test.sh builds and runs everything under AddressSanitizer in build/address;
+# MARVANE_SANITIZE=thread under ThreadSanitizer in build/thread (add -R <pattern>: a whole build takes long).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/setup-deps"
@@ -16,6 +17,11 @@ fi
 
 if [ "${MARVANE_SANITIZE:-}" = address ]; then
   export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+fi
+if [ "${MARVANE_SANITIZE:-}" = thread ]; then
+  # Qt and the system libraries are not built with the sanitizer: what they do inside (their allocations,
+  # their event queue's own locking) is not checked, so only our code's accesses are compared.
+  export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 fi
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1

@@ -34,6 +34,11 @@ function(marvane_test name)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} marvane_testsupport marvane_test_qtmain)
   endif()
+  if(MARVANE_SANITIZE STREQUAL "thread")
+    # Qt's recursive mutex made visible to ThreadSanitizer (see the file). An object of the program itself,
+    # so that it takes the place of Qt's functions for the program and the libraries it loads.
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TsanQtLocks.cpp)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

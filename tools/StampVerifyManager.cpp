@@ -88,7 +88,6 @@ StampVerifyManager::StampVerifyManager(QObject *parent)
     connect(m_worker, &StampVerifyWorker::verificationStarted, this, &StampVerifyManager::handleVerificationStarted);
     connect(m_worker, &StampVerifyWorker::verificationFinished, this,
             &StampVerifyManager::handleVerificationFinished);
-    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread->start();
 }
 
@@ -96,6 +95,9 @@ StampVerifyManager::~StampVerifyManager()
 {
     m_thread->quit();
     m_thread->wait();
+    // The worker is deleted here, on the GUI thread once its thread has been joined (as the render worker
+    // is), rather than on the finishing thread while this object is being destroyed.
+    delete m_worker;
 }
 
 void StampVerifyManager::startVerification(const Engineer *engineer)

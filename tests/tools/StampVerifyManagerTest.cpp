@@ -17,6 +17,10 @@ using marvane::test::openFakeDocument;
 
 namespace {
 
+// Results wait for a worker thread; sanitizer builds on a busy machine take seconds where others take
+// milliseconds.
+constexpr int kResultWaitMs = 20000;
+
 ofd::SignatureStatusInfo record(int sigType, int status, const std::string &name = "seal")
 {
     ofd::SignatureStatusInfo info;
@@ -85,7 +89,7 @@ TEST_P(StampVerifyOutcome, ResultMessageAndRecordsArriveOnTheGuiThread)
     StampVerifyManager manager;
     ResultRecorder recorder(manager);
     manager.startVerification(doc.get());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(1); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(1); }, kResultWaitMs));
 
     const Delivered &got = recorder.delivered.front();
     EXPECT_EQ(int(got.result), int(c.result));
@@ -128,7 +132,7 @@ TEST(StampVerifyManager, TwoQuickRequestsGiveTwoResultsInOrder)
     manager.startVerification(doc.get());
     manager.startVerification(unsigned_.get());
     manager.startVerification(doc.get());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(3); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(3); }, kResultWaitMs));
     EXPECT_EQ(int(recorder.delivered[0].result), int(StampVerifyResult::Valid));
     EXPECT_EQ(int(recorder.delivered[1].result), int(StampVerifyResult::NoSignature));
     EXPECT_EQ(int(recorder.delivered[2].result), int(StampVerifyResult::Valid));
@@ -155,9 +159,9 @@ TEST(StampVerifyManager, RequestKeepsTheDocumentAlive)
     ResultRecorder recorder(manager);
     manager.startVerification(doc.get());
     doc.reset();  // the tab lets go of its document while the check is queued or running
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(1); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(1); }, kResultWaitMs));
     EXPECT_EQ(int(recorder.delivered[0].result), int(StampVerifyResult::Valid));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }));  // the request's share is released after the check
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, kResultWaitMs));  // the request's share is released after the check
 }
 
 TEST(StampVerifyManager, DocumentClosedBeforeItsTurnGivesNoResult)
@@ -176,7 +180,7 @@ TEST(StampVerifyManager, DocumentClosedBeforeItsTurnGivesNoResult)
     closing->close();  // while the first check runs, the second document's tab closes
     manager.startVerification(slow.get());
     // Results come in request order: had the closed document given one, it would be among these two.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(2); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(2); }, kResultWaitMs));
     EXPECT_EQ(second->validations.load(), 0) << "the closed document was not checked";
     for (const Delivered &got : recorder.delivered)
         EXPECT_EQ(int(got.result), int(StampVerifyResult::Valid));
@@ -196,7 +200,7 @@ TEST(StampVerifyManager, CloseDuringTheCheckWaitsForItWithoutCrashing)
     EXPECT_EQ(engine->validationsFinished.load(), 1);
     EXPECT_EQ(engine->overlaps.load(), 0);
     doc.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(1); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(1); }, kResultWaitMs));
 }
 
 TEST(StampVerifyManager, CancelledRequestsGiveNoResult)
@@ -212,8 +216,8 @@ TEST(StampVerifyManager, CancelledRequestsGiveNoResult)
     ASSERT_TRUE(engine->waitForValidationStarted());
     manager.cancelPending();  // the running check's result and the queued request are dropped
     manager.startVerification(doc.get());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(1); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->validations.load() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(1); }, kResultWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->validations.load() == 2; }, kResultWaitMs));
 }
 
 TEST(StampVerifyManager, DeletingTheManagerWaitsForARunningCheck)
@@ -267,7 +271,7 @@ TEST(StampVerifyManager, CorpusDocuments)
         ASSERT_TRUE(doc && doc->isOpened());
         const size_t before = recorder.delivered.size();
         manager.startVerification(doc.get());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == before + 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == before + 1; }, kResultWaitMs));
         const Delivered &got = recorder.delivered.back();
         EXPECT_EQ(int(got.result), int(c.result));
         EXPECT_EQ(got.message, QString::fromUtf8(c.message));
