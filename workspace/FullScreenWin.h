@@ -5,8 +5,8 @@
 // from that canvas's renderer (requests flagged isFullscreenThumb, answers through
 // Canvas::updateFullscreenThumb).
 //
-// Only a few screen-sized images are kept (the current page and its neighbours, each about 8 MB at
-// 1920 x 1080): a long slide show holds no more memory than a short one. A page whose image was let go is
+// Only a few screen-sized images are kept (the current page and its neighbours, each about 3 MB for an A4
+// page at 1920 x 1080): a long slide show holds no more memory than a short one. A page whose image was let go is
 // asked for again when it is shown; the page after the current one is asked for ahead, so a turn forward
 // usually finds it ready.
 
