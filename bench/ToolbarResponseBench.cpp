@@ -18,7 +18,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "BenchCorpus.h"
 #include "Canvas.h"
@@ -26,6 +25,7 @@
 #include "Engineer.h"
 #include "KitFonts.h"
 #include "MarvaneResources.h"
+#include "OffscreenTab.h"
 #include "PageNavigation.h"
 #include "ReadToolCont.h"
 #include "Toolbar.h"
@@ -86,19 +86,11 @@ void settle(PaintWatch &watch)
 
 void benchFile(const QString &path)
 {
-    QWidget host;
-    auto *canvas = new Canvas(&host);
-    auto *toolbar = new Toolbar(canvas, &host);
-    auto *layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(toolbar);
-    layout->addWidget(canvas, 1);
-    host.resize(1100, 800);
-    host.show();
-    if (!toolbar->openDocument(path)) {
-        std::printf("%-28s does not open\n", qPrintable(QFileInfo(path).fileName()));
+    bench::OffscreenTab tab;
+    if (!tab.open(path))
         return;
-    }
+    Canvas *canvas = tab.canvas;
+    Toolbar *toolbar = tab.toolbar;
     auto *reading = static_cast<ReadToolCont *>(toolbar->getToolContainer(Toolbar::Reading));
     PaintWatch watch(canvas);
     settle(watch);
@@ -144,7 +136,6 @@ void benchFile(const QString &path)
         std::printf(" %s %.1f", qPrintable(step.label), median(times));
     }
     std::printf(" (ms)\n");
-    canvas->setDocument(nullptr);
 }
 
 }  // namespace

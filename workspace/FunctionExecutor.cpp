@@ -20,9 +20,9 @@ FunctionExecutor::FunctionExecutor()
 bool FunctionExecutor::executeFunction(const ConversionFunction &function, const QString &first,
                                        const QString &second)
 {
-    Q_UNUSED(function);
     Q_UNUSED(first);
     Q_UNUSED(second);
+    emit functionRequested(function);
     MsgBox::showQuestion(nullptr, QStringLiteral("不支持该系统"),
                          QStringLiteral("当前使用的功能，不支持该系统，请等待后期支持。"), QMessageBox::Ok,
                          QMessageBox::NoButton);

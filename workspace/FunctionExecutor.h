@@ -59,6 +59,11 @@ public:
     // The folder tool programs are looked for in; empty means the program's own folder.
     void setApplicationFolder(const QString &folder) { m_applicationFolder = folder; }
 
+signals:
+    // Emitted by executeFunction before its box shows: which function a control asked for (tests and any
+    // later tool start read the request here).
+    void functionRequested(ConversionFunction function);
+
 private:
     QMap<ConversionFunction, ConversionTool> m_tools;
     QString m_applicationFolder;

@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
 #include <QTimer>
 #include <QWidget>
 
@@ -113,6 +115,37 @@ void answerWhenShown(std::function<void(MsgBox &)> action)
 QImage grabImage(QWidget &widget)
 {
     return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int inkPixels(const QImage &image, const QRect &area, int grayBelow)
+{
+    int count = 0;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += qGray(image.pixel(x, y)) < grayBelow;
+    return count;
+}
+
+void hoverEnter(QWidget *widget)
+{
+    widget->setAttribute(Qt::WA_UnderMouse, true);
+    QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void hoverLeave(QWidget *widget)
+{
+    widget->setAttribute(Qt::WA_UnderMouse, false);
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+bool letTimersFire(int milliseconds)
+{
+    bool fired = false;
+    QTimer::singleShot(milliseconds + 30, [&] { fired = true; });
+    return QTest::qWaitFor([&] { return fired; }, 10000);
 }
 
 }  // namespace marvane::test

@@ -9,6 +9,7 @@
 #include <functional>
 
 class MsgBox;
+class QRect;
 class QWidget;
 
 namespace marvane::test {
@@ -52,5 +53,15 @@ void answerWhenShown(std::function<void(MsgBox &)> action);
 
 // What the widget shows, as a 32-bit image (QWidget::grab()).
 QImage grabImage(QWidget &widget);
+// How many pixels of the image's area are darker than the grey level (0 to 255): ink of a caption or icon.
+int inkPixels(const QImage &image, const QRect &area, int grayBelow = 160);
+
+// The mouse moving onto and off a widget, as the application delivers it (which also keeps underMouse()
+// true while it is over it).
+void hoverEnter(QWidget *widget);
+void hoverLeave(QWidget *widget);
+// Returns once every single-shot timer of at most `milliseconds` started before the call has fired (a later,
+// longer timer fires after them); false when the event loop did not get there.
+bool letTimersFire(int milliseconds);
 
 }  // namespace marvane::test

@@ -9,33 +9,19 @@
 #include <QTimer>
 
 #include "FloatingButtonBase.h"
+#include "GuiTestSupport.h"
 #include "FloatingWidgetBase.h"
 #include "UserCard.h"
 #include "UserFaceButton.h"
 
 namespace {
 
-// The mouse moving in and out, as the application delivers it (which also keeps underMouse() true).
-void enter(QWidget *widget)
-{
-    widget->setAttribute(Qt::WA_UnderMouse, true);
-    QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QCoreApplication::sendEvent(widget, &event);
-}
+using marvane::test::hoverEnter;
+using marvane::test::hoverLeave;
 
-void leave(QWidget *widget)
-{
-    widget->setAttribute(Qt::WA_UnderMouse, false);
-    QEvent event(QEvent::Leave);
-    QCoreApplication::sendEvent(widget, &event);
-}
-
-// Returns once every 50 ms timer started before the call has fired: a later, longer timer fires after them.
 void letHideTimersFire()
 {
-    bool fired = false;
-    QTimer::singleShot(80, [&] { fired = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 10000));
+    ASSERT_TRUE(marvane::test::letTimersFire(50));
 }
 
 struct StickyPopup : FloatingWidgetBase
@@ -103,46 +89,46 @@ TEST(FloatingPopups, EnteringTheButtonPlacesThePopupLeftOfIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.button));
     EXPECT_FALSE(h.popup->isVisible());
     EXPECT_EQ(h.popup->getFloatButton(), &h.button);
-    enter(&h.button);
+    hoverEnter(&h.button);
     EXPECT_TRUE(h.popup->isVisible());
     EXPECT_EQ(h.popup->pos(), QPoint(220, 50));
 
     // Once per stay on the button: a moved popup is not placed again.
     h.popup->move(10, 10);
-    enter(&h.button);
+    hoverEnter(&h.button);
     EXPECT_EQ(h.popup->pos(), QPoint(10, 10));
 }
 
 TEST(FloatingPopups, MovingFromTheButtonOntoThePopupKeepsItAndLeavingBothHidesIt)
 {
     Hover<> h;
-    enter(&h.button);
+    hoverEnter(&h.button);
     ASSERT_TRUE(h.popup->isVisible());
-    leave(&h.button);
-    enter(h.popup);  // well within the 50 ms
+    hoverLeave(&h.button);
+    hoverEnter(h.popup);  // well within the 50 ms
     EXPECT_TRUE(h.popup->isMouseEntered());
     letHideTimersFire();
     EXPECT_TRUE(h.popup->isVisible());
 
-    leave(h.popup);
+    hoverLeave(h.popup);
     EXPECT_FALSE(h.popup->isMouseEntered());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !h.popup->isVisible(); }, 10000));
 
     // Leaving the button without entering the popup hides it too.
-    enter(&h.button);
+    hoverEnter(&h.button);
     ASSERT_TRUE(h.popup->isVisible());
-    leave(&h.button);
+    hoverLeave(&h.button);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !h.popup->isVisible(); }, 10000));
 }
 
 TEST(FloatingPopups, BackOnTheButtonFromThePopupKeepsIt)
 {
     Hover<> h;
-    enter(&h.button);
-    leave(&h.button);
-    enter(h.popup);
-    leave(h.popup);
-    enter(&h.button);
+    hoverEnter(&h.button);
+    hoverLeave(&h.button);
+    hoverEnter(h.popup);
+    hoverLeave(h.popup);
+    hoverEnter(&h.button);
     letHideTimersFire();
     EXPECT_TRUE(h.popup->isVisible());
 }
@@ -150,10 +136,10 @@ TEST(FloatingPopups, BackOnTheButtonFromThePopupKeepsIt)
 TEST(FloatingPopups, AClickPopupStaysAfterTheMouseLeftIt)
 {
     Hover<StickyPopup> h;
-    enter(&h.button);
-    leave(&h.button);
-    enter(h.popup);
-    leave(h.popup);
+    hoverEnter(&h.button);
+    hoverLeave(&h.button);
+    hoverEnter(h.popup);
+    hoverLeave(h.popup);
     EXPECT_TRUE(h.popup->isMouseEntered());
     letHideTimersFire();
     EXPECT_TRUE(h.popup->isVisible());
@@ -165,8 +151,8 @@ TEST(FloatingPopups, PopupDiesWithItsButtonAndLateTimersDoNothing)
     {
         Hover<> h;
         popup = h.popup;
-        enter(&h.button);
-        leave(&h.button);  // its timer is bound to the button
+        hoverEnter(&h.button);
+        hoverLeave(&h.button);  // its timer is bound to the button
     }
     EXPECT_TRUE(popup.isNull());
     letHideTimersFire();
@@ -179,10 +165,10 @@ TEST(UserFaceButton, LoggedOutHoveringShowsNothing)
     UserFaceButton button{QString(), QString(), QString(), QString()};
     button.setGeometry(1000, 5, 90, 24);
     button.show();
-    enter(&button);
+    hoverEnter(&button);
     EXPECT_FALSE(button.card()->isVisible());
     EXPECT_FALSE(button.isPopupShown());
-    leave(&button);
+    hoverLeave(&button);
     letHideTimersFire();
     EXPECT_FALSE(button.card()->isVisible());
 }
@@ -195,10 +181,10 @@ TEST(UserFaceButton, LoggedInTheCardIsCentredUnderTheButton)
     button.setGeometry(1000, 5, 90, 24);
     button.show();
     ASSERT_EQ(button.card()->size(), QSize(300, 320));
-    enter(&button);
+    hoverEnter(&button);
     EXPECT_TRUE(button.card()->isVisible());
     EXPECT_EQ(button.card()->pos(), QPoint(895, 27));
-    leave(&button);
+    hoverLeave(&button);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !button.card()->isVisible(); }, 10000));
     g_loginStatus = 0;
 }
