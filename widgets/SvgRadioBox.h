@@ -17,6 +17,7 @@ public:
     explicit SvgRadioBox(QWidget *parent = nullptr);
 
     void setCenterText(const QString &text);
+    QString centerText() const { return m_centerText; }
     void setRightString(const QString &text);
     void setRightStringFont(const QFont &font);
     void setRightStringColor(const QColor &color);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Comm.h"
+#include "FloatingBarPlacement.h"
 #include "ProfileService.h"
 #include "Profiles.h"
 #include "ShadowMenu.h"
@@ -148,7 +149,7 @@ void ConvFloatingWidget::applyCloseChoice(CloseChoice choice)
         break;
     case CloseForToday:
         status = 2;
-        lastDate = Comm::dateToYYYYMMDD(ConvFloatingToolBar::today());
+        lastDate = Comm::dateToYYYYMMDD(floatingbar::today());
         break;
     case CloseForEver:
         status = 3;
@@ -166,7 +167,6 @@ void ConvFloatingWidget::applyCloseChoice(CloseChoice choice)
 // ---- the button ----
 
 bool ConvFloatingToolBar::_isCurrentlyClosed = false;
-QDate ConvFloatingToolBar::s_today;
 
 ConvFloatingToolBar::ConvFloatingToolBar(QWidget *parent) : FloatingButtonBase(new ConvFloatingWidget, parent)
 {
@@ -184,14 +184,4 @@ ConvFloatingToolBar::~ConvFloatingToolBar() = default;
 ConvFloatingWidget *ConvFloatingToolBar::panel() const
 {
     return static_cast<ConvFloatingWidget *>(popup());
-}
-
-QDate ConvFloatingToolBar::today()
-{
-    return s_today.isValid() ? s_today : QDate::currentDate();
-}
-
-void ConvFloatingToolBar::setToday(const QDate &day)
-{
-    s_today = day;
 }

@@ -7,8 +7,7 @@
 // settings "ConvertFloatToolbarStatus" (0 shown, 2 closed for today, 3 closed for ever) and
 // "ConvertFloatToolbarLastDate" (the day of a close for today as yyyymmdd, else 0) of group "AppParam".
 // A choice hides only the button of its own tab; the document holder reads the same state to hide or place
-// the buttons of the other tabs.
-#include <QDate>
+// the buttons of the other tabs (FloatingBarPlacement.h), and "today" is that placement's day.
 #include <QList>
 
 #include "FloatingButtonBase.h"
@@ -73,12 +72,4 @@ public:
 
     // Set by "当前关闭" for the rest of the run, cleared by the other two choices; shared by every tab.
     static bool _isCurrentlyClosed;
-
-    // The day the close choices store and the holder compares with: the system's date unless tests set
-    // one (an invalid date goes back to the system's).
-    static QDate today();
-    static void setToday(const QDate &day);
-
-private:
-    static QDate s_today;
 };

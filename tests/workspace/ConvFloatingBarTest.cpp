@@ -10,6 +10,7 @@
 
 #include "BoxAnswerer.h"
 #include "ConvFloatingToolBar.h"
+#include "FloatingBarPlacement.h"
 #include "GuiTestSupport.h"
 #include "ProfileService.h"
 #include "Profiles.h"
@@ -71,12 +72,12 @@ struct Settings
     {
         ProfileService::getInstance()->initialize(folder.path());
         ConvFloatingToolBar::_isCurrentlyClosed = false;
-        ConvFloatingToolBar::setToday(QDate(2026, 3, 7));
+        floatingbar::setClock([] { return QDate(2026, 3, 7); });
     }
     ~Settings()
     {
         ConvFloatingToolBar::_isCurrentlyClosed = false;
-        ConvFloatingToolBar::setToday(QDate());
+        floatingbar::setClock({});
     }
     static int value(const QString &key)
     {
@@ -117,6 +118,7 @@ TEST(ConvFloatingBarTest, ButtonOpensTheSixEntryPanelBesideIt)
     for (int i = 0; i < texts.size(); ++i) {
         SvgRadioBox *row = panel->rows()[i];
         SCOPED_TRACE(texts[i].toStdString());
+        EXPECT_EQ(row->centerText(), texts[i]);
         EXPECT_EQ(row->size(), QSize(150, 35));
         EXPECT_FALSE(row->isCheckable());
         EXPECT_TRUE(row->isVisible());
@@ -253,6 +255,15 @@ TEST(ConvFloatingBarTest, CloseChoicesStoreTheSettingsAndHideOnlyThisTabsButton)
                   c.status);
         EXPECT_EQ(nextRun.getValue(profiles::kGroupAppParam, profiles::kConvertFloatToolbarLastDate).toInt(),
                   c.lastDate);
+
+        // What the document holders make of it: a tab opened the same day places no button; the day after,
+        // only a close for today has passed.
+        for (const auto &[day, shown] : {std::pair{QDate(2026, 3, 7), false}, {QDate(2026, 3, 8), c.status == 2}}) {
+            floatingbar::setClock([day = day] { return day; });
+            Tab newTab;
+            floatingbar::place(newTab.bar, &newTab.canvas, ConvFloatingToolBar::_isCurrentlyClosed);
+            EXPECT_EQ(newTab.bar->isVisible(), shown) << day.toString(Qt::ISODate).toStdString();
+        }
     }
 }
 
