@@ -3,12 +3,13 @@
 // pixels.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include <QMessageLogContext>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -53,11 +54,15 @@ inline QSize pixelsAt(const QSizeF &millimetres, int dpi)
                  std::max(1, qRound(millimetres.height() / 25.4 * dpi)));
 }
 
-// The middle of the figures (-1 for none).
-inline double median(std::vector<double> values)
+// The middle of the figures, the mean of the two middle ones for an even count (-1 for none).
+template <typename T>
+double median(std::vector<T> values)
 {
+    if (values.empty())
+        return -1;
     std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
+    const size_t n = values.size();
+    return n % 2 ? double(values[n / 2]) : (double(values[n / 2 - 1]) + double(values[n / 2])) / 2.0;
 }
 
 // A message handler that drops the engines' debug and info lines, so that the figures stay readable.
@@ -66,4 +71,5 @@ inline void quietDebug(QtMsgType type, const QMessageLogContext &, const QString
     if (type != QtDebugMsg && type != QtInfoMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
+
 }  // namespace bench

@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include "BenchCorpus.h"
+#include "ProgramBench.h"
 #include "WindowShot.h"
 
 namespace {
@@ -37,27 +38,12 @@ qint64 waitForTabs(const QElapsedTimer &clock, int tabs)
     return -1;
 }
 
-double median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    if (values.empty())
-        return -1;
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 }  // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        QStringList arguments{"-a", "-s", "-screen 0 1600x1000x24", QString::fromLocal8Bit(argv[0])};
-        for (int i = 1; i < argc; ++i)
-            arguments << QString::fromLocal8Bit(argv[i]);
-        qunsetenv("QT_QPA_PLATFORM");
-        return QProcess::execute("xvfb-run", arguments);
-    }
-    qunsetenv("QT_QPA_PLATFORM");
+    if (const int code = bench::runUnderXvfbWithoutDisplay(argc, argv); code >= 0)
+        return code;
     QApplication app(argc, argv);
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("Marvane");
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : corpusFile("ofd/helloworld.ofd");
@@ -91,7 +77,7 @@ int main(int argc, char *argv[])
         starts.push_back(shown);
         handOvers.push_back(opened);
     }
-    std::fprintf(stderr, "launch to first paint: median %.1f ms of %d (goal < 1000 ms)\n", median(starts), kRuns);
-    std::fprintf(stderr, "second launch to new tab: median %.1f ms of %d (goal < 300 ms)\n", median(handOvers), kRuns);
+    std::fprintf(stderr, "launch to first paint: median %.1f ms of %d (goal < 1000 ms)\n", bench::median(starts), kRuns);
+    std::fprintf(stderr, "second launch to new tab: median %.1f ms of %d (goal < 300 ms)\n", bench::median(handOvers), kRuns);
     return 0;
 }

@@ -380,6 +380,13 @@ void Canvas::setViewport(QRect rect)
         if (_zoomMode != FreeZoom)
             invalidatePageCache();
     }
+    // Pages scrolled out of view are not rendered for this view any more; they are asked for again when they
+    // show. Without this a fast scroll queues renders of every page passed ahead of the pages in view.
+    _renderer->dropPendingRequests([this](const RenderRequest &request) {
+        const RenderOptions &o = request.options;
+        return !o.isPageThumb && !o.isGridThumb && !o.isPrintThumb && !o.isFullscreenThumb &&
+               !_pageGeometries.value(request.page).intersects(_viewport);
+    });
     if (_readMode != Continuous)
         return;
     const QRect line(rect.x(), rect.y() + int(0.4 * rect.height()), rect.width(), 2);

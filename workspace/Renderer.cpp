@@ -78,9 +78,11 @@ quint64 Renderer::requestPage(int page, QSize imageSize, RenderOptions options)
 {
     if (!_document || _document->status() != Engineer::Ready)
         return 0;
-    for (const RenderRequest &request : qAsConst(_requestsInFlight)) {
-        if (sameRequest(request, page, imageSize, options))
-            return request.requestId;
+    for (const QList<RenderRequest> *list : {&_requestsInFlight, &_pendingRequests}) {
+        for (const RenderRequest &request : *list) {
+            if (sameRequest(request, page, imageSize, options))
+                return request.requestId;
+        }
     }
     RenderRequest request;
     request.requestId = _nextRequestId++;
@@ -104,9 +106,18 @@ void Renderer::cancelRequests(const QList<quint64> &requestIds)
     _worker->skipRequests(requestIds);
 }
 
+int Renderer::dropPendingRequests(const std::function<bool(const RenderRequest &)> &unwanted)
+{
+    const qsizetype before = _pendingRequests.size();
+    _pendingRequests.removeIf(unwanted);
+    return int(before - _pendingRequests.size());
+}
+
 void Renderer::handleNextRequest()
 {
-    if (_pendingRequests.isEmpty())
+    // One request at a time goes to the worker; the others wait here, where a view can still withdraw those
+    // it no longer needs (pages scrolled away) before they are rendered.
+    if (_pendingRequests.isEmpty() || !_requestsInFlight.isEmpty())
         return;
     const RenderRequest request = _pendingRequests.takeFirst();
     _requestsInFlight.append(request);

@@ -1,9 +1,11 @@
 #pragma once
-// Numbers the page render requests of one canvas and hands them to a RenderWorker, on a render thread of
-// its own in the threaded mode. A request equal to one still in flight (same page, size, render flags and
-// requester) shares that request's id and its one image. Every request gets one answer from the worker;
-// answers to requests made before a change of document are dropped, so no image of an earlier document
-// reaches a requester.
+// Numbers the page render requests of one canvas and hands them to a RenderWorker one at a time, on a
+// render thread of its own in the threaded mode. A request equal to one still waiting or in flight (same
+// page, size, render flags and requester) shares that request's id and its one image. Every request that is
+// not withdrawn gets one answer from the worker; answers to requests made before a change of document are
+// dropped, so no image of an earlier document reaches a requester.
+
+#include <functional>
 
 #include <QImage>
 #include <QList>
@@ -39,12 +41,16 @@ public:
     Engineer *document() const { return _document.data(); }
     void setDocument(Engineer *document);
 
-    // The request's id, or 0 when no ready document is bound.
+    // The request's id, or 0 when no ready document is bound. An equal request still waiting or in flight
+    // gives that request's id.
     quint64 requestPage(int page, QSize imageSize, RenderOptions options);
     // Withdraws requests (ids requestPage gave): their answers are dropped, and those the worker has not
     // started yet are not rendered. For requesters that go away (a thumbnail grid closing with pictures
     // pending). An id is shared by equal requests of one requester kind, so all of them are withdrawn.
     void cancelRequests(const QList<quint64> &requestIds);
+    // Withdraws the waiting requests (not the one the worker has) for which `unwanted` is true; they get no
+    // answer. The number withdrawn.
+    int dropPendingRequests(const std::function<bool(const RenderRequest &)> &unwanted);
 
 signals:
     void documentChanged(Engineer *document);

@@ -1,5 +1,8 @@
 #include "Workbench.h"
 
+#include <QDateTime>
+#include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -107,6 +110,9 @@ Workbench::Workbench(QWidget *parent) : QWidget(parent), _mainWindow(dynamic_cas
     _holderStack->setCurrentIndex(0);
     _layout->addWidget(_toolbar);
     _layout->addWidget(_holderStack, 1);
+    _docHolder->canvas()->viewport()->installEventFilter(this);
+    // Each document bound to the canvas gets its own first-paint line.
+    connect(_docHolder->canvas(), &Canvas::documentInitialization, this, [this] { _firstPaintSeen = false; });
 }
 
 Workbench::~Workbench()
@@ -159,4 +165,17 @@ bool Workbench::openCancelled() const
 Engineer *Workbench::engineer() const
 {
     return _toolbar->getEngineer();
+}
+
+bool Workbench::eventFilter(QObject *watched, QEvent *event)
+{
+    // A paint with an image in the cache draws that image.
+    Engineer *document = engineer();
+    if (!_firstPaintSeen && event->type() == QEvent::Paint && document &&
+        !_docHolder->canvas()->cachedPages().isEmpty()) {
+        _firstPaintSeen = true;
+        qInfo().noquote() << "first page painted at" << QDateTime::currentMSecsSinceEpoch() << "ms:"
+                          << document->getCurOpenFile();
+    }
+    return QWidget::eventFilter(watched, event);
 }

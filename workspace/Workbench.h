@@ -115,10 +115,16 @@ public:
     using ErrorReport = std::function<void(ErrorHandler::DocumentError error)>;
     static void setErrorReport(ErrorReport report);
 
+protected:
+    // Notes on the debug log when the canvas first paints a page image of the document (the start-up
+    // benchmark reads the line "first page painted at <ms since the epoch>").
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Toolbar *_toolbar = nullptr;
     QVBoxLayout *_layout = nullptr;
     MainWindow *_mainWindow = nullptr;
     DocumentHolderWidget *_docHolder = nullptr;
     QStackedWidget *_holderStack = nullptr;
+    bool _firstPaintSeen = false;
 };
