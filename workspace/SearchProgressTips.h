@@ -20,6 +20,7 @@ public:
 
     // The window to centre over (the main window calls this with itself while it is built).
     void setMainWnd(const QWidget *window);
+    const QWidget *mainWnd() const { return _mainWindow.data(); }
     // Centres the tip over the main window, when one is set, and shows it (not modal).
     void showSearchTips();
     int progress() const;

@@ -8,6 +8,7 @@
 #include "AttachmentBar.h"
 #include "BookmarkBar.h"
 #include "ContBar.h"
+#include "SearchBar.h"
 #include "ThumbnailBar.h"
 #include "SidebarCont.h"
 #include "SkinStates.h"
@@ -108,7 +109,7 @@ void Sidebar::searchContext(const QString &text)
         return;
     diplayCont(Search);
     m_btnSearch->setChecked(true);
-    // The search panel runs the search from here once it exists (its searchContext with the text).
+    m_panels->getSearchBar()->searchContext(text);
 }
 
 void Sidebar::updateNavUnchecked()

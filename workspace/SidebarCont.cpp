@@ -6,6 +6,7 @@
 #include "AttachmentBar.h"
 #include "BookmarkBar.h"
 #include "ContBar.h"
+#include "SearchBar.h"
 #include "ThumbnailBar.h"
 
 SidebarCont::SidebarCont(QWidget *parent) : QWidget(parent)
@@ -21,7 +22,7 @@ SidebarCont::SidebarCont(QWidget *parent) : QWidget(parent)
     m_bookmarkBar = new BookmarkBar(this);
     m_commentBar = new CommentBar(this);
     m_thumbnailBar = new ThumbnailBar(this);
-    m_searchBar = new PlaceholderBar(QStringLiteral("SearchBar"), this);
+    m_searchBar = new SearchBar(this);
 
     m_stack = new QStackedWidget(this);
     for (ContBar *bar : std::initializer_list<ContBar *>{m_bookmarkBar, m_thumbnailBar, m_commentBar, m_searchBar,

@@ -13,6 +13,7 @@ class CommentBar;
 class ContBar;
 class ThumbnailBar;
 class QStackedWidget;
+class SearchBar;
 class QVBoxLayout;
 
 class SidebarCont : public QWidget
@@ -30,7 +31,7 @@ public:
     BookmarkBar *getBookmarkBar() const { return m_bookmarkBar; }
     CommentBar *getCommentBar() const { return m_commentBar; }
     ThumbnailBar *getThumbnailBar() const { return m_thumbnailBar; }
-    ContBar *getSearchBar() const { return m_searchBar; }
+    SearchBar *getSearchBar() const { return m_searchBar; }
     // The panel shown now (the stack's current page).
     int currentBar() const;
 
@@ -42,7 +43,7 @@ private:
     BookmarkBar *m_bookmarkBar = nullptr;
     CommentBar *m_commentBar = nullptr;
     ThumbnailBar *m_thumbnailBar = nullptr;
-    ContBar *m_searchBar = nullptr;
+    SearchBar *m_searchBar = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QStackedWidget *m_stack = nullptr;
     QPointer<const Sidebar> m_sidebar;

@@ -17,6 +17,7 @@
 #include "Engineer.h"
 #include "ContBar.h"
 #include "Sidebar.h"
+#include "SearchBar.h"
 #include "SidebarCont.h"
 #include "SvgButton.h"
 
@@ -89,7 +90,7 @@ TEST(SidebarTest, NewTabShowsBookmarksWithTheButtonsInOrder)
     // The stack holds the panels in id order.
     auto *stack = tab.panels->findChild<QStackedWidget *>();
     const QList<ContBar *> inIdOrder{tab.panels->getBookmarkBar(), tab.panels->getThumbnailBar(),
-                                     tab.panels->getCommentBar(), tab.panels->getSearchBar(),
+                                     tab.panels->getCommentBar(), static_cast<ContBar *>(tab.panels->getSearchBar()),
                                      tab.panels->getAttachmentBar()};
     for (int id = 0; id < inIdOrder.size(); ++id)
         EXPECT_EQ(stack->widget(id), inIdOrder[id]) << id;
@@ -166,7 +167,8 @@ TEST(SidebarTest, NoPanelIdAndTheCommentPanelLeaveTheButtonsAlone)
 
 TEST(SidebarTest, UpdateAllLoadsThumbnailsBookmarksAttachmentsInOrder)
 {
-    // Each panel's model shows when it is filled; the search panel is still a placeholder that says so.
+    // Each panel's model shows when it is filled; the search panel loads nothing of its own (it searches on
+    // request).
     SideColumns tab;
     auto engine = std::make_shared<FakeEngine>();
     engine->config.outline = {{"A", 0, {}}};
@@ -190,9 +192,6 @@ TEST(SidebarTest, UpdateAllLoadsThumbnailsBookmarksAttachmentsInOrder)
                      &recording, [&] { record("AttachmentBar"); });
     QObject::connect(tab.panels->getCommentBar()->model(), &QAbstractItemModel::rowsInserted,
                      &recording, [&] { record("CommentBar"); });
-    auto *search = qobject_cast<PlaceholderBar *>(tab.panels->getSearchBar());
-    if (search)
-        QObject::connect(search, &PlaceholderBar::loaded, &recording, [&] { record("SearchBar"); });
     tab.sidebar->updateAll();
     EXPECT_EQ(loads, QStringList({"ThumbnailBar", "BookmarkBar", "AttachmentBar"}));
     EXPECT_EQ(tab.panels->getThumbnailBar()->view()->count(), 3);

@@ -35,6 +35,7 @@
 #include "PrintHandler.h"
 #include "PrinterDlg.h"
 #include "PrinterSource.h"
+#include "SearchProgressTips.h"
 #include "ProfileService.h"
 #include "Startup.h"
 #include "StatusBar.h"
@@ -126,6 +127,7 @@ TEST_F(MainWindowTest, StartsWithTheHomeTabAndTheProductTitle)
     EXPECT_EQ(window->stackedWidget()->currentWidget(), window->startup());
     EXPECT_EQ(window->windowTitle(), "Marvane OFD");
     EXPECT_EQ(window->startup()->mainWnd(), window.get());
+    EXPECT_EQ(SearchProgressTips::getInstance()->mainWnd(), window.get());  // the tip centres over it
 }
 
 TEST_F(MainWindowTest, CommandOpenFileOpensEachFileOnce)

@@ -1,0 +1,263 @@
+// The search panel driven as a user drives it: Return and the search button, the table of hits, moving the
+// canvas, the clear button, the progress tip, the option boxes, and a panel destroyed mid-search.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+
+#include "Canvas.h"
+#include "FakeEngine.h"
+#include "GuiTestSupport.h"
+#include "PageNavigation.h"
+#include "PromptViews.h"
+#include "QtPrinters.h"
+#include "SearchBar.h"
+#include "SearchHighlightingDelegate.h"
+#include "SearchProgressTips.h"
+#include "Sidebar.h"
+#include "SidebarCont.h"
+#include "SvgButton.h"
+#include "TextSearchResultsModel.h"
+
+using marvane::test::FakeEngine;
+using marvane::test::openFakeDocument;
+
+namespace {
+
+class SearchBarTest : public testing::Test {
+protected:
+    // An OFD document whose pages read the given texts (one run each, as an OFD text object may hold a
+    // whole line), shown in a canvas the panel searches.
+    void open(const std::vector<std::string> &pages)
+    {
+        engine = std::make_shared<FakeEngine>();
+        engine->config.pageCount = int(pages.size());
+        engine->config.pageTexts = pages;
+        document = openFakeDocument(engine, QStringLiteral("ofd"));
+        ASSERT_NE(document, nullptr);
+        canvas.resize(400, 600);
+        canvas.setDocument(document.get());
+        bar.setCanvas(&canvas);
+        bar.resize(200, 600);
+        bar.show();
+    }
+    // Types the text into the search edit and presses Return.
+    void typeAndReturn(const QString &text)
+    {
+        bar.searchEdit()->clear();
+        QTest::keyClicks(bar.searchEdit(), text);
+        QTest::keyClick(bar.searchEdit(), Qt::Key_Return);
+    }
+    bool waitForEnd() { return QTest::qWaitFor([this] { return !bar.isSearching(); }, 30000); }
+    int rows() const { return bar.resultsModel()->rowCount(); }
+    QVariant cell(int row, int column) const
+    {
+        return bar.resultsModel()->data(bar.resultsModel()->index(row, column));
+    }
+    int currentPage() const { return canvas.pageNavigation()->currentPage(); }
+
+    std::shared_ptr<FakeEngine> engine;
+    std::shared_ptr<Engineer> document;
+    Canvas canvas;
+    SearchBar bar;
+};
+
+std::vector<std::string> wordPages(int count)
+{
+    std::vector<std::string> pages;
+    for (int i = 0; i < count; ++i)
+        pages.push_back("word " + std::to_string(i));
+    return pages;
+}
+
+}  // namespace
+
+TEST_F(SearchBarTest, ReturnStartsASearchAndReturnDuringItChangesNothing)
+{
+    open(wordPages(300));
+    typeAndReturn("word");
+    ASSERT_TRUE(bar.isSearching());  // its end arrives through the event loop, which has not run yet
+    EXPECT_TRUE(SearchProgressTips::getInstance()->isVisible());
+    typeAndReturn("other");
+    EXPECT_EQ(bar.highlightingDelegate()->substring(), "word");
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(rows(), 300);
+    EXPECT_FALSE(SearchProgressTips::getInstance()->isVisible());
+
+    // The search button starts the next one.
+    bar.searchEdit()->setText("word 123");
+    QTest::mouseClick(bar.searchButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(bar.highlightingDelegate()->substring(), "word 123");
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(cell(0, 0), QVariant(124));
+    EXPECT_EQ(cell(0, 1), QVariant("word 123"));
+}
+
+TEST_F(SearchBarTest, NothingHappensWithoutTextOrDocument)
+{
+    open(wordPages(3));
+    for (const QString &text : {QString(), QStringLiteral("   ")}) {
+        typeAndReturn(text);
+        EXPECT_FALSE(bar.isSearching()) << text.toStdString();
+    }
+    document->close();
+    typeAndReturn("word");
+    EXPECT_FALSE(bar.isSearching());
+    EXPECT_FALSE(SearchProgressTips::getInstance()->isVisible());
+}
+
+// Hits are sorted by page then run, the page shown one-based; with a start page the search wraps around.
+TEST_F(SearchBarTest, TableListsHitsByPageAndWrapsFromTheStartPage)
+{
+    open({"alpha", "beta", "alpha", "", "alpha beta alpha"});
+    bar.setStartPage(4);  // one-based: the search starts on page index 3
+    typeAndReturn("alpha");
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_EQ(rows(), 3);
+    EXPECT_EQ(cell(0, 0), QVariant(1));
+    EXPECT_EQ(cell(1, 0), QVariant(3));
+    EXPECT_EQ(cell(2, 0), QVariant(5));
+    EXPECT_EQ(bar.resultsModel()->headerData(2, Qt::Vertical), QVariant(3));
+}
+
+TEST_F(SearchBarTest, RowsAndNextPreviousMoveTheCanvas)
+{
+    open(wordPages(5));
+    typeAndReturn("word");
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_EQ(rows(), 5);
+    PromptTableView *view = bar.resultsView();
+
+    const QRect third = view->visualRect(bar.resultsModel()->index(2, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, third.center());
+    EXPECT_EQ(currentPage(), 2);
+
+    view->selectRow(4);
+    QTest::mouseClick(bar.nextButton(), Qt::LeftButton);  // past the last row: back to the first
+    EXPECT_EQ(view->currentRow(), 0);
+    EXPECT_EQ(currentPage(), 0);
+    QTest::mouseClick(bar.previousButton(), Qt::LeftButton);  // before the first: the last
+    EXPECT_EQ(view->currentRow(), 4);
+    EXPECT_EQ(currentPage(), 4);
+    QTest::mouseClick(bar.previousButton(), Qt::LeftButton);
+    EXPECT_EQ(currentPage(), 3);
+}
+
+TEST_F(SearchBarTest, ClearButtonEmptiesEditAndTable)
+{
+    open(wordPages(4));
+    typeAndReturn("word");
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_EQ(rows(), 4);
+    auto *clearButton = bar.searchEdit()->findChild<QToolButton *>();
+    ASSERT_NE(clearButton, nullptr);
+    QTest::mouseClick(clearButton, Qt::LeftButton, {}, clearButton->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == 0; }, 2000));
+    EXPECT_TRUE(bar.searchEdit()->text().isEmpty());
+}
+
+TEST_F(SearchBarTest, CaseAndWholeWordBoxes)
+{
+    open({"abc", "ABC", "abcdef", "x abc-y"});
+    const struct {
+        bool matchCase;
+        bool wholeWords;
+        QList<int> pages;
+    } cases[] = {
+        {false, false, {1, 2, 3, 4}},
+        {true, false, {2}},
+        {false, true, {1, 2, 4}},
+        {true, true, {2}},
+    };
+    for (const auto &c : cases) {
+        bar.caseBox()->setChecked(c.matchCase);
+        bar.wholeWordBox()->setChecked(c.wholeWords);
+        typeAndReturn("ABC");
+        ASSERT_TRUE(waitForEnd());
+        QList<int> pages;
+        for (int r = 0; r < rows(); ++r)
+            pages.append(cell(r, 0).toInt());
+        EXPECT_EQ(pages, c.pages) << "case " << c.matchCase << ", whole words " << c.wholeWords;
+    }
+    EXPECT_FALSE(bar.replaceRow()->isEnabled());
+}
+
+// A document without pages: the worker refuses; the panel stops its thread and hides the tip, and the next
+// search runs.
+TEST_F(SearchBarTest, RefusedSearchLeavesThePanelReady)
+{
+    open({});
+    typeAndReturn("word");
+    EXPECT_FALSE(bar.isSearching());
+    EXPECT_FALSE(SearchProgressTips::getInstance()->isVisible());
+
+    auto other = std::make_shared<FakeEngine>();
+    other->config.pageCount = 2;
+    other->config.pageTexts = {"word", "word"};
+    const std::shared_ptr<Engineer> second = openFakeDocument(other);
+    canvas.setDocument(second.get());
+    typeAndReturn("word");
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(rows(), 2);
+}
+
+// Batches of a stopped search that are still on their way never reach the table.
+TEST_F(SearchBarTest, StoppedSearchSendsNoLateRows)
+{
+    open(wordPages(1000));
+    typeAndReturn("word");
+    QThread::msleep(30);  // let batches pile up, undelivered
+    bar.cancel();
+    bar.clear();
+    QTest::qWait(100);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(bar.isSearching());
+}
+
+// Destroying the panel mid-search stops and joins the search (meant for AddressSanitizer too).
+TEST(SearchBarLifetimeTest, PanelDestroyedMidSearch)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 1000;
+    engine->config.pageTexts = wordPages(1000);
+    const std::shared_ptr<Engineer> document = openFakeDocument(engine);
+    ASSERT_NE(document, nullptr);
+    Canvas canvas;
+    canvas.setDocument(document.get());
+    auto *bar = new SearchBar();
+    bar->setCanvas(&canvas);
+    bar->searchContext("word");
+    ASSERT_TRUE(bar->isSearching());
+    QThread::msleep(10);
+    delete bar;
+    QTest::qWait(50);  // batches still queued for the deleted table go with it
+    EXPECT_EQ(document.use_count(), 1);
+}
+
+// The toolbar's search entry goes through the button column to this panel and runs the search.
+TEST(SearchBarColumnTest, SearchEntryOfTheButtonColumnSearches)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 3;
+    engine->config.pageTexts = {"合同", "x", "合同"};
+    const std::shared_ptr<Engineer> document = openFakeDocument(engine);
+    ASSERT_NE(document, nullptr);
+    QWidget host;
+    auto *panels = new SidebarCont(&host);
+    auto *sidebar = new Sidebar(panels, &host);
+    Canvas canvas;
+    canvas.setDocument(document.get());
+    sidebar->setCanvas(&canvas);
+    host.show();
+    sidebar->searchContext(QStringLiteral("合同"));
+    SearchBar *bar = panels->getSearchBar();
+    EXPECT_EQ(bar->searchEdit()->text(), QStringLiteral("合同"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isSearching(); }, 10000));
+    EXPECT_EQ(bar->resultsModel()->rowCount(), 2);
+}
+
