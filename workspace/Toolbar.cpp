@@ -13,6 +13,7 @@
 #include "PageNavigation.h"
 #include "PrintEntry.h"
 #include "ReadToolCont.h"
+#include "SearchBar.h"
 #include "ShadowMenu.h"
 #include "Sidebar.h"
 #include "StatusBar.h"
@@ -290,16 +291,19 @@ bool Toolbar::open(const QString &path, const Operation &operation)
 
 void Toolbar::closeDocument()
 {
-    // Stop here every worker that uses the document before it closes (the render worker stops through the
-    // canvas).
-    // The canvas lets go first: its render worker finishes a render in progress before the engine closes.
-    if (m_canvas && m_engineer && m_canvas->document() == m_engineer.get())
+    if (!m_engineer)
+        return;
+    // Every worker that reads the document stops before the engine closes. The tab's search panel waits for
+    // the block of pages it is reading and joins its thread (a search left running would read on until its
+    // block ends, with pages of a closing document).
+    if (SearchBar *search = searchPanel())
+        search->cancel();
+    // The canvas lets go next: its render worker finishes a render in progress before the engine closes.
+    if (m_canvas && m_canvas->document() == m_engineer.get())
         m_canvas->setDocument(nullptr);
-    if (m_engineer) {
-        disconnect(m_engineer.get(), nullptr, this, nullptr);
-        m_engineer->close();
-        m_engineer.reset();
-    }
+    disconnect(m_engineer.get(), nullptr, this, nullptr);
+    m_engineer->close();
+    m_engineer.reset();
 }
 
 void Toolbar::connectEngineObject()

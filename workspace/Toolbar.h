@@ -20,6 +20,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+class SearchBar;
 class Sidebar;
 class StatusBar;
 class SvgButton;
@@ -50,7 +51,8 @@ public:
 
     // True when the last open or generate call failed because the user cancelled the password prompt.
     bool openCancelled() const { return m_openCancelled; }
-    // Unbinds the canvas, then closes and drops the document (the tab calls it before it goes).
+    // Stops the tab's search, unbinds the canvas, then closes and drops the document (the tab calls it before
+    // it goes).
     void closeDocument();
 
     ToolContainer *getToolContainer(const TbInfo &id) const;
@@ -120,6 +122,7 @@ private:
     void showHomeTab();
     void showHolder(int holder);
     Sidebar *sideColumn() const;
+    SearchBar *searchPanel() const;
 
     std::shared_ptr<Engineer> m_engineer;
     Workbench *m_workbench = nullptr;

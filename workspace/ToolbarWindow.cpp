@@ -3,6 +3,8 @@
 #include "Toolbar.h"
 
 #include "MainWindow.h"
+#include "SearchBar.h"
+#include "SidebarCont.h"
 #include "Sidebar.h"
 #include "StatusBar.h"
 #include "TabBus.h"
@@ -51,6 +53,12 @@ Sidebar *Toolbar::sideColumn() const
     // No holder while the workbench is being taken down.
     DocumentHolderWidget *holder = m_workbench ? m_workbench->docHolder() : nullptr;
     return holder ? holder->sidebar() : nullptr;
+}
+
+SearchBar *Toolbar::searchPanel() const
+{
+    DocumentHolderWidget *holder = m_workbench ? m_workbench->docHolder() : nullptr;
+    return holder ? holder->sidebarCont()->getSearchBar() : nullptr;
 }
 
 void Toolbar::startSlide()

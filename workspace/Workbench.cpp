@@ -171,7 +171,7 @@ bool Workbench::eventFilter(QObject *watched, QEvent *event)
 {
     // A paint with an image in the cache draws that image.
     Engineer *document = engineer();
-    if (!_firstPaintSeen && event->type() == QEvent::Paint && document &&
+    if (!_firstPaintSeen && event->type() == QEvent::Paint && document && _docHolder &&
         !_docHolder->canvas()->cachedPages().isEmpty()) {
         _firstPaintSeen = true;
         qInfo().noquote() << "first page painted at" << QDateTime::currentMSecsSinceEpoch() << "ms:"

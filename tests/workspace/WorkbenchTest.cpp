@@ -1,11 +1,13 @@
 // A document tab's workbench: its holders, the open flow over the real engines (the error report, the
-// password prompt and a cancelled prompt), and the order in which it lets go of a document.
+// password prompt and a cancelled prompt), and the order in which it lets go of a document (its search and
+// renders stop first).
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +17,9 @@
 #include "GuiTestSupport.h"
 #include "MsgBox.h"
 #include "QtPrinters.h"
+#include "SearchBar.h"
+#include "SearchProgressTips.h"
+#include "SidebarCont.h"
 #include "StampTipsFactory.h"
 #include "TestSupport.h"
 #include "Toolbar.h"
@@ -218,6 +223,59 @@ TEST_F(WorkbenchOpenTest, AWorkbenchDestroyedDuringASlowRenderWaitsForItAndDrops
     EXPECT_EQ(engine->handlersDeleted, 1);
     EXPECT_EQ(engine->overlaps, 0) << "the close waited for the running render";
     EXPECT_EQ(engine->renders, 1) << "requests behind the running render were answered without rendering";
+}
+
+// A tab lets go of its document in two ways: another file opened in it, or the tab closed. Either way the
+// tab's search stops (its thread joined, the tip hidden) before the engine closes.
+TEST_F(WorkbenchOpenTest, ASearchStopsBeforeItsDocumentClosesOnANewOpenOrATabClose)
+{
+    constexpr int kPages = 20000;
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = kPages;
+    for (int page = 0; page < kPages; ++page)
+        engine->config.pageTexts.push_back("word " + std::to_string(page));
+    auto other = std::make_shared<FakeEngine>();
+
+    for (const bool closeTab : {false, true}) {
+        SCOPED_TRACE(closeTab ? "tab closed" : "another file opened");
+        const int textRequestsBefore = engine->textPageRequests;
+        const int closesBefore = engine->closes;
+        Workbench::setHandlerFactory(engine->factory());
+        auto workbench = std::make_unique<Workbench>(nullptr);
+        ASSERT_TRUE(workbench->openDocument(engine->documentPath()));
+        QPointer<SearchBar> search = workbench->docHolder()->sidebarCont()->getSearchBar();
+        ASSERT_FALSE(search.isNull());
+
+        // What the panel and the tip look like at the moment the document starts to close.
+        QStringList steps;
+        bool searchingAtClose = true;
+        bool tipShownAtClose = true;
+        int textRequestsAtClose = -1;
+        QObject::connect(search, &SearchBar::searchEnded, [&steps] { steps << "search ended"; });
+        QObject::connect(workbench->engineer(), &Engineer::closing, [&] {
+            steps << "document closing";
+            searchingAtClose = search && search->isSearching();
+            tipShownAtClose = SearchProgressTips::getInstance()->isVisible();
+            textRequestsAtClose = engine->textPageRequests;
+        });
+
+        search->searchContext(QStringLiteral("word"));
+        ASSERT_TRUE(search->isSearching());
+        if (closeTab) {
+            workbench.reset();
+        } else {
+            Workbench::setHandlerFactory(other->factory());
+            ASSERT_TRUE(workbench->openDocument(other->documentPath()));
+        }
+
+        EXPECT_EQ(steps, QStringList({"search ended", "document closing"}));
+        EXPECT_FALSE(searchingAtClose);
+        EXPECT_FALSE(tipShownAtClose);
+        EXPECT_LT(textRequestsAtClose - textRequestsBefore, kPages / 5) << "the search stopped early";
+        EXPECT_EQ(engine->textPageRequests, textRequestsAtClose) << "no page text read once the close began";
+        EXPECT_EQ(engine->closes, closesBefore + 1);
+        EXPECT_EQ(engine->overlaps, 0);
+    }
 }
 
 TEST(WorkbenchErrorBoxTest, AFailedOpenShowsTheDocumentErrorBoxWhileTheCallRuns)
