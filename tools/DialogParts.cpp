@@ -3,6 +3,7 @@
 #include "SvgButton.h"
 #include "SvgRadioBox.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -90,6 +91,33 @@ SvgRadioBox *navButton(QWidget *navPanel, const QString &text, const char *objec
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(kNavButtonStyle);
     return button;
+}
+
+NavButtons buildNavButtons(QWidget *navPanel, const QList<NavEntry> &entries)
+{
+    NavButtons nav;
+    auto *layout = new QVBoxLayout(navPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    nav.group = new QButtonGroup(navPanel);
+    nav.group->setExclusive(true);
+    for (const NavEntry &entry : entries) {
+        SvgRadioBox *button = navButton(navPanel, entry.text, entry.objectName);
+        nav.group->addButton(button);
+        layout->addWidget(button);
+        nav.buttons << button;
+    }
+    if (!nav.buttons.isEmpty())
+        nav.buttons.first()->setChecked(true);
+    layout->addStretch();
+    return nav;
+}
+
+void addEmptyPages(QStackedWidget *stack, int count)
+{
+    for (int i = 0; i < count; ++i)
+        stack->addWidget(new QWidget(stack));
+    stack->setCurrentIndex(0);
 }
 
 }  // namespace tools

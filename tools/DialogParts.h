@@ -1,8 +1,10 @@
 #pragma once
 // Pieces the document dialogs share besides the title row: the look of the navigation buttons on the left
 // of the dialogs with several pages, and the 90 x 32 caption buttons.
+#include <QList>
 #include <QString>
 
+class QButtonGroup;
 class QHBoxLayout;
 class QStackedWidget;
 class QVBoxLayout;
@@ -31,5 +33,20 @@ PagedLayout buildPagedLayout(QWidget *client, QVBoxLayout *clientLayout);
 
 // A 120 x 40 checkable navigation button with the centred text.
 SvgRadioBox *navButton(QWidget *navPanel, const QString &text, const char *objectName);
+
+// The navigation panel's content: one navigation button per entry, top to bottom above a stretch, in one
+// exclusive group (owned by the panel) with the first button checked.
+struct NavEntry {
+    QString text;
+    const char *objectName;
+};
+struct NavButtons {
+    QButtonGroup *group = nullptr;
+    QList<SvgRadioBox *> buttons;  // in the entries' order
+};
+NavButtons buildNavButtons(QWidget *navPanel, const QList<NavEntry> &entries);
+
+// Gives the stack `count` empty pages, each filled by its dialog, and shows the first.
+void addEmptyPages(QStackedWidget *stack, int count);
 
 }  // namespace tools

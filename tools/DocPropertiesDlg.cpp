@@ -85,28 +85,17 @@ void DocPropertiesDlg::setupContent()
 
 void DocPropertiesDlg::initNavBar()
 {
-    auto *layout = new QVBoxLayout(navPanel_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    navGroup_ = new QButtonGroup(this);
-    navGroup_->setExclusive(true);
-    discriptButton_ = tools::navButton(navPanel_, "说明", "navDiscript");
-    safedButton_ = tools::navButton(navPanel_, "安全", "navSafed");
-    for (SvgRadioBox *button : {discriptButton_, safedButton_}) {
-        navGroup_->addButton(button);
-        layout->addWidget(button);
-    }
-    discriptButton_->setChecked(true);
-    layout->addStretch();
+    const tools::NavButtons nav = tools::buildNavButtons(navPanel_, {{"说明", "navDiscript"}, {"安全", "navSafed"}});
+    navGroup_ = nav.group;
+    discriptButton_ = nav.buttons[0];
+    safedButton_ = nav.buttons[1];
     connect(discriptButton_, &QPushButton::clicked, this, &DocPropertiesDlg::onSwitchDiscript);
     connect(safedButton_, &QPushButton::clicked, this, &DocPropertiesDlg::onSwitchSafed);
 }
 
 void DocPropertiesDlg::initContent()
 {
-    for (int i = 0; i < 3; ++i)
-        stack_->addWidget(new QWidget(stack_));
-    stack_->setCurrentIndex(0);
+    tools::addEmptyPages(stack_, 3);
     initDiscriptCont();
     initSafedCont();
     initElementDataCont();

@@ -50,24 +50,15 @@ void PreferencesDlg::setupContent()
 
 void PreferencesDlg::initNavBar()
 {
-    auto *layout = new QVBoxLayout(navPanel_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    navGroup_ = new QButtonGroup(this);
-    navGroup_->setExclusive(true);
-    normalButton_ = tools::navButton(navPanel_, "常规设置", "navNormal");
-    normalButton_->setChecked(true);
-    navGroup_->addButton(normalButton_);
-    layout->addWidget(normalButton_);
-    layout->addStretch();
+    const tools::NavButtons nav = tools::buildNavButtons(navPanel_, {{"常规设置", "navNormal"}});
+    navGroup_ = nav.group;
+    normalButton_ = nav.buttons[0];
     connect(normalButton_, &QPushButton::clicked, this, &PreferencesDlg::onSwitchNormal);
 }
 
 void PreferencesDlg::initContent()
 {
-    for (int i = 0; i < 3; ++i)
-        stack_->addWidget(new QWidget(stack_));
-    stack_->setCurrentIndex(0);
+    tools::addEmptyPages(stack_, 3);
     initNormalCont();
 }
 
