@@ -1,47 +1,154 @@
 #include "UserCenterDlg.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Comm.h"
+#include "LoginObserver.h"
+#include "SvgLabel.h"
 #include "UserFaceButton.h"
 #include "UserManager.h"
 
 namespace {
-constexpr int kAvatarRadius = 30;
+
+const char *const kHeaderBackground = ":/Skin/themes/account/card_header_bg.svg";
+
+UserCenterDlg::ObserverOf &observerOf()
+{
+    static UserCenterDlg::ObserverOf lookup;
+    return lookup;
 }
 
-UserCenterDlg::UserCenterDlg(QWidget *parent) : UserCard(parent), m_avatar(new QLabel), m_name(new QLabel)
+bool loggedIn()
 {
-    m_avatar->setAlignment(Qt::AlignCenter);
-    m_name->setAlignment(Qt::AlignCenter);
-    m_name->setStyleSheet(QStringLiteral("font-family: Microsoft YaHei; font-size: 14px; color: #333333;"));
+    return UserManager::GetInstance()->GetLoginStatus() == 1;
+}
+
+}  // namespace
+
+UserCenterDlg::UserCenterDlg(QWidget *parent) : UserCard(parent)
+{
+    m_rootWidget->setStyleSheet(QStringLiteral("#rootWidget { background-color: #FFFFFF}"));
+    m_clientWidget->setStyleSheet(QStringLiteral("#clientWidget { background-color: #FFFFFF; }"));
+    m_clientLayout->setContentsMargins(0, 0, 0, 0);
+    m_clientLayout->setSpacing(0);
+
+    m_header = new QWidget(m_clientWidget);
+    m_header->setObjectName(QStringLiteral("cardHeader"));
+    m_header->setAttribute(Qt::WA_StyledBackground);
+    m_header->setFixedHeight(201);
+    m_header->setStyleSheet(QStringLiteral("#cardHeader { border-image: url(%1); }").arg(kHeaderBackground));
+    auto *headerLayout = new QVBoxLayout(m_header);
+    headerLayout->setContentsMargins(10, 10, 10, 10);
+    headerLayout->setSpacing(0);
+
+    m_avatar = new SvgLabel(UserFaceButton::defaultAvatarPath(), m_header);
+    m_avatar->setFixedSize(48, 48);
+    m_avatar->setAutoScaleEnabled(true);
+    // The nickname comes from the web service: shown as text, never as markup.
+    m_name = new QLabel(m_header);
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setStyleSheet(QStringLiteral("font-family: Microsoft YaHei;font-size: 16px; color: #333333;"));
+    m_btnCopy = new QPushButton(QStringLiteral("复制"), m_header);
+    m_btnCopy->setFixedSize(35, 20);
+    m_btnCopy->setCursor(Qt::PointingHandCursor);
+    m_btnCopy->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: #FFFFFF; color: #666666; border: 1px solid #666666; border-radius: 10px; "
+        "font-family: 'Microsoft YaHei'; font-size: 12px; padding: 0px; outline: none; }"
+        "QPushButton:hover, QPushButton:pressed { background-color: #F3EEEE; }"));
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addSpacing(40);
+    row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    row->addSpacing(10);
+    row->addWidget(m_name, 0, Qt::AlignVCenter);
+    row->addSpacing(10);
+    row->addWidget(m_btnCopy, 0, Qt::AlignVCenter);
+    row->addStretch();
+    headerLayout->addSpacing(10);
+    headerLayout->addLayout(row);
+    headerLayout->addSpacing(20);
+    headerLayout->addStretch();
+
+    // The button spans the card inside its shadow margin (the card's 300 pixels include that margin).
+    m_btnLogout = new QPushButton(QStringLiteral("退出"), m_clientWidget);
+    m_btnLogout->setFixedHeight(40);
+    m_btnLogout->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_btnLogout->setCursor(Qt::PointingHandCursor);
+    m_btnLogout->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: #F7F7F7; color: #666666; border: none; font-weight: bold; font-size: 14px; "
+        "font-family: 'Microsoft YaHei'; padding: 8px; }"
+        "QPushButton:hover, QPushButton:pressed { background-color: #E7E6E6; }"));
+
+    m_clientLayout->addWidget(m_header);
     m_clientLayout->addStretch();
-    m_clientLayout->addWidget(m_avatar);
-    m_clientLayout->addWidget(m_name);
-    m_clientLayout->addStretch();
+    m_clientLayout->addWidget(m_btnLogout);
+
+    connect(m_btnCopy, &QPushButton::clicked, this, &UserCenterDlg::onBtnCopyUID);
+    connect(m_btnLogout, &QPushButton::clicked, this, &UserCenterDlg::onBtnLogout);
+    showLoggedOut();
 }
 
 UserCenterDlg::~UserCenterDlg() = default;
 
+void UserCenterDlg::setObserverOf(ObserverOf lookup)
+{
+    observerOf() = std::move(lookup);
+}
+
 void UserCenterDlg::setMainWindow(MainWindow *window)
 {
     m_mainWindow = window;
+    m_observer = window && observerOf() ? observerOf()(window) : nullptr;
 }
 
 void UserCenterDlg::showDlg()
 {
-    UserManager *users = UserManager::GetInstance();
-    const QString facePath = QString::fromStdWString(users->getFacePath());
-    QPixmap face = facePath.isEmpty() ? QPixmap() : Comm::loadImage(facePath);
-    if (face.isNull()) {
-        const QSize side(2 * kAvatarRadius, 2 * kAvatarRadius);
-        face = Comm::renderSvgToPixmap(UserFaceButton::defaultAvatarPath(), side);
-    }
-    m_avatar->setPixmap(Comm::generatePixmap(face, kAvatarRadius));
-    const QString name = QString::fromStdWString(users->GetCurLoginUserInfo()->nickname);
-    m_name->setText(name.isEmpty() ? QStringLiteral("User") : name);
+    updateUserInfo();
     show();
+}
+
+void UserCenterDlg::updateUserInfo()
+{
+    // The card always shows the default avatar, also when the title bar shows the user's own picture.
+    m_avatar->setSvgFilePath(UserFaceButton::defaultAvatarPath());
+    if (!loggedIn()) {
+        showLoggedOut();
+        return;
+    }
+    const QString name = QString::fromStdWString(UserManager::GetInstance()->GetCurLoginUserInfo()->nickname);
+    m_name->setText(name.isEmpty() ? QStringLiteral("User") : name);
+}
+
+void UserCenterDlg::showLoggedOut()
+{
+    m_avatar->setSvgFilePath(UserFaceButton::defaultAvatarPath());
+    m_name->setText(QStringLiteral("Unknow"));
+}
+
+void UserCenterDlg::onBtnCopyUID()
+{
+    if (!loggedIn())
+        return;
+    const QString onlyId = QString::fromStdWString(UserManager::GetInstance()->GetCurLoginUserInfo()->onlyId);
+    if (!onlyId.isEmpty())
+        QGuiApplication::clipboard()->setText(onlyId, QClipboard::Clipboard);
+}
+
+void UserCenterDlg::onBtnLogout()
+{
+    if (!loggedIn())
+        return;
+    hide();
+    showLoggedOut();
+    UserManager::GetInstance()->LoginOut();
+    if (m_observer)
+        m_observer->updateLoginStatus(false);
 }
 
 QString UserCenterDlg::shownName() const
@@ -49,7 +156,8 @@ QString UserCenterDlg::shownName() const
     return m_name->text();
 }
 
-void registerUserCard()
+void registerUserCard(UserCenterDlg::ObserverOf observerOf)
 {
+    UserCenterDlg::setObserverOf(std::move(observerOf));
     setUserCardServices({[] { return new UserCenterDlg; }, [] { return UserManager::GetInstance()->GetLoginStatus(); }});
 }

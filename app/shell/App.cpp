@@ -175,8 +175,9 @@ void App::initialize()
     ThemesStyle::getInstance()->loadThemesStyles();
     startup::mark("style sheets");
     initUserCentre();
-    // The avatar button's card comes from the account area; installed before the title bar is built.
-    registerUserCard();
+    // The avatar button's card comes from the account area; installed before the title bar is built. The
+    // card tells the main window of a logout through the window's login hooks.
+    registerUserCard([](MainWindow *window) -> LoginObserver * { return window; });
     installDocumentHooks();
     startup::mark("user centre and hooks");
 
