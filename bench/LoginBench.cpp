@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     qInstallMessageHandler(bench::quietDebug);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
-    WebServiceStandIn service;
+    marvane::test::WebServiceStandIn service;
     business::AccountSettings settings = business::AccountSettings::defaults();
     settings.webServiceUrl = service.baseUrl();
     business::AccountSettings::set(settings);
