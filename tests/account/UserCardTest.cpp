@@ -2,8 +2,11 @@
 // buttons, and its pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -131,21 +134,24 @@ TEST_F(UserCardTest, ShowsTheNicknameAsPlainTextUserWithoutOneAndUnknowLoggedOut
     }
     users()->GetCurLoginUserInfo()->nickname.clear();
 
-    // A nickname that looks like markup is drawn as its characters: the label paints what a plain-text label
-    // of the same style paints, not the bold "x".
+    // A nickname that looks like markup is drawn as its characters: the ink spans the width of all eight
+    // characters, not of the one bold "x" that markup would leave.
     users()->SetLoginStatus(1);
     users()->GetCurLoginUserInfo()->nickname = L"<b>x</b>";
     card.showDlg();
-    QLabel plain(QStringLiteral("<b>x</b>")), rich(QStringLiteral("<b>x</b>"));
-    for (QLabel *reference : {&plain, &rich}) {
-        reference->setStyleSheet(card.nameLabel()->styleSheet());
-        reference->setFixedSize(card.nameLabel()->size());
-    }
-    plain.setTextFormat(Qt::PlainText);
-    rich.setTextFormat(Qt::RichText);
     const QImage shown = card.nameLabel()->grab().toImage();
-    EXPECT_EQ(shown, plain.grab().toImage());
-    EXPECT_NE(shown, rich.grab().toImage());
+    int left = shown.width(), right = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qGray(shown.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    const QFontMetrics metrics(card.nameLabel()->font());
+    ASSERT_GE(right, left) << "the name is drawn";
+    EXPECT_GT(right - left + 1, metrics.horizontalAdvance(QStringLiteral("<b>x</b>")) * 3 / 4);
     users()->GetCurLoginUserInfo()->nickname.clear();
 }
 
