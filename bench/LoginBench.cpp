@@ -1,6 +1,6 @@
 // The web login dialog's start: from building the dialog to its page's loadFinished, against the web service
-// stand-in on the loopback, offscreen. The first dialog of a process starts the web engine; the second finds
-// it running. Prints both (goal: the second under half the first).
+// stand-in on the loopback, offscreen. The first dialog of a process loads the web engine module (found beside
+// this program) and starts the engine; the second finds it running. Prints both (goal: the second under half the first).
 //
 //   build/test/bin/login_bench [runs]      (runs: later dialogs after the first, default 5; median printed)
 #include <algorithm>
@@ -12,12 +12,12 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QWebEngineView>
 
 #include "AccountSettings.h"
 #include "BenchSupport.h"
 #include "KitFonts.h"
 #include "MarvaneResources.h"
+#include "WebPageView.h"
 #include "WebLoginDlg.h"
 #include "WebServiceStandIn.h"
 
@@ -29,7 +29,11 @@ double openOnce()
     QElapsedTimer clock;
     clock.start();
     WebLoginDlg dialog;
-    QSignalSpy loaded(dialog.webView(), &QWebEngineView::loadFinished);
+    if (!dialog.webView()) {
+        std::fprintf(stderr, "no web view: the web engine module did not load\n");
+        return -1;
+    }
+    QSignalSpy loaded(dialog.webView()->widget(), SIGNAL(loadFinished(bool)));
     if (!loaded.wait(30000))
         return -1;
     const double ms = clock.nsecsElapsed() / 1e6;
@@ -51,7 +55,6 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qunsetenv("XDG_DATA_HOME");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     initMarvaneResources();
     installKitFontSubstitutions();
