@@ -45,7 +45,7 @@ void Toolbar::showHomeTab()
 void Toolbar::showHolder(int holder)
 {
     if (m_workbench)
-        m_workbench->setCurHolderWidget(holder);
+        m_workbench->setCurHolderWidget(Workbench::HolderWidget(holder));
 }
 
 Sidebar *Toolbar::sideColumn() const

@@ -146,10 +146,11 @@ bool Workbench::generateImageDocument(const QString &path, const QString &imageP
     return _toolbar->generateImageDocument(path, imagePath);
 }
 
-void Workbench::setCurHolderWidget(int holder)
+void Workbench::setCurHolderWidget(const Workbench::HolderWidget &kind)
 {
-    if (holder >= 0 && holder < _holderStack->count())
-        _holderStack->setCurrentIndex(holder);
+    if (kind < 0 || kind >= _holderStack->count())
+        return;
+    _holderStack->setCurrentIndex(kind);
 }
 
 int Workbench::curHolderWidget() const

@@ -102,8 +102,11 @@ public:
     MainWindow *mWnd() const { return _mainWindow; }
     DocumentHolderWidget *docHolder() const { return _docHolder; }
     Toolbar *toolbar() const { return _toolbar; }
-    // Shows a holder of the stack: 0 the document view, 1 the page grid (once there is one).
-    void setCurHolderWidget(int holder);
+    // The holders of the stack; the value is the holder's index.
+    enum HolderWidget : int { DocumentView = 0, PageGrid = 1 };
+    // Shows a holder of the stack. The page grid refreshes each time it is chosen (filled for the canvas's
+    // document, laid out); choosing the document view leaves the grid alone.
+    void setCurHolderWidget(const Workbench::HolderWidget &kind);
     int curHolderWidget() const;
     // The tab's document; null until a call above succeeded.
     Engineer *engineer() const;
