@@ -14,6 +14,7 @@
 #include "StampTipsFactory.h"
 #include "StatusBar.h"
 #include "MainWindow.h"
+#include "PageThumbGridHolderWidget.h"
 #include "Toolbar.h"
 
 namespace {
@@ -106,8 +107,12 @@ Workbench::Workbench(QWidget *parent) : QWidget(parent), _mainWindow(dynamic_cas
     _holderStack = new QStackedWidget(this);
     _docHolder = new DocumentHolderWidget(_mainWindow, this);
     _toolbar = new Toolbar(_docHolder->canvas(), this);
+    _toolbar->setCanvas(_docHolder->canvas());
+    // The grid takes the canvas from the tool bar, so it comes after it.
+    _gridHolder = new PageThumbGridHolderWidget(_mainWindow, this);
     _holderStack->addWidget(_docHolder);
-    _holderStack->setCurrentIndex(0);
+    _holderStack->addWidget(_gridHolder);
+    _holderStack->setCurrentIndex(DocumentView);
     _layout->addWidget(_toolbar);
     _layout->addWidget(_holderStack, 1);
     _docHolder->canvas()->viewport()->installEventFilter(this);
@@ -128,6 +133,7 @@ Workbench::~Workbench()
     QStackedWidget *stack = _holderStack;
     _holderStack = nullptr;
     _docHolder = nullptr;
+    _gridHolder = nullptr;
     delete stack;
 }
 
@@ -151,6 +157,8 @@ void Workbench::setCurHolderWidget(const Workbench::HolderWidget &kind)
     if (kind < 0 || kind >= _holderStack->count())
         return;
     _holderStack->setCurrentIndex(kind);
+    if (kind == PageGrid)
+        _gridHolder->updateGrid();
 }
 
 int Workbench::curHolderWidget() const

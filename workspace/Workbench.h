@@ -1,6 +1,7 @@
 #pragma once
 // The page of one document tab: the document's tool bar above a stack of holders, each showing the
-// document one way. So far there is one holder, the document view with the page canvas.
+// document one way: the document view with the page canvas (index 0) and the page grid (index 1). Both live
+// as long as the tab, so switching never rebuilds the canvas or loses its document.
 //
 // Opening: openDocument and the two generate calls make a new Engineer, load or create the file through it
 // and, when that succeeds, bind it to the canvas. A failure shows the "Document Error" box while the load
@@ -17,6 +18,7 @@
 
 class Canvas;
 class MainWindow;
+class PageThumbGridHolderWidget;
 class QStackedWidget;
 class QVBoxLayout;
 class Sidebar;
@@ -101,6 +103,7 @@ public:
 
     MainWindow *mWnd() const { return _mainWindow; }
     DocumentHolderWidget *docHolder() const { return _docHolder; }
+    PageThumbGridHolderWidget *gridHolder() const { return _gridHolder; }
     Toolbar *toolbar() const { return _toolbar; }
     // The holders of the stack; the value is the holder's index.
     enum HolderWidget : int { DocumentView = 0, PageGrid = 1 };
@@ -128,6 +131,7 @@ private:
     QVBoxLayout *_layout = nullptr;
     MainWindow *_mainWindow = nullptr;
     DocumentHolderWidget *_docHolder = nullptr;
+    PageThumbGridHolderWidget *_gridHolder = nullptr;
     QStackedWidget *_holderStack = nullptr;
     bool _firstPaintSeen = false;
 };

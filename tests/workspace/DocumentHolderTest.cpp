@@ -1,5 +1,6 @@
-// A document tab as the main window builds it: the tab of a real multi-page OFD looked at in a grab, and
-// closing tabs while their workers run (a page render, pending thumbnail requests).
+// A document tab as the main window builds it: the tab of a real multi-page OFD looked at in a grab, the
+// choice of holder, and closing tabs while their workers run (a page render, pending thumbnail and grid
+// requests).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,8 @@
 
 #include "Canvas.h"
 #include "FakeEngine.h"
+#include "PageThumbGridHolderWidget.h"
+#include "PageThumbGridListView.h"
 #include "Sidebar.h"
 #include "SidebarCont.h"
 #include "StatusBar.h"
@@ -78,8 +81,42 @@ TEST(DocumentHolderTest, ATabOfAMultiPageOfdShowsToolbarSideColumnsPageAndStatus
     EXPECT_GT(page.dark, 10);
 }
 
-// Tabs closed while their document is busy: a slow page render runs and more pages and thumbnails wait for
-// the render thread. Each close waits for the running render, drops the rest and only then closes the
+// The page grid is refreshed each time it is chosen and left alone when the document view is.
+TEST(DocumentHolderTest, ChoosingThePageGridRefreshesItEachTimeAndTheDocumentViewNever)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 5;
+    Workbench::setHandlerFactory(engine->factory());
+    Workbench workbench(nullptr);
+    workbench.resize(1000, 700);
+    workbench.show();
+    ASSERT_TRUE(workbench.openDocument(engine->documentPath()));
+    Workbench::setHandlerFactory({});
+    PageThumbGridHolderWidget *grid = workbench.gridHolder();
+    ASSERT_NE(grid, nullptr);
+    ThumbnailModel *entries = grid->listView()->model();
+
+    workbench.setCurHolderWidget(Workbench::DocumentView);
+    EXPECT_EQ(workbench.curHolderWidget(), 0);
+    EXPECT_EQ(entries->rowCount(), 0) << "the document view leaves the grid unfilled";
+
+    workbench.setCurHolderWidget(Workbench::PageGrid);
+    EXPECT_EQ(workbench.curHolderWidget(), 1);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(entries->rowCount(), 5);
+    entries->clear();  // the grid out of step with the document: only a refresh fills it again
+    workbench.setCurHolderWidget(Workbench::PageGrid);
+    EXPECT_EQ(entries->rowCount(), 5) << "the second choice refreshed the grid too";
+
+    entries->clear();
+    workbench.setCurHolderWidget(Workbench::DocumentView);
+    EXPECT_EQ(workbench.curHolderWidget(), 0);
+    EXPECT_EQ(entries->rowCount(), 0) << "choosing the document view never touches the grid";
+    EXPECT_EQ(workbench.docHolder()->canvas()->document(), workbench.engineer()) << "the document stays";
+}
+
+// Tabs closed while their document is busy: a slow page render runs and more pages, panel thumbnails and
+// grid pictures wait for the render thread. Each close waits for the running render, drops the rest and only then closes the
 // document (the sanitizer runs of this test look for use after free and races).
 TEST(DocumentHolderTest, ClosingTabsWhileTheirWorkersRunWaitsAndClosesEachDocumentOnce)
 {
@@ -96,6 +133,8 @@ TEST(DocumentHolderTest, ClosingTabsWhileTheirWorkersRunWaitsAndClosesEachDocume
         tab->show();
         ASSERT_TRUE(tab->openDocument(engine->documentPath()));
         tab->docHolder()->sidebar()->diplayCont(Sidebar::Thumbnail);  // the panel asks for its pictures
+        if (i == 2)
+            tab->setCurHolderWidget(Workbench::PageGrid);  // the grid asks for its pictures
         engines.push_back(engine);
         tabs.push_back(std::move(tab));
     }
@@ -103,6 +142,7 @@ TEST(DocumentHolderTest, ClosingTabsWhileTheirWorkersRunWaitsAndClosesEachDocume
     // Pages and thumbnails are asked for when painted.
     for (const auto &engine : engines)
         ASSERT_TRUE(QTest::qWaitFor([&] { return engine->rendersStarted() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tabs[2]->gridHolder()->pendingRequests().isEmpty(); }, 10000));
 
     // Close in another order than opened; the first render of each is still running.
     for (int i : {1, 2, 0}) {

@@ -129,14 +129,19 @@ TEST(DocumentTabTest, SearchBoxAndTabButtons)
     EXPECT_EQ(panels->currentBar(), Sidebar::Search);
     EXPECT_TRUE(tab.workbench.docHolder()->sidebar()->searchButton()->isChecked());
 
-    // Tab buttons: rows 0, 2, 4 over the document view; the page row asks for the page grid, which is not
-    // there yet, so the document view stays.
-    const std::pair<int, int> clicks[] = {
-        {Toolbar::Conversion, 2}, {Toolbar::Page, 3}, {Toolbar::Protection, 4}, {Toolbar::Reading, 0}};
-    for (const auto &[button, row] : clicks) {
-        QTest::mouseClick(tab.toolbar()->tabButton(button), Qt::LeftButton);
-        EXPECT_EQ(tab.toolbar()->rowStack()->currentIndex(), row);
-        EXPECT_EQ(tab.workbench.curHolderWidget(), 0);
+    // Tab buttons: rows 0, 2, 4 over the document view; the page row over the page grid.
+    struct Click {
+        int button, row, holder;
+    };
+    const Click clicks[] = {{Toolbar::Conversion, 2, Workbench::DocumentView},
+                            {Toolbar::Page, 3, Workbench::PageGrid},
+                            {Toolbar::Protection, 4, Workbench::DocumentView},
+                            {Toolbar::Page, 3, Workbench::PageGrid},
+                            {Toolbar::Reading, 0, Workbench::DocumentView}};
+    for (const Click &click : clicks) {
+        QTest::mouseClick(tab.toolbar()->tabButton(click.button), Qt::LeftButton);
+        EXPECT_EQ(tab.toolbar()->rowStack()->currentIndex(), click.row);
+        EXPECT_EQ(tab.workbench.curHolderWidget(), click.holder);
     }
 }
 
