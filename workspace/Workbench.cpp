@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "Canvas.h"
+#include "CanvasMenuAct.h"
+#include "ConvFloatingToolBar.h"
 #include "FloatingBarPlacement.h"
 #include "Sidebar.h"
 #include "SidebarCont.h"
@@ -72,6 +74,12 @@ DocumentHolderWidget::DocumentHolderWidget(MainWindow *mainWindow, QWidget *pare
             Qt::DirectConnection);
     connect(_canvas, &Canvas::updateFloatThirdpartyToolPosition, this,
             &DocumentHolderWidget::onUpdateFloatThirdpartyToolPosition, Qt::DirectConnection);
+
+    // The conversion button floats over the canvas's top right; the canvas places it at each resize.
+    _floatingBar = new ConvFloatingToolBar(_canvas);
+    // A right click on a canvas with an opened document brings the canvas menu; without one, nothing.
+    connect(_canvas, &Canvas::updateContextMenu, this,
+            [this](const QPoint &globalPos) { CanvasMenuAct::popupAt(_canvas, this, globalPos); });
 }
 
 void DocumentHolderWidget::onDocumentInitialization(Engineer *document)
@@ -88,7 +96,7 @@ void DocumentHolderWidget::onUpdatePageThumb(int pageNo, const QImage &image)
 
 void DocumentHolderWidget::onUpdateFloatThirdpartyToolPosition()
 {
-    floatingbar::place(_floatingBar, _canvas, false);
+    floatingbar::place(_floatingBar, _canvas, ConvFloatingToolBar::_isCurrentlyClosed);
 }
 
 void Workbench::setHandlerFactory(Engineer::HandlerFactory factory)

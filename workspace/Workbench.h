@@ -65,6 +65,7 @@ public:
     // The seal status bar above the canvas, hidden until a seal check reports. The program installs its maker
     // (StampTipsFactory.h); without one this is an empty hidden placeholder, so the layout is the same.
     QWidget *stampTips() const { return _stampTips; }
+    QWidget *floatingBar() const { return _floatingBar; }
 
 public slots:
     // The side panels reload for the canvas's new document.

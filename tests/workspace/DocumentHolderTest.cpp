@@ -79,6 +79,12 @@ TEST(DocumentHolderTest, ATabOfAMultiPageOfdShowsToolbarSideColumnsPageAndStatus
     const Ink page = inkIn(shot, areaIn(canvas, &workbench));
     EXPECT_GT(page.white, 1000);
     EXPECT_GT(page.dark, 10);
+    // The floating conversion button sits over the canvas's top right, 51 pixels in from its edge.
+    QWidget *bar = holder->floatingBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->parentWidget(), canvas);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->pos(), QPoint(canvas->width() - bar->width() - 51, 0));
 }
 
 // The page grid is refreshed each time it is chosen and left alone when the document view is.
