@@ -3,6 +3,7 @@
 #include "AppRegisterInfo.h"
 #include "DialogTitleRow.h"
 #include "ProfileService.h"
+#include "SiteSetting.h"
 #include "SvgButton.h"
 #include "SvgLabel.h"
 
@@ -29,22 +30,6 @@ bool openUrl(const QUrl &url)
     if (urlOpener())
         return urlOpener()(url);
     return QDesktopServices::openUrl(url);
-}
-
-// The product site without a trailing slash, or empty when the setting is not an https address.
-QString productSite()
-{
-    const QString site = ProfileService::getInstance()
-                             ->getValue(profiles::kGroupAppParam, AboutDlg::kProductSiteKey)
-                             .toString()
-                             .trimmed();
-    const QUrl url(site, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != "https" || url.host().isEmpty())
-        return QString();
-    QString text = url.toString();
-    while (text.endsWith('/'))
-        text.chop(1);
-    return text;
 }
 
 }  // namespace
@@ -123,7 +108,7 @@ void AboutDlg::setupContent()
     description->setWordWrap(true);
     description->setStyleSheet(kTextStyle);
 
-    const QString site = productSite();
+    const QString site = httpsSiteSetting(kProductSiteKey);
     auto anchor = [](const QString &href, const QString &caption) {
         return QString("<a href='%1'>%2</a>").arg(href.toHtmlEscaped(), caption);
     };

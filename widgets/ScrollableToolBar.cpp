@@ -25,6 +25,8 @@ ScrollableToolBar::ScrollableToolBar(QWidget *parent)
     setWidgetResizable(true);
     setWidget(m_content);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A strip only scrolls sideways; its scroll bars would otherwise show in a grab of the strip.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     for (SvgButton *button : {m_leftButton, m_rightButton}) {

@@ -18,111 +18,106 @@
 #include "Toolbar.h"
 #include "ZoomScaleInfo.h"
 
+namespace {
+
+// One line of a control group: margins 0, spacing 0.
+QHBoxLayout *plainLine()
+{
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    return line;
+}
+
+// Adds the controls to the line with the given spacing between each two.
+void addSpaced(QHBoxLayout *line, std::initializer_list<QWidget *> controls, int spacing)
+{
+    bool first = true;
+    for (QWidget *control : controls) {
+        if (!first)
+            line->addSpacing(spacing);
+        first = false;
+        line->addWidget(control);
+    }
+}
+
+}  // namespace
+
 ReadToolCont::ReadToolCont(QWidget *parent) : ToolContainer(parent)
 {
-    const SkinStates print = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_print"));
-    const SkinStates word = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_pdf2word"));
-    const SkinStates image = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_pdf2image"));
-    const SkinStates rotate = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_rotate"));
-    const SkinStates shot = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_shotcut"));
-    const SkinStates background = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_background"));
-    const SkinStates slide = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_slide"));
-    m_btnPrint = largeButton(print.normal, print.hover, print.pressed, print.disabled, {45, 54},
-                             QStringLiteral("打印"));
-    m_btnPdf2Word = largeButton(word.normal, word.hover, word.pressed, word.disabled, {76, 54},
-                                QStringLiteral("PDF转Word"));
-    m_btnPdf2Image = largeButton(image.normal, image.hover, image.pressed, image.disabled, {70, 54},
-                                 QStringLiteral("PDF转图片"));
-    m_btnRotate = largeButton(rotate.normal, rotate.hover, rotate.pressed, rotate.disabled, {60, 54},
-                              QStringLiteral("旋转文档"));
-    m_btnScreenshot = largeButton(shot.normal, shot.hover, shot.pressed, shot.disabled, {45, 54},
-                                  QStringLiteral("截图"));
-    m_btnBackground = largeButton(background.normal, background.hover, background.pressed, background.disabled,
-                                  {60, 54}, QStringLiteral("背景"));
-    m_btnSlide = largeButton(slide.normal, slide.hover, slide.pressed, slide.disabled, {60, 54},
-                             QStringLiteral("幻灯片"));
+    m_btnPrint = makeToolButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_print")), {45, 54},
+                                QStringLiteral("打印"));
+    m_btnPdf2Word = makeToolButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_pdf2word")),
+                                   {76, 54}, QStringLiteral("PDF转Word"));
+    m_btnPdf2Image = makeToolButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_pdf2image")),
+                                    {70, 54}, QStringLiteral("PDF转图片"));
+    m_btnRotate = makeToolButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_rotate")), {60, 54},
+                                 QStringLiteral("旋转文档"));
+    m_btnScreenshot = makeToolButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_shotcut")),
+                                     {45, 54}, QStringLiteral("截图"));
+    m_btnBackground = makeToolButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_background")),
+                                     {60, 54}, QStringLiteral("背景"));
+    m_btnSlide = makeToolButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_slide")), {60, 54},
+                                QStringLiteral("幻灯片"));
 
-    m_toolBar->addWidget(m_btnPrint);
-    m_toolBar->addWidget(m_btnPdf2Word);
-    m_toolBar->addWidget(m_btnPdf2Image);
+    appendToBar(m_btnPrint);
+    appendToBar(m_btnPdf2Word);
+    appendToBar(m_btnPdf2Image);
     addSplitLine();
     initPageDisplayView();
     addSplitLine();
     initPageSingleDoubleView();
     addSplitLine();
-    m_toolBar->addWidget(m_btnScreenshot);
-    m_toolBar->addWidget(m_btnBackground);
-    m_toolBar->addWidget(m_btnSlide);
-    m_toolBar->scrollableLayout()->addStretch();
+    appendToBar(m_btnScreenshot);
+    appendToBar(m_btnBackground);
+    appendToBar(m_btnSlide);
+    packToTheLeft();
 
     updateUiStatus(false);
     connectUiCtrls();
 }
 
-SvgButton *ReadToolCont::largeButton(const QString &normal, const QString &hover, const QString &pressed,
-                                     const QString &disabled, QSize size, const QString &text)
+SvgButton *ReadToolCont::smallButton(const SkinStates &skin, const QString &tooltip)
 {
-    auto *button = new SvgButton(normal, hover, pressed, disabled, this);
-    button->setFixedSize(size);
-    button->setText(text);
-    button->setToolTip(text);
-    button->setTextOffset(0, 32);
-    button->setTextAlignment(Qt::AlignHCenter);
-    button->setStyleSheet(largeButtonStyle());
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
+    return makeSkinnedButton<SvgButton>(skin, {16, 16}, tooltip, this);
 }
 
-SvgButton *ReadToolCont::smallButton(const QString &normal, const QString &hover, const QString &pressed,
-                                     const QString &disabled, const QString &tooltip)
+SvgRadioButton *ReadToolCont::pageModeRadio(const SkinStates &skin, const QString &text, const QString &tooltip)
 {
-    auto *button = new SvgButton(normal, hover, pressed, disabled, this);
-    button->setFixedSize(16, 16);
-    button->setToolTip(tooltip);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-SvgRadioButton *ReadToolCont::pageModeRadio(const QString &normal, const QString &hover, const QString &pressed,
-                                            const QString &disabled, const QString &text, const QString &tooltip)
-{
-    auto *radio = new SvgRadioButton(normal, hover, pressed, disabled, this);
-    radio->setCheckable(true);
-    radio->setFixedSize(51, 20);
+    auto *radio = makeSkinnedButton<SvgRadioButton>(skin, {51, 20}, tooltip, this);
     radio->setText(text);
-    radio->setToolTip(tooltip);
     radio->setTextOffset(20, 0);
     radio->setTextAlignment(Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignVCenter);
     radio->setStyleSheet(largeButtonStyle());
-    radio->setCursor(Qt::PointingHandCursor);
     return radio;
+}
+
+QVBoxLayout *ReadToolCont::addTwoLineGroup(int width, const QString &style, int leading, QHBoxLayout *&outer)
+{
+    auto *group = new QWidget;
+    group->setFixedWidth(width);
+    group->setStyleSheet(style);
+    appendToBar(group);
+    outer = new QHBoxLayout(group);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addSpacing(leading);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(9);
+    outer->addLayout(lines);
+    return lines;
 }
 
 void ReadToolCont::initPageDisplayView()
 {
-    auto *group = new QWidget;
-    group->setFixedWidth(219);
-    group->setStyleSheet(QStringLiteral("border: none; background: #FFFFFF;"));
-    m_toolBar->addWidget(group);
-    auto *outer = new QHBoxLayout(group);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addSpacing(13);
-    auto *rows = new QVBoxLayout;
-    rows->setSpacing(9);
-    outer->addLayout(rows);
+    QHBoxLayout *outer = nullptr;
+    QVBoxLayout *lines =
+        addTwoLineGroup(219, QStringLiteral("border: none; background: #FFFFFF;"), 13, outer);
     outer->addSpacing(13);
     outer->addWidget(m_btnRotate);
 
-    const SkinStates in = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_zoomin"));
-    const SkinStates out = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_zoomout"));
-    const SkinStates ratio = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_scaleratio"));
-    const SkinStates actual = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_actualsize"));
-    const SkinStates width = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_fitwidth"));
-    const SkinStates height = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_fitheight"));
-    const SkinStates left = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_counterclockwise90"));
-    const SkinStates right = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_clockwise90"));
-    m_btnZoomIn = smallButton(in.normal, in.hover, in.pressed, in.disabled, QStringLiteral("比例放大"));
+    m_btnZoomIn = smallButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_zoomin")),
+                              QStringLiteral("比例放大"));
     m_zoomEntry = new EditZoomSelector(this);
     m_zoomEntry->setFixedSize(61, 18);
     m_zoomEntry->setCursor(Qt::PointingHandCursor);
@@ -131,96 +126,63 @@ void ReadToolCont::initPageDisplayView()
         " border-radius: 0px; border: 1px solid #DDDDDD;}"
         "QMenu {background-color: white; color: black; border: 1px solid #ccc;}"
         "QMenu::item {padding: 5px 20px;} QMenu::item:selected {background-color: #e0e0e0;}"));
-    m_btnScaleRatio = smallButton(ratio.normal, ratio.hover, ratio.pressed, ratio.disabled, QString());
-    m_btnScaleRatio->setFixedSize(18, 18);
-    m_btnZoomOut = smallButton(out.normal, out.hover, out.pressed, out.disabled, QStringLiteral("比例缩小"));
-    m_btnActualSize = smallButton(actual.normal, actual.hover, actual.pressed, actual.disabled,
+    m_btnScaleRatio = makeSkinnedButton<SvgButton>(
+        skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_scaleratio")), {18, 18}, QString(), this);
+    m_btnZoomOut = smallButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_zoomout")),
+                               QStringLiteral("比例缩小"));
+    m_btnActualSize = smallButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_actualsize")),
                                   QStringLiteral("实际大小"));
-    m_btnFitWidth = smallButton(width.normal, width.hover, width.pressed, width.disabled, QStringLiteral("适合宽度"));
-    m_btnFitPage = smallButton(height.normal, height.hover, height.pressed, height.disabled,
+    m_btnFitWidth = smallButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_fitwidth")),
+                                QStringLiteral("适合宽度"));
+    m_btnFitPage = smallButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_fitheight")),
                                QStringLiteral("适合页面"));
-    m_btnRotateLeft = smallButton(left.normal, left.hover, left.pressed, left.disabled,
+    m_btnRotateLeft = smallButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_counterclockwise90")),
                                   QStringLiteral("逆时针旋转90度"));
-    m_btnRotateRight = smallButton(right.normal, right.hover, right.pressed, right.disabled,
+    m_btnRotateRight = smallButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_clockwise90")),
                                    QStringLiteral("顺时针旋转90度"));
 
-    auto *first = new QHBoxLayout;
-    first->setContentsMargins(0, 0, 0, 0);
-    first->setSpacing(0);
+    QHBoxLayout *first = plainLine();
     first->addWidget(m_btnZoomIn);
     first->addSpacing(9);
     first->addWidget(m_zoomEntry);
     first->addWidget(m_btnScaleRatio);
     first->addSpacing(9);
     first->addWidget(m_btnZoomOut);
-    auto *second = new QHBoxLayout;
-    second->setContentsMargins(0, 0, 0, 0);
-    second->setSpacing(0);
-    bool firstItem = true;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_btnActualSize, m_btnFitWidth, m_btnFitPage,
-                                                       m_btnRotateLeft, m_btnRotateRight}) {
-        if (!firstItem)
-            second->addSpacing(9);
-        firstItem = false;
-        second->addWidget(w);
-    }
-    rows->addLayout(first);
-    rows->addLayout(second);
+    QHBoxLayout *second = plainLine();
+    addSpaced(second, {m_btnActualSize, m_btnFitWidth, m_btnFitPage, m_btnRotateLeft, m_btnRotateRight}, 9);
+    lines->addLayout(first);
+    lines->addLayout(second);
 }
 
 void ReadToolCont::initPageSingleDoubleView()
 {
-    auto *group = new QWidget;
-    group->setFixedWidth(245);
-    group->setStyleSheet(QStringLiteral("border: none"));
-    m_toolBar->addWidget(group);
-    auto *outer = new QHBoxLayout(group);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addSpacing(3);
-    auto *rows = new QVBoxLayout;
-    rows->setSpacing(9);
-    outer->addLayout(rows);
+    QHBoxLayout *outer = nullptr;
+    QVBoxLayout *lines = addTwoLineGroup(245, QStringLiteral("border: none"), 3, outer);
 
-    const SkinStates prev = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_pageprev"));
-    const SkinStates next = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_pagenext"));
-    const SkinStates single = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_singlepage"));
-    const SkinStates doubled = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_doublepage"));
-    const SkinStates contin = skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_contionu"));
-    m_btnPrevPage = smallButton(prev.normal, prev.hover, prev.pressed, prev.disabled, QStringLiteral("上一页"));
+    m_btnPrevPage = smallButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_pageprev")),
+                                QStringLiteral("上一页"));
     m_pageEntry = new EditPageNumberInput(this);
     m_pageEntry->setFixedSize(108, 18);
     m_pageEntry->setCursor(Qt::PointingHandCursor);
     m_pageEntry->setStyleSheet(QStringLiteral(
         "QLineEdit {background: #FFFFFF;border-radius: 0px 0px 0px 0px;border: 1px solid #DDDDDD;"
         "font-family:Microsoft YaHei;text-align: center;font-size: 12px;color: #999999;}"));
-    m_btnNextPage = smallButton(next.normal, next.hover, next.pressed, next.disabled, QStringLiteral("下一页"));
-    m_btnSinglePage = pageModeRadio(single.normal, single.hover, single.pressed, single.disabled,
+    m_btnNextPage = smallButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_pagenext")),
+                                QStringLiteral("下一页"));
+    m_btnSinglePage = pageModeRadio(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_singlepage")),
                                     QStringLiteral("单页"), QStringLiteral("单页阅读"));
-    m_btnDoublePage = pageModeRadio(doubled.normal, doubled.hover, doubled.pressed, doubled.disabled,
+    m_btnDoublePage = pageModeRadio(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_doublepage")),
                                     QStringLiteral("双页"), QStringLiteral("双页阅读"));
-    m_btnContinuous = pageModeRadio(contin.normal, contin.hover, contin.pressed, contin.disabled,
+    m_btnContinuous = pageModeRadio(skinStates(QStringLiteral(":/Skin/themes/reader/btn_toolbar_contionu")),
                                     QStringLiteral("连续"), QStringLiteral("连续阅读"));
 
-    auto *first = new QHBoxLayout;
-    first->setContentsMargins(0, 0, 0, 0);
-    first->setSpacing(0);
-    first->addWidget(m_btnPrevPage);
-    first->addSpacing(9);
-    first->addWidget(m_pageEntry);
-    first->addSpacing(9);
-    first->addWidget(m_btnNextPage);
+    QHBoxLayout *first = plainLine();
+    addSpaced(first, {m_btnPrevPage, m_pageEntry, m_btnNextPage}, 9);
     first->addSpacing(20);
-    auto *second = new QHBoxLayout;
-    second->setContentsMargins(0, 0, 0, 0);
-    second->setSpacing(0);
-    second->addWidget(m_btnSinglePage);
-    second->addSpacing(11);
-    second->addWidget(m_btnDoublePage);
-    second->addSpacing(11);
-    second->addWidget(m_btnContinuous);
-    rows->addLayout(first);
-    rows->addLayout(second);
+    QHBoxLayout *second = plainLine();
+    addSpaced(second, {m_btnSinglePage, m_btnDoublePage, m_btnContinuous}, 11);
+    lines->addLayout(first);
+    lines->addLayout(second);
 
     m_pageModeGroup = new QButtonGroup(this);
     m_pageModeGroup->setExclusive(true);
@@ -349,12 +311,12 @@ void ReadToolCont::onBtnInsert()
 
 void ReadToolCont::onBtnPdf2Word()
 {
-    FunctionExecutor::getInstance()->executeFunction(ConversionFunction::PdfToWord, QString(), QString());
+    launchTool(ConversionFunction::PdfToWord);
 }
 
 void ReadToolCont::onBtnPdf2Image()
 {
-    FunctionExecutor::getInstance()->executeFunction(ConversionFunction::PdfToImage, QString(), QString());
+    launchTool(ConversionFunction::PdfToImage);
 }
 
 void ReadToolCont::onBtnPageEditer()
@@ -526,7 +488,7 @@ void ReadToolCont::onBtnBackground()
 
 void ReadToolCont::onBtnScreenshot()
 {
-    FunctionExecutor::getInstance()->executeFunction(ConversionFunction::CaptureScreen, QString(), QString());
+    launchTool(ConversionFunction::CaptureScreen);
 }
 
 void ReadToolCont::onBtrScaleRatio()

@@ -9,6 +9,8 @@ class Canvas;
 class EditPageNumberInput;
 class EditZoomSelector;
 class QButtonGroup;
+class QHBoxLayout;
+class QVBoxLayout;
 class StatusBar;
 class SvgButton;
 class SvgRadioButton;
@@ -76,12 +78,10 @@ public slots:
 private:
     Canvas *canvas() const;
     StatusBar *statusBar() const;
-    SvgButton *largeButton(const QString &normal, const QString &hover, const QString &pressed,
-                           const QString &disabled, QSize size, const QString &text);
-    SvgButton *smallButton(const QString &normal, const QString &hover, const QString &pressed,
-                           const QString &disabled, const QString &tooltip);
-    SvgRadioButton *pageModeRadio(const QString &normal, const QString &hover, const QString &pressed,
-                                  const QString &disabled, const QString &text, const QString &tooltip);
+    SvgButton *smallButton(const SkinStates &skin, const QString &tooltip);
+    SvgRadioButton *pageModeRadio(const SkinStates &skin, const QString &text, const QString &tooltip);
+    // A group of controls in two lines on the tool bar; returns the group's line layout.
+    QVBoxLayout *addTwoLineGroup(int width, const QString &style, int leading, QHBoxLayout *&outer);
     void initPageDisplayView();
     void initPageSingleDoubleView();
     void connectUiCtrls();

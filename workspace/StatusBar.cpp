@@ -62,13 +62,9 @@ StatusBar::StatusBar(QWidget *parent, bool full)
     connectControls();
 }
 
-SvgButton *StatusBar::makeButton(const QString &normal, const QString &hover, const QString &pressed,
-                                 const QString &disabled, QSize size, const QString &tooltip)
+SvgButton *StatusBar::makeButton(const SkinStates &skin, QSize size, const QString &tooltip)
 {
-    auto *button = new SvgButton(normal, hover, pressed, disabled, this);
-    button->setFixedSize(size);
-    button->setToolTip(tooltip);
-    button->setCursor(Qt::PointingHandCursor);
+    auto *button = ToolContainer::makeSkinnedButton<SvgButton>(skin, size, tooltip, this);
     button->setStyleSheet(QStringLiteral("QPushButton {    border: none;}"));
     return button;
 }
@@ -94,11 +90,9 @@ void StatusBar::fillLeftArea()
     if (!m_full)
         return;
     // Views back and forth are not kept yet: the area holds its controls hidden and stays empty.
-    const SkinStates prev = skinStates(QStringLiteral(":/Skin/themes/reader/btn_prev_view"));
-    const SkinStates next = skinStates(QStringLiteral(":/Skin/themes/reader/btn_next_view"));
-    m_btnPrevView = makeButton(prev.normal, prev.hover, prev.pressed, prev.disabled, {16, 16},
+    m_btnPrevView = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_prev_view")), {16, 16},
                                QStringLiteral("返回到上一视图"));
-    m_btnNextView = makeButton(next.normal, next.hover, next.pressed, next.disabled, {16, 16},
+    m_btnNextView = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_next_view")), {16, 16},
                                QStringLiteral("翻到下一视图"));
     m_leftSeparator = makeSeparator();
     m_leftLabel = new QLabel(this);
@@ -116,22 +110,18 @@ void StatusBar::fillCentreArea()
 {
     if (!m_full)
         return;
-    const SkinStates home = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_home"));
-    const SkinStates prev = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_prev"));
-    const SkinStates next = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_next"));
-    const SkinStates end = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_end"));
-    m_btnFirstPage = makeButton(home.normal, home.hover, home.pressed, home.disabled, {24, 24},
+    m_btnFirstPage = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_home")), {24, 24},
                                 QStringLiteral("显示首页"));
-    m_btnPrevPage = makeButton(prev.normal, prev.hover, prev.pressed, prev.disabled, {24, 24},
+    m_btnPrevPage = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_prev")), {24, 24},
                                QStringLiteral("上一页"));
     m_pageInput = new EditPageNumberInput(this);
     m_pageInput->setFixedSize(120, 24);
     m_pageInput->setStyleSheet(QStringLiteral(
         "QLineEdit {background: #FFFFFF;border-radius: 0px 0px 0px 0px;border: 1px solid #DDDDDD;"
         "font-family:Microsoft YaHei;font-size: 12px;color: #999999;text-align: center;}"));
-    m_btnNextPage = makeButton(next.normal, next.hover, next.pressed, next.disabled, {24, 24},
+    m_btnNextPage = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_next")), {24, 24},
                                QStringLiteral("下一页"));
-    m_btnLastPage = makeButton(end.normal, end.hover, end.pressed, end.disabled, {24, 24},
+    m_btnLastPage = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_end")), {24, 24},
                                QStringLiteral("显示尾页"));
     auto *layout = static_cast<QHBoxLayout *>(m_centreArea->layout());
     for (QWidget *w : std::initializer_list<QWidget *>{m_btnFirstPage, m_btnPrevPage, m_pageInput, m_btnNextPage,
@@ -144,10 +134,7 @@ void StatusBar::fillCentreArea()
 void StatusBar::fillRightArea()
 {
     auto *layout = static_cast<QHBoxLayout *>(m_rightArea->layout());
-    const SkinStates zoomIn = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_zoomin"));
-    const SkinStates zoomOut = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_zoomout"));
-    const SkinStates arrow = skinStates(QStringLiteral(":/Skin/themes/reader/btn_arrow"));
-    m_btnZoomIn = makeButton(zoomIn.normal, zoomIn.hover, zoomIn.pressed, zoomIn.disabled, {16, 16},
+    m_btnZoomIn = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_zoomin")), {16, 16},
                              QStringLiteral("放大"));
     m_zoomLabel = new EventClickLabel(this);
     m_zoomLabel->setFixedSize(32, 16);
@@ -155,8 +142,8 @@ void StatusBar::fillRightArea()
         "QLabel {    background-color: #FFFFFF;    font-family: 'Microsoft YaHei';    font-size: 12px;    "
         "color: #333333;    text-align: left;    font-style: normal;    text-transform: none;}"));
     m_zoomLabel->setText(QStringLiteral("100%"));
-    m_btnArrow = makeButton(arrow.normal, arrow.hover, arrow.pressed, arrow.disabled, {8, 8}, QString());
-    m_btnZoomOut = makeButton(zoomOut.normal, zoomOut.hover, zoomOut.pressed, zoomOut.disabled, {16, 16},
+    m_btnArrow = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_arrow")), {8, 8}, QString());
+    m_btnZoomOut = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_zoomout")), {16, 16},
                               QStringLiteral("缩小"));
     if (!m_full) {
         layout->addStretch();
@@ -171,36 +158,28 @@ void StatusBar::fillRightArea()
         return;
     }
 
-    const SkinStates actual = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_actualsize"));
-    const SkinStates fitPage = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_fitpageheight"));
-    const SkinStates fitWidth = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_fitwidth"));
-    const SkinStates contin = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_contin"));
-    const SkinStates single = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_singlepage"));
-    const SkinStates doubled = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_doublepage"));
-    const SkinStates full = skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_fullscreen"));
-    m_btnActualSize = makeButton(actual.normal, actual.hover, actual.pressed, actual.disabled, {24, 24},
-                                 QStringLiteral("原始大小"));
-    m_btnFitPage = makeButton(fitPage.normal, fitPage.hover, fitPage.pressed, fitPage.disabled, {24, 24},
-                              QStringLiteral("适合页面"));
-    m_btnFitWidth = makeButton(fitWidth.normal, fitWidth.hover, fitWidth.pressed, fitWidth.disabled, {24, 24},
+    m_btnActualSize = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_actualsize")),
+                                 {24, 24}, QStringLiteral("原始大小"));
+    m_btnFitPage = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_fitpageheight")),
+                              {24, 24}, QStringLiteral("适合页面"));
+    m_btnFitWidth = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_fitwidth")), {24, 24},
                                QStringLiteral("适合宽度"));
     m_separator1 = makeSeparator();
-    auto makeSwitch = [this](const SkinStates &s, const QString &tip) {
-        auto *sw = new SvgRadioButton(s.normal, s.hover, s.pressed, s.disabled, this);
-        sw->setCheckable(true);
-        sw->setFixedSize(16, 16);
-        sw->setToolTip(tip);
-        sw->setCursor(Qt::PointingHandCursor);
+    auto makeSwitch = [this](const SkinStates &skin, const QString &tip) {
+        auto *sw = ToolContainer::makeSkinnedButton<SvgRadioButton>(skin, {16, 16}, tip, this);
         sw->setStyleSheet(QStringLiteral("QPushButton {    border: none;}"));
         return sw;
     };
-    m_btnContinuous = makeSwitch(contin, QStringLiteral("连续阅读"));
-    m_btnSinglePage = makeSwitch(single, QStringLiteral("单页显示"));
-    m_btnDoublePage = makeSwitch(doubled, QStringLiteral("双页显示"));
+    m_btnContinuous = makeSwitch(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_contin")),
+                                 QStringLiteral("连续阅读"));
+    m_btnSinglePage = makeSwitch(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_singlepage")),
+                                 QStringLiteral("单页显示"));
+    m_btnDoublePage = makeSwitch(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_doublepage")),
+                                 QStringLiteral("双页显示"));
     m_separator2 = makeSeparator();
     m_separator3 = makeSeparator();
-    m_btnFullscreen = makeButton(full.normal, full.hover, full.pressed, full.disabled, {16, 16},
-                                 QStringLiteral("全屏显示"));
+    m_btnFullscreen = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_statusbar_fullscreen")),
+                                 {16, 16}, QStringLiteral("全屏显示"));
 
     for (QWidget *w : std::initializer_list<QWidget *>{m_btnActualSize, m_btnFitPage, m_btnFitWidth, m_separator1,
                                                        m_btnContinuous, m_btnSinglePage, m_btnDoublePage,

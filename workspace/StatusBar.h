@@ -13,6 +13,7 @@ class HolderWidget;
 class QButtonGroup;
 class QHBoxLayout;
 class QLabel;
+struct SkinStates;
 class SvgButton;
 class SvgRadioButton;
 class Canvas;
@@ -63,8 +64,7 @@ public slots:
 private:
     Canvas *canvas() const;
     ToolContainer *readingRow() const;
-    SvgButton *makeButton(const QString &normal, const QString &hover, const QString &pressed,
-                          const QString &disabled, QSize size, const QString &tooltip);
+    SvgButton *makeButton(const SkinStates &skin, QSize size, const QString &tooltip);
     QLabel *makeSeparator();
     void fillLeftArea();
     void fillCentreArea();

@@ -7,6 +7,7 @@
 
 #include "Canvas.h"
 #include "Engineer.h"
+#include "FunctionExecutor.h"
 #include "ScrollableToolBar.h"
 #include "SvgButton.h"
 #include "Toolbar.h"
@@ -30,6 +31,37 @@ const QString &ToolContainer::largeButtonStyle()
     return style;
 }
 
+void ToolContainer::launchTool(ConversionFunction function)
+{
+    FunctionExecutor::getInstance()->executeFunction(function, QString(), QString());
+}
+
+SvgButton *ToolContainer::makeToolButton(const SkinStates &skin, QSize size, const QString &caption)
+{
+    auto *button = makeSkinnedButton<SvgButton>(skin, size, caption, this);
+    button->setText(caption);
+    button->setTextOffset(0, 32);
+    button->setTextAlignment(Qt::AlignHCenter);
+    button->setStyleSheet(largeButtonStyle());
+    return button;
+}
+
+void ToolContainer::appendToBar(QWidget *control)
+{
+    m_toolBar->addWidget(control);
+}
+
+void ToolContainer::setToolButtonsEnabled(bool enabled)
+{
+    for (SvgButton *button : m_toolButtons)
+        button->setEnabled(enabled);
+}
+
+void ToolContainer::packToTheLeft()
+{
+    m_toolBar->scrollableLayout()->addStretch(0);
+}
+
 void ToolContainer::initCursorHandArea()
 {
     m_cursorArea = new QWidget(this);
@@ -42,30 +74,19 @@ void ToolContainer::initCursorHandArea()
     auto *radios = new QVBoxLayout;
     areaLayout->addLayout(radios);
 
-    auto makeRadio = [this](const QString &normal, const QString &hover, const QString &pressed,
-                            const QString &disabled, const QString &checkedDisabled, const QString &text) {
-        auto *radio = new HandSelectionArrowRadio(normal, hover, pressed, disabled, m_cursorArea);
+    auto makeRadio = [this](const SkinStates &skin, const QString &checkedDisabled, const QString &text) {
+        auto *radio = makeSkinnedButton<HandSelectionArrowRadio>(skin, {55, 20}, text, m_cursorArea);
         radio->setCheckedDisabledImage(checkedDisabled);
-        radio->setCheckable(true);
-        radio->setFixedSize(55, 20);
         radio->setText(text);
-        radio->setToolTip(text);
         radio->setTextOffset(23, 0);
         radio->setStyleSheet(largeButtonStyle());
-        radio->setCursor(Qt::PointingHandCursor);
         return radio;
     };
-    m_btnHand = makeRadio(QStringLiteral(":/Skin/themes/reader/btn_handler_normal.svg"),
-                          QStringLiteral(":/Skin/themes/reader/btn_handler_hover.svg"),
-                          QStringLiteral(":/Skin/themes/reader/btn_handler_pressed.svg"),
-                          QStringLiteral(":/Skin/themes/reader/btn_handler_disabled.svg"),
+    m_btnHand = makeRadio(skinStates(QStringLiteral(":/Skin/themes/reader/btn_handler")),
                           QStringLiteral(":/Skin/themes/reader/btn_handler_disabled_selected.svg"),
                           QStringLiteral("手型"));
     m_btnHand->setChecked(true);
-    m_btnSelect = makeRadio(QStringLiteral(":/Skin/themes/reader/btn_selectarrow_normal.svg"),
-                            QStringLiteral(":/Skin/themes/reader/btn_selectarrow_hover.svg"),
-                            QStringLiteral(":/Skin/themes/reader/btn_selectarrow_pressed.svg"),
-                            QStringLiteral(":/Skin/themes/reader/btn_selectarrow_disabled.svg"),
+    m_btnSelect = makeRadio(skinStates(QStringLiteral(":/Skin/themes/reader/btn_selectarrow")),
                             QStringLiteral(":/Skin/themes/reader/btn_selectarrow_disabled_selected.svg"),
                             QStringLiteral("选择"));
     radios->addSpacing(6);

@@ -7,11 +7,15 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "AnnotToolCont.h"
 #include "Canvas.h"
+#include "ConvertToolCont.h"
 #include "DialogHooks.h"
 #include "ErrorHandler.h"
 #include "PageNavigation.h"
+#include "PageToolCont.h"
 #include "PrintEntry.h"
+#include "ProtectRowFactory.h"
 #include "ReadToolCont.h"
 #include "SearchBar.h"
 #include "ShadowMenu.h"
@@ -84,11 +88,7 @@ void Toolbar::buildTopRow()
     m_mainLayout->addWidget(m_topRow);
 
     auto makeButton = [this](const SkinStates &skin, QSize size, const QString &tooltip) {
-        auto *button = new SvgButton(skin.normal, skin.hover, skin.pressed, skin.disabled, m_topRow);
-        button->setFixedSize(size);
-        button->setToolTip(tooltip);
-        button->setCursor(Qt::PointingHandCursor);
-        return button;
+        return ToolContainer::makeSkinnedButton<SvgButton>(skin, size, tooltip, m_topRow);
     };
     m_btnFile = makeButton(skinStates(QStringLiteral(":/Skin/themes/reader/btn_file")), {52, 20},
                            QStringLiteral("文件"));
@@ -198,13 +198,13 @@ void Toolbar::buildRowStack()
     m_stack->setFixedHeight(kExpandedHeight - kTopRowHeight);
     m_mainLayout->addWidget(m_stack);
 
-    // Each row is made here, one line each; a row still to be built is the plain frame, so ids and stack
-    // pages hold.
+    // The rows by id, which is also their page in the stack. The protection row comes from the maker the
+    // program installs (the seal check lives in tools/).
     m_rows.insert(Reading, new ReadToolCont(this));
-    m_rows.insert(Annotation, new ToolContainer(this));
-    m_rows.insert(Conversion, new ToolContainer(this));
-    m_rows.insert(Page, new ToolContainer(this));
-    m_rows.insert(Protection, new ToolContainer(this));
+    m_rows.insert(Annotation, new AnnotToolCont(this));
+    m_rows.insert(Conversion, new ConvertToolCont(this));
+    m_rows.insert(Page, new PageToolCont(this));
+    m_rows.insert(Protection, createProtectRow(this));
     for (ToolContainer *row : m_rows) {
         row->setToolbar(this);
         m_stack->addWidget(row);
@@ -301,6 +301,8 @@ void Toolbar::closeDocument()
     // The canvas lets go next: its render worker finishes a render in progress before the engine closes.
     if (m_canvas && m_canvas->document() == m_engineer.get())
         m_canvas->setDocument(nullptr);
+    // Rows with work of their own on the document (the seal check) drop what they have queued.
+    emit documentClosing();
     disconnect(m_engineer.get(), nullptr, this, nullptr);
     m_engineer->close();
     m_engineer.reset();

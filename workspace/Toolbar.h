@@ -89,6 +89,10 @@ public:
     ToolNavBar *tabBar() const { return m_navBar; }
     bool isExpanded() const { return m_expanded; }
 
+signals:
+    // The document is about to close (before the engine lets go of it): rows stop their own work on it.
+    void documentClosing();
+
 protected slots:
     void onBtnFilesClick();
     void onBtnHomeClick();

@@ -29,6 +29,7 @@
 #include "PasswordInputDlg.h"
 #include "PrintContext.h"
 #include "ProfileService.h"
+#include "ProtectToolCont.h"
 #include "SealVerificationUi.h"
 #include "SingleInstanceApp.h"
 #include "StartupTrace.h"
@@ -146,8 +147,9 @@ void App::installDocumentHooks()
     printContext::installPrintEntry();
     // The file and canvas menus reach the document dialogs through these.
     tools::installDialogHooks();
-    // Document holders get their seal status bar from the tools area.
+    // Document holders get their seal status bar from the tools area, toolbars their protection row.
     installSealVerificationUi();
+    installProtectRow();
 }
 
 void App::initialize()
@@ -162,6 +164,7 @@ void App::initialize()
     startup::mark("logs");
     business::registerAccountSettings();
     AboutDlg::registerSettings();
+    ProtectToolCont::registerSettings();
     ProfileService::getInstance()->initialize(folder);
     business::applyAccountSettings();
 

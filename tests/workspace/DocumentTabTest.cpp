@@ -110,6 +110,44 @@ TEST(DocumentTabTest, StatusBarAndReadingRowMirrorEachOther)
     EXPECT_EQ(bar->pageInput()->text(), "5/5");
 }
 
+// What a person sees after opening: the reading row's zoom entry is live (enabled, editable, the status bar's
+// zoom in its own grey entry style), and the page-mode switches of the row and of the status bar always show
+// the canvas's two modes: one or two columns, and continuous or one page at a time. "单页" with "连续" is one
+// column scrolling continuously, so both may be checked together.
+TEST(DocumentTabTest, ZoomEntryIsLiveAndPageModeSwitchesShowTheCanvas)
+{
+    Tab tab;
+    ASSERT_TRUE(tab.workbench.openDocument(tab.engine->documentPath()));
+    EditZoomSelector *entry = tab.reading()->zoomEntry();
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_FALSE(entry->isReadOnly());
+    EXPECT_EQ(entry->text(), tab.bar()->zoomLabel()->text());
+    EXPECT_EQ(entry->palette().color(QPalette::Active, QPalette::Text), QColor("#999999"));
+    EXPECT_EQ(entry->palette().color(QPalette::Active, QPalette::Text),
+              tab.reading()->pageEntry()->palette().color(QPalette::Active, QPalette::Text));
+
+    ReadToolCont *row = tab.reading();
+    StatusBar *bar = tab.bar();
+    auto expectSwitchesShowTheCanvas = [&] {
+        const bool one = tab.canvas()->pageDisplayMode() == Canvas::OneColumn;
+        const bool continuous = tab.canvas()->readMode() == Canvas::Continuous;
+        EXPECT_EQ(row->singlePageRadio()->isChecked(), one);
+        EXPECT_EQ(row->doublePageRadio()->isChecked(), !one);
+        EXPECT_EQ(row->continuousRadio()->isChecked(), continuous);
+        EXPECT_EQ(bar->singlePageSwitch()->isChecked(), one);
+        EXPECT_EQ(bar->doublePageSwitch()->isChecked(), !one);
+        EXPECT_EQ(bar->continuousSwitch()->isChecked(), continuous);
+    };
+    expectSwitchesShowTheCanvas();
+    QWidget *const clicks[] = {row->continuousRadio(), bar->doublePageSwitch(), row->continuousRadio(),
+                               bar->continuousSwitch(), row->singlePageRadio(), bar->continuousSwitch()};
+    for (QWidget *control : clicks) {
+        SCOPED_TRACE(control->toolTip().toStdString());
+        QTest::mouseClick(control, Qt::LeftButton);
+        expectSwitchesShowTheCanvas();
+    }
+}
+
 TEST(DocumentTabTest, SearchBoxAndTabButtons)
 {
     Tab tab;

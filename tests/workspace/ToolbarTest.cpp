@@ -15,6 +15,7 @@
 #include "Engineer.h"
 #include "FakeEngine.h"
 #include "PageNavigation.h"
+#include "PrintEntry.h"
 #include "ReadToolCont.h"
 #include "SvgButton.h"
 #include "SvgLineEdit.h"
@@ -149,9 +150,10 @@ TEST(ToolbarTest, OpeningEnablesTheRowsAndMirrorsTheCanvas)
     EXPECT_FALSE(tab.reading()->singlePageRadio()->isChecked() && tab.reading()->doublePageRadio()->isChecked());
     EXPECT_TRUE(tab.reading()->singlePageRadio()->isChecked());
     EXPECT_TRUE(tab.reading()->continuousRadio()->isChecked());
+    // Every row's radios show the canvas's tool; the page row's stay disabled (it leaves them to the frame).
     for (int id = 0; id <= 4; ++id) {
         ToolContainer *row = tab.toolbar->getToolContainer(Toolbar::TbInfo(id));
-        EXPECT_TRUE(row->selectRadio()->isEnabled()) << id;
+        EXPECT_EQ(row->selectRadio()->isEnabled(), id != Toolbar::Page) << id;
         EXPECT_TRUE(row->selectRadio()->isChecked()) << id;
         EXPECT_EQ(row->getEngineer(), tab.toolbar->getEngineer()) << id;
     }
@@ -375,6 +377,33 @@ TEST(ReadingRowTest, LaunchersAnswerBeforeADocumentOpens)
     ASSERT_EQ(answerer.boxes.size(), 3);
     for (const BoxAnswerer::Seen &seen : answerer.boxes)
         EXPECT_EQ(seen.title, "不支持该系统");
+}
+
+// The print buttons (top row and reading row) open the print dialog through the entry the program installs,
+// for the tab's canvas; without a document they are disabled and print nothing.
+TEST(ToolbarTest, PrintButtonsCallTheInstalledPrintEntry)
+{
+    ToolbarTab tab;
+    QList<std::pair<Canvas *, QWidget *>> calls;
+    printEntry::install([&](Canvas *canvas, QWidget *parent) { calls << std::make_pair(canvas, parent); });
+    SvgButton *top = tab.toolbar->topButton("打印");
+    QWidget *inRow = tab.reading()->control("打印");
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(inRow, nullptr);
+    QTest::mouseClick(top, Qt::LeftButton);
+    QTest::mouseClick(inRow, Qt::LeftButton);
+    EXPECT_TRUE(calls.isEmpty());
+
+    ASSERT_TRUE(tab.open());
+    QTest::mouseClick(top, Qt::LeftButton);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].first, tab.canvas);
+    EXPECT_EQ(calls[0].second, tab.toolbar);
+    QTest::mouseClick(inRow, Qt::LeftButton);
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[1].first, tab.canvas);
+    EXPECT_EQ(calls[1].second, tab.reading());
+    printEntry::install({});
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "CustomTab.h"
 #include "DialogHooks.h"
 #include "DialogInstaller.h"
+#include "DocStampTipsWidget.h"
+#include "EventClickLabel.h"
 #include "FullScreenWin.h"
 #include "GuiTestSupport.h"
 #include "HistoryDB.h"
@@ -37,6 +39,7 @@
 #include "PrinterSource.h"
 #include "SearchProgressTips.h"
 #include "ProfileService.h"
+#include "ProtectToolCont.h"
 #include "Startup.h"
 #include "StatusBar.h"
 #include "SvgButton.h"
@@ -44,6 +47,7 @@
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "TitleBar.h"
+#include "Toolbar.h"
 #include "UpdDlg.h"
 #include "UserCard.h"
 #include "UserFaceButton.h"
@@ -267,6 +271,61 @@ TEST_F(MainWindowTest, PrintEntryOpensThePrintDialogOverTheOpenedDocument)
     EXPECT_TRUE(shown);
     EXPECT_EQ(corner, QColor(Qt::white));
     EXPECT_GT(ink, 5);
+}
+
+// The seal check as a user runs it: each corpus document open in a tab of the main window, its toolbar's "保护"
+// tab, then "验章"; the tab's seal status bar above the pages shows the outcome in its colour.
+TEST_F(MainWindowTest, VerifyButtonShowsEachDocumentsSealOutcomeInItsTab)
+{
+    App::installDocumentHooks();
+    window->show();
+    struct Case
+    {
+        const char *file;
+        QColor background;
+        const char *message;
+        bool details;
+    };
+    const Case cases[] = {
+        {"ofd/helloworld.ofd", QColor("#D8E7FE"), "该文档不包含数字签名。", false},
+        {"ofd/seal_v4_annots_attachments.ofd", QColor("#D3F4D6"),
+         "受签章保护的文档内容<b>未被修改</b>。签章者身份有效性未知。", true},
+        {"ofd/two_seals.ofd", QColor("#FFF6CC"),
+         "文档中有<b>1</b>个数字签名验证<b>失败</b>，<b>1</b>个验证<b>成功</b>。", true},
+        {"ofd/seal_v4.ofd", QColor("#FFF6CC"), "文档中有<b>1</b>个数字签名验证<b>失败</b>。", true},
+        {"ofd/sign_raw_sm2.ofd", QColor("#FFF6CC"), "文档中有<b>1</b>个数字签名验证<b>失败</b>。", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(window->commandOpenFile(marvane::test::corpusPath(c.file), true));
+        auto *page = qobject_cast<Workbench *>(tabs()->getTabWidget(tabs()->count() - 1));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }));
+        auto *tips = qobject_cast<DocStampTipsWidget *>(page->docHolder()->stampTips());
+        ASSERT_NE(tips, nullptr);
+        EXPECT_FALSE(tips->isVisible());
+
+        Toolbar *toolbar = page->toolbar();
+        QTest::mouseClick(toolbar->tabButton(Toolbar::Protection), Qt::LeftButton);
+        auto *row = qobject_cast<ProtectToolCont *>(toolbar->getToolContainer(Toolbar::Protection));
+        ASSERT_NE(row, nullptr);
+        SvgButton *verify = row->buttons().value(3);
+        ASSERT_NE(verify, nullptr);
+        ASSERT_EQ(verify->text(), "验章");
+        ASSERT_TRUE(verify->isEnabled());
+        QTest::mouseClick(verify, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tips->isVisible(); }, 20000));
+
+        const QImage bar = marvane::test::grabImage(*tips);
+        EXPECT_EQ(bar.pixelColor(bar.width() - 60, 3), c.background);
+        EXPECT_TRUE(tips->messageLabel()->text().contains(QString::fromUtf8(c.message)))
+            << tips->messageLabel()->text().toStdString();
+        EXPECT_EQ(tips->detailsLink()->isVisible(), c.details);
+        EXPECT_EQ(tips->signatureAttributes().empty(), !c.details);
+        // Above the pages, across the document view.
+        Canvas *canvas = page->docHolder()->canvas();
+        EXPECT_LE(tips->mapTo(page, QPoint(0, tips->height())).y(), canvas->mapTo(page, QPoint()).y());
+    }
 }
 
 TEST_F(MainWindowTest, NewTabButtonMakesEmptyTabsNeverFoundByPath)

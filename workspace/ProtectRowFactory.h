@@ -1,0 +1,14 @@
+#pragma once
+// The toolbar's protection row (row 4) runs the seal check, which lives in tools/; this folder does not link
+// tools/, so the program installs the row's maker at start (tests install their own). Without a maker the
+// toolbar shows the plain row frame there.
+#include <functional>
+
+class QWidget;
+class ToolContainer;
+
+using ProtectRowFactory = std::function<ToolContainer *(QWidget *toolbar)>;
+
+void setProtectRowFactory(ProtectRowFactory factory);
+// A new protection row with the toolbar as parent: the installed maker's, or the plain row frame.
+ToolContainer *createProtectRow(QWidget *toolbar);
