@@ -29,7 +29,7 @@
 
 #include "BenchCorpus.h"
 #include "ProgramBench.h"
-#include "PageShot.h"
+#include "ScreenPolling.h"
 #include "ThousandPages.h"
 
 namespace {
@@ -39,11 +39,11 @@ constexpr int kRuns = 5;
 // Milliseconds from `launched` (ms since the epoch) until the screen shows a page with ink; -1 after 30 s.
 double waitForInk(qint64 launched)
 {
-    const QPoint origin = marvane::test::centredWindowOrigin(QGuiApplication::primaryScreen()->availableSize());
-    const QRect body(origin + QPoint(0, 34), QSize(1260, 780 - 34));
+    // Right of the side columns: their panels share the canvas's grey and would hide the page's centring.
+    const QRect body = marvane::test::windowBody();
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QImage shot = marvane::test::grabScreen();
         const marvane::test::PageOnScreen page = marvane::test::findPage(shot, body);
         if (page.found() && page.ink > 20)
             return double(QDateTime::currentMSecsSinceEpoch() - launched);
