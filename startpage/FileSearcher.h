@@ -6,10 +6,14 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <atomic>
+#include <set>
+#include <utility>
+#include <vector>
 
 struct FileInfo {
     QString fileName;
@@ -40,7 +44,9 @@ protected:
     FileSearcher(const QString &folder, SearcherType type);
 
 private:
-    void walk(const QString &folder, const QStringList &patterns, QSet<QString> &visited, QList<FileInfo> &out);
+    void walk(const QByteArray &folder, const std::vector<QByteArray> &patterns,
+              std::set<std::pair<dev_t, ino_t>> &visited, QList<FileInfo> &out);
+    static bool matchesAny(const char *name, const std::vector<QByteArray> &patterns);
 
     SearcherType m_type = Unknown;
     QString m_folder;

@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <unistd.h>
@@ -22,8 +23,8 @@ TEST_F(FileSearchTest, WalkFindsNestedAndUpperCaseAndSkipsHiddenAndFileLinks)
 {
     const QString d = desktop();
     for (const char *f : {"a.pdf", "b.OFD", "c.txt", "x/y/z/deep.pdf", "x/Up.PDF", ".hidden.pdf", ".secret/in.pdf",
-                          "other/notes.ofd.txt"})
-        writeFile(d + QLatin1Char('/') + QLatin1String(f));
+                          "other/notes.ofd.txt", "文档/报告.pdf"})
+        writeFile(d + QLatin1Char('/') + QString::fromUtf8(f));
     ASSERT_TRUE(QFile::link(d + QStringLiteral("/a.pdf"), d + QStringLiteral("/alias.pdf")));
     const QString outside = path(QStringLiteral("outside"));
     writeFile(outside + QStringLiteral("/far.ofd"));
@@ -32,10 +33,13 @@ TEST_F(FileSearchTest, WalkFindsNestedAndUpperCaseAndSkipsHiddenAndFileLinks)
     FileSearcher searcher(d);
     const QList<FileInfo> found = searcher.searchFiles({QStringLiteral("*.pdf"), QStringLiteral("*.ofd")});
     EXPECT_EQ(names(found, d),
-              (QStringList{"a.pdf", "b.OFD", "linked/far.ofd", "x/Up.PDF", "x/y/z/deep.pdf"}));
-    for (const FileInfo &f : found)
-        if (f.fileName == QStringLiteral("a.pdf"))
+              (QStringList{"a.pdf", "b.OFD", "linked/far.ofd", "x/Up.PDF", "x/y/z/deep.pdf", "文档/报告.pdf"}));
+    for (const FileInfo &f : found) {
+        if (f.fileName == QStringLiteral("a.pdf")) {
             EXPECT_EQ(f.size, 4);
+            EXPECT_EQ(f.lastModified, QFileInfo(f.absoluteFilePath).lastModified());
+        }
+    }
     EXPECT_EQ(searcher.type(), FileSearcher::Unknown);
 }
 
