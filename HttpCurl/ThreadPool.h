@@ -30,6 +30,8 @@ public:
 
     // A hint only: read without the lock.
     bool isFull() const;
+    // False before start() and from the moment stop() begins.
+    bool isRunning() const { return running_; }
 
     const std::string &name() const { return name_; }
     std::vector<std::string> threadNames() const;

@@ -100,7 +100,8 @@ TEST(ThreadPool, StopJoinsWorkersAndDropsQueuedTasks)
     for (int i = 0; i < 5; ++i)
         pool.run([&ran] { ++ran; });
     std::thread stopper([&pool] { pool.stop(); });
-    std::this_thread::sleep_for(50ms);  // stop() now waits for the busy worker
+    while (pool.isRunning())  // until stop() has begun and waits for the busy worker
+        std::this_thread::sleep_for(1ms);
     release.set();
     stopper.join();
     // The busy task finished; the worker may have taken one more waiting task during the stop, no more.
