@@ -205,9 +205,12 @@ TEST_F(Controller, DownloadFolderIsTheUsersOwn)
 
 TEST_F(Controller, InstallerKeepsRunningAfterTheControllerIsReleased)
 {
-    // The installer writes only after the test let it go, so a slow release cannot look like an early write.
+    // The installer writes only after the test let it go, so a slow release cannot look like an early write;
+    // it writes beside the file and renames it, so the file never shows up empty.
+    const std::string late = path("late").toStdString();
     const std::string installer = "#!/bin/sh\nwhile [ ! -e '" + path("go").toStdString() +
-                                  "' ]; do sleep 0.05; done\necho \"$@\" > '" + path("late").toStdString() + "'\n";
+                                  "' ]; do sleep 0.05; done\necho \"$@\" > '" + late + ".part' && mv '" + late +
+                                  ".part' '" + late + "'\n";
     serve(installer);
     {
         CHovrelMainCtrl controller(ruleFrom(ruleXml({"EXE", md5Upper(installer), "0", "Setup", "one two",

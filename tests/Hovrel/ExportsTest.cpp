@@ -203,9 +203,10 @@ TEST_F(UpdateEndToEnd, SevenZipPackageResumedCheckedUnpackedAndStarted)
     update();
     ASSERT_TRUE(waitUntil([] { return g_finished > 0; }, 30000));
     // The start is detached: the elevator records and runs the installer after the finish callback.
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(root_.filePath("ran")); }, 10000));
+    // The shell creates the file before it writes the line: wait for the line itself.
+    EXPECT_TRUE(waitUntil([&] { return readBytes(root_.filePath("ran")) == "3\n"; }, 10000))
+        << readBytes(root_.filePath("ran"));
     EXPECT_EQ(records(), QStringList{"[" + downloads() + "/setup.sh][a][][b]"});
-    EXPECT_EQ(readBytes(root_.filePath("ran")), "3\n");
     std::string range;
     EXPECT_EQ(requestsFor("/pkg", &range), 1);
     EXPECT_EQ(range, "bytes=" + std::to_string(package.size() / 2) + "-");
@@ -228,9 +229,9 @@ TEST_F(UpdateEndToEnd, InstallerPackageStartedItself)
     update();
     ASSERT_TRUE(waitUntil([] { return g_finished > 0; }, 30000));
     const QString stored = downloads() + "/Setup_" + QString::fromStdString(md5Upper(package)) + ".dat";
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(root_.filePath("ran")); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return readBytes(root_.filePath("ran")) == "a||b\n"; }, 10000))
+        << readBytes(root_.filePath("ran"));
     EXPECT_EQ(records(), QStringList{"[" + stored + "][a][][b]"});
-    EXPECT_EQ(readBytes(root_.filePath("ran")), "a||b\n");
     EXPECT_EQ(requestsFor("/pkg"), 1);
     std::string range = "none";
     requestsFor("/pkg", &range);
