@@ -10,7 +10,6 @@
 // ThousandPages.h. Without a display it runs itself under `xvfb-run -a`. Run a Release build for figures
 // worth comparing.
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -72,21 +71,17 @@ void measure(const QString &program, const QString &label, const QString &file, 
 {
     std::vector<double> outside, inside, peer;
     for (int run = 0; run < kRuns; ++run) {
-        QTemporaryDir home, runtime;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        bench::FreshStart start;
         QProcess reader;
-        reader.setProcessEnvironment(env);
+        reader.setProcessEnvironment(start.environment());
         // Into files, so a chatty program never blocks on a full pipe.
-        const QString errors = home.filePath("stderr.txt");
+        const QString errors = start.home.filePath("stderr.txt");
         reader.setStandardErrorFile(errors);
         reader.setStandardOutputFile(QProcess::nullDevice());
         const qint64 launched = QDateTime::currentMSecsSinceEpoch();
         reader.start(program, {"--OpenFile", file});
         const double seen = waitForInk(launched);
-        ::kill(static_cast<pid_t>(reader.processId()), SIGTERM);
-        reader.waitForFinished(30000);
+        bench::terminate(reader);
         QFile log(errors);
         const double painted = log.open(QIODevice::ReadOnly) ? insideTime(log.readAll(), launched) : -1;
         if (seen >= 0)

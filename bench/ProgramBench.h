@@ -1,8 +1,12 @@
 #pragma once
 // What the benchmarks of the real program on an X display share: running themselves under xvfb-run when
-// there is no display; the median of their runs is BenchSupport.h's.
+// there is no display, and a start of the program that finds nothing of an earlier one; the median of their
+// runs is BenchSupport.h's.
+#include <csignal>
+
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "BenchSupport.h"
 
@@ -21,6 +25,27 @@ inline int runUnderXvfbWithoutDisplay(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     qunsetenv("QT_QPA_PLATFORM");
     return QProcess::execute("xvfb-run", arguments);
+}
+
+// A fresh HOME and XDG_RUNTIME_DIR for one start: no settings, history or running instance of an earlier
+// start is found. Kept while the program runs.
+struct FreshStart {
+    QTemporaryDir home, runtime;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        return env;
+    }
+};
+
+// Ends a started program as a desktop session would and waits for it.
+inline void terminate(QProcess &program)
+{
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    program.waitForFinished(30000);
 }
 
 }  // namespace bench

@@ -4,7 +4,6 @@
 //   build/release/bin/startup_bench [file] [second file]
 // Without a display it runs itself under `xvfb-run -a`. Each start has a fresh HOME and XDG_RUNTIME_DIR.
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 
 #include <QApplication>
@@ -13,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include "BenchCorpus.h"
@@ -51,10 +49,8 @@ int main(int argc, char *argv[])
 
     std::vector<qint64> starts, handOvers;
     for (int run = 0; run < kRuns; ++run) {
-        QTemporaryDir home, runtime;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        bench::FreshStart start;
+        const QProcessEnvironment env = start.environment();
         QProcess reader;
         reader.setProcessEnvironment(env);
         QElapsedTimer clock;
@@ -68,8 +64,7 @@ int main(int argc, char *argv[])
         again.start(program, {"--OpenFile", second});
         const qint64 opened = waitForTabs(handOver, 3);
         again.waitForFinished(30000);
-        ::kill(static_cast<pid_t>(reader.processId()), SIGTERM);
-        reader.waitForFinished(30000);
+        bench::terminate(reader);
         if (shown < 0 || opened < 0) {
             std::fprintf(stderr, "run %d: the window did not show (%lld, %lld)\n", run, shown, opened);
             return 1;
