@@ -15,31 +15,17 @@ namespace {
 
 using marvane::test::PageOnScreen;
 
-// Polls (up to 30 s) until a page with ink fills the screen as the full-screen view shows it (the screen is the
-// view's grey ground), differs from `other` and is the same on two screenshots in a row.
+// Polls until a steady page with ink that differs from `other` fills the screen as the full-screen view shows
+// it: the whole screen is the view, its corner the ground's grey, not the desktop's black.
 QImage waitForFullScreenPage(const QImage &other, PageOnScreen *page, bool *shown)
 {
-    QDeadlineTimer deadline(30000);
-    QImage shot;
-    QImage previousPage;
-    do {
-        QCoreApplication::processEvents();
-        shot = marvane::test::grabScreen();
-        // The whole screen is the view: its corner is the ground's grey, not the desktop's black.
-        if (shot.pixelColor(2, 2) == marvane::test::kCanvasGrey) {
-            *page = marvane::test::findPage(shot, shot.rect());
-            if (page->found() && page->ink > 50) {
-                const QImage crop = shot.copy(page->page);
-                if (crop != other && crop == previousPage) {
-                    *shown = true;
-                    return shot;
-                }
-                previousPage = crop;
-            }
-        }
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    *shown = false;
+    marvane::test::SteadyPage steady{other, QImage(), PageOnScreen()};
+    const QImage shot = marvane::test::pollScreen(
+        [&](const QImage &shot) {
+            return shot.pixelColor(2, 2) == marvane::test::kCanvasGrey && steady.shows(shot, shot.rect());
+        },
+        shown);
+    *page = steady.page;
     return shot;
 }
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-using marvane::test::PageOnScreen;
 using marvane::test::grabScreen;
 using marvane::test::rectText;
 using marvane::test::windowBody;
@@ -27,9 +26,7 @@ QPoint windowOrigin()
 
 struct Wait {
     bool pages = false;
-    QImage otherPage;  // a page that must not count (the previous file's)
-    QImage previousPage;
-    PageOnScreen page;
+    marvane::test::SteadyPage steady;  // its `other` is a page that must not count (the previous file's)
 
     // Whether the screenshot shows what is waited for.
     bool shows(const QImage &shot, int tabs)
@@ -37,34 +34,14 @@ struct Wait {
         const QPoint origin = windowOrigin();
         if (marvane::test::countTabs(shot, origin) != tabs)
             return false;
-        if (!pages)
-            return marvane::test::showsTitleBar(shot, origin);
-        page = marvane::test::findPage(shot, windowBody());
-        if (!page.found() || page.ink <= 50)
-            return false;
-        const QImage crop = shot.copy(page.page);
-        const bool settled = crop != otherPage && crop == previousPage;
-        previousPage = crop;
-        return settled;
+        return pages ? steady.shows(shot, windowBody()) : marvane::test::showsTitleBar(shot, origin);
     }
 };
 
 // Polls (up to 30 s) until the window shows `tabs` tabs as `wait` asks; the last screenshot either way.
 QImage waitForWindow(int tabs, Wait &wait, bool *shown)
 {
-    QDeadlineTimer deadline(30000);
-    QImage shot;
-    do {
-        QCoreApplication::processEvents();
-        shot = grabScreen();
-        if (wait.shows(shot, tabs)) {
-            *shown = true;
-            return shot;
-        }
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    *shown = false;
-    return shot;
+    return marvane::test::pollScreen([&](const QImage &shot) { return wait.shows(shot, tabs); }, shown);
 }
 
 }  // namespace
@@ -88,9 +65,10 @@ int main(int argc, char *argv[])
     firstShot.save(out + "/first.png");
     results << QString("first=%1").arg(shown);
     if (wait.pages) {
-        results << "first_page=" + rectText(wait.page.page) << QString("first_ink=%1").arg(wait.page.ink);
-        wait.otherPage = firstShot.copy(wait.page.page);
-        wait.previousPage = QImage();
+        results << "first_page=" + rectText(wait.steady.page.page)
+                << QString("first_ink=%1").arg(wait.steady.page.ink);
+        wait.steady.other = firstShot.copy(wait.steady.page.page);
+        wait.steady.previous = QImage();
     }
 
     const QString second = QString::fromLocal8Bit(argv[4]);
@@ -98,7 +76,8 @@ int main(int argc, char *argv[])
     waitForWindow(3, wait, &shown).save(out + "/second.png");
     results << QString("second=%1").arg(shown);
     if (wait.pages)
-        results << "second_page=" + rectText(wait.page.page) << QString("second_ink=%1").arg(wait.page.ink);
+        results << "second_page=" + rectText(wait.steady.page.page)
+                << QString("second_ink=%1").arg(wait.steady.page.ink);
 
     results << QString("third_exit=%1").arg(marvane::test::launchAndWait(program, {}));
     // Nothing is to happen: look again once the running program has had its chance to react.

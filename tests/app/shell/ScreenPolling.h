@@ -25,31 +25,53 @@ inline QRect windowBody()
     return QRect(origin + QPoint(236, 34), QSize(1260 - 236, 780 - 34));
 }
 
-// Polls (up to 30 s) until the window shows `tabs` tabs and a page with ink that differs from `other` and
-// stays the same on two screenshots in a row (its render has arrived). The last screenshot either way.
-inline QImage waitForPage(int tabs, const QImage &other, PageOnScreen *page, bool *shown)
+// Polls screenshots (up to 30 s) until `shows(shot)` is true; the last screenshot either way.
+template <typename Shows>
+QImage pollScreen(Shows shows, bool *shown)
 {
-    const QPoint origin = centredWindowOrigin(QGuiApplication::primaryScreen()->availableSize());
     QDeadlineTimer deadline(30000);
     QImage shot;
-    QImage previousPage;
     do {
         QCoreApplication::processEvents();
         shot = grabScreen();
-        if (countTabs(shot, origin) == tabs) {
-            *page = findPage(shot, windowBody());
-            if (page->found() && page->ink > 50) {
-                const QImage crop = shot.copy(page->page);
-                if (crop != other && crop == previousPage) {
-                    *shown = true;
-                    return shot;
-                }
-                previousPage = crop;
-            }
+        if (shows(shot)) {
+            *shown = true;
+            return shot;
         }
         QThread::msleep(50);
     } while (!deadline.hasExpired());
     *shown = false;
+    return shot;
+}
+
+// Whether successive screenshots show a page with ink that differs from `other` and stays the same on two
+// screenshots in a row (its render has arrived). Fed only the screenshots where the page is expected.
+struct SteadyPage {
+    QImage other;
+    QImage previous;
+    PageOnScreen page;
+
+    bool shows(const QImage &shot, const QRect &area)
+    {
+        page = findPage(shot, area);
+        if (!page.found() || page.ink <= 50)
+            return false;
+        const QImage crop = shot.copy(page.page);
+        const bool settled = crop != other && crop == previous;
+        previous = crop;
+        return settled;
+    }
+};
+
+// Polls until the window shows `tabs` tabs and a steady page with ink that differs from `other`.
+inline QImage waitForPage(int tabs, const QImage &other, PageOnScreen *page, bool *shown)
+{
+    const QPoint origin = centredWindowOrigin(QGuiApplication::primaryScreen()->availableSize());
+    SteadyPage steady{other, QImage(), PageOnScreen()};
+    const QImage shot = pollScreen(
+        [&](const QImage &shot) { return countTabs(shot, origin) == tabs && steady.shows(shot, windowBody()); },
+        shown);
+    *page = steady.page;
     return shot;
 }
 
