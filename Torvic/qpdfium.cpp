@@ -202,6 +202,7 @@ void QPdfium::checkComplete()
             return;
     }
     m_loadComplete = true;
+    m_pageTreeTried = m_pageTreeCached;  // a tree that failed while data was missing may be whole now
     m_status = Ready;
 }
 
@@ -236,7 +237,12 @@ void QPdfium::releaseDocument()
     m_pageCount = 0;
     fz_document *doc = m_doc;
     fz_stream *stream = m_stream;
+    pdf_document *pdf = m_pageTreeCached ? m_pdf : nullptr;
+    m_pageTreeCached = false;
+    m_pageTreeTried = false;
     muTry(ctx, [&] {
+        if (pdf)
+            pdf_drop_page_tree(ctx, pdf);
         fz_drop_document(ctx, doc);
         fz_drop_stream(ctx, stream);
     });
@@ -306,9 +312,26 @@ bool QPdfium::isEncrypted() const
     return m_doc && permissionWord() != AllPermissions;
 }
 
+// Without a cached tree MuPDF finds a page by walking the page tree from its root, which for a flat tree of
+// n pages takes up to n steps, and a page is looked up three times on its way to text or pixels (here, in the
+// page wrapper and in MuPDF's page loader). Reading every page of a large document thus grew with the square
+// of its length. The first page asked for caches the tree once, so later lookups (also of link targets) are
+// direct. Nothing here alters the page tree of an open document, which the cache requires.
+void QPdfium::cachePageTree()
+{
+    if (m_pageTreeTried || !m_pdf)
+        return;
+    m_pageTreeTried = true;
+    fz_context *ctx = PdfiumGlobal::context();
+    pdf_document *pdf = m_pdf;
+    // A damaged or not yet complete tree stays uncached: lookups then walk it as before.
+    m_pageTreeCached = muTry(ctx, [&] { pdf_load_page_tree(ctx, pdf); });
+}
+
 QPdfiumPage *QPdfium::page(int index)
 {
     QPdfMutexLocker locker("QPdfium::page");
+    cachePageTree();
     if (!m_doc || !checkPageComplete(index))
         return nullptr;
     if (!m_pages[index])

@@ -86,6 +86,7 @@ public:
 
 private:
     void releaseDocument();
+    void cachePageTree();
     bool writeCopy(const QString &path) const;
     QString metadata(const char *key) const;
     QString documentFolder() const;
@@ -106,6 +107,8 @@ private:
     int m_lastError = NoError;
     int m_openError = NoError;  // why the last open attempt failed, as a last-error code
     bool m_linearized = false;
+    bool m_pageTreeCached = false;  // MuPDF holds a map from page numbers to page objects
+    bool m_pageTreeTried = false;   // caching was tried (and failed, when not cached) for the data loaded so far
     std::unique_ptr<QPdfBookmark> m_bookmark;
     std::unique_ptr<QPdfAttachment> m_attachment;
 };

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "qpdfium.h"
 #include "qpdfiumpage.h"
+#include "qpdfiumtextpage.h"
 
 using marvane::test::corpusPath;
 using namespace torvic::test;
@@ -41,6 +42,27 @@ std::string infoPdf()
                      " /Keywords (alpha, beta) /Creator (Writer) /Producer " + utf16String("Maker 2") +
                      " /Author (Ann) >>"},
                     {}, "/Info " + std::to_string(info) + " 0 R");
+}
+
+// Five pages in a nested page tree: the root holds [A, B], A = [p0, p1] turned by 90 degrees through an
+// inherited /Rotate, B = [C, p4], C = [p2, p3]. Page i shows "page i".
+std::string nestedTreePdf()
+{
+    auto page = [](int parent, int contents) {
+        return "<< /Type /Page /Parent " + std::to_string(parent) +
+               " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+               std::to_string(contents) + " 0 R >>";
+    };
+    auto text = [](int i) { return streamObject("BT /F1 12 Tf 72 700 Td (page " + std::to_string(i) + ") Tj ET"); };
+    // 1 catalog, 2 root, 3 font, 4 A, 5 B, 6 C, pages 7..11 with contents 12..16.
+    return buildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                     "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 5 >>",
+                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+                     "<< /Type /Pages /Parent 2 0 R /Kids [7 0 R 8 0 R] /Count 2 /Rotate 90 >>",
+                     "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R 11 0 R] /Count 3 >>",
+                     "<< /Type /Pages /Parent 5 0 R /Kids [9 0 R 10 0 R] /Count 2 >>",
+                     page(4, 12), page(4, 13), page(6, 14), page(6, 15), page(5, 16),
+                     text(0), text(1), text(2), text(3), text(4)});
 }
 
 }  // namespace
@@ -268,6 +290,34 @@ TEST(QPdfiumLoad, PagesAreMadeOnceAndOnlyInRange)
     EXPECT_EQ(pdf.status(), QPdfium::NotLoaded);
     EXPECT_EQ(pdf.pageCount(), 0);
     EXPECT_EQ(pdf.page(0), nullptr);
+}
+
+// Page lookups go through a cache of the page tree once a page has been asked for: asked in any order, every
+// page of a nested tree is the right one with its inherited attributes, also after another file is loaded
+// into the same wrapper.
+TEST(QPdfiumLoad, PagesOfANestedTreeAreFoundInAnyOrderAcrossLoads)
+{
+    QTemporaryDir dir;
+    const QString nested = dir.filePath("nested.pdf");
+    const QString flat = dir.filePath("flat.pdf");
+    ASSERT_TRUE(writeBytes(nested, nestedTreePdf()));
+    ASSERT_TRUE(writeBytes(flat, pagesPdf(3, {"", "", "BT /F1 12 Tf 72 700 Td (flat 2) Tj ET"})));
+    QPdfium pdf;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(pdf.loadFile(nested), QPdfium::Ready);
+        ASSERT_EQ(pdf.pageCount(), 5);
+        for (int index : {4, 0, 3, 1, 2}) {
+            QPdfiumPage *page = pdf.page(index);
+            ASSERT_NE(page, nullptr) << index;
+            EXPECT_EQ(page->pageIndex(), index);
+            EXPECT_EQ(page->getTextPage()->text(), QString("page %1").arg(index));
+            EXPECT_EQ(page->width(), index < 2 ? 792 : 612) << "page " << index << " inherits its turn from A";
+        }
+        ASSERT_EQ(pdf.loadFile(flat), QPdfium::Ready);
+        ASSERT_EQ(pdf.pageCount(), 3);
+        ASSERT_NE(pdf.page(2), nullptr);
+        EXPECT_EQ(pdf.page(2)->getTextPage()->text(), "flat 2");
+    }
 }
 
 TEST(QPdfiumLoad, SaveReplacesTheFileThroughACopy)
