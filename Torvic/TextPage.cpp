@@ -44,34 +44,55 @@ const std::vector<TextElement> &TextPage::getTextElements() const
     return m_elements;
 }
 
+namespace {
+
+// Appends one UTF-16 code unit as UTF-8, as converting it through a one-character QString does (a lone
+// surrogate becomes '?'), without the two allocations that conversion costs for every character of a page.
+void appendUtf8(std::string &out, char16_t unit)
+{
+    if (unit < 0x80) {
+        out += char(unit);
+    } else if (unit < 0x800) {
+        out += char(0xC0 | (unit >> 6));
+        out += char(0x80 | (unit & 0x3F));
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+        out += '?';
+    } else {
+        out += char(0xE0 | (unit >> 12));
+        out += char(0x80 | ((unit >> 6) & 0x3F));
+        out += char(0x80 | (unit & 0x3F));
+    }
+}
+
+}  // namespace
+
 bool TextPage::doGetTextsByMatrix(const QTransform &matrix) const
 {
     QPdfMutexLocker locker("TextPage::doGetTextsByMatrix");
-    QPdfiumTextPage *q = text();
-    if (!q)
-        return false;
+    // The characters are walked without being kept: a search reads every page this way once.
+    QPdfiumPage *q = m_page->getPdfiumObject();
     std::vector<TextElement> runs;
     TextElement run(-1, QRectF(0, 0, 0, 0), std::string());
     auto closeRun = [&] {
         if (run.rect.isNull() || run.text.empty())
             return;
         run.index = int(runs.size());
-        runs.push_back(run);
+        runs.push_back(std::move(run));
         run = TextElement(-1, QRectF(0, 0, 0, 0), std::string());
     };
-    const int count = q->countChars();
-    for (int i = 0; i < count; ++i) {
-        const unsigned int code = q->getUnicode(i);
-        if (isSeparator(code)) {
+    const bool readable = q->readTextChars([&](const QPdfiumTextPage::TextChar &c) {
+        if (isSeparator(c.code)) {
             closeRun();
-            continue;
+            return;
         }
-        const QRectF box = q->getCharBox(i);
+        const QRectF box = c.box.isEmpty() ? QRectF(0, 0, 0, 0) : c.box;
         const QPointF p1 = matrix.map(box.topLeft());
         const QPointF p2 = matrix.map(box.bottomRight());
         run.rect = run.rect | QRectF(p1.x(), p1.y(), p2.x() - p1.x(), p2.y() - p1.y());
-        run.text += QString(QChar(char16_t(code & 0xFFFF))).toStdString();
-    }
+        appendUtf8(run.text, char16_t(c.code & 0xFFFF));
+    });
+    if (!readable)
+        return false;
     closeRun();
     m_elements = std::move(runs);
     return true;

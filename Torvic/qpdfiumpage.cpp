@@ -58,17 +58,25 @@ bool QPdfiumPage::isValid() const
     return m_doc != nullptr;
 }
 
-bool QPdfiumPage::loadPage()
+fz_page *QPdfiumPage::openPage() const
 {
-    if (m_page)
-        return true;
     if (!m_doc || !m_pageObject)
-        return false;
+        return nullptr;
     fz_context *ctx = PdfiumGlobal::context();
     fz_document *doc = m_doc;
     const int index = m_index;
     fz_page *page = nullptr;
-    if (!muTry(ctx, [&] { page = fz_load_page(ctx, doc, index); }) || !page)
+    if (!muTry(ctx, [&] { page = fz_load_page(ctx, doc, index); }))
+        return nullptr;
+    return page;
+}
+
+bool QPdfiumPage::loadPage()
+{
+    if (m_page)
+        return true;
+    fz_page *page = openPage();
+    if (!page)
         return false;
     m_page = page;
     m_textPage = std::make_unique<QPdfiumTextPage>(m_page, m_userFromMuPdf);
@@ -87,6 +95,24 @@ QPdfiumTextPage *QPdfiumPage::getTextPage()
     QPdfMutexLocker locker("QPdfiumPage::getTextPage");
     loadPage();
     return m_textPage.get();
+}
+
+bool QPdfiumPage::readTextChars(const std::function<void(const QPdfiumTextPage::TextChar &)> &visit)
+{
+    QPdfMutexLocker locker("QPdfiumPage::readTextChars");
+    if (m_page)
+        return m_textPage->readChars(visit);
+    fz_page *page = openPage();
+    if (!page)
+        return false;
+    bool readable = false;
+    {
+        QPdfiumTextPage text(page, m_userFromMuPdf);
+        readable = text.readChars(visit);
+    }
+    fz_context *ctx = PdfiumGlobal::context();
+    muTry(ctx, [&] { fz_drop_page(ctx, page); });
+    return readable;
 }
 
 fz_matrix QPdfiumPage::displayMatrix(int startX, int startY, int sizeX, int sizeY, int rotate) const

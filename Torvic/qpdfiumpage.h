@@ -9,12 +9,11 @@
 
 #include "RenderOptions.h"
 #include "qpdfiumglobal.h"
+#include "qpdfiumtextpage.h"
 
 extern "C" {
 #include <mupdf/pdf.h>
 }
-
-class QPdfiumTextPage;
 
 // One page of an open document: its size, rendering into a QImage, and the conversions between device
 // pixels and page points. The MuPDF page is loaded when first needed (render, text), the page dictionary
@@ -46,6 +45,10 @@ public:
 
     // The page's text, loaded with the page on first use; null when the page cannot be loaded.
     QPdfiumTextPage *getTextPage();
+    // The page's characters for one walk (QPdfiumTextPage::readChars). A page that is not loaded is loaded
+    // for this walk only and dropped after it: reading the text of a whole document (a search) then keeps
+    // nothing per page. False when the page or its text cannot be read.
+    bool readTextChars(const std::function<void(const QPdfiumTextPage::TextChar &)> &visit);
     fz_page *getPageHolder();
     fz_document *getDoc() const { return m_doc; }
     pdf_obj *pageObject() const { return m_pageObject; }
@@ -57,6 +60,8 @@ public:
     fz_matrix muPdfFromUser() const { return m_muPdfFromUser; }
 
 private:
+    // A newly loaded MuPDF page (the caller drops it), or null.
+    fz_page *openPage() const;
     bool loadPage();
     // Page space of MuPDF to the device rectangle, turned by `rotate` quarter turns clockwise.
     fz_matrix displayMatrix(int startX, int startY, int sizeX, int sizeY, int rotate) const;

@@ -13,11 +13,8 @@ QPdfiumTextPage::QPdfiumTextPage(fz_page *page, fz_matrix userFromMuPdf)
 
 QPdfiumTextPage::~QPdfiumTextPage() = default;
 
-void QPdfiumTextPage::ensureLoaded()
+bool QPdfiumTextPage::extract(const std::function<void(const TextChar &)> &visit) const
 {
-    if (m_loaded)
-        return;
-    m_loaded = true;
     fz_context *ctx = PdfiumGlobal::context();
     fz_page *page = m_page;
     fz_stext_page *text = nullptr;
@@ -31,26 +28,47 @@ void QPdfiumTextPage::ensureLoaded()
     });
     // What was extracted before a failure is kept: damage stays on the part it hits.
     if (text) {
-        m_readable = true;
         int line = 0;
+        bool any = false;  // a line feed goes between lines, once something came before
         for (fz_stext_block *block = text->first_block; block; block = block->next) {
             if (block->type != FZ_STEXT_BLOCK_TEXT)
                 continue;
             for (fz_stext_line *l = block->u.t.first_line; l; l = l->next, ++line) {
-                if (!m_chars.empty())
-                    m_chars.push_back({'\n', QRectF(), -1});
+                if (any)
+                    visit({'\n', QRectF(), -1});
                 for (fz_stext_char *c = l->first_char; c; c = c->next) {
+                    any = true;
                     const fz_rect r = fz_transform_rect(fz_rect_from_quad(c->quad), m_userFromMuPdf);
                     const QRectF box = fz_is_empty_rect(r) ? QRectF() : QRectF(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-                    m_chars.push_back({static_cast<unsigned int>(c->c), box, line});
+                    visit({static_cast<unsigned int>(c->c), box, line});
                 }
             }
         }
     }
+    const bool readable = text != nullptr;
     muTry(ctx, [&] {
         fz_drop_device(ctx, device);
         fz_drop_stext_page(ctx, text);
     });
+    return readable;
+}
+
+void QPdfiumTextPage::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_readable = extract([this](const TextChar &c) { m_chars.push_back(c); });
+}
+
+bool QPdfiumTextPage::readChars(const std::function<void(const TextChar &)> &visit)
+{
+    QPdfMutexLocker locker("QPdfiumTextPage::readChars");
+    if (!m_loaded)
+        return extract(visit);
+    for (const TextChar &c : m_chars)
+        visit(c);
+    return m_readable;
 }
 
 const QPdfiumTextPage::TextChar *QPdfiumTextPage::charAt(int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QList>
@@ -33,12 +34,20 @@ public:
     QString text();
     QString text(const QRectF &rect);  // rect in top-down page coordinates
 
-private:
     struct TextChar {
         unsigned int code;
         QRectF box;  // normalised, page points; empty for a character without a box
         int line;    // -1 for the line feeds between lines
     };
+    // Hands every character in order, as countChars and getUnicode count them, to `visit`, in one call under
+    // the PDF engine's lock instead of a locked call per character. When the characters are not kept yet they
+    // are extracted for this walk only and not kept: reading every page of a document (a search) then costs
+    // no memory per page. False when the text cannot be read.
+    bool readChars(const std::function<void(const TextChar &)> &visit);
+
+private:
+    // Extracts the page's text and hands each character to `visit`; false when nothing could be extracted.
+    bool extract(const std::function<void(const TextChar &)> &visit) const;
 
     void ensureLoaded();
     const TextChar *charAt(int index);

@@ -138,6 +138,46 @@ TEST_F(TextTest, SingleCharacterRunKeepsItsFlippedBox)
     EXPECT_NEAR(container->getTextElements()[1].rect.top(), 100, 10);
 }
 
+// Runs carry UTF-8 of one, two and three bytes per character: WinAnsi \351 is U+00E9 and \200 is U+20AC.
+TEST(TextRuns, RunTextIsTheUtf8OfThePageCharacters)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("accents.pdf");
+    ASSERT_TRUE(writeBytes(path, pagesPdf(1, {"BT /F1 20 Tf 72 700 Td (caf\\351 \\200uro x) Tj ET"})));
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
+    ofd::pdf::Document document(&pdf);
+    ofd::ITextContainer *container = document.findPageByNo(0)->getTextPage();
+    const auto &runs = container->getTextElements();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].text, "caf\xC3\xA9");
+    EXPECT_EQ(runs[1].text, "\xE2\x82\xAC" "uro");
+    EXPECT_EQ(runs[2].text, "x");
+    EXPECT_EQ(QString::fromStdString(runs[0].text + " " + runs[1].text), container->getStringAtPos(0, 9));
+}
+
+// Runs of a page whose characters were never asked for are read in one walk and not kept; once the page is
+// loaded (drawn, or its characters used for a selection) they come from the kept characters. Both give the
+// same runs, and the walk leaves the characters ready for the calls that need them.
+TEST_F(TextTest, RunsAreTheSameWhetherOrNotThePageIsLoaded)
+{
+    auto *page = static_cast<ofd::pdf::Page *>(document->findPageByNo(0));
+    auto *container = page->getTextPage();
+    ASSERT_TRUE(container->doGetTextsByMatrix(page->getPageCTM()));
+    const std::vector<ofd::TextElement> walked = container->getTextElements();
+    ASSERT_EQ(walked.size(), 3u);
+    EXPECT_EQ(container->countChars(), 8) << "the characters are there when asked for";
+    ASSERT_FALSE(page->render(QSize(61, 79), RenderOptions()).isNull());
+    ASSERT_TRUE(container->doGetTextsByMatrix(page->getPageCTM()));
+    const std::vector<ofd::TextElement> &kept = container->getTextElements();
+    ASSERT_EQ(kept.size(), walked.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].text, walked[i].text);
+        EXPECT_EQ(kept[i].rect, walked[i].rect);
+        EXPECT_EQ(kept[i].index, walked[i].index);
+    }
+}
+
 TEST(TextSeparators, SeparatorTable)
 {
     struct Case {
