@@ -21,11 +21,8 @@ int Document::getPageCount() const
 Page *Document::findPage(int number) const
 {
     QPdfMutexLocker locker("Document::findPage");
-    for (const auto &page : m_pages) {
-        if (page->getCurPageNo() == number)
-            return page.get();
-    }
-    return nullptr;
+    const auto found = m_pages.find(number);
+    return found == m_pages.end() ? nullptr : found->second.get();
 }
 
 Page *Document::pageAt(int number) const
@@ -38,8 +35,9 @@ Page *Document::pageAt(int number) const
     QPdfiumPage *wrapper = m_pdfium->page(number);
     if (!wrapper)
         return nullptr;
-    m_pages.push_back(std::make_unique<Page>(wrapper));
-    return m_pages.back().get();
+    auto &page = m_pages[number];
+    page = std::make_unique<Page>(wrapper);
+    return page.get();
 }
 
 IPage *Document::findPageByNo(int pageNo)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,7 @@ private:
     Page *pageAt(int number) const;
 
     QPdfium *m_pdfium;
-    mutable std::vector<std::unique_ptr<Page>> m_pages;
+    mutable std::map<int, std::unique_ptr<Page>> m_pages;  // by page number: a search asks for every page
     std::vector<AttachmentNode *> m_noAttachments;
 };
 
