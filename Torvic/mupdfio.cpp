@@ -9,6 +9,7 @@ namespace {
 struct DeviceStream {
     QIODevice *device;
     unsigned char buffer[8192];
+    int64_t knownSize = -1;  // the device's size when last asked; -1 before the first seek
 };
 
 int nextBlock(fz_context *ctx, fz_stream *stm, size_t)
@@ -30,11 +31,15 @@ int nextBlock(fz_context *ctx, fz_stream *stm, size_t)
 void seekTo(fz_context *ctx, fz_stream *stm, int64_t offset, int whence)
 {
     auto *state = static_cast<DeviceStream *>(stm->state);
-    const int64_t size = state->device->size();
     int64_t target = offset;
     if (whence == SEEK_CUR)
         target = stm->pos + offset;
-    else if (whence == SEEK_END)
+    // MuPDF seeks for every object it reads, and asking a file for its size is a system call: the size is
+    // asked again only for a seek from the end or past the size known so far (a device may still grow).
+    if (whence == SEEK_END || target > state->knownSize)
+        state->knownSize = state->device->size();
+    const int64_t size = state->knownSize;
+    if (whence == SEEK_END)
         target = size + offset;
     if (target < 0)
         target = 0;
