@@ -56,8 +56,7 @@ private:
 // The listed glyphs, at most GlyphCount of them (a hostile count cannot make millions of glyphs).
 std::vector<quint32> glyphIndexes(const CT_CGTransform &transform)
 {
-    ST_Array list = transform.getGlyphs();
-    const std::vector<std::string> &tokens = list.getArray();
+    const std::vector<std::string> &tokens = transform.getGlyphs().getArray();
     const size_t count = std::min(static_cast<size_t>(std::max(0, transform.getGlyphCount())), tokens.size());
     std::vector<quint32> glyphs;
     for (size_t i = 0; i < count; ++i)
@@ -114,7 +113,7 @@ std::vector<TextCodeLayout> GlyphLayout::layout(const CT_Text *text)
         const int count = static_cast<int>(layout.codePoints.size());
         layout.glyphs.reserve(layout.codePoints.size());
         for (int i = 0; i < count;) {
-            const std::optional<CT_CGTransform> transform = transforms.get(position);
+            const CT_CGTransform *transform = transforms.find(position);
             const int covered = transform ? std::max(1, transform->getCodeCount()) : 1;
             if (transform) {
                 placeTransform(*transform, i, std::min(covered, count - i), steps, layout.glyphs);

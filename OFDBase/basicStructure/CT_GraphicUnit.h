@@ -31,13 +31,13 @@ public:
 
     void setBoundary(ST_Box box) { Boundary = box; }
     void setBoundary(double x, double y, double width, double height) { Boundary = ST_Box(x, y, width, height); }
-    ST_Box getBoundary() const { return Boundary; }
+    const ST_Box &getBoundary() const { return Boundary; }
     void setGraphicName(std::string name) { GraphicName = std::move(name); }
     std::string getGraphicName() const { return GraphicName; }
     void setVisible(bool visible) { Visible = visible; }
     bool getVisible() const { return Visible; }
     void setCTM(ST_Array ctm) { CTM = std::move(ctm); }
-    ST_Array getCTM() const { return CTM; }
+    const ST_Array &getCTM() const { return CTM; }
     void setDrawParam(ST_TID id) { DrawParam = id; }
     ST_TID getDrawParam() const { return DrawParam; }
     void setLineWidth(double width) { LineWidth = width; }
@@ -51,15 +51,15 @@ public:
     void setDashOffset(double offset) { DashOffset = offset; }
     double getDashOffset() const { return DashOffset; }
     void setDashPattern(ST_Array pattern) { DashPattern = std::move(pattern); }
-    ST_Array getDashPattern() const { return DashPattern; }
+    const ST_Array &getDashPattern() const { return DashPattern; }
     // A value outside 0 to 255 stores 255 (opaque).
     void setAlpha(int alpha) { Alpha = alpha >= 0 && alpha <= 255 ? alpha : 255; }
     int getAlpha() const { return Alpha; }
     // Both append a copy; they do not replace the list.
     void setActions(CT_Action action) { Actions.push_back(std::move(action)); }
-    std::vector<CT_Action> getActions() const { return Actions; }
+    const std::vector<CT_Action> &getActions() const { return Actions; }
     void setClips(CT_Clip clip) { Clips.push_back(std::move(clip)); }
-    std::vector<CT_Clip> getClips() const { return Clips; }
+    const std::vector<CT_Clip> &getClips() const { return Clips; }
 
 private:
     ST_Box Boundary;

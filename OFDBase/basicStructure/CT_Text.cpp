@@ -44,13 +44,19 @@ CGTransformMap::CGTransformMap(const CT_Text *text)
 
 std::optional<CT_CGTransform> CGTransformMap::get(int position) const
 {
+    const CT_CGTransform *transform = find(position);
+    return transform ? std::optional<CT_CGTransform>(*transform) : std::nullopt;
+}
+
+const CT_CGTransform *CGTransformMap::find(int position) const
+{
     if (position < 0)
-        return std::nullopt;
+        return nullptr;
     for (const CT_CGTransform &transform : transforms) {
         if (transform.getCodePosition() == position)
-            return transform;
+            return &transform;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 }  // namespace ofd

@@ -42,11 +42,11 @@ public:
     // Offsets between characters as read; "g count value" repeat groups are expanded by
     // OFDUitls::parseDelta where the offsets are used.
     void setDeltaX(ST_Array delta) { DeltaX = std::move(delta); }
-    ST_Array getDeltaX() const { return DeltaX; }
+    const ST_Array &getDeltaX() const { return DeltaX; }
     void setDeltaY(ST_Array delta) { DeltaY = std::move(delta); }
-    ST_Array getDeltaY() const { return DeltaY; }
+    const ST_Array &getDeltaY() const { return DeltaY; }
     void setContent(const std::string &text) { Content = text; }
-    std::string getContent() const { return Content; }
+    const std::string &getContent() const { return Content; }
 
 private:
     double X = 0;
@@ -73,7 +73,7 @@ public:
     void setGlyphCount(int count);
     int getGlyphCount() const { return GlyphCount; }
     void setGlyphs(ST_Array glyphs) { Glyphs = std::move(glyphs); }
-    ST_Array getGlyphs() const { return Glyphs; }
+    const ST_Array &getGlyphs() const { return Glyphs; }
 
 private:
     int CodePosition = -1;
@@ -112,9 +112,9 @@ public:
     void setStrokeColor(CT_Color color) { StrokeColor = std::move(color); }
     CT_Color getStrokeColor() const { return StrokeColor; }
     void addCGTransform(CT_CGTransform transform) { CGTransforms.push_back(std::move(transform)); }
-    std::vector<CT_CGTransform> getCGTransforms() const { return CGTransforms; }
+    const std::vector<CT_CGTransform> &getCGTransforms() const { return CGTransforms; }
     void addTextCode(TextCode code) { TextCodes.push_back(std::move(code)); }
-    std::vector<TextCode> getTextCodes() const { return TextCodes; }
+    const std::vector<TextCode> &getTextCodes() const { return TextCodes; }
 
 private:
     ST_TID FontID;
@@ -140,6 +140,8 @@ public:
     // The first transform that starts exactly at position; none for a negative position or no match
     // (positions inside a transform's stretch do not match).
     std::optional<CT_CGTransform> get(int position) const;
+    // The same transform, without a copy: it lives as long as the map; null when none.
+    const CT_CGTransform *find(int position) const;
 
 private:
     std::vector<CT_CGTransform> transforms;

@@ -46,7 +46,7 @@ int OFDUitls::getDpi()
     return 72;
 }
 
-std::vector<double> OFDUitls::parseDelta(ST_Array array)
+std::vector<double> OFDUitls::parseDelta(const ST_Array &array)
 {
     const std::vector<std::string> &tokens = array.getArray();
     std::vector<double> offsets;

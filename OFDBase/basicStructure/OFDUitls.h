@@ -25,7 +25,7 @@ public:
     // Expands the offsets of a DeltaX/DeltaY array: "g count value" repeats value count times. The result
     // never holds more than kMaxDeltaValues numbers (a hostile count cannot exhaust memory; readers repeat
     // the last offset past the end anyway). A count that is not a number throws like StrC::Convert2Int32.
-    static std::vector<double> parseDelta(ST_Array array);
+    static std::vector<double> parseDelta(const ST_Array &array);
     static std::string fmt(double value);
 
     static constexpr size_t kMaxDeltaValues = 65536;

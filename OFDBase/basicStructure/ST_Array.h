@@ -20,6 +20,7 @@ public:
     // The pieces of text between separators, blank pieces dropped; an empty text keeps the old tokens.
     void setElement(const std::string &text, const std::string &separator);
     std::vector<std::string> &getArray();
+    const std::vector<std::string> &getArray() const { return tokens; }
     int size() const;
     // Each token as a number, 0 for a token that is not one.
     std::vector<double> getDoubles() const;

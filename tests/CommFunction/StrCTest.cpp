@@ -99,9 +99,15 @@ TEST(StrC, NumbersFromText)
     const struct {
         const char *text;
         double value;
-    } doubles[] = {{"abc", 0}, {" 2.5kg", 2.5}, {"-1e3", -1000}, {"", 0}, {".5", 0.5}, {"7", 7}};
+    } doubles[] = {{"abc", 0}, {" 2.5kg", 2.5}, {"-1e3", -1000}, {"", 0}, {".5", 0.5}, {"7", 7},
+                   {"1.", 1},   {"+5", 5},      {"00.50", 0.5},  {".", 0}, {"-", 0},    {"1.2.3", 1.2},
+                   {"1e", 0},   {"1e400", std::numeric_limits<double>::max()}};
     for (const auto &c : doubles)
         EXPECT_DOUBLE_EQ(StrC::Convert2Double(c.text), c.value) << c.text;
+    // A plain decimal too long for a double is read as the largest one, like one with an exponent.
+    EXPECT_EQ(StrC::Convert2Double("1" + std::string(400, '0')), std::numeric_limits<double>::max());
+    EXPECT_EQ(StrC::Convert2Double("-1" + std::string(400, '0')), -std::numeric_limits<double>::max());
+    EXPECT_EQ(StrC::Convert2Double("0." + std::string(400, '0') + "1"), 0);
 }
 
 TEST(StrC, NumbersToText)
