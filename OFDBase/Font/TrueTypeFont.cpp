@@ -138,11 +138,11 @@ QPainterPath TrueTypeFont::getUnicodeGlyphPath(const QString &text)
 template <typename Measure>
 QRectF TrueTypeFont::cachedBox(BoxKind kind, quint32 glyph, Measure measure)
 {
-    const auto key = std::make_tuple(kind, glyph, rawFont.pixelSize());
+    const BoxKey key{kind, glyph, rawFont.pixelSize()};
     const auto known = boxes.find(key);
     if (known != boxes.end())
         return known->second;
-    return boxes[key] = measure();
+    return boxes.emplace(key, measure()).first->second;
 }
 
 QRectF TrueTypeFont::getBoundingRect(const QString &text)

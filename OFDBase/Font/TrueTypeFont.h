@@ -7,9 +7,8 @@
 // therefore hands each thread its own glyph fonts and drops them when the thread ends.
 
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <QFont>
@@ -87,8 +86,25 @@ private:
     template <typename Measure>
     QRectF cachedBox(BoxKind kind, quint32 glyph, Measure measure);
 
+    // A glyph's box at one pixel size; looked up for every extracted character, so hashed.
+    struct BoxKey {
+        BoxKind kind;
+        quint32 glyph;
+        qreal pixelSize;
+        bool operator==(const BoxKey &other) const
+        {
+            return kind == other.kind && glyph == other.glyph && pixelSize == other.pixelSize;
+        }
+    };
+    struct BoxKeyHash {
+        size_t operator()(const BoxKey &key) const
+        {
+            return std::hash<qreal>()(key.pixelSize) * 31 + (size_t(key.glyph) << 1 | size_t(key.kind));
+        }
+    };
+
     mutable QMutex mutex;
-    std::map<std::tuple<BoxKind, quint32, qreal>, QRectF> boxes;
+    std::unordered_map<BoxKey, QRectF, BoxKeyHash> boxes;
     QRawFont rawFont;
     bool fromDocumentBytes = false;
     std::unique_ptr<UnhintedOutlines> unhinted;  // null for a font from Qt's matching or unreadable bytes

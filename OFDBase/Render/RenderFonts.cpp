@@ -15,25 +15,42 @@ constexpr double kBoldWeight = 600;
 
 }  // namespace
 
+GlyphMatrices::GlyphMatrices(const CT_Text *text, const std::vector<float> &extra)
+{
+    // Qt maps row vectors: in a * b a point goes through a first. The products are taken in the same order
+    // for every glyph, so the matrices do not depend on what was read ahead of time.
+    if (text && static_cast<float>(text->getHScale()) != 0.0f)
+        before = before * QTransform::fromScale(text->getHScale(), 1);
+    if (extra.size() >= 6)
+        before = before * QTransform(extra[0], extra[1], extra[2], extra[3], extra[4], extra[5]);
+    if (!text)
+        return;
+    const std::vector<double> numbers = text->getCTM().getDoubles();
+    if (numbers.size() >= 6) {
+        hasCtm = true;
+        ctm = QTransform(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]);
+    }
+    const ST_Box &boundary = text->getBoundary();
+    if (!boundary.isZero()) {
+        hasOrigin = true;
+        toOrigin = QTransform::fromTranslate(boundary.x, boundary.y);
+    }
+}
+
+QTransform GlyphMatrices::at(double x, double y, const QTransform &base) const
+{
+    QTransform matrix = before * QTransform::fromTranslate(x, y);
+    if (hasCtm)
+        matrix = matrix * ctm;
+    if (hasOrigin)
+        matrix = matrix * toOrigin;
+    return matrix * base;
+}
+
 QTransform RenderFonts::chatMatrix(const CT_Text *text, double x, double y, double /*size*/,
                                    std::vector<float> extra, const QTransform &base)
 {
-    // Qt maps row vectors: in a * b a point goes through a first.
-    QTransform matrix;
-    if (text && static_cast<float>(text->getHScale()) != 0.0f)
-        matrix = matrix * QTransform::fromScale(text->getHScale(), 1);
-    if (extra.size() >= 6)
-        matrix = matrix * QTransform(extra[0], extra[1], extra[2], extra[3], extra[4], extra[5]);
-    matrix = matrix * QTransform::fromTranslate(x, y);
-    if (text) {
-        const std::vector<double> ctm = text->getCTM().getDoubles();
-        if (ctm.size() >= 6)
-            matrix = matrix * QTransform(ctm[0], ctm[1], ctm[2], ctm[3], ctm[4], ctm[5]);
-        const ST_Box boundary = text->getBoundary();
-        if (!boundary.isZero())
-            matrix = matrix * QTransform::fromTranslate(boundary.x, boundary.y);
-    }
-    return matrix * base;
+    return GlyphMatrices(text, extra).at(x, y, base);
 }
 
 TextStyle RenderFonts::styleOf(const CT_Text *text, const CT_Font &font)

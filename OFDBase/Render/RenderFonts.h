@@ -32,6 +32,23 @@ struct SyntheticStyle {
     bool embolden = false;  // outlines also stroked in the fill colour
 };
 
+// The glyph matrices of one text object: what chatMatrix reads from the object (its scale, CTM and
+// Boundary) is read once, then each glyph only adds its own position. Gives exactly chatMatrix's matrices.
+class GlyphMatrices {
+public:
+    // The text may be null; extra as for chatMatrix.
+    GlyphMatrices(const CT_Text *text, const std::vector<float> &extra);
+    // The matrix of the glyph at (x, y) into the space of base.
+    QTransform at(double x, double y, const QTransform &base) const;
+
+private:
+    QTransform before;  // the horizontal scale and the extra matrix
+    bool hasCtm = false;
+    QTransform ctm;
+    bool hasOrigin = false;
+    QTransform toOrigin;
+};
+
 class RenderFonts {
 public:
     // Maps glyph coordinates (millimetres at the text's size, origin on the baseline, y downwards) of the

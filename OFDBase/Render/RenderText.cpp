@@ -100,7 +100,7 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
     const QTransform toSize = QTransform::fromScale(scale, scale);
     const LineStyle style = LineStyle::resolve(*text, params);
     const double lineWidth = style.width;
-    const std::vector<float> slant = RenderFonts::slantMatrix(face.synthetic);
+    const GlyphMatrices matrices(text, RenderFonts::slantMatrix(face.synthetic));
     // A synthetic bold fills the outline and strokes it in the fill colour (stroke colour 0) before any
     // stroke of its own.
     const bool embolden = face.synthetic.embolden && text->getFill();
@@ -133,7 +133,7 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
                 LOG_INFO << "QPainterPath  shape is null ";
                 continue;
             }
-            const QTransform glyphMatrix = toSize * chatMatrix(text, glyph.x, glyph.y, 0, slant, matrix);
+            const QTransform glyphMatrix = toSize * matrices.at(glyph.x, glyph.y, matrix);
             if (embolden) {
                 painter->drawText(outline, glyphMatrix, fillColor, 0, boldPen, style.miterLimit,
                                   text->getAlpha(), true, true);
