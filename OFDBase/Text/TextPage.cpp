@@ -18,16 +18,78 @@ namespace {
 // Boxes thinner or lower than this (millimetres) are glyphs without ink: no run or rectangle takes them.
 const double kMinimumBoxSide = static_cast<double>(0.01f);
 
+// The UTF-16 units of a code point, as QString::fromUcs4 gives them, without making a string per character.
+int toUtf16(char32_t point, char16_t units[2])
+{
+    if (point < 0xD800 || (point >= 0xE000 && point <= 0xFFFF)) {
+        units[0] = static_cast<char16_t>(point);
+        return 1;
+    }
+    if (point >= 0x10000 && point <= 0x10FFFF) {
+        units[0] = QChar::highSurrogate(point);
+        units[1] = QChar::lowSurrogate(point);
+        return 2;
+    }
+    const QString text = QString::fromUcs4(&point, 1);  // surrogate pairs and whatever is not a character
+    const int count = static_cast<int>(std::min<qsizetype>(text.size(), 2));
+    for (int i = 0; i < count; ++i)
+        units[i] = text[i].unicode();
+    return count;
+}
+
+// The UTF-16 units of a UTF-8 text up to its first NUL: one for each character, two for those above
+// U+FFFF (lead bytes 0xF0 and up). Malformed bytes may decode to a different count: it only sizes a buffer.
+size_t utf16Units(const std::string &text)
+{
+    size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0)
+            break;
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// The characters the text objects of a block and of the blocks inside it will give, walked as processBlock
+// walks them.
+size_t countUnits(const CT_PageBlock *block, int depth)
+{
+    if (!block || depth >= Render::kMaxBlockDepth)
+        return 0;
+    size_t units = 0;
+    for (const CT_PageBlock::Entry &entry : block->getPageBlocks()) {
+        if (entry.first == PageBlockType::PageBlock || entry.first == PageBlockType::Layer)
+            units += countUnits(static_cast<const CT_PageBlock *>(entry.second.get()), depth + 1);
+        else if (entry.first == PageBlockType::Text)
+            for (const TextCode &code : static_cast<const CT_Text *>(entry.second.get())->getTextCodes())
+                units += utf16Units(code.getContent());
+    }
+    return units;
+}
+
+}  // namespace
+
+QTransform TextChar::matrix() const
+{
+    if (!text)
+        return QTransform();
+    return GlyphMatrices(text, RenderFonts::slantMatrix(SyntheticStyle{slanted, false})).at(x, y, QTransform());
+}
+
+namespace {
+
 bool isVisible(const TextChar &character)
 {
     return character.box.width() >= kMinimumBoxSide && character.box.height() >= kMinimumBoxSide;
 }
 
-QRectF glyphBoxOf(const PlacedGlyph &glyph, const QString &character, GlyphMeasure &measure)
+QRectF glyphBoxOf(const PlacedGlyph &glyph, char32_t character, GlyphMeasure &measure)
 {
     switch (glyph.source) {
     case PlacedGlyph::Source::Character:
-        return measure.characterBox(character);
+        return measure.characterBox(QString::fromUcs4(&character, 1));
     case PlacedGlyph::Source::GlyphIndex:
         return measure.glyphBox(glyph.glyphIndex);
     case PlacedGlyph::Source::Nothing:
@@ -57,6 +119,11 @@ void TextPage::processObject()
     if (!ownerPage)
         return;
     const std::vector<std::shared_ptr<Layer>> layers = ownerPage->getContent()->getLayers();
+    // The list is sized once: growing it character by character copied every page's records many times.
+    size_t units = charList.size();
+    for (const std::shared_ptr<Layer> &layer : layers)
+        units += countUnits(layer.get(), 0);
+    charList.reserve(units);
     for (const std::shared_ptr<Layer> &layer : layers)
         processBlock(layer.get(), 0);
 }
@@ -102,29 +169,30 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const Syn
     const double size = text->getSize();
     // A text without a size keeps its characters, but they have no box (as their glyphs have no ink).
     const bool measured = RenderFonts::hasGlyphSize(size);
-    const std::vector<float> slant = RenderFonts::slantMatrix(synthetic);
+    const GlyphMatrices matrices(text, RenderFonts::slantMatrix(synthetic));
     for (const TextCodeLayout &code : GlyphLayout::layout(text)) {
         contentList.emplace_back(code.text, text);
         for (const PlacedGlyph &glyph : code.glyphs) {
             if (glyph.charCount == 0)
                 continue;
-            const QTransform matrix = chatMatrix(text, glyph.x, glyph.y, size, slant, QTransform());
+            const QTransform matrix = matrices.at(glyph.x, glyph.y, QTransform());
             QRectF box;
             for (int c = glyph.firstChar; c < glyph.firstChar + glyph.charCount; ++c) {
                 const char32_t point = code.codePoints[static_cast<size_t>(c)];
-                const QString character = QString::fromUcs4(&point, 1);
                 // A glyph showing several characters is measured once; they all get its box.
                 if (c == glyph.firstChar && measured)
-                    box = matrix.mapRect(glyphBoxOf(glyph, character, measure));
-                for (QChar unit : character) {
+                    box = matrix.mapRect(glyphBoxOf(glyph, point, measure));
+                char16_t units[2];
+                const int unitCount = toUtf16(point, units);
+                for (int u = 0; u < unitCount; ++u) {
                     TextChar record;
                     record.index = countChars();
-                    record.unicode = unit.unicode();
+                    record.unicode = units[u];
                     record.x = glyph.x;
                     record.y = glyph.y;
                     record.box = box;
                     record.text = text;
-                    record.setMatrix(matrix);
+                    record.slanted = synthetic.slant;
                     charList.push_back(record);
                 }
             }

@@ -8,7 +8,6 @@
 // Characters whose box is thinner or lower than 0.01 mm (a glyph without ink) stay in the list but join no
 // run and no rectangle; a hit test with tolerance still reaches them.
 
-#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,21 +28,18 @@ class Render;
 class TrueTypeFont;
 
 // One extracted character. A long document holds hundreds of thousands of them, so the record is kept
-// small: the glyph matrix, always affine, is stored as its six numbers rather than a whole QTransform.
+// small (64 bytes): the glyph matrix is not stored but made again from the text object when asked for.
 struct TextChar {
-    int index = 0;          // position in the page's character list
-    char16_t unicode = 0;   // one UTF-16 unit
     double x = 0;           // glyph origin on the baseline, in the text object's coordinates
     double y = 0;
     QRectF box;             // the glyph's box in page space
     CT_Text *text = nullptr;  // the text object holding it; owned by the page's content
+    int index = 0;          // position in the page's character list
+    char16_t unicode = 0;   // one UTF-16 unit
+    bool slanted = false;   // drawn with a synthetic slant (the face lacks the italic the text asks for)
 
-    // Glyph coordinates to page space.
-    QTransform matrix() const { return QTransform(m[0], m[1], m[2], m[3], m[4], m[5]); }
-    void setMatrix(const QTransform &t) { m = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()}; }
-
-private:
-    std::array<double, 6> m{1, 0, 0, 1, 0, 0};
+    // Glyph coordinates to page space: the renderer's glyph matrix at (x, y); identity without a text.
+    QTransform matrix() const;
 };
 
 // The glyph boxes that extraction measures with, in glyph coordinates at the text's size (millimetres,

@@ -7,10 +7,12 @@
 
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
 #include "Document/Page.h"
+#include "Render/RenderFonts.h"
 #include "Text/TextPage.h"
 #include "basicStructure/CT_Text.h"
 
@@ -129,6 +131,31 @@ TEST_F(TextExtraction, MapsGlyphBoxesThroughTheGlyphMatrix)
     EXPECT_EQ(textPage.getCharBox(1), QRectF(13, 21, 3, 2.5));
     EXPECT_EQ(textPage.chars()[1].matrix().map(QPointF(0, 0)), QPointF(13, 23));
     EXPECT_EQ(textPage.chars()[0].text, &text);
+}
+
+TEST_F(TextExtraction, CharacterMatricesAreTheRenderersGlyphMatrices)
+{
+    // The record keeps no matrix of its own: it must still give the one the renderer drew the glyph with,
+    // slant included when the face lacks the italic.
+    CT_Text text = textObject({code("ab", 1.0, 3.0, "2")});
+    text.setBoundary(10, 20, 30, 5);
+    text.setHScale(0.5);
+    text.setCTM(ofd::ST_Array("0 1 -1 0 4 6", " "));
+    QTransform upright;
+    for (const bool slant : {false, true}) {
+        TextPage fresh(&page);
+        fresh.processTextObject(&text, measure, ofd::SyntheticStyle{slant, false});
+        ASSERT_EQ(fresh.countChars(), 2);
+        const std::vector<float> extra = ofd::RenderFonts::slantMatrix(ofd::SyntheticStyle{slant, false});
+        for (const ofd::TextChar &character : fresh.chars()) {
+            EXPECT_EQ(character.matrix(),
+                      ofd::RenderFonts::chatMatrix(&text, character.x, character.y, 2.5, extra, QTransform()))
+                << "slant " << slant << " character " << character.index;
+        }
+        if (slant)
+            EXPECT_NE(fresh.chars()[0].matrix(), upright);  // the slant is not lost
+        upright = fresh.chars()[0].matrix();
+    }
 }
 
 TEST_F(TextExtraction, MeasuresGlyphTransformsByGlyphIndex)
