@@ -57,9 +57,9 @@ public:
     int getAlpha() const { return Alpha; }
     // Both append a copy; they do not replace the list.
     void setActions(CT_Action action) { Actions.push_back(std::move(action)); }
-    const std::vector<CT_Action> &getActions() const { return Actions; }
+    std::vector<CT_Action> getActions() const { return Actions; }
     void setClips(CT_Clip clip) { Clips.push_back(std::move(clip)); }
-    const std::vector<CT_Clip> &getClips() const { return Clips; }
+    std::vector<CT_Clip> getClips() const { return Clips; }
 
 private:
     ST_Box Boundary;

@@ -163,7 +163,7 @@ TEST(TextCode, TellsAGivenZeroFromAMissingCoordinate)
     EXPECT_TRUE(both.hasY());
     EXPECT_DOUBLE_EQ(both.getY(), 12.5);
 
-    // The flags travel with copies, as the text object hands out copies of its codes.
+    // The flags travel with copies of the codes.
     ofd::CT_Text text;
     text.addTextCode(missing);
     text.addTextCode(zeroX);
