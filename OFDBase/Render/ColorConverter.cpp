@@ -51,8 +51,9 @@ unsigned ColorConverter::toArgb(const CT_Color &color, const CT_ColorSpace *spac
     const double maximum = double((1L << bits) - 1);
 
     std::vector<double> fractions;  // each component as 0..1
-    for (const std::string &token : value.getArray())
-        fractions.push_back(std::clamp(double(component(token)), 0.0, maximum) / maximum);
+    value.forEach([&](std::string_view token) {
+        fractions.push_back(std::clamp(double(component(std::string(token))), 0.0, maximum) / maximum);
+    });
     auto at = [&fractions](std::size_t i) { return i < fractions.size() ? fractions[i] : 0.0; };
     auto byte = [](double fraction) { return unsigned(std::lround(fraction * 255)); };
 

@@ -56,11 +56,12 @@ private:
 // The listed glyphs, at most GlyphCount of them (a hostile count cannot make millions of glyphs).
 std::vector<quint32> glyphIndexes(const CT_CGTransform &transform)
 {
-    const std::vector<std::string> &tokens = transform.getGlyphs().getArray();
-    const size_t count = std::min(static_cast<size_t>(std::max(0, transform.getGlyphCount())), tokens.size());
+    const size_t count = static_cast<size_t>(std::max(0, transform.getGlyphCount()));
     std::vector<quint32> glyphs;
-    for (size_t i = 0; i < count; ++i)
-        glyphs.push_back(static_cast<quint32>(std::strtoul(tokens[i].c_str(), nullptr, 10)));
+    transform.getGlyphs().forEach([&glyphs, count](std::string_view token) {
+        if (glyphs.size() < count)
+            glyphs.push_back(static_cast<quint32>(std::strtoul(std::string(token).c_str(), nullptr, 10)));
+    });
     return glyphs;
 }
 

@@ -170,8 +170,11 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const Syn
     // A text without a size keeps its characters, but they have no box (as their glyphs have no ink).
     const bool measured = RenderFonts::hasGlyphSize(size);
     const GlyphMatrices matrices(text, RenderFonts::slantMatrix(synthetic));
-    for (const TextCodeLayout &code : GlyphLayout::layout(text)) {
-        contentList.emplace_back(code.text, text);
+    const std::vector<TextCode> &codes = text->getTextCodes();
+    const std::vector<TextCodeLayout> layouts = GlyphLayout::layout(text);
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        const TextCodeLayout &code = layouts[i];
+        codeList.push_back(&codes[i]);
         for (const PlacedGlyph &glyph : code.glyphs) {
             if (glyph.charCount == 0)
                 continue;
@@ -262,8 +265,11 @@ bool TextPage::doGetTextsByMatrix(const QTransform & /*matrix*/) const
 std::vector<QChar> TextPage::getWords() const
 {
     std::vector<QChar> words;
-    for (const auto &[text, object] : contentList)
+    for (const TextCode *code : codeList) {
+        // The code's text up to its first NUL, as the layout reads it.
+        const QString text = QString::fromUtf8(code->getContent().c_str());
         words.insert(words.end(), text.begin(), text.end());
+    }
     return words;
 }
 

@@ -23,6 +23,7 @@ namespace ofd {
 
 class CT_PageBlock;
 class CT_Text;
+class TextCode;
 class Page;
 class Render;
 class TrueTypeFont;
@@ -115,7 +116,9 @@ private:
     // Filled once, by init, and never changed afterwards: a vector, which costs one block instead of a
     // block for every three characters.
     std::vector<TextChar> charList;
-    std::vector<std::pair<QString, CT_Text *>> contentList;
+    // The text codes read, in order (owned by the page's content): their text is made when asked for
+    // rather than kept a second time.
+    std::vector<const TextCode *> codeList;
     mutable std::vector<TextElement> elementList;
 };
 

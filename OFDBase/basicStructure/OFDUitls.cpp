@@ -48,7 +48,8 @@ int OFDUitls::getDpi()
 
 std::vector<double> OFDUitls::parseDelta(const ST_Array &array)
 {
-    const std::vector<std::string> &tokens = array.getArray();
+    std::vector<std::string> tokens;
+    array.forEach([&tokens](std::string_view token) { tokens.emplace_back(token); });
     std::vector<double> offsets;
     for (size_t i = 0; i < tokens.size() && offsets.size() < kMaxDeltaValues;) {
         if (!StrC::Equal(tokens[i], "g", true)) {

@@ -21,42 +21,121 @@ ST_Array::ST_Array(std::initializer_list<std::string> texts)
     for (const std::string &text : texts) {
         if (text.empty())
             continue;
-        tokens.push_back(isNumber(text) ? formatNumber(text) : text);
+        append(isNumber(text) ? formatNumber(text) : text);
     }
+}
+
+ST_Array::ST_Array(const ST_Array &other)
+{
+    *this = other;
+}
+
+ST_Array &ST_Array::operator=(const ST_Array &other)
+{
+    if (this == &other)
+        return *this;
+    if (!other.storage) {
+        storage.reset();
+        return *this;
+    }
+    auto copy = std::make_unique<Storage>();
+    copy->packed = other.storage->packed;
+    if (other.storage->unpacked)
+        copy->unpacked = std::make_unique<std::vector<std::string>>(*other.storage->unpacked);
+    storage = std::move(copy);
+    return *this;
 }
 
 void ST_Array::setElement(const std::string &text, const std::string &separator)
 {
     if (text.empty())
         return;
-    tokens = StrC::SplitString(text, separator);
-    tokens.erase(std::remove_if(tokens.begin(), tokens.end(), detail::isOnlySpaces), tokens.end());
+    storage.reset();
+    // The pieces between separators (all of the text without a separator), leaving out empty pieces and
+    // pieces of spaces only.
+    const auto keep = [this, &text](std::string_view piece) {
+        if (piece.find_first_not_of(' ') == std::string_view::npos)
+            return;
+        if (!storage) {
+            // The packed tokens never take more room than the text (a NUL in place of each separator).
+            storage = std::make_unique<Storage>();
+            storage->packed.reserve(text.size() + 1);
+        }
+        append(piece);
+    };
+    if (separator.empty()) {
+        keep(text);
+        return;
+    }
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
+        keep(std::string_view(text).substr(start, at - start));
+        start = at + separator.size();
+    }
+    keep(std::string_view(text).substr(start));
+}
+
+void ST_Array::append(std::string_view token)
+{
+    if (!storage)
+        storage = std::make_unique<Storage>();
+    if (!storage->unpacked && token.find('\0') != std::string_view::npos)
+        unpack();
+    if (storage->unpacked) {
+        storage->unpacked->emplace_back(token);
+        return;
+    }
+    storage->packed.append(token);
+    storage->packed.push_back('\0');
+}
+
+std::vector<std::string> &ST_Array::unpack() const
+{
+    if (!storage)
+        storage = std::make_unique<Storage>();
+    if (!storage->unpacked) {
+        auto tokens = std::make_unique<std::vector<std::string>>();
+        forEach([&tokens](std::string_view token) { tokens->emplace_back(token); });
+        storage->unpacked = std::move(tokens);
+        storage->packed = std::string();
+    }
+    return *storage->unpacked;
 }
 
 std::vector<std::string> &ST_Array::getArray()
 {
-    return tokens;
+    return unpack();
+}
+
+const std::vector<std::string> &ST_Array::getArray() const
+{
+    return unpack();
 }
 
 int ST_Array::size() const
 {
-    return static_cast<int>(tokens.size());
+    if (!storage)
+        return 0;
+    if (storage->unpacked)
+        return static_cast<int>(storage->unpacked->size());
+    return static_cast<int>(std::count(storage->packed.begin(), storage->packed.end(), '\0'));
 }
 
 std::vector<double> ST_Array::getDoubles() const
 {
     std::vector<double> numbers;
-    numbers.reserve(tokens.size());
-    for (const std::string &token : tokens)
-        numbers.push_back(StrC::Convert2Double(token));
+    numbers.reserve(static_cast<size_t>(size()));
+    forEach([&numbers](std::string_view token) { numbers.push_back(StrC::Convert2Double(std::string(token))); });
     return numbers;
 }
 
 std::string ST_Array::toString() const
 {
     std::string joined;
-    for (const std::string &token : tokens)
-        joined += " " + token;
+    forEach([&joined](std::string_view token) {
+        joined += ' ';
+        joined.append(token);
+    });
     return detail::trimSpaces(joined);
 }
 

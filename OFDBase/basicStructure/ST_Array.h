@@ -1,8 +1,15 @@
 #pragma once
 // A number array attribute ("1 0 0 1 0 0"): its items stay texts until a caller converts them.
+//
+// A long document holds millions of these items (glyph lists, character offsets), so they are kept packed in
+// one block, each followed by a NUL, instead of as a string each. getArray() unpacks them into a vector the
+// first time it is asked for (the array keeps it from then on); forEach and getDoubles read the packed
+// form.
 
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "basicStructure/ST_Base.h"
@@ -16,12 +23,36 @@ public:
     // Empty texts are skipped and digit-only texts get two decimals ("210" -> "210.00"); an empty list throws
     // std::invalid_argument("argument error").
     ST_Array(std::initializer_list<std::string> texts);
+    ST_Array(const ST_Array &other);
+    ST_Array(ST_Array &&other) noexcept = default;
+    ST_Array &operator=(const ST_Array &other);
+    ST_Array &operator=(ST_Array &&other) noexcept = default;
+    ~ST_Array() = default;
 
     // The pieces of text between separators, blank pieces dropped; an empty text keeps the old tokens.
     void setElement(const std::string &text, const std::string &separator);
+    // The tokens as a vector, which the caller may change.
     std::vector<std::string> &getArray();
-    const std::vector<std::string> &getArray() const { return tokens; }
+    const std::vector<std::string> &getArray() const;
     int size() const;
+    // Calls visit(std::string_view) for each token in order, without unpacking them.
+    template <typename Visit>
+    void forEach(Visit visit) const
+    {
+        if (!storage)
+            return;
+        if (storage->unpacked) {
+            for (const std::string &token : *storage->unpacked)
+                visit(std::string_view(token));
+            return;
+        }
+        const std::string_view packed(storage->packed);
+        for (size_t at = 0; at < packed.size();) {
+            const size_t end = packed.find('\0', at);
+            visit(packed.substr(at, end - at));
+            at = end + 1;
+        }
+    }
     // Each token as a number, 0 for a token that is not one.
     std::vector<double> getDoubles() const;
     // The tokens joined by single blanks.
@@ -34,7 +65,17 @@ public:
     std::string formatNumber(const std::string &text) const;
 
 private:
-    std::vector<std::string> tokens;
+    void append(std::string_view token);
+    std::vector<std::string> &unpack() const;
+
+    struct Storage {
+        std::string packed;  // each token followed by a NUL; unused once unpacked
+        std::unique_ptr<std::vector<std::string>> unpacked;
+    };
+    // Null while there are no tokens, so that the many empty arrays of a page (most objects have no CTM,
+    // dash pattern or colour values of their own) cost one pointer. A token holding a NUL itself is kept
+    // unpacked.
+    mutable std::unique_ptr<Storage> storage;
 };
 
 }  // namespace ofd

@@ -203,6 +203,40 @@ TEST(ST_Array, ReadsTokensFromText)
     EXPECT_EQ(ST_Array("1 x 2.5 -3", " ").getDoubles(), (std::vector<double>{1, 0, 2.5, -3}));
 }
 
+TEST(ST_Array, PackedAndUnpackedTokensReadTheSame)
+{
+    // Tokens stay packed until getArray() is asked for; every reader sees the same tokens either way, and a
+    // copy keeps what was changed through getArray().
+    const auto tokensOf = [](const ST_Array &array) {
+        Strings seen;
+        array.forEach([&seen](std::string_view token) { seen.emplace_back(token); });
+        return seen;
+    };
+    ST_Array packed("x|| 2.5|| |y z|", "|");
+    EXPECT_EQ(tokensOf(packed), (Strings{"x", " 2.5", "y z"}));
+    EXPECT_EQ(packed.size(), 3);
+    EXPECT_EQ(packed.getDoubles(), (std::vector<double>{0, 2.5, 0}));
+    const ST_Array copied = packed;
+    EXPECT_EQ(tokensOf(copied), tokensOf(packed));
+
+    ST_Array changed = packed;
+    changed.getArray().erase(changed.getArray().begin());
+    changed.getArray().push_back("7");
+    const ST_Array changedCopy = changed;
+    EXPECT_EQ(tokensOf(changedCopy), (Strings{" 2.5", "y z", "7"}));
+    EXPECT_EQ(changedCopy.toString(), "2.5 y z 7");
+    EXPECT_EQ(changedCopy.size(), 3);
+    EXPECT_EQ(tokensOf(packed), (Strings{"x", " 2.5", "y z"}));  // the source is untouched
+
+    // Reading new text after an unpack starts over from that text.
+    changed.setElement("4 5", " ");
+    EXPECT_EQ(changed.getArray(), (Strings{"4", "5"}));
+    // A token holding a NUL byte is kept whole.
+    const ST_Array withNul({std::string("a\0b", 3), "c"});
+    EXPECT_EQ(tokensOf(withNul), (Strings{std::string("a\0b", 3), "c"}));
+    EXPECT_EQ(withNul.size(), 2);
+}
+
 TEST(ST_Array, BuildsFromAListOfTexts)
 {
     EXPECT_EQ(ST_Array({"210", "1.5", "", "a"}).toString(), "210.00 1.5 a");
