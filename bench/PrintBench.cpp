@@ -1,7 +1,8 @@
 // print_bench: printing to a PDF file (A4, fit, pages rendered at 300 dpi of the paper) through the print
-// service, beside `mutool draw -r 300` of the same PDF pages.
+// service, beside `mutool draw -r 300` of the same PDF pages, drawing only and writing them in three formats.
 //
 //   build/test/bin/print_bench            the standard cases (see below); figures on standard output
+//   build/test/bin/print_bench --pnm-file also times mutool writing raw pixels to a 2.6 GB scratch file
 //   build/test/bin/print_bench --one FILE PAGES COPIES OUT    one job in this process (used by the above)
 //
 // Cases, each in its own process so that its peak memory is its own: a 100-page PDF (25 copies of the
@@ -11,10 +12,12 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
@@ -129,27 +132,46 @@ int main(int argc, char **argv)
     show("eleven_pages_font.ofd x 10 copies", ofd110);
     show("eleven_pages_font.ofd x 1", ofd11);
 
-    // Two peers: mutool drawing the pages and keeping nothing (its pure drawing speed), and mutool writing
-    // each page as a PNG file (drawing plus encoding, as printing to a file draws and compresses).
-    const struct {
+    // The peers, all drawing the same 100 pages at 300 dpi: mutool keeping nothing (its pure drawing speed, a
+    // floor rather than a like job); mutool writing raw colour pixels (the cheapest output: drawing plus
+    // pixel conversion, to nowhere, or with --pnm-file to a scratch file of about 2.6 GB); mutool writing the
+    // page images into one PDF (PCLm, flate-compressed strips: the like job to ours); mutool writing each
+    // page as a PNG file (drawing plus compression, file by file).
+    struct Peer {
         const char *name;
         QStringList arguments;
-    } peers[] = {
-        {"mutool draw -r 300, no output", {"draw", "-q", "-r", "300", joined}},
-        {"mutool draw -r 300 -o page%d.png", {"draw", "-q", "-r", "300", "-o", folder.filePath("page%d.png"), joined}},
+        QString scratch;  // removed after the run
     };
+    std::vector<Peer> peers = {
+        {"mutool draw -r 300, no output", {"draw", "-q", "-r", "300", joined}, {}},
+        {"mutool draw -r 300 -F pnm > null", {"draw", "-q", "-r", "300", "-c", "rgb", "-F", "pnm", "-o", "/dev/null", joined}, {}},
+    };
+    if (args.contains(QStringLiteral("--pnm-file"))) {
+        const QString pnm = folder.filePath("scratch.pnm");
+        peers.push_back({"mutool draw -r 300 -o scratch.pnm", {"draw", "-q", "-r", "300", "-c", "rgb", "-o", pnm, joined}, pnm});
+    }
+    const QString pclm = folder.filePath("scratch.pclm");
+    peers.push_back({"mutool draw -r 300 -o scratch.pclm", {"draw", "-q", "-r", "300", "-o", pclm, joined}, pclm});
+    peers.push_back({"mutool draw -r 300 -o page%d.png", {"draw", "-q", "-r", "300", "-o", folder.filePath("page%d.png"), joined}, {}});
     const double ours = pdf100.seconds > 0 ? pdf100.sheets / pdf100.seconds : 0;
-    for (const auto &peer : peers) {
+    for (const Peer &peer : peers) {
         QElapsedTimer timer;
         timer.start();
-        if (QProcess::execute("mutool", peer.arguments) != 0) {
-            std::printf("mutool not run (Debian package mupdf-tools)\n");
-            break;
-        }
+        const int exitCode = QProcess::execute("mutool", peer.arguments);
         const double seconds = timer.nsecsElapsed() / 1e9;
+        const qint64 bytes = peer.scratch.isEmpty() ? 0 : QFileInfo(peer.scratch).size();
+        if (!peer.scratch.isEmpty())
+            QFile::remove(peer.scratch);
+        if (exitCode != 0) {
+            std::printf("%-34s not run (Debian package mupdf-tools)\n", peer.name);
+            continue;
+        }
         const double theirs = 100 / seconds;
-        std::printf("%-34s %5d pages  %8.2f s %7.2f pages/s  ours / theirs = %.2f (goal >= 0.5)\n", peer.name, 100,
+        std::printf("%-34s %5d pages  %8.2f s %7.2f pages/s  ours / theirs = %.2f (goal >= 0.5)", peer.name, 100,
                     seconds, theirs, ours / theirs);
+        if (bytes > 0)
+            std::printf("  output %.1f MiB", bytes / 1048576.0);
+        std::printf("\n");
     }
     if (pdf10.peakKiB > 0)
         std::printf("peak memory, 100 sheets / 10 sheets = %.2f (goal <= 1.2)\n",
