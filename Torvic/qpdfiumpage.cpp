@@ -126,13 +126,17 @@ fz_matrix QPdfiumPage::displayMatrix(int startX, int startY, int sizeX, int size
 
 QImage QPdfiumPage::image(const QSize &size, const RenderOptions &options)
 {
-    QPdfMutexLocker locker("QPdfiumPage::image");
-    if (!m_doc || m_width <= 0 || m_height <= 0 || !loadPage())
+    if (!m_doc || m_width <= 0 || m_height <= 0)
         return QImage();
+    // The image is made and cleared before the library's lock is taken: a print page is tens of megabytes,
+    // which threads waiting for the library need not wait for.
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return QImage();
     image.fill(Qt::transparent);
+    QPdfMutexLocker locker("QPdfiumPage::image");
+    if (!loadPage())
+        return QImage();
     const int rotate = options.rotation >= 1 && options.rotation <= 3 ? int(options.rotation) : 0;
     const fz_matrix ctm = displayMatrix(0, 0, image.width(), image.height(), rotate);
     if (!renderInto(image, ctm, options.renderFlags))

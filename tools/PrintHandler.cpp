@@ -152,21 +152,19 @@ const std::vector<PrintHandler::LayoutInfo> &PrintHandler::getPaperLayout(int pa
     return layoutPage(m_engineer.data(), resolution, pageNo, dpi, sheet, paperId, synchronous, scale);
 }
 
-const std::vector<PrintHandler::LayoutInfo> &PrintHandler::layoutPage(Engineer *engineer, double resolution,
-                                                                      int pageNo, double dpi, const QRect &sheet,
-                                                                      QPageSize::PageSizeId paperId,
-                                                                      bool synchronous, double scale)
+QSize PrintHandler::paperMillimetres(QPageSize::PageSizeId paperId) const
 {
-    m_layouts.clear();
-
-    // The paper, in whole millimetres; one the printer does not offer has no size.
-    QSize paper(-1, -1);
+    // In whole millimetres; a paper the printer does not offer has no size.
     const QPageSize pageSize = getPageSizeById(paperId);
-    if (pageSize.isValid()) {
-        const QSizeF millimetres = pageSize.size(QPageSize::Millimeter);
-        paper = QSize(roundAway(millimetres.width()), roundAway(millimetres.height()));
-    }
+    if (!pageSize.isValid())
+        return QSize(-1, -1);
+    const QSizeF millimetres = pageSize.size(QPageSize::Millimeter);
+    return QSize(roundAway(millimetres.width()), roundAway(millimetres.height()));
+}
 
+PrintHandler::CellPlan PrintHandler::planCell(Engineer *engineer, double resolution, int pageNo, double dpi,
+                                              const QRect &sheet, QSize paper, double scale) const
+{
     const int index = std::max(pageNo - 1, 0);
     QSize page = pageSizeAt(engineer, resolution, index);
 
@@ -198,31 +196,46 @@ const std::vector<PrintHandler::LayoutInfo> &PrintHandler::layoutPage(Engineer *
         }
     }
 
-    LayoutInfo info;
-    info.pageIndex = index;
-    info.rect = QRect(0, 0, cell.width(), cell.height());
-    const RenderOptions options = printOptions(rotation);
-    const bool drawable = cell.width() > 0 && cell.height() > 0;
+    CellPlan plan;
+    plan.cell.pageIndex = index;
+    plan.cell.rect = QRect(0, 0, cell.width(), cell.height());
+    plan.options = printOptions(rotation);
+    plan.drawable = cell.width() > 0 && cell.height() > 0;
+    return plan;
+}
 
+QImage PrintHandler::renderCell(Engineer *engineer, const CellPlan &plan, double dpi) const
+{
+    if (!plan.drawable || engineer == nullptr)
+        return QImage();
+    // Rendered at no more than the render limit of the paper and scaled into the cell when drawn.
+    const QRect &cell = plan.cell.rect;
+    const double reduce = (dpi > m_maxRenderDpi && m_maxRenderDpi > 0) ? m_maxRenderDpi / dpi : 1.0;
+    const QSize renderSize(std::max(1, roundAway(cell.width() * reduce)), std::max(1, roundAway(cell.height() * reduce)));
+    return engineer->render(plan.cell.pageIndex, renderSize, plan.options);
+}
+
+const std::vector<PrintHandler::LayoutInfo> &PrintHandler::layoutPage(Engineer *engineer, double resolution,
+                                                                      int pageNo, double dpi, const QRect &sheet,
+                                                                      QPageSize::PageSizeId paperId,
+                                                                      bool synchronous, double scale)
+{
+    m_layouts.clear();
+    CellPlan plan = planCell(engineer, resolution, pageNo, dpi, sheet, paperMillimetres(paperId), scale);
     if (synchronous) {
-        if (drawable && engineer != nullptr) {
-            // Rendered at no more than the render limit of the paper and scaled into the cell when drawn.
-            const double reduce = (dpi > m_maxRenderDpi && m_maxRenderDpi > 0) ? m_maxRenderDpi / dpi : 1.0;
-            const QSize renderSize(std::max(1, roundAway(cell.width() * reduce)),
-                                   std::max(1, roundAway(cell.height() * reduce)));
-            info.image = engineer->render(index, renderSize, options);
-        }
-        m_layouts.push_back(info);
+        plan.cell.image = renderCell(engineer, plan, dpi);
+        m_layouts.push_back(plan.cell);
         return m_layouts;
     }
 
-    m_layouts.push_back(info);
-    if (m_canvas != nullptr && drawable) {
+    m_layouts.push_back(plan.cell);
+    if (m_canvas != nullptr && plan.drawable) {
         connect(m_canvas, &Canvas::updatePrintThumb, this, &PrintHandler::onPrintThumb, Qt::UniqueConnection);
         const QScreen *screen = QGuiApplication::primaryScreen();
         const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-        m_canvas->requestPage(index, QSize(roundAway(cell.width() * ratio), roundAway(cell.height() * ratio)),
-                              options);
+        const QRect &cell = plan.cell.rect;
+        m_canvas->requestPage(plan.cell.pageIndex,
+                              QSize(roundAway(cell.width() * ratio), roundAway(cell.height() * ratio)), plan.options);
     }
     return m_layouts;
 }

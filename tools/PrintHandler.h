@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "RenderOptions.h"
+
 class Canvas;
 class Engineer;
 class QPainter;
@@ -146,13 +148,27 @@ private:
     struct JobState;
     void onPrintThumb(int pageIndex, const QImage &image);
     QSize pageSizeAt(Engineer *engineer, double resolution, int index) const;
-    // getPaperLayout with the document and the screen resolution given (the job reads them once on the GUI
-    // thread); a synchronous render is made at no more than renderDpi.
+    // One page's cell on a sheet before its image: the cell, the render options (the turn) and whether it
+    // has an area to draw.
+    struct CellPlan {
+        LayoutInfo cell;
+        RenderOptions options;
+        bool drawable = false;
+    };
+    // The paper in whole millimetres on the current printer; (-1, -1) when the printer lacks it.
+    QSize paperMillimetres(QPageSize::PageSizeId paperId) const;
+    // Lays page pageNo out on the sheet of the given paper; reads settings only, so the job's workers may
+    // plan at once while the GUI thread waits for the job.
+    CellPlan planCell(Engineer *engineer, double resolution, int pageNo, double dpi, const QRect &sheet,
+                      QSize paper, double scale) const;
+    // The cell's image, rendered at no more than maxRenderDpi of the paper; null when there is nothing to draw.
+    QImage renderCell(Engineer *engineer, const CellPlan &plan, double dpi) const;
+    // getPaperLayout with the document and the screen resolution given.
     const std::vector<LayoutInfo> &layoutPage(Engineer *engineer, double resolution, int pageNo, double dpi,
                                               const QRect &sheet, QPageSize::PageSizeId paperId, bool synchronous,
                                               double scale);
     bool runJob(Engineer *engineer, double unitsPerDot, PrintProgress *progress);
-    void produceSheets(JobState &state, Engineer *engineer, double resolution, double dpi);
+    void produceSheets(JobState &state, Engineer *engineer, double resolution, double dpi) const;
 
     Canvas *m_canvas;
     QPointer<Engineer> m_engineer;

@@ -1,10 +1,12 @@
-// The print job: a job thread that owns the device and paints one sheet after another, and a producer thread
-// that lays out and renders the next sheet meanwhile. They hand sheets over through a queue of one sheet; the
-// producer ends with an end marker so the job never waits for a sheet that will not come.
+// The print job: a job thread that owns the device and paints one sheet after another, and worker threads
+// that lay out and render the next sheets meanwhile. Workers claim sheets in print order, at most a few
+// ahead of the sheet being painted, and hand each claimed sheet over (also a failed one), so the job never
+// waits for a sheet that will not come and memory stays bounded whatever the number of sheets.
 #include <algorithm>
 #include <atomic>
-#include <deque>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include <QDebug>
 #include <QMutex>
@@ -18,18 +20,59 @@
 #include "PrintHandler.h"
 #include "PrinterSource.h"
 
+namespace {
+
+// One worker: the engines let one thread at a time into a document (the PDF engine one into the whole
+// library), so a second worker mostly waits, while its page images in flight cost more memory traffic than
+// it saves (100 PDF sheets took 5 s with one worker and 13 s with two). Raise it for an engine that renders
+// in parallel.
+constexpr int kWorkers = 1;
+
+// Lays a transparent page over white paper, in place: the device stores an opaque page as one image, while
+// any alpha makes it scan every pixel and store a second, alpha image beside each page.
+void layOnWhitePaper(QImage &image)
+{
+    if (image.isNull() || !image.hasAlphaChannel())
+        return;
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = line[x];
+            const uint alpha = qAlpha(pixel);
+            if (alpha == 255)
+                continue;
+            if (alpha == 0) {
+                line[x] = 0xffffffffu;
+                continue;
+            }
+            const uint paper = 255 - alpha;
+            auto over = [&](uint colour) {
+                return premultiplied ? colour + paper : (colour * alpha + 255 * paper + 127) / 255;
+            };
+            line[x] = qRgb(int(over(qRed(pixel))), int(over(qGreen(pixel))), int(over(qBlue(pixel))));
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
 struct PrintHandler::JobState {
-    struct Sheet {
-        bool end = false;  // the producer made its last sheet
-        std::vector<LayoutInfo> cells;
-    };
-    std::deque<Sheet> queue;  // at most one sheet
+    using Sheet = std::vector<LayoutInfo>;  // no cells: the sheet could not be laid out
+    std::map<int, Sheet> ready;             // sheets laid out and not yet taken, by print index
+    int claimed = 0;                        // the next print index a worker lays out
+    int taken = 0;                          // the print index the job paints next
+    int ahead = 1;                          // how far workers may run ahead of the job
     QMutex mutex;
     QWaitCondition changed;
     std::atomic<bool> cancel{false};
     std::vector<int> pages;  // 1-based page numbers of every sheet, copies included, in print order
     QRect sheet;
-    QPageSize::PageSizeId paperId = QPageSize::A4;
+    QSize paper;  // in whole millimetres
     double scale = 1.0;
 
     void stop()
@@ -76,17 +119,22 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
     for (int copy = 0; copy < m_printConsumPapers; ++copy)
         state.pages.insert(state.pages.end(), m_jobPages.begin(), m_jobPages.end());
     state.sheet = QRect(QPoint(0, 0), m_printableSize);
-    state.paperId = m_pageSizeId;
+    state.paper = paperMillimetres(m_pageSizeId);
     state.scale = m_scaleMode == Custom ? m_customScale : 1.0;
     const int total = int(state.pages.size());
+    const int workerCount = std::min(kWorkers, total);
+    state.ahead = workerCount + 1;
     const double dpi = getPrinterDpi(*printer);
     // Pages in device pixels: the page and the paper are then measured alike, and actual size is actual size
     // on paper (screen pixels on a 1200-dpi sheet would print a page at a twelfth of its size).
     const double resolution = unitsPerDot * dpi;
 
-    std::unique_ptr<QThread> producer(
-        QThread::create([this, &state, engineer, resolution, dpi] { produceSheets(state, engineer, resolution, dpi); }));
-    producer->start(QThread::InheritPriority);
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int worker = 0; worker < workerCount; ++worker) {
+        workers.emplace_back(QThread::create(
+            [this, &state, engineer, resolution, dpi] { produceSheets(state, engineer, resolution, dpi); }));
+        workers.back()->start(QThread::InheritPriority);
+    }
 
     int painted = 0;
     bool failed = false;
@@ -104,27 +152,27 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
             progress->updateProgress(index + 1, total);
         }
         JobState::Sheet sheet;
-        bool taken = false;
         {
             QMutexLocker locker(&state.mutex);
-            while (state.queue.empty() && !state.cancel)
+            while (state.ready.count(index) == 0 && !state.cancel)
                 state.changed.wait(&state.mutex);
-            if (!state.queue.empty()) {
-                sheet = std::move(state.queue.front());
-                state.queue.pop_front();
-                taken = true;
+            const auto found = state.ready.find(index);
+            if (found != state.ready.end()) {
+                sheet = std::move(found->second);
+                state.ready.erase(found);
             }
-            state.changed.wakeOne();
+            state.taken = index + 1;
+            state.changed.wakeAll();
         }
         if (state.cancel)
             break;
-        // An early end marker or a sheet without cells: the sheets cannot all be printed.
-        if (!taken || sheet.end || sheet.cells.empty()) {
+        // A sheet without cells: the sheets cannot all be printed.
+        if (sheet.empty()) {
             failed = true;
             break;
         }
         // A page whose render failed would come out as a blank sheet.
-        const bool anyImage = std::any_of(sheet.cells.begin(), sheet.cells.end(),
+        const bool anyImage = std::any_of(sheet.begin(), sheet.end(),
                                           [](const LayoutInfo &cell) { return !cell.image.isNull(); });
         if (!anyImage) {
             failed = true;
@@ -134,11 +182,14 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
             failed = true;
             break;
         }
-        if (!drawOnPaper(painter, state.sheet, sheet.cells, false)) {
+        if (!drawOnPaper(painter, state.sheet, sheet, false)) {
             failed = true;
             break;
         }
         ++painted;
+        // The last sheet's cells stay the handler's layouts, as after any synchronous layout.
+        if (index == total - 1)
+            m_layouts = std::move(sheet);
     }
     const bool cancelled = state.cancel && !failed;
     if (painter.isActive() && !painter.end())
@@ -146,35 +197,37 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
     if (!failed && !cancelled && progress != nullptr)
         progress->updateProgress(total, total);
 
-    // The producer may be laying out or waiting to hand over a sheet nobody takes: stop and join it.
+    // Workers may be laying out or waiting to run ahead: stop and join them.
     state.stop();
-    producer->wait();
+    for (const std::unique_ptr<QThread> &worker : workers)
+        worker->wait();
     const bool deviceError = printer->printerState() == QPrinter::Error;
     return !failed && !cancelled && !deviceError && painted == total;
 }
 
-void PrintHandler::produceSheets(JobState &state, Engineer *engineer, double resolution, double dpi)
+void PrintHandler::produceSheets(JobState &state, Engineer *engineer, double resolution, double dpi) const
 {
-    auto handOver = [&state](JobState::Sheet sheet) {
-        QMutexLocker locker(&state.mutex);
-        while (!state.queue.empty() && !state.cancel)
-            state.changed.wait(&state.mutex);
-        if (state.cancel)
-            return false;
-        state.queue.push_back(std::move(sheet));
-        state.changed.wakeOne();
-        return true;
-    };
-    for (int pageNo : state.pages) {
-        if (state.cancel)
-            return;
+    const int total = int(state.pages.size());
+    for (;;) {
+        int index = 0;
+        {
+            QMutexLocker locker(&state.mutex);
+            while (!state.cancel && state.claimed < total && state.claimed >= state.taken + state.ahead)
+                state.changed.wait(&state.mutex);
+            if (state.cancel || state.claimed >= total)
+                return;
+            index = state.claimed++;
+        }
         JobState::Sheet sheet;
-        sheet.cells = layoutPage(engineer, resolution, pageNo, dpi, state.sheet, state.paperId, true, state.scale);
-        const bool empty = sheet.cells.empty();
-        if (!handOver(std::move(sheet)) || empty)
-            return;
+        CellPlan plan = planCell(engineer, resolution, state.pages[size_t(index)], dpi, state.sheet, state.paper,
+                                 state.scale);
+        if (!state.cancel) {
+            plan.cell.image = renderCell(engineer, plan, dpi);
+            layOnWhitePaper(plan.cell.image);
+            sheet.push_back(std::move(plan.cell));
+        }
+        QMutexLocker locker(&state.mutex);
+        state.ready.emplace(index, std::move(sheet));
+        state.changed.wakeAll();
     }
-    JobState::Sheet end;
-    end.end = true;
-    handOver(std::move(end));
 }

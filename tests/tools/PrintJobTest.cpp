@@ -1,6 +1,7 @@
 // The print job printing to PDF files, read back page by page through the facade.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -207,6 +208,105 @@ TEST_F(PrintJobTest, CorpusDocumentsPrintWhole)
         for (int index = 0; index < count; ++index)
             EXPECT_EQ(nearestSource(pages[index].image, sources), index) << name << " sheet " << index;
     }
+}
+
+// The JPEG images stored in a PDF file, in file order (the device stores page images as JPEG streams).
+std::vector<QImage> jpegImagesIn(const QString &pdfPath)
+{
+    std::vector<QImage> images;
+    QFile file(pdfPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return images;
+    const QByteArray bytes = file.readAll();
+    const QByteArray start("\xFF\xD8\xFF", 3);
+    for (qsizetype at = bytes.indexOf(start); at >= 0; at = bytes.indexOf(start, at + 1)) {
+        const qsizetype end = bytes.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        images.push_back(QImage::fromData(bytes.mid(at, end - at), "JPEG").convertToFormat(QImage::Format_RGB32));
+        at = end;
+    }
+    return images;
+}
+
+// How far a stored image strays from a render: the mean grey difference and the share of pixels that differ
+// by more than a quarter of the range, with the image at `origin` of the render.
+struct Difference {
+    double mean = 1e9;
+    double strongShare = 1;
+};
+
+Difference compareAt(const QImage &render, const QImage &stored, QPoint origin)
+{
+    Difference result;
+    double sum = 0;
+    qint64 strong = 0;
+    qint64 count = 0;
+    for (int y = 0; y < stored.height(); ++y) {
+        const int ry = y + origin.y();
+        if (ry < 0 || ry >= render.height())
+            continue;
+        const auto *in = reinterpret_cast<const QRgb *>(stored.constScanLine(y));
+        const auto *reference = reinterpret_cast<const QRgb *>(render.constScanLine(ry));
+        for (int x = 0; x < stored.width(); ++x) {
+            const int rx = x + origin.x();
+            if (rx < 0 || rx >= render.width())
+                continue;
+            const int difference = std::abs(qGray(in[x]) - qGray(reference[rx]));
+            sum += difference;
+            strong += difference > 64 ? 1 : 0;
+            ++count;
+        }
+    }
+    if (count > stored.width() * qint64(stored.height()) / 2) {
+        result.mean = sum / count;
+        result.strongShare = double(strong) / count;
+    }
+    return result;
+}
+
+// The stored image may hold only the inked part of the page: it is placed where its ink meets the render's.
+Difference bestDifference(const QImage &render, const QImage &stored)
+{
+    const QRectF renderInk = darkBox(render);
+    const QRectF storedInk = darkBox(stored);
+    if (renderInk.isNull() || storedInk.isNull())
+        return Difference();
+    const QPoint guess(int(std::lround(renderInk.left() * render.width() - storedInk.left() * stored.width())),
+                       int(std::lround(renderInk.top() * render.height() - storedInk.top() * stored.height())));
+    Difference best;
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const Difference candidate = compareAt(render, stored, guess + QPoint(dx, dy));
+            if (candidate.mean < best.mean)
+                best = candidate;
+        }
+    }
+    return best;
+}
+
+// A printed page is stored as an image the device compresses. Pixel for pixel against a direct render at the
+// print resolution, a text page must show no visible loss: a blurred, coarser, blocky or shifted page would
+// differ in many pixels.
+TEST_F(PrintJobTest, PrintedPageKeepsTheDetailOfTheDirectRender)
+{
+    open(corpusPath(QStringLiteral("pdf/four_pages.pdf")));
+    handler->setJobPrintPage({1});
+    ASSERT_TRUE(handler->startPrintJob());
+    ASSERT_EQ(handler->layouts().size(), 1u);
+    const QRect cell = handler->layouts().front().rect;  // in the device's pixels, 1200 per inch
+    const double dpi = PrintHandler::kDefaultMaxRenderDpi;
+    const QSize renderSize(int(std::lround(cell.width() * dpi / 1200)), int(std::lround(cell.height() * dpi / 1200)));
+    const QImage render = onWhite(document->render(0, renderSize, RenderOptions())).convertToFormat(QImage::Format_RGB32);
+
+    const std::vector<QImage> stored = jpegImagesIn(output());
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_FALSE(stored[0].isNull());
+    EXPECT_LE(stored[0].width(), render.width());
+    EXPECT_LE(stored[0].height(), render.height());
+    const Difference difference = bestDifference(render, stored[0]);
+    EXPECT_LT(difference.mean, 1.0);
+    EXPECT_LT(difference.strongShare, 0.001);
 }
 
 class CountingProgress : public PrintHandler::PrintProgress {
