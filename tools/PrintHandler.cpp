@@ -254,9 +254,16 @@ void PrintHandler::onPrintThumb(int pageIndex, const QImage &image)
 bool PrintHandler::drawOnPaper(QPainter &painter, const QRect &sheet, const std::vector<LayoutInfo> &cells,
                                bool whiteBackground) const
 {
+    return drawCells(painter, sheet, cells, whiteBackground, nullptr);
+}
+
+bool PrintHandler::drawCells(QPainter &painter, const QRect &sheet, const std::vector<LayoutInfo> &cells,
+                             bool whiteBackground, const std::vector<InkArea> *inks) const
+{
     if (cells.empty())
         return false;
-    for (const LayoutInfo &cell : cells) {
+    for (size_t index = 0; index < cells.size(); ++index) {
+        const LayoutInfo &cell = cells[index];
         if (cell.pageIndex == -1 || cell.image.isNull() || cell.rect.left() > cell.rect.right() ||
             cell.rect.top() > cell.rect.bottom())
             continue;
@@ -269,8 +276,16 @@ bool PrintHandler::drawOnPaper(QPainter &painter, const QRect &sheet, const std:
             target.moveCenter(sheet.center());
         else
             target.moveTopLeft(sheet.topLeft());
-        painter.drawImage(QRectF(target.left(), target.top(), target.width(), target.height()), cell.image,
-                          QRectF(cell.image.rect()));
+        QRectF area(target.left(), target.top(), target.width(), target.height());
+        const InkArea *ink = inks != nullptr && index < inks->size() ? &(*inks)[index] : nullptr;
+        if (ink != nullptr && ink->page.width() > 0 && ink->page.height() > 0) {
+            // Only the inked part was kept: it goes where it lies on the whole page.
+            const double scaleX = area.width() / ink->page.width();
+            const double scaleY = area.height() / ink->page.height();
+            area = QRectF(area.left() + ink->ink.left() * scaleX, area.top() + ink->ink.top() * scaleY,
+                          ink->ink.width() * scaleX, ink->ink.height() * scaleY);
+        }
+        painter.drawImage(area, cell.image, QRectF(cell.image.rect()));
         if (m_printBorder) {
             // The border is as thin on paper as on screen: its width is given for a 96-dpi device and grows
             // with the device's resolution (a 1200-dpi printer would otherwise draw an invisible line).

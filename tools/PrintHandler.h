@@ -148,6 +148,15 @@ private:
     struct JobState;
     void onPrintThumb(int pageIndex, const QImage &image);
     QSize pageSizeAt(Engineer *engineer, double resolution, int index) const;
+    // A cell image that holds only the inked part of its page: the page's full render size and the part's
+    // place in it. A null page size: the image is the whole page.
+    struct InkArea {
+        QSize page;
+        QRect ink;
+    };
+    // drawOnPaper, with the inked parts of the cells' images where the job cut them out.
+    bool drawCells(QPainter &painter, const QRect &sheet, const std::vector<LayoutInfo> &cells, bool whiteBackground,
+                   const std::vector<InkArea> *inks) const;
     // One page's cell on a sheet before its image: the cell, the render options (the turn) and whether it
     // has an area to draw.
     struct CellPlan {

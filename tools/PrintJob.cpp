@@ -59,10 +59,53 @@ void layOnWhitePaper(QImage &image)
     image.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
+bool isPaper(const QRgb *line, int from, int to)
+{
+    for (int x = from; x < to; ++x) {
+        if (line[x] != 0xffffffffu)
+            return false;
+    }
+    return true;
+}
+
+// The part of an opaque page that carries ink (anything but white paper); one pixel for a blank page. The
+// device compresses every pixel it is given, margins and blank lines included.
+QRect inkedPart(const QImage &page)
+{
+    const int width = page.width();
+    const int height = page.height();
+    auto line = [&page](int y) { return reinterpret_cast<const QRgb *>(page.constScanLine(y)); };
+    int top = 0;
+    while (top < height && isPaper(line(top), 0, width))
+        ++top;
+    if (top == height)
+        return QRect(0, 0, 1, 1);
+    int bottom = height - 1;
+    while (bottom > top && isPaper(line(bottom), 0, width))
+        --bottom;
+    int left = width;
+    int right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb *pixels = line(y);
+        int x = 0;
+        while (x < left && pixels[x] == 0xffffffffu)
+            ++x;
+        left = std::min(left, x);
+        int end = width - 1;
+        while (end > right && pixels[end] == 0xffffffffu)
+            --end;
+        right = std::max(right, end);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 }  // namespace
 
 struct PrintHandler::JobState {
-    using Sheet = std::vector<LayoutInfo>;  // no cells: the sheet could not be laid out
+    struct Sheet {
+        std::vector<LayoutInfo> cells;  // none: the sheet could not be laid out
+        std::vector<InkArea> inks;      // per cell, where its image holds only the inked part
+    };
     std::map<int, Sheet> ready;             // sheets laid out and not yet taken, by print index
     int claimed = 0;                        // the next print index a worker lays out
     int taken = 0;                          // the print index the job paints next
@@ -167,12 +210,12 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
         if (state.cancel)
             break;
         // A sheet without cells: the sheets cannot all be printed.
-        if (sheet.empty()) {
+        if (sheet.cells.empty()) {
             failed = true;
             break;
         }
         // A page whose render failed would come out as a blank sheet.
-        const bool anyImage = std::any_of(sheet.begin(), sheet.end(),
+        const bool anyImage = std::any_of(sheet.cells.begin(), sheet.cells.end(),
                                           [](const LayoutInfo &cell) { return !cell.image.isNull(); });
         if (!anyImage) {
             failed = true;
@@ -182,14 +225,14 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
             failed = true;
             break;
         }
-        if (!drawOnPaper(painter, state.sheet, sheet, false)) {
+        if (!drawCells(painter, state.sheet, sheet.cells, false, &sheet.inks)) {
             failed = true;
             break;
         }
         ++painted;
         // The last sheet's cells stay the handler's layouts, as after any synchronous layout.
         if (index == total - 1)
-            m_layouts = std::move(sheet);
+            m_layouts = std::move(sheet.cells);
     }
     const bool cancelled = state.cancel && !failed;
     if (painter.isActive() && !painter.end())
@@ -224,7 +267,16 @@ void PrintHandler::produceSheets(JobState &state, Engineer *engineer, double res
         if (!state.cancel) {
             plan.cell.image = renderCell(engineer, plan, dpi);
             layOnWhitePaper(plan.cell.image);
-            sheet.push_back(std::move(plan.cell));
+            InkArea area;
+            if (plan.cell.image.format() == QImage::Format_RGB32) {
+                const QRect ink = inkedPart(plan.cell.image);
+                if (ink != plan.cell.image.rect()) {
+                    area = {plan.cell.image.size(), ink};
+                    plan.cell.image = plan.cell.image.copy(ink);
+                }
+            }
+            sheet.cells.push_back(std::move(plan.cell));
+            sheet.inks.push_back(area);
         }
         QMutexLocker locker(&state.mutex);
         state.ready.emplace(index, std::move(sheet));

@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include "Canvas.h"
@@ -307,6 +309,35 @@ TEST_F(PrintJobTest, PrintedPageKeepsTheDetailOfTheDirectRender)
     const Difference difference = bestDifference(render, stored[0]);
     EXPECT_LT(difference.mean, 1.0);
     EXPECT_LT(difference.strongShare, 0.001);
+}
+
+// A blank page is a sheet of its own (the job keeps only the inked part of each page image, and a blank page
+// has none); the inked part of the next page lands where it lies on its page.
+TEST_F(PrintJobTest, BlankPagePrintsAsABlankSheet)
+{
+    const QString path = folder.filePath(QStringLiteral("blank_then_mark.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        writer.newPage();  // the first page stays blank
+        painter.fillRect(QRectF(400, 600, 60, 60), Qt::black);  // lower right of the second page
+    }
+    open(path);
+    ASSERT_EQ(document->pageCount(), 2);
+    handler->setJobPrintPage({1, 2});
+    ASSERT_TRUE(handler->startPrintJob());
+    const std::vector<PrintedPage> pages = readPrinted(output(), 300);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_FALSE(darkBox(pages[0].image, 230).isValid());
+    const QRectF mark = darkBox(pages[1].image);
+    ASSERT_TRUE(mark.isValid());
+    // The page fills the printable width, so the mark is close to where it lies on the page.
+    EXPECT_NEAR(mark.center().x(), 430.0 / 595, 0.03);
+    EXPECT_NEAR(mark.center().y(), 630.0 / 842, 0.03);
+    EXPECT_NEAR(mark.width(), 60.0 / 595, 0.01);
 }
 
 class CountingProgress : public PrintHandler::PrintProgress {
