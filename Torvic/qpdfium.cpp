@@ -180,7 +180,10 @@ bool QPdfium::checkPageComplete(int index)
     pdf_document *pdf = m_pdf;
     pdf_obj *page = nullptr;
     // A page is available when the page tree leads to its dictionary.
-    const bool found = muTry(ctx, [&] { page = pdf_lookup_page_obj(ctx, pdf, index); }) && page;
+    const bool found = muTry(ctx, [&] {
+        page = keepPageObject(ctx, pdf, index);
+        pdf_drop_obj(ctx, page);
+    }) && page;
     if (!found)
         updateLastError();
     return found;

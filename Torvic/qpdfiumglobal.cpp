@@ -73,3 +73,31 @@ fz_context *PdfiumGlobal::context()
         initPdfium();
     return s_context;
 }
+
+pdf_obj *keepPageObject(fz_context *ctx, pdf_document *pdf, int index)
+{
+    const bool cached = pdf->fwd_page_map != nullptr;
+    pdf_obj *page = pdf_lookup_page_obj(ctx, pdf, index);
+    return cached ? page : pdf_keep_obj(ctx, page);
+}
+
+fz_page *loadPageBalanced(fz_context *ctx, fz_document *doc, int index)
+{
+    pdf_document *pdf = pdf_document_from_fz_document(ctx, doc);
+    if (!pdf || !pdf->fwd_page_map)
+        return fz_load_page(ctx, doc, index);
+    pdf_obj *object = keepPageObject(ctx, pdf, index);
+    fz_page *page = nullptr;
+    fz_try(ctx)
+    {
+        const int before = pdf_obj_refs(ctx, object);
+        page = fz_load_page(ctx, doc, index);
+        // A newly loaded page holds one reference of its own; any more were left by the lookup. A page that
+        // was open already is handed out again without a lookup and adds none.
+        for (int extra = pdf_obj_refs(ctx, object) - before - 1; extra > 0; --extra)
+            pdf_drop_obj(ctx, object);
+    }
+    fz_always(ctx) pdf_drop_obj(ctx, object);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return page;
+}

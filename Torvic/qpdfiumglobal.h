@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 }
 
 // Starts the PDF library once for the process (its one MuPDF context, with MuPDF's messages routed to Qt's
@@ -38,3 +39,15 @@ bool muTry(fz_context *ctx, Body &&body, char *message = nullptr, int messageSiz
     }
     return true;
 }
+
+// Page lookups that keep MuPDF's reference counts right whether or not the document's page tree is cached
+// (QPdfium caches it: a walk of a flat tree of n pages takes up to n steps per lookup). Once the tree is
+// cached, MuPDF 1.21 hands out the page's dictionary from each lookup as a new reference that nobody
+// releases, its page loader included, so page dictionaries outlived their document. Both may throw: call
+// them inside muTry.
+//
+// The dictionary of page `index` as a reference the caller owns (release it with pdf_drop_obj); null when
+// the tree does not lead to it.
+pdf_obj *keepPageObject(fz_context *ctx, pdf_document *pdf, int index);
+// fz_load_page, with the reference its lookup leaves behind on a cached tree released.
+fz_page *loadPageBalanced(fz_context *ctx, fz_document *doc, int index);

@@ -17,7 +17,7 @@ QPdfiumPage::QPdfiumPage(fz_document *doc, int index, const QString &documentFol
     fz_matrix ctm = fz_identity;
     const bool found = doc && muTry(ctx, [&] {
         pdf_document *pdf = pdf_document_from_fz_document(ctx, doc);
-        pageObject = pdf_keep_obj(ctx, pdf_lookup_page_obj(ctx, pdf, index));
+        pageObject = keepPageObject(ctx, pdf, index);
         pdf_page_obj_transform(ctx, pageObject, &box, &ctm);
     });
     if (!found || !pageObject)
@@ -66,7 +66,7 @@ fz_page *QPdfiumPage::openPage() const
     fz_document *doc = m_doc;
     const int index = m_index;
     fz_page *page = nullptr;
-    if (!muTry(ctx, [&] { page = fz_load_page(ctx, doc, index); }))
+    if (!muTry(ctx, [&] { page = loadPageBalanced(ctx, doc, index); }))
         return nullptr;
     return page;
 }

@@ -320,6 +320,36 @@ TEST(QPdfiumLoad, PagesOfANestedTreeAreFoundInAnyOrderAcrossLoads)
     }
 }
 
+// With the page tree cached, looking a page up and loading it leave no reference behind: the page's
+// dictionary is held by the wrapper once and by a loaded page once, whatever number of loads came before
+// (otherwise every page dictionary would outlive its document).
+TEST(QPdfiumLoad, PageLookupsAndLoadsLeaveNoReferencesBehind)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pages.pdf");
+    ASSERT_TRUE(writeBytes(path, pagesPdf(6, {"", "", "BT /F1 12 Tf 72 700 Td (two) Tj ET"})));
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
+    QPdfiumPage *page = pdf.page(2);
+    ASSERT_NE(page, nullptr);
+    fz_context *ctx = PdfiumGlobal::context();
+    const int held = pdf_obj_refs(ctx, page->pageObject());
+    auto readText = [&] {
+        QString text;
+        EXPECT_TRUE(page->readTextChars([&](const QPdfiumTextPage::TextChar &c) { text += QChar(char16_t(c.code)); }));
+        return text;
+    };
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(readText(), "two");  // loads the page for the walk and drops it
+        EXPECT_EQ(pdf.page(5)->pageIndex(), 5);
+        EXPECT_EQ(pdf_obj_refs(ctx, page->pageObject()), held) << "round " << round;
+    }
+    ASSERT_NE(page->getPageHolder(), nullptr);
+    EXPECT_EQ(pdf_obj_refs(ctx, page->pageObject()), held + 1) << "the loaded page's own reference";
+    EXPECT_EQ(readText(), "two");
+    EXPECT_EQ(pdf_obj_refs(ctx, page->pageObject()), held + 1);
+}
+
 TEST(QPdfiumLoad, SaveReplacesTheFileThroughACopy)
 {
     QTemporaryDir dir;
