@@ -1,16 +1,27 @@
 // A document tab as the main window builds it: the tab of a real multi-page OFD looked at in a grab, the
-// choice of holder, and closing tabs while their workers run (a page render, pending thumbnail and grid
-// requests).
+// choice of holder, the floating conversion button closed in one tab for the run, the canvas menu at a right
+// click, and closing tabs while their workers run (a page render, pending thumbnail and grid requests).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "Canvas.h"
+#include "CanvasMenuAct.h"
+#include "ConvFloatingToolBar.h"
+#include "FloatingBarPlacement.h"
+#include "GuiTestSupport.h"
+#include "ProfileService.h"
+#include "ShadowMenu.h"
+#include "SvgButton.h"
 #include "FakeEngine.h"
 #include "PageThumbGridHolderWidget.h"
 #include "PageThumbGridListView.h"
@@ -119,6 +130,115 @@ TEST(DocumentHolderTest, ChoosingThePageGridRefreshesItEachTimeAndTheDocumentVie
     EXPECT_EQ(workbench.curHolderWidget(), 0);
     EXPECT_EQ(entries->rowCount(), 0) << "choosing the document view never touches the grid";
     EXPECT_EQ(workbench.docHolder()->canvas()->document(), workbench.engineer()) << "the document stays";
+}
+
+// "当前关闭" chosen on the floating button of one tab closes the button for the rest of the run: its own button
+// goes at once, every other tab's button at that tab's next canvas resize, and a tab opened later never shows
+// one. The stored settings say "shown", so only the run-wide flag can hide them.
+TEST(DocumentHolderTest, ClosingTheFloatingButtonForNowInOneTabHidesItInTheOthersAtTheirNextResize)
+{
+    QTemporaryDir settingsFolder;
+    ProfileService::getInstance()->initialize(settingsFolder.path());
+    ConvFloatingToolBar::_isCurrentlyClosed = false;
+    Workbench::setHandlerFactory({});
+    auto barOf = [](Workbench &tab) { return static_cast<ConvFloatingToolBar *>(tab.docHolder()->floatingBar()); };
+    auto grow = [](Workbench &tab) {
+        tab.resize(tab.width() + 40, tab.height());
+        QCoreApplication::sendPostedEvents();
+    };
+    Workbench first(nullptr), second(nullptr);
+    for (Workbench *tab : {&first, &second}) {
+        tab->resize(1000, 700);
+        tab->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tab));
+    }
+    grow(second);
+    Canvas *secondCanvas = second.docHolder()->canvas();
+    ASSERT_TRUE(barOf(second)->isVisible()) << "a resize before the choice only moves the button";
+    EXPECT_EQ(barOf(second)->pos(), QPoint(secondCanvas->width() - 70 - 51, 0));
+
+    // The choice, through the button's panel and its settings menu.
+    ConvFloatingToolBar *bar = barOf(first);
+    marvane::test::hoverEnter(bar);
+    ASSERT_TRUE(bar->panel()->isVisible());
+    marvane::test::hoverLeave(bar);
+    marvane::test::hoverEnter(bar->panel());
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return qobject_cast<ShadowMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000));
+        auto *menu = qobject_cast<ShadowMenu *>(QApplication::activePopupWidget());
+        for (QAction *action : menu->actions())
+            if (action->text() == QStringLiteral("当前关闭")) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                chosen = true;
+            }
+    });
+    QTest::mouseClick(bar->panel()->settingButton(), Qt::LeftButton);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(ConvFloatingToolBar::_isCurrentlyClosed);
+    EXPECT_FALSE(bar->isVisible()) << "the button of the tab where it was chosen goes at once";
+    EXPECT_TRUE(barOf(second)->isVisible()) << "the other tab's button waits for its next resize";
+
+    grow(second);
+    EXPECT_FALSE(barOf(second)->isVisible());
+    grow(first);
+    EXPECT_FALSE(bar->isVisible()) << "a resize never brings it back";
+    Workbench later(nullptr);
+    later.resize(1000, 700);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    EXPECT_FALSE(barOf(later)->isVisible()) << "a tab opened later hides it at its first resize";
+    ConvFloatingToolBar::_isCurrentlyClosed = false;
+}
+
+// A right click on the canvas of a tab brings the canvas menu, over the document holder with its visible corner
+// at the click (the menu's window starts 20 pixels left of and above it), only while a document is open.
+TEST(DocumentHolderTest, ARightClickOnTheCanvasShowsTheCanvasMenuAtTheClickOnlyWithAnOpenedDocument)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 3;
+    for (bool opened : {true, false}) {
+        SCOPED_TRACE(opened ? "opened document" : "no document");
+        Workbench::setHandlerFactory(engine->factory());
+        Workbench workbench(nullptr);
+        workbench.resize(1000, 700);
+        workbench.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&workbench));
+        if (opened)
+            ASSERT_TRUE(workbench.openDocument(engine->documentPath()));
+        Workbench::setHandlerFactory({});
+        DocumentHolderWidget *holder = workbench.docHolder();
+        QWidget *viewport = holder->canvas()->viewport();
+
+        // Whatever menu shows is looked at and closed; a menu that should not show would otherwise hold the
+        // test in its modal run.
+        int menus = 0;
+        QPoint menuAt;
+        QWidget *menuParent = nullptr;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (auto *menu = qobject_cast<CanvasMenuAct *>(QApplication::activePopupWidget())) {
+                ++menus;
+                menuAt = menu->pos();
+                menuParent = menu->parentWidget();
+                menu->close();
+            }
+        });
+        watcher.start(10);
+        const QPoint click(300, 200);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, click, viewport->mapToGlobal(click));
+        QCoreApplication::sendEvent(viewport, &event);
+        watcher.stop();
+
+        EXPECT_EQ(menus, opened ? 1 : 0);
+        if (opened) {
+            EXPECT_EQ(menuAt, viewport->mapToGlobal(click) - QPoint(20, 20));
+            EXPECT_EQ(menuParent, holder);
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(holder->findChild<CanvasMenuAct *>(), nullptr) << "the menu is gone once closed";
+    }
 }
 
 // Tabs closed while their document is busy: a slow page render runs and more pages, panel thumbnails and
