@@ -6,6 +6,7 @@
 //
 // For each document and run it reports:
 //   - build:  new Workbench (toolbar, rows, side columns, canvas, status bar, seal bar, floating button);
+//   - cpu:    the GUI thread's processor time for that build (steadier than the clock on a loaded machine);
 //   - open:   Workbench::openDocument (the engine's load of the file, done on the GUI thread);
 //   - shown:  from show() to the tab laid out and painted once (the canvas without page images yet);
 //   - page:   from show() to the first page's image painted on the canvas;
@@ -13,6 +14,7 @@
 // The goal for a tab is "build" + "shown" under 50 ms; the open is the engine's and is printed beside it (the
 // OFD engine reads the text of every page while it opens).
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -56,7 +58,7 @@ private:
 };
 
 struct Figures {
-    std::vector<double> build, open, shown, page, close;
+    std::vector<double> build, buildCpu, open, shown, page, close;
 };
 
 double msSince(const QElapsedTimer &clock)
@@ -64,12 +66,22 @@ double msSince(const QElapsedTimer &clock)
     return clock.nsecsElapsed() / 1e6;
 }
 
+// Processor time of the calling thread.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 bool measure(const QString &path, Figures &figures)
 {
     QElapsedTimer clock;
+    const double cpuStart = threadCpuMs();
     clock.start();
     auto workbench = std::make_unique<Workbench>(nullptr);
     figures.build.push_back(msSince(clock));
+    figures.buildCpu.push_back(threadCpuMs() - cpuStart);
     workbench->resize(1260, 780);
 
     clock.restart();
@@ -122,8 +134,8 @@ int main(int argc, char **argv)
     // A first tab warms up fonts, skins and style sheets, as the program's first tab would have.
     { Workbench warmUp(nullptr); }
 
-    std::fprintf(stderr, "%-22s %8s %8s %8s %8s %8s %12s\n", "file (median ms)", "build", "open", "shown", "page",
-                "close", "build+shown");
+    std::fprintf(stderr, "%-22s %8s %8s %8s %8s %8s %8s %12s\n", "file (median ms)", "build", "cpu", "open", "shown",
+                "page", "close", "build+shown");
     for (const QString &path : arguments) {
         Figures figures;
         for (int run = 0; run < runs; ++run) {
@@ -133,8 +145,9 @@ int main(int argc, char **argv)
             }
         }
         const double build = bench::median(figures.build), shown = bench::median(figures.shown);
-        std::fprintf(stderr, "%-22s %8.1f %8.1f %8.1f %8.1f %8.1f %12.1f  (goal < 50)\n",
-                    qPrintable(QFileInfo(path).fileName()), build, bench::median(figures.open), shown,
+        std::fprintf(stderr, "%-22s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %12.1f  (goal < 50)\n",
+                    qPrintable(QFileInfo(path).fileName()), build, bench::median(figures.buildCpu),
+                    bench::median(figures.open), shown,
                     bench::median(figures.page), bench::median(figures.close), build + shown);
     }
     return 0;

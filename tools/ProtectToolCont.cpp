@@ -160,5 +160,5 @@ void ProtectToolCont::handleVerificationResult(StampVerifyResult result, const Q
 
 void installProtectRow()
 {
-    setProtectRowFactory([](QWidget *toolbar) -> ToolContainer * { return new ProtectToolCont(toolbar); });
+    setProtectRowFactory([](QWidget *parent) -> ToolContainer * { return new ProtectToolCont(parent); });
 }

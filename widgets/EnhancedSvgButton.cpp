@@ -66,9 +66,9 @@ void EnhancedSvgButton::paintEvent(QPaintEvent *)
     else if (option.state & QStyle::State_MouseOver)
         state = Hover;
 
-    QSvgRenderer *backgrounds[StateCount] = {&m_normalRenderer, &m_hoverRenderer, &m_pressedRenderer,
-                                             &m_disabledRenderer};
-    paintBackground(painter, *backgrounds[state]);
+    QSvgRenderer *backgrounds[StateCount] = {m_normalRenderer.get(), m_hoverRenderer.get(),
+                                             m_pressedRenderer.get(), m_disabledRenderer.get()};
+    paintBackground(painter, backgrounds[state]);
 
     QSvgRenderer &icon = m_iconRenderers[state];
     if (icon.isValid())

@@ -26,10 +26,10 @@ void SvgButton::setImages(const QString &normal, const QString &hover, const QSt
     m_hoverPath = hover;
     m_pressedPath = pressed;
     m_disabledPath = disabled;
-    skin::load(m_normalRenderer, normal);
-    skin::load(m_hoverRenderer, hover);
-    skin::load(m_pressedRenderer, pressed);
-    skin::load(m_disabledRenderer, disabled);
+    m_normalRenderer = skin::shared(normal);
+    m_hoverRenderer = skin::shared(hover);
+    m_pressedRenderer = skin::shared(pressed);
+    m_disabledRenderer = skin::shared(disabled);
     update();
 }
 
@@ -70,25 +70,25 @@ void SvgButton::paintEvent(QPaintEvent *)
 
 void SvgButton::paintEvent(QPainter &painter, QStyleOptionButton &option)
 {
-    paintBackground(painter, *stateRenderer(option));
+    paintBackground(painter, stateRenderer(option));
     paintIconAndCaption(painter, option);
 }
 
 QSvgRenderer *SvgButton::stateRenderer(const QStyleOptionButton &option)
 {
     if (!isEnabled())
-        return &m_disabledRenderer;
+        return m_disabledRenderer.get();
     if (option.state & QStyle::State_Sunken)
-        return &m_pressedRenderer;
+        return m_pressedRenderer.get();
     if (option.state & QStyle::State_MouseOver)
-        return &m_hoverRenderer;
-    return &m_normalRenderer;
+        return m_hoverRenderer.get();
+    return m_normalRenderer.get();
 }
 
-void SvgButton::paintBackground(QPainter &painter, QSvgRenderer &renderer)
+void SvgButton::paintBackground(QPainter &painter, QSvgRenderer *renderer)
 {
-    if (renderer.isValid())
-        renderer.render(&painter, QRectF(0, 0, width(), height()));
+    if (renderer && renderer->isValid())
+        renderer->render(&painter, QRectF(0, 0, width(), height()));
 }
 
 void SvgButton::paintIconAndCaption(QPainter &painter, QStyleOptionButton &option)
@@ -119,7 +119,7 @@ void SvgRadioButton::paintEvent(QPainter &painter, QStyleOptionButton &option)
         SvgButton::paintEvent(painter, option);
         return;
     }
-    paintBackground(painter, m_pressedRenderer);
+    paintBackground(painter, m_pressedRenderer.get());
     paintIconAndCaption(painter, option);
 }
 
@@ -136,7 +136,7 @@ HandSelectionArrowRadio::HandSelectionArrowRadio(QWidget *parent)
 
 void HandSelectionArrowRadio::setCheckedDisabledImage(const QString &path)
 {
-    skin::load(m_checkedDisabledRenderer, path);
+    m_checkedDisabledRenderer = skin::shared(path);
     update();
 }
 
@@ -146,6 +146,6 @@ void HandSelectionArrowRadio::paintEvent(QPainter &painter, QStyleOptionButton &
         SvgRadioButton::paintEvent(painter, option);
         return;
     }
-    paintBackground(painter, m_checkedDisabledRenderer);
+    paintBackground(painter, m_checkedDisabledRenderer.get());
     paintIconAndCaption(painter, option);
 }

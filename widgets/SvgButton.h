@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QPoint>
 #include <QPushButton>
 #include <QSvgRenderer>
@@ -30,10 +32,11 @@ protected:
     // Paints background, icon and caption; the radio buttons choose their background differently.
     virtual void paintEvent(QPainter &painter, QStyleOptionButton &option);
 
-    // The state picture for the current state: disabled, else pressed, else hover, else normal.
+    // The state picture for the current state: disabled, else pressed, else hover, else normal; null before
+    // any picture was set.
     QSvgRenderer *stateRenderer(const QStyleOptionButton &option);
-    // Stretches a valid picture over the whole button.
-    void paintBackground(QPainter &painter, QSvgRenderer &renderer);
+    // Stretches a valid picture over the whole button; nothing for null.
+    void paintBackground(QPainter &painter, QSvgRenderer *renderer);
     // Steps shared by every button of the family: the icon at the left, then the caption.
     void paintIconAndCaption(QPainter &painter, QStyleOptionButton &option);
 
@@ -41,10 +44,11 @@ protected:
     QString m_hoverPath;
     QString m_pressedPath;
     QString m_disabledPath;
-    QSvgRenderer m_normalRenderer;
-    QSvgRenderer m_hoverRenderer;
-    QSvgRenderer m_pressedRenderer;
-    QSvgRenderer m_disabledRenderer;
+    // The state pictures, shared with every button showing the same skin (skin::shared).
+    std::shared_ptr<QSvgRenderer> m_normalRenderer;
+    std::shared_ptr<QSvgRenderer> m_hoverRenderer;
+    std::shared_ptr<QSvgRenderer> m_pressedRenderer;
+    std::shared_ptr<QSvgRenderer> m_disabledRenderer;
     double m_textOffsetX = 0;
     double m_textOffsetY = 0;
     int m_textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -87,5 +91,5 @@ protected:
     using SvgRadioButton::paintEvent;
 
 private:
-    QSvgRenderer m_checkedDisabledRenderer;
+    std::shared_ptr<QSvgRenderer> m_checkedDisabledRenderer;
 };

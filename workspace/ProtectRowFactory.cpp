@@ -17,9 +17,9 @@ void setProtectRowFactory(ProtectRowFactory factory)
     installedFactory() = std::move(factory);
 }
 
-ToolContainer *createProtectRow(QWidget *toolbar)
+ToolContainer *createProtectRow(QWidget *parent)
 {
     const ProtectRowFactory &factory = installedFactory();
-    ToolContainer *row = factory ? factory(toolbar) : nullptr;
-    return row ? row : new ToolContainer(toolbar);
+    ToolContainer *row = factory ? factory(parent) : nullptr;
+    return row ? row : new ToolContainer(parent);
 }

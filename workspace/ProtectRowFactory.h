@@ -7,8 +7,9 @@
 class QWidget;
 class ToolContainer;
 
-using ProtectRowFactory = std::function<ToolContainer *(QWidget *toolbar)>;
+// The maker gets the row's parent, the toolbar's row stack (the row finds its toolbar above it).
+using ProtectRowFactory = std::function<ToolContainer *(QWidget *parent)>;
 
 void setProtectRowFactory(ProtectRowFactory factory);
-// A new protection row with the toolbar as parent: the installed maker's, or the plain row frame.
-ToolContainer *createProtectRow(QWidget *toolbar);
+// A new protection row under parent: the installed maker's, or the plain row frame.
+ToolContainer *createProtectRow(QWidget *parent);

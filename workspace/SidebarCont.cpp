@@ -17,14 +17,14 @@ SidebarCont::SidebarCont(QWidget *parent) : QWidget(parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
 
-    // Each panel is made here, one line each; a panel still to be built is a placeholder of its name.
-    m_attachmentBar = new AttachmentBar(this);
-    m_bookmarkBar = new BookmarkBar(this);
-    m_commentBar = new CommentBar(this);
-    m_thumbnailBar = new ThumbnailBar(this);
-    m_searchBar = new SearchBar(this);
-
+    // Each panel is made here, one line each, inside the stack that shows one at a time: moving a styled
+    // panel there afterwards would restyle every widget of it once more.
     m_stack = new QStackedWidget(this);
+    m_attachmentBar = new AttachmentBar(m_stack);
+    m_bookmarkBar = new BookmarkBar(m_stack);
+    m_commentBar = new CommentBar(m_stack);
+    m_thumbnailBar = new ThumbnailBar(m_stack);
+    m_searchBar = new SearchBar(m_stack);
     for (ContBar *bar : std::initializer_list<ContBar *>{m_bookmarkBar, m_thumbnailBar, m_commentBar, m_searchBar,
                                                          m_attachmentBar}) {
         m_stack->addWidget(bar);

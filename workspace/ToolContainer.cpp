@@ -11,8 +11,9 @@
 #include "ScrollableToolBar.h"
 #include "SvgButton.h"
 #include "Toolbar.h"
+#include "WidgetAncestor.h"
 
-ToolContainer::ToolContainer(QWidget *parent) : QWidget(parent), m_toolbar(dynamic_cast<Toolbar *>(parent))
+ToolContainer::ToolContainer(QWidget *parent) : QWidget(parent), m_toolbar(selfOrAncestor<Toolbar>(parent))
 {
     setStyleSheet(QStringLiteral("background-color: #FFFFFF;"));
     m_mainLayout = new QHBoxLayout(this);

@@ -22,7 +22,8 @@ class ToolContainer : public QWidget
 {
     Q_OBJECT
 public:
-    // When the parent is a Toolbar it becomes the row's toolbar.
+    // The Toolbar the parent is or sits in becomes the row's toolbar (the toolbar makes its rows inside its
+    // row stack).
     explicit ToolContainer(QWidget *parent = nullptr);
 
     void setToolbar(Toolbar *toolbar) { m_toolbar = toolbar; }

@@ -199,12 +199,13 @@ void Toolbar::buildRowStack()
     m_mainLayout->addWidget(m_stack);
 
     // The rows by id, which is also their page in the stack. The protection row comes from the maker the
-    // program installs (the seal check lives in tools/).
-    m_rows.insert(Reading, new ReadToolCont(this));
-    m_rows.insert(Annotation, new AnnotToolCont(this));
-    m_rows.insert(Conversion, new ConvertToolCont(this));
-    m_rows.insert(Page, new PageToolCont(this));
-    m_rows.insert(Protection, createProtectRow(this));
+    // program installs (the seal check lives in tools/). Each row is made inside the stack: moving a styled
+    // row there afterwards would restyle every widget of it once more, a good part of a new tab's cost.
+    m_rows.insert(Reading, new ReadToolCont(m_stack));
+    m_rows.insert(Annotation, new AnnotToolCont(m_stack));
+    m_rows.insert(Conversion, new ConvertToolCont(m_stack));
+    m_rows.insert(Page, new PageToolCont(m_stack));
+    m_rows.insert(Protection, createProtectRow(m_stack));
     for (ToolContainer *row : m_rows) {
         row->setToolbar(this);
         m_stack->addWidget(row);

@@ -18,6 +18,7 @@
 #include "MainWindow.h"
 #include "PageThumbGridHolderWidget.h"
 #include "Toolbar.h"
+#include "WidgetAncestor.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ HolderWidget::HolderWidget(MainWindow *mainWindow, QWidget *parent)
     : QWidget(parent)
     , _layout(tightLayout(this))
     , _mainWindow(mainWindow)
-    , _workbench(qobject_cast<Workbench *>(parent))
+    , _workbench(selfOrAncestor<Workbench>(parent))
 {
 }
 
@@ -112,12 +113,14 @@ void Workbench::setErrorReport(ErrorReport report)
 Workbench::Workbench(QWidget *parent) : QWidget(parent), _mainWindow(dynamic_cast<MainWindow *>(parent))
 {
     _layout = tightLayout(this);
+    // The holders are made inside the stack: moving their styled widgets there afterwards would restyle each
+    // of them once more, a good part of a new tab's cost.
     _holderStack = new QStackedWidget(this);
-    _docHolder = new DocumentHolderWidget(_mainWindow, this);
+    _docHolder = new DocumentHolderWidget(_mainWindow, _holderStack);
     _toolbar = new Toolbar(_docHolder->canvas(), this);
     _toolbar->setCanvas(_docHolder->canvas());
     // The grid takes the canvas from the tool bar, so it comes after it.
-    _gridHolder = new PageThumbGridHolderWidget(_mainWindow, this);
+    _gridHolder = new PageThumbGridHolderWidget(_mainWindow, _holderStack);
     _holderStack->addWidget(_docHolder);
     _holderStack->addWidget(_gridHolder);
     _holderStack->setCurrentIndex(DocumentView);

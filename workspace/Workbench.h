@@ -36,7 +36,8 @@ public:
     HolderWidget(MainWindow *mainWindow, QWidget *parent);
     // The page canvas this holder shows the document in; none in the base.
     virtual Canvas *canvas() { return nullptr; }
-    // The workbench that was the parent at construction; null when the parent was no workbench.
+    // The workbench the holder was made in (the parent at construction, or one of its ancestors, as for the
+    // holders made inside the workbench's stack); null outside a workbench.
     Workbench *getWorkbench() const { return _workbench; }
     MainWindow *mWnd() const { return _mainWindow; }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
+#include <QSvgRenderer>
+
 #include "EnhancedSvgButton.h"
 #include "GuiTestSupport.h"
+#include "SkinLoader.h"
 #include "SvgButton.h"
 
 using namespace marvane::test;
@@ -170,6 +174,43 @@ TEST(SvgButton, MissingSkinIsReportedAndNotDrawn)
     EXPECT_EQ(catcher.paths(), QStringList{broken});
     const QRgb pixel = centre(button);
     EXPECT_NE(pixel, kNormalColor.rgb());
+}
+
+// A skin of the program's resources is parsed once for all buttons showing it; a picture file is read again
+// at each use (its content may have changed); missing pictures are reported at every use.
+TEST(SvgButton, ResourceSkinsAreSharedAndFilesReadAfresh)
+{
+    const QString resource = QStringLiteral(":/Skin/themes/reader/btn_open_normal.svg");
+    const std::shared_ptr<QSvgRenderer> first = skin::shared(resource);
+    ASSERT_TRUE(first->isValid());
+    EXPECT_EQ(skin::shared(resource), first);
+    SvgButton a(resource, resource, resource, resource), b(resource, resource, resource, resource);
+    for (SvgButton *button : {&a, &b})
+        button->resize(20, 20);
+    EXPECT_EQ(grabImage(a), grabImage(b));
+    EXPECT_GT(inkPixels(grabImage(a), a.rect()), 0);
+
+    auto contentOf = [](const QString &path) {
+        QFile picture(path);
+        EXPECT_TRUE(picture.open(QIODevice::ReadOnly));
+        return picture.readAll();
+    };
+    const QString file = svgFile("changing", contentOf(solidSvg(kNormalColor)));
+    SvgButton before(file, file, file, file);
+    before.resize(20, 20);
+    svgFile("changing", contentOf(solidSvg(kPressedColor)));
+    SvgButton after(file, file, file, file);
+    after.resize(20, 20);
+    EXPECT_NE(skin::shared(file), skin::shared(file));
+    EXPECT_EQ(centre(before), kNormalColor.rgb());
+    EXPECT_EQ(centre(after), kPressedColor.rgb());
+
+    SkinWarningCatcher catcher;
+    const QString missing = QStringLiteral(":/Skin/themes/reader/no_such_skin.svg");
+    EXPECT_FALSE(skin::shared(missing)->isValid());
+    EXPECT_FALSE(skin::shared(missing)->isValid());
+    EXPECT_FALSE(skin::shared(QString())->isValid());
+    EXPECT_EQ(catcher.paths(), QStringList({missing, missing})) << "each use reported, an empty path never";
 }
 
 // The caption colour at the centre of the ink, for a button without pictures.

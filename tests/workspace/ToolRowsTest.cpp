@@ -334,22 +334,22 @@ TEST(ToolRowTest, EditorRowIsTheBareFrameAndTheProtectionRowComesFromTheInstalle
     EXPECT_TRUE(editor.findChildren<SvgButton *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
     EXPECT_NE(editor.handRadio(), nullptr);
 
-    // Without a maker: the plain frame. With one: the maker's row, with the toolbar as its parent.
+    // Without a maker: the plain frame. With one: the maker's row, made in the toolbar's row stack.
     {
         Tab tab;
         EXPECT_STREQ(tab.toolbar()->getToolContainer(Toolbar::Protection)->metaObject()->className(),
                      "ToolContainer");
     }
     QWidget *parentSeen = nullptr;
-    setProtectRowFactory([&](QWidget *toolbar) -> ToolContainer * {
-        parentSeen = toolbar;
-        return new EditorToolCont(toolbar);
+    setProtectRowFactory([&](QWidget *parent) -> ToolContainer * {
+        parentSeen = parent;
+        return new EditorToolCont(parent);
     });
     {
         Tab tab;
         ToolContainer *row = tab.toolbar()->getToolContainer(Toolbar::Protection);
         EXPECT_NE(qobject_cast<EditorToolCont *>(row), nullptr);
-        EXPECT_EQ(parentSeen, tab.toolbar());
+        EXPECT_EQ(parentSeen, tab.toolbar()->rowStack());
         EXPECT_EQ(row->getToolbar(), tab.toolbar());
         EXPECT_EQ(tab.toolbar()->rowStack()->widget(Toolbar::Protection), row);
     }
