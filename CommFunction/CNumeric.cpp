@@ -1,8 +1,11 @@
 #include "CNumeric.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace cnumeric {
@@ -13,6 +16,32 @@ locale_t classicLocale()
 {
     static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return classic;
+}
+
+// Reads [first, last) whole with std::from_chars, which rounds as strtod does (both give the nearest double)
+// at a fraction of its cost. Only a result strtod gives without complaint is taken: a normal number, or a
+// zero written with zero digits; anything else (out of range, too small, inf, nan, a '+' before a sign) is
+// false and left to strtod.
+bool readWholeFast(const char *first, const char *last, double &value)
+{
+    if (first != last && *first == '+') {
+        ++first;
+        if (first != last && (*first == '-' || *first == '+'))
+            return false;
+    }
+    double read = 0;
+    const std::from_chars_result result = std::from_chars(first, last, read);
+    if (result.ec != std::errc() || result.ptr != last)
+        return false;
+    if (read == 0) {
+        for (const char *c = first; c != last && *c != 'e' && *c != 'E'; ++c)
+            if (*c >= '1' && *c <= '9')
+                return false;
+    } else if (!std::isnormal(read)) {
+        return false;
+    }
+    value = read;
+    return true;
 }
 
 }  // namespace
@@ -42,6 +71,9 @@ double readDouble(const char *text, double fallback) noexcept
 {
     if (text == nullptr)
         return fallback;
+    double fast = 0;
+    if (readWholeFast(text, text + std::strlen(text), fast))
+        return fast;
     char *end = nullptr;
     const int savedErrno = errno;
     errno = 0;
@@ -51,6 +83,31 @@ double readDouble(const char *text, double fallback) noexcept
     if (end == text || outOfRange || !std::isfinite(value))
         return fallback;
     return value;
+}
+
+bool readPlainDecimal(const std::string &text, double &value) noexcept
+{
+    size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    if (!digits)
+        return false;
+    if (readWholeFast(text.data(), text.data() + text.size(), value))
+        return true;
+    const double read = readDouble(text.c_str(), std::numeric_limits<double>::quiet_NaN());
+    if (std::isnan(read))
+        return false;
+    value = read;
+    return true;
 }
 
 Scope::Scope()

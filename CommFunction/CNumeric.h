@@ -20,6 +20,11 @@ double toDouble(const std::string &text, std::size_t *index = nullptr);
 // does not give a finite double ("1e999", "nan"). Never throws.
 double readDouble(const char *text, double fallback = 0) noexcept;
 
+// Reads text that is a plain decimal and nothing else (an optional sign, digits with at most one '.'
+// among them: "-12.5", "3", ".25") into value, with the C rules; false, value untouched, for any other
+// text and for a decimal too long or too small for a double. Never throws.
+bool readPlainDecimal(const std::string &text, double &value) noexcept;
+
 // While alive, the calling thread formats and parses numbers with the C rules; every other category
 // (character classes for %ls conversions and the like) stays as it was.
 class Scope {

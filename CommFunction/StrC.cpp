@@ -1,8 +1,6 @@
 #include "StrC.h"
 
 #include <cctype>
-#include <cmath>
-#include <limits>
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
@@ -291,37 +289,13 @@ long long StrC::Convert2Int64(const std::string &text)
     return std::stoll(text);
 }
 
-namespace {
-
-// An optional sign, digits with at most one decimal point among them, nothing else: "-12.5", "3", ".25".
-bool isPlainDecimal(const std::string &text)
-{
-    size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    bool digits = false;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9')
-            digits = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits;
-}
-
-}  // namespace
-
 double StrC::Convert2Double(const std::string &text)
 {
     // Nearly every number a document holds is a plain decimal: the stream below reads it as the C library
     // does, so it is read that way directly, without making a stream and a locale for every number.
-    if (isPlainDecimal(text)) {
-        const double value = cnumeric::readDouble(text.c_str(), std::numeric_limits<double>::quiet_NaN());
-        if (!std::isnan(value))
-            return value;
-    }
+    double plain = 0;
+    if (cnumeric::readPlainDecimal(text, plain))
+        return plain;
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     double value = 0;

@@ -3,6 +3,7 @@
 #include <locale>
 #include <sstream>
 
+#include "CNumeric.h"
 #include "StrC.h"
 #include "basicStructure/SpaceText.h"
 
@@ -31,6 +32,17 @@ void ST_Box::setBox(std::string text, std::string separator)
             pieces.push_back(piece);
     if (pieces.size() != 4)
         return;
+    // Four plain decimals between blanks, as nearly every box is, read as the stream below reads them.
+    if (separator == " ") {
+        double numbers[4];
+        size_t read = 0;
+        while (read < 4 && cnumeric::readPlainDecimal(pieces[read], numbers[read]))
+            ++read;
+        if (read == 4) {
+            setBox(numbers[0], numbers[1], numbers[2], numbers[3]);
+            return;
+        }
+    }
     std::stringstream stream;
     stream.imbue(std::locale::classic());
     stream << pieces[0] << separator << pieces[1] << separator << pieces[2] << separator << pieces[3];

@@ -1,6 +1,7 @@
 #include "CNumeric.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -31,10 +32,16 @@ TEST(CNumeric, ReadDoubleFallsBackInsteadOfThrowing)
         const char *text;
         double value;
     } cases[] = {{"10.5", 10.5},  {" -0.25", -0.25}, {"3.7mm", 3.7},   {"7,5", 7},   {"", -1},
-                 {"abc", -1},     {nullptr, -1},     {"1e999", -1},    {"nan", -1},  {"-inf", -1}};
+                 {"abc", -1},     {nullptr, -1},     {"1e999", -1},    {"nan", -1},  {"-inf", -1},
+                 // Whole numbers are read by a faster reader; these are the ones it must leave to the C library.
+                 {"+5", 5},       {"+-5", -1},       {"0x10", 16},     {"1e-400", -1}, {"-0e3", 0},
+                 {"2.5e-1", 0.25}, {"1e-310", -1},   {"infinity", -1}};
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(cnumeric::readDouble(c.text, -1), c.value) << (c.text ? c.text : "null");
     EXPECT_DOUBLE_EQ(cnumeric::readDouble(""), 0);
+    // The nearest double, as the C library finds it, for numbers with many digits.
+    for (const char *digits : {"0.1", "123456.789012345678901234", "9007199254740993", "-3.0000000000000004441"})
+        EXPECT_EQ(cnumeric::readDouble(digits), std::strtod(digits, nullptr)) << digits;
 }
 
 TEST(CNumeric, ToDoubleAndScopeIgnoreADecimalCommaLocale)

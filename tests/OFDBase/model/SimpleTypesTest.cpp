@@ -142,6 +142,20 @@ TEST(ST_Box, ReadsFourNumbers)
     EXPECT_DOUBLE_EQ(kept.x, 1);
     EXPECT_DOUBLE_EQ(kept.width, 0);
     EXPECT_DOUBLE_EQ(kept.height, 9);  // after the bad piece values keep what they held
+
+    // A decimal too long for a double reads as the largest one and stops the reading, like a bad piece.
+    ST_Box huge(9, 9, 9, 9);
+    huge.setBox("-1.25 1" + std::string(400, '0') + " 3 4", " ");
+    EXPECT_EQ(huge.x, -1.25);
+    EXPECT_EQ(huge.y, std::numeric_limits<double>::max());
+    EXPECT_EQ(huge.width, 9);
+    EXPECT_EQ(huge.height, 9);
+    // Another separator than a blank reads the joined text as one stream too: "1,2,3,4" stops after 1.
+    ST_Box commas(9, 9, 9, 9);
+    commas.setBox("1,2,3,4", ",");
+    EXPECT_EQ(commas.x, 1);
+    EXPECT_EQ(commas.y, 0);
+    EXPECT_EQ(commas.width, 9);
 }
 
 TEST(ST_Box, MalformedBytesDoNotThrow)
