@@ -4,7 +4,8 @@
 // A long document holds millions of these items (glyph lists, character offsets), so they are kept packed in
 // one block, each followed by a NUL, instead of as a string each. getArray() unpacks them into a vector the
 // first time it is asked for (the array keeps it from then on); forEach and getDoubles read the packed
-// form.
+// form. That first getArray() changes the array, even through a const reference: readers on several threads
+// (the engine's render, text and search work) use forEach or getDoubles only.
 
 #include <initializer_list>
 #include <memory>
