@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
@@ -230,6 +234,11 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
             break;
         }
         ++painted;
+#ifdef __GLIBC__
+        // Each sheet's images differ in size (only their inked part is kept), so the freed blocks of one sheet
+        // rarely fit the next and the heap would grow with the sheets: hand the free pages back each time.
+        ::malloc_trim(0);
+#endif
         // The last sheet's cells stay the handler's layouts, as after any synchronous layout.
         if (index == total - 1)
             m_layouts = std::move(sheet.cells);
