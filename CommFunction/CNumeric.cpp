@@ -85,7 +85,7 @@ double readDouble(const char *text, double fallback) noexcept
     return value;
 }
 
-bool readPlainDecimal(const std::string &text, double &value) noexcept
+bool readPlainDecimal(std::string_view text, double &value) noexcept
 {
     size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
     bool digits = false;
@@ -103,7 +103,7 @@ bool readPlainDecimal(const std::string &text, double &value) noexcept
         return false;
     if (readWholeFast(text.data(), text.data() + text.size(), value))
         return true;
-    const double read = readDouble(text.c_str(), std::numeric_limits<double>::quiet_NaN());
+    const double read = readDouble(std::string(text).c_str(), std::numeric_limits<double>::quiet_NaN());
     if (std::isnan(read))
         return false;
     value = read;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <locale.h>
 #include <string>
+#include <string_view>
 
 namespace cnumeric {
 
@@ -23,7 +24,7 @@ double readDouble(const char *text, double fallback = 0) noexcept;
 // Reads text that is a plain decimal and nothing else (an optional sign, digits with at most one '.'
 // among them: "-12.5", "3", ".25") into value, with the C rules; false, value untouched, for any other
 // text and for a decimal too long or too small for a double. Never throws.
-bool readPlainDecimal(const std::string &text, double &value) noexcept;
+bool readPlainDecimal(std::string_view text, double &value) noexcept;
 
 // While alive, the calling thread formats and parses numbers with the C rules; every other category
 // (character classes for %ls conversions and the like) stays as it was.

@@ -1,6 +1,7 @@
 #include "Document/PageObjectReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -19,6 +20,57 @@
 namespace ofd {
 
 namespace {
+
+// Element names looked up for every object, made once.
+const element::Name kFillColor("FillColor");
+const element::Name kStrokeColor("StrokeColor");
+const element::Name kTextCode("TextCode");
+const element::Name kCGTransform("CGTransform");
+const element::Name kGlyphs("Glyphs");
+const element::Name kClips("Clips");
+const element::Name kClip("Clip");
+const element::Name kArea("Area");
+const element::Name kPath("Path");
+const element::Name kAbbreviatedData("AbbreviatedData");
+
+// The attributes the object readers take, found in one pass over an element's attribute list: a text
+// object's readers ask for twenty of them, and asking by name walked the list once for each. The first
+// attribute of a name counts, as a lookup by name finds it.
+class ObjectAttributes {
+public:
+    enum Name {
+        ID, Boundary, LineWidth, Cap, Join, MiterLimit, DashOffset, DashPattern, Alpha, CTM, DrawParam,
+        Font, Size, Stroke, Fill, HScale, ReadDirection, CharDirection, Weight, Italic, Rule, ResourceID,
+        Substitution, ImageMask, Count
+    };
+
+    explicit ObjectAttributes(const pugi::xml_node &element)
+    {
+        static constexpr const char *kNames[Count] = {
+            "ID", "Boundary", "LineWidth", "Cap", "Join", "MiterLimit", "DashOffset", "DashPattern", "Alpha",
+            "CTM", "DrawParam", "Font", "Size", "Stroke", "Fill", "HScale", "ReadDirection", "CharDirection",
+            "Weight", "Italic", "Rule", "ResourceID", "Substitution", "ImageMask"};
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char *name = attribute.name();
+            for (int i = 0; i < Count; ++i) {
+                if (kNames[i][0] == name[0] && std::strcmp(kNames[i], name) == 0) {
+                    if (!found[i])
+                        found[i] = attribute;
+                    break;
+                }
+            }
+        }
+    }
+
+    // The attribute, or a null one (whose value is "") when the element does not have it.
+    pugi::xml_attribute operator[](Name name) const { return found[name]; }
+
+private:
+    pugi::xml_attribute found[Count];
+};
+
+using Attr = ObjectAttributes;
 
 bool named(const pugi::xml_node &node, const char *name)
 {
@@ -54,9 +106,9 @@ CT_Color readColor(const pugi::xml_node &node)
 template <typename Object>
 void readColors(const pugi::xml_node &element, Object *object)
 {
-    if (const pugi::xml_node fill = element.child(element::Name("FillColor").c_str()))
+    if (const pugi::xml_node fill = element.child(kFillColor.c_str()))
         object->setFillColor(readColor(fill));
-    if (const pugi::xml_node stroke = element.child(element::Name("StrokeColor").c_str()))
+    if (const pugi::xml_node stroke = element.child(kStrokeColor.c_str()))
         object->setStrokeColor(readColor(stroke));
 }
 
@@ -83,13 +135,26 @@ std::string withoutFormatting(std::string text)
 TextCode readTextCode(const pugi::xml_node &element)
 {
     TextCode code;
+    // One pass over the code's attributes; the first of a name counts.
+    pugi::xml_attribute x, y, deltaX, deltaY;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char *name = attribute.name();
+        pugi::xml_attribute *slot = std::strcmp(name, "X") == 0        ? &x
+                                    : std::strcmp(name, "Y") == 0      ? &y
+                                    : std::strcmp(name, "DeltaX") == 0 ? &deltaX
+                                    : std::strcmp(name, "DeltaY") == 0 ? &deltaY
+                                                                       : nullptr;
+        if (slot && !*slot)
+            *slot = attribute;
+    }
     // Only coordinates that are written are set: a code without X continues the previous code's line.
-    if (const pugi::xml_attribute x = element.attribute("X"))
+    if (x)
         code.setX(cnumeric::readDouble(x.value()));
-    if (const pugi::xml_attribute y = element.attribute("Y"))
+    if (y)
         code.setY(cnumeric::readDouble(y.value()));
-    code.setDeltaX(ST_Array(element.attribute("DeltaX").value(), " "));
-    code.setDeltaY(ST_Array(element.attribute("DeltaY").value(), " "));
+    code.setDeltaX(ST_Array::fromBlankSeparated(deltaX.value()));
+    code.setDeltaY(ST_Array::fromBlankSeparated(deltaY.value()));
     code.setContent(withoutFormatting(element.text().get()));
     return code;
 }
@@ -100,8 +165,27 @@ CT_CGTransform readCGTransform(const pugi::xml_node &element)
     transform.setCodePosition(element.attribute("CodePosition").as_int(0));
     transform.setCodeCount(element.attribute("CodeCount").as_int(0));
     transform.setGlyphCount(element.attribute("GlyphCount").as_int(0));
-    transform.setGlyphs(ST_Array(xmlObject::getEleText(element, "Glyphs"), " "));
+    transform.setGlyphs(ST_Array::fromBlankSeparated(element.child(kGlyphs.c_str()).child_value()));
     return transform;
+}
+
+// The attributes every page object shares, and its clips.
+void readCommonAttributes(CT_GraphicUnit *unit, const pugi::xml_node &element, const ObjectAttributes &attributes)
+{
+    unit->setObjID(ST_TID(attributes[Attr::ID].as_uint(0)));
+    unit->setBoundary(ST_Box(attributes[Attr::Boundary].value(), " "));
+    // Line attributes the object leaves out stay unset (0, unknown, empty): its drawing parameter or the
+    // defaults then decide them when drawing.
+    unit->setLineWidth(cnumeric::readDouble(attributes[Attr::LineWidth].value()));
+    unit->setCap(GraphicUnit::GetGraphicLabelToCap(attributes[Attr::Cap].value()));
+    unit->setJoin(GraphicUnit::GetGraphicUnitLabelToJoin(attributes[Attr::Join].value()));
+    unit->setMiterLimit(cnumeric::readDouble(attributes[Attr::MiterLimit].value()));
+    unit->setDashOffset(cnumeric::readDouble(attributes[Attr::DashOffset].value()));
+    unit->setDashPattern(ST_Array::fromBlankSeparated(attributes[Attr::DashPattern].value()));
+    unit->setAlpha(attributes[Attr::Alpha].as_int(0));
+    unit->setCTM(ST_Array::fromBlankSeparated(attributes[Attr::CTM].value()));
+    unit->setDrawParam(ST_TID(static_cast<unsigned long long>(attributes[Attr::DrawParam].as_int(0))));
+    PageObjectReader::readClips(unit, element);
 }
 
 // Makes the object of type T, lets read fill it and appends it under tag; an object whose reading throws
@@ -163,42 +247,29 @@ bool PageObjectReader::readPageBlockObject(CT_PageBlock *block, const pugi::xml_
 
 bool PageObjectReader::readCommObject(CT_GraphicUnit *unit, const pugi::xml_node &element)
 {
-    unit->setObjID(ST_TID(element.attribute("ID").as_uint(0)));
-    unit->setBoundary(ST_Box(element.attribute("Boundary").value(), " "));
-    // Line attributes the object leaves out stay unset (0, unknown, empty): its drawing parameter or the
-    // defaults then decide them when drawing.
-    unit->setLineWidth(cnumeric::readDouble(element.attribute("LineWidth").value()));
-    unit->setCap(GraphicUnit::GetGraphicLabelToCap(element.attribute("Cap").value()));
-    unit->setJoin(GraphicUnit::GetGraphicUnitLabelToJoin(element.attribute("Join").value()));
-    unit->setMiterLimit(cnumeric::readDouble(element.attribute("MiterLimit").value()));
-    unit->setDashOffset(cnumeric::readDouble(element.attribute("DashOffset").value()));
-    unit->setDashPattern(ST_Array(element.attribute("DashPattern").value(), " "));
-    unit->setAlpha(element.attribute("Alpha").as_int(0));
-    unit->setCTM(ST_Array(element.attribute("CTM").value(), " "));
-    unit->setDrawParam(reference(element, "DrawParam"));
-    readClips(unit, element);
+    readCommonAttributes(unit, element, ObjectAttributes(element));
     return true;
 }
 
 bool PageObjectReader::readClips(CT_GraphicUnit *unit, const pugi::xml_node &element)
 {
-    const element::Name clipName("Clip"), areaName("Area"), pathName("Path");
-    const pugi::xml_node clips = element.child(element::Name("Clips").c_str());
-    for (pugi::xml_node clip = clips.child(clipName.c_str()); clip; clip = clip.next_sibling(clipName.c_str())) {
+    const pugi::xml_node clips = element.child(kClips.c_str());
+    for (pugi::xml_node clip = clips.child(kClip.c_str()); clip; clip = clip.next_sibling(kClip.c_str())) {
         CT_Clip read;
-        for (pugi::xml_node area = clip.child(areaName.c_str()); area; area = area.next_sibling(areaName.c_str())) {
-            const pugi::xml_node outline = area.child(pathName.c_str());
+        for (pugi::xml_node area = clip.child(kArea.c_str()); area; area = area.next_sibling(kArea.c_str())) {
+            const pugi::xml_node outline = area.child(kPath.c_str());
             if (!outline)
                 continue;  // areas given by text are not read
             // Only what the clip's outline needs: a clip path's own clips are not read.
             auto path = std::make_shared<CT_Path>();
             path->setBoundary(ST_Box(outline.attribute("Boundary").value(), " "));
-            path->setCTM(ST_Array(outline.attribute("CTM").value(), " "));
+            path->setCTM(ST_Array::fromBlankSeparated(outline.attribute("CTM").value()));
             path->setRule(StrC::Equal(outline.attribute("Rule").value(), "EvenOdd", true) ? Rule::EvenOdd
                                                                                           : Rule::NonZero);
             path->setAbbreviatedData(
-                StrC::stringToVectorChar(outline.child(element::Name("AbbreviatedData").c_str()).text().get()));
-            read.addArea(Area{reference(area, "DrawParam"), ST_Array(area.attribute("CTM").value(), " "), path});
+                StrC::stringToVectorChar(outline.child(kAbbreviatedData.c_str()).text().get()));
+            read.addArea(
+                Area{reference(area, "DrawParam"), ST_Array::fromBlankSeparated(area.attribute("CTM").value()), path});
         }
         if (!read.getAreas().empty())
             unit->setClips(read);
@@ -208,39 +279,39 @@ bool PageObjectReader::readClips(CT_GraphicUnit *unit, const pugi::xml_node &ele
 
 bool PageObjectReader::readTextObject(CT_Text *text, const pugi::xml_node &element)
 {
-    readCommObject(text, element);
-    text->setFont(ST_TID(element.attribute("Font").as_uint(0)));
-    text->setSize(cnumeric::readDouble(element.attribute("Size").value()));
+    const ObjectAttributes attributes(element);
+    readCommonAttributes(text, element, attributes);
+    text->setFont(ST_TID(attributes[Attr::Font].as_uint(0)));
+    text->setSize(cnumeric::readDouble(attributes[Attr::Size].value()));
     // Text is filled and not stroked unless the object says otherwise.
-    text->setStroke(element.attribute("Stroke").as_bool(false));
-    text->setFill(element.attribute("Fill").as_bool(true));
-    text->setHScale(cnumeric::readDouble(element.attribute("HScale").value()));
-    text->setReadDirection(static_cast<Direction>(element.attribute("ReadDirection").as_int(0)));
-    text->setCharDirection(static_cast<Direction>(element.attribute("CharDirection").as_int(0)));
-    text->setWeight(element.attribute("Weight").as_int(0));
-    text->setItalic(element.attribute("Italic").as_bool(false));
+    text->setStroke(attributes[Attr::Stroke].as_bool(false));
+    text->setFill(attributes[Attr::Fill].as_bool(true));
+    text->setHScale(cnumeric::readDouble(attributes[Attr::HScale].value()));
+    text->setReadDirection(static_cast<Direction>(attributes[Attr::ReadDirection].as_int(0)));
+    text->setCharDirection(static_cast<Direction>(attributes[Attr::CharDirection].as_int(0)));
+    text->setWeight(attributes[Attr::Weight].as_int(0));
+    text->setItalic(attributes[Attr::Italic].as_bool(false));
 
-    const element::Name textCode("TextCode");
-    for (pugi::xml_node code = element.child(textCode.c_str()); code; code = code.next_sibling(textCode.c_str()))
+    for (pugi::xml_node code = element.child(kTextCode.c_str()); code; code = code.next_sibling(kTextCode.c_str()))
         text->addTextCode(readTextCode(code));
 
     readColors(element, text);
 
     // Every glyph transform, in order: each covers its own stretch of characters.
-    const element::Name cgTransform("CGTransform");
-    for (pugi::xml_node transform = element.child(cgTransform.c_str()); transform;
-         transform = transform.next_sibling(cgTransform.c_str()))
+    for (pugi::xml_node transform = element.child(kCGTransform.c_str()); transform;
+         transform = transform.next_sibling(kCGTransform.c_str()))
         text->addCGTransform(readCGTransform(transform));
     return true;
 }
 
 bool PageObjectReader::readPathObject(CT_Path *path, const pugi::xml_node &element)
 {
-    readCommObject(path, element);
+    const ObjectAttributes attributes(element);
+    readCommonAttributes(path, element, attributes);
     // A path is stroked and not filled unless the object says otherwise.
-    path->setStroke(element.attribute("Stroke").as_bool(true));
-    path->setFill(element.attribute("Fill").as_bool(false));
-    const std::string rule = element.attribute("Rule").value();
+    path->setStroke(attributes[Attr::Stroke].as_bool(true));
+    path->setFill(attributes[Attr::Fill].as_bool(false));
+    const std::string rule = attributes[Attr::Rule].value();
     if (StrC::Equal(rule, "NonZero", true))
         path->setRule(Rule::NonZero);
     else if (StrC::Equal(rule, "EvenOdd", true))
@@ -250,7 +321,7 @@ bool PageObjectReader::readPathObject(CT_Path *path, const pugi::xml_node &eleme
 
     readColors(element, path);
 
-    const pugi::xml_node data = element.child(element::Name("AbbreviatedData").c_str());
+    const pugi::xml_node data = element.child(kAbbreviatedData.c_str());
     if (data)
         path->setAbbreviatedData(StrC::stringToVectorChar(data.text().get()));
     return true;

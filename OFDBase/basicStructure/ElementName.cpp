@@ -12,20 +12,38 @@ constexpr std::string_view kPrefix = "ofd:";
 
 Name::Name() : name_(kPrefix) {}
 
-Name::Name(const std::string &text) : name_(toOfdName(text)) {}
+Name::Name(const std::string &text)
+{
+    assign(text);
+}
 
-Name::Name(const char *text) : name_(toOfdName(text != nullptr ? text : "")) {}
+Name::Name(const char *text)
+{
+    assign(text != nullptr ? text : "");
+}
 
 Name &Name::operator=(const std::string &text)
 {
-    name_ = toOfdName(text);
+    assign(text);
     return *this;
 }
 
 Name &Name::operator=(const char *text)
 {
-    name_ = toOfdName(text != nullptr ? text : "");
+    assign(text != nullptr ? text : "");
     return *this;
+}
+
+void Name::assign(std::string_view text)
+{
+    // The same text as toOfdName gives, built in place: readers make a Name for every lookup.
+    if (text.substr(0, kPrefix.size()) == kPrefix) {
+        name_.assign(text);
+        return;
+    }
+    name_.reserve(kPrefix.size() + text.size());
+    name_.assign(kPrefix);
+    name_.append(text);
 }
 
 std::string Name::toOfdName(const std::string &text) const
@@ -85,6 +103,26 @@ private:
 };
 
 }  // namespace
+
+bool mayNeedPrefixUnifying(std::string_view text)
+{
+    // Every namespace declaration is written with "xmlns" in the text itself (an XML name holds no
+    // references). When each one found is "xmlns:ofd", no element can carry another prefix for the OFD
+    // namespace. Anything else, even "xmlns" inside a text, sends the part through the full walk.
+    constexpr std::string_view kDeclaration = "xmlns";
+    constexpr std::string_view kOfdDeclaration = "xmlns:ofd";
+    for (size_t at = text.find(kDeclaration); at != std::string_view::npos; at = text.find(kDeclaration, at + 1)) {
+        if (text.compare(at, kOfdDeclaration.size(), kOfdDeclaration) != 0)
+            return true;
+        const size_t after = at + kOfdDeclaration.size();
+        if (after >= text.size())
+            return true;
+        const char next = text[after];
+        if (next != '=' && next != ' ' && next != '\t' && next != '\r' && next != '\n')
+            return true;
+    }
+    return false;
+}
 
 void unifyOfdPrefix(pugi::xml_document &document)
 {

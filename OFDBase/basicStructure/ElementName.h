@@ -5,6 +5,7 @@
 // is brought to that form when it is read (unifyOfdPrefix).
 
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -14,6 +15,9 @@ namespace ofd::element {
 // prefix the part declared for it, the default namespace included. Elements of other namespaces, and
 // unprefixed elements of parts that declare no namespace, keep their names.
 void unifyOfdPrefix(pugi::xml_document &document);
+// False when the XML text certainly needs no renaming: it declares no namespace other than under the prefix
+// "ofd" (most parts). True when unifyOfdPrefix has to look.
+bool mayNeedPrefixUnifying(std::string_view text);
 
 class Name {
 public:
@@ -30,6 +34,8 @@ public:
     const char *c_str() const { return name_.c_str(); }
 
 private:
+    void assign(std::string_view text);
+
     std::string name_;
 };
 

@@ -1,8 +1,10 @@
 #include "basicStructure/OFDUitls.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
+#include "CNumeric.h"
 #include "StrC.h"
 
 namespace ofd {
@@ -46,27 +48,58 @@ int OFDUitls::getDpi()
     return 72;
 }
 
+namespace {
+
+// A number as StrC::Convert2Double reads it, without making a string for the plain decimals nearly every
+// offset is.
+double offsetValue(std::string_view token)
+{
+    double value = 0;
+    if (cnumeric::readPlainDecimal(token, value))
+        return value;
+    return StrC::Convert2Double(std::string(token));
+}
+
+bool isRepeatMark(std::string_view token)
+{
+    return token.size() == 1 && StrC::Equal(std::string(token), "g", true);
+}
+
+}  // namespace
+
 std::vector<double> OFDUitls::parseDelta(const ST_Array &array)
 {
-    std::vector<std::string> tokens;
-    array.forEach([&tokens](std::string_view token) { tokens.emplace_back(token); });
+    // One pass over the items. A repeat group ("g", count, value) is taken when its value arrives, so a
+    // group cut off at the end adds nothing, and nothing after the last offset that fits is looked at.
     std::vector<double> offsets;
-    for (size_t i = 0; i < tokens.size() && offsets.size() < kMaxDeltaValues;) {
-        if (!StrC::Equal(tokens[i], "g", true)) {
-            offsets.push_back(StrC::Convert2Double(tokens[i]));
-            ++i;
-            continue;
+    enum class Expect { Offset, Count, Value } expect = Expect::Offset;
+    std::string_view count;
+    array.forEach([&](std::string_view token) {
+        if (offsets.size() >= kMaxDeltaValues)
+            return;
+        switch (expect) {
+        case Expect::Offset:
+            if (isRepeatMark(token))
+                expect = Expect::Count;
+            else
+                offsets.push_back(offsetValue(token));
+            return;
+        case Expect::Count:
+            count = token;
+            expect = Expect::Value;
+            return;
+        case Expect::Value: {
+            expect = Expect::Offset;
+            const int repeats = StrC::Convert2Int32(std::string(count));
+            const double value = offsetValue(token);
+            if (repeats > 0) {
+                const size_t room = kMaxDeltaValues - offsets.size();
+                offsets.insert(offsets.end(), std::min(static_cast<size_t>(repeats), room), value);
+            }
+            return;
         }
-        if (tokens.size() - i < 3)
-            break;  // a repeat group cut off at the end: nothing more to read
-        const int count = StrC::Convert2Int32(tokens[i + 1]);
-        const double value = StrC::Convert2Double(tokens[i + 2]);
-        if (count > 0) {
-            const size_t room = kMaxDeltaValues - offsets.size();
-            offsets.insert(offsets.end(), std::min(static_cast<size_t>(count), room), value);
         }
-        i += 3;
-    }
+    });
     return offsets;
 }
 

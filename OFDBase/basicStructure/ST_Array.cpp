@@ -51,6 +51,10 @@ void ST_Array::setElement(const std::string &text, const std::string &separator)
     if (text.empty())
         return;
     storage.reset();
+    if (separator == " " && text.find('\0') == std::string::npos) {
+        packBlankSeparated(text);
+        return;
+    }
     // The pieces between separators (all of the text without a separator), leaving out empty pieces and
     // pieces of spaces only.
     const auto keep = [this, &text](std::string_view piece) {
@@ -73,6 +77,39 @@ void ST_Array::setElement(const std::string &text, const std::string &separator)
         start = at + separator.size();
     }
     keep(std::string_view(text).substr(start));
+}
+
+ST_Array ST_Array::fromBlankSeparated(std::string_view text)
+{
+    ST_Array array;
+    if (text.find('\0') == std::string_view::npos)
+        array.packBlankSeparated(text);
+    else
+        array.setElement(std::string(text), " ");
+    return array;
+}
+
+void ST_Array::packBlankSeparated(std::string_view text)
+{
+    // Between single-blank separators a piece is either empty (dropped) or holds no blank at all: each
+    // run of blanks ends a token.
+    std::string packed;
+    for (size_t at = 0; at < text.size();) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const size_t end = std::min(text.find(' ', at), text.size());
+        if (packed.empty())
+            packed.reserve(text.size() - at + 1);
+        packed.append(text.substr(at, end - at));
+        packed.push_back('\0');
+        at = end;
+    }
+    if (packed.empty())
+        return;
+    storage = std::make_unique<Storage>();
+    storage->packed = std::move(packed);
 }
 
 void ST_Array::append(std::string_view token)

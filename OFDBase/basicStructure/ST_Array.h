@@ -32,6 +32,8 @@ public:
 
     // The pieces of text between separators, blank pieces dropped; an empty text keeps the old tokens.
     void setElement(const std::string &text, const std::string &separator);
+    // The same as ST_Array(text, " "), read straight from an attribute's text without copying it first.
+    static ST_Array fromBlankSeparated(std::string_view text);
     // The tokens as a vector, which the caller may change.
     std::vector<std::string> &getArray();
     const std::vector<std::string> &getArray() const;
@@ -67,6 +69,8 @@ public:
 
 private:
     void append(std::string_view token);
+    // setElement with the separator " " for a text without NUL bytes, in one pass.
+    void packBlankSeparated(std::string_view text);
     std::vector<std::string> &unpack() const;
 
     struct Storage {

@@ -2,6 +2,7 @@
 // A rectangle in millimetres: x, y, width, height.
 
 #include <string>
+#include <string_view>
 
 #include "basicStructure/ST_Base.h"
 
@@ -13,6 +14,7 @@ public:
     ST_Box(double x, double y, double width, double height);
     // Reads "x y width height"; see setBox.
     ST_Box(std::string text, std::string separator);
+    ST_Box(const char *text, const char *separator);
     void setBox(double x, double y, double width, double height);
     // Exactly four non-blank pieces are read in order; a piece that is not a number becomes 0 and stops the
     // reading (later fields keep their values). Any other number of pieces leaves the box unchanged.
@@ -24,6 +26,12 @@ public:
     double y = 0;
     double width = 0;
     double height = 0;
+
+private:
+    void read(std::string_view text, std::string_view separator);
+    // Splits at blanks and reads four plain decimals straight from the text (nearly every box), or leaves
+    // the box unchanged when there are not four pieces. False when the pieces need the general reading.
+    bool readBlankSeparated(std::string_view text);
 };
 
 }  // namespace ofd

@@ -15,6 +15,7 @@ bool xmlObject::loadFile(const std::filesystem::path &path)
         status.type() == std::filesystem::file_type::none)
         return false;
     result = document.load_file(path.c_str(), kParseOptions, pugi::encoding_auto);
+    element::unifyOfdPrefix(document);
     return analyseLoaded();
 }
 
@@ -23,12 +24,14 @@ bool xmlObject::loadStream(const std::string &text)
     if (text.empty())
         return false;
     result = document.load_string(text.c_str(), kParseOptions);
+    // The parse ends at the first NUL, and so does the look for namespace declarations.
+    if (element::mayNeedPrefixUnifying(std::string_view(text.c_str())))
+        element::unifyOfdPrefix(document);
     return analyseLoaded();
 }
 
 bool xmlObject::analyseLoaded()
 {
-    element::unifyOfdPrefix(document);
     // Buffered like any other standard output (flushed when the buffer fills and at exit): a flush per part
     // cost a write to the terminal or pipe for each of the thousands of parts a long document has.
     std::cout << "Load result: " << result.description() << '\n';

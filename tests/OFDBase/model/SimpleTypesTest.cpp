@@ -129,13 +129,20 @@ TEST(ST_Box, ReadsFourNumbers)
         {"0 0 210", {0, 0, 0, 0}},            // wrong count: unchanged
         {"1 2 3 4 5", {0, 0, 0, 0}},
         {"", {0, 0, 0, 0}},
+        {"   ", {0, 0, 0, 0}},
+        {"+1 .5 -.5 5.", {1, 0.5, -0.5, 5}},
+        {"\t1 2 3 4\n", {1, 2, 3, 4}},       // tabs and line breaks stay inside pieces
+        {"1\t2 3 4 5", {1, 2, 3, 4}},         // four pieces, the first "1\t2": read as one stream
+        {"0x10 2 3 4", {0, 0, 0, 0}},          // the stream reads hexadecimal as 0 and stops
     };
     for (const auto &c : cases) {
-        const ST_Box box(c.text, " ");
-        EXPECT_DOUBLE_EQ(box.x, c.box.x) << c.text;
-        EXPECT_DOUBLE_EQ(box.y, c.box.y) << c.text;
-        EXPECT_DOUBLE_EQ(box.width, c.box.width) << c.text;
-        EXPECT_DOUBLE_EQ(box.height, c.box.height) << c.text;
+        // From an attribute's text, and from a string as other readers pass it: the same box.
+        for (const ST_Box &box : {ST_Box(c.text, " "), ST_Box(std::string(c.text), std::string(" "))}) {
+            EXPECT_DOUBLE_EQ(box.x, c.box.x) << c.text;
+            EXPECT_DOUBLE_EQ(box.y, c.box.y) << c.text;
+            EXPECT_DOUBLE_EQ(box.width, c.box.width) << c.text;
+            EXPECT_DOUBLE_EQ(box.height, c.box.height) << c.text;
+        }
     }
     ST_Box kept(9, 9, 9, 9);
     kept.setBox("1 2 bad 4", " ");
@@ -201,11 +208,15 @@ TEST(ST_Array, ReadsTokensFromText)
         {"1 0 0 1 10.5 20", {"1", "0", "0", "1", "10.5", "20"}},
         {"a\tb c", {"a\tb", "c"}},
         {"1 \xFF 2", {"1", "\xFF", "2"}},  // bytes from a file are kept, never converted
+        {" \t 1\n2   3\r", {"\t", "1\n2", "3\r"}},  // only blanks separate
+        {std::string("1 a\0b  2", 8), {"1", std::string("a\0b", 3), "2"}},
     };
     for (const auto &c : cases) {
         ST_Array array(c.text, " ");
         EXPECT_EQ(array.getArray(), c.tokens) << c.text;
         EXPECT_EQ(array.size(), static_cast<int>(c.tokens.size()));
+        // Read straight from an attribute's text: the same tokens.
+        EXPECT_EQ(ST_Array::fromBlankSeparated(c.text).getArray(), c.tokens) << c.text;
     }
     ST_Array kept("1 2", " ");
     kept.setElement("", " ");
@@ -318,11 +329,18 @@ TEST(OFDUitls, ExpandsDeltaGroups)
         {"1 x 3", {1, 0, 3}},
         {"1 g 2", {1}},    // a cut-off group reads nothing beyond the tokens
         {"1 g", {1}},
+        {"1 g x", {1}},     // nor is its count read
         {"", {}},
+        {"  2   g  2  1  ", {2, 1, 1}},
+        {"g 2 x", {0, 0}},  // a value that is not a number repeats 0
+        {"g 2 g", {0, 0}},
+        {"1e1 g 2 .5 -3", {10, 0.5, 0.5, -3}},
+        {"g 1 1 g 2 2", {1, 2, 2}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(OFDUitls::parseDelta(ST_Array(c.text, " ")), c.offsets) << c.text;
     EXPECT_THROW(OFDUitls::parseDelta(ST_Array("g x 1", " ")), std::invalid_argument);
+    EXPECT_THROW(OFDUitls::parseDelta(ST_Array("1 g g 1", " ")), std::invalid_argument);
     EXPECT_THROW(OFDUitls::parseDelta(ST_Array("g 99999999999 1", " ")), std::out_of_range);
 }
 

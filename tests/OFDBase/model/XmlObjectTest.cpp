@@ -136,6 +136,14 @@ TEST(XmlObject, OtherPrefixesOrDefaultNamespaceReadAsOfd)
     const char *parts[] = {
         "<x:OFD xmlns:x=\"http://www.ofdspec.org/2016\"><x:DocBody><x:DocRoot>a</x:DocRoot></x:DocBody></x:OFD>",
         "<OFD xmlns=\"http://www.ofdspec.org/2016\"><DocBody><DocRoot>a</DocRoot></DocBody></OFD>",
+        // A prefix that only starts like "ofd", and one declared further down the tree.
+        "<ofdx:OFD xmlns:ofdx=\"http://www.ofdspec.org/2016\"><ofdx:DocBody><ofdx:DocRoot>a</ofdx:DocRoot>"
+        "</ofdx:DocBody></ofdx:OFD>",
+        "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:DocBody xmlns:y=\"http://www.ofdspec.org/2016\">"
+        "<y:DocRoot>a</y:DocRoot></ofd:DocBody></ofd:OFD>",
+        // The usual declaration, spaced out: nothing to rename.
+        "<ofd:OFD xmlns:ofd = \"http://www.ofdspec.org/2016\"><ofd:DocBody><ofd:DocRoot>a</ofd:DocRoot>"
+        "</ofd:DocBody></ofd:OFD>",
     };
     for (const char *text : parts) {
         RecordingPart part;
