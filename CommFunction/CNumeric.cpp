@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -44,6 +45,42 @@ bool readWholeFast(const char *first, const char *last, double &value)
     return true;
 }
 
+// A short plain decimal (an optional sign, at most 18 digits with at most one '.' among them) read exactly:
+// when its digits as a whole number are at most 2^53 and it has at most 22 decimals, both that number and
+// the power of ten are exact doubles, and one division rounds to the nearest double, as strtod does. Most
+// numbers of a document ("10.5", "-3.175", "297") are such numbers. False for any other text, value untouched.
+bool readShortDecimal(const char *first, const char *last, double &value) noexcept
+{
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = first != last && *first == '-';
+    if (first != last && (*first == '-' || *first == '+'))
+        ++first;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;  // -1 until the point
+    for (const char *c = first; c != last; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            if (++count > 18)
+                return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (*c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || digits > (std::uint64_t(1) << 53) || decimals > 22)
+        return false;
+    const double magnitude =
+        decimals > 0 ? static_cast<double>(digits) / kPowersOfTen[decimals] : static_cast<double>(digits);
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 }  // namespace
 
 double toDouble(const std::string &text, std::size_t *index)
@@ -72,21 +109,24 @@ double readDouble(const char *text, double fallback) noexcept
     if (text == nullptr)
         return fallback;
     double fast = 0;
-    if (readWholeFast(text, text + std::strlen(text), fast))
+    const char *end = text + std::strlen(text);
+    if (readShortDecimal(text, end, fast) || readWholeFast(text, end, fast))
         return fast;
-    char *end = nullptr;
+    char *stop = nullptr;
     const int savedErrno = errno;
     errno = 0;
-    const double value = strtod_l(text, &end, classicLocale());
+    const double value = strtod_l(text, &stop, classicLocale());
     const bool outOfRange = errno == ERANGE;
     errno = savedErrno;
-    if (end == text || outOfRange || !std::isfinite(value))
+    if (stop == text || outOfRange || !std::isfinite(value))
         return fallback;
     return value;
 }
 
 bool readPlainDecimal(std::string_view text, double &value) noexcept
 {
+    if (readShortDecimal(text.data(), text.data() + text.size(), value))
+        return true;
     size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
     bool digits = false;
     bool point = false;

@@ -53,14 +53,34 @@ private:
     size_t placed = 0;
 };
 
+// A glyph number as strtoul reads it; the few plain digits nearly every one is are read directly.
+quint32 glyphNumber(std::string_view token)
+{
+    if (!token.empty() && token.size() <= 9) {
+        quint32 number = 0;
+        bool digits = true;
+        for (const char c : token) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            number = number * 10 + static_cast<quint32>(c - '0');
+        }
+        if (digits)
+            return number;
+    }
+    return static_cast<quint32>(std::strtoul(std::string(token).c_str(), nullptr, 10));
+}
+
 // The listed glyphs, at most GlyphCount of them (a hostile count cannot make millions of glyphs).
 std::vector<quint32> glyphIndexes(const CT_CGTransform &transform)
 {
     const size_t count = static_cast<size_t>(std::max(0, transform.getGlyphCount()));
     std::vector<quint32> glyphs;
+    glyphs.reserve(std::min(count, static_cast<size_t>(std::max(0, transform.getGlyphs().size()))));
     transform.getGlyphs().forEach([&glyphs, count](std::string_view token) {
         if (glyphs.size() < count)
-            glyphs.push_back(static_cast<quint32>(std::strtoul(std::string(token).c_str(), nullptr, 10)));
+            glyphs.push_back(glyphNumber(token));
     });
     return glyphs;
 }

@@ -2,8 +2,11 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,40 @@ TEST(CNumeric, ReadDoubleFallsBackInsteadOfThrowing)
     // The nearest double, as the C library finds it, for numbers with many digits.
     for (const char *digits : {"0.1", "123456.789012345678901234", "9007199254740993", "-3.0000000000000004441"})
         EXPECT_EQ(cnumeric::readDouble(digits), std::strtod(digits, nullptr)) << digits;
+}
+
+TEST(CNumeric, PlainDecimalsReadBitForBitAsTheCLibraryReadsThem)
+{
+    // Short decimals are read by dividing their digits by a power of ten; every digit count and decimal
+    // count around the limits of that reading must give exactly what strtod gives, sign of zero included.
+    std::vector<std::string> texts = {"-0", "-0.0", "+0", "0", ".5", "5.", "-.25", "9007199254740992",
+                                      "9007199254740993", "900719925474099.3", "123456789012345678",
+                                      "1234567890123456789", "0.1", "0.3", "2.675", "1.0000000000000000000001",
+                                      "0.0000000000000000000001", "0.00000000000000000000001"};
+    std::mt19937_64 random(20261214);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 20);
+        std::string text = (random() % 3 == 0) ? "-" : "";
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string &text : texts) {
+        const double expected = std::strtod(text.c_str(), nullptr);
+        double plain = 42;
+        ASSERT_TRUE(cnumeric::readPlainDecimal(text, plain)) << text;
+        const double read = cnumeric::readDouble(text.c_str());
+        ASSERT_EQ(std::memcmp(&plain, &expected, sizeof expected), 0) << text << " read " << plain;
+        ASSERT_EQ(std::memcmp(&read, &expected, sizeof expected), 0) << text << " read " << read;
+    }
+    double untouched = 42;
+    for (const char *text : {"", "+", "-", ".", "1.2.3", "1e5", " 1", "1 ", "--1", "+-1", "0x1"})
+        EXPECT_FALSE(cnumeric::readPlainDecimal(text, untouched)) << text;
+    EXPECT_EQ(untouched, 42);
 }
 
 TEST(CNumeric, ToDoubleAndScopeIgnoreADecimalCommaLocale)
