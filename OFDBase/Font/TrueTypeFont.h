@@ -6,6 +6,7 @@
 // A QRawFont belongs to the thread that made it: its FreeType face dies with that thread. The font manager
 // therefore hands each thread its own glyph fonts and drops them when the thread ends.
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
@@ -99,7 +100,13 @@ private:
     struct BoxKeyHash {
         size_t operator()(const BoxKey &key) const
         {
-            return std::hash<qreal>()(key.pixelSize) * 31 + (size_t(key.glyph) << 1 | size_t(key.kind));
+            // The size's bits mixed with the glyph: a few instructions where std::hash<double> hashed eight
+            // bytes for every character. 0 and -0 compare equal, so they hash alike.
+            quint64 bits = 0;
+            if (key.pixelSize != 0)
+                std::memcpy(&bits, &key.pixelSize, sizeof bits);
+            const quint64 mixed = (bits ^ (quint64(key.glyph) << 1 | quint64(key.kind))) * 0x9E3779B97F4A7C15ull;
+            return size_t(mixed ^ (mixed >> 29));
         }
     };
 

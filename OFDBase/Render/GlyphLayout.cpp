@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,55 @@ private:
     size_t placed = 0;
 };
 
+// The code points of a text as QString::fromUtf8(text).toUcs4() gives them (up to the first NUL). Well-formed
+// UTF-8 is decoded here, without a QString and a list per text code; anything else (malformed bytes, which
+// Qt replaces in its own way, a byte order mark, a noncharacter) is left to Qt.
+std::vector<char32_t> codePointsOf(const char *text)
+{
+    const auto viaQt = [text]() {
+        const QList<uint> points = QString::fromUtf8(text).toUcs4();
+        return std::vector<char32_t>(points.begin(), points.end());
+    };
+    std::vector<char32_t> points;
+    const auto *byte = reinterpret_cast<const unsigned char *>(text);
+    const auto *end = byte + std::strlen(text);
+    points.reserve(static_cast<size_t>(end - byte));
+    while (byte < end) {
+        const unsigned lead = *byte;
+        if (lead < 0x80) {
+            points.push_back(lead);
+            ++byte;
+            continue;
+        }
+        int extra = 0;
+        char32_t point = 0;
+        char32_t smallest = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1, point = lead & 0x1F, smallest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2, point = lead & 0x0F, smallest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3, point = lead & 0x07, smallest = 0x10000;
+        } else {
+            return viaQt();
+        }
+        if (end - byte <= extra)
+            return viaQt();
+        for (int i = 1; i <= extra; ++i) {
+            if ((byte[i] & 0xC0) != 0x80)
+                return viaQt();
+            point = (point << 6) | (byte[i] & 0x3F);
+        }
+        const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+        const bool nonCharacter = (point & 0xFFFE) == 0xFFFE || (point >= 0xFDD0 && point <= 0xFDEF);
+        if (point < smallest || point > 0x10FFFF || surrogate || nonCharacter || point == 0xFEFF)
+            return viaQt();
+        points.push_back(point);
+        byte += extra + 1;
+    }
+    return points;
+}
+
 // A glyph number as strtoul reads it; the few plain digits nearly every one is are read directly.
 quint32 glyphNumber(std::string_view token)
 {
@@ -77,7 +127,6 @@ std::vector<quint32> glyphIndexes(const CT_CGTransform &transform)
 {
     const size_t count = static_cast<size_t>(std::max(0, transform.getGlyphCount()));
     std::vector<quint32> glyphs;
-    glyphs.reserve(std::min(count, static_cast<size_t>(std::max(0, transform.getGlyphs().size()))));
     transform.getGlyphs().forEach([&glyphs, count](std::string_view token) {
         if (glyphs.size() < count)
             glyphs.push_back(glyphNumber(token));
@@ -119,22 +168,21 @@ std::vector<TextCodeLayout> GlyphLayout::layout(const CT_Text *text)
     if (!text)
         return codes;
 
-    const CGTransformMap transforms(text);
+    // The object does not change while it is laid out: its own transforms are searched, not a copy.
+    const std::vector<CT_CGTransform> &transforms = text->getCGTransforms();
     int position = 0;  // character position over the whole object
     double lastX = 0;
     double lastY = 0;
     for (const TextCode &code : text->getTextCodes()) {
         TextCodeLayout layout;
-        layout.text = QString::fromUtf8(code.getContent().c_str());
-        const QList<uint> points = layout.text.toUcs4();
-        layout.codePoints.assign(points.begin(), points.end());
+        layout.codePoints = codePointsOf(code.getContent().c_str());
 
         GlyphSteps steps(code.hasX() ? code.getX() : lastX, code.hasY() ? code.getY() : lastY,
                          OFDUitls::parseDelta(code.getDeltaX()), OFDUitls::parseDelta(code.getDeltaY()));
         const int count = static_cast<int>(layout.codePoints.size());
         layout.glyphs.reserve(layout.codePoints.size());
         for (int i = 0; i < count;) {
-            const CT_CGTransform *transform = transforms.find(position);
+            const CT_CGTransform *transform = CGTransformMap::find(transforms, position);
             const int covered = transform ? std::max(1, transform->getCodeCount()) : 1;
             if (transform) {
                 placeTransform(*transform, i, std::min(covered, count - i), steps, layout.glyphs);

@@ -36,8 +36,7 @@ struct PlacedGlyph {
 };
 
 struct TextCodeLayout {
-    QString text;                      // the code's content up to its first NUL
-    std::vector<char32_t> codePoints;  // the same as code points
+    std::vector<char32_t> codePoints;  // the code's content up to its first NUL, as code points
     std::vector<PlacedGlyph> glyphs;   // in drawing order, which is character order
 };
 

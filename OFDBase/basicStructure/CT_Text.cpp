@@ -50,6 +50,11 @@ std::optional<CT_CGTransform> CGTransformMap::get(int position) const
 
 const CT_CGTransform *CGTransformMap::find(int position) const
 {
+    return find(transforms, position);
+}
+
+const CT_CGTransform *CGTransformMap::find(const std::vector<CT_CGTransform> &transforms, int position)
+{
     if (position < 0)
         return nullptr;
     for (const CT_CGTransform &transform : transforms) {

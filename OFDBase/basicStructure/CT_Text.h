@@ -142,6 +142,8 @@ public:
     std::optional<CT_CGTransform> get(int position) const;
     // The same transform, without a copy: it lives as long as the map; null when none.
     const CT_CGTransform *find(int position) const;
+    // The same search in a list of transforms (a text object's own, while it is not changed).
+    static const CT_CGTransform *find(const std::vector<CT_CGTransform> &transforms, int position);
 
 private:
     std::vector<CT_CGTransform> transforms;

@@ -91,23 +91,25 @@ ST_Array ST_Array::fromBlankSeparated(std::string_view text)
 
 void ST_Array::packBlankSeparated(std::string_view text)
 {
-    // Between single-blank separators a piece is either empty (dropped) or holds no blank at all: each
-    // run of blanks ends a token.
-    std::string packed;
-    for (size_t at = 0; at < text.size();) {
-        if (text[at] == ' ') {
-            ++at;
-            continue;
+    // Between single-blank separators a piece is either empty (dropped) or holds no blank at all: each run
+    // of blanks ends a token. The packed form is never longer than the text and one closing NUL.
+    std::string packed(text.size() + 1, '\0');
+    size_t length = 0;
+    bool inToken = false;
+    for (const char c : text) {
+        if (c != ' ') {
+            packed[length++] = c;
+            inToken = true;
+        } else if (inToken) {
+            packed[length++] = '\0';
+            inToken = false;
         }
-        const size_t end = std::min(text.find(' ', at), text.size());
-        if (packed.empty())
-            packed.reserve(text.size() - at + 1);
-        packed.append(text.substr(at, end - at));
-        packed.push_back('\0');
-        at = end;
     }
-    if (packed.empty())
+    if (inToken)
+        packed[length++] = '\0';
+    if (length == 0)
         return;
+    packed.resize(length);
     storage = std::make_unique<Storage>();
     storage->packed = std::move(packed);
 }

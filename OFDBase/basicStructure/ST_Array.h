@@ -49,11 +49,15 @@ public:
                 visit(std::string_view(token));
             return;
         }
-        const std::string_view packed(storage->packed);
-        for (size_t at = 0; at < packed.size();) {
-            const size_t end = packed.find('\0', at);
-            visit(packed.substr(at, end - at));
-            at = end + 1;
+        // Every packed token ends with a NUL; tokens are short, so a plain loop finds it.
+        const char *token = storage->packed.data();
+        const char *const end = token + storage->packed.size();
+        while (token < end) {
+            const char *stop = token;
+            while (*stop != '\0')
+                ++stop;
+            visit(std::string_view(token, static_cast<size_t>(stop - token)));
+            token = stop + 1;
         }
     }
     // Each token as a number, 0 for a token that is not one.

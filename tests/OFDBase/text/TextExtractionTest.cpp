@@ -120,6 +120,35 @@ TEST_F(TextExtraction, KeepsSurrogatePairsAsTwoUnitsOfOneGlyph)
     EXPECT_EQ(textPage.getTextElements()[0].text, "a\xF0\x9D\x84\x9E" "b");
 }
 
+TEST_F(TextExtraction, ContentBytesGiveTheCharactersQtDecodesFromThem)
+{
+    // Well-formed text and every kind of malformed byte sequence: the characters are the UTF-16 units of
+    // QString::fromUtf8 of the content up to its first NUL.
+    const std::string contents[] = {
+        "plain ASCII",
+        "\xE6\xB1\x89\xE5\xAD\x97 mixed \xC3\xA9",   // CJK and Latin
+        "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBD",          // above U+FFFF, up to U+10FFFD
+        "a\xC0\x80" "b",                            // overlong NUL
+        "\xE0\x80\xAF",                             // overlong slash
+        "\xED\xA0\x80\xED\xB0\x80",                 // surrogates written as UTF-8
+        "\xF4\x90\x80\x80",                         // beyond U+10FFFF
+        "cut \xE6\xB1",                              // cut off at the end
+        "\x80\xBF lone",                             // continuation bytes without a lead
+        "\xF8\x88\x80\x80\x80 \xFF\xFE",               // five-byte form, bytes never used
+        "\xEF\xBB\xBF" "bom",                        // byte order mark
+        "\xEF\xBF\xBE\xEF\xB7\x90",                 // noncharacters U+FFFE, U+FDD0
+        std::string("ab\0cd", 5),                     // ends at the NUL
+    };
+    for (const std::string &content : contents) {
+        TextPage fresh(&page);
+        CT_Text text = textObject({code(content)});
+        fresh.processTextObject(&text, measure);
+        const QString expected = QString::fromUtf8(content.c_str());
+        EXPECT_EQ(fresh.countChars(), expected.size()) << content;
+        EXPECT_EQ(fresh.getStringAtPos(0, fresh.countChars()), expected) << content;
+    }
+}
+
 TEST_F(TextExtraction, MapsGlyphBoxesThroughTheGlyphMatrix)
 {
     CT_Text text = textObject({code("ab", 1.0, 3.0, "2")});
