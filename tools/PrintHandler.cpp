@@ -264,7 +264,9 @@ bool PrintHandler::drawCells(QPainter &painter, const QRect &sheet, const std::v
         return false;
     for (size_t index = 0; index < cells.size(); ++index) {
         const LayoutInfo &cell = cells[index];
-        if (cell.pageIndex == -1 || cell.image.isNull() || cell.rect.left() > cell.rect.right() ||
+        const InkArea *ink = inks != nullptr && index < inks->size() ? &(*inks)[index] : nullptr;
+        const bool cut = ink != nullptr && ink->page.width() > 0 && ink->page.height() > 0;
+        if (cell.pageIndex == -1 || (cell.image.isNull() && !cut) || cell.rect.left() > cell.rect.right() ||
             cell.rect.top() > cell.rect.bottom())
             continue;
         if (whiteBackground) {
@@ -276,16 +278,19 @@ bool PrintHandler::drawCells(QPainter &painter, const QRect &sheet, const std::v
             target.moveCenter(sheet.center());
         else
             target.moveTopLeft(sheet.topLeft());
-        QRectF area(target.left(), target.top(), target.width(), target.height());
-        const InkArea *ink = inks != nullptr && index < inks->size() ? &(*inks)[index] : nullptr;
-        if (ink != nullptr && ink->page.width() > 0 && ink->page.height() > 0) {
-            // Only the inked part was kept: it goes where it lies on the whole page.
+        const QRectF area(target.left(), target.top(), target.width(), target.height());
+        if (cut) {
+            // Only the inked parts were kept: each goes where it lies on the whole page.
             const double scaleX = area.width() / ink->page.width();
             const double scaleY = area.height() / ink->page.height();
-            area = QRectF(area.left() + ink->ink.left() * scaleX, area.top() + ink->ink.top() * scaleY,
-                          ink->ink.width() * scaleX, ink->ink.height() * scaleY);
+            for (const InkPart &part : ink->parts) {
+                const QRectF place(area.left() + part.place.left() * scaleX, area.top() + part.place.top() * scaleY,
+                                   part.place.width() * scaleX, part.place.height() * scaleY);
+                painter.drawImage(place, part.image, QRectF(part.image.rect()));
+            }
+        } else {
+            painter.drawImage(area, cell.image, QRectF(cell.image.rect()));
         }
-        painter.drawImage(area, cell.image, QRectF(cell.image.rect()));
         if (m_printBorder) {
             // The border is as thin on paper as on screen: its width is given for a 96-dpi device and grows
             // with the device's resolution (a 1200-dpi printer would otherwise draw an invisible line).

@@ -148,12 +148,18 @@ private:
     struct JobState;
     void onPrintThumb(int pageIndex, const QImage &image);
     QSize pageSizeAt(Engineer *engineer, double resolution, int index) const;
-    // A cell image that holds only the inked part of its page: the page's full render size and the part's
-    // place in it. A null page size: the image is the whole page.
+    // What the job kept of a cell's page render: the page's full render size and its inked parts, each with
+    // its place on the page. A null page size: the cell's image is the whole page.
+    struct InkPart {
+        QRect place;
+        QImage image;
+    };
     struct InkArea {
         QSize page;
-        QRect ink;
+        std::vector<InkPart> parts;  // none: a blank page
     };
+    // Lays a page render over white paper and cuts out its bands of ink into a buffer of the job's.
+    static InkArea cutInkedBands(QImage &page, JobState &state);
     // drawOnPaper, with the inked parts of the cells' images where the job cut them out.
     bool drawCells(QPainter &painter, const QRect &sheet, const std::vector<LayoutInfo> &cells, bool whiteBackground,
                    const std::vector<InkArea> *inks) const;

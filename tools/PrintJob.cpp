@@ -6,11 +6,8 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <QDebug>
 #include <QMutex>
@@ -21,6 +18,7 @@
 
 #include "Canvas.h"
 #include "Engineer.h"
+#include "InkBands.h"
 #include "PrintHandler.h"
 #include "PrinterSource.h"
 
@@ -32,83 +30,63 @@ namespace {
 // in parallel.
 constexpr int kWorkers = 1;
 
-// Lays a transparent page over white paper, in place: the device stores an opaque page as one image, while
-// any alpha makes it scan every pixel and store a second, alpha image beside each page.
-void layOnWhitePaper(QImage &image)
-{
-    if (image.isNull() || !image.hasAlphaChannel())
-        return;
-    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = line[x];
-            const uint alpha = qAlpha(pixel);
-            if (alpha == 255)
-                continue;
-            if (alpha == 0) {
-                line[x] = 0xffffffffu;
-                continue;
-            }
-            const uint paper = 255 - alpha;
-            auto over = [&](uint colour) {
-                return premultiplied ? colour + paper : (colour * alpha + 255 * paper + 127) / 255;
-            };
-            line[x] = qRgb(int(over(qRed(pixel))), int(over(qGreen(pixel))), int(over(qBlue(pixel))));
-        }
-    }
-    image.reinterpretAsFormat(QImage::Format_RGB32);
-}
+// Blank rows that part two bands of ink. Each band is stored as an image of its own, so the white between
+// paragraphs and beside short lines is left out; bands never touch, so no seam can show between two images.
+constexpr int kBandGap = 8;
 
-bool isPaper(const QRgb *line, int from, int to)
-{
-    for (int x = from; x < to; ++x) {
-        if (line[x] != 0xffffffffu)
-            return false;
-    }
-    return true;
-}
-
-// The part of an opaque page that carries ink (anything but white paper); one pixel for a blank page. The
-// device compresses every pixel it is given, margins and blank lines included.
-QRect inkedPart(const QImage &page)
-{
-    const int width = page.width();
-    const int height = page.height();
-    auto line = [&page](int y) { return reinterpret_cast<const QRgb *>(page.constScanLine(y)); };
-    int top = 0;
-    while (top < height && isPaper(line(top), 0, width))
-        ++top;
-    if (top == height)
-        return QRect(0, 0, 1, 1);
-    int bottom = height - 1;
-    while (bottom > top && isPaper(line(bottom), 0, width))
-        --bottom;
-    int left = width;
-    int right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        const QRgb *pixels = line(y);
-        int x = 0;
-        while (x < left && pixels[x] == 0xffffffffu)
-            ++x;
-        left = std::min(left, x);
-        int end = width - 1;
-        while (end > right && pixels[end] == 0xffffffffu)
-            --end;
-        right = std::max(right, end);
-    }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
+// The pixels of a sheet's bands, handed back to the job's pool when the last band image is dropped.
+using BandPixels = std::shared_ptr<QRgb>;
 
 }  // namespace
 
 struct PrintHandler::JobState {
+    // Buffers for the bands of the sheets in flight. A sheet's buffer comes back when its band images are
+    // dropped, so every sheet reuses memory that is already mapped (a fresh page-sized block costs thousands
+    // of page faults) and the job's memory does not grow with the number of sheets.
+    class BandBuffers {
+    public:
+        BandPixels take(qsizetype pixels)
+        {
+            std::unique_ptr<QRgb[]> buffer;
+            qsizetype size = 0;
+            {
+                QMutexLocker locker(&m_mutex);
+                if (pixels > m_size) {
+                    m_spare.clear();
+                    m_size = pixels;
+                }
+                size = m_size;
+                if (!m_spare.empty()) {
+                    buffer = std::move(m_spare.back());
+                    m_spare.pop_back();
+                }
+            }
+            if (!buffer)
+                buffer.reset(new (std::nothrow) QRgb[size_t(size)]);
+            if (!buffer)
+                return nullptr;
+            return BandPixels(buffer.release(), [this, size](QRgb *data) { giveBack(data, size); });
+        }
+
+    private:
+        void giveBack(QRgb *data, qsizetype size)
+        {
+            std::unique_ptr<QRgb[]> buffer(data);
+            QMutexLocker locker(&m_mutex);
+            if (size == m_size)
+                m_spare.push_back(std::move(buffer));
+        }
+
+        QMutex m_mutex;
+        qsizetype m_size = 0;  // pixels of every buffer: the largest page asked for
+        std::vector<std::unique_ptr<QRgb[]>> m_spare;
+    };
+    // First, so that it outlives every sheet below.
+    BandBuffers buffers;
+
     struct Sheet {
         std::vector<LayoutInfo> cells;  // none: the sheet could not be laid out
-        std::vector<InkArea> inks;      // per cell, where its image holds only the inked part
+        std::vector<InkArea> inks;      // per cell, its page's inked parts (the cells keep no image)
     };
     std::map<int, Sheet> ready;             // sheets laid out and not yet taken, by print index
     int claimed = 0;                        // the next print index a worker lays out
@@ -129,6 +107,32 @@ struct PrintHandler::JobState {
         changed.wakeAll();
     }
 };
+
+PrintHandler::InkArea PrintHandler::cutInkedBands(QImage &page, JobState &state)
+{
+    InkArea area;
+    if (page.hasAlphaChannel() && page.format() != QImage::Format_ARGB32 &&
+        page.format() != QImage::Format_ARGB32_Premultiplied)
+        page.convertTo(QImage::Format_ARGB32_Premultiplied);
+    else if (!page.hasAlphaChannel() && page.format() != QImage::Format_RGB32)
+        page.convertTo(QImage::Format_RGB32);
+    const std::vector<QRect> bands = ink::findBands(page, kBandGap);
+    // A buffer of a whole page takes the bands of any page of this size; only what they fill is touched.
+    const BandPixels buffer = bands.empty() ? BandPixels() : state.buffers.take(qsizetype(page.width()) * page.height());
+    if (!bands.empty() && !buffer)
+        return area;  // out of memory: the sheet fails
+    area.page = page.size();
+    QRgb *next = buffer.get();
+    for (const QRect &band : bands) {
+        ink::copyBandOnPaper(page, band, next);
+        auto *owner = new BandPixels(buffer);
+        area.parts.push_back({band, QImage(reinterpret_cast<uchar *>(next), band.width(), band.height(),
+                                           band.width() * qsizetype(sizeof(QRgb)), QImage::Format_RGB32,
+                                           [](void *pixels) { delete static_cast<BandPixels *>(pixels); }, owner)});
+        next += qsizetype(band.width()) * band.height();
+    }
+    return area;
+}
 
 bool PrintHandler::startPrintJob(PrintProgress *progress)
 {
@@ -170,7 +174,7 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
     state.scale = m_scaleMode == Custom ? m_customScale : 1.0;
     const int total = int(state.pages.size());
     const int workerCount = std::min(kWorkers, total);
-    state.ahead = workerCount + 1;
+    state.ahead = workerCount;
     const double dpi = getPrinterDpi(*printer);
     // Pages in device pixels: the page and the paper are then measured alike, and actual size is actual size
     // on paper (screen pixels on a 1200-dpi sheet would print a page at a twelfth of its size).
@@ -219,8 +223,8 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
             break;
         }
         // A page whose render failed would come out as a blank sheet.
-        const bool anyImage = std::any_of(sheet.cells.begin(), sheet.cells.end(),
-                                          [](const LayoutInfo &cell) { return !cell.image.isNull(); });
+        const bool anyImage = std::any_of(sheet.inks.begin(), sheet.inks.end(),
+                                          [](const InkArea &ink) { return ink.page.isValid(); });
         if (!anyImage) {
             failed = true;
             break;
@@ -234,11 +238,6 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
             break;
         }
         ++painted;
-#ifdef __GLIBC__
-        // Each sheet's images differ in size (only their inked part is kept), so the freed blocks of one sheet
-        // rarely fit the next and the heap would grow with the sheets: hand the free pages back each time.
-        ::malloc_trim(0);
-#endif
         // The last sheet's cells stay the handler's layouts, as after any synchronous layout.
         if (index == total - 1)
             m_layouts = std::move(sheet.cells);
@@ -274,18 +273,11 @@ void PrintHandler::produceSheets(JobState &state, Engineer *engineer, double res
         CellPlan plan = planCell(engineer, resolution, state.pages[size_t(index)], dpi, state.sheet, state.paper,
                                  state.scale);
         if (!state.cancel) {
-            plan.cell.image = renderCell(engineer, plan, dpi);
-            layOnWhitePaper(plan.cell.image);
-            InkArea area;
-            if (plan.cell.image.format() == QImage::Format_RGB32) {
-                const QRect ink = inkedPart(plan.cell.image);
-                if (ink != plan.cell.image.rect()) {
-                    area = {plan.cell.image.size(), ink};
-                    plan.cell.image = plan.cell.image.copy(ink);
-                }
-            }
+            QImage page = renderCell(engineer, plan, dpi);
+            // A failed render stays a cell without an image, which fails the job.
+            InkArea area = page.isNull() ? InkArea() : cutInkedBands(page, state);
             sheet.cells.push_back(std::move(plan.cell));
-            sheet.inks.push_back(area);
+            sheet.inks.push_back(std::move(area));
         }
         QMutexLocker locker(&state.mutex);
         state.ready.emplace(index, std::move(sheet));

@@ -267,24 +267,61 @@ Difference compareAt(const QImage &render, const QImage &stored, QPoint origin)
     return result;
 }
 
-// The stored image may hold only the inked part of the page: it is placed where its ink meets the render's.
-Difference bestDifference(const QImage &render, const QImage &stored)
+// The first and last column of a row darker than the threshold (by default anything but paper); -1 for a
+// blank row.
+std::pair<int, int> inkOfRow(const QImage &image, int y, int threshold = 250)
 {
-    const QRectF renderInk = darkBox(render);
-    const QRectF storedInk = darkBox(stored);
-    if (renderInk.isNull() || storedInk.isNull())
-        return Difference();
-    const QPoint guess(int(std::lround(renderInk.left() * render.width() - storedInk.left() * stored.width())),
-                       int(std::lround(renderInk.top() * render.height() - storedInk.top() * stored.height())));
-    Difference best;
-    for (int dy = -2; dy <= 2; ++dy) {
-        for (int dx = -2; dx <= 2; ++dx) {
-            const Difference candidate = compareAt(render, stored, guess + QPoint(dx, dy));
-            if (candidate.mean < best.mean)
-                best = candidate;
+    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (qGray(line[x]) < threshold) {
+            if (first < 0)
+                first = x;
+            last = x;
         }
     }
-    return best;
+    return {first, last};
+}
+
+// The stored images hold only bands of the page's ink, in order from the top. Each is placed where the
+// render's next ink begins below the previous band, at the left of the ink of its rows, and compared there
+// (give or take two pixels); the result is over all their pixels.
+Difference bandsDifference(const QImage &render, const std::vector<QImage> &stored)
+{
+    double sum = 0;
+    double strong = 0;
+    qint64 count = 0;
+    int y = 0;
+    for (const QImage &band : stored) {
+        while (y < render.height() && inkOfRow(render, y).first < 0)
+            ++y;
+        int left = render.width();
+        for (int row = y; row < std::min(render.height(), y + band.height()); ++row) {
+            const int first = inkOfRow(render, row).first;
+            if (first >= 0)
+                left = std::min(left, first);
+        }
+        Difference best;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const Difference candidate = compareAt(render, band, QPoint(left + dx, y + dy));
+                if (candidate.mean < best.mean)
+                    best = candidate;
+            }
+        }
+        const qint64 pixels = qint64(band.width()) * band.height();
+        sum += best.mean * pixels;
+        strong += best.strongShare * pixels;
+        count += pixels;
+        y += band.height();
+    }
+    Difference result;
+    if (count > 0) {
+        result.mean = sum / count;
+        result.strongShare = strong / count;
+    }
+    return result;
 }
 
 // A printed page is stored as an image the device compresses. Pixel for pixel against a direct render at the
@@ -302,11 +339,15 @@ TEST_F(PrintJobTest, PrintedPageKeepsTheDetailOfTheDirectRender)
     const QImage render = onWhite(document->render(0, renderSize, RenderOptions())).convertToFormat(QImage::Format_RGB32);
 
     const std::vector<QImage> stored = jpegImagesIn(output());
-    ASSERT_EQ(stored.size(), 1u);
-    ASSERT_FALSE(stored[0].isNull());
-    EXPECT_LE(stored[0].width(), render.width());
-    EXPECT_LE(stored[0].height(), render.height());
-    const Difference difference = bestDifference(render, stored[0]);
+    ASSERT_FALSE(stored.empty());
+    qint64 storedPixels = 0;
+    for (const QImage &band : stored) {
+        ASSERT_FALSE(band.isNull());
+        EXPECT_LE(band.width(), render.width());
+        storedPixels += qint64(band.width()) * band.height();
+    }
+    EXPECT_LT(storedPixels, qint64(render.width()) * render.height());
+    const Difference difference = bandsDifference(render, stored);
     EXPECT_LT(difference.mean, 1.0);
     EXPECT_LT(difference.strongShare, 0.001);
 }
@@ -338,6 +379,53 @@ TEST_F(PrintJobTest, BlankPagePrintsAsABlankSheet)
     EXPECT_NEAR(mark.center().x(), 430.0 / 595, 0.03);
     EXPECT_NEAR(mark.center().y(), 630.0 / 842, 0.03);
     EXPECT_NEAR(mark.width(), 60.0 / 595, 0.01);
+}
+
+// The job keeps a page's ink as separate bands of rows: marks far apart on one page are separate bands, and
+// each must land where it lies on the page. Read back at 300 dpi, every edge of every mark sits within two
+// pixels of where one scale and offset put it (compression and resampling blur an edge by about one).
+TEST_F(PrintJobTest, BandsOfInkLandWhereTheyLieOnThePage)
+{
+    const QString path = folder.filePath(QStringLiteral("three_marks.pdf"));
+    const std::vector<QRect> marks = {{100, 100, 40, 40}, {300, 400, 40, 40}, {450, 700, 60, 30}};
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        for (const QRect &mark : marks)
+            painter.fillRect(mark, Qt::black);
+    }
+    open(path);
+    handler->setJobPrintPage({1});
+    ASSERT_TRUE(handler->startPrintJob());
+    ASSERT_EQ(jpegImagesIn(output()).size(), marks.size());
+    const std::vector<PrintedPage> pages = readPrinted(output(), 2480);
+    ASSERT_EQ(pages.size(), 1u);
+    const QImage &sheet = pages[0].image;
+
+    // The marks on the sheet, top to bottom: runs of rows with ink, edges at half grey.
+    std::vector<QRectF> found;
+    for (int y = 0; y < sheet.height(); ++y) {
+        const auto [first, last] = inkOfRow(sheet, y, 128);
+        if (first < 0)
+            continue;
+        if (!found.empty() && found.back().bottom() >= y - 1)
+            found.back() = found.back().united(QRectF(first, y, last - first + 1, 1));
+        else
+            found.emplace_back(first, y, last - first + 1, 1);
+    }
+    ASSERT_EQ(found.size(), marks.size());
+    const double scale = (found[2].left() - found[0].left()) / (marks[2].left() - marks[0].left());
+    const QPointF origin(found[0].left() - marks[0].left() * scale, found[0].top() - marks[0].top() * scale);
+    for (size_t index = 0; index < marks.size(); ++index) {
+        const QRectF expected(origin + QPointF(marks[index].topLeft()) * scale, QSizeF(marks[index].size()) * scale);
+        EXPECT_NEAR(found[index].left(), expected.left(), 2.0) << index;
+        EXPECT_NEAR(found[index].top(), expected.top(), 2.0) << index;
+        EXPECT_NEAR(found[index].right(), expected.right(), 2.0) << index;
+        EXPECT_NEAR(found[index].bottom(), expected.bottom(), 2.0) << index;
+    }
 }
 
 class CountingProgress : public PrintHandler::PrintProgress {

@@ -1,0 +1,111 @@
+// A page render laid over white paper and cut into bands of ink, as the print job stores pages.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "InkBands.h"
+
+namespace {
+
+using ink::PixelKind;
+
+// Every colour and alpha, as the rule gives them: a plain colour c with alpha a lies on white as
+// round((c a + 255 (255 - a)) / 255), a premultiplied one as c + 255 - a.
+TEST(InkBandsTest, EveryColourAndAlphaLiesOnWhiteExactly)
+{
+    for (PixelKind kind : {PixelKind::Plain, PixelKind::Premultiplied}) {
+        for (int alpha = 0; alpha < 256; ++alpha) {
+            // One row of all colours at this alpha: its long runs take the four-pixel path, its tail of three
+            // the one-pixel path, and both must agree with the rule.
+            const int colours = kind == PixelKind::Premultiplied ? alpha + 1 : 256;
+            std::vector<QRgb> row;
+            const int top = kind == PixelKind::Premultiplied ? alpha : 255;  // premultiplied colours stay within alpha
+            for (int colour = 0; colour < colours; ++colour)
+                row.push_back(qRgba(colour, top - colour, colour / 2, alpha));
+            row.resize(row.size() + 3, qRgba(0, 0, 0, alpha));
+            std::vector<QRgb> laid(row.size());
+            int last = -1;
+            ink::layRowOnPaper(row.data(), laid.data(), int(row.size()), kind, last);
+            for (size_t x = 0; x < row.size(); ++x) {
+                auto expected = [&](int c) {
+                    return kind == PixelKind::Premultiplied ? c + 255 - alpha
+                                                            : int(std::lround((c * alpha + 255.0 * (255 - alpha)) / 255));
+                };
+                const QRgb in = row[x];
+                const QRgb wanted = qRgb(expected(qRed(in)), expected(qGreen(in)), expected(qBlue(in)));
+                ASSERT_EQ(laid[x], wanted) << "alpha " << alpha << " pixel " << x << " kind " << int(kind);
+            }
+        }
+    }
+}
+
+// Where a row's ink begins and ends, wherever it falls against the blocks rows are looked at in.
+TEST(InkBandsTest, RowInkIsFoundWhereverItLies)
+{
+    struct Case {
+        int width;
+        std::vector<int> inked;  // columns with a dark pixel
+        int first;
+        int last;
+    };
+    const std::vector<Case> cases = {
+        {1, {}, -1, -1},          {3, {2}, 2, 2},          {16, {0, 15}, 0, 15},
+        {17, {16}, 16, 16},       {200, {63, 64}, 63, 64}, {200, {5, 130, 199}, 5, 199},
+        {1000, {500}, 500, 500},  {1001, {}, -1, -1},      {70, {1, 69}, 1, 69},
+    };
+    for (PixelKind kind : {PixelKind::Opaque, PixelKind::Plain, PixelKind::Premultiplied}) {
+        for (const Case &c : cases) {
+            const QRgb paper = kind == PixelKind::Opaque ? qRgb(255, 255, 255) : 0u;
+            std::vector<QRgb> row(size_t(c.width), paper);
+            for (int x : c.inked)
+                row[size_t(x)] = qRgba(0, 0, 0, 255);
+            int first = -1;
+            int last = -1;
+            const bool any = ink::inkExtent(row.data(), c.width, kind, first, last);
+            EXPECT_EQ(any, c.first >= 0) << c.width << " kind " << int(kind);
+            if (any) {
+                EXPECT_EQ(first, c.first) << c.width << " kind " << int(kind);
+                EXPECT_EQ(last, c.last) << c.width << " kind " << int(kind);
+            }
+        }
+    }
+    // A barely visible pixel is ink; a transparent coloured one is paper.
+    std::vector<QRgb> faint(40, qRgba(200, 0, 0, 0));
+    faint[33] = qRgba(0, 0, 0, 2);
+    int first = -1;
+    int last = -1;
+    EXPECT_TRUE(ink::inkExtent(faint.data(), 40, PixelKind::Plain, first, last));
+    EXPECT_EQ(first, 33);
+    EXPECT_EQ(last, 33);
+}
+
+// A transparent page with three marks: two close together make one band, one far below makes another, each
+// as wide as its own ink; the copy is the band laid over white. A blank page has no bands.
+TEST(InkBandsTest, PageIsCutIntoBandsOfInk)
+{
+    QImage page(300, 400, QImage::Format_ARGB32);
+    page.fill(Qt::transparent);
+    EXPECT_TRUE(ink::findBands(page, 8).empty());
+    {
+        QPainter painter(&page);
+        painter.fillRect(QRect(20, 10, 50, 5), Qt::black);
+        painter.fillRect(QRect(100, 20, 30, 5), QColor(0, 0, 255, 128));  // four blank rows below the first
+        painter.fillRect(QRect(150, 300, 10, 10), Qt::red);
+    }
+    const std::vector<QRect> bands = ink::findBands(page, 8);
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0], QRect(QPoint(20, 10), QPoint(129, 24)));
+    EXPECT_EQ(bands[1], QRect(150, 300, 10, 10));
+    // With fewer blank rows allowed inside a band, the first two marks part.
+    EXPECT_EQ(ink::findBands(page, 4).size(), 3u);
+
+    std::vector<QRgb> copy(size_t(bands[0].width()) * bands[0].height());
+    ink::copyBandOnPaper(page, bands[0], copy.data());
+    const QImage band(reinterpret_cast<const uchar *>(copy.data()), bands[0].width(), bands[0].height(),
+                      QImage::Format_RGB32);
+    EXPECT_EQ(band.pixel(0, 0), qRgb(0, 0, 0));               // the black mark
+    EXPECT_EQ(band.pixel(100, 12), qRgb(127, 127, 255));      // half-transparent blue over white
+    EXPECT_EQ(band.pixel(60, 7), qRgb(255, 255, 255));        // between the marks: paper
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "InkBands.h"
+
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace ink {
+
+namespace {
+
+constexpr QRgb kPaper = 0xffffffffu;
+
+// One pixel over white: a plain colour c with alpha a gives round((c * a + 255 * (255 - a)) / 255), a
+// premultiplied one c + 255 - a.
+inline QRgb overPaper(QRgb pixel, PixelKind kind)
+{
+    if (kind == PixelKind::Opaque)
+        return pixel | 0xff000000u;
+    const uint alpha = qAlpha(pixel);
+    const uint paper = 255 - alpha;
+    auto over = [&](uint colour) {
+        return kind == PixelKind::Premultiplied ? std::min(255u, colour + paper) : (colour * alpha + 255 * paper + 127) / 255;
+    };
+    return qRgb(int(over(qRed(pixel))), int(over(qGreen(pixel))), int(over(qBlue(pixel))));
+}
+
+#ifdef __SSE2__
+// Four pixels over white, as overPaper does one.
+inline __m128i overPaper4(__m128i pixels, PixelKind kind)
+{
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    if (kind == PixelKind::Opaque)
+        return _mm_or_si128(pixels, opaque);
+    if (kind == PixelKind::Premultiplied) {
+        __m128i alpha = _mm_srli_epi32(pixels, 24);
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        const __m128i paper = _mm_andnot_si128(alpha, _mm_set1_epi8(-1));  // 255 - alpha in every channel
+        return _mm_or_si128(_mm_adds_epu8(pixels, paper), opaque);
+    }
+    // c a + 255 (255 - a) is 255 * 255 - (255 - c) a, so the blend is 255 - round((255 - c) a / 255): one
+    // product per channel, two pixels at a time in 16-bit lanes. (t + (t >> 8)) >> 8 with t = y + 128 is y / 255
+    // rounded, exactly, for every y up to 255 * 255.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i inverted = _mm_xor_si128(pixels, _mm_set1_epi8(-1));
+    auto blend = [&](__m128i paper, __m128i colours) {
+        __m128i alpha = _mm_shufflelo_epi16(colours, _MM_SHUFFLE(3, 3, 3, 3));
+        alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i product = _mm_add_epi16(_mm_mullo_epi16(paper, alpha), _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
+    };
+    const __m128i low = blend(_mm_unpacklo_epi8(inverted, zero), _mm_unpacklo_epi8(pixels, zero));
+    const __m128i high = blend(_mm_unpackhi_epi8(inverted, zero), _mm_unpackhi_epi8(pixels, zero));
+    return _mm_or_si128(_mm_xor_si128(_mm_packus_epi16(low, high), _mm_set1_epi8(-1)), opaque);
+}
+#endif
+
+}  // namespace
+
+PixelKind kindOf(const QImage &page)
+{
+    switch (page.format()) {
+    case QImage::Format_ARGB32:
+        return PixelKind::Plain;
+    case QImage::Format_ARGB32_Premultiplied:
+        return PixelKind::Premultiplied;
+    default:
+        return PixelKind::Opaque;
+    }
+}
+
+int layRowOnPaper(const QRgb *in, QRgb *out, int count, PixelKind kind, int &last)
+{
+    int first = -1;
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i white = _mm_set1_epi32(-1);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const __m128i zero = _mm_setzero_si128();
+    auto load = [in](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + at)); };
+    auto store = [out](int at, __m128i pixels) { _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at), pixels); };
+    // Paper as it comes from the engine: transparent, or white in an opaque image.
+    auto isPaper = [&](__m128i pixels) {
+        const __m128i test = kind == PixelKind::Opaque ? _mm_cmpeq_epi32(_mm_or_si128(pixels, opaque), white)
+                                                       : _mm_cmpeq_epi32(_mm_and_si128(pixels, opaque), zero);
+        return _mm_movemask_epi8(test) == 0xffff;
+    };
+    auto four = [&](int at, __m128i pixels) {
+        if (isPaper(pixels)) {
+            if (out != nullptr)
+                store(at, white);
+            return;
+        }
+        const __m128i laid = overPaper4(pixels, kind);
+        if (out != nullptr)
+            store(at, laid);
+        const int inked = ~_mm_movemask_epi8(_mm_cmpeq_epi32(laid, white)) & 0xffff;
+        if (inked == 0)
+            return;
+        if (first < 0)
+            first = at + __builtin_ctz(unsigned(inked)) / 4;
+        last = at + (31 - __builtin_clz(unsigned(inked))) / 4;
+    };
+    // Most of a page is paper: sixteen pixels are checked at once, and only those with ink are laid.
+    for (; x + 16 <= count; x += 16) {
+        const __m128i a = load(x), b = load(x + 4), c = load(x + 8), d = load(x + 12);
+        const __m128i together = kind == PixelKind::Opaque ? _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d))
+                                                           : _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+        if (isPaper(together)) {
+            if (out != nullptr) {
+                for (int at = x; at < x + 16; at += 4)
+                    store(at, white);
+            }
+            continue;
+        }
+        four(x, a);
+        four(x + 4, b);
+        four(x + 8, c);
+        four(x + 12, d);
+    }
+    for (; x + 4 <= count; x += 4)
+        four(x, load(x));
+#endif
+    for (; x < count; ++x) {
+        const QRgb laid = overPaper(in[x], kind);
+        if (out != nullptr)
+            out[x] = laid;
+        if (laid != kPaper) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    return first;
+}
+
+bool inkExtent(const QRgb *in, int count, PixelKind kind, int &first, int &last)
+{
+    // From the left to the first ink, then from the right to the last: the middle of a row is never looked
+    // at, and a text row costs little more than its margins.
+    constexpr int kStep = 64;
+    int unused = -1;
+    first = -1;
+    for (int from = 0; from < count && first < 0; from += kStep) {
+        const int found = layRowOnPaper(in + from, nullptr, std::min(kStep, count - from), kind, unused);
+        if (found >= 0)
+            first = from + found;
+    }
+    if (first < 0)
+        return false;
+    last = first;
+    for (int to = count; to > first; to -= kStep) {
+        const int from = std::max(first, to - kStep);
+        int found = -1;
+        if (layRowOnPaper(in + from, nullptr, to - from, kind, found) >= 0) {
+            last = from + found;
+            break;
+        }
+    }
+    return true;
+}
+
+std::vector<QRect> findBands(const QImage &page, int gap)
+{
+    std::vector<QRect> bands;
+    const PixelKind kind = kindOf(page);
+    int lastInked = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        int first = -1;
+        int last = -1;
+        if (!inkExtent(reinterpret_cast<const QRgb *>(page.constScanLine(y)), page.width(), kind, first, last))
+            continue;
+        if (!bands.empty() && y - lastInked <= gap) {
+            QRect &band = bands.back();
+            band.setLeft(std::min(band.left(), first));
+            band.setRight(std::max(band.right(), last));
+            band.setBottom(y);
+        } else {
+            bands.emplace_back(QPoint(first, y), QPoint(last, y));
+        }
+        lastInked = y;
+    }
+    return bands;
+}
+
+void copyBandOnPaper(const QImage &page, const QRect &band, QRgb *out)
+{
+    const PixelKind kind = kindOf(page);
+    int last = -1;
+    for (int y = band.top(); y <= band.bottom(); ++y, out += band.width()) {
+        const auto *line = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+        layRowOnPaper(line + band.left(), out, band.width(), kind, last);
+    }
+}
+
+}  // namespace ink
