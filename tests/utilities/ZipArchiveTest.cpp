@@ -233,6 +233,82 @@ TEST_F(ZipArchiveTest, StreamsContentInChunks)
     EXPECT_EQ(archive.readEntry(entry, out), LIBZipArchive::kClosed);
 }
 
+// Deflated entries are read the same however their stream and directory disagree: the content is the
+// first declared-size bytes of the stream, the stream's checksum is not what decides, a stream shorter than
+// declared or broken before that size fails. Every case is read through the whole-entry and chunked paths.
+TEST_F(ZipArchiveTest, DeflatedEntriesReadTheSameWhateverTheirDamage)
+{
+    std::string text;
+    for (int i = 0; i < 4000; ++i)
+        text += "<ofd:TextCode X=\"" + std::to_string(i % 97) + "\">" + std::to_string(i * 7919 % 10007) + "</ofd:TextCode>";
+    const std::string intact = marvane::test::buildZip({{"part.xml", text}});
+    // The offsets of the local and central headers, by their signatures.
+    const auto headers = [](const std::string &zip, std::uint32_t wanted) {
+        std::vector<size_t> found;
+        for (size_t at = 0; at + 4 <= zip.size(); ++at) {
+            std::uint32_t signature;
+            std::memcpy(&signature, zip.data() + at, 4);
+            if (signature == wanted)
+                found.push_back(at);
+        }
+        return found;
+    };
+    const auto set32 = [](std::string &zip, size_t at, std::uint32_t value) { std::memcpy(zip.data() + at, &value, 4); };
+    const size_t local = headers(intact, 0x04034b50).at(0);
+    const size_t central = headers(intact, 0x02014b50).at(0);
+    std::uint16_t method = 0;
+    std::memcpy(&method, intact.data() + local + 8, 2);
+    ASSERT_EQ(method, 8) << "the fixture's entry is deflated";
+    std::uint16_t nameLength = 0;
+    std::memcpy(&nameLength, intact.data() + local + 26, 2);
+    const size_t data = local + 30 + nameLength;
+
+    const auto withSize = [&](std::uint32_t size) {
+        std::string zip = intact;
+        set32(zip, local + 22, size);
+        set32(zip, central + 24, size);
+        return zip;
+    };
+    std::string wrongChecksum = intact;
+    set32(wrongChecksum, local + 14, 0x12345678u);
+    set32(wrongChecksum, central + 16, 0x12345678u);
+    std::string broken = intact;
+    for (size_t i = 0; i < 64; ++i)
+        broken[data + 40 + i] = static_cast<char>(0xFF);
+
+    const struct {
+        const char *what;
+        std::string zip;
+        bool read;
+        std::string content;
+    } cases[] = {
+        {"intact", intact, true, text},
+        {"wrong checksum", wrongChecksum, true, text},
+        {"declares less", withSize(static_cast<std::uint32_t>(text.size() - 10)), true, text.substr(0, text.size() - 10)},
+        {"declares more", withSize(static_cast<std::uint32_t>(text.size() + 10)), false, ""},
+        {"broken stream", broken, false, ""},
+    };
+    for (const auto &c : cases) {
+        std::string bytes = c.zip;  // the archive reads the caller's buffer in place
+        LIBZipArchive archive;
+        ASSERT_TRUE(archive.open(bytes.data(), static_cast<unsigned>(bytes.size()))) << c.what;
+        const ZipEntry entry = archive.getEntry("part.xml");
+        std::string received;
+        const int result = archive.readEntry(
+            entry,
+            [&received](const void *bytes, std::uint64_t length) {
+                received.append(static_cast<const char *>(bytes), length);
+                return true;
+            },
+            State::Current, 1 << 20);
+        EXPECT_EQ(result == 0, c.read) << c.what << " gave " << result;
+        if (c.read) {
+            EXPECT_EQ(received, c.content) << c.what;
+        }
+        EXPECT_EQ(entry.readAsText(), c.content) << c.what;
+    }
+}
+
 TEST_F(ZipArchiveTest, AddingAFileAddsItsFoldersFirst)
 {
     LIBZipArchive archive(file("new.zip").string());

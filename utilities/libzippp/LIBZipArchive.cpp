@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include "libzippp/ZipFlags.h"
@@ -59,6 +60,18 @@ zip_int64_t readFully(zip_file_t *file, char *into, zip_uint64_t length)
         done += static_cast<zip_uint64_t>(n);
     }
     return static_cast<zip_int64_t>(done);
+}
+
+struct DecompressorFreer {
+    void operator()(libdeflate_decompressor *decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
+// One decompressor per thread, made on first use (it holds only tables, no state between calls).
+libdeflate_decompressor *threadDecompressor()
+{
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFreer> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor.get();
 }
 
 struct ZipFileCloser {
@@ -485,6 +498,37 @@ void *LIBZipArchive::readEntry(const std::string &name, bool asText, State state
     return readEntry(entry, asText, state, limit);
 }
 
+std::unique_ptr<char[]> LIBZipArchive::inflateWhole(const ZipEntry &entry, State state) const
+{
+    // Only entries as stored in a read-only archive: a changed entry's bytes are not a deflate stream yet.
+    if (mode != ReadOnly || entry.getLibzipCompressionMethod() != ZIP_CM_DEFLATE ||
+        entry.getEncryptionMethod() != ZIP_EM_NONE || entry.getSize() == 0)
+        return nullptr;
+    // A deflate stream is never much longer than what it gives: a larger claim is damage, left to the
+    // chunked read.
+    const std::uint64_t size = entry.getSize();
+    const std::uint64_t compressed = entry.getCompressedSize();
+    if (compressed == 0 || compressed > size + size / 8 + 1024)
+        return nullptr;
+    libdeflate_decompressor *decompressor = threadDecompressor();
+    if (!decompressor)
+        return nullptr;
+    ZipFile raw(zip_fopen_index(zipHandle, entry.index, stateFlags(state) | ZIP_FL_COMPRESSED));
+    if (!raw)
+        return nullptr;
+    std::unique_ptr<char[]> input(new (std::nothrow) char[compressed]);
+    if (!input || readFully(raw.get(), input.get(), compressed) != static_cast<zip_int64_t>(compressed))
+        return nullptr;
+    std::unique_ptr<char[]> output(new (std::nothrow) char[size]);
+    size_t produced = 0;
+    if (!output ||
+        libdeflate_deflate_decompress(decompressor, input.get(), compressed, output.get(), size, &produced) !=
+            LIBDEFLATE_SUCCESS ||
+        produced != size)
+        return nullptr;
+    return output;
+}
+
 int LIBZipArchive::readEntry(const ZipEntry &entry, const std::function<bool(const void *, std::uint64_t)> &writer,
                              State state, std::uint64_t chunkSize) const
 {
@@ -493,6 +537,13 @@ int LIBZipArchive::readEntry(const ZipEntry &entry, const std::function<bool(con
     if (entry.archive != this)
         return kForeignEntry;
     const std::uint64_t chunk = chunkSize == 0 ? 0x80000 : chunkSize;
+    // An entry that fits one chunk and inflates cleanly to its declared size is inflated whole, several
+    // times faster than through libzip's reader; it reaches the writer as the one chunk the reader gives.
+    // The reader takes the declared size of the stream and never reaches its checksum, so both give the same.
+    if (entry.size <= chunk) {
+        if (const std::unique_ptr<char[]> whole = inflateWhole(entry, state))
+            return writer(whole.get(), entry.size) ? 0 : kWriterRefused;
+    }
     ZipFile file(zip_fopen_index(zipHandle, entry.index, stateFlags(state)));
     if (!file)
         return kCannotOpenEntry;

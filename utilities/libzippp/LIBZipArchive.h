@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -152,6 +153,9 @@ private:
     void releaseSource();
     void reportError(const std::string &message, const std::string &zipError) const;
     ZipEntry makeEntry(std::uint64_t index, State state) const;
+    // The whole content of a deflated entry of a read-only archive in one block, when its stream gives
+    // exactly the declared size; null otherwise (the chunked read then decides).
+    std::unique_ptr<char[]> inflateWhole(const ZipEntry &entry, State state) const;
     int checkWritable(const ZipEntry *entry) const;
     // Adds (replacing) an entry dated now; its index, or -1 (the source is freed when it was not taken).
     std::int64_t addSource(const std::string &entryName, zip_source *source) const;
