@@ -57,23 +57,20 @@ bool readShortDecimal(const char *first, const char *last, double &value) noexce
     const bool negative = first != last && *first == '-';
     if (first != last && (*first == '-' || *first == '+'))
         ++first;
-    std::uint64_t digits = 0;
-    int count = 0;
-    int decimals = -1;  // -1 until the point
+    std::uint64_t digits = 0;  // wraps for more than 19 digits, which are refused below
+    const char *point = nullptr;
     for (const char *c = first; c != last; ++c) {
-        if (*c >= '0' && *c <= '9') {
-            if (++count > 18)
-                return false;
-            digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
-            if (decimals >= 0)
-                ++decimals;
-        } else if (*c == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
+        const auto digit = static_cast<unsigned>(*c - '0');
+        if (digit < 10)
+            digits = digits * 10 + digit;
+        else if (*c == '.' && point == nullptr)
+            point = c;
+        else
             return false;
-        }
     }
-    if (count == 0 || digits > (std::uint64_t(1) << 53) || decimals > 22)
+    const std::ptrdiff_t count = (last - first) - (point != nullptr ? 1 : 0);
+    const std::ptrdiff_t decimals = point != nullptr ? last - point - 1 : 0;
+    if (count == 0 || count > 18 || digits > (std::uint64_t(1) << 53) || decimals > 22)
         return false;
     const double magnitude =
         decimals > 0 ? static_cast<double>(digits) / kPowersOfTen[decimals] : static_cast<double>(digits);

@@ -117,7 +117,8 @@ bool ZipArchive::readPart(const std::string &name, Bytes &out)
     const int result = archive->readEntry(
         entry,
         [&out](const void *data, std::uint64_t length) {
-            const auto *first = static_cast<const char *>(data);
+            // As the container's own element type, so that the bytes are copied as one block.
+            const auto *first = static_cast<const typename Bytes::value_type *>(data);
             out.insert(out.end(), first, first + length);
             return true;
         },
