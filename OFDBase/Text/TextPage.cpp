@@ -1,7 +1,12 @@
 #include "Text/TextPage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "Document/Page.h"
 #include "NanoLog.h"
@@ -69,6 +74,27 @@ size_t countUnits(const CT_PageBlock *block, int depth)
     return units;
 }
 
+// Maps the whole pages of memory inside [data, data + bytes) in one call. The first write to a new page of
+// memory is a trap into the kernel, which is costly on virtual machines; a page's character list spans
+// several pages of memory, all written right away. Nothing changes where the call is not available.
+void prefault(void *data, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    static const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto address = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (address + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t end = (address + bytes) & ~(pageSize - 1);
+    if (end > begin) {
+        const int savedErrno = errno;  // a kernel without the call refuses it: nothing to report
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+        errno = savedErrno;
+    }
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 }  // namespace
 
 QTransform TextChar::matrix() const
@@ -124,6 +150,7 @@ void TextPage::processObject()
     for (const std::shared_ptr<Layer> &layer : layers)
         units += countUnits(layer.get(), 0);
     charList.reserve(units);
+    prefault(charList.data() + charList.size(), (charList.capacity() - charList.size()) * sizeof(TextChar));
     for (const std::shared_ptr<Layer> &layer : layers)
         processBlock(layer.get(), 0);
 }
