@@ -213,6 +213,13 @@ CustomTabCtrl::CustomTabCtrl(QWidget *parent)
     });
     connect(m_tabBar, &QTabBar::currentChanged, this, &CustomTabCtrl::_q_showTab);
     connect(m_tabBar, &QTabBar::tabMoved, this, &CustomTabCtrl::_q_tabMoved);
+    m_selectionTimer = new QTimer(this);
+    m_selectionTimer->setSingleShot(true);
+    connect(m_selectionTimer, &QTimer::timeout, this, [this] {
+        const int now = m_pendingSelection ? getIndex(m_pendingSelection) : -1;
+        if (now >= 0)
+            m_tabBar->setCurrentIndex(now);
+    });
     connect(m_newButton, &SvgButton::clicked, this, &CustomTabCtrl::tabNewDocumnet);
     m_tabBar->hide();
 }
@@ -233,12 +240,9 @@ int CustomTabCtrl::insertTab(int index, const QString &text, QWidget *page, cons
     m_tabBar->insertTab(i, text);
     m_tabBar->setTabData(i, data);
     m_tabBar->setIcon(i, icon);
-    // Select the inserted page's own tab: tabs closed meanwhile may have shifted its index.
-    QTimer::singleShot(kDelayedSelectionMs, this, [this, inserted = QPointer<QWidget>(page)] {
-        const int now = inserted ? getIndex(inserted) : -1;
-        if (now >= 0)
-            m_tabBar->setCurrentIndex(now);
-    });
+    // Select the inserted page's own tab later: tabs closed meanwhile may have shifted its index.
+    m_pendingSelection = page;
+    m_selectionTimer->start(kDelayedSelectionMs);
     updateTabVisibility();
     adjustTabWidths();
     return i;

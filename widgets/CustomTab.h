@@ -7,6 +7,8 @@
 #include <QTabBar>
 #include <QVariant>
 
+class QTimer;
+
 class QHBoxLayout;
 class QPropertyAnimation;
 class QStackedWidget;
@@ -106,4 +108,8 @@ private:
     QHBoxLayout *m_layout;
     CustomTab *m_tabBar;
     QStackedWidget *m_stack = nullptr;
+    // The page of the newest inserted tab, selected once the bar has settled. One timer for all insertions:
+    // of tabs inserted close together the newest is selected, whatever order their delays would end in.
+    QPointer<QWidget> m_pendingSelection;
+    QTimer *m_selectionTimer = nullptr;
 };
