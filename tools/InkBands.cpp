@@ -1,6 +1,8 @@
 #include "InkBands.h"
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -71,7 +73,18 @@ PixelKind kindOf(const QImage &page)
     }
 }
 
-int layRowOnPaper(const QRgb *in, QRgb *out, int count, PixelKind kind, int &last)
+namespace {
+
+#if defined(__GNUC__)
+#define INK_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define INK_ALWAYS_INLINE
+#endif
+
+// layRowOnPaper for one kind of pixel, writing or not: both known when compiled, so the loop holds no test
+// of either.
+template <PixelKind kind, bool write>
+int layRowAs(const QRgb *in, QRgb *out, int count, int &last)
 {
     int first = -1;
     int x = 0;
@@ -79,22 +92,24 @@ int layRowOnPaper(const QRgb *in, QRgb *out, int count, PixelKind kind, int &las
     const __m128i white = _mm_set1_epi32(-1);
     const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
     const __m128i zero = _mm_setzero_si128();
-    auto load = [in](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + at)); };
-    auto store = [out](int at, __m128i pixels) { _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at), pixels); };
+    auto load = [in](int at) INK_ALWAYS_INLINE { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + at)); };
+    auto store = [out](int at, __m128i pixels) INK_ALWAYS_INLINE {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at), pixels);
+    };
     // Paper as it comes from the engine: transparent, or white in an opaque image.
-    auto isPaper = [&](__m128i pixels) {
+    auto isPaper = [&](__m128i pixels) INK_ALWAYS_INLINE {
         const __m128i test = kind == PixelKind::Opaque ? _mm_cmpeq_epi32(_mm_or_si128(pixels, opaque), white)
                                                        : _mm_cmpeq_epi32(_mm_and_si128(pixels, opaque), zero);
         return _mm_movemask_epi8(test) == 0xffff;
     };
-    auto four = [&](int at, __m128i pixels) {
+    auto four = [&](int at, __m128i pixels) INK_ALWAYS_INLINE {
         if (isPaper(pixels)) {
-            if (out != nullptr)
+            if (write)
                 store(at, white);
             return;
         }
         const __m128i laid = overPaper4(pixels, kind);
-        if (out != nullptr)
+        if (write)
             store(at, laid);
         const int inked = ~_mm_movemask_epi8(_mm_cmpeq_epi32(laid, white)) & 0xffff;
         if (inked == 0)
@@ -109,9 +124,11 @@ int layRowOnPaper(const QRgb *in, QRgb *out, int count, PixelKind kind, int &las
         const __m128i together = kind == PixelKind::Opaque ? _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d))
                                                            : _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
         if (isPaper(together)) {
-            if (out != nullptr) {
-                for (int at = x; at < x + 16; at += 4)
-                    store(at, white);
+            if (write) {
+                store(x, white);
+                store(x + 4, white);
+                store(x + 8, white);
+                store(x + 12, white);
             }
             continue;
         }
@@ -125,7 +142,7 @@ int layRowOnPaper(const QRgb *in, QRgb *out, int count, PixelKind kind, int &las
 #endif
     for (; x < count; ++x) {
         const QRgb laid = overPaper(in[x], kind);
-        if (out != nullptr)
+        if (write)
             out[x] = laid;
         if (laid != kPaper) {
             if (first < 0)
@@ -134,6 +151,27 @@ int layRowOnPaper(const QRgb *in, QRgb *out, int count, PixelKind kind, int &las
         }
     }
     return first;
+}
+
+template <PixelKind kind>
+int layRowOf(const QRgb *in, QRgb *out, int count, int &last)
+{
+    return out != nullptr ? layRowAs<kind, true>(in, out, count, last) : layRowAs<kind, false>(in, out, count, last);
+}
+
+}  // namespace
+
+int layRowOnPaper(const QRgb *in, QRgb *out, int count, PixelKind kind, int &last)
+{
+    switch (kind) {
+    case PixelKind::Plain:
+        return layRowOf<PixelKind::Plain>(in, out, count, last);
+    case PixelKind::Premultiplied:
+        return layRowOf<PixelKind::Premultiplied>(in, out, count, last);
+    case PixelKind::Opaque:
+        break;
+    }
+    return layRowOf<PixelKind::Opaque>(in, out, count, last);
 }
 
 bool inkExtent(const QRgb *in, int count, PixelKind kind, int &first, int &last)
@@ -162,15 +200,45 @@ bool inkExtent(const QRgb *in, int count, PixelKind kind, int &first, int &last)
     return true;
 }
 
+namespace {
+
+// Runs work(begin, end) over [0, count) in up to four slices at once, the last on the calling thread. A page
+// image is tens of megabytes: one core alone reads it slower than the machine can.
+template <typename Work>
+void inSlices(int count, const Work &work)
+{
+    const int slices = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    const int step = (count + slices - 1) / std::max(1, slices);
+    if (slices == 1 || count < 256) {
+        work(0, count);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    int begin = 0;
+    for (; begin + step < count; begin += step)
+        helpers.emplace_back([&work, begin, step] { work(begin, begin + step); });
+    work(begin, count);
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+}  // namespace
+
 std::vector<QRect> findBands(const QImage &page, int gap)
 {
-    std::vector<QRect> bands;
     const PixelKind kind = kindOf(page);
+    std::vector<std::pair<int, int>> extents(size_t(std::max(0, page.height())), {-1, -1});
+    inSlices(page.height(), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            auto &[first, last] = extents[size_t(y)];
+            inkExtent(reinterpret_cast<const QRgb *>(page.constScanLine(y)), page.width(), kind, first, last);
+        }
+    });
+    std::vector<QRect> bands;
     int lastInked = -1;
     for (int y = 0; y < page.height(); ++y) {
-        int first = -1;
-        int last = -1;
-        if (!inkExtent(reinterpret_cast<const QRgb *>(page.constScanLine(y)), page.width(), kind, first, last))
+        const auto [first, last] = extents[size_t(y)];
+        if (first < 0)
             continue;
         if (!bands.empty() && y - lastInked <= gap) {
             QRect &band = bands.back();
@@ -185,14 +253,29 @@ std::vector<QRect> findBands(const QImage &page, int gap)
     return bands;
 }
 
-void copyBandOnPaper(const QImage &page, const QRect &band, QRgb *out)
+void copyBandsOnPaper(const QImage &page, const std::vector<QRect> &bands, QRgb *out)
 {
     const PixelKind kind = kindOf(page);
-    int last = -1;
-    for (int y = band.top(); y <= band.bottom(); ++y, out += band.width()) {
-        const auto *line = reinterpret_cast<const QRgb *>(page.constScanLine(y));
-        layRowOnPaper(line + band.left(), out, band.width(), kind, last);
+    // The rows of all bands one after another: where each band's rows begin, and where its pixels go.
+    std::vector<int> firstRow{0};
+    std::vector<qsizetype> offsets{0};
+    for (const QRect &band : bands) {
+        firstRow.push_back(firstRow.back() + band.height());
+        offsets.push_back(offsets.back() + qsizetype(band.width()) * band.height());
     }
+    inSlices(firstRow.back(), [&](int begin, int end) {
+        size_t index = size_t(std::upper_bound(firstRow.begin(), firstRow.end(), begin) - firstRow.begin()) - 1;
+        int last = -1;
+        for (int row = begin; row < end; ++row) {
+            while (row >= firstRow[index + 1])
+                ++index;
+            const QRect &band = bands[index];
+            const int within = row - firstRow[index];
+            const auto *line = reinterpret_cast<const QRgb *>(page.constScanLine(band.top() + within));
+            layRowOnPaper(line + band.left(), out + offsets[index] + qsizetype(within) * band.width(), band.width(),
+                          kind, last);
+        }
+    });
 }
 
 }  // namespace ink

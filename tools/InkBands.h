@@ -30,7 +30,8 @@ bool inkExtent(const QRgb *in, int count, PixelKind kind, int &first, int &last)
 // ink of its rows. A blank page has none. The page must be RGB32, ARGB32 or ARGB32_Premultiplied.
 std::vector<QRect> findBands(const QImage &page, int gap);
 
-// Writes the band of the page laid over white paper to `out`, row after row, band.width() pixels a row.
-void copyBandOnPaper(const QImage &page, const QRect &band, QRgb *out);
+// Writes the bands of the page laid over white paper to `out`, band after band and row after row,
+// band.width() pixels a row.
+void copyBandsOnPaper(const QImage &page, const std::vector<QRect> &bands, QRgb *out);
 
 }  // namespace ink

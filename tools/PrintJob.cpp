@@ -122,9 +122,9 @@ PrintHandler::InkArea PrintHandler::cutInkedBands(QImage &page, JobState &state)
     if (!bands.empty() && !buffer)
         return area;  // out of memory: the sheet fails
     area.page = page.size();
+    ink::copyBandsOnPaper(page, bands, buffer.get());
     QRgb *next = buffer.get();
     for (const QRect &band : bands) {
-        ink::copyBandOnPaper(page, band, next);
         auto *owner = new BandPixels(buffer);
         area.parts.push_back({band, QImage(reinterpret_cast<uchar *>(next), band.width(), band.height(),
                                            band.width() * qsizetype(sizeof(QRgb)), QImage::Format_RGB32,

@@ -100,7 +100,7 @@ TEST(InkBandsTest, PageIsCutIntoBandsOfInk)
     EXPECT_EQ(ink::findBands(page, 4).size(), 3u);
 
     std::vector<QRgb> copy(size_t(bands[0].width()) * bands[0].height());
-    ink::copyBandOnPaper(page, bands[0], copy.data());
+    ink::copyBandsOnPaper(page, {bands[0]}, copy.data());
     const QImage band(reinterpret_cast<const uchar *>(copy.data()), bands[0].width(), bands[0].height(),
                       QImage::Format_RGB32);
     EXPECT_EQ(band.pixel(0, 0), qRgb(0, 0, 0));               // the black mark
