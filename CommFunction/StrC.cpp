@@ -20,42 +20,6 @@ bool isSurrogate(char32_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// Decodes one well-formed UTF-8 sequence at text[pos]; advances pos past it. False for an overlong form, an
-// encoded surrogate, a value above U+10FFFF, a stray or missing continuation byte, or a cut-off sequence.
-bool decodeUtf8(const std::string &text, size_t &pos, char32_t &codePoint)
-{
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        ++pos;
-        return true;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        return false;
-    }
-    if (text.size() - pos < length)
-        return false;
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80)
-            return false;
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < minimum || isSurrogate(value) || value > kMaxCodePoint)
-        return false;
-    codePoint = value;
-    pos += length;
-    return true;
-}
-
 void appendUtf8(std::string &out, char32_t c)
 {
     if (c < 0x80) {
@@ -204,6 +168,40 @@ std::basic_string<Char> printNumber(Value value)
 
 }  // namespace
 
+bool StrC::DecodeUtf8(std::string_view text, size_t &pos, char32_t &codePoint)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    size_t length = 0;
+    char32_t value = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        codePoint = lead;
+        ++pos;
+        return true;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, value = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, value = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, value = lead & 0x07, minimum = 0x10000;
+    } else {
+        return false;
+    }
+    if (text.size() - pos < length)
+        return false;
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[pos + i]);
+        if ((next & 0xC0) != 0x80)
+            return false;
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < minimum || isSurrogate(value) || value > kMaxCodePoint)
+        return false;
+    codePoint = value;
+    pos += length;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------- conversions
 
 std::wstring StrC::StrToWStr(const std::string &text)
@@ -213,7 +211,7 @@ std::wstring StrC::StrToWStr(const std::string &text)
     size_t pos = 0;
     char32_t c = 0;
     while (pos < text.size()) {
-        if (!decodeUtf8(text, pos, c))
+        if (!StrC::DecodeUtf8(text, pos, c))
             throw std::range_error("StrToWStr: text is not well-formed UTF-8");
         result += static_cast<wchar_t>(c);
     }
@@ -239,7 +237,7 @@ std::wstring StrC::FromUTF8Str(const std::string &text)
     result.reserve(text.size());
     size_t pos = 0;
     char32_t c = 0;
-    while (pos < text.size() && decodeUtf8(text, pos, c)) {
+    while (pos < text.size() && StrC::DecodeUtf8(text, pos, c)) {
         if (c < 0x10000) {
             result += static_cast<wchar_t>(c);
         } else {

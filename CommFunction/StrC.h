@@ -12,6 +12,7 @@
 #include <list>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     static std::string ToUTF8Str(const std::wstring &text);
     // Returns its argument unchanged (a round trip through the code-point form changes nothing).
     static std::string FromUTF8(const std::string &text);
+    // Decodes one well-formed UTF-8 sequence at text[pos] and advances pos past it. False (pos unchanged) for
+    // an overlong form, an encoded surrogate, a value above U+10FFFF, a stray or missing continuation byte,
+    // or a cut-off sequence.
+    static bool DecodeUtf8(std::string_view text, size_t &pos, char32_t &codePoint);
 
     // --- numbers ---
     // Leading blanks and a sign allowed, reading stops at the first non-digit; no digit raises

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <QList>
 
 #include "basicStructure/CT_Text.h"
 #include "basicStructure/OFDUitls.h"
+#include "StrC.h"
 
 namespace ofd {
 namespace {
@@ -63,42 +64,17 @@ std::vector<char32_t> codePointsOf(const char *text)
         const QList<uint> points = QString::fromUtf8(text).toUcs4();
         return std::vector<char32_t>(points.begin(), points.end());
     };
+    const std::string_view bytes(text);
     std::vector<char32_t> points;
-    const auto *byte = reinterpret_cast<const unsigned char *>(text);
-    const auto *end = byte + std::strlen(text);
-    points.reserve(static_cast<size_t>(end - byte));
-    while (byte < end) {
-        const unsigned lead = *byte;
-        if (lead < 0x80) {
-            points.push_back(lead);
-            ++byte;
-            continue;
-        }
-        int extra = 0;
+    points.reserve(bytes.size());
+    for (size_t pos = 0; pos < bytes.size();) {
         char32_t point = 0;
-        char32_t smallest = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1, point = lead & 0x1F, smallest = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, point = lead & 0x0F, smallest = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, point = lead & 0x07, smallest = 0x10000;
-        } else {
+        if (!StrC::DecodeUtf8(bytes, pos, point))
             return viaQt();
-        }
-        if (end - byte <= extra)
-            return viaQt();
-        for (int i = 1; i <= extra; ++i) {
-            if ((byte[i] & 0xC0) != 0x80)
-                return viaQt();
-            point = (point << 6) | (byte[i] & 0x3F);
-        }
-        const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
         const bool nonCharacter = (point & 0xFFFE) == 0xFFFE || (point >= 0xFDD0 && point <= 0xFDEF);
-        if (point < smallest || point > 0x10FFFF || surrogate || nonCharacter || point == 0xFEFF)
+        if (nonCharacter || point == 0xFEFF)
             return viaQt();
         points.push_back(point);
-        byte += extra + 1;
     }
     return points;
 }
