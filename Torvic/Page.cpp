@@ -31,6 +31,11 @@ QImage Page::render(const QSize &size, const RenderOptions &options)
     return m_pdfiumObject->image(size, options);
 }
 
+bool Page::renderOnPaper(QImage &paper, const RenderOptions &options)
+{
+    return m_pdfiumObject && m_pdfiumObject->isValid() && m_pdfiumObject->imageOnPaper(paper, options);
+}
+
 ITextContainer *Page::getTextPage() const
 {
     return m_textPage.get();

@@ -21,6 +21,7 @@ public:
     QSize getPageSize() const override;
     int getCurPageNo() const override;
     QImage render(const QSize &size, const RenderOptions &options) override;
+    bool renderOnPaper(QImage &paper, const RenderOptions &options) override;
     ITextContainer *getTextPage() const override;
     QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
                          int deviceY) override;

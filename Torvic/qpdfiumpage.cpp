@@ -147,6 +147,18 @@ QImage QPdfiumPage::image(const QSize &size, const RenderOptions &options)
     return image;
 }
 
+bool QPdfiumPage::imageOnPaper(QImage &paper, const RenderOptions &options)
+{
+    if (!m_doc || m_width <= 0 || m_height <= 0 || paper.isNull() || paper.format() != QImage::Format_RGB32)
+        return false;
+    // An opaque image is premultiplied and plain alike: what MuPDF draws over it needs no conversion after.
+    QPdfMutexLocker locker("QPdfiumPage::imageOnPaper");
+    if (!loadPage())
+        return false;
+    const int rotate = options.rotation >= 1 && options.rotation <= 3 ? int(options.rotation) : 0;
+    return renderInto(paper, displayMatrix(0, 0, paper.width(), paper.height(), rotate), options.renderFlags, true);
+}
+
 QImage QPdfiumPage::image(const RenderOptions &options, double scale)
 {
     return image(QSize(int(width() * scale), int(height() * scale)), options);
@@ -154,7 +166,7 @@ QImage QPdfiumPage::image(const RenderOptions &options, double scale)
 
 // Draws into the image's own buffer. MuPDF's BGR with alpha has the byte order of premultiplied ARGB32.
 // Without a MuPDF counterpart, LCD-optimised text and forced halftone draw as usual.
-bool QPdfiumPage::renderInto(QImage &image, fz_matrix ctm, quint64 flags)
+bool QPdfiumPage::renderInto(QImage &image, fz_matrix ctm, quint64 flags, bool onPaper)
 {
     fz_context *ctx = PdfiumGlobal::context();
     fz_page *page = m_page;
@@ -177,8 +189,11 @@ bool QPdfiumPage::renderInto(QImage &image, fz_matrix ctm, quint64 flags)
     const bool made = muTry(ctx, [&] {
         pixmap = gray ? fz_new_pixmap(ctx, fz_device_gray(ctx), width, height, nullptr, 1)
                       : fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 1, stride, samples);
-        if (gray)
-            fz_clear_pixmap(ctx, pixmap);  // the image itself was cleared before
+        // The image itself was cleared (or laid white) before.
+        if (gray && onPaper)
+            fz_clear_pixmap_with_value(ctx, pixmap, 255);
+        else if (gray)
+            fz_clear_pixmap(ctx, pixmap);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
         if (flags & RenderOptions::AliasedImages)
             fz_enable_device_hints(ctx, device, FZ_DONT_INTERPOLATE_IMAGES);

@@ -37,6 +37,8 @@ public:
     // The page drawn into an ARGB32 image of exactly `size`, over a transparent background.
     QImage image(const QSize &size, const RenderOptions &options);
     QImage image(const RenderOptions &options, double scale);
+    // Draws the page over an opaque RGB32 image of the render size, as it is; false on failure.
+    bool imageOnPaper(QImage &paper, const RenderOptions &options);
 
     bool deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX, int deviceY,
                       double *pageX, double *pageY) const;
@@ -65,7 +67,7 @@ private:
     bool loadPage();
     // Page space of MuPDF to the device rectangle, turned by `rotate` quarter turns clockwise.
     fz_matrix displayMatrix(int startX, int startY, int sizeX, int sizeY, int rotate) const;
-    bool renderInto(QImage &image, fz_matrix ctm, quint64 flags);
+    bool renderInto(QImage &image, fz_matrix ctm, quint64 flags, bool onPaper = false);
 
     fz_document *m_doc;
     fz_page *m_page = nullptr;

@@ -9,6 +9,7 @@
 // corpus's four_pages.pdf joined with qpdf) whole and its first 10 pages, and eleven_pages_font.ofd with 10
 // copies and with 1. Goals: at least half of mutool's pages per second; peak memory of 100 sheets within
 // 1.2 x that of 10.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -123,11 +124,25 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    const Figures pdf100 = runChild(joined, 100, 1, folder.filePath("pdf100.pdf"));
+    // The machine's speed drifts from one second to the next (a virtual machine): the 100-page job and
+    // mutool's pure drawing of the same pages take turns five times, and their medians are compared.
+    std::vector<Figures> ourRounds;
+    std::vector<double> drawRounds;
+    const QStringList drawOnly{"draw", "-q", "-r", "300", joined};
+    for (int round = 0; round < 5; ++round) {
+        ourRounds.push_back(runChild(joined, 100, 1, folder.filePath("pdf100.pdf")));
+        QElapsedTimer timer;
+        timer.start();
+        if (QProcess::execute("mutool", drawOnly) == 0)
+            drawRounds.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    std::sort(ourRounds.begin(), ourRounds.end(), [](const Figures &a, const Figures &b) { return a.seconds < b.seconds; });
+    std::sort(drawRounds.begin(), drawRounds.end());
+    const Figures pdf100 = ourRounds[ourRounds.size() / 2];
     const Figures pdf10 = runChild(joined, 10, 1, folder.filePath("pdf10.pdf"));
     const Figures ofd110 = runChild(ofd, 11, 10, folder.filePath("ofd110.pdf"));
     const Figures ofd11 = runChild(ofd, 11, 1, folder.filePath("ofd11.pdf"));
-    show("100-page PDF, whole", pdf100);
+    show("100-page PDF, whole (median of 5)", pdf100);
     show("100-page PDF, pages 1-10", pdf10);
     show("eleven_pages_font.ofd x 10 copies", ofd110);
     show("eleven_pages_font.ofd x 1", ofd11);
@@ -142,8 +157,16 @@ int main(int argc, char **argv)
         QStringList arguments;
         QString scratch;  // removed after the run
     };
+    const double ours = pdf100.seconds > 0 ? pdf100.sheets / pdf100.seconds : 0;
+    if (!drawRounds.empty()) {
+        const double seconds = drawRounds[drawRounds.size() / 2];
+        std::printf("%-34s %5d pages  %8.2f s %7.2f pages/s  ours / theirs = %.2f (goal >= 0.5)  runs %.2f-%.2f s\n",
+                    "mutool draw -r 300, no output", 100, seconds, 100 / seconds, ours / (100 / seconds),
+                    drawRounds.front(), drawRounds.back());
+        std::printf("%-34s runs %.2f-%.2f s\n", "  ours, the same rounds", ourRounds.front().seconds,
+                    ourRounds.back().seconds);
+    }
     std::vector<Peer> peers = {
-        {"mutool draw -r 300, no output", {"draw", "-q", "-r", "300", joined}, {}},
         {"mutool draw -r 300 -F pnm > null", {"draw", "-q", "-r", "300", "-c", "rgb", "-F", "pnm", "-o", "/dev/null", joined}, {}},
     };
     if (args.contains(QStringLiteral("--pnm-file"))) {
@@ -153,7 +176,6 @@ int main(int argc, char **argv)
     const QString pclm = folder.filePath("scratch.pclm");
     peers.push_back({"mutool draw -r 300 -o scratch.pclm", {"draw", "-q", "-r", "300", "-o", pclm, joined}, pclm});
     peers.push_back({"mutool draw -r 300 -o page%d.png", {"draw", "-q", "-r", "300", "-o", folder.filePath("page%d.png"), joined}, {}});
-    const double ours = pdf100.seconds > 0 ? pdf100.sheets / pdf100.seconds : 0;
     for (const Peer &peer : peers) {
         QElapsedTimer timer;
         timer.start();

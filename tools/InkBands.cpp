@@ -1,8 +1,11 @@
 #include "InkBands.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
+
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -202,29 +205,38 @@ bool inkExtent(const QRgb *in, int count, PixelKind kind, int &first, int &last)
 
 namespace {
 
-// Runs work(begin, end) over [0, count) in up to four slices at once, the last on the calling thread. A page
-// image is tens of megabytes: one core alone reads it slower than the machine can.
+// Runs work(begin, end) over [0, count) in up to four slices at once. A page image is tens of megabytes: one
+// core alone reads it slower than the machine can.
 template <typename Work>
 void inSlices(int count, const Work &work)
 {
-    const int slices = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-    const int step = (count + slices - 1) / std::max(1, slices);
-    if (slices == 1 || count < 256) {
-        work(0, count);
-        return;
-    }
-    std::vector<std::thread> helpers;
-    int begin = 0;
-    for (; begin + step < count; begin += step)
-        helpers.emplace_back([&work, begin, step] { work(begin, begin + step); });
-    work(begin, count);
-    for (std::thread &helper : helpers)
-        helper.join();
+    const int slices = count < 256 ? 1 : std::clamp(QThread::idealThreadCount(), 1, 4);
+    const int step = (count + slices - 1) / slices;
+    together(slices, [&](int slice) { work(std::min(count, slice * step), std::min(count, (slice + 1) * step)); });
 }
 
 }  // namespace
 
-std::vector<QRect> findBands(const QImage &page, int gap)
+void together(int count, const std::function<void(int)> &work)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    QSemaphore ended;
+    int started = 0;
+    for (int part = 1; part < count; ++part) {
+        if (pool->tryStart([&work, &ended, part] {
+                work(part);
+                ended.release();
+            }))
+            ++started;
+        else
+            work(part);
+    }
+    if (count > 0)
+        work(0);
+    ended.acquire(started);
+}
+
+std::vector<QRect> findBands(const QImage &page, int gap, int maxRows)
 {
     const PixelKind kind = kindOf(page);
     std::vector<std::pair<int, int>> extents(size_t(std::max(0, page.height())), {-1, -1});
@@ -236,17 +248,21 @@ std::vector<QRect> findBands(const QImage &page, int gap)
     });
     std::vector<QRect> bands;
     int lastInked = -1;
+    bool closed = false;  // the last band is as high as it may be and has met a blank row
     for (int y = 0; y < page.height(); ++y) {
         const auto [first, last] = extents[size_t(y)];
-        if (first < 0)
+        if (first < 0) {
+            closed = closed || (maxRows > 0 && !bands.empty() && bands.back().height() >= maxRows);
             continue;
-        if (!bands.empty() && y - lastInked <= gap) {
+        }
+        if (!bands.empty() && !closed && y - lastInked <= gap) {
             QRect &band = bands.back();
             band.setLeft(std::min(band.left(), first));
             band.setRight(std::max(band.right(), last));
             band.setBottom(y);
         } else {
             bands.emplace_back(QPoint(first, y), QPoint(last, y));
+            closed = false;
         }
         lastInked = y;
     }

@@ -3,6 +3,7 @@
 // given, so the print job keeps only the bands of rows that carry ink, each as wide as its ink, already laid
 // over the paper: the device stores an opaque image as one JPEG, while any alpha makes it scan every pixel
 // and store a second, alpha image beside it.
+#include <functional>
 #include <vector>
 
 #include <QImage>
@@ -27,8 +28,15 @@ int layRowOnPaper(const QRgb *in, QRgb *out, int count, PixelKind kind, int &las
 bool inkExtent(const QRgb *in, int count, PixelKind kind, int &first, int &last);
 
 // The bands of ink of a page: runs of rows with ink, parted by at least `gap` blank rows, each as wide as the
-// ink of its rows. A blank page has none. The page must be RGB32, ARGB32 or ARGB32_Premultiplied.
-std::vector<QRect> findBands(const QImage &page, int gap);
+// ink of its rows. A band that has reached `maxRows` rows (0: no limit) ends at its next blank row, so bands
+// never touch. A blank page has none. The page must be RGB32, ARGB32 or ARGB32_Premultiplied.
+std::vector<QRect> findBands(const QImage &page, int gap, int maxRows = 0);
+
+// Runs work(0) .. work(count - 1) at once: on the calling thread and on threads of Qt's global pool, and
+// returns when every one has ended. Pool threads outlive the call: a thread started and ended for each page
+// costs more than the work on a virtual machine, where each ending thread hands its stack back with a flush
+// of every processor's address cache. A part that finds no free pool thread runs on the calling thread.
+void together(int count, const std::function<void(int)> &work);
 
 // Writes the bands of the page laid over white paper to `out`, band after band and row after row,
 // band.width() pixels a row.

@@ -204,15 +204,19 @@ PrintHandler::CellPlan PrintHandler::planCell(Engineer *engineer, double resolut
     return plan;
 }
 
+QSize PrintHandler::renderSize(const CellPlan &plan, double dpi) const
+{
+    // No more than the render limit of the paper; scaled into the cell when drawn.
+    const QRect &cell = plan.cell.rect;
+    const double reduce = (dpi > m_maxRenderDpi && m_maxRenderDpi > 0) ? m_maxRenderDpi / dpi : 1.0;
+    return QSize(std::max(1, roundAway(cell.width() * reduce)), std::max(1, roundAway(cell.height() * reduce)));
+}
+
 QImage PrintHandler::renderCell(Engineer *engineer, const CellPlan &plan, double dpi) const
 {
     if (!plan.drawable || engineer == nullptr)
         return QImage();
-    // Rendered at no more than the render limit of the paper and scaled into the cell when drawn.
-    const QRect &cell = plan.cell.rect;
-    const double reduce = (dpi > m_maxRenderDpi && m_maxRenderDpi > 0) ? m_maxRenderDpi / dpi : 1.0;
-    const QSize renderSize(std::max(1, roundAway(cell.width() * reduce)), std::max(1, roundAway(cell.height() * reduce)));
-    return engineer->render(plan.cell.pageIndex, renderSize, plan.options);
+    return engineer->render(plan.cell.pageIndex, renderSize(plan, dpi), plan.options);
 }
 
 const std::vector<PrintHandler::LayoutInfo> &PrintHandler::layoutPage(Engineer *engineer, double resolution,
@@ -254,10 +258,11 @@ void PrintHandler::onPrintThumb(int pageIndex, const QImage &image)
 bool PrintHandler::drawOnPaper(QPainter &painter, const QRect &sheet, const std::vector<LayoutInfo> &cells,
                                bool whiteBackground) const
 {
-    return drawCells(painter, sheet, cells, whiteBackground, nullptr);
+    PainterSurface surface(painter);
+    return drawCells(surface, sheet, cells, whiteBackground, nullptr);
 }
 
-bool PrintHandler::drawCells(QPainter &painter, const QRect &sheet, const std::vector<LayoutInfo> &cells,
+bool PrintHandler::drawCells(SheetSurface &surface, const QRect &sheet, const std::vector<LayoutInfo> &cells,
                              bool whiteBackground, const std::vector<InkArea> *inks) const
 {
     if (cells.empty())
@@ -269,10 +274,8 @@ bool PrintHandler::drawCells(QPainter &painter, const QRect &sheet, const std::v
         if (cell.pageIndex == -1 || (cell.image.isNull() && !cut) || cell.rect.left() > cell.rect.right() ||
             cell.rect.top() > cell.rect.bottom())
             continue;
-        if (whiteBackground) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            painter.fillRect(sheet, Qt::white);
-        }
+        if (whiteBackground)
+            surface.fillWhite(sheet);
         QRect target = cell.rect;
         if (m_autoCenter)
             target.moveCenter(sheet.center());
@@ -286,22 +289,17 @@ bool PrintHandler::drawCells(QPainter &painter, const QRect &sheet, const std::v
             for (const InkPart &part : ink->parts) {
                 const QRectF place(area.left() + part.place.left() * scaleX, area.top() + part.place.top() * scaleY,
                                    part.place.width() * scaleX, part.place.height() * scaleY);
-                painter.drawImage(place, part.image, QRectF(part.image.rect()));
+                surface.drawImage(place, part.image, part.jpeg);
             }
         } else {
-            painter.drawImage(area, cell.image, QRectF(cell.image.rect()));
+            surface.drawImage(area, cell.image, JpegImage());
         }
         if (m_printBorder) {
             // The border is as thin on paper as on screen: its width is given for a 96-dpi device and grows
             // with the device's resolution (a 1200-dpi printer would otherwise draw an invisible line).
-            const double deviceScale = painter.device() ? std::max(1.0, painter.device()->logicalDpiX() / 96.0) : 1.0;
-            QPen pen(QBrush(Qt::gray), (whiteBackground ? 1.0 : 0.3) * deviceScale, Qt::SolidLine, Qt::SquareCap,
-                     Qt::BevelJoin);
-            painter.save();
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(QRect(target.topLeft(), target.bottomRight() - QPoint(1, 1)));
-            painter.restore();
+            const double deviceScale = std::max(1.0, surface.dotsPerInch() / 96.0);
+            surface.drawFrame(QRect(target.topLeft(), target.bottomRight() - QPoint(1, 1)),
+                              (whiteBackground ? 1.0 : 0.3) * deviceScale);
         }
     }
     return true;

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include "RenderOptions.h"
+#include "SheetSurface.h"
 
 class Canvas;
 class Engineer;
@@ -153,15 +154,17 @@ private:
     struct InkPart {
         QRect place;
         QImage image;
+        JpegImage jpeg;  // the image compressed, when the job writes a PDF file itself
     };
     struct InkArea {
         QSize page;
         std::vector<InkPart> parts;  // none: a blank page
     };
-    // Lays a page render over white paper and cuts out its bands of ink into a buffer of the job's.
-    static InkArea cutInkedBands(QImage &page, JobState &state);
+    // Lays a page render over white paper and cuts out its bands of ink into a buffer of the job's (or, for a
+    // PDF file, compresses them at once). A reused page is laid white again where its bands were.
+    static InkArea cutInkedBands(QImage &page, JobState &state, bool reused);
     // drawOnPaper, with the inked parts of the cells' images where the job cut them out.
-    bool drawCells(QPainter &painter, const QRect &sheet, const std::vector<LayoutInfo> &cells, bool whiteBackground,
+    bool drawCells(SheetSurface &surface, const QRect &sheet, const std::vector<LayoutInfo> &cells, bool whiteBackground,
                    const std::vector<InkArea> *inks) const;
     // One page's cell on a sheet before its image: the cell, the render options (the turn) and whether it
     // has an area to draw.
@@ -176,7 +179,9 @@ private:
     // plan at once while the GUI thread waits for the job.
     CellPlan planCell(Engineer *engineer, double resolution, int pageNo, double dpi, const QRect &sheet,
                       QSize paper, double scale) const;
-    // The cell's image, rendered at no more than maxRenderDpi of the paper; null when there is nothing to draw.
+    // The size a cell's page is rendered at: no more than maxRenderDpi of the paper.
+    QSize renderSize(const CellPlan &plan, double dpi) const;
+    // The cell's image; null when there is nothing to draw.
     QImage renderCell(Engineer *engineer, const CellPlan &plan, double dpi) const;
     // getPaperLayout with the document and the screen resolution given.
     const std::vector<LayoutInfo> &layoutPage(Engineer *engineer, double resolution, int pageNo, double dpi,

@@ -1,7 +1,8 @@
-// The print job: a job thread that owns the device and paints one sheet after another, and worker threads
-// that lay out and render the next sheets meanwhile. Workers claim sheets in print order, at most a few
-// ahead of the sheet being painted, and hand each claimed sheet over (also a failed one), so the job never
-// waits for a sheet that will not come and memory stays bounded whatever the number of sheets.
+// The print job: a job thread that owns the device and paints one sheet after another (or writes it to a PDF
+// file), and worker threads that lay out and render the next sheets meanwhile. Workers claim sheets in print
+// order, at most a few ahead of the sheet being painted, and hand each claimed sheet over (also a failed
+// one), so the job never waits for a sheet that will not come and memory stays bounded whatever the number
+// of sheets.
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -19,23 +20,58 @@
 #include "Canvas.h"
 #include "Engineer.h"
 #include "InkBands.h"
+#include "PdfSheetFile.h"
 #include "PrintHandler.h"
 #include "PrinterSource.h"
 
 namespace {
 
-// One worker: the engines let one thread at a time into a document (the PDF engine one into the whole
-// library), so a second worker mostly waits, while its page images in flight cost more memory traffic than
-// it saves (100 PDF sheets took 5 s with one worker and 13 s with two). Raise it for an engine that renders
-// in parallel.
-constexpr int kWorkers = 1;
+// Workers. The engines let one thread at a time into a document (the PDF engine one into the whole
+// library), so for a printer one worker renders; a second would mostly wait while its page images cost
+// memory. For a PDF file the workers also compress their sheets' images, which a second worker does while
+// the first renders.
+constexpr int kPrinterWorkers = 1;
+constexpr int kFileWorkers = 2;
 
 // Blank rows that part two bands of ink. Each band is stored as an image of its own, so the white between
 // paragraphs and beside short lines is left out; bands never touch, so no seam can show between two images.
 constexpr int kBandGap = 8;
+// A band this many rows high ends at its next blank row: a page of dense text would otherwise be one image,
+// compressed on one thread.
+constexpr int kBandRows = 256;
 
 // The pixels of a sheet's bands, handed back to the job's pool when the last band image is dropped.
 using BandPixels = std::shared_ptr<QRgb>;
+
+// Lays the bands of a page white again: what is outside them is white already (a blank row is exactly paper).
+void whitenBands(QImage &page, const std::vector<QRect> &bands)
+{
+    for (const QRect &band : bands) {
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(page.scanLine(y)) + band.left(), band.width(), 0xffffffffu);
+    }
+}
+
+// Compresses every part's image on up to four threads, the largest first so that no large one is left for
+// last; false when one could not be compressed.
+template <typename Part>
+bool compressParts(std::vector<Part> &parts)
+{
+    std::vector<size_t> order(parts.size());
+    for (size_t index = 0; index < order.size(); ++index)
+        order[index] = index;
+    std::sort(order.begin(), order.end(), [&parts](size_t a, size_t b) {
+        return qint64(parts[a].image.width()) * parts[a].image.height() >
+               qint64(parts[b].image.width()) * parts[b].image.height();
+    });
+    std::atomic<size_t> next{0};
+    const int threads = int(std::min<size_t>(parts.size(), size_t(std::clamp(QThread::idealThreadCount(), 1, 4))));
+    ink::together(threads, [&](int) {
+        for (size_t index = next++; index < order.size(); index = next++)
+            parts[order[index]].jpeg = JpegImage::compress(parts[order[index]].image);
+    });
+    return std::all_of(parts.begin(), parts.end(), [](const Part &part) { return !part.jpeg.data.isEmpty(); });
+}
 
 }  // namespace
 
@@ -95,6 +131,7 @@ struct PrintHandler::JobState {
     QMutex mutex;
     QWaitCondition changed;
     std::atomic<bool> cancel{false};
+    bool compress = false;   // the workers compress the sheets' images (the job writes a PDF file itself)
     std::vector<int> pages;  // 1-based page numbers of every sheet, copies included, in print order
     QRect sheet;
     QSize paper;  // in whole millimetres
@@ -108,7 +145,7 @@ struct PrintHandler::JobState {
     }
 };
 
-PrintHandler::InkArea PrintHandler::cutInkedBands(QImage &page, JobState &state)
+PrintHandler::InkArea PrintHandler::cutInkedBands(QImage &page, JobState &state, bool reused)
 {
     InkArea area;
     if (page.hasAlphaChannel() && page.format() != QImage::Format_ARGB32 &&
@@ -116,19 +153,37 @@ PrintHandler::InkArea PrintHandler::cutInkedBands(QImage &page, JobState &state)
         page.convertTo(QImage::Format_ARGB32_Premultiplied);
     else if (!page.hasAlphaChannel() && page.format() != QImage::Format_RGB32)
         page.convertTo(QImage::Format_RGB32);
-    const std::vector<QRect> bands = ink::findBands(page, kBandGap);
+    const std::vector<QRect> bands = ink::findBands(page, kBandGap, kBandRows);
+    area.page = page.size();
+    if (state.compress && ink::kindOf(page) == ink::PixelKind::Opaque) {
+        // Already on paper, and compressed at once: the parts are views of the page and let go of it before
+        // the worker draws its next page there.
+        for (const QRect &band : bands)
+            area.parts.push_back({band,
+                                  QImage(page.constScanLine(band.top()) + qsizetype(band.left()) * sizeof(QRgb),
+                                         band.width(), band.height(), page.bytesPerLine(), QImage::Format_RGB32),
+                                  JpegImage()});
+        const bool compressed = compressParts(area.parts);
+        for (InkPart &part : area.parts)
+            part.image = QImage();
+        if (reused)
+            whitenBands(page, bands);
+        return compressed ? area : InkArea();  // a part left out would print as paper: the sheet fails
+    }
     // A buffer of a whole page takes the bands of any page of this size; only what they fill is touched.
     const BandPixels buffer = bands.empty() ? BandPixels() : state.buffers.take(qsizetype(page.width()) * page.height());
     if (!bands.empty() && !buffer)
-        return area;  // out of memory: the sheet fails
-    area.page = page.size();
+        return InkArea();  // out of memory: the sheet fails
     ink::copyBandsOnPaper(page, bands, buffer.get());
+    if (reused)
+        whitenBands(page, bands);
     QRgb *next = buffer.get();
     for (const QRect &band : bands) {
         auto *owner = new BandPixels(buffer);
         area.parts.push_back({band, QImage(reinterpret_cast<uchar *>(next), band.width(), band.height(),
                                            band.width() * qsizetype(sizeof(QRgb)), QImage::Format_RGB32,
-                                           [](void *pixels) { delete static_cast<BandPixels *>(pixels); }, owner)});
+                                           [](void *pixels) { delete static_cast<BandPixels *>(pixels); }, owner),
+                              JpegImage()});
         next += qsizetype(band.width()) * band.height();
     }
     return area;
@@ -173,7 +228,8 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
     state.paper = paperMillimetres(m_pageSizeId);
     state.scale = m_scaleMode == Custom ? m_customScale : 1.0;
     const int total = int(state.pages.size());
-    const int workerCount = std::min(kWorkers, total);
+    state.compress = PrinterSource::current().isFileTarget(m_curPrinter);
+    const int workerCount = std::min(state.compress ? kFileWorkers : kPrinterWorkers, total);
     state.ahead = workerCount;
     const double dpi = getPrinterDpi(*printer);
     // Pages in device pixels: the page and the paper are then measured alike, and actual size is actual size
@@ -187,13 +243,25 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
         workers.back()->start(QThread::InheritPriority);
     }
 
-    int painted = 0;
-    bool failed = false;
+    // A PDF file is written here; a printer is painted on.
+    std::unique_ptr<PdfSheetFile> file;
     QPainter painter;
-    if (!painter.begin(printer.get())) {
-        failed = true;
-        state.stop();
+    std::unique_ptr<PainterSurface> painterSurface;
+    SheetSurface *surface = nullptr;
+    bool failed = false;
+    if (state.compress) {
+        file = std::make_unique<PdfSheetFile>(m_outputFile, getDocName(), int(dpi));
+        failed = !file->open();
+        surface = file.get();
+    } else {
+        failed = !painter.begin(printer.get());
+        painterSurface = std::make_unique<PainterSurface>(painter);
+        surface = painterSurface.get();
     }
+    if (failed)
+        state.stop();
+
+    int painted = 0;
     for (int index = 0; index < total && !state.cancel; ++index) {
         if (progress != nullptr) {
             if (progress->isCanceled()) {
@@ -229,11 +297,8 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
             failed = true;
             break;
         }
-        if (painted > 0 && !printer->newPage()) {
-            failed = true;
-            break;
-        }
-        if (!drawCells(painter, state.sheet, sheet.cells, false, &sheet.inks)) {
+        const bool started = file ? file->newSheet(printer->pageLayout()) : (painted == 0 || printer->newPage());
+        if (!started || !drawCells(*surface, state.sheet, sheet.cells, false, &sheet.inks)) {
             failed = true;
             break;
         }
@@ -244,6 +309,9 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
     }
     const bool cancelled = state.cancel && !failed;
     if (painter.isActive() && !painter.end())
+        failed = true;
+    // An unfinished file is dropped with its writer; the target keeps what it had.
+    if (file && !failed && !cancelled && !file->finish())
         failed = true;
     if (!failed && !cancelled && progress != nullptr)
         progress->updateProgress(total, total);
@@ -259,6 +327,8 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
 void PrintHandler::produceSheets(JobState &state, Engineer *engineer, double resolution, double dpi) const
 {
     const int total = int(state.pages.size());
+    QImage paper;  // this worker's page image, drawn over again for each sheet of its size
+    bool paperWorks = true;
     for (;;) {
         int index = 0;
         {
@@ -273,9 +343,26 @@ void PrintHandler::produceSheets(JobState &state, Engineer *engineer, double res
         CellPlan plan = planCell(engineer, resolution, state.pages[size_t(index)], dpi, state.sheet, state.paper,
                                  state.scale);
         if (!state.cancel) {
-            QImage page = renderCell(engineer, plan, dpi);
+            // Drawn over this worker's paper where the engine can, else rendered anew.
+            const QSize size = renderSize(plan, dpi);
+            if (plan.drawable && paperWorks && paper.size() != size) {
+                paper = QImage(size, QImage::Format_RGB32);
+                paper.fill(Qt::white);
+            }
+            const bool onPaper = plan.drawable && paperWorks && engineer != nullptr && !paper.isNull() &&
+                                 engineer->renderOnPaper(plan.cell.pageIndex, paper, plan.options);
+            if (plan.drawable && !onPaper) {
+                paperWorks = false;  // the engine cannot: the paper is let go for the rest of the job
+                paper = QImage();
+            }
+            QImage page = onPaper ? QImage() : renderCell(engineer, plan, dpi);
             // A failed render stays a cell without an image, which fails the job.
-            InkArea area = page.isNull() ? InkArea() : cutInkedBands(page, state);
+            InkArea area = onPaper        ? cutInkedBands(paper, state, true)
+                           : page.isNull() ? InkArea()
+                                           : cutInkedBands(page, state, false);
+            if (state.compress && !area.parts.empty() && area.parts.front().jpeg.data.isEmpty() &&
+                !compressParts(area.parts))
+                area = InkArea();
             sheet.cells.push_back(std::move(plan.cell));
             sheet.inks.push_back(std::move(area));
         }

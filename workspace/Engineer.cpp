@@ -326,6 +326,14 @@ QImage Engineer::render(int page, QSize size, RenderOptions options)
     return image;
 }
 
+bool Engineer::renderOnPaper(int page, QImage &paper, RenderOptions options)
+{
+    QMutexLocker locker(&_engineLock);
+    ofd::IDocument *document = currentDocument();
+    ofd::IPage *enginePage = document ? document->findPageByNo(page) : nullptr;
+    return enginePage && enginePage->renderOnPaper(paper, options);
+}
+
 ofd::BookmarkNode *Engineer::bookmarks()
 {
     QMutexLocker locker(&_engineLock);

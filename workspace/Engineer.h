@@ -110,6 +110,9 @@ public:
     QSizeF pageSize(int page) const;  // (-1, -1) for a missing page; kept after the first read
     ofd::IPage *getPageByNo(int page);
     QImage render(int page, QSize size, RenderOptions options);
+    // The page drawn over `paper` as it is (RGB32 of the render size, laid white by the caller, who reuses
+    // it from page to page); false when the engine cannot or the page fails (render() then).
+    bool renderOnPaper(int page, QImage &paper, RenderOptions options);
     ofd::BookmarkNode *bookmarks();
     std::optional<std::vector<ofd::AttachmentNode *>> attachmentNodes();
     std::optional<std::vector<ofd::ITextContainer *>> getTextPages() const;

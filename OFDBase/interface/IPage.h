@@ -18,6 +18,14 @@ public:
     virtual int getCurPageNo() const = 0;
     // The page drawn into a new ARGB32 image of exactly `size` on a transparent background; null on failure.
     virtual QImage render(const QSize &size, const RenderOptions &options) = 0;
+    // The page drawn over `paper` as it is: an RGB32 image of the render size that the caller has laid white
+    // and reuses from page to page (printing needs no transparency, and a fresh page image costs time to map
+    // and clear). False when the engine cannot, leaving the image as it was; the caller renders as above.
+    virtual bool renderOnPaper(QImage &paper, const RenderOptions &options)
+    {
+        (void)paper, (void)options;
+        return false;
+    }
     virtual ITextContainer *getTextPage() const = 0;
     // Maps a device point of the page shown in (startX, startY, sizeX, sizeY), turned by `rotate` quarter
     // turns, to a page point; (-1, -1) when it cannot.

@@ -1,4 +1,7 @@
 // Rendering a page and mapping between device pixels and page points.
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -119,6 +122,42 @@ TEST_F(QPdfiumPageTest, GrayscaleKeepsCoverageAndDropsColour)
     EXPECT_EQ(qGreen(red), qBlue(red));
     EXPECT_LT(qRed(red), 200);
     EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0);
+}
+
+// The page over white paper, as printing asks for it: each pixel what the transparent render gives laid over
+// white, within rounding, in colour and in gray, turned as asked.
+TEST_F(QPdfiumPageTest, PaperRenderIsTheRenderLaidOverWhite)
+{
+    for (const quint64 flags : {quint64(0), quint64(RenderOptions::Grayscale)}) {
+        for (const int rotation : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "flags " << flags << " turn " << rotation);
+            const QSize size = rotation == 1 ? QSize(260, 200) : QSize(200, 260);
+            const QImage plain = page->image(size, options(flags, rotation));
+            QImage paper(size, QImage::Format_RGB32);
+            paper.fill(Qt::white);
+            ASSERT_TRUE(page->imageOnPaper(paper, options(flags, rotation)));
+            ASSERT_EQ(paper.format(), QImage::Format_RGB32);
+            int worst = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb over = plain.pixel(x, y);
+                    const int alpha = qAlpha(over);
+                    const QRgb got = paper.pixel(x, y);
+                    const auto laid = [alpha](int colour) { return (colour * alpha + 255 * (255 - alpha)) / 255; };
+                    worst = std::max({worst, std::abs(qRed(got) - laid(qRed(over))),
+                                      std::abs(qGreen(got) - laid(qGreen(over))),
+                                      std::abs(qBlue(got) - laid(qBlue(over)))});
+                }
+            }
+            EXPECT_LE(worst, 2);
+            EXPECT_EQ(paper.pixel(rotation == 1 ? QPoint(250, 10) : QPoint(10, 10)), qRgb(255, 255, 255));
+        }
+    }
+    // A paper of another kind is refused and left as it was.
+    QImage argb(QSize(20, 20), QImage::Format_ARGB32);
+    argb.fill(Qt::transparent);
+    EXPECT_FALSE(page->imageOnPaper(argb, options(0)));
+    EXPECT_EQ(argb.pixel(5, 5), 0u);
 }
 
 TEST_F(QPdfiumPageTest, AliasedPathsHaveNoPartialCoverage)

@@ -3,6 +3,9 @@
 
 #include <QPainter>
 
+#include <atomic>
+#include <vector>
+
 #include "InkBands.h"
 
 namespace {
@@ -106,6 +109,49 @@ TEST(InkBandsTest, PageIsCutIntoBandsOfInk)
     EXPECT_EQ(band.pixel(0, 0), qRgb(0, 0, 0));               // the black mark
     EXPECT_EQ(band.pixel(100, 12), qRgb(127, 127, 255));      // half-transparent blue over white
     EXPECT_EQ(band.pixel(60, 7), qRgb(255, 255, 255));        // between the marks: paper
+}
+
+// A band that has grown to the row limit ends at its next blank row, so that a page of dense text is not one
+// image; the bands still never touch.
+TEST(InkBandsTest, TallBandsEndAtTheirNextBlankRow)
+{
+    QImage page(200, 400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        for (int y = 0; y < 300; y += 10)
+            painter.fillRect(QRect(10, y, 100, 8), Qt::black);  // lines of 8 rows, 2 blank rows apart
+        painter.fillRect(QRect(10, 300, 100, 60), Qt::black);   // then a block without blank rows
+    }
+    const std::vector<QRect> whole = ink::findBands(page, 8);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0], QRect(10, 0, 100, 360));
+
+    const std::vector<QRect> bands = ink::findBands(page, 8, 50);
+    ASSERT_EQ(bands.size(), 6u);
+    int covered = 0;
+    for (size_t index = 0; index < bands.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_GE(bands[index].height(), 50) << "a band ends only once it is tall enough";
+        if (index + 1 < bands.size()) {
+            EXPECT_LE(bands[index].height(), 58);
+            EXPECT_GT(bands[index + 1].top(), bands[index].bottom() + 1) << "bands never touch";
+        }
+        covered += bands[index].height();
+    }
+    EXPECT_EQ(bands.back(), QRect(10, 300, 100, 60)) << "ink without a blank row stays one band";
+    EXPECT_EQ(covered + 5 * 2, 360) << "only the blank rows between bands are left out";
+}
+
+// Every part runs once, whatever the pool has free, and the call returns only when all have ended.
+TEST(InkBandsTest, TogetherRunsEveryPartOnce)
+{
+    for (const int count : {0, 1, 3, 64}) {
+        std::vector<std::atomic<int>> runs(size_t(std::max(count, 1)));
+        ink::together(count, [&](int part) { ++runs[size_t(part)]; });
+        for (int part = 0; part < count; ++part)
+            EXPECT_EQ(runs[size_t(part)].load(), 1) << count << " parts, part " << part;
+    }
 }
 
 }  // namespace

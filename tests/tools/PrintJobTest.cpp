@@ -1,6 +1,7 @@
 // The print job printing to PDF files, read back page by page through the facade.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -472,6 +473,57 @@ TEST_F(PrintJobTest, FailuresAreReported)
     handler->setOutputFile(output());
     handler->setJobPrintPage({});
     EXPECT_FALSE(handler->startPrintJob());
+}
+
+// A printer is painted on through its device, a PDF file is written by the job itself: the same sheets
+// come out of both, page for page.
+TEST_F(PrintJobTest, APrinterGetsTheSameSheetsAsAFile)
+{
+    openMarked(3);
+    handler->setJobPrintPage({1, 2, 3});
+    handler->setPrintBorder(true);
+    ASSERT_TRUE(handler->startPrintJob());
+    const std::vector<PrintedPage> written = readPrinted(output(), 300);
+
+    const QString painted = folder.filePath(QStringLiteral("painted.pdf"));
+    ScopedPrinterSource device{std::make_shared<DevicePrinterSource>(painted)};
+    handler->setCurPrinter(DevicePrinterSource::printerName(), QPageSize::A4);
+    ASSERT_TRUE(handler->startPrintJob());
+    const std::vector<PrintedPage> printed = readPrinted(painted, 300);
+
+    ASSERT_EQ(printed.size(), 3u);
+    ASSERT_EQ(written.size(), printed.size());
+    for (size_t index = 0; index < printed.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(written[index].size, printed[index].size);
+        ASSERT_EQ(written[index].image.size(), printed[index].image.size());
+        qint64 difference = 0;
+        for (int y = 0; y < printed[index].image.height(); ++y)
+            for (int x = 0; x < printed[index].image.width(); ++x)
+                difference += std::abs(qGray(written[index].image.pixel(x, y)) - qGray(printed[index].image.pixel(x, y)));
+        const double mean = double(difference) / (printed[index].image.width() * printed[index].image.height());
+        EXPECT_LT(mean, 1.5);
+        EXPECT_EQ(nearestMark(darkCentre(written[index].image), 3), int(index));
+    }
+}
+
+// A job that fails or is cancelled leaves a file the user had as it was.
+TEST_F(PrintJobTest, AnUnfinishedJobLeavesTheFileAsItWas)
+{
+    openMarked(3);
+    {
+        QFile before(output());
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("kept");
+    }
+    handler->setJobPrintPage({1, 2, 3});
+    CountingProgress cancelling(true);
+    EXPECT_FALSE(handler->startPrintJob(&cancelling));
+    QFile after(output());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("kept"));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("printed.pdf*")}, QDir::Files),
+              QStringList{QStringLiteral("printed.pdf")});
 }
 
 TEST(PrintJobFakeTest, FailedRenderFailsTheJob)

@@ -24,6 +24,33 @@ public:
     bool hasPrinter(bool) const override { return true; }
 };
 
+// One printer, not a file target: its device writes a PDF file through Qt's own PDF device, where the job
+// paints sheets as it does on any printer.
+class DevicePrinterSource : public SystemPrinterSource {
+public:
+    explicit DevicePrinterSource(QString file) : m_file(std::move(file)) {}
+    static QString printerName() { return QStringLiteral("Test printer"); }
+    QStringList printerNames() const override { return {printerName()}; }
+    QString defaultPrinterName() const override { return printerName(); }
+    QList<QPageSize> supportedPageSizes(const QString &) const override { return pdfFilePapers(); }
+    QPageSize defaultPageSize(const QString &) const override { return QPageSize(QPageSize::A4); }
+    bool isFileTarget(const QString &) const override { return false; }
+    bool hasPrinter(bool) const override { return true; }
+    std::unique_ptr<QPrinter> makePrinter(const QString &name, QPrinter::PrinterMode mode,
+                                          const QString &) const override
+    {
+        if (name != printerName())
+            return nullptr;
+        auto printer = std::make_unique<QPrinter>(mode);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(m_file);
+        return printer;
+    }
+
+private:
+    QString m_file;
+};
+
 // A source without any printer.
 class EmptyPrinterSource : public PrinterSource {
 public:
