@@ -106,6 +106,7 @@ public:
     QSizeF exactPageSize() const;
     int getCurPageNo() const override { return curPageNo; }
     QImage render(const QSize &size, const RenderOptions &options) override;
+    bool renderOnPaper(QImage &paper, const RenderOptions &options) override;
     ITextContainer *getTextPage() const override;
     QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
                          int deviceY) override;

@@ -50,6 +50,16 @@ QImage Page::render(const QSize &size, const RenderOptions &options)
     return Render::renderPageImage(this, size, options);
 }
 
+bool Page::renderOnPaper(QImage &paper, const RenderOptions &options)
+{
+    if (paper.format() != QImage::Format_RGB32)
+        return false;
+    // A page without size draws nothing: the paper stays as it is.
+    if (getPageSize().isEmpty())
+        return !paper.isNull();
+    return Render::renderPageOnPaper(this, paper, options);
+}
+
 ITextContainer *Page::getTextPage() const
 {
     return textContainer.get();

@@ -253,6 +253,21 @@ bool QTRender::saveToFile(const std::string &path)
     return image->save(QString::fromStdString(path), nullptr, -1);
 }
 
+bool QTRender::paintOn(QImage &target)
+{
+    painter.reset();
+    deviceClip.reset();
+    pausedMatrix = QTransform();
+    image.reset();
+    const QSize size = target.size();
+    if (target.isNull() || size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
+        qint64(size.width()) * size.height() * 4 > kMaxImageBytes)
+        return false;
+    image = std::shared_ptr<QImage>(&target, [](QImage *) {});
+    painter = std::make_shared<QPainter>(image.get());
+    return painter->isActive();
+}
+
 QImage QTRender::saveToImage(const OFD_Size &)
 {
     if (!image)

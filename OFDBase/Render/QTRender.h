@@ -44,6 +44,9 @@ public:
     // A new transparent ARGB32 image of the size with a painter on it; the flag is not used. A size
     // beyond the largest page image gives a null image.
     virtual void initialize(const QSize &size, bool flag);
+    // Paints on the caller's image from now on, over what it holds; false (and nothing to paint on) for an
+    // image beyond what the painter handles. The image must outlive this.
+    bool paintOn(QImage &target);
 
     // UTF-8 text at (x, y) in a Qt font.
     virtual void drawText(const std::string &text, double x, double y, const QFont &font, unsigned color);

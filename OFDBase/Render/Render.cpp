@@ -72,6 +72,17 @@ QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOption
     return renderer->saveToImage(size);
 }
 
+bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options)
+{
+    QTRender painter;
+    if (!painter.paintOn(paper))
+        return false;
+    auto renderer = std::make_shared<Render>(page, options);
+    renderer->setProvider(&painter);
+    renderer->renderPage(0, 0, paper.width(), paper.height());
+    return true;
+}
+
 void Render::createBitmap(const QSize &size)
 {
     if (painter)

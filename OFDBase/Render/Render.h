@@ -57,6 +57,8 @@ public:
 
     // The whole render of a page into a new transparent ARGB32 image of exactly that size.
     static QImage renderPageImage(Page *page, const QSize &size, const RenderOptions &options);
+    // The whole render of a page over the caller's opaque image, as it is; false when it cannot be painted on.
+    static bool renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options);
 
     void setProvider(QTRender *painter) { this->painter = painter; }
     // Fetches resources from these (not owned) in place of the page's package; for tests.

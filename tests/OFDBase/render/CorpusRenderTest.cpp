@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "Document/Document.h"
 #include "Document/Page.h"
@@ -94,4 +98,50 @@ TEST(CorpusRender, ClipAreasAreReadWithTheirObjects)
     for (const auto &layer : document->getPages()[0]->getContent()->getLayers())
         clipped += clippedObjects(*layer);
     EXPECT_EQ(clipped, 10);
+}
+
+// Printing draws a page straight over white paper: the first page of every document comes out as its
+// transparent render laid over white, within the rounding of compositing twice (seals, pictures and
+// watermarks included).
+TEST(CorpusRender, PaperRenderIsTheRenderLaidOverWhite)
+{
+    const QDir corpus(marvane::test::corpusPath("ofd"));
+    int compared = 0;
+    for (const QString &name : corpus.entryList({"*.ofd"}, QDir::Files, QDir::Name)) {
+        SCOPED_TRACE(name.toStdString());
+        ofd::OFDFileHandler handler;
+        if (!handler.openFile(corpus.filePath(name).toStdString()))
+            continue;
+        ofd::Page *page = handler.currentDocument()->getPages().front().get();
+        const QSize size = pixelsAt(QSizeF(page->getPageSize()), 96);
+        QImage laid(size, QImage::Format_RGB32);
+        laid.fill(Qt::white);
+        QPainter(&laid).drawImage(0, 0, ofd::Render::renderPageImage(page, size, RenderOptions()));
+        QImage paper(size, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        ASSERT_TRUE(page->renderOnPaper(paper, RenderOptions()));
+        qint64 total = 0;
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = laid.pixel(x, y);
+                const QRgb b = paper.pixel(x, y);
+                const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                 std::abs(qBlue(a) - qBlue(b))});
+                total += difference;
+                worst = std::max(worst, difference);
+            }
+        }
+        EXPECT_LT(total / (double(size.width()) * size.height()), 0.5);
+        EXPECT_LE(worst, 4);
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+    // Another kind of image is refused and left as it was.
+    ofd::OFDFileHandler handler;
+    ASSERT_TRUE(handler.openFile(corpus.filePath("eleven_pages_font.ofd").toStdString()));
+    QImage argb(QSize(20, 20), QImage::Format_ARGB32);
+    argb.fill(Qt::transparent);
+    EXPECT_FALSE(handler.currentDocument()->getPages().front()->renderOnPaper(argb, RenderOptions()));
+    EXPECT_EQ(argb.pixel(5, 5), 0u);
 }
