@@ -223,6 +223,8 @@ TEST_F(PrinterDlgTest, PreviewShowsThePageOnAWhiteSheet)
 {
     ScopedPrinterSource source(std::make_shared<FilePrinterSource>());
     engine->config.pageSize = QSize(400, 400);  // a square page leaves white above and below on the sheet
+    document = openFakeDocument(engine);        // page sizes are read when a document opens
+    canvas.setDocument(document.get());
     PrintHandler handler(&canvas);
     PrinterDlg dialog(&canvas, &handler);
     dialog.autoRotationBox()->setChecked(false);
@@ -232,13 +234,17 @@ TEST_F(PrinterDlgTest, PreviewShowsThePageOnAWhiteSheet)
     QApplication::processEvents();
     const QImage sheet = grabImage(*dialog.thumbView());
     ASSERT_FALSE(sheet.isNull());
+    if (qEnvironmentVariableIsSet("PRINT_TEST_DUMP"))
+        dialog.grab().save(QStringLiteral("/tmp/print_dialog.png"));
     const QColor ink = QColor::fromHsv(0, 200, 220);  // the fake engine's colour of page 0
     const QColor centre = sheet.pixelColor(sheet.width() / 2, sheet.height() / 2);
     EXPECT_NEAR(centre.red(), ink.red(), 3);
     EXPECT_NEAR(centre.green(), ink.green(), 3);
     EXPECT_NEAR(centre.blue(), ink.blue(), 3);
-    EXPECT_EQ(sheet.pixelColor(sheet.width() / 2, 2), QColor(Qt::white));
-    EXPECT_EQ(sheet.pixelColor(sheet.width() / 2, sheet.height() - 3), QColor(Qt::white));
+    // The square cell spans the sheet's width and leaves a sixth of its height white above and below.
+    EXPECT_EQ(sheet.pixelColor(sheet.width() / 2, sheet.height() / 8), QColor(Qt::white));
+    EXPECT_EQ(sheet.pixelColor(sheet.width() / 2, sheet.height() * 7 / 8), QColor(Qt::white));
+    EXPECT_NE(sheet.pixelColor(sheet.width() / 2, sheet.height() / 4), QColor(Qt::white));
 }
 
 TEST(PrintEntryTest, EmptySourceShowsOnlyTheNoPrinterBox)
