@@ -134,14 +134,8 @@ QImage QPdfiumPage::image(const QSize &size, const RenderOptions &options)
     if (image.isNull())
         return QImage();
     image.fill(Qt::transparent);
-    QPdfMutexLocker locker("QPdfiumPage::image");
-    if (!loadPage())
+    if (!drawPage(image, options, false))
         return QImage();
-    const int rotate = options.rotation >= 1 && options.rotation <= 3 ? int(options.rotation) : 0;
-    const fz_matrix ctm = displayMatrix(0, 0, image.width(), image.height(), rotate);
-    if (!renderInto(image, ctm, options.renderFlags))
-        return QImage();
-    locker.unlock();
     // MuPDF draws premultiplied colours; the interface promises plain ARGB32.
     image.convertTo(QImage::Format_ARGB32);
     return image;
@@ -152,11 +146,16 @@ bool QPdfiumPage::imageOnPaper(QImage &paper, const RenderOptions &options)
     if (!m_doc || m_width <= 0 || m_height <= 0 || paper.isNull() || paper.format() != QImage::Format_RGB32)
         return false;
     // An opaque image is premultiplied and plain alike: what MuPDF draws over it needs no conversion after.
-    QPdfMutexLocker locker("QPdfiumPage::imageOnPaper");
+    return drawPage(paper, options, true);
+}
+
+bool QPdfiumPage::drawPage(QImage &image, const RenderOptions &options, bool onPaper)
+{
+    QPdfMutexLocker locker("QPdfiumPage::drawPage");
     if (!loadPage())
         return false;
     const int rotate = options.rotation >= 1 && options.rotation <= 3 ? int(options.rotation) : 0;
-    return renderInto(paper, displayMatrix(0, 0, paper.width(), paper.height(), rotate), options.renderFlags, true);
+    return renderInto(image, displayMatrix(0, 0, image.width(), image.height(), rotate), options.renderFlags, onPaper);
 }
 
 QImage QPdfiumPage::image(const RenderOptions &options, double scale)

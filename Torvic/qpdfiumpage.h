@@ -67,7 +67,9 @@ private:
     bool loadPage();
     // Page space of MuPDF to the device rectangle, turned by `rotate` quarter turns clockwise.
     fz_matrix displayMatrix(int startX, int startY, int sizeX, int sizeY, int rotate) const;
-    bool renderInto(QImage &image, fz_matrix ctm, quint64 flags, bool onPaper = false);
+    // Draws the page, turned as asked, into the image under the library's lock; false on failure.
+    bool drawPage(QImage &image, const RenderOptions &options, bool onPaper);
+    bool renderInto(QImage &image, fz_matrix ctm, quint64 flags, bool onPaper);
 
     fz_document *m_doc;
     fz_page *m_page = nullptr;

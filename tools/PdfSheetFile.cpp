@@ -84,9 +84,8 @@ bool PdfSheetFile::newSheet(const QPageLayout &layout)
         return false;
     m_paper = paper.size();
     const double scale = 72.0 / m_dotsPerInch;
-    m_toPoints = QTransform(scale, 0, 0, -scale, 0, m_paper.height()).translate(paint.left(), paint.top());
-    m_content = number(m_toPoints.m11()) + " 0 0 " + number(m_toPoints.m22()) + ' ' + number(m_toPoints.dx()) + ' ' +
-                number(m_toPoints.dy()) + " cm\n";
+    m_content = number(scale) + " 0 0 " + number(-scale) + ' ' + number(paint.left() * scale) + ' ' +
+                number(m_paper.height() - paint.top() * scale) + " cm\n";
     m_images.clear();
     m_inSheet = true;
     return true;

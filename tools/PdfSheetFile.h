@@ -13,7 +13,6 @@
 #include <QPageLayout>
 #include <QTemporaryFile>
 #include <QString>
-#include <QTransform>
 
 #include "SheetSurface.h"
 
@@ -50,7 +49,6 @@ private:
     // The sheet being drawn.
     bool m_inSheet = false;
     QSize m_paper;            // in points
-    QTransform m_toPoints;    // device pixels to the page's points
     QByteArray m_content;     // its content stream
     std::vector<int> m_images;  // object numbers of its images
 };

@@ -1,5 +1,7 @@
 #include "SheetSurface.h"
 
+#include "InkBands.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -65,10 +67,12 @@ JpegImage JpegImage::compress(const QImage &image)
     // Whatever is transparent is paper.
     QImage opaque = image;
     if (image.hasAlphaChannel()) {
-        opaque = QImage(image.size(), QImage::Format_RGB32);
-        opaque.fill(Qt::white);
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, image);
+        const QImage source = image.format() == QImage::Format_ARGB32 ? image
+                                                                      : image.convertToFormat(QImage::Format_ARGB32);
+        opaque = QImage(image.size(), QImage::Format_RGB32);  // rows of exactly width pixels
+        if (opaque.isNull())
+            return jpeg;
+        ink::copyBandsOnPaper(source, {source.rect()}, reinterpret_cast<QRgb *>(opaque.bits()));
     } else if (image.format() != QImage::Format_RGB32) {
         opaque = image.convertToFormat(QImage::Format_RGB32);
     }
