@@ -213,13 +213,18 @@ bool Document::initializeAllObjects()
 {
     // Every page's text is extracted once, now that the whole document is read; a page whose text cannot be
     // read keeps what was extracted and does not stop the others.
+    int sizeless = 0;
     for (const std::shared_ptr<Page> &page : pages) {
         try {
             page->textPage()->init();
         } catch (const std::exception &error) {
             LOG_WARN << "text extraction of page " << page->getCurPageNo() << " stopped: " << error.what();
         }
+        sizeless += page->textPage()->textsWithoutSize();
     }
+    // Once per document: such text is extracted but not drawn, as no size is made up for it.
+    if (sizeless > 0)
+        LOG_INFO << sizeless << " text objects without a usable Size are not drawn";
     return true;
 }
 

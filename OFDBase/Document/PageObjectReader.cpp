@@ -182,7 +182,9 @@ void readCommonAttributes(CT_GraphicUnit *unit, const pugi::xml_node &element, c
     unit->setMiterLimit(cnumeric::readDouble(attributes[Attr::MiterLimit].value()));
     unit->setDashOffset(cnumeric::readDouble(attributes[Attr::DashOffset].value()));
     unit->setDashPattern(ST_Array::fromBlankSeparated(attributes[Attr::DashPattern].value()));
-    unit->setAlpha(attributes[Attr::Alpha].as_int(0));
+    // Without Alpha an object is opaque (255); 0 is fully transparent.
+    if (const pugi::xml_attribute alpha = attributes[Attr::Alpha])
+        unit->setAlpha(alpha.as_int(255));
     unit->setCTM(ST_Array::fromBlankSeparated(attributes[Attr::CTM].value()));
     unit->setDrawParam(ST_TID(static_cast<unsigned long long>(attributes[Attr::DrawParam].as_int(0))));
     PageObjectReader::readClips(unit, element);
@@ -254,8 +256,11 @@ bool PageObjectReader::readCommObject(CT_GraphicUnit *unit, const pugi::xml_node
 bool PageObjectReader::readClips(CT_GraphicUnit *unit, const pugi::xml_node &element)
 {
     const pugi::xml_node clips = element.child(kClips.c_str());
+    // TransFlag may stand on the list of clips, on a clip or on an area; the nearest one counts.
+    const bool clipsTransFlag = clips.attribute("TransFlag").as_bool(false);
     for (pugi::xml_node clip = clips.child(kClip.c_str()); clip; clip = clip.next_sibling(kClip.c_str())) {
         CT_Clip read;
+        const bool clipTransFlag = clip.attribute("TransFlag").as_bool(clipsTransFlag);
         for (pugi::xml_node area = clip.child(kArea.c_str()); area; area = area.next_sibling(kArea.c_str())) {
             const pugi::xml_node outline = area.child(kPath.c_str());
             if (!outline)
@@ -264,12 +269,12 @@ bool PageObjectReader::readClips(CT_GraphicUnit *unit, const pugi::xml_node &ele
             auto path = std::make_shared<CT_Path>();
             path->setBoundary(ST_Box(outline.attribute("Boundary").value(), " "));
             path->setCTM(ST_Array::fromBlankSeparated(outline.attribute("CTM").value()));
-            path->setRule(StrC::Equal(outline.attribute("Rule").value(), "EvenOdd", true) ? Rule::EvenOdd
-                                                                                          : Rule::NonZero);
+            path->setRule(ruleOfLabel(outline.attribute("Rule").value()));
             path->setAbbreviatedData(
                 StrC::stringToVectorChar(outline.child(kAbbreviatedData.c_str()).text().get()));
-            read.addArea(
-                Area{reference(area, "DrawParam"), ST_Array::fromBlankSeparated(area.attribute("CTM").value()), path});
+            read.addArea(Area{reference(area, "DrawParam"),
+                              ST_Array::fromBlankSeparated(area.attribute("CTM").value()), path,
+                              area.attribute("TransFlag").as_bool(clipTransFlag)});
         }
         if (!read.getAreas().empty())
             unit->setClips(read);
@@ -311,13 +316,7 @@ bool PageObjectReader::readPathObject(CT_Path *path, const pugi::xml_node &eleme
     // A path is stroked and not filled unless the object says otherwise.
     path->setStroke(attributes[Attr::Stroke].as_bool(true));
     path->setFill(attributes[Attr::Fill].as_bool(false));
-    const std::string rule = attributes[Attr::Rule].value();
-    if (StrC::Equal(rule, "NonZero", true))
-        path->setRule(Rule::NonZero);
-    else if (StrC::Equal(rule, "EvenOdd", true))
-        path->setRule(Rule::EvenOdd);
-    else
-        path->setRule(Rule::None);
+    path->setRule(ruleOfLabel(attributes[Attr::Rule].value()));
 
     readColors(element, path);
 

@@ -1,12 +1,16 @@
 #include "Render/GlyphLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <QList>
+#include <QRawFont>
+
+#include "Font/TrueTypeFont.h"
 
 #include "basicStructure/CT_Text.h"
 #include "basicStructure/OFDUitls.h"
@@ -136,9 +140,45 @@ void placeTransform(const CT_CGTransform &transform, int first, int charCount, G
     }
 }
 
+// Whether a glyph transform starts at one of the count characters from position.
+bool transformWithin(const std::vector<CT_CGTransform> &transforms, int position, int count)
+{
+    return std::any_of(transforms.begin(), transforms.end(), [position, count](const CT_CGTransform &t) {
+        return t.getCodePosition() >= position && t.getCodePosition() < position + count;
+    });
+}
+
+// The steps between the characters of a code that gives no DeltaX: each character's advance, in the text's
+// horizontal scale.
+std::vector<double> advanceSteps(const std::vector<char32_t> &codePoints, const CT_Text &text,
+                                 GlyphAdvances &advances)
+{
+    const float hScale = static_cast<float>(text.getHScale());
+    const double scale = hScale != 0 ? double(hScale) : 1.0;
+    std::vector<double> steps;
+    steps.reserve(codePoints.size());
+    for (size_t i = 0; i + 1 < codePoints.size(); ++i) {
+        const double advance = advances.advance(codePoints[i]) * scale;
+        steps.push_back(std::isfinite(advance) ? advance : 0);
+    }
+    return steps;
+}
+
 }  // namespace
 
-std::vector<TextCodeLayout> GlyphLayout::layout(const CT_Text *text)
+double FontAdvances::advance(char32_t character)
+{
+    QRawFont *raw = font ? font->getRawFont() : nullptr;
+    if (!raw || !raw->isValid() || !(raw->pixelSize() > 0) || !std::isfinite(size))
+        return 0;
+    const QList<quint32> glyphs = raw->glyphIndexesForString(QString::fromUcs4(&character, 1));
+    if (glyphs.isEmpty())
+        return 0;
+    const QList<QPointF> advances = raw->advancesForGlyphIndexes(glyphs);
+    return advances.isEmpty() ? 0 : advances.first().x() * size / raw->pixelSize();
+}
+
+std::vector<TextCodeLayout> GlyphLayout::layout(const CT_Text *text, GlyphAdvances *advances)
 {
     std::vector<TextCodeLayout> codes;
     if (!text)
@@ -153,9 +193,13 @@ std::vector<TextCodeLayout> GlyphLayout::layout(const CT_Text *text)
         TextCodeLayout layout;
         layout.codePoints = codePointsOf(code.getContent().c_str());
 
-        GlyphSteps steps(code.hasX() ? code.getX() : lastX, code.hasY() ? code.getY() : lastY,
-                         OFDUitls::parseDelta(code.getDeltaX()), OFDUitls::parseDelta(code.getDeltaY()));
         const int count = static_cast<int>(layout.codePoints.size());
+        const bool byAdvances = advances && count > 1 && code.getDeltaX().size() == 0 &&
+                                !transformWithin(transforms, position, count);
+        GlyphSteps steps(code.hasX() ? code.getX() : lastX, code.hasY() ? code.getY() : lastY,
+                         byAdvances ? advanceSteps(layout.codePoints, *text, *advances)
+                                    : OFDUitls::parseDelta(code.getDeltaX()),
+                         OFDUitls::parseDelta(code.getDeltaY()));
         layout.glyphs.reserve(layout.codePoints.size());
         for (int i = 0; i < count;) {
             const CT_CGTransform *transform = CGTransformMap::find(transforms, position);

@@ -8,6 +8,11 @@
 // last value). A glyph transform starting at a character position (counted in code points over the whole
 // object) draws its CodeCount characters as the glyphs it lists (at most GlyphCount), each glyph taking a step
 // of its own.
+//
+// Some producers write a whole line as one text code without DeltaX, which read as written would stack every
+// character on the first. A code of more than one character without DeltaX and without glyph transforms
+// therefore steps each character on by its glyph's advance (at the text's Size, times its HScale), when the
+// caller can tell advances. A code with DeltaX steps exactly as given.
 
 #include <QString>
 #include <QtGlobal>
@@ -16,6 +21,25 @@
 namespace ofd {
 
 class CT_Text;
+class TrueTypeFont;
+
+// The advance of a character's glyph in millimetres at a text's Size (before its HScale); 0 without one.
+class GlyphAdvances {
+public:
+    virtual ~GlyphAdvances() = default;
+    virtual double advance(char32_t character) = 0;
+};
+
+// The advances of a glyph font's characters at a size in millimetres.
+class FontAdvances : public GlyphAdvances {
+public:
+    FontAdvances(TrueTypeFont *font, double size) : font(font), size(size) {}
+    double advance(char32_t character) override;
+
+private:
+    TrueTypeFont *font;
+    double size;
+};
 
 struct PlacedGlyph {
     enum class Source {
@@ -42,8 +66,9 @@ struct TextCodeLayout {
 
 class GlyphLayout {
 public:
-    // One entry per text code of the object, in order; empty for a null object.
-    static std::vector<TextCodeLayout> layout(const CT_Text *text);
+    // One entry per text code of the object, in order; empty for a null object. Without advances, codes
+    // without DeltaX keep their characters at one place.
+    static std::vector<TextCodeLayout> layout(const CT_Text *text, GlyphAdvances *advances = nullptr);
 };
 
 }  // namespace ofd

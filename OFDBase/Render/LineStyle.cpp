@@ -1,7 +1,14 @@
 #include "Render/LineStyle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include "CNumeric.h"
+#include "NanoLog.h"
 
 namespace ofd {
 
@@ -24,13 +31,48 @@ T fromParams(const DrawParamList &params, T fallback, Pick pick)
     return fallback;
 }
 
+// The dash lengths as written; a token that is not a finite number ("nan", "1e999", "x") gives NaN, so that
+// the pattern is refused rather than read as a zero.
 std::vector<double> dashesOf(const ST_Array &array)
 {
     std::vector<double> dashes;
-    if (array.size() == 0)
-        return dashes;
-    dashes = array.getDoubles();
+    dashes.reserve(static_cast<std::size_t>(array.size()));
+    array.forEach([&dashes](std::string_view token) {
+        dashes.push_back(cnumeric::readDouble(std::string(token).c_str(), std::nan("")));
+    });
     return dashes;
+}
+
+// The part t0..t1 (0 <= t0 <= t1 <= 1) of the segment from a to b inside the rectangle; false when none.
+bool clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1)
+{
+    t0 = 0;
+    t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+void logRefusedPattern()
+{
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true))
+        LOG_INFO << "a dash pattern with a length that is not a finite positive number is drawn as a solid line";
 }
 
 }  // namespace
@@ -78,7 +120,120 @@ LineStyle LineStyle::resolve(const CT_GraphicUnit &unit, const DrawParamList &pa
     return style;
 }
 
-QPen LineStyle::pen(const QColor &color) const
+DashSpan DashSpan::of(const QPainterPath &path, const QTransform &matrix, const QRectF &device, double reach)
+{
+    DashSpan span;
+    // The singular values of the matrix's linear part: the smallest is the least a millimetre becomes.
+    const double a = matrix.m11(), b = matrix.m12(), c = matrix.m21(), d = matrix.m22();
+    const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+    const double largest = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+    span.pixelsPerUnit = largest > 0 ? std::abs(det) / largest : 0;
+    // The line's own width reaches past the path: parts that near the device still show.
+    const double margin = std::isfinite(reach) ? std::abs(reach) * largest + 1 : 1;
+    const QRectF near = device.adjusted(-margin, -margin, margin, margin);
+    for (const QPolygonF &polygon : path.toSubpathPolygons()) {
+        for (int i = 1; i < polygon.size(); ++i) {
+            const QPointF from = polygon[i - 1], to = polygon[i];
+            const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+            span.length += length;
+            double t0 = 0, t1 = 0;
+            if (clipSegment(matrix.map(from), matrix.map(to), near, t0, t1))
+                span.visibleLength += length * (t1 - t0);
+        }
+    }
+    return span;
+}
+
+std::vector<DashRun> DashRun::over(const QPainterPath &path, const QTransform &matrix, const QRectF &device)
+{
+    std::vector<DashRun> runs;
+    bool invertible = false;
+    const QTransform back = matrix.inverted(&invertible);
+    if (!invertible)
+        return runs;
+    for (const QPolygonF &polygon : matrix.map(path).toSubpathPolygons()) {
+        double along = 0;  // millimetres from the subpath's start
+        bool open = false;
+        for (int i = 1; i < polygon.size(); ++i) {
+            const QPointF from = polygon[i - 1], to = polygon[i];
+            const QPointF objectFrom = back.map(from), objectTo = back.map(to);
+            const double length = std::hypot(objectTo.x() - objectFrom.x(), objectTo.y() - objectFrom.y());
+            double t0 = 0, t1 = 0;
+            if (clipSegment(from, to, device, t0, t1)) {
+                if (!open || t0 > 0) {
+                    runs.push_back({QPolygonF{back.map(from + (to - from) * t0)}, along + length * t0});
+                    open = true;
+                }
+                runs.back().points.append(back.map(from + (to - from) * t1));
+                open = t1 >= 1;
+            } else {
+                open = false;
+            }
+            along += length;
+        }
+    }
+    return runs;
+}
+
+DashChoice DashChoice::bound(const std::vector<double> &given, double offset, const DashSpan &span)
+{
+    const DashChoice solid;
+    if (given.empty())
+        return solid;
+    if (!std::all_of(given.begin(), given.end(), [](double d) { return std::isfinite(d) && d >= 0; })) {
+        logRefusedPattern();
+        return solid;
+    }
+    // An odd count repeats once more so that on and off alternate through the repeat. Sums are long double:
+    // two lengths of 1e308 still add up.
+    std::vector<double> pattern = given;
+    if (pattern.size() % 2)
+        pattern.insert(pattern.end(), given.begin(), given.end());
+    long double period = 0;
+    for (double d : pattern)
+        period += d;
+    const double length = span.length;
+    if (!(period > 0) || !std::isfinite(length))
+        return solid;
+
+    // Where the path starts in the pattern: element `first`, with `remaining` of it still to come.
+    long double phase = std::isfinite(offset) ? std::fmod(static_cast<long double>(offset), period) : 0;
+    if (phase < 0)
+        phase += period;
+    std::size_t first = 0;
+    // An element the phase reaches the end of is past; a zero-length dash (a dot of the caps) at the very start
+    // stays.
+    const auto past = [&]() { return phase > pattern[first] || (phase == pattern[first] && pattern[first] > 0); };
+    for (std::size_t steps = 0; steps < pattern.size() && past(); ++steps) {
+        phase -= pattern[first];
+        first = (first + 1) % pattern.size();
+    }
+    const long double remaining = std::max<long double>(0, pattern[first] - phase);
+    if (remaining >= length) {
+        DashChoice whole;
+        whole.kind = first % 2 == 0 ? Kind::Solid : Kind::Nothing;
+        return whole;
+    }
+
+    // No subpath is longer than the path: a dash or gap beyond its length draws the same when cut to it.
+    DashChoice dashed;
+    dashed.kind = Kind::Dashed;
+    long double cutPeriod = 0, before = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const double cut = std::min(pattern[i], length);
+        dashed.pattern.push_back(cut);
+        if (i < first)
+            before += cut;
+        cutPeriod += cut;
+    }
+    dashed.offset = static_cast<double>(before + (dashed.pattern[first] - remaining));
+    const double dashes = span.visibleLength / static_cast<double>(cutPeriod) * double(pattern.size() / 2);
+    if (static_cast<double>(cutPeriod) * span.pixelsPerUnit < kMinPeriodPixels || !(dashes <= kMaxDashes))
+        return solid;
+    return dashed;
+}
+
+QPen LineStyle::pen(const QColor &color, const DashSpan &span) const
 {
     QPen pen(color);
     pen.setWidthF(width);
@@ -107,21 +262,17 @@ QPen LineStyle::pen(const QColor &color) const
     }
     pen.setMiterLimit(miterLimit);
 
-    // A pattern with a negative, non-finite or all-zero length draws solid, as a broken pattern should.
-    const bool usable = !dashPattern.empty() &&
-                        std::all_of(dashPattern.begin(), dashPattern.end(),
-                                    [](double d) { return std::isfinite(d) && d >= 0; }) &&
-                        std::any_of(dashPattern.begin(), dashPattern.end(), [](double d) { return d > 0; });
-    if (usable && width > 0) {
-        QVector<qreal> dashes;
-        // An odd count repeats once more so that on and off alternate through the repeat.
-        const int rounds = dashPattern.size() % 2 ? 2 : 1;
-        for (int round = 0; round < rounds; ++round)
-            for (double d : dashPattern)
-                dashes.push_back(d / width);
+    const DashChoice choice = DashChoice::bound(dashPattern, dashOffset, span);
+    QList<qreal> dashes;
+    for (double d : choice.pattern)
+        dashes.push_back(d / width);
+    const bool inWidths = std::all_of(dashes.begin(), dashes.end(), [](qreal d) { return std::isfinite(d); }) &&
+                          std::isfinite(choice.offset / width);
+    if (choice.kind == DashChoice::Kind::Nothing) {
+        pen.setStyle(Qt::NoPen);
+    } else if (choice.kind == DashChoice::Kind::Dashed && inWidths) {
         pen.setDashPattern(dashes);
-        if (std::isfinite(dashOffset))
-            pen.setDashOffset(dashOffset / width);
+        pen.setDashOffset(choice.offset / width);
     } else {
         pen.setStyle(Qt::SolidLine);
     }

@@ -1,5 +1,6 @@
 #include "Render/QTRender.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QByteArray>
@@ -69,6 +70,7 @@ void QTRender::initialize(const QSize &size, bool)
     painter.reset();
     deviceClip.reset();
     pausedMatrix = QTransform();
+    opacity = 1;
     // A page image beyond what a raster painter handles (or memory holds) is refused: a null image and no
     // painter; every drawing operation then does nothing.
     const bool drawable = size.width() > 0 && size.height() > 0 && size.width() <= kMaxImageSide &&
@@ -141,10 +143,36 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     QPainter *p = activePainter();
     if (!p)
         return;
+    // The dashes are bounded by what the path covers on this page image.
+    const QRectF device(QPointF(0, 0), QSizeF(image->size()));
+    const DashSpan span = style.dashPattern.empty() ? DashSpan()
+                                                    : DashSpan::of(outline, p->transform(), device, style.width);
+    const QPen pen = style.pen(colorOrBlack(color), span);
+    if (pen.style() == Qt::NoPen)
+        return;
     p->save();
-    const QPen pen = style.pen(colorOrBlack(color));
     p->setRenderHint(QPainter::Antialiasing, true);
-    p->strokePath(outline, pen);
+    if (pen.style() == Qt::CustomDashLine && span.visibleLength < span.length / 2) {
+        // A path mostly off the page is dashed only where it shows, each stretch in its own phase: dashing
+        // all of it would cost the whole length (or make the dasher give up and draw it solid).
+        double period = 0;
+        for (qreal d : pen.dashPattern())
+            period += d;
+        // Pixels beyond the page where a line's width, cap or miter still shows.
+        const QTransform &m = p->transform();
+        const double reach = std::abs(style.width) * std::max(1.0, style.miterLimit) *
+                                 std::max(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22())) +
+                             2;
+        for (const DashRun &run : DashRun::over(outline, p->transform(), device.adjusted(-reach, -reach, reach, reach))) {
+            QPen part = pen;
+            part.setDashOffset(std::fmod(pen.dashOffset() + run.start / style.width, period));
+            QPainterPath stretch;
+            stretch.addPolygon(run.points);
+            p->strokePath(stretch, part);
+        }
+    } else {
+        p->strokePath(outline, pen);
+    }
     p->restore();
 }
 
@@ -218,7 +246,8 @@ void QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *
     if (clip)
         p->setClipRect(*clip, Qt::ReplaceClip);
     p->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p->setOpacity(qBound(0.0f, opacity, 1.0f));
+    // Within the opacity set for the drawing around it.
+    p->setOpacity(p->opacity() * qBound(0.0f, opacity, 1.0f));
     p->drawImage(QPoint(x, y), picture);
     p->resetTransform();
     p->restore();
@@ -258,6 +287,7 @@ bool QTRender::paintOn(QImage &target)
     painter.reset();
     deviceClip.reset();
     pausedMatrix = QTransform();
+    opacity = 1;
     image.reset();
     const QSize size = target.size();
     if (target.isNull() || size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
@@ -292,6 +322,7 @@ QPainter *QTRender::activePainter()
         if (deviceClip)
             painter->setClipPath(*deviceClip);
         painter->setTransform(pausedMatrix);
+        painter->setOpacity(opacity);
     }
     return painter.get();
 }
@@ -318,6 +349,13 @@ void QTRender::setClipPath(const QPainterPath &deviceOutline)
     p->setClipPath(deviceOutline, Qt::ReplaceClip);
     p->setTransform(matrix);
     deviceClip = deviceOutline;
+}
+
+void QTRender::setOpacity(double value)
+{
+    opacity = std::isfinite(value) ? qBound(0.0, value, 1.0) : 1.0;
+    if (QPainter *p = activePainter())
+        p->setOpacity(opacity);
 }
 
 void QTRender::clearClip()

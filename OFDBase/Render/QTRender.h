@@ -91,6 +91,9 @@ public:
     virtual void setMatrix(const QTransform &matrix);
     virtual void resetTransform();
 
+    // The opacity (0..1) of all later drawing, laid over what each operation's colours or picture give.
+    virtual void setOpacity(double opacity);
+
     // Limits all later drawing to the outline, given in device pixels (replacing any earlier clip), until
     // clearClip.
     virtual void setClipPath(const QPainterPath &deviceOutline);
@@ -109,6 +112,7 @@ private:
     std::shared_ptr<QPainter> painter;
     std::optional<QPainterPath> deviceClip;  // the clip set by setClipPath, kept over a pause
     QTransform pausedMatrix;                 // the matrix when saveToImage ended the painter
+    double opacity = 1;                      // set by setOpacity, kept over a pause
 };
 
 }  // namespace ofd

@@ -185,7 +185,10 @@ void Render::RenderContent(const OFD_Rect &rect, CT_PageBlock *block, DrawParamL
 void Render::drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, DrawParamList &params,
                         const QTransform &matrix)
 {
-    if (!unit->getVisible())
+    // Alpha 0 hides the object; any other value lays it over what lies beneath at alpha / 255, within the
+    // opacity of what holds it (a composite graphic's content, a pattern's cell).
+    const int alpha = unit->getAlpha();
+    if (!unit->getVisible() || alpha <= 0)
         return;
     const std::optional<QPainterPath> ownClip = clipOf(unit, matrix);
     const std::optional<QPainterPath> outerClip = activeClip;
@@ -197,14 +200,24 @@ void Render::drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, Dr
         }
         painter->setClipPath(*activeClip);
     }
-    // Puts the outer clip back however the object's drawing ends.
-    struct ClipRestore {
+    const double outerOpacity = opacity;
+    if (alpha < 255) {
+        opacity = outerOpacity * alpha / 255.0;
+        painter->setOpacity(opacity);
+    }
+    // Puts the outer clip and opacity back however the object's drawing ends.
+    struct StateRestore {
         Render &render;
         const std::optional<QPainterPath> &outer;
-        bool changed;
-        ~ClipRestore()
+        bool clipChanged;
+        double outerOpacity;
+        ~StateRestore()
         {
-            if (!changed)
+            if (render.opacity != outerOpacity) {
+                render.opacity = outerOpacity;
+                render.painter->setOpacity(outerOpacity);
+            }
+            if (!clipChanged)
                 return;
             render.activeClip = outer;
             if (outer)
@@ -212,7 +225,7 @@ void Render::drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, Dr
             else
                 render.painter->clearClip();
         }
-    } restore{*this, outerClip, bool(ownClip)};
+    } restore{*this, outerClip, bool(ownClip), outerOpacity};
 
     switch (PageBlockType(kind)) {
     case PageBlockType::Text:
@@ -246,9 +259,11 @@ std::optional<QPainterPath> Render::clipOf(CT_GraphicUnit *unit, const QTransfor
     const std::vector<CT_Clip> clips = unit->getClips();
     if (clips.empty())
         return std::nullopt;
-    // Clip areas are given in the object's Boundary space, each under its own CTM.
+    // A clip path's point goes through the path's CTM, to its own Boundary's origin, through the area's CTM,
+    // then (when the area asks for it) the object's CTM, to the object's Boundary origin and the block.
     const ST_Box boundary = unit->getBoundary();
     const QTransform toDevice = QTransform::fromTranslate(boundary.x, boundary.y) * blockMatrix;
+    const QTransform objectCtm = ctmMatrix(unit->getCTM());
     std::optional<QPainterPath> result;
     for (const CT_Clip &clip : clips) {
         std::optional<QPainterPath> joined;
@@ -257,7 +272,10 @@ std::optional<QPainterPath> Render::clipOf(CT_GraphicUnit *unit, const QTransfor
                 continue;
             QPainterPath outline = buildPath(StrC::vectorCharToString(area.path->getAbbreviatedData()));
             outline.setFillRule(fillRuleOf(*area.path));
-            const QTransform m = ctmMatrix(area.path->getCTM()) * ctmMatrix(area.ctm) * toDevice;
+            const ST_Box pathBoundary = area.path->getBoundary();
+            const QTransform m = ctmMatrix(area.path->getCTM()) *
+                                 QTransform::fromTranslate(pathBoundary.x, pathBoundary.y) *
+                                 ctmMatrix(area.ctm) * (area.transFlag ? objectCtm : QTransform()) * toDevice;
             const QPainterPath device = m.map(outline);
             joined = joined ? joined->united(device) : device;
         }
@@ -387,8 +405,8 @@ void Render::RenderImageObject(const OFD_Rect &, CT_Image *image, DrawParamList 
     // Very large pictures shown small are reduced first: smooth and much faster than scaling on every draw.
     picture = PictureUtil::reducedFor(picture, placement);
     const QTransform m = QTransform::fromScale(1.0 / picture.width(), 1.0 / picture.height()) * placement;
-    const int alpha = image->getAlpha();
-    painter->drawImage(0, 0, m, alpha != 0 ? float(alpha) / 255.0f : 1.0f, picture);
+    // The image's Alpha is already the painter's opacity (drawObject).
+    painter->drawImage(0, 0, m, 1.0f, picture);
 }
 
 void Render::RenderCompositeObject(const OFD_Rect &rect, CT_Composite *composite, DrawParamList &params,

@@ -146,6 +146,7 @@ private:
     std::set<std::string> logged;             // messages logOnce has written
     int depth = 0;                            // page blocks being walked
     std::optional<QPainterPath> activeClip;  // device clip of the objects being drawn
+    double opacity = 1;                       // of the objects being drawn, from their Alpha and their holders'
 };
 
 }  // namespace ofd

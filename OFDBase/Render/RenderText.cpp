@@ -21,13 +21,15 @@ namespace {
 // Glyph outlines are taken at this pixel size and scaled to each text's size: one outline per glyph serves
 // every size, and the font is not re-made for each size.
 const double kOutlineSize = 100;
+// The glyphs' colours are opaque: the text's Alpha is the painter's opacity while it is drawn.
+const int kOpaque = 255;
 
 }  // namespace
 
 const Render::GlyphFace &Render::glyphFace(CT_Text *text)
 {
     static const GlyphFace none;
-    if (!page || !text || text->getFont().value == 0)
+    if (!page || !text)
         return none;
     // Matching a font takes lookups and a look at its faces: once per resource and style. The resource's own
     // style is the same for every text of it, so the text's own style tells apart.
@@ -36,10 +38,14 @@ const Render::GlyphFace &Render::glyphFace(CT_Text *text)
     if (known != faces.end())
         return known->second;
     GlyphFace face;
+    // A text that names no font, or a font resource that is not there, is drawn in the stand-in font.
     CT_Font font;
-    if (resources->font(text->getFont(), font)) {
+    const bool named = text->getFont().value != 0 && resources->font(text->getFont(), font);
+    if (!named)
+        font = CT_Font();
+    {
         std::shared_ptr<const std::vector<unsigned char>> bytes;
-        if (font.getFontFile().isValid())
+        if (named && font.getFontFile().isValid())
             bytes = resources->fontBytes(font);
         const TextStyle style = RenderFonts::styleOf(text, font);
         FontRequest request = fontRequestOf(font);
@@ -108,7 +114,8 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
     // Glyph indexes belong to the font file they were made for: a stand-in font draws the characters by
     // their codes, at the same places.
     const bool ownGlyphs = font->isDocumentFont();
-    for (const TextCodeLayout &code : GlyphLayout::layout(text)) {
+    FontAdvances advances(font, text->getSize());
+    for (const TextCodeLayout &code : GlyphLayout::layout(text, &advances)) {
         for (const PlacedGlyph &glyph : code.glyphs) {
             quint32 index = glyph.glyphIndex;
             char32_t character = glyph.character;
@@ -136,14 +143,14 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
             const QTransform glyphMatrix = toSize * matrices.at(glyph.x, glyph.y, matrix);
             if (embolden) {
                 painter->drawText(outline, glyphMatrix, fillColor, 0, boldPen, style.miterLimit,
-                                  text->getAlpha(), true, true);
+                                  kOpaque, true, true);
                 if (text->getStroke())
                     painter->drawText(outline, glyphMatrix, fillColor, strokeColor, lineWidth / scale,
-                                      style.miterLimit, text->getAlpha(), true, false);
+                                      style.miterLimit, kOpaque, true, false);
                 continue;
             }
             painter->drawText(outline, glyphMatrix, fillColor, strokeColor, lineWidth / scale,
-                              style.miterLimit, text->getAlpha(), text->getStroke(), text->getFill());
+                              style.miterLimit, kOpaque, text->getStroke(), text->getFill());
         }
     }
 }

@@ -120,10 +120,7 @@ bool Res::readPathObject(CT_Path *path, const pugi::xml_node &node)
     readGraphicUnit(path, node);
     path->setStroke(node.attribute("Stroke").as_bool(true));
     path->setFill(node.attribute("Fill").as_bool(false));
-    const std::string rule = node.attribute("Rule").value();
-    path->setRule(StrC::Equal(rule, "NonZero", true)   ? Rule::NonZero
-                  : StrC::Equal(rule, "EvenOdd", true) ? Rule::EvenOdd
-                                                       : Rule::None);
+    path->setRule(ruleOfLabel(node.attribute("Rule").value()));
     if (const pugi::xml_node color = childNamed(node, "StrokeColor"))
         path->setStrokeColor(parserCT_Color(color));
     if (const pugi::xml_node color = childNamed(node, "FillColor"))

@@ -14,6 +14,7 @@ public:
     QRectF characterBox(const QString &character) override;
     // A glyph without ink gets its advance as width and the line height as height, as characters do.
     QRectF glyphBox(quint32 glyphIndex) override;
+    double advance(char32_t character) override;
 
 private:
     TrueTypeFont &font;

@@ -182,7 +182,10 @@ void TextPage::processTextObject(CT_Text *text)
         return;
     TrueTypeFont *font = getFont(text);
     if (!font) {
+        // The characters still count as the page's text; they have no boxes.
         LOG_INFO << "processTextObject text faild,font object null" << text->getObjID().value;
+        GlyphMeasure none;
+        processTextObject(text, none);
         return;
     }
     FontGlyphMeasure measure(*font);
@@ -196,9 +199,11 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const Syn
     const double size = text->getSize();
     // A text without a size keeps its characters, but they have no box (as their glyphs have no ink).
     const bool measured = RenderFonts::hasGlyphSize(size);
+    sizeless += !measured;
     const GlyphMatrices matrices(text, RenderFonts::slantMatrix(synthetic));
     const std::vector<TextCode> &codes = text->getTextCodes();
-    const std::vector<TextCodeLayout> layouts = GlyphLayout::layout(text);
+    // Characters sit where drawing puts them, runs without DeltaX included.
+    const std::vector<TextCodeLayout> layouts = GlyphLayout::layout(text, measured ? &measure : nullptr);
     for (size_t i = 0; i < layouts.size(); ++i) {
         const TextCodeLayout &code = layouts[i];
         codeList.push_back(&codes[i]);

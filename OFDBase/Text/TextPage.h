@@ -17,6 +17,7 @@
 #include <QTransform>
 
 #include "ITextContainer.h"
+#include "Render/GlyphLayout.h"
 #include "Render/RenderFonts.h"
 
 namespace ofd {
@@ -44,14 +45,16 @@ struct TextChar {
 };
 
 // The glyph boxes that extraction measures with, in glyph coordinates at the text's size (millimetres,
-// origin on the baseline, y downwards).
-class GlyphMeasure {
+// origin on the baseline, y downwards). This base knows no font: no boxes, no advances.
+class GlyphMeasure : public GlyphAdvances {
 public:
     virtual ~GlyphMeasure() = default;
+    // The advance of a character's glyph at the text's size; 0 when the measure cannot tell.
+    double advance(char32_t) override { return 0; }
     // The box of one character (one or two UTF-16 units).
-    virtual QRectF characterBox(const QString &character) = 0;
+    virtual QRectF characterBox(const QString &) { return QRectF(); }
     // The box of a glyph given by its index in the font.
-    virtual QRectF glyphBox(quint32 glyphIndex) = 0;
+    virtual QRectF glyphBox(quint32) { return QRectF(); }
 };
 
 class TextPage : public ITextContainer {
@@ -68,7 +71,8 @@ public:
     void processObject();
     // The text objects of a block and of the blocks inside it, in drawing order.
     void processBlock(CT_PageBlock *block, int depth);
-    // One text object, measured with its font; a text object without a usable font adds nothing.
+    // One text object, measured with its font (the stand-in font when it names none). Its characters are
+    // always extracted; without a font or a usable Size they have no boxes.
     void processTextObject(CT_Text *text);
     // One text object measured with the given glyph boxes, its glyphs slanted when the renderer slants them.
     void processTextObject(CT_Text *text, GlyphMeasure &measure, const SyntheticStyle &synthetic = {});
@@ -107,6 +111,9 @@ public:
     QString getPageText(int start, int count) const;
 
     const std::vector<TextChar> &chars() const { return charList; }
+    // How many text objects extraction met without a usable Size: their characters have no boxes and they
+    // are not drawn (no size is made up for them).
+    int textsWithoutSize() const { return sizeless; }
 
 private:
     bool validIndex(int index) const { return index >= 0 && index < countChars(); }
@@ -120,6 +127,7 @@ private:
     // rather than kept a second time.
     std::vector<const TextCode *> codeList;
     mutable std::vector<TextElement> elementList;
+    int sizeless = 0;
 };
 
 }  // namespace ofd

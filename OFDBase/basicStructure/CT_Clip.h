@@ -15,7 +15,10 @@ class CT_Path;
 struct Area {
     ST_TID drawParam;                // 0 when none
     ST_Array ctm;                    // six numbers, empty when none
-    std::shared_ptr<CT_Path> path;   // the clipping path, or null
+    std::shared_ptr<CT_Path> path;   // the clipping path, or null; its Boundary origin and CTM place it
+    // Whether the object's own CTM also applies to the area (TransFlag="true"); otherwise the area is
+    // placed in the object's Boundary space only.
+    bool transFlag = false;
 };
 
 class CT_Clip : public CT_Base {

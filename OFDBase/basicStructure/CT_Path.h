@@ -1,6 +1,7 @@
 #pragma once
 // A path object: an outline in abbreviated path syntax that is stroked and optionally filled.
 
+#include <string_view>
 #include <vector>
 
 #include "basicStructure/CT_Color.h"
@@ -8,8 +9,13 @@
 
 namespace ofd {
 
-// The page reader stores -1 for a "Rule" that is neither "NonZero" nor "EvenOdd".
+// The fill rule of a path. None: the "Rule" attribute is missing or names no rule; such paths fill by the
+// non-zero rule.
 enum class Rule : int { None = -1, NonZero = 0, EvenOdd = 1 };
+
+// The rule a "Rule" attribute names, in any letter case: "NonZero", or "Even-Odd" as the format writes it
+// ("EvenOdd", without the hyphen, is read the same way); None for anything else.
+Rule ruleOfLabel(std::string_view label);
 
 class CT_Path : public CT_GraphicUnit {
 public:

@@ -184,7 +184,8 @@ CT_Color xmlObject::parserCT_Color(const pugi::xml_node &node)
     const bool number = end != index && *end == '\0' && parsed >= INT_MIN && parsed <= INT_MAX;
     color.setIndex(number ? int(parsed) : -1);
     color.setColorSpace(ST_TID(node.attribute("ColorSpace").as_ullong(0)));
-    color.setAlpha(node.attribute("Alpha").as_int(0));
+    // Without Alpha a colour is opaque (255).
+    color.setAlpha(node.attribute("Alpha").as_int(255));
     color.setColor(readCluster(node));
     return color;
 }

@@ -52,7 +52,7 @@ public:
     static int getEleInt(const pugi::xml_node &node, const element::Name &name);
 
     // Typed element readers shared by every analyser (they read only the node given):
-    // A colour element: Value split at blanks, Index (0 when absent), ColorSpace, and Alpha (0, not 255,
+    // A colour element: Value split at blanks, Index (-1 when absent), ColorSpace, and Alpha (255, opaque,
     // when absent). Child elements are not read.
     static CT_Color parserCT_Color(const pugi::xml_node &node);
     // PageID, Left, Top, Right, Bottom and Zoom of a destination element into dest (0 when absent); the

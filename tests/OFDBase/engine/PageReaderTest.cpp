@@ -96,16 +96,19 @@ TEST(PageReader, MissingStrokeAndFillTakeTheStandardDefaults)
 TEST(PageReader, PathRulesAndMissingCommonAttributes)
 {
     const std::pair<const char *, ofd::Rule> rules[] = {
+        {R"(Rule="Even-Odd")", ofd::Rule::EvenOdd},
+        {R"(Rule="even-odd")", ofd::Rule::EvenOdd},
         {R"(Rule="evenodd")", ofd::Rule::EvenOdd},
         {R"(Rule="NonZero")", ofd::Rule::NonZero},
         {"", ofd::Rule::None},
         {R"(Rule="odd")", ofd::Rule::None},
+        {R"(Rule="Even_Odd")", ofd::Rule::None},
     };
     for (const auto &[attribute, rule] : rules) {
         const auto path =
             firstPath(*readPage(layerPage(std::string("<ofd:PathObject ID=\"1\" ") + attribute + "/>")));
         EXPECT_EQ(path->getRule(), rule) << attribute;
-        EXPECT_EQ(path->getAlpha(), 0);
+        EXPECT_EQ(path->getAlpha(), 255) << "without Alpha an object is opaque";
         EXPECT_EQ(path->getLineWidth(), 0);
         // Line attributes not given stay unset, for the drawing parameter or the defaults to decide.
         EXPECT_EQ(path->getCap(), ofd::GraphicUnit::Cap::Unknown);

@@ -39,17 +39,17 @@ TEST(ColourReader, ReadsTheAttributesWithTheirOwnDefaults)
         unsigned long long colorSpace;
         int alpha;
     } cases[] = {
-        {R"(<ofd:FillColor Value="255 0 0" Index="3"/>)", {"255", "0", "0"}, 3, 0, 0},
-        // Without "Alpha" the colour gets 0 (the colour's own default is 255). Without "Index", or with one
-        // that is not a number, -1: palettes count from 0, so 0 would name the first entry.
-        {R"(<ofd:StrokeColor Value="0 0 0"/>)", {"0", "0", "0"}, -1, 0, 0},
+        {R"(<ofd:FillColor Value="255 0 0" Index="3"/>)", {"255", "0", "0"}, 3, 0, 255},
+        // Without "Alpha" the colour is opaque, 255. Without "Index", or with one that is not a number, -1:
+        // palettes count from 0, so 0 would name the first entry.
+        {R"(<ofd:StrokeColor Value="0 0 0"/>)", {"0", "0", "0"}, -1, 0, 255},
         {R"(<ofd:FillColor Value="#ee #20 #25" ColorSpace="1" Alpha="128" Index="0"/>)", {"#ee", "#20", "#25"}, 0,
          1, 128},
         {R"(<ofd:FillColor Value="  10   20 30 " ColorSpace="18446744073709551615"/>)", {"10", "20", "30"}, -1,
-         18446744073709551615ULL, 0},
+         18446744073709551615ULL, 255},
         {R"(<ofd:FillColor Index="x" ColorSpace="y" Alpha="z"/>)", {}, -1, 0, 0},
         {R"(<ofd:FillColor Alpha="300" Index="-2"/>)", {}, -2, 0, 300},
-        {R"(<ofd:FillColor/>)", {}, -1, 0, 0},
+        {R"(<ofd:FillColor/>)", {}, -1, 0, 255},
     };
     for (const auto &c : cases) {
         Snippet snippet(c.xml);
@@ -273,7 +273,7 @@ TEST(ColourReader, ReadsTheColoursOfRealPages)
             EXPECT_EQ(color.getValue().toString(), ofd::ST_Array(element.attribute("Value").value(), " ").toString());
             EXPECT_EQ(color.getValue().size(), 3);
             EXPECT_EQ(color.getColorSpace().value, element.attribute("ColorSpace").as_ullong(0));
-            EXPECT_EQ(color.getAlpha(), element.attribute("Alpha").as_int(0));
+            EXPECT_EQ(color.getAlpha(), element.attribute("Alpha").as_int(255));
         }
         total += colours.size();
     }

@@ -344,3 +344,107 @@ TEST(RenderPixels, NoPageOrNoImageDrawsNothingAndDoesNotFail)
     EXPECT_TRUE(opened.render(QSize(0, 10)).isNull());
     EXPECT_EQ(opened.render(kImageSize).pixel(5, 5), qRgb(0, 0, 0));
 }
+
+TEST(RenderPixels, AlphaLaysFillsStrokesAndImagesOverWhatIsBeneath)
+{
+    // White shapes over a black page-wide box: a fill at x 10 mm, a 4 mm stroke at x 40 mm, an image at 70 mm.
+    QImage white(1, 1, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    FakeResources resources;
+    resources.pictures[30] = marvane::test::pngBytes(white);
+    const struct {
+        const char *alpha;
+        int grey;  // what shows: 0 the black beneath, 255 the white object
+    } cases[] = {{"", 255}, {R"(Alpha="255")", 255}, {R"(Alpha="0")", 0}, {R"(Alpha="128")", 128},
+                 {R"(Alpha="300")", 255}, {R"(Alpha="-5")", 255}};
+    for (const auto &c : cases) {
+        RenderPackage package;
+        package.content = layer(
+            filledBox(0, 0, 100, 50, R"(<ofd:FillColor Value="0 0 0"/>)") +
+            filledBox(10, 10, 10, 10, R"(<ofd:FillColor Value="255 255 255"/>)", c.alpha) +
+            R"(<ofd:PathObject ID="11" Boundary="40 10 20 20" LineWidth="4" )" + c.alpha +
+            R"(><ofd:StrokeColor Value="255 255 255"/><ofd:AbbreviatedData>M 0 10 L 20 10</ofd:AbbreviatedData>)"
+            "</ofd:PathObject>" +
+            R"(<ofd:ImageObject ID="12" ResourceID="30" Boundary="70 10 10 10" CTM="10 0 0 10 0 0" )" + c.alpha +
+            "/>");
+        OpenedPage opened(package);
+        opened.useResources(&resources);
+        const QImage image = opened.render(kImageSize);
+        for (const QPoint at : {QPoint(30, 30), QPoint(100, 40), QPoint(150, 30)}) {
+            const QRgb pixel = image.pixel(at);
+            EXPECT_NEAR(qRed(pixel), c.grey, 2) << c.alpha << " at " << at.x();
+            EXPECT_EQ(qAlpha(pixel), 255) << c.alpha;
+        }
+    }
+}
+
+TEST(RenderPixels, TextUnderTransparentCoversStaysVisible)
+{
+    // Black text, then two white page-wide paths: opaque covers hide it, covers of Alpha 0 do not, and
+    // text of Alpha 128 shows half its colour.
+    const std::string font = marvane::test::readFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(font.empty());
+    ofd::CT_Font embedded;
+    embedded.setID(ofd::ST_TID(50));
+    embedded.setFontFile(ofd::ST_Loc("font.ttf"));
+    FakeResources resources;
+    resources.fonts[50] = embedded;
+    resources.fontFiles[50] = font;
+    auto page = [&](const std::string &textAlpha, const std::string &coverAlpha) {
+        RenderPackage package;
+        package.content = layer(
+            R"(<ofd:TextObject ID="3" Boundary="10 5 80 40" Font="50" Size="30" )" + textAlpha +
+            R"(><ofd:FillColor Value="0 0 0"/><ofd:TextCode X="0" Y="30">I</ofd:TextCode></ofd:TextObject>)" +
+            filledBox(0, 0, 100, 50, R"(<ofd:FillColor Value="255 255 255"/>)", coverAlpha) +
+            filledBox(0, 0, 100, 50, R"(<ofd:FillColor Value="255 255 255"/>)", coverAlpha));
+        OpenedPage opened(package);
+        opened.useResources(&resources);
+        return opened.render(kImageSize);
+    };
+    // The stem of the I: a few pixels right of x = 10 mm, from the baseline at 35 mm up.
+    auto darkest = [](const QImage &image) {
+        int dark = 255;
+        for (int x = 20; x < 40; ++x)
+            if (qAlpha(image.pixel(x, 60)) > 0)
+                dark = std::min(dark, qRed(image.pixel(x, 60)));
+        return dark;
+    };
+    EXPECT_EQ(darkest(page("", "")), 255) << "opaque white covers hide the text";
+    EXPECT_EQ(darkest(page("", R"(Alpha="0")")), 0) << "covers of Alpha 0 draw nothing";
+    const QImage half = page(R"(Alpha="128")", R"(Alpha="0")");
+    EXPECT_NEAR(darkest(half), 0, 2) << "the stem is drawn";
+    EXPECT_NEAR(qAlpha(half.pixel(28, 60)) + qAlpha(half.pixel(30, 60)), 2 * 128, 60) << "at half opacity";
+}
+
+TEST(RenderPixels, ClipPathsSitInTheirOwnBoundary)
+{
+    // A filled 12 x 12 mm square at (20, 10) mm, cut to a clip path of 4 x 4 mm whose own Boundary starts at
+    // (4, 4): ink only from 24 to 28 mm across and 14 to 18 mm down. An object CTM (a move by 40 mm) carries
+    // the clip along only with TransFlag.
+    auto clipped = [](const std::string &ctm, const std::string &clipsAttributes) {
+        return std::string(R"(<ofd:PathObject ID="20" Stroke="false" Fill="true" Boundary="20 10 12 12" )") + ctm +
+               R"(><ofd:FillColor Value="255 0 0"/><ofd:Clips )" + clipsAttributes +
+               R"(><ofd:Clip><ofd:Area><ofd:Path Boundary="4 4 4 4">)"
+               "<ofd:AbbreviatedData>M 0 0 L 4 0 L 4 4 L 0 4 C</ofd:AbbreviatedData></ofd:Path></ofd:Area>"
+               "</ofd:Clip></ofd:Clips><ofd:AbbreviatedData>M 0 0 L 12 0 L 12 12 L 0 12 C</ofd:AbbreviatedData>"
+               "</ofd:PathObject>";
+    };
+    const struct {
+        const char *name;
+        std::string object;
+        QRect ink;  // pixels, at 2 per millimetre
+    } cases[] = {
+        {"the path's Boundary origin", clipped("", ""), QRect(48, 28, 8, 8)},
+        {"an object CTM without TransFlag", clipped(R"(CTM="1 0 0 1 20 0")", ""), QRect()},
+        {"an object CTM with TransFlag", clipped(R"(CTM="1 0 0 1 20 0")", R"(TransFlag="true")"),
+         QRect(88, 28, 8, 8)},
+    };
+    for (const auto &c : cases) {
+        RenderPackage package;
+        package.content = layer(c.object);
+        const QImage image = OpenedPage(package).render(kImageSize);
+        EXPECT_EQ(countInk(image, image.rect()), c.ink.width() * c.ink.height()) << c.name;
+        if (!c.ink.isEmpty())
+            EXPECT_EQ(countInk(image, c.ink), c.ink.width() * c.ink.height()) << c.name;
+    }
+}

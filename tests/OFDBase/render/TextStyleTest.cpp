@@ -1,10 +1,13 @@
 // Bold and italic text: a text's own Weight and Italic, or its font's Bold and Italic, show on the page, in a
 // face of that style where one is installed and made up (a thicker outline, a slant) where the face has none.
+// Where text goes when a producer leaves things out: codes without DeltaX step by their glyphs' advances,
+// and text objects without Font, Size, Boundary or X/Y keep their characters and draw where it is safe.
 // Each page holds one text of 20 mm on a 100 x 50 mm page drawn at 4 pixels per millimetre, in the embedded
 // DejaVu Sans (no bold or oblique face inside) or the installed Noto Sans CJK SC (a bold face, no italic).
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRawFont>
 
 #include "Document/Page.h"
 #include "RenderFixtures.h"
@@ -76,6 +79,33 @@ int firstInkOfRow(const QImage &image, bool topRow)
 int leanOf(const QImage &image)
 {
     return firstInkOfRow(image, true) - firstInkOfRow(image, false);
+}
+
+// A page of the objects, with DejaVu Sans embedded as font 50.
+RenderPackage withEmbeddedFont(const std::string &objects)
+{
+    RenderPackage package = styledText(kFonts[0], "");
+    package.content = layer(objects);
+    return package;
+}
+
+// The inked pixels' bounding box, in millimetres; null when nothing is inked.
+QRectF inkBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128)
+                box |= QRect(x, y, 1, 1);
+    return box.isNull() ? QRectF() : QRectF(box.x() / 4.0, box.y() / 4.0, box.width() / 4.0, box.height() / 4.0);
+}
+
+// DejaVu Sans's advance of a character at a size in millimetres.
+double advanceOf(QChar character, double size)
+{
+    const QRawFont font(QString(kDejaVu), size);
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString(character));
+    return font.advancesForGlyphIndexes(glyphs).first().x();
 }
 
 }  // namespace
@@ -162,5 +192,76 @@ TEST(TextStyle, TextWithoutAUsableSizeShowsNothingAndKeepsItsCharacters)
             EXPECT_TRUE(text.getCharBox(0).isEmpty());
             EXPECT_FALSE(text.getCharBox(3).isEmpty());
         }
+    }
+}
+
+
+TEST(TextPlacement, CodesWithoutDeltaXStepByTheirGlyphsAdvances)
+{
+    const double h = advanceOf('H', 10), i = advanceOf('I', 10);
+    const std::string glyphs =
+        R"(<ofd:CGTransform CodePosition="0" CodeCount="3" GlyphCount="3"><ofd:Glyphs>43 44 43</ofd:Glyphs>)"
+        "</ofd:CGTransform>";
+    const struct {
+        const char *name;
+        std::string attributes;  // on the text object
+        std::string code;        // attributes of the text code
+        std::string children;    // after the text code
+        double firstStep, secondStep;
+    } cases[] = {
+        {"no DeltaX: the advances", "", "", "", h, i},
+        {"in the text's horizontal scale", R"(HScale="0.5")", "", "", h / 2, i / 2},
+        {"a DeltaX steps exactly as given", "", R"(DeltaX="5 6")", "", 5, 6},
+        {"glyph transforms keep the code in place", "", "", glyphs, 0, 0},
+    };
+    for (const auto &c : cases) {
+        OpenedPage page(withEmbeddedFont(R"(<ofd:TextObject ID="3" Boundary="0 0 100 50" Font="50" Size="10" )" +
+                                         c.attributes + R"(><ofd:TextCode X="10" Y="30" )" + c.code +
+                                         ">HIH</ofd:TextCode>" + c.children + "</ofd:TextObject>"));
+        ofd::TextPage text(page.page());
+        text.init();
+        ASSERT_EQ(text.countChars(), 3) << c.name;
+        const std::vector<ofd::TextChar> &chars = text.chars();
+        EXPECT_NEAR(chars[1].x - chars[0].x, c.firstStep, 1e-3) << c.name;
+        EXPECT_NEAR(chars[2].x - chars[1].x, c.secondStep, 1e-3) << c.name;
+
+        // What is drawn lies where the characters were extracted: the ink inside the union of their boxes.
+        const QRectF ink = inkBox(page.render(kImageSize));
+        ASSERT_FALSE(ink.isNull()) << c.name;
+        const QRectF boxes = text.getCharBox(0) | text.getCharBox(1) | text.getCharBox(2);
+        EXPECT_TRUE(boxes.adjusted(-0.5, -0.5, 0.5, 0.5).contains(ink)) << c.name;
+        if (c.firstStep > 0)
+            EXPECT_GT(ink.width(), boxes.width() - 1) << c.name << ": the characters stand side by side";
+    }
+}
+
+TEST(TextPlacement, TextWithoutFontSizeOrBoundaryKeepsItsCharacters)
+{
+    const struct {
+        const char *name;
+        std::string attributes;
+        bool ink;
+    } cases[] = {
+        {"neither Font nor Size: text, no ink", "", false},
+        {"a Size and no Font: the stand-in font", R"(Size="5")", true},
+        {"Font and Size, no Boundary", R"(Font="50" Size="5")", true},
+        {"a Font without Size: no size is made up", R"(Font="50")", false},
+    };
+    for (const auto &c : cases) {
+        OpenedPage page(withEmbeddedFont(R"(<ofd:TextObject ID="1" CTM="1 0 0 1 30 25" )" + c.attributes +
+                                         "><ofd:TextCode>AB</ofd:TextCode></ofd:TextObject>"));
+        ofd::TextPage text(page.page());
+        text.init();
+        EXPECT_EQ(text.getStringAtPos(0, text.countChars()), "AB") << c.name;
+        const QRectF ink = inkBox(page.render(kImageSize));
+        EXPECT_EQ(!ink.isNull(), c.ink) << c.name;
+        if (!c.ink)
+            continue;
+        // The first glyph stands on the baseline at (30, 25) mm; the two letters of 5 mm reach about 7 mm on.
+        EXPECT_NEAR(ink.left(), 30, 0.5) << c.name;
+        EXPECT_NEAR(ink.bottom(), 25, 0.5) << c.name;
+        EXPECT_GT(ink.top(), 20) << c.name;
+        EXPECT_LT(ink.right(), 38) << c.name;
+        EXPECT_GT(ink.right(), 35) << c.name << ": the second letter stands beside the first";
     }
 }

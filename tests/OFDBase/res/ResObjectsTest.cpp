@@ -161,6 +161,7 @@ TEST_F(ResObjects, PathObject)
         ofd::Rule rule;
     } cases[] = {
         {"Stroke=\"false\" Fill=\"true\" Rule=\"EvenOdd\"", false, true, ofd::Rule::EvenOdd},
+        {"Fill=\"true\" Rule=\"Even-Odd\"", true, true, ofd::Rule::EvenOdd},
         {"Fill=\"true\" Rule=\"nonzero\"", true, true, ofd::Rule::NonZero},
         {"Stroke=\"0\" Rule=\"Winding\"", false, false, ofd::Rule::None},
     };

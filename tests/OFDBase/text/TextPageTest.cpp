@@ -78,15 +78,17 @@ TEST(TextPage, ExtractsPageAndTemplateTextWithEmbeddedFontBoxes)
     ASSERT_NE(text, nullptr);
 
     // Background template text first, then the page's, text inside page blocks included, as it is drawn;
-    // objects without a font add nothing.
-    EXPECT_EQ(allText(text), "TopHelloNested");
+    // objects whose font is missing (an unknown one, none at all) are measured in the stand-in font.
+    EXPECT_EQ(allText(text), "TopHelloNestedLostBare");
     const std::vector<QChar> words = text->getWords();
-    EXPECT_EQ(QString(words.data(), static_cast<qsizetype>(words.size())), "TopHelloNested");
+    EXPECT_EQ(QString(words.data(), static_cast<qsizetype>(words.size())), "TopHelloNestedLostBare");
     const std::vector<ofd::TextElement> &runs = text->getTextElements();
-    ASSERT_EQ(runs.size(), 3u);
+    ASSERT_EQ(runs.size(), 5u);
     EXPECT_EQ(runs[0].text, "Top");
     EXPECT_EQ(runs[1].text, "Hello");
     EXPECT_EQ(runs[2].text, "Nested");
+    EXPECT_EQ(runs[3].text, "Lost");
+    EXPECT_EQ(runs[4].text, "Bare");
 
     // Each box is the embedded font's glyph box at 5 mm, placed at the glyph's origin in the boundary.
     // DejaVu Sans draws "H" from x 201 to 1339 and y 0 to 1493 of its 2048 units.
@@ -123,7 +125,7 @@ TEST(TextPage, AMalformedTextLosesOnlyItself)
     auto handler = openEntries(entries);
     ofd::IPage *page = handler->getCurrDoc()->findPageByNo(0);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(allText(page->getTextPage()), "TopHelloNested");
+    EXPECT_EQ(allText(page->getTextPage()), "TopHelloNestedLostBare");
 }
 
 TEST(TextPage, HelloWorldYieldsItsText)
@@ -163,7 +165,7 @@ TEST(TextPage, PartsMatchTheOfdNamespaceWhateverItsPrefix)
         ASSERT_NE(handler->getCurrDoc(), nullptr) << prefix;
         ofd::IPage *page = handler->getCurrDoc()->findPageByNo(0);
         ASSERT_NE(page, nullptr) << prefix;
-        EXPECT_EQ(allText(page->getTextPage()), "TopHelloNested") << "prefix \"" << prefix << "\"";
+        EXPECT_EQ(allText(page->getTextPage()), "TopHelloNestedLostBare") << "prefix \"" << prefix << "\"";
         EXPECT_EQ(page->getPageSize(), QSize(210, 297)) << prefix;
     }
 }
