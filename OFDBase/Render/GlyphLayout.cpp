@@ -194,8 +194,9 @@ std::vector<TextCodeLayout> GlyphLayout::layout(const CT_Text *text, GlyphAdvanc
         layout.codePoints = codePointsOf(code.getContent().c_str());
 
         const int count = static_cast<int>(layout.codePoints.size());
+        // A code that steps down by DeltaY is a column: its characters stay at one x.
         const bool byAdvances = advances && count > 1 && code.getDeltaX().size() == 0 &&
-                                !transformWithin(transforms, position, count);
+                                code.getDeltaY().size() == 0 && !transformWithin(transforms, position, count);
         GlyphSteps steps(code.hasX() ? code.getX() : lastX, code.hasY() ? code.getY() : lastY,
                          byAdvances ? advanceSteps(layout.codePoints, *text, *advances)
                                     : OFDUitls::parseDelta(code.getDeltaX()),

@@ -10,9 +10,9 @@
 // of its own.
 //
 // Some producers write a whole line as one text code without DeltaX, which read as written would stack every
-// character on the first. A code of more than one character without DeltaX and without glyph transforms
+// character on the first. A code of more than one character without DeltaX, DeltaY and glyph transforms
 // therefore steps each character on by its glyph's advance (at the text's Size, times its HScale), when the
-// caller can tell advances. A code with DeltaX steps exactly as given.
+// caller can tell advances. A code with DeltaX steps exactly as given; one with only DeltaY is a column.
 
 #include <QString>
 #include <QtGlobal>

@@ -212,6 +212,7 @@ TEST(TextPlacement, CodesWithoutDeltaXStepByTheirGlyphsAdvances)
         {"no DeltaX: the advances", "", "", "", h, i},
         {"in the text's horizontal scale", R"(HScale="0.5")", "", "", h / 2, i / 2},
         {"a DeltaX steps exactly as given", "", R"(DeltaX="5 6")", "", 5, 6},
+        {"a column steps down by DeltaY only", "", R"(DeltaY="12 12")", "", 0, 0},
         {"glyph transforms keep the code in place", "", "", glyphs, 0, 0},
     };
     for (const auto &c : cases) {
