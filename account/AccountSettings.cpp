@@ -1,5 +1,7 @@
 #include "AccountSettings.h"
 
+#include <QtGlobal>
+
 #include <mutex>
 
 namespace business {
@@ -41,11 +43,23 @@ AccountSettings AccountSettings::current()
 
 bool AccountSettings::set(const AccountSettings &settings)
 {
-    if (!settings.isValid())
-        return false;
+    const AccountSettings fallback = defaults();
+    AccountSettings taken = settings;
+    bool allTaken = true;
+    auto refuse = [&](std::string AccountSettings::*field, const char *name) {
+        qWarning("account settings: %s has the wrong form; its default stays", name);
+        taken.*field = fallback.*field;
+        allTaken = false;
+    };
+    if (settings.userDbKey.empty())
+        refuse(&AccountSettings::userDbKey, kUserDbKeyName);
+    if (settings.channelIdKey.size() != kChannelIdKeyLength)
+        refuse(&AccountSettings::channelIdKey, kChannelIdKeyName);
+    if (settings.channelIdIv.size() != kChannelIdIvLength)
+        refuse(&AccountSettings::channelIdIv, kChannelIdIvName);
     std::lock_guard<std::mutex> lock(store().mutex);
-    store().settings = settings;
-    return true;
+    store().settings = taken;
+    return allTaken;
 }
 
 void AccountSettings::reset()

@@ -25,6 +25,12 @@ namespace business {
 struct AccountSettings {
     static constexpr size_t kChannelIdKeyLength = 32;
     static constexpr size_t kChannelIdIvLength = 16;
+    // The settings' names (group "AppParam").
+    static constexpr const char *kWebServiceUrlName = "WebServiceUrl";
+    static constexpr const char *kUpdateServerUrlName = "UpdateServerUrl";
+    static constexpr const char *kUserDbKeyName = "UserDbKey";
+    static constexpr const char *kChannelIdKeyName = "ChannelIdKey";
+    static constexpr const char *kChannelIdIvName = "ChannelIdIv";
 
     std::string webServiceUrl;
     std::string updateServerUrl;
@@ -38,7 +44,9 @@ struct AccountSettings {
     static AccountSettings defaults();
     // The values in force now (process-wide; any thread).
     static AccountSettings current();
-    // Replaces the values in force; invalid values are refused (false) and change nothing.
+    // Replaces the values in force, field by field: a key or initialisation vector of the wrong form is
+    // refused alone (its name is logged, never its value) and takes its default, while every other field,
+    // the addresses among them, is taken. False when a field was refused.
     static bool set(const AccountSettings &settings);
     // Back to the defaults.
     static void reset();

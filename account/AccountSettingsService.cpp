@@ -4,16 +4,15 @@
 #include "ProfileService.h"
 #include "Profiles.h"
 
-#include <QtDebug>
 
 namespace business {
 namespace {
 
-const char *const kWebServiceUrl = "WebServiceUrl";
-const char *const kUpdateServerUrl = "UpdateServerUrl";
-const char *const kUserDbKey = "UserDbKey";
-const char *const kChannelIdKey = "ChannelIdKey";
-const char *const kChannelIdIv = "ChannelIdIv";
+const char *const kWebServiceUrl = AccountSettings::kWebServiceUrlName;
+const char *const kUpdateServerUrl = AccountSettings::kUpdateServerUrlName;
+const char *const kUserDbKey = AccountSettings::kUserDbKeyName;
+const char *const kChannelIdKey = AccountSettings::kChannelIdKeyName;
+const char *const kChannelIdIv = AccountSettings::kChannelIdIvName;
 
 std::string value(const char *key)
 {
@@ -47,10 +46,8 @@ bool applyAccountSettings()
         settings.webServiceUrl.pop_back();
     while (!settings.updateServerUrl.empty() && settings.updateServerUrl.back() == '/')
         settings.updateServerUrl.pop_back();
-    if (AccountSettings::set(settings))
-        return true;
-    qWarning("account settings: a key or initialisation vector has the wrong length; the defaults stay");
-    return false;
+    // A malformed key or initialisation vector keeps its default alone (set logs which).
+    return AccountSettings::set(settings);
 }
 
 }  // namespace business

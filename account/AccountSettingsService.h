@@ -5,8 +5,8 @@ namespace business {
 
 // Declares the five keys with their defaults (AccountSettings.h documents them).
 void registerAccountSettings();
-// Puts the settings service's values in force; values that do not have the keys' forms keep the defaults
-// (and are reported, never their text). Whether the service's values were taken.
+// Puts the settings service's values in force; a value that does not have its key's form keeps its default
+// (and is reported by name, never its text) while the others are taken. Whether every value was taken.
 bool applyAccountSettings();
 
 }  // namespace business

@@ -119,6 +119,8 @@ void UpdDlg::onUpdateButtonClicked()
         return;
     updateButton_->setText("正在更新");
     updateButton_->setEnabled(false);
+    // A second try after a stalled one starts from the beginning, not from its "retry later".
+    statusLabel_->setText("正在检查更新....");
     progressBar_->setValue(0);
     updateButton_->hide();
     statusLabel_->show();

@@ -2,12 +2,15 @@
 
 #include "AccountSettings.h"
 #include "Exports.h"
+#include "HttpClient.h"
+#include "HttpRequest.h"
 #include "SoftParamsManager.h"
 #include "StrC.h"
 
 #include <QtDebug>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace business::update {
@@ -16,15 +19,20 @@ namespace {
 const wchar_t *const kCurrentVersion = L"1.1.7.1952";
 
 // The rule's address on the update server; empty without a configured server.
-std::wstring ruleAddress()
+std::string ruleAddress()
 {
     const std::string base = AccountSettings::current().updateServerUrl;
-    if (base.empty())
-        return {};
-    return StrC::StrToWStr(base + "/update/qavrnupdv1.dat");
+    return base.empty() ? std::string() : base + "/update/qavrnupdv1.dat";
 }
 
 }  // namespace
+
+UpdateLibrary UpdateLibrary::exports()
+{
+    return {&CreateSubject,       &SetInstallTimer,    &AppendVersion,        &AppendSpreader,
+            &IsNeedToBeUpdated,   &GetUpLogString,     &GetNewVersionString,  &FreeUpString,
+            &SetUpdateWndOnFinish, &SetDownExeFile};
+}
 
 unsigned long UpdateManager::installTimeForDecision()
 {
@@ -40,78 +48,130 @@ unsigned long UpdateManager::installTimeForDecision()
 
 namespace {
 
-// Fetches the rule and feeds the decision's inputs; false when no update server is configured.
-bool prepareDecision()
+// Fetches the rule and feeds the decision's inputs.
+void prepareDecision(const UpdateLibrary &library, const std::string &address)
 {
-    const std::wstring address = ruleAddress();
-    if (address.empty())
-        return false;
-    CreateSubject(address.c_str(), 1);
-    SetInstallTimer(UpdateManager::installTimeForDecision());
-    AppendVersion(kCurrentVersion);
+    library.createSubject(StrC::StrToWStr(address).c_str(), 1);
+    library.setInstallTimer(UpdateManager::installTimeForDecision());
+    library.appendVersion(kCurrentVersion);
     const std::wstring channel = SoftParamsManager::GetInstance()->GetQid();
-    AppendSpreader(channel.c_str());
-    return true;
+    library.appendSpreader(channel.c_str());
 }
 
-QString takeLibraryString(wchar_t *text)
+QString takeLibraryString(const UpdateLibrary &library, wchar_t *text)
 {
     if (!text)
         return {};
     const QString copy = QString::fromWCharArray(text);
-    FreeUpString(text);
+    library.freeUpString(text);
     return copy;
 }
 
-void joinIfDone(std::thread &thread, const std::atomic<bool> &running)
+// Whether the server answers a request for the address at all. The library keeps its earlier rule, or none,
+// when the fetch fails and then decides "no update": this tells such a failure from a real answer.
+bool serverAnswers(const std::string &address)
 {
-    if (thread.joinable() && !running)
-        thread.join();
+    auto request = std::make_shared<network::HttpRequest>();
+    request->requestType = network::HttpRequest::GET;
+    request->url = address;
+    bool answered = false;
+    request->responseCallback = [&answered](const std::shared_ptr<network::HttpRequest> &,
+                                            const std::shared_ptr<network::HttpResponse> &response) {
+        answered = response && response->succeed;
+    };
+    network::HttpClient::getInstance()->send(request, false);
+    return answered;
 }
 
 }  // namespace
 
-UpdateManager::UpdateManager()
+UpdateManager::UpdateManager() : library_(UpdateLibrary::exports())
 {
     qRegisterMetaType<Response>("Response");
 }
 
 UpdateManager::~UpdateManager()
 {
-    std::lock_guard<std::mutex> lock(threadMutex_);
-    if (checkThread_.joinable())
-        checkThread_.join();
-    if (updateThread_.joinable())
-        updateThread_.join();
+    std::thread check;
+    std::thread update;
+    {
+        std::lock_guard<std::mutex> lock(jobMutex_);
+        checkWaiting_ = updateWaiting_ = false;
+        check = std::move(checkThread_);
+        update = std::move(updateThread_);
+    }
+    // Joined without the lock: a job ends by taking it.
+    if (check.joinable())
+        check.join();
+    if (update.joinable())
+        update.join();
+}
+
+void UpdateManager::setLibraryForTesting(const UpdateLibrary &library)
+{
+    std::lock_guard<std::mutex> lock(jobMutex_);
+    library_ = library;
 }
 
 bool UpdateManager::runCheckUpdate()
 {
-    std::lock_guard<std::mutex> lock(threadMutex_);
-    if (checkRunning_)
-        return true;  // the running check answers this request too
-    joinIfDone(checkThread_, checkRunning_);
-    checkRunning_ = true;
-    checkThread_ = std::thread([this] {
-        checkProcedure();
-        checkRunning_ = false;
-    });
+    request(Job::Check);
     return true;
 }
 
 bool UpdateManager::runUpdate(bool silent)
 {
     Q_UNUSED(silent);
-    std::lock_guard<std::mutex> lock(threadMutex_);
-    if (updateRunning_)
-        return true;
-    joinIfDone(updateThread_, updateRunning_);
-    updateRunning_ = true;
-    updateThread_ = std::thread([this] {
-        updateProcedure();
-        updateRunning_ = false;
-    });
+    request(Job::Update);
     return true;
+}
+
+void UpdateManager::request(Job job)
+{
+    std::lock_guard<std::mutex> lock(jobMutex_);
+    if (running_ == job)
+        return;  // a running check answers this request too; a running update is not started twice
+    if (running_ != Job::None) {
+        (job == Job::Check ? checkWaiting_ : updateWaiting_) = true;
+        return;
+    }
+    start(job);
+}
+
+void UpdateManager::start(Job job)
+{
+    std::thread &thread = job == Job::Check ? checkThread_ : updateThread_;
+    // An earlier thread of this kind has ended its job (nothing runs): at most its last instructions remain.
+    if (thread.joinable())
+        thread.join();
+    running_ = job;
+    const UpdateLibrary library = library_;
+    thread = std::thread([this, job, library] {
+        if (job == Job::Check)
+            checkProcedure(library);
+        else
+            updateProcedure(library);
+        {
+            std::lock_guard<std::mutex> lock(jobMutex_);
+            running_ = Job::None;
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { startWaitingJob(); }, Qt::QueuedConnection);
+    });
+}
+
+void UpdateManager::startWaitingJob()
+{
+    std::lock_guard<std::mutex> lock(jobMutex_);
+    if (running_ != Job::None)
+        return;
+    if (checkWaiting_) {
+        checkWaiting_ = false;
+        start(Job::Check);
+    } else if (updateWaiting_) {
+        updateWaiting_ = false;
+        start(Job::Update);
+    }
 }
 
 void UpdateManager::postResponse(const Response &response)
@@ -120,16 +180,23 @@ void UpdateManager::postResponse(const Response &response)
         this, [this, response] { emit onCheckResponse(response); }, Qt::QueuedConnection);
 }
 
-void UpdateManager::checkProcedure()
+void UpdateManager::checkProcedure(const UpdateLibrary &library)
 {
     try {
-        if (!prepareDecision()) {
-            postResponse(Response{});
+        const std::string address = ruleAddress();
+        if (address.empty()) {
+            Response response;
+            response.failure = CheckFailure::NoServerConfigured;
+            postResponse(response);
             return;
         }
+        prepareDecision(library, address);
         bool silent = false;
-        if (IsNeedToBeUpdated(&silent) == 0) {
-            postResponse(Response{});
+        if (library.isNeedToBeUpdated(&silent) == 0) {
+            Response response;
+            if (!serverAnswers(address))
+                response.failure = CheckFailure::NoAnswer;
+            postResponse(response);
             return;
         }
         if (silent) {
@@ -139,8 +206,8 @@ void UpdateManager::checkProcedure()
             return;
         }
         Response response;
-        response.updateLog = takeLibraryString(GetUpLogString());
-        response.newVersion = takeLibraryString(GetNewVersionString());
+        response.updateLog = takeLibraryString(library, library.getUpLogString());
+        response.newVersion = takeLibraryString(library, library.getNewVersionString());
         response.hasUpdate = true;
         postResponse(response);
     } catch (const std::exception &error) {
@@ -148,16 +215,18 @@ void UpdateManager::checkProcedure()
     }
 }
 
-void UpdateManager::updateProcedure()
+void UpdateManager::updateProcedure(const UpdateLibrary &library)
 {
     try {
-        if (!prepareDecision())
+        const std::string address = ruleAddress();
+        if (address.empty())
             return;
+        prepareDecision(library, address);
         bool silent = false;
-        if (IsNeedToBeUpdated(&silent) == 0)
+        if (library.isNeedToBeUpdated(&silent) == 0)
             return;
-        SetUpdateWndOnFinish(&UpdateManager::finishCallback);
-        SetDownExeFile(&UpdateManager::progressCallback, 0);
+        library.setUpdateWndOnFinish(&UpdateManager::finishCallback);
+        library.setDownExeFile(&UpdateManager::progressCallback, 0);
     } catch (const std::exception &error) {
         qDebug() << error.what();
     }

@@ -26,9 +26,12 @@ void deleteShareContext()
     delete context;
 }
 
-// Web views share their OpenGL contexts with the rest of the application through one global context. The
-// application makes it at start when asked to; the program does not ask (it would cost the start-up that
-// second), so it is made here, before the web engine loads and before any other OpenGL context exists.
+// Web views share their OpenGL contexts with the rest of the application through one global context, and the
+// web engine cannot run without it. The application makes it at start when asked to; the program does not
+// ask (setting OpenGL up then delays the first window by seconds on a busy machine), and Qt has no public way
+// to make it later, so it is made here, before the web engine loads and before any other OpenGL context
+// exists. Qt's public getter must then answer it: if a Qt update changed that, say so instead of failing
+// silently inside the web engine.
 void ensureSharedOpenGLContext()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -40,6 +43,8 @@ void ensureSharedOpenGLContext()
         qWarning("web view: the shared OpenGL context could not be created");
     qt_gl_set_global_share_context(context);
     qAddPostRoutine(deleteShareContext);
+    if (QOpenGLContext::globalShareContext() != context)
+        qWarning("web view: Qt did not take the shared OpenGL context; web views may fail");
 }
 
 CreateWebPageView loadModule()

@@ -1,6 +1,6 @@
 #pragma once
 // An embedded web page. The web engine is large and slow to start: merely loading it makes the application
-// set up OpenGL, which costs about a second before the first window can show. It therefore lives in a
+// set up OpenGL, which costs a second or more before the first window can show. It therefore lives in a
 // module of its own beside the program (libmarvane_webengine.so) with the web channel, loaded the first
 // time a page is made, and this interface is all the rest of the program sees of them.
 #include <functional>

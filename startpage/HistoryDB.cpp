@@ -58,7 +58,8 @@ HistoryInfo HistoryInfo::fromRow(const QMap<QString, QVariant> &row)
 {
     HistoryInfo info;
     info.filePath = row.value(QStringLiteral("filePath")).toString();
-    info.fileSize = row.value(QStringLiteral("fileSize")).toLongLong();
+    // A stored size with a fraction counts its whole bytes only (QVariant would round it).
+    info.fileSize = static_cast<qint64>(row.value(QStringLiteral("fileSize")).toDouble());
     info.fileFormat = row.value(QStringLiteral("fileFormat")).toString();
     info.openedTime = row.value(QStringLiteral("openedTime")).toLongLong();
     info.thumbPath = row.value(QStringLiteral("thumbPath")).toString();

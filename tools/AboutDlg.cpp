@@ -18,6 +18,8 @@ namespace {
 
 const char *const kTextStyle = "font-family: Microsoft YaHei;font-size: 14px; color: #333333;";
 const char *const kLicensesTarget = "#licenses";
+// The target of the site's links while no site is set: a click says so instead of opening nothing.
+const char *const kSiteUnsetTarget = "#site-unset";
 
 AboutDlg::UrlOpener &urlOpener()
 {
@@ -112,9 +114,9 @@ void AboutDlg::setupContent()
     auto anchor = [](const QString &href, const QString &caption) {
         return QString("<a href='%1'>%2</a>").arg(href.toHtmlEscaped(), caption);
     };
-    const QStringList anchors = {anchor(site.isEmpty() ? QString() : site + "/", "官网"),
-                                 anchor(site.isEmpty() ? QString() : site + "/agree.html", "许可协议"),
-                                 anchor(site.isEmpty() ? QString() : site + "/privacy.html", "隐私政策"),
+    auto page = [&site](const QString &path) { return site.isEmpty() ? QString(kSiteUnsetTarget) : site + path; };
+    const QStringList anchors = {anchor(page("/"), "官网"), anchor(page("/agree.html"), "许可协议"),
+                                 anchor(page("/privacy.html"), "隐私政策"),
                                  anchor(kLicensesTarget, "第三方模块版权信息")};
     linkRow_ = new QLabel("更多详细信息请访问 : " + anchors.join("  |  "), m_clientWidget);
     linkRow_->setObjectName("linkRow");
@@ -143,7 +145,11 @@ void AboutDlg::handleLinkActivated(const QString &link)
         openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/third_party_licenses.txt"));
         return;
     }
-    // Only the site's https pages are offered; an unset site leaves empty targets, which open nothing.
+    if (link == kSiteUnsetTarget) {
+        showSiteNotConfigured(this, QStringLiteral("产品网站"), kProductSiteKey);
+        return;
+    }
+    // Only the site's https pages are offered.
     const QUrl url(link, QUrl::TolerantMode);
     if (url.scheme() == "https" && !url.host().isEmpty())
         openUrl(url);

@@ -16,7 +16,7 @@ class AboutDlg : public UiCtrl::DraggableWindow<QDialog> {
     Q_OBJECT
 public:
     // The setting (group "AppParam") that holds the product site's address, such as "https://example.org".
-    // It has no built-in host: while it is empty or not an https address the site links lead nowhere.
+    // It has no built-in host: while it is empty or not an https address the site links say so when clicked.
     static const char *const kProductSiteKey;
     static void registerSettings();
 

@@ -104,6 +104,7 @@ void ProtectToolCont::onBtnDataRecory()
     const QString site = httpsSiteSetting(kDataRecoverySiteKey);
     if (site.isEmpty()) {
         qWarning("No data-recovery site is set (%s)", kDataRecoverySiteKey);
+        showSiteNotConfigured(this, QStringLiteral("数据恢复网站"), kDataRecoverySiteKey);
         return;
     }
     Comm::openBrowserURL(site + QLatin1Char('/'));

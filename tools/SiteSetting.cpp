@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "MsgBox.h"
 #include "ProfileService.h"
 
 QString httpsSiteSetting(const char *key)
@@ -15,4 +16,11 @@ QString httpsSiteSetting(const char *key)
     while (text.endsWith(QLatin1Char('/')))
         text.chop(1);
     return text;
+}
+
+void showSiteNotConfigured(QWidget *parent, const QString &what, const char *key)
+{
+    MsgBox::showWarning(parent, QStringLiteral("提示"),
+                        QStringLiteral("%1的地址没有设置或不是 https 地址，无法打开。请在设置项 %2 中填写。")
+                            .arg(what, QLatin1String(key)));
 }

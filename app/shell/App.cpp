@@ -20,6 +20,7 @@
 #include "DialogInstaller.h"
 #include "Engine/EngineStart.h"
 #include "FileCollection.h"
+#include "FunctionExecutor.h"
 #include "FramelessMainWindow.h"
 #include "HistoryDB.h"
 #include "KitFonts.h"
@@ -32,6 +33,7 @@
 #include "ProtectToolCont.h"
 #include "SealVerificationUi.h"
 #include "SingleInstanceApp.h"
+#include "StartupContent.h"
 #include "StartupTrace.h"
 #include "ThemesStyle.h"
 #include "UserCenterDlg.h"
@@ -150,6 +152,10 @@ void App::installDocumentHooks()
     // Document holders get their seal status bar from the tools area, toolbars their protection row.
     installSealVerificationUi();
     installProtectRow();
+    // The start page's tool tiles hand their conversion to the workspace's launcher.
+    StartupContent::setConversionLauncher([](int id, const QString &input, const QString &output) {
+        FunctionExecutor::getInstance()->executeFunction(static_cast<ConversionFunction>(id), input, output);
+    });
 }
 
 void App::initialize()

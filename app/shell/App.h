@@ -49,7 +49,8 @@ public:
     static bool initUserCentre();
 
     // What the document facade calls up to: the password prompt over the main window, and the start page's
-    // history, which records every opened file. Part of the start-up.
+    // history, which records every opened file; and the start page's tool tiles, which reach the conversion
+    // launcher. Part of the start-up.
     static void installDocumentHooks();
 
     // The settings and logs folder; the application folder unless a test chose another.

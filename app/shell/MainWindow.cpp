@@ -278,6 +278,18 @@ void MainWindow::onCheckResponse(Response rp)
     if (!m_manualUpdateCheck)
         return;
     m_manualUpdateCheck = false;
+    // A check that could not be made is no answer that the program is up to date.
+    switch (rp.failure) {
+    case CheckFailure::NoServerConfigured:
+        MsgBox::showWarning(this, QStringLiteral("提示"),
+                            QStringLiteral("无法检查更新：没有设置更新服务器的地址（设置项 UpdateServerUrl）。"));
+        return;
+    case CheckFailure::NoAnswer:
+        MsgBox::showWarning(this, QStringLiteral("提示"), QStringLiteral("无法检查更新：更新服务器没有应答，请稍后重试。"));
+        return;
+    case CheckFailure::None:
+        break;
+    }
     MsgBox::showInformation(this, QStringLiteral("提示"), QStringLiteral("已经是最新版本,无需更新"), QMessageBox::Ok);
 }
 

@@ -1,10 +1,5 @@
 #include "HttpClient.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -91,19 +86,6 @@ ServerReply route(const ServerRequest &request)
     return reply;
 }
 
-int deadPort()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(fd);  // nothing listens there any more
-    return ntohs(address.sin_port);
-}
-
 TEST(HttpClient, GetFollowsRedirectsAndPostDoesNot)
 {
     TestHttpServer server(route);
@@ -182,7 +164,7 @@ TEST(HttpClient, ErrorStatusStillSucceedsWithItsCodeAndBody)
 TEST(HttpClient, DeadPortFailsQuietlyWithTheErrorText)
 {
     testing::internal::CaptureStderr();
-    Result result = sendNow(HttpRequest::GET, "http://127.0.0.1:" + std::to_string(deadPort()) + "/");
+    Result result = sendNow(HttpRequest::GET, TestHttpServer::deadAddress() + "/");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(result.response) << "the callback runs for a failed transfer too";
     EXPECT_FALSE(result.response->succeed);

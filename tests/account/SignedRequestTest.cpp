@@ -7,6 +7,7 @@
 #include "AccountSettings.h"
 #include "AccountTestEnv.h"
 #include "BusinessParam.h"
+#include "MessageCipherSettings.h"
 #include "WebServiceStandIn.h"
 
 using business_v2::BusinessParam;
@@ -47,6 +48,34 @@ TEST_F(SignedRequestTest, CustomerPageParametersInKeyOrder)
     EXPECT_EQ(served(url.substr(url.find('?') + 1)),
               R"({"exe":"account_requests_test","platform":"mac","qid":"gf","qt":"1","softid":"QAVRN",)"
               R"("softver":"1.1.7.1952","systemver":"Apple mac","timestamp":"1700000000123"})");
+}
+
+// Fixed parameters, cipher key and time give a fixed envelope, so a change to the serialisation, the cipher,
+// the digest or the signature's key fails here. The expected values were computed apart from the program with
+// the OpenSSL and base64 command-line tools:
+//   JSON='{"exe":"","online":"1","platform":"pc","qid":"gf","softid":"","softver":"","systemver":"","timestamp":"1700000000123"}'
+//   DATA=$(printf %s "$JSON" | openssl base64 -A | openssl enc -aes-256-cbc \
+//          -K $(printf %s 0123456789ABCDEF0123456789ABCDEF | xxd -p -c 64) \
+//          -iv $(printf %s FEDCBA9876543210 | xxd -p) | openssl base64 -A)
+//   DIGEST=$(printf %s "$DATA" | openssl dgst -md5 -r | cut -d' ' -f1)
+//   SIGN=$(printf %s "$DATA" | openssl dgst -sha256 -hmac "$DIGEST" -binary | openssl base64 -A)
+// and the query's percent-encoding with Python's urllib.parse.quote(text, safe="-._~"), hex in lower case.
+TEST_F(SignedRequestTest, KnownParametersKeyAndTimeGiveAKnownSignature)
+{
+    ASSERT_TRUE(business::MessageCipherSettings::set({"0123456789ABCDEF0123456789ABCDEF", "FEDCBA9876543210"}));
+    BusinessParam param;
+    param.AddParam("online", "1");
+    param.GenerateSignedParams();
+    business::MessageCipherSettings::reset();
+
+    const std::string data =
+        "ZcxoYGBpOPPP2XDAtgAnmxuFT9jHKW0GCnXI+0wF6kJOgS1pDyekf2Fvz3kuE0S+eVpu76itZhubzXRZB2QpIipxGsTxZeKkB6Qr1mjC"
+        "ELVAy/fUITIwQDqECq1phQL2p2lXkdSMO5uFH5+hWInR1R6ZQB/o2TAsbAR7zbIG04h3edlTsXgRj3QdqlzByYKMG4F8OLcxEZBAEbTQ"
+        "guhC9yeDBg45aSzIB/jULbqHMRE=";
+    EXPECT_EQ(param.signedParams().at("data"), data);
+    EXPECT_EQ(param.signedParams().at("sign"), "Go0o3gbNKviF5JFq3MHz/PmVkWVL6Ifo3ZIz2mRYQ8o=");
+    const std::string query = param.BuildUrlParams();
+    EXPECT_EQ(query.substr(query.find("&sign=")), "&sign=Go0o3gbNKviF5JFq3MHz%2fPmVkWVL6Ifo3ZIz2mRYQ8o%3d");
 }
 
 TEST_F(SignedRequestTest, CallersAddAndOverrideButNeverChooseTheTime)

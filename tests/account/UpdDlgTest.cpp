@@ -97,10 +97,18 @@ TEST(UpdDlg, AnUpdateWithoutAnySignGivesUp)
     UpdDlg dialog(offered());
     dialog.setStallTimeoutForTesting(200);
     dialog.onUpdateButtonClicked();
+    dialog.onUpdateProgress(40);  // then nothing more
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.statusText() == QString("更新未完成，请稍后重试"); }, 5000));
     EXPECT_TRUE(dialog.buttonVisible());
     EXPECT_TRUE(dialog.buttonEnabled());
     EXPECT_EQ(dialog.buttonText(), "立即更新");
+
+    // The second try shows a fresh start: the status line and the bar are reset, the button hides again.
+    dialog.onUpdateButtonClicked();
+    EXPECT_EQ(dialog.statusText(), "正在检查更新....");
+    EXPECT_EQ(dialog.progressValue(), 0);
+    EXPECT_FALSE(dialog.buttonVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.statusText() == QString("更新未完成，请稍后重试"); }, 5000));
 }
 
 TEST(UpdDlg, AVersionThatLooksLikeMarkupIsShownAsText)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMutex>
+#include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -113,6 +114,8 @@ TEST_F(WebLoginTest, BridgeEmitsOncePerCallAndConnectsOnce)
 {
     const std::unique_ptr<WebPageView> view = WebPageView::create(nullptr);
     ASSERT_NE(view, nullptr) << "the web engine module loads";
+    // The web engine needs the application's shared OpenGL context, made when the module loaded.
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
     WebInteractionHandler handler(view.get());
     handler.setTrustedOrigin(QUrl(QString::fromStdString(service_.baseUrl())));
     QSignalSpy called(&handler, &WebInteractionHandler::jsQQLoginCalled);
@@ -124,6 +127,8 @@ TEST_F(WebLoginTest, BridgeEmitsOncePerCallAndConnectsOnce)
     ASSERT_TRUE(bridgeReady(view.get()));
     evaluate(view.get(), "window.external.JsQQLogin(); JsQQLogin(); true");
     ASSERT_TRUE(QTest::qWaitFor([&] { return called.size() == 2; }, 10000));
+    QTest::qWait(300);
+    EXPECT_EQ(called.size(), 2) << "each call reaches the handler once";
 
     WebInteractionHandler noView(nullptr);
     messages.clear();

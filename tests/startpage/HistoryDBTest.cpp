@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -89,6 +90,19 @@ TEST_F(HistoryDBTest, SizesOfTwoGibibytesAndMoreSurvive)
     const qint64 big = 5LL * 1024 * 1024 * 1024;
     ASSERT_TRUE(db->insert(QStringLiteral("/big.pdf"), big, QStringLiteral("pdf"), 1, QString(), false));
     EXPECT_EQ(HistoryInfo::fromRow(db->fetchAll().value(0)).fileSize, big);
+}
+
+// A size stored with a fraction (written by another program, or by hand) is read as its whole bytes.
+TEST_F(HistoryDBTest, FractionalStoredSizesAreTruncated)
+{
+    ASSERT_TRUE(db->insert(QStringLiteral("/sized.pdf"), 1, QStringLiteral("pdf"), 1, QString(), false));
+    const std::pair<const char *, qint64> cases[] = {{"2.7", 2}, {"2.2", 2}, {"-0.5", 0}, {"1000.0", 1000}, {"7", 7}};
+    for (const auto &[stored, read] : cases) {
+        SCOPED_TRACE(stored);
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("history_test")));
+        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE history SET fileSize = %1").arg(QLatin1String(stored))));
+        EXPECT_EQ(HistoryInfo::fromRow(db->fetchAll().value(0)).fileSize, read);
+    }
 }
 
 TEST_F(HistoryDBTest, NormalisesPathsAndKeepsLetterCase)

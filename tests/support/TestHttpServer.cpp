@@ -175,6 +175,19 @@ std::string TestHttpServer::url(const std::string &path) const
     return std::string(tls_ != nullptr ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+std::string TestHttpServer::deadAddress()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    ::close(fd);  // nothing listens there any more
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
 std::vector<ServerRequest> TestHttpServer::requests() const
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -53,6 +53,10 @@ public:
     // The most requests that were being answered at one moment (from arrival to the start of the answer).
     int peakConnections() const { return peak_; }
 
+    // "http://127.0.0.1:<port>" of a port nothing listens on (taken from the system and given back at once):
+    // an address that never answers, refused at once.
+    static std::string deadAddress();
+
     // An answer for a static resource: HEAD gets the headers only, "Range: bytes=N-" (or N-M) gets 206 with
     // Content-Range, or 416 when N lies at or past the end; ranges false ignores Range and answers 200.
     static ServerReply serveContent(const ServerRequest &request, const std::string &content, bool ranges = true);

@@ -1,5 +1,6 @@
 #include "AboutDlg.h"
 
+#include "BoxAnswerer.h"
 #include "GuiTestSupport.h"
 #include "ProfileService.h"
 
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace {
 
@@ -83,6 +85,26 @@ TEST_F(AboutDlgTest, AnUnsetOrPlainHttpSiteOffersNoWebLinks)
         emit dlg.findChild<QLabel *>("linkRow")->linkActivated("");
         EXPECT_TRUE(opened.isEmpty());
     }
+}
+
+// Without a site each of its links says which setting holds the address, instead of doing nothing.
+TEST_F(AboutDlgTest, SiteLinksWithoutASiteNameTheMissingSetting)
+{
+    ProfileService::getInstance()->setValue(profiles::kGroupAppParam, AboutDlg::kProductSiteKey, QString());
+    AboutDlg dlg;
+    auto *linkRow = dlg.findChild<QLabel *>("linkRow");
+    for (const char *caption : {"官网", "许可协议", "隐私政策"}) {
+        SCOPED_TRACE(caption);
+        const QRegularExpressionMatch anchor =
+            QRegularExpression(QString("<a href='([^']*)'>%1</a>").arg(caption)).match(linkRow->text());
+        ASSERT_TRUE(anchor.hasMatch()) << linkRow->text().toStdString();
+        marvane::test::BoxAnswerer answerer;
+        emit linkRow->linkActivated(anchor.captured(1));
+        ASSERT_EQ(answerer.boxes.size(), 1);
+        EXPECT_TRUE(answerer.boxes[0].text.contains(AboutDlg::kProductSiteKey))
+            << answerer.boxes[0].text.toStdString();
+    }
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(AboutDlgTest, WindowShowsItsBackgroundAndTexts)

@@ -170,14 +170,20 @@ TEST(ProtectRowTest, EncryptionShowsTheNoticeAndDataRecoveryOpensTheConfiguredSi
     for (const Case &c : cases) {
         SCOPED_TRACE(c.setting);
         LinkRecorder links;
+        BoxAnswerer answerer;
         settings->setValue(profiles::kGroupAppParam, ProtectToolCont::kDataRecoverySiteKey, QString::fromUtf8(c.setting));
         QTest::mouseClick(tab.button("数据恢复"), Qt::LeftButton);
         if (*c.opened) {
             ASSERT_EQ(links.opened.size(), 1);
             EXPECT_EQ(links.opened[0], QUrl(QString::fromUtf8(c.opened)));
             EXPECT_EQ(links.opened[0].path(), "/");
+            EXPECT_TRUE(answerer.boxes.isEmpty());
         } else {
+            // Nothing opens, and a box names the setting that holds the address.
             EXPECT_TRUE(links.opened.isEmpty());
+            ASSERT_EQ(answerer.boxes.size(), 1);
+            EXPECT_TRUE(answerer.boxes[0].text.contains(ProtectToolCont::kDataRecoverySiteKey))
+                << answerer.boxes[0].text.toStdString();
         }
     }
     settings->setValue(profiles::kGroupAppParam, ProtectToolCont::kDataRecoverySiteKey, QString());

@@ -17,6 +17,7 @@
 #include "SvgRadioBox.h"
 #include "TestSupport.h"
 #include "TextSelectionContextTools.h"
+#include "WaitFor.h"
 
 using namespace marvane::test;
 
@@ -322,8 +323,8 @@ TEST(CanvasSelectionTest, PointerMovesAndPaintingDoNotWaitForARender)
     EXPECT_EQ(f.pixel({425, 22}), page);
 
     f.engine->releaseRenders();
-    QTRY_COMPARE(f.canvas.evaluateSelCharIndexByPoint(documentPoint), 3);
-    QTRY_VERIFY(near(f.pixel({425, 22}), highlighted(page)));
+    ASSERT_EQ_WITHIN(f.canvas.evaluateSelCharIndexByPoint(documentPoint), 3, 5000);
+    ASSERT_TRUE_WITHIN(near(f.pixel({425, 22}), highlighted(page)), 5000);
     QTest::mouseMove(f.canvas.viewport(), f.at(0, 4));
     EXPECT_EQ(f.canvas.viewport()->cursor().shape(), Qt::IBeamCursor);
 }

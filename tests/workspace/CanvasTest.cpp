@@ -13,6 +13,7 @@
 #include "GuiTestSupport.h"
 #include "PageNavigation.h"
 #include "Renderer.h"
+#include "WaitFor.h"
 
 using namespace marvane::test;
 
@@ -144,7 +145,7 @@ TEST(CanvasTest, PaintsBackgroundWhitePageThenImage)
     EXPECT_TRUE(f.engine->waitForRenderStarted());
 
     f.engine->releaseRenders();
-    QTRY_VERIFY(f.canvas.hasCachedImage(0));
+    ASSERT_TRUE_WITHIN(f.canvas.hasCachedImage(0), 5000);
     RenderOptions options;
     options.renderFlags = RenderOptions::DrawAnnotations;
     const QColor ink = f.document->render(0, page.size(), options).pixelColor(5, 5);
@@ -208,7 +209,7 @@ TEST(CanvasTest, StaleOrFailedImagesAreNotCached)
     failing.canvas.setZoomFactor(1.5);
     QSignalSpy rendered(failing.canvas.renderer(), &Renderer::pageRendered);
     grabImage(failing.canvas);
-    QTRY_COMPARE(rendered.count(), 1);
+    ASSERT_EQ_WITHIN(rendered.count(), 1, 5000);
     const int renders = failing.engine->renders;
     grabImage(failing.canvas);
     grabImage(failing.canvas);
@@ -230,7 +231,7 @@ TEST(CanvasTest, OnlyPagesShownAreRendered)
     auto waitShown = [&](const QList<int> &pages) {
         grabImage(f.canvas);
         for (int page : pages)
-            QTRY_VERIFY(f.canvas.hasCachedImage(page));
+            ASSERT_TRUE_WITHIN(f.canvas.hasCachedImage(page), 5000);
     };
     const QList<int> first = visiblePages();
     waitShown(first);
@@ -317,11 +318,11 @@ TEST(CanvasTest, ImagesAreRequestedAtThePixelRatio)
     CanvasFixture f(1, {100, 100}, "pdf", {400, 300});
     QSignalSpy rendered(f.canvas.renderer(), &Renderer::pageRendered);
     grabImage(f.canvas);
-    QTRY_COMPARE(rendered.count(), 1);
+    ASSERT_EQ_WITHIN(rendered.count(), 1, 5000);
     const double ratio = f.canvas.devicePixelRatioF();
     const QSize page = f.canvas.getPageGeometries(0).size();
     EXPECT_EQ(rendered.at(0).at(1).toSize(), QSize(qRound(page.width() * ratio), qRound(page.height() * ratio)));
-    QTRY_VERIFY(f.canvas.hasCachedImage(0));
+    ASSERT_TRUE_WITHIN(f.canvas.hasCachedImage(0), 5000);
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         EXPECT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
 }

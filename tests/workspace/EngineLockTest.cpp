@@ -12,6 +12,7 @@
 #include "IPage.h"
 #include "ITextContainer.h"
 #include "TestSupport.h"
+#include "WaitFor.h"
 #include "WorkspaceFixtures.h"
 
 using marvane::test::FakeEngine;
@@ -103,7 +104,7 @@ TEST(EngineLockTest, CloseWaitsForASlowRender)
 
     // The request in progress is answered with its image; one made after the close with none.
     ASSERT_EQ(renderer.requestPage(1, QSize(64, 64), RenderOptions()), 2u);
-    QTRY_COMPARE(rendered.count(), 2);
+    ASSERT_EQ_WITHIN(rendered.count(), 2, 5000);
     EXPECT_FALSE(rendered.at(0).at(2).value<QImage>().isNull());
     EXPECT_TRUE(rendered.at(1).at(2).value<QImage>().isNull());
     EXPECT_EQ(engine->renders, 1);
@@ -127,11 +128,11 @@ TEST(EngineLockTest, DroppedDocumentOutlivesTheRenderInProgress)
     // The owner lets go while the render thread still renders: the render thread's share keeps the
     // document until the render ends, and the GUI thread deletes it afterwards.
     document.reset();
-    QTRY_VERIFY(watched.isNull());
+    ASSERT_TRUE_WITHIN(watched.isNull(), 5000);
     EXPECT_EQ(engine->handlersDeleted, 1);
     EXPECT_EQ(engine->overlaps, 0);
     EXPECT_EQ(renderer.document(), nullptr);
-    QTRY_COMPARE(rendered.count(), 2);
+    ASSERT_EQ_WITHIN(rendered.count(), 2, 5000);
     EXPECT_TRUE(rendered.at(1).at(2).value<QImage>().isNull());
 }
 

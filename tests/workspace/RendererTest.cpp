@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "WaitFor.h"
 #include "WorkspaceFixtures.h"
 
 using marvane::test::FakeEngine;
@@ -50,7 +51,7 @@ TEST_F(RendererTest, IdsStartAtOneAndEqualRequestsInFlightShareOneRender)
     EXPECT_EQ(renderer.requestPage(0, QSize(100, 140), thumbnail()), 5u);
     engine->releaseRenders();
 
-    QTRY_COMPARE(rendered.count(), 5);
+    ASSERT_EQ_WITHIN(rendered.count(), 5, 5000);
     EXPECT_EQ(engine->renders, 5);
     std::set<quint64> ids;
     for (int i = 0; i < rendered.count(); ++i) {
@@ -62,7 +63,7 @@ TEST_F(RendererTest, IdsStartAtOneAndEqualRequestsInFlightShareOneRender)
     EXPECT_EQ(ids, (std::set<quint64>{1, 2, 3, 4, 5}));
     // Answered requests are no longer in flight: the same request renders again with a new id.
     EXPECT_EQ(renderer.requestPage(0, QSize(100, 140), RenderOptions()), 6u);
-    QTRY_COMPARE(rendered.count(), 6);
+    ASSERT_EQ_WITHIN(rendered.count(), 6, 5000);
 }
 
 TEST_F(RendererTest, NothingIsAcceptedWithoutAReadyDocument)
@@ -104,7 +105,7 @@ TEST_F(RendererTest, RendersRunOnTheRenderThreadAndOnlyForRequests)
     QSignalSpy rendered(&renderer, &Renderer::pageRendered);
     for (int page = 0; page < 5; ++page)
         renderer.requestPage(page, QSize(50, 70), RenderOptions());
-    QTRY_COMPARE(rendered.count(), 5);
+    ASSERT_EQ_WITHIN(rendered.count(), 5, 5000);
     EXPECT_EQ(engine->renders, 5);
     const std::set<std::thread::id> threads = engine->renderThreads();
     ASSERT_EQ(threads.size(), 1u);
@@ -115,7 +116,7 @@ TEST_F(RendererTest, RendersRunOnTheRenderThreadAndOnlyForRequests)
     // Back to the renderer's own thread.
     renderer.setRenderMode(Renderer::SingleThreaded);
     renderer.requestPage(0, QSize(50, 70), RenderOptions());
-    QTRY_COMPARE(rendered.count(), 6);
+    ASSERT_EQ_WITHIN(rendered.count(), 6, 5000);
     EXPECT_EQ(engine->renderThreads().count(std::this_thread::get_id()), 1u);
 }
 
@@ -129,7 +130,7 @@ TEST_F(RendererTest, RequestTheWorkerCannotServeIsAnsweredWithANullImage)
     ASSERT_EQ(first, 1u);
     // The document leaves the ready state before the worker gets to the request.
     ASSERT_EQ(document->load(QStringLiteral("/no/such/file.pdf")), ErrorHandler::FileNotFound);
-    QTRY_COMPARE(rendered.count(), 1);
+    ASSERT_EQ_WITHIN(rendered.count(), 1, 5000);
     EXPECT_EQ(answerAt(rendered, 0).id, first);
     EXPECT_TRUE(answerAt(rendered, 0).image.isNull());
     EXPECT_EQ(engine->renders, 0);
@@ -138,14 +139,14 @@ TEST_F(RendererTest, RequestTheWorkerCannotServeIsAnsweredWithANullImage)
     ASSERT_EQ(document->load(engine->documentPath()), ErrorHandler::NoError);
     const quint64 again = renderer.requestPage(2, QSize(40, 40), RenderOptions());
     EXPECT_EQ(again, 2u);
-    QTRY_COMPARE(rendered.count(), 2);
+    ASSERT_EQ_WITHIN(rendered.count(), 2, 5000);
     EXPECT_FALSE(answerAt(rendered, 1).image.isNull());
 
     // A page the document lacks and a failing render are answered with a null image too.
     EXPECT_EQ(renderer.requestPage(9, QSize(40, 40), RenderOptions()), 3u);
     engine->config.renderFails = true;
     EXPECT_EQ(renderer.requestPage(1, QSize(40, 40), RenderOptions()), 4u);
-    QTRY_COMPARE(rendered.count(), 4);
+    ASSERT_EQ_WITHIN(rendered.count(), 4, 5000);
     EXPECT_TRUE(answerAt(rendered, 2).image.isNull());
     EXPECT_TRUE(answerAt(rendered, 3).image.isNull());
 }
@@ -168,7 +169,7 @@ TEST_F(RendererTest, AnswersForAnEarlierDocumentAreDropped)
     EXPECT_NE(late, early);  // not merged with the earlier document's request
     engine->releaseRenders();
 
-    QTRY_COMPARE(rendered.count(), 1);
+    ASSERT_EQ_WITHIN(rendered.count(), 1, 5000);
     EXPECT_EQ(answerAt(rendered, 0).id, late);
     EXPECT_EQ(otherEngine->renders, 1);
     // The earlier render ran to its end; its answer was dropped.

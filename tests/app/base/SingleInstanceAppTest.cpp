@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnv.h"
+#include "WaitFor.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(SingleInstanceTest, APathWrittenInPiecesArrivesWhole)
     QSignalSpy opened(&guard, &SingleInstanceApp::fileOpenRequested);
 
     EXPECT_EQ(run({"pieces", kName, QStringLiteral("/home/用户/前半"), QStringLiteral("/后半.ofd"), "400"}), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
+    ASSERT_EQ_WITHIN(opened.size(), 1, 30000);
     EXPECT_EQ(opened.at(0).at(0).toString(), QStringLiteral("/home/用户/前半/后半.ofd"));
 }
 
@@ -159,7 +160,7 @@ TEST_F(SingleInstanceTest, ASecondServerNeverTakesALiveName)
     EXPECT_FALSE(second.createSingleInstance());
     QSignalSpy opened(&first, &SingleInstanceApp::fileOpenRequested);
     EXPECT_EQ(run({"client", kName, "/tmp/still-first.ofd"}), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
+    ASSERT_EQ_WITHIN(opened.size(), 1, 30000);
 }
 
 // A runtime folder open to others or owned by another user never receives the socket.

@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include "Engineer.h"
 #include "PageShot.h"
@@ -18,25 +15,6 @@
 #include "TestSupport.h"
 
 namespace {
-
-QStringList historyPaths(const QString &home)
-{
-    QDirIterator found(home, {"history_77D46F2E.db"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    if (!found.hasNext())
-        return {};
-    QStringList paths;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "program-history");
-        db.setDatabaseName(found.next());
-        if (db.open()) {
-            QSqlQuery query("SELECT filePath FROM history", db);
-            while (query.next())
-                paths << query.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase("program-history");
-    return paths;
-}
 
 TEST(Program, ShowsTheFirstPageOfAnOfdAndOfAHandedOverPdf)
 {
@@ -83,7 +61,7 @@ TEST(Program, ShowsTheFirstPageOfAnOfdAndOfAHandedOverPdf)
     EXPECT_LT(best, 0.01) << "share of pixels that differ from the engine's render";
 
     // The program's start-up made the facade record opened files in the start page's history.
-    const QStringList history = historyPaths(sandbox.path("home"));
+    const QStringList history = sandbox.historyPaths();
     for (const QString &file : {ofd, pdf})
         EXPECT_TRUE(history.contains(QFileInfo(file).canonicalFilePath())) << history.join(", ").toStdString();
 }

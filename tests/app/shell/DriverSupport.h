@@ -9,10 +9,13 @@
 
 namespace marvane::test {
 
-// Runs the program to its end (at most 60 s): its exit code, -100 when it did not end, -200 when it crashed.
-inline int launchAndWait(const QString &program, const QStringList &arguments)
+// Runs the program to its end (at most 60 s), in the working folder when one is given: its exit code, -100
+// when it did not end, -200 when it crashed.
+inline int launchAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder = {})
 {
     QProcess launch;
+    if (!workingFolder.isEmpty())
+        launch.setWorkingDirectory(workingFolder);
     launch.start(program, arguments);
     if (!launch.waitForFinished(60000))
         return -100;

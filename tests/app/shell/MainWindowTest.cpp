@@ -22,6 +22,7 @@
 #include <QtTest/QTest>
 
 #include "AboutDlg.h"
+#include "AccountSettings.h"
 #include "App.h"
 #include "Canvas.h"
 #include "CustomTab.h"
@@ -30,6 +31,7 @@
 #include "DocStampTipsWidget.h"
 #include "EventClickLabel.h"
 #include "FullScreenWin.h"
+#include "FunctionExecutor.h"
 #include "GuiTestSupport.h"
 #include "HistoryDB.h"
 #include "MainWindow.h"
@@ -41,6 +43,7 @@
 #include "ProfileService.h"
 #include "ProtectToolCont.h"
 #include "Startup.h"
+#include "StartupContent.h"
 #include "StatusBar.h"
 #include "SvgButton.h"
 #include "TabBus.h"
@@ -52,6 +55,7 @@
 #include "UserCard.h"
 #include "UserFaceButton.h"
 #include "UserManager.h"
+#include "WebServiceStandIn.h"
 #include "Toolbar.h"
 #include "Workbench.h"
 
@@ -217,6 +221,25 @@ TEST_F(MainWindowTest, AnOpenedFileShowsItsPageAndEntersTheHistory)
     for (const HistoryDB::Row &row : HistoryDB::getInstance()->fetchAll())
         history << row.value("filePath").toString();
     EXPECT_TRUE(history.contains(HistoryDB::normalizeFilePath(path))) << history.join(", ").toStdString();
+}
+
+// A start page tool tile hands its conversion to the launcher the program installs, which says the function
+// is not supported here.
+TEST_F(MainWindowTest, StartPageToolTileReachesTheConversionLauncher)
+{
+    App::installDocumentHooks();
+    const QList<SVGToolbox *> tiles = window->startup()->findChildren<SVGToolbox *>();
+    ASSERT_EQ(tiles.size(), 8);
+    QList<int> requested;
+    QObject context;
+    QObject::connect(FunctionExecutor::getInstance(), &FunctionExecutor::functionRequested, &context,
+                     [&](ConversionFunction function) { requested << int(function); });
+    ModalWatcher box;
+    box.arm();
+    emit tiles[0]->clicked();  // "PDF拆分"
+    EXPECT_EQ(requested, QList<int>{14});
+    EXPECT_TRUE(box.text.contains("当前使用的功能，不支持该系统")) << box.text.toStdString();
+    StartupContent::setConversionLauncher({});
 }
 
 // The system's printers reduced to the PDF-file entry, so the test sees the same dialog on every machine.
@@ -485,16 +508,36 @@ TEST_F(MainWindowTest, UpdateAnswersShowOnlyWhatTheUserAskedFor)
     window->onCheckResponse(none);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    // A check the user asked for: the update manager's answer (no update here: no update service is set)
-    // comes back from its thread and says so.
-    ModalWatcher box;
-    box.arm();
-    window->executeUpdateChecked(true);
-    EXPECT_TRUE(window->manualUpdateCheck());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.className.isEmpty(); }, 10000));
-    EXPECT_EQ(box.className, "MsgBox");
-    EXPECT_TRUE(box.text.contains("已经是最新版本,无需更新")) << box.text.toStdString();
-    EXPECT_FALSE(window->manualUpdateCheck());
+    // A check the user asked for: the update manager's answer comes back from its thread. Only a server that
+    // answered without a newer version means "up to date"; a check that could not be made says why. (The
+    // answering server goes first: the update library keeps the last rule it read when a fetch fails.)
+    marvane::test::WebServiceStandIn service;
+    service.setRuleXml("<Rule><Version><MaxVer>1.1</MaxVer><MinVer>7.1952</MinVer></Version></Rule>");
+    struct Case {
+        const char *what;
+        std::string server;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a server that answers", service.baseUrl(), "已经是最新版本,无需更新"},
+        {"a server that does not answer", marvane::test::TestHttpServer::deadAddress(), "更新服务器没有应答"},
+        {"no server configured", "", "UpdateServerUrl"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        business::AccountSettings settings = business::AccountSettings::defaults();
+        settings.updateServerUrl = c.server;
+        business::AccountSettings::set(settings);
+        ModalWatcher box;
+        box.arm();
+        window->executeUpdateChecked(true);
+        EXPECT_TRUE(window->manualUpdateCheck());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box.className.isEmpty(); }, 20000));
+        EXPECT_EQ(box.className, "MsgBox");
+        EXPECT_TRUE(box.text.contains(QString::fromUtf8(c.message))) << box.text.toStdString();
+        EXPECT_FALSE(window->manualUpdateCheck());
+    }
+    business::AccountSettings::reset();
 
     // An update is always shown, and ends a manual check: its own answer then shows nothing more.
     ModalWatcher dialog;

@@ -3,9 +3,12 @@
 // launches once more without a file, then ends the first run with SIGTERM. Screenshots and a line of
 // results go to the output folder.
 //   shell_program_driver tabs|pages <program> <first file> <second file> <output folder>
+//                        [<third file, relative> <its working folder>]
 // "tabs" waits for the window's title bar with the home tab and one tab per file; "pages" also waits until
 // the file's first page shows on the canvas with ink on it and stays the same on two screenshots in a row
-// (its render has arrived).
+// (its render has arrived). With a third file, more launches follow the one without a file: the third file
+// given relative to another working folder (a new tab), "--OpenFile" with an empty value and "--RegFileAss"
+// (neither changes anything).
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
@@ -44,12 +47,22 @@ QImage waitForWindow(int tabs, Wait &wait, bool *shown)
     return marvane::test::pollScreen([&](const QImage &shot) { return wait.shows(shot, tabs); }, shown);
 }
 
+// Lets the running program react for a while.
+void settle(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 6)
+    if (argc != 6 && argc != 8)
         return 2;
     Wait wait;
     wait.pages = QString::fromLocal8Bit(argv[1]) == "pages";
@@ -81,12 +94,22 @@ int main(int argc, char *argv[])
 
     results << QString("third_exit=%1").arg(marvane::test::launchAndWait(program, {}));
     // Nothing is to happen: look again once the running program has had its chance to react.
-    QDeadlineTimer settle(1000);
-    while (!settle.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
+    settle(1000);
     grabScreen().save(out + "/third.png");
+
+    if (argc == 8) {
+        const QString relative = QString::fromLocal8Bit(argv[6]);
+        const QString folder = QString::fromLocal8Bit(argv[7]);
+        results << QString("relative_exit=%1").arg(marvane::test::launchAndWait(program, {"--OpenFile", relative}, folder));
+        waitForWindow(4, wait, &shown).save(out + "/relative.png");
+        results << QString("relative=%1").arg(shown);
+        results << QString("empty_exit=%1").arg(marvane::test::launchAndWait(program, {"--OpenFile", ""}));
+        results << QString("regfileass_exit=%1").arg(marvane::test::launchAndWait(program, {"--RegFileAss", "true"}));
+        settle(1000);
+        const QImage rows = grabScreen();
+        rows.save(out + "/rows.png");
+        results << QString("rows_tabs=%1").arg(marvane::test::countTabs(rows, windowOrigin()));
+    }
 
     results << QString("first_exit=%1").arg(marvane::test::terminateAndWait(first));
     marvane::test::writeResults(out, results);

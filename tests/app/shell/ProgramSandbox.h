@@ -1,13 +1,16 @@
 #pragma once
 // The program as it is shipped, in a temporary folder of its own: the program and its libraries side by side,
 // a home and a runtime folder, and a driver run on a fresh X server (xvfb-run) that writes its results as
-// "key=value" lines.
+// "key=value" lines; afterwards the history the program kept can be read.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace marvane::test {
@@ -74,6 +77,27 @@ public:
                 values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
         }
         return values;
+    }
+
+    // The paths in the program's history database (its start page's recent files), as stored.
+    QStringList historyPaths() const
+    {
+        QDirIterator found(path("home"), {"history_77D46F2E.db"}, QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        if (!found.hasNext())
+            return {};
+        QStringList paths;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "program-history");
+            db.setDatabaseName(found.next());
+            if (db.open()) {
+                QSqlQuery query("SELECT filePath FROM history", db);
+                while (query.next())
+                    paths << query.value(0).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase("program-history");
+        return paths;
     }
 
 private:

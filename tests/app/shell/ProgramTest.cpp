@@ -1,6 +1,7 @@
 // The real program on a real X server: a copy of the program and its libraries in a temporary folder, with
 // a home and runtime folder of its own, opens a corpus file, takes a second file over from a second launch,
-// ignores a launch without a file and shuts down in order on SIGTERM.
+// ignores a launch without a file, takes a path relative to another launch's working folder, ignores an
+// empty "--OpenFile" and "--RegFileAss", and shuts down in order on SIGTERM.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -23,8 +24,14 @@ TEST(Program, OpensFilesTakesHandOversAndShutsDownInOrder)
     ASSERT_TRUE(sandbox.prepare(QStringLiteral(MARVANE_BIN_DIR)));
     const QString first = marvane::test::corpusPath("ofd/helloworld.ofd");
     const QString second = marvane::test::corpusPath("pdf/four_pages.pdf");
+    // The third file is named relative to a working folder that is not the first instance's.
+    const QString third = marvane::test::corpusPath("ofd/multi_page.ofd");
+    const QString thirdFolder = QFileInfo(second).absolutePath();
+    const QString thirdRelative = QDir(thirdFolder).relativeFilePath(third);
+    ASSERT_TRUE(thirdRelative.startsWith("../")) << thirdRelative.toStdString();
+    ASSERT_NE(QDir::currentPath(), thirdFolder);
     ASSERT_EQ(sandbox.runDriver(QStringLiteral(MARVANE_DRIVER),
-                                {"tabs", sandbox.program(), first, second, sandbox.out()}),
+                                {"tabs", sandbox.program(), first, second, sandbox.out(), thirdRelative, thirdFolder}),
               0);
 
     const auto results = sandbox.results();
@@ -33,6 +40,28 @@ TEST(Program, OpensFilesTakesHandOversAndShutsDownInOrder)
     EXPECT_EQ(results.value("second"), "1") << "the handed-over file in a third tab";
     EXPECT_EQ(results.value("third_exit"), "0");
     EXPECT_EQ(results.value("first_exit"), "0");
+
+    // Launches after the first, as rows: the exit code and the tabs of the first window afterwards.
+    struct Row {
+        const char *launch;
+        const char *exitKey;
+        const char *shownKey;  // the result that tells the window showed what was waited for, or none
+    };
+    const Row rows[] = {
+        {"--OpenFile ../ofd/multi_page.ofd from the PDF folder", "relative_exit", "relative"},
+        {"--OpenFile with an empty value", "empty_exit", nullptr},
+        {"--RegFileAss true", "regfileass_exit", nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.launch);
+        EXPECT_EQ(results.value(row.exitKey), "0") << "handed over to the running instance";
+        if (row.shownKey)
+            EXPECT_EQ(results.value(row.shownKey), "1") << "a fourth tab";
+    }
+    EXPECT_EQ(results.value("rows_tabs"), "4") << "the empty path and the file association open nothing";
+    // The relative path was opened as the file it names from the launch's working folder.
+    const QStringList history = sandbox.historyPaths();
+    EXPECT_TRUE(history.contains(QFileInfo(third).canonicalFilePath().toLower())) << history.join(", ").toStdString();
 
     const QPoint origin = marvane::test::centredWindowOrigin(QSize(1600, 1000));
     const QImage shot(sandbox.path("out/first.png"));
