@@ -207,6 +207,23 @@ TEST_F(QPdfiumPageTest, PageTransformFlipsToTopDown)
     EXPECT_EQ(ctm.map(QPointF(612, 0)), QPointF(612, 792));
 }
 
+TEST(QPdfiumPageDamaged, PageWhoseInheritedEntriesRunInACircleHasNoSize)
+{
+    // The page is its own parent: its box cannot be inherited. The page wrapper is made without a size and
+    // gives back the reference it took on the page dictionary (a leak check of the run sees any that stays).
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cycle.pdf");
+    ASSERT_TRUE(writeBytes(path, buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                           "<< /Type /Page /Parent 3 0 R >>"})));
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
+    ASSERT_EQ(pdf.pageCount(), 1);
+    QPdfiumPage *page = pdf.page(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width(), -1);
+    EXPECT_EQ(page->height(), -1);
+}
+
 TEST(QPdfiumPageRotated, RotatedPagesReportTurnedSizes)
 {
     // The pages are turned by 90, 180, 270 and 360 degrees.
