@@ -20,8 +20,12 @@ QPdfiumPage::QPdfiumPage(fz_document *doc, int index, const QString &documentFol
         pageObject = keepPageObject(ctx, pdf, index);
         pdf_page_obj_transform(ctx, pageObject, &box, &ctm);
     });
-    if (!found || !pageObject)
+    if (!found || !pageObject) {
+        // The page dictionary was found but its box could not be read (its inherited entries run in a
+        // circle): the reference taken on it goes back.
+        muTry(ctx, [&] { pdf_drop_obj(ctx, pageObject); });
         return;
+    }
     m_pageObject = pageObject;
     m_muPdfFromUser = ctm;
     m_userFromMuPdf = fz_invert_matrix(ctm);

@@ -100,9 +100,12 @@ bool CUpdateRule::BuilderRule(RefBuffer *buffer)
 {
     if (buffer == nullptr || buffer->GetTotalBufferLen() <= 0)
         return false;
-    // The buffer holds no terminator: hand the parser a terminated copy.
-    const std::string text(reinterpret_cast<const char *>(buffer->GetDataBuffer()),
-                           static_cast<size_t>(buffer->GetTotalBufferLen()));
+    // The buffer holds no terminator: hand the parser a terminated copy. TinyXML steps over a UTF-8 sequence
+    // by the length its first byte announces, also where the text ends inside it; the terminators behind the
+    // text keep such a step inside the copy, on a terminator.
+    std::string text(reinterpret_cast<const char *>(buffer->GetDataBuffer()),
+                     static_cast<size_t>(buffer->GetTotalBufferLen()));
+    text.append(4, '\0');
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error())

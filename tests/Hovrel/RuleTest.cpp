@@ -153,6 +153,14 @@ TEST(UpdateRule, EdgesOfTheDocument)
         {"XML without a Rule keeps every default",
          "<Other><Version><MaxVer>9</MaxVer><MinVer>9</MinVer></Version></Other>",
          [](const CRuleBase &r) { EXPECT_EQ(r.GetNewVersion(), CVersion(0, 0, 0, 0)); }},
+        // The parser steps over a UTF-8 sequence by the length its first byte announces; here the text ends
+        // one byte into a three-byte sequence, and the step must not leave the text.
+        {"a text that ends inside a UTF-8 sequence keeps every default",
+         "<Rule><Version><MaxVer>1</MaxVer><MinVer>2</MinVer></Version><UpLogDiscript>\xe7\x01",
+         [](const CRuleBase &r) {
+             EXPECT_EQ(r.GetNewVersion(), CVersion(0, 0, 0, 0));
+             EXPECT_TRUE(r.GetUpLogDiscript().empty());
+         }},
         {"an empty text keeps every default", "",
          [](const CRuleBase &r) { EXPECT_EQ(r.GetNewVersion().StringValue(), L"0.0.0"); }},
     };

@@ -207,6 +207,47 @@ TEST_F(QPdfiumPageTest, PageTransformFlipsToTopDown)
     EXPECT_EQ(ctm.map(QPointF(612, 0)), QPointF(612, 792));
 }
 
+TEST(QPdfiumPageDamaged, PageWhoseInheritedEntriesRunInACircleHasNoSize)
+{
+    // The page is its own parent: its box cannot be inherited. The page wrapper is made without a size and
+    // gives back the reference it took on the page dictionary (a leak check of the run sees any that stays).
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cycle.pdf");
+    ASSERT_TRUE(writeBytes(path, buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                           "<< /Type /Page /Parent 3 0 R >>"})));
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
+    ASSERT_EQ(pdf.pageCount(), 1);
+    QPdfiumPage *page = pdf.page(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width(), -1);
+    EXPECT_EQ(page->height(), -1);
+}
+
+TEST(QPdfiumPageDamaged, PageRepairedWhileItLoadsRendersAndLetsGoOfItsDictionary)
+{
+    // The highlight has no appearance: loading the page makes one from the page's resources, whose object
+    // is damaged, so MuPDF repairs the file while the page loads. The page still renders, and the reference
+    // the page lookup leaves behind is released although the repair rebuilt the table that held the page
+    // (a leak check of the run sees any that stays).
+    std::string bytes = buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources 4 0 R /Annots [<< "
+                                  "/Type /Annot /Subtype /Highlight /Rect [10 10 50 50] /QuadPoints [10 50 50 50 10 10 "
+                                  "50 10] /C [1 1 0] >>] >>",
+                                  "<< /Font << >> >>"});
+    const size_t header = bytes.find("4 0 obj");
+    ASSERT_NE(header, std::string::npos);
+    bytes.replace(header, 7, "4 0 xbj");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("repaired.pdf");
+    ASSERT_TRUE(writeBytes(path, bytes));
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
+    QPdfiumPage *page = pdf.page(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->image(QSize(100, 100), options(RenderOptions::DrawAnnotations)).isNull());
+}
+
 TEST(QPdfiumPageRotated, RotatedPagesReportTurnedSizes)
 {
     // The pages are turned by 90, 180, 270 and 360 degrees.
