@@ -52,7 +52,7 @@ public:
     // history, which records every opened file. Part of the start-up.
     static void installDocumentHooks();
 
-    // The settings and logs folder; the application folder unless a test chose another.
+    // The settings folder a test chose in place of the user's own.
     void setAppFolder(const QString &folder) { m_appFolder = folder; }
 
 private:
