@@ -9,6 +9,7 @@
 #include "SvgLabel.h"
 #include "UserBodyParse.h"
 #include "UserManager.h"
+#include "WebEngineReadiness.h"
 #include "WebInteractionHandler.h"
 #include "WebPageView.h"
 
@@ -60,10 +61,23 @@ void WebLoginDlg::initTitleBar()
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+QString WebLoginDlg::unavailableReason()
+{
+    if (business::AccountSettings::current().webServiceUrl.empty())
+        return QStringLiteral("登录尚未配置：没有设置网络服务地址。");
+    return WebEngineReadiness::problem();
+}
+
 void WebLoginDlg::setupContent()
 {
     m_clientLayout->setContentsMargins(1, 1, 1, 1);
     m_clientLayout->setSpacing(0);
+    const QString reason = unavailableReason();
+    if (!reason.isEmpty()) {
+        qWarning().noquote() << "login:" << reason;
+        UserManager::GetInstance()->SetCurrentLogintType(3);
+        return;
+    }
     webView_ = WebPageView::create(this);
     if (!webView_) {
         UserManager::GetInstance()->SetCurrentLogintType(3);

@@ -23,7 +23,13 @@ public:
     explicit WebLoginDlg(QWidget *parent = nullptr, LoginObserver *observer = nullptr);
     ~WebLoginDlg() override;
 
-    // The page view; null when the web engine could not be loaded (the dialog then stays empty).
+    // Why no login page can be shown now, as a sentence for the user: no web service address is set, or
+    // the web engine cannot start in this process (it would end the program). Empty when login can go on.
+    // Ask before building the dialog: a dialog built anyway stays empty and never starts the engine.
+    static QString unavailableReason();
+
+    // The page view; null when the web engine was not started or could not be loaded (the dialog then stays
+    // empty).
     WebPageView *webView() const { return webView_.get(); }
 
 private slots:

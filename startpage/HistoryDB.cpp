@@ -198,6 +198,7 @@ bool HistoryDB::insert(const QString &filePath, qint64 size, const QString &form
         qDebug() << "Error: Failed to insert record" << query.lastError();
         return false;
     }
+    emit recordAdded(filePath);
     return true;
 }
 

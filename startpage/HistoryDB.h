@@ -58,6 +58,10 @@ public:
     // letter case kept (the file system is case-sensitive, a lower-cased path may name no file).
     static QString normalizeFilePath(const QString &filePath);
 
+signals:
+    // A record was added (a file opened for the first time): lists of the history are out of date.
+    void recordAdded(const QString &filePath);
+
 private:
     void open(const QString &connectionName);
     void createTable();

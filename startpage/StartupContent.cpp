@@ -50,6 +50,10 @@ StartupContent::StartupContent(const StartupNav *nav, QWidget *parent) : QFrame(
     m_pages[3] = initPage(m_lists[3], QStringLiteral("当前搜索没有文档"), QStringLiteral("QListWidget { border: none; }"));
 
     queryRecentHistory();
+    // A file opened during the run shows in the recent list at once, not only after a restart. Queued: the
+    // record is added while the document opens, and several opens in a row refill the list once each.
+    connect(HistoryDB::getInstance(), &HistoryDB::recordAdded, this, &StartupContent::queryRecentHistory,
+            Qt::QueuedConnection);
     queryDesktopFiles();
     switchContentByID(0);
     initListctrlContextMenu();

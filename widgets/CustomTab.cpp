@@ -26,18 +26,18 @@ const char *const kTabStyle =
     "QTabBar::tab:pressed { background: #FFFFFF; margin-right: 5px; font-family: 'Microsoft YaHei';"
     " font-size: 12px; color: #333333; }"
     "QTabBar::tab::icon { padding-left: 10px; }"
-    "QTabBar QToolButton::left-arrow { background: transparent; border: none; width: 12px; height: 28px;"
+    // The scroll buttons: white arrows on the title bar's blue (the arrows alone would sit on the style's grey
+    // button), 20 pixels wide each, lighter under the pointer; a disabled arrow is faint.
+    "QTabBar::scroller { width: 40px; }"
+    "QTabBar QToolButton { background: #2371F3; border: none; margin: 0px; padding: 0px; width: 20px; }"
+    "QTabBar QToolButton:hover { background: #4A8BF5; }"
+    "QTabBar QToolButton:pressed { background: #1A56C4; }"
+    "QTabBar QToolButton::left-arrow { width: 20px; height: 28px;"
     " image: url(:/Skin/themes/main/tab_btn_prev_normal.svg); }"
-    "QTabBar QToolButton::left-arrow:hover { background: transparent; border: none; width: 12px; height: 28px;"
-    " image: url(:/Skin/themes/main/tab_btn_prev_hover.svg); }"
-    "QTabBar QToolButton::left-arrow:pressed { background: transparent; border: none; width: 12px;"
-    " height: 28px; image: url(:/Skin/themes/main/tab_btn_prev_pressed.svg); }"
-    "QTabBar QToolButton::right-arrow { background: transparent; border: none; width: 12px; height: 28px;"
+    "QTabBar QToolButton::left-arrow:disabled { image: url(:/Skin/themes/main/tab_btn_prev_disabled.svg); }"
+    "QTabBar QToolButton::right-arrow { width: 20px; height: 28px;"
     " image: url(:/Skin/themes/main/tab_btn_next_normal.svg); }"
-    "QTabBar QToolButton::right-arrow:hover { background: transparent; border: none; width: 12px;"
-    " height: 28px; image: url(:/Skin/themes/main/tab_btn_next_hover.svg); }"
-    "QTabBar QToolButton::right-arrow:pressed { background: transparent; border: none; width: 12px;"
-    " height: 28px; image: url(:/Skin/themes/main/tab_btn_next_pressed.svg); }";
+    "QTabBar QToolButton::right-arrow:disabled { image: url(:/Skin/themes/main/tab_btn_next_disabled.svg); }";
 
 }  // namespace
 

@@ -4,23 +4,23 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QPushButton>
 
 ToolNavBar::ToolNavBar(QWidget *parent)
-    : QWidget(parent), m_positionAnimation(new QPropertyAnimation(this)),
-      m_lengthAnimation(new QPropertyAnimation(this)), m_layout(new QHBoxLayout(this))
+    : QWidget(parent), m_positionAnimation(new QVariantAnimation(this)),
+      m_lengthAnimation(new QVariantAnimation(this)), m_layout(new QHBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     setFixedHeight(30);
-    for (QPropertyAnimation *animation : {m_positionAnimation, m_lengthAnimation}) {
+    for (QVariantAnimation *animation : {m_positionAnimation, m_lengthAnimation}) {
         animation->setDuration(100);
         animation->setEasingCurve(QEasingCurve::InQuad);
     }
-    connect(m_positionAnimation, &QPropertyAnimation::valueChanged, this, &ToolNavBar::slotAnimationChanged);
-    connect(m_positionAnimation, &QPropertyAnimation::finished, this, &ToolNavBar::slotAnimationFinshed);
-    connect(m_lengthAnimation, &QPropertyAnimation::valueChanged, this, &ToolNavBar::slotLengthAnimation);
+    connect(m_positionAnimation, &QVariantAnimation::valueChanged, this, &ToolNavBar::slotAnimationChanged);
+    connect(m_positionAnimation, &QVariantAnimation::finished, this, &ToolNavBar::slotAnimationFinshed);
+    connect(m_lengthAnimation, &QVariantAnimation::valueChanged, this, &ToolNavBar::slotLengthAnimation);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::All, QPalette::Window, QColor(0xF4, 0xF6, 0xF7));

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
-class QPropertyAnimation;
+class QVariantAnimation;
 class QPushButton;
 
 // The row of tool-group buttons above the tool rows, with a coloured underline under the current button.
@@ -49,8 +49,8 @@ private:
     QPoint textWidthPoint() const;
     void runLengthAnimation(const QPoint &from, const QPoint &to);
 
-    QPropertyAnimation *m_positionAnimation;
-    QPropertyAnimation *m_lengthAnimation;
+    QVariantAnimation *m_positionAnimation;  // values only: the bar paints the line itself
+    QVariantAnimation *m_lengthAnimation;
     QPoint m_lastPos;
     int m_animatedX = 0;
     int m_lineLength = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +22,9 @@
 #include "TextSelectionContextTools.h"
 
 namespace {
+
+// Pixels between the two pages of a pair in two-column display.
+constexpr int kPairGap = 10;
 
 // Round half away from zero, kept inside the int range so huge pages cannot overflow the layout.
 int roundToInt(double value)
@@ -256,6 +261,15 @@ double Canvas::yPositionForPage(int page) const
 
 void Canvas::updateDocumentLayout()
 {
+    const double zoomBefore = _zoomFactor;
+    layOutPages();
+    // A fit mode works the zoom out anew at every layout: tell it like any other change of the zoom.
+    if (_zoomFactor != zoomBefore)
+        emit zoomFactorChanged(_zoomFactor);
+}
+
+void Canvas::layOutPages()
+{
     _pageGeometries.clear();
     _layoutOrder.clear();
     _documentSize = QSize(-1, -1);
@@ -306,7 +320,14 @@ void Canvas::updateDocumentLayout()
             size.transpose();
         _pageGeometries.insert(page, QRect(QPoint(0, 0), size));
         _layoutOrder.append(page);
-        widest = std::max(widest, size.width());
+    }
+    // The widest row: a pair of pages counts whole (both pages and the gap between them), so that a pair
+    // wider than the view can be scrolled to from edge to edge.
+    for (int i = 0; i < _layoutOrder.size(); i += twoColumns ? 2 : 1) {
+        int row = _pageGeometries.value(_layoutOrder.at(i)).width();
+        if (twoColumns && i + 1 < _layoutOrder.size())
+            row += kPairGap + _pageGeometries.value(_layoutOrder.at(i + 1)).width();
+        widest = std::max(widest, row);
     }
 
     const int documentWidth = m.left() + widest + m.right();
@@ -322,7 +343,7 @@ void Canvas::updateDocumentLayout()
             QRect &rectQ = _pageGeometries[_layoutOrder.at(i + 1)];
             const int middle = (spread - rectQ.width()) / 2;
             rectP.moveTo(middle - rectP.width() / 2, int(y));
-            rectQ.moveTo(middle + rectP.width() / 2 + 10, int(y));
+            rectQ.moveTo(middle + rectP.width() / 2 + kPairGap, int(y));
             rowHeight = std::max(rowHeight, rectQ.height());
         }
         y = std::min<qint64>(y + rowHeight + _pageSpacing, 1 << 30);
@@ -456,9 +477,13 @@ void Canvas::paintEvent(QPaintEvent *event)
         // The shadow lies under the page: images with a transparent ground (OFD pages) show white paper.
         if (cached != _pageCache.cend())
             paintShadow(painter, rect);
-        painter.fillRect(rect, Qt::white);
+        painter.fillRect(rect, _pageColor);
         if (cached != _pageCache.cend()) {
+            // Multiplied onto the paper: white takes the paper's colour, ink stays ink.
+            if (_pageColor != Qt::white)
+                painter.setCompositionMode(QPainter::CompositionMode_Multiply);
             painter.drawImage(rect, *cached, cached->rect());
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             paintSelectionText(painter, page, rect);
         } else if (!_failedPages.contains(page)) {
             RenderOptions options;
@@ -469,6 +494,15 @@ void Canvas::paintEvent(QPaintEvent *event)
     }
     if (_mouseShape == SelectTool)
         _resizableBox.paintEvent(painter);
+}
+
+void Canvas::setPageColor(const QColor &colour)
+{
+    const QColor paper = colour.isValid() ? colour.toRgb() : QColor(Qt::white);
+    if (paper == _pageColor)
+        return;
+    _pageColor = paper;
+    viewport()->update();
 }
 
 void Canvas::paintShadow(QPainter &painter, const QRect &pageRect)
@@ -540,8 +574,16 @@ void Canvas::mousePressEvent(QMouseEvent *event)
     hideContextTools();
     viewport()->update();  // the old highlight goes
     const QPoint point = documentPoint(event->position());
+    _pendingLink.reset();
     if (pointIntersectsLink(point, true) == 0)
         return;
+    if (_linkLookupSkipped) {
+        // A render holds the engine: whether a link is here is known only once it lets go (at the release).
+        _pendingLink = point;
+        _pendingLinkPress = event->position().toPoint();
+        _pendingLinkReleased = false;
+        _pendingLinkDeadline = QDateTime::currentMSecsSinceEpoch() + kPendingLinkMs;
+    }
     const int page = getPagesByPoint(point).page;
     if (page < 0)
         return;
@@ -558,6 +600,9 @@ void Canvas::mousePressEvent(QMouseEvent *event)
 void Canvas::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint point = documentPoint(event->position());
+    if (_pendingLink && !_pendingLinkReleased &&
+        (event->position().toPoint() - _pendingLinkPress).manhattanLength() >= QApplication::startDragDistance())
+        _pendingLink.reset();  // a drag, not a click
     if (!isPositionInPageGeometry(point)) {
         LinkTips::instance().showTip(point, this, std::nullopt);
         QAbstractScrollArea::mouseMoveEvent(event);
@@ -591,6 +636,10 @@ void Canvas::mouseReleaseEvent(QMouseEvent *event)
         updateMouseShape();
     } else if (_mouseShape == SelectTool) {
         selectRelease(event);
+    }
+    if (_pendingLink) {
+        _pendingLinkReleased = true;
+        resolvePendingLink();
     }
     viewport()->update();
 }

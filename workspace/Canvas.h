@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -95,6 +96,10 @@ public:
 
     // Background.
     void setBackgroundMode(BackgroundMode mode);
+    // The colour of the paper: the pages are drawn on it and its tone is laid over their white (an eye-care
+    // green, a parchment yellow); white (the start) leaves them as they are. An invalid colour means white.
+    void setPageColor(const QColor &colour);
+    QColor pageColor() const { return _pageColor; }
     void setBackground(const QColor &colour);
     QColor background() const { return _background; }
     static QMap<int, QColor> &backgroundColors();
@@ -137,8 +142,12 @@ public:
 
     // Links under the pointer (PDF pages only; OFD pages report none). 0 when a link is under the document
     // point (its tip is shown, and with click set its action runs), -1 otherwise, and -1 at once when a
-    // render holds the document's engine: the GUI thread never waits for a render on a pointer move.
+    // render holds the document's engine: the GUI thread never waits for a render on a pointer move. A click
+    // made while a render holds the engine is not lost: the canvas looks again once the render lets go (up to
+    // kPendingLinkMs), and runs the link's action then, unless the pointer went on to drag.
     int pointIntersectsLink(const QPoint &point, bool click);
+    static constexpr int kPendingLinkMs = 3000;
+    bool hasPendingLinkClick() const { return _pendingLink.has_value(); }
     // Link actions. Addresses open only for web and mail links and only after the user agreed; links never
     // start programs or open other files.
     void clickntersectsUrlAsLink(const QString &url);
@@ -186,6 +195,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The layout itself (updateDocumentLayout also tells a zoom a fit mode changed).
+    void layOutPages();
     void documentStatusChanged();
     void currentPageChanged(int page);
     QRect visibleRect() const;
@@ -200,6 +211,10 @@ private:
     bool selectMove(QMouseEvent *event, const QPoint &point);
     void selectRelease(QMouseEvent *event);
     void hideContextTools();
+    // The selection's highlight on the screen (global coordinates); null when it cannot be worked out now.
+    QRect selectionBounds();
+    // Looks again for the link of a click made while a render held the engine; retries until it can look.
+    void resolvePendingLink();
 
     QPointer<Engineer> _document;
     PageNavigation *_pageNavigation = nullptr;
@@ -224,6 +239,7 @@ private:
     PageOrientation _orientation = 0;
     PageDisplayMode _pageDisplayMode = OneColumn;
     QColor _background{0xF3, 0xF5, 0xF8};
+    QColor _pageColor{Qt::white};
     bool _handDragging = false;
     QPoint _dragPoint;
     QPoint _selectStartPoint;
@@ -238,4 +254,11 @@ private:
     std::unique_ptr<TextSelectionContextTools> _contextTools;
     // A highlight could not be built because a render held the engine: paint again shortly.
     bool _selectionRepaintQueued = false;
+    // The last link lookup was skipped because a render held the engine.
+    bool _linkLookupSkipped = false;
+    // A press whose link lookup was skipped: its document point, kept until the click is resolved.
+    std::optional<QPoint> _pendingLink;
+    QPoint _pendingLinkPress;     // where that press was on the viewport
+    bool _pendingLinkReleased = false;
+    qint64 _pendingLinkDeadline = 0;  // ms since the epoch
 };

@@ -1,6 +1,8 @@
 // The canvas's links: the hit test under the pointer, tips and what a click does.
 #include <mutex>
 
+#include <QDateTime>
+#include <QTimer>
 #include <QUrl>
 
 #include "Canvas.h"
@@ -49,6 +51,7 @@ void Canvas::setLinkDialogs(LinkQuestion question, LinkNotice notice)
 
 int Canvas::pointIntersectsLink(const QPoint &point, bool click)
 {
+    _linkLookupSkipped = false;
     if (!_document)
         return -1;
     const PageAtPoint hit = getPagesByPoint(point);
@@ -57,6 +60,7 @@ int Canvas::pointIntersectsLink(const QPoint &point, bool click)
     std::optional<ofd::ILinkContainer::LinkTarget_s> target;
     {
         std::unique_lock<QRecursiveMutex> lock(_document->engineLock(), std::try_to_lock);
+        _linkLookupSkipped = !lock.owns_lock();
         if (!lock.owns_lock())
             return -1;
         ofd::IPage *page = _document->getPageByNo(hit.page);
@@ -92,6 +96,19 @@ int Canvas::pointIntersectsLink(const QPoint &point, bool click)
         }
     }
     return 0;
+}
+
+void Canvas::resolvePendingLink()
+{
+    if (!_pendingLink || !_pendingLinkReleased)
+        return;
+    const QPoint point = *_pendingLink;
+    if (pointIntersectsLink(point, true) == 0 || !_linkLookupSkipped ||
+        QDateTime::currentMSecsSinceEpoch() > _pendingLinkDeadline) {
+        _pendingLink.reset();
+        return;
+    }
+    QTimer::singleShot(15, this, &Canvas::resolvePendingLink);
 }
 
 void Canvas::clickntersectsUrlAsLink(const QString &url)

@@ -127,8 +127,9 @@ void Canvas::selectRelease(QMouseEvent *event)
         _selectStartPoint = QPoint();
         _selecting = false;
         _selectPage = -1;
-        if (_charSelecting && _textRange.isCharSel())
-            _contextTools->showContextTools(event->globalPosition().toPoint());
+        // Only a selection that holds characters offers 复制: a plain click on text selects nothing.
+        if (_charSelecting && _textRange.hasSelectedChars())
+            _contextTools->showBesideSelection(selectionBounds(), event->globalPosition().toPoint());
         _charSelecting = false;
     }
     updateMouseShape();
@@ -161,4 +162,21 @@ void Canvas::paintSelectionText(QPainter &painter, int page, const QRect &pageRe
     for (const QRectF &rect : rects)
         painter.drawRect(rect.translated(pageRect.topLeft()));
     painter.restore();
+}
+
+QRect Canvas::selectionBounds()
+{
+    QRect bounds;
+    const std::unique_lock<QRecursiveMutex> lock = tryEngineLock(_document);
+    for (int page : _textRange.selectedPages()) {
+        const QRect pageRect = _pageGeometries.value(page);
+        if (pageRect.isNull() || (_textRange.needsSelRects(page, pageRect) && !lock.owns_lock()))
+            continue;
+        for (const QRectF &rect : _textRange.getSelRects(page, pageRect))
+            bounds |= rect.translated(pageRect.topLeft()).toAlignedRect();
+    }
+    if (bounds.isNull())
+        return QRect();
+    // Document area -> viewport -> screen.
+    return QRect(viewport()->mapToGlobal(bounds.topLeft() - _viewport.topLeft()), bounds.size());
 }

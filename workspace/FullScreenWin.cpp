@@ -13,6 +13,7 @@
 
 #include "Canvas.h"
 #include "Engineer.h"
+#include "PageNavigation.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ void FullScreenWin::toggleFullScreen()
     if (canvas != _canvas)
         bindCanvas(canvas);
     if (!_fullScreen) {
-        _currentPage = 0;
+        // Full screen opens at the page being read.
+        _currentPage = std::max(0, canvas->pageNavigation()->currentPage());
         _failedPages.clear();  // a new visit tries pages that failed before once more
     }
     _fullScreen = !_fullScreen;
@@ -135,6 +137,9 @@ void FullScreenWin::setFullScreen(bool on)
     if (!on) {
         stopSlideShow();
         hide();
+        // Back in the window, the reader is at the page full screen showed last.
+        if (_canvas && hasDocument() && _canvas->pageNavigation()->currentPage() != _currentPage)
+            _canvas->gotoPage(_currentPage);
         return;
     }
     show();
@@ -165,7 +170,8 @@ void FullScreenWin::slideOpen(bool on)
         return;
     _slideShow = true;
     _paused = false;
-    showPage(0);
+    // The slide show starts at the page being read: the canvas's on entering full screen, else the one shown.
+    showPage(_currentPage);
     _slideTimer->start();
 }
 

@@ -121,9 +121,12 @@ void ReadToolCont::initPageDisplayView()
     m_zoomEntry = new EditZoomSelector(this);
     m_zoomEntry->setFixedSize(61, 18);
     m_zoomEntry->setCursor(Qt::PointingHandCursor);
+    // The zoom is text the user reads and edits: drawn in the status bar's dark grey, not in the grey that
+    // reads as a disabled entry.
     m_zoomEntry->setStyleSheet(QStringLiteral(
-        "QLineEdit {font-family: 'Microsoft YaHei'; font-size: 12px; color: #999999; background: #FFFFFF;"
+        "QLineEdit {font-family: 'Microsoft YaHei'; font-size: 12px; color: #333333; background: #FFFFFF;"
         " border-radius: 0px; border: 1px solid #DDDDDD;}"
+        "QLineEdit:disabled {color: #999999;}"
         "QMenu {background-color: white; color: black; border: 1px solid #ccc;}"
         "QMenu::item {padding: 5px 20px;} QMenu::item:selected {background-color: #e0e0e0;}"));
     m_btnScaleRatio = makeSkinnedButton<SvgButton>(
@@ -337,14 +340,22 @@ void ReadToolCont::onBtnActualSize()
 
 void ReadToolCont::onBtnFitWidth()
 {
-    if (Canvas *view = canvas())
-        view->setZoomMode(Canvas::FitToWidth);
+    fit(Canvas::FitToWidth);
 }
 
 void ReadToolCont::onBtnFitPage()
 {
-    if (Canvas *view = canvas())
-        view->setZoomMode(Canvas::FitToPage);
+    fit(Canvas::FitToPage);
+}
+
+void ReadToolCont::fit(int zoomMode)
+{
+    Canvas *view = canvas();
+    if (!view)
+        return;
+    view->setZoomMode(Canvas::ZoomMode(zoomMode));
+    // Both zoom boxes show the zoom the fit worked out, not the one before it.
+    showZoom(ZoomScaleInfo::zoomText(view->zoomFactor()));
 }
 
 void ReadToolCont::onBtnRotate()
@@ -478,9 +489,13 @@ void ReadToolCont::onBtnBackground()
 {
     BackgroundColorMenuBar menu;
     connect(&menu, &BackgroundColorMenuBar::backgroundColorSelected, this,
-            [this](const QString &, const QColor &, int mode) {
-                if (Canvas *view = canvas())
-                    view->setBackgroundMode(mode);
+            [this](const QString &, const QColor &colour, int mode) {
+                Canvas *view = canvas();
+                if (!view)
+                    return;
+                view->setBackgroundMode(mode);
+                // The menu's colours are the paper's; its first entry goes back to the plain white page.
+                view->setPageColor(mode == 0 ? QColor(Qt::white) : colour);
             });
     auto *from = qobject_cast<QWidget *>(sender());
     menu.exec(from ? from->mapToGlobal(QPoint(0, from->height())) : QCursor::pos());

@@ -86,6 +86,8 @@ private:
     void initPageSingleDoubleView();
     void connectUiCtrls();
     void showZoom(const QString &text);
+    // A fit mode on the canvas, its worked-out zoom shown in both zoom boxes.
+    void fit(int zoomMode);
 
     SvgButton *m_btnPrint = nullptr;
     SvgButton *m_btnPdf2Word = nullptr;

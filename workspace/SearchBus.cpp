@@ -135,7 +135,7 @@ void SearchBus::processSearch()
                     qCDebug(searchLog) << "--- Result ---";
                     qCDebug(searchLog) << "Page:" << hit.page + 1;
                     qCDebug(searchLog) << "index:" << hit.index;
-                    qCDebug(searchLog) << "Context:" << hit.context.join(QLatin1Char(' '));
+                    // The hit's words are the document's content: they never go into the log.
                 }
                 emit found(hits);
             }
@@ -173,10 +173,22 @@ QList<SearchResult> SearchBus::searchPages(const std::vector<ofd::ITextContainer
         if (!page)
             continue;
         const QStringList texts = SearchUtil::runTexts(page->getTextElements());
+        // Where each run starts in the runs read as one text, one character between runs: the same as in
+        // a context shown with single blanks between its runs.
+        std::vector<int> starts;
+        starts.reserve(size_t(texts.size()));
+        int position = 0;
+        for (const QString &text : texts) {
+            starts.push_back(position);
+            position += int(text.size()) + 1;
+        }
         for (const SearchUtil::RunSpan &span : SearchUtil::findInRuns(texts, pattern)) {
             const int first = qMax(span.first - contextRadius, 0);
             const int last = qMin(span.last + contextRadius, int(texts.size()) - 1);
-            results.append({page->pageNo(), span.first, texts.mid(first, last - first + 1)});
+            SearchResult hit{page->pageNo(), span.first, texts.mid(first, last - first + 1)};
+            hit.hitStart = span.start - starts[size_t(first)];
+            hit.hitLength = span.end - span.start;
+            results.append(hit);
         }
     }
     return results;

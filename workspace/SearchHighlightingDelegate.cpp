@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include "SearchResult.h"
 #include "csSubstringHighlighter.h"
 
 namespace {
@@ -46,6 +47,17 @@ void SearchHighlightingDelegate::layoutText(QTextDocument *document, csSubstring
     highlighter->setSubstring(_substring);
 }
 
+void SearchHighlightingDelegate::layoutText(QTextDocument *document, csSubstringHighlighter *highlighter,
+                                            const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    layoutText(document, highlighter, option);
+    // Where the search knows the matched text's place, only that is bold: a word that merely resembles the
+    // search text elsewhere in the context stays as it is.
+    const QVariant hit = index.data(kSearchHitRangeRole);
+    if (hit.canConvert<QPoint>() && hit.toPoint().y() > 0)
+        highlighter->setHitRange(hit.toPoint().x(), hit.toPoint().y());
+}
+
 void SearchHighlightingDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                        const QModelIndex &index) const
 {
@@ -69,7 +81,7 @@ void SearchHighlightingDelegate::paint(QPainter *painter, const QStyleOptionView
         csSubstringHighlighter highlighter(&document, Qt::CaseInsensitive);
         highlighter.setBackground(QBrush(Qt::NoBrush));
         highlighter.setForeground(QBrush(colour));
-        layoutText(&document, &highlighter, cell);
+        layoutText(&document, &highlighter, cell, index);
 
         painter->translate(cell.rect.topLeft());
         QAbstractTextDocumentLayout::PaintContext context;
@@ -102,7 +114,7 @@ QSize SearchHighlightingDelegate::sizeHint(const QStyleOptionViewItem &option, c
     initStyleOption(&cell, index);
     QTextDocument document;
     csSubstringHighlighter highlighter(&document, Qt::CaseInsensitive);
-    layoutText(&document, &highlighter, cell);
+    layoutText(&document, &highlighter, cell, index);
     const QSizeF size = document.size();
     return QSize(qRound(size.width()), qRound(size.height()));
 }

@@ -22,6 +22,10 @@ public:
     // Prepares a cell's document: the option's font and text, the highlighter in bold on the substring.
     void layoutText(QTextDocument *document, csSubstringHighlighter *highlighter,
                     const QStyleOptionViewItem &option) const;
+    // The same for a cell of the result table: when the index gives the matched text's place
+    // (kSearchHitRangeRole), only that place is bold.
+    void layoutText(QTextDocument *document, csSubstringHighlighter *highlighter, const QStyleOptionViewItem &option,
+                    const QModelIndex &index) const;
 
 private:
     QString _substring;

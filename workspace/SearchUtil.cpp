@@ -176,7 +176,7 @@ QList<SearchUtil::RunSpan> SearchUtil::findInRuns(const QStringList &runTexts, c
             offset = start + 1;
             continue;
         }
-        spans.append({first, runAt(end - 1)});
+        spans.append({first, runAt(end - 1), start, end});
         // One hit per run where a match starts: go on at the next run.
         if (first + 1 >= int(starts.size()))
             break;

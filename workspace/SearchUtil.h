@@ -55,10 +55,13 @@ public:
         bool _valid = false;
     };
 
-    // The runs one match covers.
+    // The runs one match covers, and where the match lies in the runs read as one text (runs joined by one
+    // character): from `start` up to, not including, `end`.
     struct RunSpan {
         int first = 0;
         int last = 0;
+        int start = 0;
+        int end = 0;
         bool operator==(const RunSpan &other) const { return first == other.first && last == other.last; }
     };
 

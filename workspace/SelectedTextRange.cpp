@@ -230,3 +230,12 @@ QString SelectedTextRange::getAllSelectText() const
         all += getSelectText(it.key());
     return all;
 }
+
+bool SelectedTextRange::hasSelectedChars() const
+{
+    for (const PageSelection &selection : _pages) {
+        if (selection.hasRange())
+            return true;
+    }
+    return false;
+}

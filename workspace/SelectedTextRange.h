@@ -37,6 +37,8 @@ public:
     Direction getDirection(int page) const;  // -1 without a record
     // At least one page has a record, also one without a range (a click on a character).
     bool isCharSel() const { return !_pages.isEmpty(); }
+    // At least one page has a range of one character or more: there is something to copy.
+    bool hasSelectedChars() const;
     QList<int> selectedPages() const { return _pages.keys(); }
 
     // Rectangles depend on the page's displayed size and turn: they are dropped and rebuilt at the next paint.

@@ -334,14 +334,25 @@ void StatusBar::onBtnActualSize()
 
 void StatusBar::onBtnFitWidth()
 {
-    if (Canvas *view = canvas())
-        view->setZoomMode(Canvas::FitToWidth);
+    fit(Canvas::FitToWidth);
 }
 
 void StatusBar::onBtnFitPage()
 {
-    if (Canvas *view = canvas())
-        view->setZoomMode(Canvas::FitToPage);
+    fit(Canvas::FitToPage);
+}
+
+void StatusBar::fit(int zoomMode)
+{
+    Canvas *view = canvas();
+    if (!view)
+        return;
+    view->setZoomMode(Canvas::ZoomMode(zoomMode));
+    // Both zoom boxes show the zoom the fit worked out, not the one before it.
+    const QString text = ZoomScaleInfo::zoomText(view->zoomFactor());
+    m_zoomLabel->setText(text);
+    if (ToolContainer *row = readingRow())
+        row->updateToolbarScaleRatio(text);
 }
 
 void StatusBar::onBtnSinglePage()

@@ -71,6 +71,8 @@ private:
     void fillRightArea();
     void connectControls();
     void stepZoom(bool in);
+    // A fit mode on the canvas, its worked-out zoom shown in both zoom boxes.
+    void fit(int zoomMode);
 
     bool m_full;
     QHBoxLayout *m_mainLayout = nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QPoint>
+
 TextSearchResultsModel::TextSearchResultsModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 int TextSearchResultsModel::rowCount(const QModelIndex &) const
@@ -16,9 +18,16 @@ int TextSearchResultsModel::columnCount(const QModelIndex &) const
 
 QVariant TextSearchResultsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= _results.size() || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= _results.size())
         return QVariant();
     const SearchResult &result = _results.at(index.row());
+    if (role == kSearchHitRangeRole) {
+        if (index.column() != 1 || result.hitStart < 0 || result.hitLength <= 0)
+            return QVariant();
+        return QPoint(result.hitStart, result.hitLength);
+    }
+    if (role != Qt::DisplayRole)
+        return QVariant();
     switch (index.column()) {
     case 0:
         return result.page + 1;

@@ -1,9 +1,12 @@
 #include "TextSelectionContextTools.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
+#include <QScreen>
 
 #include "Canvas.h"
 #include "Engineer.h"
@@ -58,6 +61,40 @@ void TextSelectionContextTools::showContextTools(const QPoint &globalPos)
     setFocus(Qt::OtherFocusReason);
 }
 
+QPoint TextSelectionContextTools::placeBeside(const QRect &selection, const QPoint &pointer, const QSize &window,
+                                             const QRect &screen)
+{
+    constexpr int kGap = 4;
+    const int m = kShadowMargin;
+    auto clampX = [&](int x) { return std::clamp(x, screen.left() - m, screen.right() + 1 + m - window.width()); };
+    auto clampY = [&](int y) { return std::clamp(y, screen.top() - m, screen.bottom() + 1 + m - window.height()); };
+    const int x = clampX(pointer.x() - window.width() / 2);
+    if (selection.isNull())
+        return QPoint(x, clampY(pointer.y() + 16 - m));
+    const int below = selection.bottom() + 1 + kGap - m;
+    if (below + window.height() - m <= screen.bottom() + 1)
+        return QPoint(x, below);
+    const int above = selection.top() - kGap - (window.height() - m);
+    if (above + m >= screen.top())
+        return QPoint(x, above);
+    // A selection as tall as the screen: at its right, beside the pointer.
+    return QPoint(clampX(selection.right() + 1 + kGap - m), clampY(pointer.y() - window.height() / 2));
+}
+
+void TextSelectionContextTools::showBesideSelection(const QRect &selection, const QPoint &pointer)
+{
+    QScreen *screen = QGuiApplication::screenAt(pointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area =
+        screen ? screen->availableGeometry() : QRect(pointer - QPoint(10000, 10000), QSize(20000, 20000));
+    _visible = true;
+    move(placeBeside(selection, pointer, size(), area));
+    show();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
 void TextSelectionContextTools::hideContextTools()
 {
     _visible = false;
@@ -67,7 +104,8 @@ void TextSelectionContextTools::hideContextTools()
 void TextSelectionContextTools::onBtnCopyText()
 {
     const QString text = _canvas->getSelectText();
-    qCDebug(selectionLog) << "copied selection:" << text;
+    // The size only: the selected words are the document's content and stay out of the log.
+    qCDebug(selectionLog) << "copied selection of" << text.size() << "characters";
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
     hideContextTools();
 }

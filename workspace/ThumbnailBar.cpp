@@ -1,7 +1,10 @@
 #include "ThumbnailBar.h"
 
+#include <algorithm>
+
 #include "Canvas.h"
 #include "Engineer.h"
+#include "PageNavigation.h"
 #include "ThumbnailRequest.h"
 #include "ThumbnailSizing.h"
 #include "ThumbnailView.h"
@@ -25,6 +28,8 @@ void ThumbnailBar::setCanvas(Canvas *canvas)
     if (canvas) {
         connect(canvas, &Canvas::documentChanged, this, &ThumbnailBar::documentChanged);
         connect(canvas, &Canvas::updatePageThumb, this, &ThumbnailBar::setThumb);
+        // The highlight follows the page being read, however it was reached (scrolling, keys, links).
+        connect(canvas->pageNavigation(), &PageNavigation::currentPageChanged, this, &ThumbnailBar::showCurrentPage);
     }
     documentChanged();
 }
@@ -53,6 +58,14 @@ void ThumbnailBar::load()
     for (int page = 0; page < pages; ++page)
         fresh.append(Thumbnail(page));
     _view->model()->addThumbnails(fresh);
+    showCurrentPage(m_canvas ? std::max(0, m_canvas->pageNavigation()->currentPage()) : 0);
+}
+
+void ThumbnailBar::showCurrentPage(int page)
+{
+    // Entries are in page order: the row of a page is its number.
+    if (page >= 0 && page < _view->count() && _view->model()->getThumbnail(page).pageIndex() == page)
+        _view->setCurrentThumbnail(page);
 }
 
 void ThumbnailBar::getThumbnailData(Thumbnail &thumbnail)

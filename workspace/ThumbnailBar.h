@@ -35,6 +35,8 @@ public slots:
 
 private:
     void documentChanged();
+    // Highlights the page's picture (the canvas's current page).
+    void showCurrentPage(int page);
 
     ThumbnailView *_view = nullptr;
     // Pages whose render gave no picture: not asked for again until the list is filled anew.

@@ -90,7 +90,15 @@ void ThumbnailView::showContextMenu(const QPoint &) {}
 
 void ThumbnailView::showProperties() {}
 
-void ThumbnailView::setCurrentThumbnail(const int &) {}
+void ThumbnailView::setCurrentThumbnail(const int &row)
+{
+    if (row < 0 || row >= count())
+        return;
+    const QModelIndex index = model()->index(row, 0);
+    if (currentIndex() != index || !selectionModel()->isSelected(index))
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index, QAbstractItemView::EnsureVisible);
+}
 
 void ThumbnailView::showEvent(QShowEvent *event)
 {

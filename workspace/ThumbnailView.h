@@ -36,6 +36,8 @@ public:
     void showFilesInExplorer();
     void showContextMenu(const QPoint &position);
     void showProperties();
+    // Marks the row as the current one (the highlighted picture) and scrolls it into view; other rows
+    // are left unmarked. Rows outside the list change nothing.
     void setCurrentThumbnail(const int &row);
 
 signals:

@@ -70,6 +70,22 @@ Toolbar::Toolbar(Canvas *canvas, QWidget *parent)
     m_btnSave->setEnabled(false);
     m_btnUndo->setEnabled(false);
     m_btnRedo->setEnabled(false);
+    followCanvasZoom();
+}
+
+void Toolbar::followCanvasZoom()
+{
+    disconnect(m_zoomFollow);
+    if (!m_canvas)
+        return;
+    // The zoom a fit mode works out (also anew when the view is resized) shows in both zoom boxes.
+    m_zoomFollow = connect(m_canvas.data(), &Canvas::zoomFactorChanged, this, [this](double factor) {
+        const QString zoom = ZoomScaleInfo::zoomText(factor);
+        if (StatusBar *bar = statusBar())
+            bar->updateStatusScaleRatio(zoom);
+        if (ToolContainer *reading = getToolContainer(Reading))
+            reading->updateToolbarScaleRatio(zoom);
+    });
 }
 
 Toolbar::~Toolbar()
@@ -221,6 +237,7 @@ Canvas *Toolbar::getCanvas() const
 void Toolbar::setCanvas(Canvas *canvas)
 {
     m_canvas = canvas;
+    followCanvasZoom();
 }
 
 ToolContainer *Toolbar::getToolContainer(const TbInfo &id) const

@@ -114,6 +114,9 @@ protected slots:
     void onStartSearchText();
 
 private:
+    // Both zoom boxes show the canvas's zoom whenever it changes.
+    void followCanvasZoom();
+    QMetaObject::Connection m_zoomFollow;
     using Operation = std::function<ErrorHandler::DocumentError(Engineer &)>;
     bool open(const QString &path, const Operation &operation);
     void buildTopRow();

@@ -1,6 +1,9 @@
 #include "csSubstringHighlighter.h"
 
+#include <algorithm>
+
 #include <QRegularExpressionMatchIterator>
+#include <QTextBlock>
 
 csSubstringHighlighter::csSubstringHighlighter(QTextDocument *document, Qt::CaseSensitivity cs)
     : QSyntaxHighlighter(document)
@@ -54,24 +57,31 @@ void csSubstringHighlighter::setSubstring(const QString &substring)
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"),
                                                QRegularExpression::UseUnicodePropertiesOption);
     QStringList words = substring.split(whiteSpace, Qt::SkipEmptyParts);
-    // Each word is literal text; only white space is a pattern: any run of it between words, and one blank
-    // between two characters of a word, since a result shows its runs joined by blanks and an OFD word may
-    // be set one character per run.
-    for (QString &word : words) {
-        QStringList characters;
-        const QList<uint> codePoints = word.toUcs4();
-        for (uint codePoint : codePoints) {
-            const char32_t c = char32_t(codePoint);
-            characters.append(QRegularExpression::escape(QString::fromUcs4(&c, 1)));
-        }
-        word = characters.join(QStringLiteral("\\s?"));
-    }
+    // Each word is literal text; only white space between words is a pattern.
+    for (QString &word : words)
+        word = QRegularExpression::escape(word);
     _pattern.setPattern(words.join(QStringLiteral("\\s+")));
+    rehighlight();
+}
+
+void csSubstringHighlighter::setHitRange(int start, int length)
+{
+    _hitStart = std::max(start, 0);
+    _hitLength = std::max(length, 0);
     rehighlight();
 }
 
 void csSubstringHighlighter::highlightBlock(const QString &text)
 {
+    if (_hitLength > 0) {
+        // The place is given in the whole document's text; this block starts somewhere in it.
+        const int blockStart = currentBlock().position();
+        const int from = std::max(_hitStart, blockStart);
+        const int to = std::min(_hitStart + _hitLength, blockStart + int(text.size()));
+        if (from < to)
+            setFormat(from - blockStart, to - from, _format);
+        return;
+    }
     if (_pattern.pattern().isEmpty() || !_pattern.isValid())
         return;
     QRegularExpressionMatchIterator matches = _pattern.globalMatch(text);

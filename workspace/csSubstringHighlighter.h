@@ -26,9 +26,14 @@ public:
     const QTextCharFormat &format() const { return _format; }
     const QRegularExpression &pattern() const { return _pattern; }
 
+    // Formats exactly this stretch of the document's text (first character, length) in place of the
+    // pattern's matches, and highlights again; a length of 0 goes back to the pattern.
+    void setHitRange(int start, int length);
+
 public slots:
     // Builds the pattern from a search text and highlights the whole document again. The words are
-    // matched as plain text: "3.5" finds "3.5" only, and "(" finds a parenthesis.
+    // matched as plain text: "3.5" finds "3.5" only, and "(" finds a parenthesis. Between two words any
+    // run of white space matches; inside a word nothing else may come between its characters.
     void setSubstring(const QString &substring);
 
 protected:
@@ -37,4 +42,6 @@ protected:
 private:
     QRegularExpression _pattern;
     QTextCharFormat _format;
+    int _hitStart = 0;
+    int _hitLength = 0;
 };

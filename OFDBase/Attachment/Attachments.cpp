@@ -63,7 +63,7 @@ bool Attachments::xmlAttachmentByFileLoc(Attachment *attachment)
         const std::string text = package->fetchString(path);
         found = !text.empty();
         if (found && std::make_shared<OriginalInvoice>(attachment)->loadStream(text))
-            LOG_WARN << "parser xmlAttachmentByFileLoc succ " << path;
+            LOG_INFO << "parser xmlAttachmentByFileLoc succ " << path;
     }
     if (!found)
         LOG_WARN << "parser xmlAttachmentByFileLoc  " << path << " faild, is empty";

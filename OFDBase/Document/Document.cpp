@@ -190,7 +190,7 @@ void Document::loadPageContent(Page &page)
     // A page whose reading fails half-way keeps what was read; the other pages are not affected.
     try {
         if (page.loadStream(text))
-            LOG_WARN << "parser succ " << path;
+            LOG_INFO << "parser succ " << path;
     } catch (const std::exception &error) {
         LOG_WARN << "parser page " << path << " stopped: " << error.what();
     }

@@ -66,7 +66,7 @@ bool Document::loadListPart(const ST_Loc &location, xmlObject &reader, const cha
     if (text.empty())
         LOG_WARN << "parser " << kind << "  " << path << " faild, is empty";
     else if (reader.loadStream(text))
-        LOG_WARN << "parser " << kind << " succ " << path;
+        LOG_INFO << "parser " << kind << " succ " << path;
     return true;
 }
 

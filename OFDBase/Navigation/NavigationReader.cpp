@@ -33,7 +33,7 @@ std::shared_ptr<OFDAction> readConcreteAction(const pugi::xml_node &child)
     for (const auto &[name, logText] : kinds) {
         if (!StrC::Equal(child.name(), name, true))
             continue;
-        LOG_WARN << logText;
+        LOG_INFO << logText;
         // The factory knows the names only in their exact letter case.
         std::shared_ptr<OFDAction> action = OFDAction::createInstance(child.name());
         if (auto *go = dynamic_cast<ActionGoto *>(action.get()))

@@ -50,7 +50,7 @@ void Render::RenderStampAnnot(const OFD_Rect &rect, StampAnnotEntity &entity, co
         }
         if (picture.isNull())
             return;
-        LOG_WARN << "statrt Rendering OFD format stamps";
+        LOG_INFO << "statrt Rendering OFD format stamps";
 
         const ST_Box boundary = stamp.getBoundary();
         if (boundary.width <= 0 || boundary.height <= 0)
@@ -74,7 +74,7 @@ void Render::RenderStampAnnot(const OFD_Rect &rect, StampAnnotEntity &entity, co
         painter->drawImage(0, 0, matrix, 1.0f, picture);
         if (clipped)
             painter->clearClip();
-        LOG_WARN << "end Rendering OFD format stamps";
+        LOG_INFO << "end Rendering OFD format stamps";
     } catch (const std::exception &) {
         LOG_INFO << "RenderStampAnnot exception";
     }

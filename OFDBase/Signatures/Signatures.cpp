@@ -129,7 +129,7 @@ bool Signatures::loadStream(const std::string &text)
         if (signature->loadStream(description)) {
             signatures.emplace_back(signature, info);
             descriptions[index] = signature;
-            LOG_WARN << "parser succ " << path;
+            LOG_INFO << "parser succ " << path;
         }
     }
     return true;

@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "Comm.h"
+#include "UserFolders.h"
 #include "utils/RuleCipherSettings.h"
 
 namespace {
@@ -42,15 +43,34 @@ ProfileService::~ProfileService() = default;
 
 void ProfileService::initialize()
 {
+    const QString folder = userfolders::settingsFolder();
+    if (!userfolders::ensurePrivateFolder(folder))
+        qWarning().noquote() << "Settings folder cannot be made:" << folder;
     // The application folder is the executable's folder.
-    initialize(QCoreApplication::applicationDirPath());
+    initialize(folder, QCoreApplication::applicationDirPath());
 }
 
-void ProfileService::initialize(const QString &folder)
+bool ProfileService::isUserState(const QString &group, const QString &key)
+{
+    return group == profiles::kGroupAppParam &&
+           (key == profiles::kFileDialogDir || key == profiles::kConvertFloatToolbarStatus ||
+            key == profiles::kConvertFloatToolbarLastDate || key == profiles::kListDisplayMode);
+}
+
+void ProfileService::initialize(const QString &folder, const QString &defaultsFolder)
 {
     m_settingsPath = folder + QLatin1Char('/') + profiles::appSetingINI;
     m_settings.reset();
+    m_defaults.reset();
     m_usesNativeStore = false;
+
+    const QString defaultsPath =
+        defaultsFolder.isEmpty() ? QString() : defaultsFolder + QLatin1Char('/') + profiles::appSetingINI;
+    const QFileInfo defaultsFile(defaultsPath);
+    const bool separateDefaults = !defaultsPath.isEmpty() && defaultsFile.isFile() &&
+                                  defaultsFile.absoluteFilePath() != QFileInfo(m_settingsPath).absoluteFilePath();
+    if (separateDefaults)
+        m_defaults = std::make_unique<QSettings>(defaultsPath, QSettings::IniFormat);
 
     if (settingsFileUsable(m_settingsPath)) {
         m_settings = std::make_unique<QSettings>(m_settingsPath, QSettings::IniFormat);
@@ -87,17 +107,21 @@ void ProfileService::restoreDefaults()
 
 QVariant ProfileService::storedValue(const QString &group, const QString &key) const
 {
-    if (!m_settings)
-        return {};
-    m_settings->beginGroup(group);
-    QVariant value = m_settings->value(key);
-    m_settings->endGroup();
+    auto read = [&group, &key](QSettings &store) {
+        store.beginGroup(group);
+        QVariant value = store.value(key);
+        store.endGroup();
+        return value;
+    };
+    QVariant value = m_settings ? read(*m_settings) : QVariant();
+    if (!value.isValid() && m_defaults && !isUserState(group, key))
+        value = read(*m_defaults);
     return value;
 }
 
 void ProfileService::reloadSettingsValue()
 {
-    if (!m_settings)
+    if (!m_settings && !m_defaults)
         return;
     for (auto group = m_cache.begin(); group != m_cache.end(); ++group) {
         for (auto entry = group->begin(); entry != group->end(); ++entry) {

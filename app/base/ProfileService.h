@@ -1,7 +1,12 @@
 #pragma once
 // The program's settings: an in-memory cache of (group, key) -> value with defaults, filled from
-// "ZADIvevod.ini" in the application folder at start-up and written back to it at shut-down. During the run
-// every read and write goes to the cache only.
+// "ZADIvevod.ini" in the user's settings folder ($XDG_CONFIG_HOME/Marvane) at start-up and written back to it at
+// shut-down. During the run every read and write goes to the cache only.
+//
+// A "ZADIvevod.ini" beside the program (left by an installation that sets, say, the web service address) is
+// read as defaults only: a key the user's file lacks takes its value from there, except the keys that record
+// one user's own state (the open-file dialog's folder, the conversion bar's closing). Nothing is ever written
+// beside the program; since every cached key reaches the user's file at shut-down, that file is read once.
 //
 // Registering a setting of another area: call once, before or after initialize(), e.g. at that area's start
 //     ProfileService::getInstance()->registerDefault(profiles::kGroupAppParam, "ServiceBaseUrl", defaultUrl);
@@ -28,11 +33,16 @@ public:
     explicit ProfileService(QObject *parent = nullptr);
     ~ProfileService() override;
 
-    // Opens "ZADIvevod.ini" in the application folder, loads the defaults, then the file's values.
+    // Opens "ZADIvevod.ini" in the user's settings folder (made when missing), with the file beside the
+    // program as defaults, loads the defaults, then the files' values.
     void initialize();
-    // The same with the settings file in another folder (tests use a temporary one). When the file cannot
-    // be read and written (or created), the platform's native settings store is used for the whole run.
-    void initialize(const QString &folder);
+    // The same with the settings file in another folder (tests use a temporary one), and the file of the
+    // defaults folder, when one is named, as the source of defaults. When the settings file cannot be read and
+    // written (or created), the platform's native settings store is used for the whole run.
+    void initialize(const QString &folder, const QString &defaultsFolder = QString());
+
+    // Keys that hold one user's own state: never taken from the defaults file beside the program.
+    static bool isUserState(const QString &group, const QString &key);
 
     // Empties the cache and puts every default in it (the built-in ones, then the registered ones).
     void restoreDefaults();
@@ -68,6 +78,7 @@ private:
 
     QString m_settingsPath;
     std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QSettings> m_defaults;  // read only
     QMap<QString, QMap<QString, QVariant>> m_cache;
     QList<Default> m_registered;
     bool m_usesNativeStore = false;

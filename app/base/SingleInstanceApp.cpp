@@ -84,6 +84,26 @@ private:
 
 }  // namespace
 
+QString SingleInstanceApp::guardName(uint userId, const QString &waylandDisplay, const QString &x11Display)
+{
+    QString display = !waylandDisplay.isEmpty() ? QStringLiteral("wl") + waylandDisplay
+                      : !x11Display.isEmpty()   ? QStringLiteral("x") + x11Display
+                                                : QString();
+    for (QChar &c : display) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    }
+    QString name = QString::fromLatin1(kServerName) + QLatin1Char('-') + QString::number(userId);
+    if (!display.isEmpty())
+        name += QLatin1Char('-') + display;
+    return name;
+}
+
+QString SingleInstanceApp::guardName()
+{
+    return guardName(::getuid(), qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY"));
+}
+
 SingleInstanceApp::SingleInstanceApp(const QString &serverName, QObject *parent)
     : QObject(parent), m_serverName(serverName)
 {

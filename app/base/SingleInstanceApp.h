@@ -3,7 +3,7 @@
 // connects, hands over its document path and ends.
 //
 // Use at start-up:
-//     SingleInstanceApp guard(SingleInstanceApp::kServerName);
+//     SingleInstanceApp guard(SingleInstanceApp::guardName());
 //     if (guard.hasPreviousInstance([&] { return fileToOpen; }))
 //         return 0;                       // the running instance opens the file
 //     guard.createSingleInstance();       // false: run unguarded
@@ -14,20 +14,28 @@
 //
 // The socket lies in the user's runtime folder (owner-only), never in the shared temporary folder, where
 // another user could listen first and receive our paths. Without a usable runtime folder both sides do
-// nothing and the program runs unguarded.
+// nothing and the program runs unguarded. Its name carries the user and the display, so that a launch on
+// another display (another X server or Wayland session of the same user) starts a window there instead of
+// handing its file to a window the user cannot see.
 
 #include <functional>
 
 #include <QObject>
 #include <QString>
+#include <QtGlobal>
 
 class QLocalServer;
 
 class SingleInstanceApp : public QObject {
     Q_OBJECT
 public:
-    // The program's server name.
+    // The program's server name; the guard's name starts with it.
     static constexpr const char *kServerName = "Dzecwff_K96760";
+    // The guard's name for this user on this display: kServerName, "-", the user id, and the display
+    // (WAYLAND_DISPLAY, else DISPLAY) with characters other than letters, digits, "." and "_" made "_".
+    static QString guardName();
+    // The same for given values (tests).
+    static QString guardName(uint userId, const QString &waylandDisplay, const QString &x11Display);
     // How long each side waits to connect, to write and for a message to end.
     static constexpr int kTimeoutMs = 30000;
 

@@ -14,6 +14,7 @@
 
 #include "AboutDlg.h"
 #include "AccountSettingsService.h"
+#include "AppLogging.h"
 #include "ActivityReport.h"
 #include "CTranslations.h"
 #include "Comm.h"
@@ -69,6 +70,8 @@ App::~App()
 int App::initialize(int &argc, char **argv)
 {
     startup::mark("main");
+    // Debug output goes only to the log (written once the log starts), never to standard error.
+    applog::routeQtMessages();
     m_openFiles.clear();
     m_parser.setApplicationDescription(QStringLiteral("App"));
     m_parser.addOption(QCommandLineOption(QStringLiteral("RegFileAss"), QStringLiteral("Registers the file association"),
@@ -85,7 +88,7 @@ int App::initialize(int &argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (m_parser.parse(arguments)) {
         const QString requested = m_parser.isSet(openFile) ? absoluteDocumentPath(m_parser.value(openFile)) : QString();
-        if (SingleInstanceApp(QString::fromLatin1(SingleInstanceApp::kServerName)).handOverWithoutApplication(requested)) {
+        if (SingleInstanceApp(SingleInstanceApp::guardName()).handOverWithoutApplication(requested)) {
             if (m_parser.isSet(openFile))
                 qDebug() << "--OpenFile set to:" << requested;
             startup::mark("handed over");
@@ -109,7 +112,7 @@ int App::initialize(int &argc, char **argv)
     const QString requested = absoluteDocumentPath(m_parser.value(openFile));
 
     // An instance that started listening since the check above still gets the file.
-    m_singleInstance = new SingleInstanceApp(QString::fromLatin1(SingleInstanceApp::kServerName), nullptr);
+    m_singleInstance = new SingleInstanceApp(SingleInstanceApp::guardName(), nullptr);
     const bool handedOver = m_singleInstance->hasPreviousInstance([this, &openFile, requested]() -> const QString {
         if (!m_parser.isSet(openFile))
             return QString();
@@ -162,16 +165,18 @@ void App::initialize()
 {
     QImageReader::supportedImageFormats();
 
-    const QString folder = getCurrAppPath();
-    const QString logDir = QDir::cleanPath(folder + QStringLiteral("/logs"));
-    Comm::createDirectoryIfNotExists(logDir);
-    nanolog::initialize(nanolog::GuaranteedLogger(), logDir.toStdString() + "/", "Applog", 1);
+    // Logs and settings are the user's own (XDG state and config folders), never beside the program.
+    if (applog::start().isEmpty())
+        qWarning("Log files cannot be written: neither the state nor the cache folder can be made");
 
     startup::mark("logs");
     business::registerAccountSettings();
     AboutDlg::registerSettings();
     ProtectToolCont::registerSettings();
-    ProfileService::getInstance()->initialize(folder);
+    if (m_appFolder.isEmpty())
+        ProfileService::getInstance()->initialize();
+    else
+        ProfileService::getInstance()->initialize(m_appFolder);
     business::applyAccountSettings();
 
     startup::mark("settings");

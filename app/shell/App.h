@@ -53,7 +53,7 @@ public:
     // launcher. Part of the start-up.
     static void installDocumentHooks();
 
-    // The settings and logs folder; the application folder unless a test chose another.
+    // The settings folder a test chose in place of the user's own.
     void setAppFolder(const QString &folder) { m_appFolder = folder; }
 
 private:

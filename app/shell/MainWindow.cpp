@@ -369,7 +369,18 @@ void MainWindow::onLoginedClicked()
 {
     if (UserManager::GetInstance()->GetLoginStatus() == 1)
         return;
+    // The web engine ends the whole process when it cannot start: say why instead, and keep the tabs.
+    const QString reason = WebLoginDlg::unavailableReason();
+    if (!reason.isEmpty()) {
+        MsgBox::showInformation(this, QStringLiteral("登录"), reason, QMessageBox::Ok);
+        return;
+    }
     WebLoginDlg dialog(this, this);
+    if (!dialog.webView()) {
+        MsgBox::showInformation(this, QStringLiteral("登录"), QStringLiteral("网页组件无法加载，登录页面无法打开。"),
+                                QMessageBox::Ok);
+        return;
+    }
     dialog.exec();
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +21,7 @@ namespace {
 const char *levelName(LogLevel level)
 {
     switch (level) {
+    case LogLevel::DEBUG: return "DEBUG";
     case LogLevel::INFO: return "INFO";
     case LogLevel::WARN: return "WARN";
     case LogLevel::CRIT: return "CRIT";
@@ -41,11 +43,16 @@ void appendNumber(std::string &out, Number value)
     out.append(buffer, result.ptr);
 }
 
-// Numbered files "<prefix><name>.<n>.txt"; a new file once the current one passes the roll size.
+// Numbered files "<prefix><name>.<n>.txt"; a new file once the current one passes the roll size. With a file
+// limit, files beyond it go: an earlier run's higher numbers at the start, this run's oldest as it rolls.
 class LogFile {
 public:
-    LogFile(std::string prefix, std::string name, uint64_t rollBytes)
-        : m_prefix(std::move(prefix)), m_name(std::move(name)), m_rollBytes(rollBytes) {}
+    LogFile(std::string prefix, std::string name, uint64_t rollBytes, uint32_t maxFiles)
+        : m_prefix(std::move(prefix)), m_name(std::move(name)), m_rollBytes(rollBytes), m_maxFiles(maxFiles)
+    {
+        if (m_maxFiles > 0)
+            removeEarlierRunsBeyondLimit();
+    }
     ~LogFile() { close(); }
 
     void write(const std::string &line)
@@ -64,11 +71,35 @@ public:
     }
 
 private:
+    std::string pathOf(unsigned number) const { return m_prefix + m_name + "." + std::to_string(number) + ".txt"; }
+
     void open()
     {
-        const std::string path = m_prefix + m_name + "." + std::to_string(m_number) + ".txt";
-        m_file = std::fopen(path.c_str(), "w");  // a new run replaces the same-numbered file of an earlier run
+        if (m_maxFiles > 0 && m_number > m_maxFiles)
+            std::remove(pathOf(m_number - m_maxFiles).c_str());
+        // A new run replaces the same-numbered file of an earlier run.
+        m_file = std::fopen(pathOf(m_number).c_str(), "w");
         m_written = 0;
+    }
+
+    void removeEarlierRunsBeyondLimit() const
+    {
+        // The prefix is a folder followed by "/", or a folder and the start of a file name.
+        const std::filesystem::path prefix(m_prefix);
+        const std::filesystem::path folder = prefix.has_filename() ? prefix.parent_path() : prefix;
+        const std::string start = prefix.has_filename() ? prefix.filename().string() + m_name + "." : m_name + ".";
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+            const std::string file = entry.path().filename().string();
+            if (file.size() <= start.size() + 4 || file.compare(0, start.size(), start) != 0 ||
+                file.compare(file.size() - 4, 4, ".txt") != 0)
+                continue;
+            const std::string digits = file.substr(start.size(), file.size() - start.size() - 4);
+            unsigned number = 0;
+            const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+            if (parsed.ec == std::errc() && parsed.ptr == digits.data() + digits.size() && number > m_maxFiles)
+                std::filesystem::remove(entry.path(), error);
+        }
     }
     void close()
     {
@@ -80,6 +111,7 @@ private:
     std::string m_prefix;
     std::string m_name;
     uint64_t m_rollBytes;
+    uint32_t m_maxFiles;
     unsigned m_number = 1;
     std::FILE *m_file = nullptr;
     uint64_t m_written = 0;
@@ -89,8 +121,8 @@ private:
 // thread has stopped are written by the caller directly, so none is lost.
 class Logger {
 public:
-    Logger(std::string prefix, std::string name, uint32_t rollMiB)
-        : m_file(std::move(prefix), std::move(name), uint64_t(rollMiB ? rollMiB : 1) * 1024 * 1024),
+    Logger(std::string prefix, std::string name, uint32_t rollMiB, uint32_t maxFiles)
+        : m_file(std::move(prefix), std::move(name), uint64_t(rollMiB ? rollMiB : 1) * 1024 * 1024, maxFiles),
           m_thread([this] { run(); }) {}
 
     void push(std::string line)
@@ -170,11 +202,17 @@ void stopAtExit()
 
 }  // namespace
 
-void initialize(GuaranteedLogger, const std::string &log_directory, const std::string &log_file_name,
+void initialize(GuaranteedLogger logger, const std::string &log_directory, const std::string &log_file_name,
                 uint32_t log_file_roll_size_mb)
 {
+    initialize(logger, log_directory, log_file_name, log_file_roll_size_mb, 0);
+}
+
+void initialize(GuaranteedLogger, const std::string &log_directory, const std::string &log_file_name,
+                uint32_t log_file_roll_size_mb, uint32_t max_files)
+{
     std::call_once(g_started, [&] {
-        g_logger.store(new Logger(log_directory, log_file_name, log_file_roll_size_mb));
+        g_logger.store(new Logger(log_directory, log_file_name, log_file_roll_size_mb, max_files));
         std::atexit(stopAtExit);
     });
 }

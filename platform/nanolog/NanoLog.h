@@ -5,7 +5,9 @@
 //   LOG_INFO << "pages: " << count;
 //
 // Files are <directory><name>.<n>.txt, numbered from 1 in every run (an earlier run's file of the same number
-// is replaced); the next number starts once the current file passes the roll size. A line reads
+// is replaced); the next number starts once the current file passes the roll size. With a file limit, at most
+// that many files of the name are kept: a run removes the earlier run's files numbered beyond the limit when it
+// starts, and its own oldest file whenever it starts a new one. A line reads
 // "[YYYY-MM-DD HH:MM:SS.uuuuuu][LEVEL][thread id][file:function:line] message\n" in UTC.
 // Lines logged before initialize() are dropped. Numbers are written the same way under every locale.
 
@@ -15,7 +17,7 @@
 
 namespace nanolog {
 
-enum class LogLevel : uint8_t { INFO, WARN, CRIT };
+enum class LogLevel : uint8_t { DEBUG, INFO, WARN, CRIT };
 
 // The only logger kind: every line reaches the file.
 struct GuaranteedLogger {};
@@ -24,8 +26,12 @@ struct GuaranteedLogger {};
 // given (the caller ends it with "/"); the roll size is in MiB.
 void initialize(GuaranteedLogger, const std::string &log_directory, const std::string &log_file_name,
                 uint32_t log_file_roll_size_mb);
+// The same, keeping at most max_files files of the name (0: no limit), so the logs never take more than
+// about max_files times the roll size.
+void initialize(GuaranteedLogger, const std::string &log_directory, const std::string &log_file_name,
+                uint32_t log_file_roll_size_mb, uint32_t max_files);
 
-// Lines below this level are skipped (INFO by default).
+// Lines below this level are skipped (INFO by default, so DEBUG lines are skipped unless asked for).
 void set_log_level(LogLevel level);
 bool is_logged(LogLevel level);
 
@@ -74,6 +80,7 @@ std::string linePrefix(LogLevel level, const char *file, const char *function, u
 }  // namespace nanolog
 
 #define NANO_LOG(LEVEL) nanolog::NanoLog() == nanolog::NanoLogLine(LEVEL, __FILE__, __func__, __LINE__)
+#define LOG_DEBUG nanolog::is_logged(nanolog::LogLevel::DEBUG) && NANO_LOG(nanolog::LogLevel::DEBUG)
 #define LOG_INFO nanolog::is_logged(nanolog::LogLevel::INFO) && NANO_LOG(nanolog::LogLevel::INFO)
 #define LOG_WARN nanolog::is_logged(nanolog::LogLevel::WARN) && NANO_LOG(nanolog::LogLevel::WARN)
 #define LOG_CRIT nanolog::is_logged(nanolog::LogLevel::CRIT) && NANO_LOG(nanolog::LogLevel::CRIT)

@@ -111,6 +111,58 @@ TEST_F(NanoLogTest, RollsToTheNextFileAfterTheRollSize)
     EXPECT_TRUE(lines(2).constLast().contains(QStringLiteral("] 1499 x")));
 }
 
+// With a file limit the logs stay within limit x roll size: an earlier run's files beyond the limit go at the
+// start, and the run's own oldest file goes each time it rolls to a new one.
+TEST_F(NanoLogTest, FileLimitKeepsOnlyTheNewestFiles)
+{
+    for (int number : {2, 4, 9}) {
+        QFile earlier(logFile(number));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier run\n");
+    }
+    QFile other(m_dir.path() + QStringLiteral("/Other.9.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    const std::string filler(1000, 'x');
+    EXPECT_EXIT(
+        {
+            nanolog::initialize(nanolog::GuaranteedLogger(), prefix(), "Applog", 1, 3);
+            nanolog::flush();
+            const bool earlierGone = !QFileInfo::exists(logFile(4)) && !QFileInfo::exists(logFile(9));
+            const bool withinLimitKept = QFileInfo::exists(logFile(2));
+            for (int i = 0; i < 5500; ++i)
+                LOG_INFO << i << ' ' << filler;
+            std::exit(earlierGone && withinLimitKept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+
+    for (int number = 1; number <= 3; ++number)
+        EXPECT_FALSE(QFileInfo::exists(logFile(number))) << number;
+    for (int number = 4; number <= 6; ++number)
+        EXPECT_TRUE(QFileInfo::exists(logFile(number))) << number;
+    EXPECT_FALSE(QFileInfo::exists(logFile(7)));
+    EXPECT_TRUE(lines(6).constLast().contains(QStringLiteral("] 5499 x")));
+    EXPECT_TRUE(other.exists()) << "files of another name are left alone";
+}
+
+TEST_F(NanoLogTest, DebugLinesOnlyWhenAskedFor)
+{
+    EXPECT_EXIT(
+        {
+            nanolog::initialize(nanolog::GuaranteedLogger(), prefix(), "Applog", 1);
+            LOG_DEBUG << "skipped by default";
+            nanolog::set_log_level(nanolog::LogLevel::DEBUG);
+            LOG_DEBUG << "asked for";
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const QStringList written = lines(1);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written[0].contains(QStringLiteral("[DEBUG]")));
+    EXPECT_TRUE(written[0].endsWith(QStringLiteral("] asked for")));
+}
+
 TEST_F(NanoLogTest, KeepsEveryLineFromConcurrentThreads)
 {
     constexpr int kThreads = 8;

@@ -406,4 +406,27 @@ TEST_F(StartupTest, DocumentsOpenedByTheWorkspaceAreListedAndReopen)
     EXPECT_EQ(recorder.calls, QStringList{QStringLiteral("open ") + copy});
 }
 
+// A document opened while the start page is up shows in the recent list at once, with its count, and a
+// document opened again does not show twice.
+TEST_F(StartupTest, RecentListShowsDocumentsOpenedDuringTheRun)
+{
+    makePage();
+    page->show();
+    QListWidget *recent = content->list(0);
+    const int before = recent->count();
+    HistoryDB::installHistoryEntry();
+    const QString copy = home + QStringLiteral("/docs/Opened Now.pdf");
+    ASSERT_TRUE(QFile::copy(marvane::test::corpusPath(QStringLiteral("pdf/four_pages.pdf")), copy));
+    for (int time = 0; time < 2; ++time) {
+        std::shared_ptr<Engineer> engineer = Engineer::makeEngineer();
+        ASSERT_EQ(engineer->load(copy), ErrorHandler::NoError);
+        engineer->close();
+    }
+    Engineer::setHistoryEntry({});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowPaths(recent).contains(copy); }));
+    EXPECT_EQ(rowPaths(recent).indexOf(copy), 0) << "newest first";
+    EXPECT_EQ(recent->count(), before + 1);
+    EXPECT_EQ(recent->count(), rowPaths(recent).count());
+}
+
 }  // namespace

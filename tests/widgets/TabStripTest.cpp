@@ -1,6 +1,7 @@
 // The tab strip: balanced animated widths, delayed selection, animated closes, pages kept in step.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -88,6 +89,34 @@ TEST(TabStrip, WidthsAreBalancedBetween100And160)
         // Ten tabs of 100 pixels already exceed the room of 977.
         EXPECT_EQ(scrollButtonShown, tabs >= 10) << tabs << " tabs";
     }
+}
+
+// With more tabs than room the scroll arrows show as white arrows on the title bar's blue, each button 20
+// pixels wide: easy to see and to hit.
+TEST(TabStrip, ScrollArrowsStandOutFromTheBar)
+{
+    Strip strip;
+    strip.addSettled(30);
+    const QImage shot = strip.ctrl.grab().toImage();
+    int shown = 0;
+    for (QToolButton *arrow : strip.bar()->findChildren<QToolButton *>()) {
+        if (!arrow->isVisible())
+            continue;
+        ++shown;
+        EXPECT_GE(arrow->width(), 20);
+        const QRect area(arrow->mapTo(&strip.ctrl, QPoint(0, 0)), arrow->size());
+        int blue = 0, white = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x * shot.devicePixelRatio(), y * shot.devicePixelRatio());
+                blue += c.blue() > 200 && c.red() < 80;
+                white += c.lightness() > 180;  // white, or the faint white of an arrow that cannot go on
+            }
+        }
+        EXPECT_GT(blue, area.width() * area.height() / 2) << "the button is the bar's blue";
+        EXPECT_GT(white, 4) << "its arrow is white on it";
+    }
+    EXPECT_EQ(shown, 2);
 }
 
 TEST(TabStrip, AddTabSelectsTheFirstAtOnceAndLaterOnes100msLater)

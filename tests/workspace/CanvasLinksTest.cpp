@@ -189,6 +189,35 @@ TEST(CanvasLinksTest, HoverDuringARenderDoesNotWaitForTheEngine)
     EXPECT_TRUE(QTest::qWaitFor([&f] { return f.canvas.pointIntersectsLink(LinkFixture::onLink, false) == 0; }));
 }
 
+// A click on a link while a render holds the engine is kept and acted on once the render lets go; a press
+// that goes on to drag is no click and leads nowhere.
+TEST(CanvasLinksTest, AClickDuringARenderFollowsTheLinkOnceTheRenderEnds)
+{
+    for (const bool drag : {false, true}) {
+        SCOPED_TRACE(drag ? "press and drag" : "click");
+        LinkFixture f(pageTarget(2), LinkFixture::Held);
+        f.canvas.viewport()->repaint();
+        ASSERT_TRUE(f.engine->waitForRenderStarted());
+        if (drag) {
+            QTest::mousePress(f.canvas.viewport(), Qt::LeftButton, {}, LinkFixture::onLink);
+            QTest::mouseMove(f.canvas.viewport(), LinkFixture::onLink + QPoint(40, 40));
+            QTest::mouseRelease(f.canvas.viewport(), Qt::LeftButton, {}, LinkFixture::onLink + QPoint(40, 40));
+        } else {
+            f.click();
+        }
+        EXPECT_NE(f.canvas.pageNavigation()->currentPage(), 2) << "the render still holds the engine";
+        EXPECT_EQ(f.canvas.hasPendingLinkClick(), !drag);
+        f.engine->releaseRenders();
+        if (!drag) {
+            EXPECT_TRUE(QTest::qWaitFor([&f] { return f.canvas.pageNavigation()->currentPage() == 2; }));
+        } else {
+            QTest::qWait(200);
+            EXPECT_NE(f.canvas.pageNavigation()->currentPage(), 2);
+        }
+        EXPECT_FALSE(f.canvas.hasPendingLinkClick());
+    }
+}
+
 // Links of real PDF files through the PDF engine: the corpus's web link and table of contents, and the
 // engine tests' page of one link per action kind. Each case opens the file afresh, hovers the point (in page
 // points, origin bottom left) and clicks it.

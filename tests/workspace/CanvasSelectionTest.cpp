@@ -204,32 +204,74 @@ TEST(CanvasSelectionTest, CopyPutsAllPagesInOrderOnTheClipboardAndHidesTheTools)
     release(f.canvas, end);
     ASSERT_TRUE(tools->isVisible());
     EXPECT_TRUE(tools->isContextToolsVisible());
-    EXPECT_EQ(tools->pos(), f.canvas.viewport()->mapToGlobal(end) - QPoint(20, 20));
+    // Beside the selection, not over it: the visible box (inside the shadow) covers no highlighted pixel.
+    {
+        const QImage shot = grabImage(f.canvas);
+        const int m = TextSelectionContextTools::kShadowMargin;
+        const QRect box(f.canvas.viewport()->mapFromGlobal(tools->pos() + QPoint(m, m)), tools->size() - QSize(2 * m, 2 * m));
+        int covered = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (shot.rect().contains(x, y) && near(shot.pixelColor(x, y), highlighted(fakePageColour(0))))
+                    ++covered;
+        EXPECT_EQ(covered, 0);
+        EXPECT_LT((box.center() - end).manhattanLength(), 200) << "near where the drag ended";
+    }
     QGuiApplication::clipboard()->setText("before");
     QTest::mouseClick(tools->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "klmnopqrstu45678");
     EXPECT_FALSE(tools->isVisible());
     EXPECT_FALSE(tools->isContextToolsVisible());
 
-    // A click on a character shows the tools too, and copies an empty text.
+    // A plain click on a character selects nothing: no tools.
     QTest::mouseClick(f.canvas.viewport(), Qt::LeftButton, {}, f.at(0, 3));
-    ASSERT_TRUE(tools->isVisible());
-    QTest::mouseClick(tools->copyButton(), Qt::LeftButton);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+    EXPECT_FALSE(tools->isVisible());
 
     // A new press hides them, and so does scrolling; a press beside the text shows nothing on release.
-    QTest::mouseClick(f.canvas.viewport(), Qt::LeftButton, {}, f.at(0, 3));
+    dragThrough(f.canvas, {f.at(0, 3), f.at(0, 5)});
+    release(f.canvas, f.at(0, 5));
     ASSERT_TRUE(tools->isVisible());
     QTest::mousePress(f.canvas.viewport(), Qt::LeftButton, {}, QPoint(600, 200));
     EXPECT_FALSE(tools->isVisible());
     QTest::mouseRelease(f.canvas.viewport(), Qt::LeftButton, {}, QPoint(600, 200));
     EXPECT_FALSE(tools->isVisible());
     EXPECT_FALSE(f.canvas.textRange().isCharSel());
-    QTest::mouseClick(f.canvas.viewport(), Qt::LeftButton, {}, f.at(0, 3));
+    dragThrough(f.canvas, {f.at(0, 3), f.at(0, 5)});
+    release(f.canvas, f.at(0, 5));
     ASSERT_TRUE(tools->isVisible());
     f.canvas.verticalScrollBar()->setRange(0, 100);
     f.canvas.verticalScrollBar()->setValue(40);
     EXPECT_FALSE(tools->isVisible());
+}
+
+// The tools go under the selection, above it when the screen ends below it, and beside it when it fills the
+// screen's height; never off the screen.
+TEST(CanvasSelectionTest, ToolsArePlacedBesideTheSelection)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize window(100, 50);
+    const int m = TextSelectionContextTools::kShadowMargin;
+    const struct {
+        const char *name;
+        QRect selection;
+        QPoint pointer;
+        QPoint placed;
+    } cases[] = {
+        {"under the selection", QRect(300, 200, 400, 60), QPoint(700, 250), QPoint(650, 260 + 4 - m)},
+        {"above it near the bottom", QRect(300, 900, 400, 80), QPoint(500, 950), QPoint(450, 900 - 4 - 40)},
+        {"at the screen's left edge", QRect(0, 200, 40, 20), QPoint(5, 210), QPoint(-m, 220 + 4 - m)},
+        {"beside a selection as tall as the screen", QRect(100, 0, 300, 1000), QPoint(200, 500),
+         QPoint(400 + 4 - m, 475)},
+        {"no rectangle: under the pointer", QRect(), QPoint(800, 400), QPoint(750, 406)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint placed = TextSelectionContextTools::placeBeside(c.selection, c.pointer, window, screen);
+        EXPECT_EQ(placed, c.placed);
+        const QRect box(placed + QPoint(m, m), window - QSize(2 * m, 2 * m));
+        EXPECT_FALSE(box.intersects(c.selection));
+        EXPECT_TRUE(screen.contains(box));
+    }
 }
 
 TEST(CanvasSelectionTest, PointerShapes)
@@ -429,7 +471,7 @@ TEST(CanvasSelectionRealTest, DragsOverRealText)
             EXPECT_EQ(d.canvas.textRange().getCharIndex(0), c.index);
             EXPECT_EQ(d.canvas.textRange().getCharCount(0), c.count);
             EXPECT_EQ(d.canvas.getSelectText(), c.count > 0 ? d.text(0, c.index, c.count) : QString());
-            EXPECT_TRUE(d.canvas.contextTools()->isVisible());
+            EXPECT_EQ(d.canvas.contextTools()->isVisible(), c.count > 0) << "a click selects nothing to copy";
         }
     }
 }

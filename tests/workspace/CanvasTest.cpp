@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -104,6 +105,34 @@ TEST(CanvasTest, ColumnsAndReadModesPlacePages)
     EXPECT_TRUE(f.canvas.getPageGeometries(0).isNull());
     EXPECT_TRUE(f.canvas.getPageGeometries(1).isNull());
     EXPECT_EQ(f.canvas.getPageGeometries(2), QRect(300, 6, 400, 400));
+}
+
+// Two A4 pages side by side at 100 % (96 dpi: 794 pixels each) do not fit a 1000-pixel canvas: the document
+// counts the whole pair, so both pages start inside it and the view scrolls from the first page's left edge
+// to the second page's right edge.
+TEST(CanvasTest, APairWiderThanTheViewIsReachableFromEdgeToEdge)
+{
+    CanvasFixture f(2, {210, 297}, "ofd", {1000, 700});
+    f.canvas.setScreenDpi(96);
+    f.canvas.setPageDisplayMode(Canvas::TwoColumns);
+    const QRect left = f.canvas.getPageGeometries(0), right = f.canvas.getPageGeometries(1);
+    ASSERT_EQ(left.size(), QSize(794, 1123));
+    EXPECT_EQ(right.left() - left.right() - 1, 10) << "the pages stay 10 pixels apart";
+    EXPECT_GE(left.left(), 6);
+    EXPECT_LE(right.right() + 1, f.canvas.documentSize().width());
+
+    QScrollBar *bar = f.canvas.horizontalScrollBar();
+    EXPECT_EQ(bar->maximum(), f.canvas.documentSize().width() - f.canvas.viewport()->width());
+    bar->setValue(0);
+    EXPECT_TRUE(f.canvas.viewportRect().contains(left.topLeft()));
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(f.canvas.viewportRect().contains(QPoint(right.right(), right.top())));
+
+    // A pair that fits keeps its place in the middle of the view.
+    f.canvas.setZoomFactor(0.5);
+    EXPECT_EQ(bar->maximum(), 0);
+    const QRect a = f.canvas.getPageGeometries(0), b = f.canvas.getPageGeometries(1);
+    EXPECT_NEAR(a.left() - 0, 1000 - (b.right() + 1), 12);
 }
 
 TEST(CanvasTest, FitModesTurnsAndZoomLimits)
@@ -272,6 +301,35 @@ TEST(CanvasTest, BackgroundModes)
     canvas.setBackgroundMode(0);
     canvas.setBackgroundMode(5);
     EXPECT_EQ(canvas.background(), QColor(10, 20, 30));
+}
+
+// The paper's colour tints the page itself: the white of a page image takes it, ink stays dark, and a page
+// image with a transparent ground (OFD) shows it too; the grey around the pages keeps its own colour.
+TEST(CanvasTest, PaperColourTintsThePagesWhiteAndKeepsTheInk)
+{
+    const QColor eyeCare("#C6DDB5");
+    for (const char *suffix : {"pdf", "ofd"}) {
+        SCOPED_TRACE(suffix);
+        CanvasFixture f(1, {200, 200}, suffix, {800, 600});
+        const QRect page = f.canvas.getPageGeometries(0);
+        grabImage(f.canvas);  // the engine's own image first, so that none replaces the one given below
+        ASSERT_TRUE(QTest::qWaitFor([&f] { return f.canvas.hasCachedImage(0); }));
+        QImage image(page.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QString(suffix) == "pdf" ? QColor(Qt::white) : QColor(Qt::transparent));
+        QPainter(&image).fillRect(QRect(100, 100, 50, 50), Qt::black);
+        RenderOptions options;
+        f.canvas.pageRendered(0, image.size(), image, options, 1);
+
+        f.canvas.setPageColor(eyeCare);
+        QImage shot = grabImage(f.canvas);
+        EXPECT_EQ(shot.pixelColor(page.topLeft() + QPoint(20, 20)).rgb(), eyeCare.rgb()) << "paper";
+        EXPECT_EQ(shot.pixelColor(page.topLeft() + QPoint(120, 120)).rgb(), QColor(Qt::black).rgb()) << "ink";
+        EXPECT_EQ(shot.pixelColor(QPoint(3, 300)).rgb(), f.canvas.background().rgb()) << "around the page";
+
+        f.canvas.setPageColor(Qt::white);
+        shot = grabImage(f.canvas);
+        EXPECT_EQ(shot.pixelColor(page.topLeft() + QPoint(20, 20)).rgb(), QColor(Qt::white).rgb());
+    }
 }
 
 TEST(CanvasTest, HandDragScrollsAndRightPressDoesNothing)

@@ -11,6 +11,7 @@
 #include "Canvas.h"
 #include "FakeEngine.h"
 #include "FullScreenWin.h"
+#include "PageNavigation.h"
 
 using namespace marvane::test;
 
@@ -206,6 +207,28 @@ TEST(FullScreenLayout, StaysHiddenWithoutDelegateCanvasOrDocument)
     }
 }
 
+// Full screen and the slide show open at the page being read, and the window is back at the page full screen
+// showed last.
+TEST_F(FullScreenWinTest, StartsAtThePageBeingReadAndLeavesTheReaderWhereItEnded)
+{
+    for (bool slideShow : {false, true}) {
+        SCOPED_TRACE(slideShow ? "slide show" : "full screen");
+        tab->canvas->gotoPage(1);
+        if (slideShow) {
+            window.setSlideInterval(3600000);
+            window.slideOpen(true);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window) && waitForImage(1));
+        } else {
+            ASSERT_TRUE(enter(1));
+        }
+        EXPECT_EQ(window.currentPage(), 1);
+        press(Qt::Key_Right);
+        ASSERT_TRUE(waitForImage(2));
+        press(Qt::Key_Escape);
+        EXPECT_EQ(tab->canvas->pageNavigation()->currentPage(), 2);
+    }
+}
+
 TEST_F(FullScreenWinTest, TurningWrapsAroundBothWaysWithAndWithoutTheSlideShow)
 {
     for (bool slideShow : {false, true}) {
@@ -256,10 +279,11 @@ TEST_F(FullScreenWinTest, KeysChoosePages)
     ASSERT_TRUE(waitForImage(1));
     EXPECT_EQ(colourSpan(window.grab().toImage(), fakePageColour(1)), window.pageRect(1));
 
-    // F11 in the window leaves full screen; the next toggle starts at the first page again.
+    // F11 in the window leaves full screen with the reader on the page shown; the next toggle starts there.
     press(Qt::Key_F11);
     EXPECT_FALSE(window.isVisible());
-    ASSERT_TRUE(enter(0));
+    EXPECT_EQ(tab->canvas->pageNavigation()->currentPage(), 1);
+    ASSERT_TRUE(enter(1));
 }
 
 TEST_F(FullScreenWinTest, SlideTimerTurnsPagesAndSpacePausesAndResumesIt)
@@ -289,8 +313,9 @@ TEST_F(FullScreenWinTest, SlideTimerTurnsPagesAndSpacePausesAndResumesIt)
     EXPECT_FALSE(window.isSliding());
     EXPECT_FALSE(window.isSlideTimerActive());
     EXPECT_TRUE(window.isVisible()) << "stopping the slide show keeps the full-screen view";
+    const int shown = window.currentPage();
     window.slideOpen(true);
-    EXPECT_EQ(window.currentPage(), 0) << "a slide show starts at the first page";
+    EXPECT_EQ(window.currentPage(), shown) << "a slide show starts at the page shown";
     press(Qt::Key_Escape);
     EXPECT_FALSE(window.isSliding());
     EXPECT_FALSE(window.isSlideTimerActive());

@@ -220,6 +220,38 @@ TEST(SearchBusTest, ContextTakesTheRadiusAroundTheMatchedRuns)
     EXPECT_EQ(hits[0].context, (QStringList{"b", QString::fromUtf8("合"), QString::fromUtf8("同"), "c"}));
 }
 
+// Each hit knows where its matched text lies in the context as the table shows it (runs joined by single
+// blanks), so the table bolds that text and nothing that merely resembles it.
+TEST(SearchBusTest, HitsKnowTheMatchedTextsPlaceInTheirContext)
+{
+    SearchBus bus;
+    const struct {
+        const char *name;
+        std::vector<std::string> runs;
+        QString search;
+        SearchUtil::RunBoundary boundary;
+        QString shown;  // the context as one line
+        int start, length;
+    } cases[] = {
+        {"one run", {"w0", "w1", "w2", "w3", "w4", "w5", "w6"}, "w5", SearchUtil::SpaceBoundary, "w3 w4 w5 w6", 6, 2},
+        {"inside a run", {"x", "abcd", "y"}, "bc", SearchUtil::SpaceBoundary, "x abcd y", 3, 2},
+        {"a phrase over two runs", {"a", "xfoo", "barx", "b"}, "foo bar", SearchUtil::SpaceBoundary,
+         "a xfoo barx b", 3, 7},
+        {"a word set one character per run", {"a", "b", "合", "同", "c"}, QString::fromUtf8("合同"),
+         SearchUtil::SpaceOrNothingBoundary, QString::fromUtf8("a b 合 同 c"), 4, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunsPage page(0, c.runs);
+        const SearchUtil::Pattern pattern(SearchUtil::csPdfPrepareSearch(c.search), Qt::CaseInsensitive, c.boundary);
+        const auto hits = bus.searchPages({&page}, pattern, 2);
+        ASSERT_EQ(hits.size(), 1);
+        EXPECT_EQ(hits[0].context.join(' '), c.shown);
+        EXPECT_EQ(hits[0].hitStart, c.start);
+        EXPECT_EQ(hits[0].hitLength, c.length);
+    }
+}
+
 class SearchBusFakeTest : public testing::Test {
 protected:
     // A document of `pages` pages whose page i reads "word i".

@@ -79,6 +79,25 @@ int inkWidth(const QImage &image, const QRect &area)
     return first < 0 ? 0 : last - first + 1;
 }
 
+QFont tableFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    return font;
+}
+
+// A table without headers or grid, white, in tableFont(), rows 30 pixels high.
+void plainTable(QTableView &view, QAbstractItemModel *model)
+{
+    view.setFont(tableFont());
+    view.setModel(model);
+    view.horizontalHeader()->hide();
+    view.verticalHeader()->hide();
+    view.verticalHeader()->setDefaultSectionSize(30);
+    view.setShowGrid(false);
+    view.setStyleSheet(QStringLiteral("QTableView { background: white; color: black; border: none; }"));
+}
+
 }  // namespace
 
 TEST(TextSearchResultsModelTest, ListsHitsByPageThenRunWhateverTheBatchOrder)
@@ -131,7 +150,10 @@ TEST(SubstringHighlighterTest, BoldsEveryOccurrenceOfTheWords)
         {"3.5 315", "3.5", Qt::CaseInsensitive, {"0+3"}},
         {"f(x) g(y", "(", Qt::CaseInsensitive, {"1+1", "6+1"}},
         {"a+b aab", "a+b", Qt::CaseInsensitive, {"0+3"}},
-        {QString::fromUtf8("x 合 同 y"), QString::fromUtf8("合同"), Qt::CaseInsensitive, {"2+3"}},
+        // A blank inside a word is not matched: where the document's runs split a word the table knows the
+        // hit's place instead (kSearchHitRangeRole).
+        {QString::fromUtf8("x 合 同 y"), QString::fromUtf8("合同"), Qt::CaseInsensitive, {}},
+        {"a b ab", "ab", Qt::CaseInsensitive, {"4+2"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(boldRanges(c.text, c.search, c.cs), c.ranges) << c.text << " / " << c.search;
@@ -163,16 +185,9 @@ TEST(SearchHighlightingDelegateTest, TableShowsTheSearchedWordsInBold)
     for (const QString &row : rows)
         model.appendRow(new QStandardItem(row));
     QTableView view;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(16);
-    view.setFont(font);
-    view.setModel(&model);
-    view.horizontalHeader()->hide();
-    view.verticalHeader()->hide();
-    view.verticalHeader()->setDefaultSectionSize(30);
+    const QFont font = tableFont();
+    plainTable(view, &model);
     view.setColumnWidth(0, 380);
-    view.setShowGrid(false);
-    view.setStyleSheet(QStringLiteral("QTableView { background: white; color: black; border: none; }"));
     view.resize(400, 30 * rows.size() + 10);
     SearchHighlightingDelegate delegate;
     view.setItemDelegate(&delegate);
@@ -198,6 +213,51 @@ TEST(SearchHighlightingDelegateTest, TableShowsTheSearchedWordsInBold)
     }
     const QRect markupRow = view.visualRect(model.index(4, 0));
     EXPECT_GT(inkWidth(plain, markupRow), metrics.horizontalAdvance(QStringLiteral("zz <b>x</b>")) * 8 / 10);
+}
+
+// In the result table only the hit itself is bold: its place comes from the model, so the same word elsewhere
+// in the context, and a word split by the document's runs, are drawn as the search found them.
+TEST(SearchHighlightingDelegateTest, ResultTableBoldsOnlyTheHit)
+{
+    SearchResult first{0, 0, {"ab", "x", "ab"}};
+    SearchResult split{1, 0, {"a", "b", "x"}};
+    // Drawn without a known place (nothing bold, the search text left empty), then with the hits' places:
+    // the second "ab" of the first row, and "a b", one word the document set in two runs.
+    auto grabTable = [&](bool withPlaces, QRect *row0, QRect *row1) {
+        SearchResult a = first, b = split;
+        if (withPlaces) {
+            a.hitStart = 5;
+            a.hitLength = 2;
+            b.hitStart = 0;
+            b.hitLength = 3;
+        }
+        TextSearchResultsModel model;
+        model.insertResults({a, b});
+        QTableView view;
+        plainTable(view, &model);
+        view.setColumnWidth(0, 30);
+        view.setColumnWidth(1, 360);
+        view.resize(420, 80);
+        SearchHighlightingDelegate delegate;
+        view.setItemDelegateForColumn(1, &delegate);
+        view.show();
+        *row0 = view.visualRect(model.index(0, 1));
+        *row1 = view.visualRect(model.index(1, 1));
+        if (withPlaces)
+            EXPECT_EQ(model.data(model.index(0, 1), kSearchHitRangeRole).toPoint(), QPoint(5, 2));
+        EXPECT_FALSE(model.data(model.index(0, 0), kSearchHitRangeRole).isValid());
+        return marvane::test::grabImage(*view.viewport());
+    };
+    QRect row0, row1;
+    const QImage plain = grabTable(false, &row0, &row1);
+    const QImage shot = grabTable(true, &row0, &row1);
+
+    const int secondAb = row0.left() + 4 + QFontMetrics(tableFont()).horizontalAdvance(QStringLiteral("ab x "));
+    const QRect before(row0.left(), row0.top(), secondAb - row0.left(), row0.height());
+    const QRect after(secondAb, row0.top(), row0.right() - secondAb, row0.height());
+    EXPECT_EQ(inkIn(shot, before), inkIn(plain, before)) << "the first ab is not the hit";
+    EXPECT_GT(inkIn(shot, after), inkIn(plain, after) * 11 / 10) << "the hit is bold";
+    EXPECT_GT(inkIn(shot, row1), inkIn(plain, row1) * 11 / 10) << "a word split by runs is bold as one hit";
 }
 
 TEST(SearchHighlightingDelegateTest, NonTextCellsUseTheStandardDelegate)

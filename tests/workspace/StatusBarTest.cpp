@@ -17,6 +17,7 @@
 #include "StatusBar.h"
 #include "SvgButton.h"
 #include "Workbench.h"
+#include "ZoomScaleInfo.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ TEST(StatusBarTest, FullBarDrivesTheCanvas)
     const Step steps[] = {
         {"放大", Canvas::FreeZoom, 4.0, "400%"},  // the last step stays
         {"缩小", Canvas::FreeZoom, 2.0, "200%"},
-        {"适合页面", Canvas::FitToPage, -1, "200%"},  // the fitted factor is the canvas's own
+        {"适合页面", Canvas::FitToPage, -1, nullptr},  // the label shows the factor the fit worked out
         {"原始大小", Canvas::FreeZoom, 1.0, "100%"},
-        {"适合宽度", Canvas::FitToWidth, -1, "100%"},
+        {"适合宽度", Canvas::FitToWidth, -1, nullptr},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.button);
@@ -84,7 +85,10 @@ TEST(StatusBarTest, FullBarDrivesTheCanvas)
         EXPECT_EQ(holder.view->zoomMode(), s.mode);
         if (s.factor > 0)
             EXPECT_EQ(holder.view->zoomFactor(), s.factor);
-        EXPECT_EQ(bar->zoomLabel()->text(), QString::fromUtf8(s.label));
+        const QString label = s.label ? QString::fromUtf8(s.label) : ZoomScaleInfo::zoomText(holder.view->zoomFactor());
+        EXPECT_EQ(bar->zoomLabel()->text(), label);
+        if (!s.label)
+            EXPECT_NE(label, "100%") << "not the zoom from before the fit";
     }
     holder.view->setZoomMode(Canvas::FreeZoom);
     holder.view->setZoomFactor(double(0.12f));

@@ -178,6 +178,28 @@ TEST_F(ThumbnailPanelTest, ClickMovesTheCanvasExceptForAnEntryWithoutPage)
     EXPECT_EQ(moved.size(), 1);
 }
 
+// The highlighted picture is the page being read, however the canvas got there: scrolling, a page number, a
+// key or a link; the list scrolls to it.
+TEST_F(ThumbnailPanelTest, HighlightFollowsTheCurrentPage)
+{
+    openAndShow();
+    EXPECT_EQ(view().currentHighlightIndex(), 0);
+    canvas.canvas.resize(800, 600);
+    canvas.canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas.canvas));
+
+    canvas.canvas.verticalScrollBar()->setValue(int(canvas.canvas.yPositionForPage(20)));
+    ASSERT_EQ(canvas.canvas.pageNavigation()->currentPage(), 20);
+    EXPECT_EQ(view().currentHighlightIndex(), 20);
+    EXPECT_TRUE(view().selectionModel()->isSelected(view().model()->index(20)));
+    EXPECT_TRUE(shownRows(view()).contains(20)) << "the list scrolled to the picture";
+
+    canvas.canvas.gotoPage(700);
+    EXPECT_EQ(view().currentHighlightIndex(), 700);
+    EXPECT_EQ(view().selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_TRUE(shownRows(view()).contains(700));
+}
+
 TEST_F(ThumbnailPanelTest, AnotherDocumentOrNoneLeavesNothingOfTheEarlierOne)
 {
     engine->config.pageCount = 6;

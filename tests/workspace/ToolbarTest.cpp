@@ -1,15 +1,18 @@
 // The document toolbar with its tool rows, driven through its controls over a fake or a real document.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "BoxAnswerer.h"
 #include "Canvas.h"
+#include "ColorMenus.h"
 #include "EditPageNumberInput.h"
 #include "EditZoomSelector.h"
 #include "Engineer.h"
@@ -22,6 +25,7 @@
 #include "TestSupport.h"
 #include "Toolbar.h"
 #include "ToolNavBar.h"
+#include "ZoomScaleInfo.h"
 
 namespace {
 
@@ -299,6 +303,48 @@ TEST(ReadingRowTest, ZoomButtons)
     QTest::keyClicks(entry, "150");
     QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_EQ(tab.canvas->zoomFactor(), 1.5);
+}
+
+// Fit width and fit page show the zoom they worked out, also when a resize of the view works it out anew.
+TEST(ReadingRowTest, FitModesShowTheirZoom)
+{
+    ToolbarTab tab;
+    ASSERT_TRUE(tab.open());
+    EditZoomSelector *entry = tab.reading()->zoomEntry();
+    for (const char *button : {"适合宽度", "适合页面"}) {
+        SCOPED_TRACE(button);
+        tab.canvas->setZoomMode(Canvas::FreeZoom);
+        tab.click("实际大小");
+        ASSERT_EQ(entry->text(), "100%");
+        tab.click(QString::fromUtf8(button));
+        EXPECT_NE(tab.canvas->zoomFactor(), 1.0);
+        EXPECT_EQ(entry->text(), ZoomScaleInfo::zoomText(tab.canvas->zoomFactor()));
+    }
+    tab.click("适合宽度");
+    const QString wide = entry->text();
+    tab.host.resize(800, 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entry->text() != wide; }));
+    EXPECT_EQ(entry->text(), ZoomScaleInfo::zoomText(tab.canvas->zoomFactor()));
+}
+
+// 背景 offers paper colours: 护眼 gives the pages its green, 默认 the plain white page again.
+TEST(ReadingRowTest, BackgroundMenuColoursThePaper)
+{
+    ToolbarTab tab;
+    ASSERT_TRUE(tab.open());
+    auto choose = [&tab](int entry) {
+        QTimer::singleShot(50, [entry] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *menu = qobject_cast<BackgroundColorMenuBar *>(top); menu && menu->isVisible())
+                    QTest::mouseClick(menu->buttons().at(entry), Qt::LeftButton);
+            }
+        });
+        tab.click("背景");
+    };
+    choose(3);
+    EXPECT_EQ(tab.canvas->pageColor(), QColor("#C6DDB5"));
+    choose(0);
+    EXPECT_EQ(tab.canvas->pageColor(), QColor(Qt::white));
 }
 
 TEST(ReadingRowTest, TurnsPagesAndModes)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -237,6 +238,59 @@ TEST_F(ProfileServiceTest, RegisteredDefaultsBehaveLikeTheBuiltInOnes)
     const QStringList lines = iniLines();
     EXPECT_TRUE(lines.contains("Early=default-b"));
     EXPECT_TRUE(lines.contains("Late=5"));
+}
+
+}  // namespace
+
+namespace {
+
+// Each user has a settings file of their own; the one beside the program only lends defaults, never the
+// state of whoever wrote it, and is never written.
+TEST_F(ProfileServiceTest, UserFileHoldsTheSettingsAndTheProgramFileOnlyLendsDefaults)
+{
+    writeIni("[AppParam]\n"
+             "FileDialogDir=/home/someone-else/Desktop\n"
+             "ConvertFloatToolbarStatus=3\n"
+             "ServiceBaseUrl=https://service.example\n"
+             "TimeoutSeconds=20\n");
+    const QStringList programFile = iniLines();
+    const QString userFolder = m_home + "/.config/Marvane";
+    ASSERT_TRUE(QDir().mkpath(userFolder));
+    {
+        QFile user(userFolder + "/ZADIvevod.ini");
+        ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+        user.write("[AppParam]\nTimeoutSeconds=5\n");
+    }
+
+    ProfileService service;
+    service.registerDefault(profiles::kGroupAppParam, "ServiceBaseUrl", QString());
+    service.registerDefault(profiles::kGroupAppParam, "TimeoutSeconds", 10);
+    service.initialize(userFolder, m_appDir);
+    const QString group = profiles::kGroupAppParam;
+    EXPECT_EQ(service.settingsPath(), userFolder + "/ZADIvevod.ini");
+    EXPECT_EQ(service.getValue(group, "ServiceBaseUrl").toString(), "https://service.example");
+    EXPECT_EQ(service.getValue(group, "TimeoutSeconds").toInt(), 5) << "the user's own value wins";
+    EXPECT_EQ(service.getValue(group, profiles::kFileDialogDir).toString(), m_home + "/Desktop");
+    EXPECT_EQ(service.getValue(group, profiles::kConvertFloatToolbarStatus).toInt(), 0);
+
+    service.setValue(group, profiles::kFileDialogDir, "/mine");
+    service.destory();
+    EXPECT_EQ(iniLines(), programFile) << "nothing is written beside the program";
+    QSettings user(userFolder + "/ZADIvevod.ini", QSettings::IniFormat);
+    EXPECT_EQ(user.value("AppParam/FileDialogDir").toString(), "/mine");
+    EXPECT_EQ(user.value("AppParam/ServiceBaseUrl").toString(), "https://service.example")
+        << "the lent default is now the user's own";
+}
+
+TEST_F(ProfileServiceTest, PlainInitializeUsesTheUsersConfigFolder)
+{
+    ProfileService service;
+    service.initialize();
+    const QString folder = m_home + "/.config/Marvane";
+    EXPECT_EQ(service.settingsPath(), folder + "/ZADIvevod.ini");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_FALSE(service.usesNativeStore());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -402,6 +404,90 @@ TEST_F(MainWindowTest, ClosingTheLastDocumentTabLeavesTheStartPage)
     EXPECT_EQ(window->stackedWidget()->currentWidget(), window->startup());
     window->onTabClose(-1);
     EXPECT_EQ(tabs()->count(), 1);
+}
+
+// Whether this process has the web engine's library mapped.
+bool webEngineLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("WebEngine");
+}
+
+// 登录 without a web service address says that login is not set up, and never starts the web engine (which
+// would end the program, with every tab, where it cannot start).
+TEST_F(MainWindowTest, LoginWithoutAServiceAddressExplainsAndNeverStartsTheWebEngine)
+{
+    business::AccountSettings settings = business::AccountSettings::defaults();
+    settings.webServiceUrl.clear();
+    business::AccountSettings::set(settings);
+    ASSERT_FALSE(webEngineLoaded());
+    window->show();
+    window->commandOpenFile(marvane::test::corpusPath("ofd/helloworld.ofd"), false);
+    ModalWatcher watcher;
+    watcher.arm();
+    window->onLoginedClicked();
+    EXPECT_EQ(watcher.className, "MsgBox");
+    EXPECT_TRUE(watcher.text.contains(QStringLiteral("登录尚未配置"))) << watcher.text.toStdString();
+    EXPECT_FALSE(webEngineLoaded());
+    EXPECT_EQ(tabs()->count(), 2) << "the open tab stays";
+
+    // With an address, run as root with the engine's sandbox on: the engine would abort the process.
+    if (::geteuid() == 0) {
+        settings.webServiceUrl = "https://127.0.0.1:9";
+        business::AccountSettings::set(settings);
+        const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        ModalWatcher root;
+        root.arm();
+        window->onLoginedClicked();
+        if (!sandbox.isNull())
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+        if (!flags.isNull())
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        EXPECT_EQ(root.className, "MsgBox");
+        EXPECT_TRUE(root.text.contains(QStringLiteral("root"))) << root.text.toStdString();
+        EXPECT_FALSE(webEngineLoaded());
+        EXPECT_EQ(tabs()->count(), 2);
+    }
+    business::AccountSettings::reset();
+}
+
+// Opening a document, switching its tool rows and closing its tab raise no warning of the program's own
+// (debug output is no warning; Qt's platform plugin speaks for itself).
+TEST_F(MainWindowTest, OpeningAndClosingATabRaisesNoWarning)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            // The offscreen platform plugin tells what it cannot do (raise(), size hints): not ours.
+            const bool platform = (context.category && QByteArray(context.category).startsWith("qt.qpa")) ||
+                                  message.startsWith(QStringLiteral("This plugin does not support"));
+            if (type != QtDebugMsg && type != QtInfoMsg && !platform)
+                warnings << message;
+        });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(window->commandOpenFile(marvane::test::corpusPath("ofd/helloworld.ofd"), true));
+    auto *page = qobject_cast<Workbench *>(tabs()->getTabWidget(1));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->stackedWidget()->currentWidget() == page; }, 2000));
+    Canvas *canvas = page->docHolder()->canvas();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->hasCachedImage(0); }, 10000));
+    for (QPushButton *button : page->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("转换") || button->text() == QStringLiteral("阅读")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::qWait(150);  // the row underline slides
+        }
+    }
+    QPointer<QWidget> closing = page;
+    window->titleBar()->tabCtrl()->tabBar()->closeTab(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 3000));
+    QTest::qWait(400);  // the strip's widths settle
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, QStringList());
 }
 
 TEST_F(MainWindowTest, DragsAreAcceptedByTheirSuffixes)

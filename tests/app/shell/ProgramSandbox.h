@@ -56,6 +56,7 @@ public:
         env.remove("XDG_CACHE_HOME");
         env.remove("XDG_CONFIG_HOME");
         env.remove("XDG_DATA_HOME");
+        env.remove("XDG_STATE_HOME");
         QProcess xvfb;
         xvfb.setProcessEnvironment(env);
         xvfb.setProcessChannelMode(QProcess::ForwardedChannels);

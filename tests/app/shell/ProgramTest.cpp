@@ -73,12 +73,22 @@ TEST(Program, OpensFilesTakesHandOversAndShutsDownInOrder)
     QDir(QStringLiteral(MARVANE_TEST_OUTPUT_DIR)).mkpath(".");
     shot.save(QStringLiteral(MARVANE_TEST_OUTPUT_DIR "/marvane-window.png"));
 
-    // Settings are written at shut-down, logs lie beside the program.
-    QSettings ini(QDir(sandbox.appDir()).filePath("ZADIvevod.ini"), QSettings::IniFormat);
+    // Settings are written at shut-down and logs as the program runs, both in the user's own folders (XDG
+    // config and state); nothing is written beside the program.
+    QSettings ini(sandbox.path("home/.config/Marvane/ZADIvevod.ini"), QSettings::IniFormat);
     ini.beginGroup("AppParam");
     for (const char *key : {"ListDisplayMode", "FileDialogDir", "ConvertFloatToolbarStatus", "ConvertFloatToolbarLastDate"})
         EXPECT_TRUE(ini.contains(key)) << key;
-    EXPECT_TRUE(QFileInfo(QDir(sandbox.appDir()).filePath("logs")).isDir());
+    EXPECT_EQ(ini.value("FileDialogDir").toString(), sandbox.path("home/Desktop"));
+    QFile log(sandbox.path("home/.local/state/Marvane/Applog.1.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    EXPECT_FALSE(lines.isEmpty());
+    // WARN is for warnings: no line of a successful run's opening of a document says it succeeded at WARN.
+    for (const QByteArray &line : lines.split('\n'))
+        EXPECT_FALSE(line.contains("[WARN]") && line.contains("succ")) << line.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(sandbox.appDir()).filePath("ZADIvevod.ini")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(sandbox.appDir()).filePath("logs")));
 }
 
 }  // namespace
