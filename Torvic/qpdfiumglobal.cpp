@@ -21,22 +21,19 @@ void logError(void *, const char *message)
     qCDebug(mupdfLog, "error: %s", message);
 }
 
-// MuPDF's own locks, which let clones of the library context share its caches across threads. Never
-// destroyed: a thread's context may be dropped after the static objects are gone.
-std::mutex *mupdfLocks()
-{
-    static auto *locks = new std::mutex[FZ_LOCK_MAX];
-    return locks;
-}
+// MuPDF's own locks, which let clones of the library context share its caches across threads. MuPDF takes
+// them for every reference it counts, so they are plain globals (constant-initialised, with nothing to
+// destroy: a thread's context may be dropped after the static objects are gone) without a guard to check.
+std::mutex mupdfLocks[FZ_LOCK_MAX];
 
 void lockMuPdf(void *, int lock)
 {
-    mupdfLocks()[lock].lock();
+    mupdfLocks[lock].lock();
 }
 
 void unlockMuPdf(void *, int lock)
 {
-    mupdfLocks()[lock].unlock();
+    mupdfLocks[lock].unlock();
 }
 
 // This thread's clone of the library context.

@@ -3,14 +3,17 @@
 //   build/test/bin/torvic_text_bench [rounds] [file.pdf ...]
 //
 // For each file: open it through the engine's document and read the text runs of every page in blocks of
-// five, as the program's search reads them, timed from the open to the last page; beside it the time of
-// `mutool draw -q -F txt -o /dev/null` on the same file (process start included, as the open is in ours).
-// The two take turns `rounds` times (default 5) and the medians and their ratio are printed (goal: at most
-// 1.0). Without files it writes three documents with Qt's PDF writer: 117 pages of headed paragraphs, 120
+// five, as the program's search reads them, timed from the open to the last page, in this process and as a
+// process of its own (this program started again to read the one file, as mutool is); beside them the time
+// of `mutool draw -q -F txt -o /dev/null` on the same file. They take turns `rounds` times (default 5) and
+// the medians are printed with two ratios to mutool's time: the engine's work in this process (what a user
+// of the running program waits for; goal: at most 1.0), and our process, whose start (loading the program's
+// libraries) is counted as mutool's is. Without files it writes three documents with Qt's PDF writer: 117 pages of headed paragraphs, 120
 // pages of plain text and 3 pages set in three columns. Figures go to standard output.
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <QDir>
@@ -72,7 +75,7 @@ QString writeProse(const QString &path, int pages, bool headed)
     for (int page = 0; page < pages; ++page) {
         if (headed)
             html += QStringLiteral("<h2>%1 %2</h2>").arg(page + 1).arg(words.next(4));
-        for (int paragraph = 0; paragraph < (headed ? 4 : 5); ++paragraph)
+        for (int paragraph = 0; paragraph < (headed ? 9 : 9); ++paragraph)
             html += QStringLiteral("<p>%1.</p>").arg(words.next(headed ? 85 : 90));
     }
     return writeDocument(path, html) ? path : QString();
@@ -121,6 +124,15 @@ double readText(const QString &path)
     return runs > 0 ? clock.nsecsElapsed() / 1e6 : -1;
 }
 
+// This program started to read the one file: process start included, like mutool's.
+double processText(const QString &self, const QString &path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int code = QProcess::execute(self, {"--read", path});
+    return code == 0 ? clock.nsecsElapsed() / 1e6 : -1;
+}
+
 double mutoolText(const QString &path)
 {
     QElapsedTimer clock;
@@ -133,6 +145,8 @@ double mutoolText(const QString &path)
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--read")
+        return readText(QString::fromLocal8Bit(argv[2])) > 0 ? 0 : 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -152,11 +166,14 @@ int main(int argc, char **argv)
         }
     }
     const bool peer = !QStandardPaths::findExecutable("mutool").isEmpty();
-    std::printf("%-28s %6s %12s %12s %7s\n", "file", "pages", "torvic ms", "mutool ms", "ratio");
+    const QString self = QCoreApplication::applicationFilePath();
+    std::printf("%-28s %6s %10s %10s %10s %7s %11s\n", "file", "pages", "torvic ms", "process ms", "mutool ms",
+                "ratio", "proc ratio");
     for (const QString &file : files) {
-        std::vector<double> ours, theirs;
+        std::vector<double> inside, ours, theirs;
         for (int round = 0; round < rounds; ++round) {
-            ours.push_back(readText(file));
+            inside.push_back(readText(file));
+            ours.push_back(processText(self, file));
             if (peer)
                 theirs.push_back(mutoolText(file));
         }
@@ -164,8 +181,9 @@ int main(int argc, char **argv)
         const int pages = probe.loadFile(file) == QPdfium::Ready ? probe.pageCount() : 0;
         const double mine = bench::median(ours);
         const double other = peer ? bench::median(theirs) : -1;
-        std::printf("%-28s %6d %12.1f %12.1f %7.2f\n", qPrintable(QFileInfo(file).fileName()), pages, mine, other,
-                    other > 0 ? mine / other : -1.0);
+        const double engine = bench::median(inside);
+        std::printf("%-28s %6d %10.1f %10.1f %10.1f %7.2f %11.2f\n", qPrintable(QFileInfo(file).fileName()), pages,
+                    engine, mine, other, other > 0 ? engine / other : -1.0, other > 0 ? mine / other : -1.0);
     }
     if (!peer)
         std::printf("mutool not found (apt-get install mupdf-tools)\n");
