@@ -9,9 +9,13 @@
 // `mutool draw -r <dpi> -c rgba -F pam -o /dev/null` on the same file, and the same with
 // `-T <threads> -B 128` (MuPDF's own threaded drawing: a page's display list made on one thread, its bands
 // drawn on the others). Ours and the peer's runs take turns `rounds` times (default 3) and the medians are
-// printed with their ratios, since the machine's speed drifts. Without a file it builds one of 100 copies of
+// printed with their ratios, since the machine's speed drifts; beside ours, how many threads were drawing on
+// average (processor time over wall time), which shows the parallel work also where other programs take
+// the processors. Without a file it builds one of 100 copies of
 // the corpus's four_pages.pdf with qpdf. Goals: one thread at least 0.8 of mutool's throughput; `threads`
 // threads at least 2.5 x one (for 4 threads, on a quiet machine).
+#include <sys/resource.h>
+
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -64,9 +68,17 @@ QString buildHundredCopies(const QTemporaryDir &dir)
     return QFile::exists(target) ? target : QString();
 }
 
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // Pages per second rendering every page of a freshly opened document on `threads` threads, which take the
-// next page not yet taken; -1 when the file does not open or a page fails.
-double renderAll(const QString &file, int dpi, int threads)
+// next page not yet taken; -1 when the file does not open or a page fails. `busy` is the processor time
+// over the wall time: how many threads were drawing on average, which a loaded machine does not hide.
+double renderAll(const QString &file, int dpi, int threads, double *busy)
 {
     QPdfium pdf;
     if (pdf.loadFile(file) != QPdfium::Ready)
@@ -84,6 +96,7 @@ double renderAll(const QString &file, int dpi, int threads)
     };
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = cpuSeconds();
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
         pool.emplace_back(work);
@@ -91,6 +104,7 @@ double renderAll(const QString &file, int dpi, int threads)
     for (std::thread &thread : pool)
         thread.join();
     const double seconds = timer.nsecsElapsed() / 1e9;
+    *busy = (cpuSeconds() - cpuStart) / seconds;
     return failed > 0 ? -1 : pdf.pageCount() / seconds;
 }
 
@@ -132,10 +146,13 @@ int main(int argc, char **argv)
     probe.close();
     const QString mutool = findMutool();
 
-    std::vector<double> oursOne, oursMany, peerOne, peerMany;
+    std::vector<double> oursOne, oursMany, peerOne, peerMany, busyOne, busyMany;
     for (int round = 0; round < rounds; ++round) {
-        oursOne.push_back(renderAll(file, dpi, 1));
-        oursMany.push_back(renderAll(file, dpi, threads));
+        double busy = 0;
+        oursOne.push_back(renderAll(file, dpi, 1, &busy));
+        busyOne.push_back(busy);
+        oursMany.push_back(renderAll(file, dpi, threads, &busy));
+        busyMany.push_back(busy);
         if (!mutool.isEmpty()) {
             peerOne.push_back(mutoolAll(mutool, file, dpi, pages, 1));
             peerMany.push_back(mutoolAll(mutool, file, dpi, pages, threads));
@@ -147,6 +164,8 @@ int main(int argc, char **argv)
                 rounds);
     std::printf("torvic:  1 thread %7.1f pages/s   %d threads %7.1f pages/s   speed-up %.2f (goal: 2.5 for 4)\n", one,
                 threads, many, many / one);
+    std::printf("         threads drawing on average (processor over wall time): %.2f on 1, %.2f on %d\n",
+                bench::median(busyOne), bench::median(busyMany), threads);
     if (mutool.isEmpty()) {
         std::printf("mutool:  not found (apt-get install mupdf-tools)\n");
         return 0;
