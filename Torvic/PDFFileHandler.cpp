@@ -1,5 +1,7 @@
 #include "PDFFileHandler.h"
 
+#include <new>
+
 #include <QDebug>
 #include <QString>
 
@@ -21,6 +23,22 @@ bool PDFFileHandler::openFile(const std::string &path)
 {
     if (!m_pdfium)
         return false;
+    // Nothing a file holds may end the program: an allocation that fails while it is opened (a hostile file,
+    // a memory cap) leaves the file unopened, as a damaged one.
+    try {
+        return openPath(path);
+    } catch (const std::bad_alloc &) {
+        qWarning("torvic: out of memory while opening %s; treated as damaged", path.c_str());
+        delete m_currDoc;
+        m_currDoc = nullptr;
+        m_pdfium->close();
+        m_opened.store(false, std::memory_order_release);
+        return false;
+    }
+}
+
+bool PDFFileHandler::openPath(const std::string &path)
+{
     const QString file = QString::fromStdString(path);
     int status = m_pdfium->loadFile(file, QString());
     if (status == QPdfium::Error && m_pdfium->lastErrorCode() == QPdfium::IncorrectPasswordError) {
@@ -32,6 +50,7 @@ bool PDFFileHandler::openFile(const std::string &path)
     }
     if (status == QPdfium::Ready) {
         delete m_currDoc;
+        m_currDoc = nullptr;
         m_currDoc = new Document(m_pdfium.get());
         m_opened.store(true, std::memory_order_release);
     }

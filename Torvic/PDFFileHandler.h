@@ -34,6 +34,9 @@ public:
     ~PDFFileHandler() override;
 
 private:
+    // openFile without the guard against allocation failure.
+    bool openPath(const std::string &path);
+
     std::shared_ptr<QPdfium> m_pdfium;
     Document *m_currDoc = nullptr;
     IPassword *m_password = nullptr;

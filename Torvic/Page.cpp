@@ -1,11 +1,30 @@
 #include "Page.h"
 
+#include <algorithm>
+
 #include "PageLinkContainer.h"
 #include "TextPage.h"
 #include "qpdfiumpage.h"
 #include "qpdfmutexlocker.h"
 
 namespace ofd::pdf {
+
+namespace {
+
+// Sides in points. A side beyond 200 inches is a damaged or hostile box (no real page is that large, and a
+// few billion points do not fit an int); a box without area, or one that is not a number, is read as A4.
+constexpr double kLargestSide = 200 * 72.0;
+constexpr double kA4Width = 595;
+constexpr double kA4Height = 842;
+
+}  // namespace
+
+QSizeF Page::usableSize(double width, double height)
+{
+    if (!(width > 0) || !(height > 0))  // also NaN
+        return QSizeF(kA4Width, kA4Height);
+    return QSizeF(std::min(width, kLargestSide), std::min(height, kLargestSide));
+}
 
 Page::Page(QPdfiumPage *pdfiumObject) : m_pdfiumObject(pdfiumObject)
 {
@@ -16,7 +35,9 @@ Page::~Page() = default;
 
 QSize Page::getPageSize() const
 {
-    return QSize(int(m_pdfiumObject->width()), int(m_pdfiumObject->height()));
+    // Converted to int only once within range.
+    const QSizeF size = usableSize(m_pdfiumObject->width(), m_pdfiumObject->height());
+    return QSize(int(size.width()), int(size.height()));
 }
 
 int Page::getCurPageNo() const

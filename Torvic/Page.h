@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QSizeF>
 #include <QTransform>
 
 #include "IPage.h"
@@ -33,6 +34,9 @@ public:
 
     QPdfiumPage *getPdfiumObject() const { return m_pdfiumObject; }
     QTransform getPageCTM() const;
+    // A page size in points as the engine reports it: sides beyond 200 inches are cut to 200 inches, and a
+    // size without area (or not a number) becomes A4.
+    static QSizeF usableSize(double width, double height);
 
 private:
     QPdfiumPage *m_pdfiumObject;  // owned by QPdfium

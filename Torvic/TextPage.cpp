@@ -72,7 +72,15 @@ bool TextPage::doGetTextsByMatrix(const QTransform &matrix) const
     // The characters are walked without being kept: a search reads every page this way once.
     QPdfiumPage *q = m_page->getPdfiumObject();
     std::vector<TextElement> runs;
+    runs.reserve(m_elements.size());  // a page read again has as many runs as before
     TextElement run(-1, QRectF(0, 0, 0, 0), std::string());
+    // The page transform is affine: mapped inline, without a call per point into the general mapping.
+    const bool affine = matrix.type() <= QTransform::TxShear;
+    const double m11 = matrix.m11(), m12 = matrix.m12(), m21 = matrix.m21(), m22 = matrix.m22();
+    const double dx = matrix.dx(), dy = matrix.dy();
+    auto map = [&](double x, double y) {
+        return affine ? QPointF(m11 * x + m21 * y + dx, m12 * x + m22 * y + dy) : matrix.map(QPointF(x, y));
+    };
     auto closeRun = [&] {
         if (run.rect.isNull() || run.text.empty())
             return;
@@ -86,8 +94,8 @@ bool TextPage::doGetTextsByMatrix(const QTransform &matrix) const
             return;
         }
         const QRectF box = c.box.isEmpty() ? QRectF(0, 0, 0, 0) : c.box;
-        const QPointF p1 = matrix.map(box.topLeft());
-        const QPointF p2 = matrix.map(box.bottomRight());
+        const QPointF p1 = map(box.left(), box.top());
+        const QPointF p2 = map(box.right(), box.bottom());
         run.rect = run.rect | QRectF(p1.x(), p1.y(), p2.x() - p1.x(), p2.y() - p1.y());
         appendUtf8(run.text, char16_t(c.code & 0xFFFF));
     });

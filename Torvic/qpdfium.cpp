@@ -1,6 +1,8 @@
 #include "qpdfium.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include <QDebug>
 #include <QFile>
@@ -67,6 +69,21 @@ int QPdfium::loadFile(const QString &path, const QString &password)
 void QPdfium::load(QIODevice *device, bool transferOwnership)
 {
     QPdfMutexLocker locker("QPdfium::load");
+    // MuPDF's own allocations fail as MuPDF errors; an allocation of ours that fails on a hostile file (or
+    // under a memory cap) makes it a damaged file rather than the end of the program.
+    try {
+        loadDevice(device, transferOwnership);
+    } catch (const std::bad_alloc &) {
+        qWarning("torvic: out of memory while opening the PDF document; treated as damaged");
+        releaseDocument();
+        m_openError = InvalidFormatError;
+        m_lastError = InvalidFormatError;
+        m_status = Error;
+    }
+}
+
+void QPdfium::loadDevice(QIODevice *device, bool transferOwnership)
+{
     // The current document reads from the current device: it goes before any device does.
     releaseDocument();
     if (transferOwnership) {
@@ -213,15 +230,24 @@ void QPdfium::pageCountChanged()
 {
     fz_context *ctx = PdfiumGlobal::context();
     fz_document *doc = m_doc;
-    int count = 0;
-    if (!doc || !muTry(ctx, [&] { count = fz_count_pages(ctx, doc); }))
-        count = 0;
+    pdf_document *pdf = m_pdf;
+    int declared = 0;
+    int leaves = 0;
+    if (!doc || !muTry(ctx, [&] {
+            declared = fz_count_pages(ctx, doc);
+            leaves = pdf ? countPageLeaves(ctx, pdf, declared) : declared;
+        }))
+        declared = leaves = 0;
+    // The count is what the page tree really leads to, never more than the file declares. A file that
+    // declares more pages than it has (a damaged or hostile one may declare billions) keeps its tree uncached,
+    // since MuPDF sizes its cache by the declared count; its pages are then found by walking the tree.
+    const int count = std::min(declared, leaves);
+    m_treeMatchesCount = leaves == declared;
+    if (!m_treeMatchesCount)
+        qDebug() << "the page tree declares" << declared << "pages and leads to" << leaves;
     if (count != m_pageCount) {
-        qDeleteAll(m_pages);
         m_pages.clear();
         m_pageCount = count;
-        if (count > 0)
-            m_pages.resize(count, nullptr);
     }
 }
 
@@ -235,14 +261,14 @@ void QPdfium::releaseDocument()
     fz_context *ctx = PdfiumGlobal::context();
     m_bookmark.reset();
     m_attachment.reset();
-    qDeleteAll(m_pages);  // pages go before their document
-    m_pages.clear();
+    m_pages.clear();  // pages go before their document
     m_pageCount = 0;
     fz_document *doc = m_doc;
     fz_stream *stream = m_stream;
     pdf_document *pdf = m_pageTreeCached ? m_pdf : nullptr;
     m_pageTreeCached = false;
     m_pageTreeTried = false;
+    m_treeMatchesCount = true;
     muTry(ctx, [&] {
         if (pdf)
             pdf_drop_page_tree(ctx, pdf);
@@ -322,7 +348,7 @@ bool QPdfium::isEncrypted() const
 // direct. Nothing here alters the page tree of an open document, which the cache requires.
 void QPdfium::cachePageTree()
 {
-    if (m_pageTreeTried || !m_pdf)
+    if (m_pageTreeTried || !m_pdf || !m_treeMatchesCount)
         return;
     m_pageTreeTried = true;
     fz_context *ctx = PdfiumGlobal::context();
@@ -337,9 +363,10 @@ QPdfiumPage *QPdfium::page(int index)
     cachePageTree();
     if (!m_doc || !checkPageComplete(index))
         return nullptr;
-    if (!m_pages[index])
-        m_pages[index] = new QPdfiumPage(m_doc, index, documentFolder());
-    return m_pages[index];
+    std::unique_ptr<QPdfiumPage> &page = m_pages[index];
+    if (!page)
+        page = std::make_unique<QPdfiumPage>(m_doc, index, documentFolder());
+    return page.get();
 }
 
 QPdfBookmark *QPdfium::bookmark() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include <QBuffer>
@@ -86,6 +87,8 @@ public:
 
 private:
     void releaseDocument();
+    // load() without the guard against allocation failure.
+    void loadDevice(QIODevice *device, bool transferOwnership);
     void cachePageTree();
     bool writeCopy(const QString &path) const;
     QString metadata(const char *key) const;
@@ -100,7 +103,8 @@ private:
     bool m_loadComplete = false;
     fz_document *m_doc = nullptr;
     pdf_document *m_pdf = nullptr;
-    QList<QPdfiumPage *> m_pages;
+    // Page wrappers made so far, by index. Never sized by the page count: a file may declare any count.
+    std::map<int, std::unique_ptr<QPdfiumPage>> m_pages;
     QString m_fileName;
     int m_pageCount = 0;
     int m_status = NotLoaded;
@@ -109,6 +113,7 @@ private:
     bool m_linearized = false;
     bool m_pageTreeCached = false;  // MuPDF holds a map from page numbers to page objects
     bool m_pageTreeTried = false;   // caching was tried (and failed, when not cached) for the data loaded so far
+    bool m_treeMatchesCount = true;  // the page tree has as many pages as the file declares
     std::unique_ptr<QPdfBookmark> m_bookmark;
     std::unique_ptr<QPdfAttachment> m_attachment;
 };

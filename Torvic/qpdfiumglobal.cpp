@@ -1,5 +1,8 @@
 #include "qpdfiumglobal.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include <QLoggingCategory>
 
 #include "qpdfmutexlocker.h"
@@ -17,6 +20,32 @@ void logError(void *, const char *message)
 {
     qCDebug(mupdfLog, "error: %s", message);
 }
+
+// MuPDF's own locks, which let clones of the library context share its caches across threads. MuPDF takes
+// them for every reference it counts, so they are plain globals (constant-initialised, with nothing to
+// destroy: a thread's context may be dropped after the static objects are gone) without a guard to check.
+std::mutex mupdfLocks[FZ_LOCK_MAX];
+
+void lockMuPdf(void *, int lock)
+{
+    mupdfLocks[lock].lock();
+}
+
+void unlockMuPdf(void *, int lock)
+{
+    mupdfLocks[lock].unlock();
+}
+
+// This thread's clone of the library context.
+struct ThreadContext {
+    fz_context *ctx = nullptr;
+    ~ThreadContext()
+    {
+        if (ctx)
+            fz_drop_context(ctx);
+    }
+};
+thread_local ThreadContext threadClone;
 
 // Constructed while the library is loaded, destroyed by the process's exit handlers.
 PdfiumGlobal startAtLoad;
@@ -41,7 +70,8 @@ void PdfiumGlobal::initPdfium()
     QPdfMutexLocker locker("PdfiumGlobal::initPdfium");
     if (initialized)
         return;
-    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    const fz_locks_context locks = {nullptr, lockMuPdf, unlockMuPdf};
+    fz_context *ctx = fz_new_context(nullptr, &locks, FZ_STORE_DEFAULT);
     if (!ctx) {
         qWarning("torvic: cannot create the MuPDF context");
         return;
@@ -74,6 +104,23 @@ fz_context *PdfiumGlobal::context()
     return s_context;
 }
 
+fz_context *PdfiumGlobal::threadContext()
+{
+    if (threadClone.ctx)
+        return threadClone.ctx;
+    fz_context *base = context();
+    if (!base)
+        return nullptr;
+    QPdfMutexLocker locker("PdfiumGlobal::threadContext");  // cloning reads the library context
+    fz_context *clone = fz_clone_context(base);
+    if (!clone)
+        return nullptr;
+    fz_set_warning_callback(clone, logWarning, nullptr);
+    fz_set_error_callback(clone, logError, nullptr);
+    threadClone.ctx = clone;
+    return clone;
+}
+
 pdf_obj *keepPageObject(fz_context *ctx, pdf_document *pdf, int index)
 {
     const bool cached = pdf->fwd_page_map != nullptr;
@@ -100,7 +147,39 @@ bool heldByXref(fz_context *ctx, pdf_document *pdf, pdf_obj *object)
     return held;
 }
 
+constexpr int kMaxPageTreeDepth = 256;
+
+// Counts the pages below `node` into `count`, as MuPDF tells pages from page-tree nodes when it looks a page
+// up; stops once `count` passes `limit`.
+void countLeavesBelow(fz_context *ctx, pdf_obj *node, pdf_cycle_list *up, int depth, int limit, int *count)
+{
+    pdf_cycle_list here;
+    if (depth > kMaxPageTreeDepth || pdf_cycle(ctx, &here, up, node))
+        return;
+    pdf_obj *kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+    const int n = pdf_array_len(ctx, kids);
+    for (int i = 0; i < n && *count <= limit; ++i) {
+        pdf_obj *kid = pdf_array_get(ctx, kids, i);
+        pdf_obj *type = pdf_dict_get(ctx, kid, PDF_NAME(Type));
+        const bool inner = type ? pdf_name_eq(ctx, type, PDF_NAME(Pages))
+                                : pdf_dict_get(ctx, kid, PDF_NAME(Kids)) && !pdf_dict_get(ctx, kid, PDF_NAME(MediaBox));
+        if (inner)
+            countLeavesBelow(ctx, kid, &here, depth + 1, limit, count);
+        else if (pdf_is_dict(ctx, kid))
+            ++*count;
+    }
+}
+
 }  // namespace
+
+int countPageLeaves(fz_context *ctx, pdf_document *pdf, int limit)
+{
+    int count = 0;
+    pdf_obj *root = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Pages");
+    if (limit > 0 && pdf_is_dict(ctx, root))
+        countLeavesBelow(ctx, root, nullptr, 0, limit, &count);
+    return std::min(count, limit);
+}
 
 fz_page *loadPageBalanced(fz_context *ctx, fz_document *doc, int index)
 {

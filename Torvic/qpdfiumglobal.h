@@ -5,10 +5,12 @@ extern "C" {
 #include <mupdf/pdf.h>
 }
 
-// Starts the PDF library once for the process (its one MuPDF context, with MuPDF's messages routed to Qt's
+// Starts the PDF library once for the process (its MuPDF context, with MuPDF's messages routed to Qt's
 // logging) and stops it when the process exits. A static instance starts it when the library is loaded;
 // context() also starts it on first use, so nothing depends on the order of static construction.
-// The context is used only inside sections guarded by QPdfMutexLocker.
+// The library context is used only inside sections guarded by QPdfMutexLocker. Work that needs no document
+// (drawing a page's recorded display list into pixels) runs outside those sections, on threadContext():
+// each thread's own clone of the library context, sharing its caches behind MuPDF's own locks.
 class PdfiumGlobal {
 public:
     PdfiumGlobal();
@@ -17,6 +19,9 @@ public:
     static void initPdfium();
     static void shutdownPdfium();
     static fz_context *context();
+    // This thread's clone of the library context, made on first use and dropped when the thread ends; null
+    // when the library could not start.
+    static fz_context *threadContext();
 
 private:
     static bool initialized;
@@ -49,5 +54,8 @@ bool muTry(fz_context *ctx, Body &&body, char *message = nullptr, int messageSiz
 // The dictionary of page `index` as a reference the caller owns (release it with pdf_drop_obj); null when
 // the tree does not lead to it.
 pdf_obj *keepPageObject(fz_context *ctx, pdf_document *pdf, int index);
+// The number of pages the page tree of `pdf` leads to, counted up to `limit` (no more is counted). Branches
+// that loop back to a node above them, or lie deeper than any real tree, lead to no page.
+int countPageLeaves(fz_context *ctx, pdf_document *pdf, int limit);
 // fz_load_page, with the reference its lookup leaves behind on a cached tree released.
 fz_page *loadPageBalanced(fz_context *ctx, fz_document *doc, int index);

@@ -155,28 +155,77 @@ bool QPdfiumPage::imageOnPaper(QImage &paper, const RenderOptions &options)
 
 bool QPdfiumPage::drawPage(QImage &image, const RenderOptions &options, bool onPaper)
 {
-    QPdfMutexLocker locker("QPdfiumPage::drawPage");
-    if (!loadPage())
-        return false;
     const int rotate = options.rotation >= 1 && options.rotation <= 3 ? int(options.rotation) : 0;
-    return renderInto(image, displayMatrix(0, 0, image.width(), image.height(), rotate), options.renderFlags, onPaper);
+    const bool annotations = options.renderFlags & RenderOptions::DrawAnnotations;
+    fz_display_list *list = nullptr;
+    {
+        // What touches the document (the page, its contents, fonts and images) happens under the library's
+        // lock and is recorded; the record is drawn into pixels outside it, so that pages of one document can
+        // be drawn on several threads at once.
+        QPdfMutexLocker locker("QPdfiumPage::drawPage");
+        if (!loadPage())
+            return false;
+        list = recordPage(annotations);
+    }
+    if (!list)
+        return false;
+    const bool drawn = drawRecord(list, image, displayMatrix(0, 0, image.width(), image.height(), rotate),
+                                  options.renderFlags, onPaper);
+    // The record holds the page's fonts and images; they are let go where they were taken.
+    QPdfMutexLocker locker("QPdfiumPage::drawPage");
+    fz_context *ctx = PdfiumGlobal::context();
+    muTry(ctx, [&] { fz_drop_display_list(ctx, list); });
+    return drawn;
+}
+
+fz_display_list *QPdfiumPage::recordPage(bool annotations)
+{
+    fz_context *ctx = PdfiumGlobal::context();
+    fz_page *page = m_page;
+    fz_display_list *list = nullptr;
+    fz_device *device = nullptr;
+    char message[256] = "";
+    const bool recorded = muTry(
+        ctx,
+        [&] {
+            list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
+            device = fz_new_list_device(ctx, list);
+            if (annotations)
+                fz_run_page(ctx, page, device, fz_identity, nullptr);
+            else
+                fz_run_page_contents(ctx, page, device, fz_identity, nullptr);
+            fz_close_device(ctx, device);
+        },
+        message, sizeof message);
+    // A page that fails half-way keeps what was recorded, as a damaged part of a page should.
+    if (!recorded)
+        qDebug() << "page" << m_index << "drawn in part:" << message;
+    muTry(ctx, [&] { fz_drop_device(ctx, device); });
+    return list;
 }
 
 QImage QPdfiumPage::image(const RenderOptions &options, double scale)
 {
-    return image(QSize(int(width() * scale), int(height() * scale)), options);
+    const double w = width() * scale;
+    const double h = height() * scale;
+    // No image is that large; and a size out of int's range (or not a number) cannot be converted.
+    constexpr double kLargest = 1 << 20;
+    if (!(w >= 0 && w < kLargest && h >= 0 && h < kLargest))
+        return QImage();
+    return image(QSize(int(w), int(h)), options);
 }
 
-// Draws into the image's own buffer. MuPDF's BGR with alpha has the byte order of premultiplied ARGB32.
-// Without a MuPDF counterpart, LCD-optimised text and forced halftone draw as usual.
-bool QPdfiumPage::renderInto(QImage &image, fz_matrix ctm, quint64 flags, bool onPaper)
+// Draws the record into the image's own buffer, on this thread's context. MuPDF's BGR with alpha has the byte
+// order of premultiplied ARGB32. Without a MuPDF counterpart, LCD-optimised text and forced halftone draw as
+// usual.
+bool QPdfiumPage::drawRecord(fz_display_list *list, QImage &image, fz_matrix ctm, quint64 flags, bool onPaper)
 {
-    fz_context *ctx = PdfiumGlobal::context();
-    fz_page *page = m_page;
+    fz_context *ctx = PdfiumGlobal::threadContext();
+    if (!ctx)
+        return false;
     const int width = image.width();
     const int height = image.height();
     const bool gray = flags & RenderOptions::Grayscale;
-    const bool annotations = flags & RenderOptions::DrawAnnotations;
     const int textLevel = fz_text_aa_level(ctx);
     const int graphicsLevel = fz_graphics_aa_level(ctx);
     if (flags & RenderOptions::AliasedText)
@@ -187,7 +236,6 @@ bool QPdfiumPage::renderInto(QImage &image, fz_matrix ctm, quint64 flags, bool o
     const int stride = int(image.bytesPerLine());
     fz_pixmap *pixmap = nullptr;
     fz_device *device = nullptr;
-    bool drawn = false;
     char message[256] = "";
     const bool made = muTry(ctx, [&] {
         pixmap = gray ? fz_new_pixmap(ctx, fz_device_gray(ctx), width, height, nullptr, 1)
@@ -202,17 +250,13 @@ bool QPdfiumPage::renderInto(QImage &image, fz_matrix ctm, quint64 flags, bool o
             fz_enable_device_hints(ctx, device, FZ_DONT_INTERPOLATE_IMAGES);
     });
     if (made) {
-        drawn = muTry(
+        const bool drawn = muTry(
             ctx,
             [&] {
-                if (annotations)
-                    fz_run_page(ctx, page, device, ctm, nullptr);
-                else
-                    fz_run_page_contents(ctx, page, device, ctm, nullptr);
+                fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, nullptr);
                 fz_close_device(ctx, device);
             },
             message, sizeof message);
-        // A page that fails half-way keeps what was drawn, as a damaged part of a page should.
         if (!drawn)
             qDebug() << "page" << m_index << "drawn in part:" << message;
         if (gray) {

@@ -67,9 +67,14 @@ private:
     bool loadPage();
     // Page space of MuPDF to the device rectangle, turned by `rotate` quarter turns clockwise.
     fz_matrix displayMatrix(int startX, int startY, int sizeX, int sizeY, int rotate) const;
-    // Draws the page, turned as asked, into the image under the library's lock; false on failure.
+    // Draws the page, turned as asked, into the image: recorded under the library's lock, drawn into pixels
+    // outside it. False on failure.
     bool drawPage(QImage &image, const RenderOptions &options, bool onPaper);
-    bool renderInto(QImage &image, fz_matrix ctm, quint64 flags, bool onPaper);
+    // The loaded page's display list (what could be recorded of it); null when none could be made. Under the
+    // library's lock.
+    fz_display_list *recordPage(bool annotations);
+    // Runs the record into the image on this thread's context; needs no lock.
+    bool drawRecord(fz_display_list *list, QImage &image, fz_matrix ctm, quint64 flags, bool onPaper);
 
     fz_document *m_doc;
     fz_page *m_page = nullptr;

@@ -2,6 +2,7 @@
 // and calls from several threads at once.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include <QTemporaryDir>
@@ -39,6 +40,40 @@ TEST(PdfDocument, PagesAreFoundOnceAndOnlyInRange)
     EXPECT_FALSE(document.stampValidator("", ""));
     EXPECT_TRUE(document.stampValidator().empty());
     EXPECT_FALSE(document.createSign());
+}
+
+// Page sizes come out as ints only once they are in a sane range: a side beyond 200 inches is cut to 200
+// inches (a box of -2147483648 points would otherwise overflow the conversion), and a size without area
+// becomes A4.
+TEST(PdfDocument, PageSizesStayInASaneRange)
+{
+    const std::vector<std::pair<std::string, QSize>> boxes = {
+        {"[0 0 612 -2147483648]", QSize(612, 14400)},
+        {"[-2147483648 0 2147483647 500]", QSize(14400, 500)},
+        {"[0 0 1000000000000.5 1000000000000.5]", QSize(14400, 14400)},
+        {"[0 0 14400 14401]", QSize(14400, 14400)},
+        {"[0 0 300 400]", QSize(300, 400)},
+    };
+    std::vector<std::string> extras;
+    for (const auto &box : boxes)
+        extras.push_back("/MediaBox " + box.first);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("boxes.pdf");
+    ASSERT_TRUE(writeBytes(path, pagesPdf(int(boxes.size()), {}, extras)));
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
+    ofd::pdf::Document document(&pdf);
+    for (int i = 0; i < int(boxes.size()); ++i) {
+        SCOPED_TRACE(boxes[size_t(i)].first);
+        ofd::IPage *page = document.findPageByNo(i);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->getPageSize(), boxes[size_t(i)].second);
+        EXPECT_FALSE(page->render(QSize(40, 40), RenderOptions()).isNull());
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QSizeF a4(595, 842);
+    for (const auto &size : {std::pair{0.0, 100.0}, {100.0, -5.0}, {-1.0, -1.0}, {nan, 100.0}, {100.0, nan}})
+        EXPECT_EQ(ofd::pdf::Page::usableSize(size.first, size.second), a4) << size.first << " x " << size.second;
 }
 
 TEST(PdfDocument, MappingWorksBeforeAndAfterRendering)

@@ -108,7 +108,7 @@ TEST(TorvicLibrary, PasswordIsAskedOnceAndOnlyWhenNeeded)
         {utf8(corpusPath("pdf/writer_password.pdf")), "openpassword", true, 1},
         {utf8(corpusPath("pdf/two_pages.pdf")), "unused", true, 0},
         {"/nonexistent/file.pdf", "unused", false, 0},
-        {utf8(corpusPath("pdf/circular_page_tree.pdf")), "unused", false, 0},
+        {utf8(corpusPath("pdf/broken_objstream.pdf")), "unused", false, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file + " / " + c.answer);

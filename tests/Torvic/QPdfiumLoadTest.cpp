@@ -1,4 +1,8 @@
 // Opening PDF files: statuses, last errors, passwords, properties, permissions and on-demand reading.
+#include <sys/resource.h>
+
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -234,8 +238,13 @@ TEST(QPdfiumLoad, EveryCorpusFileOpensOrFailsWithADefinedStatus)
 
 TEST(QPdfiumLoad, BrokenStructuresFailCleanly)
 {
+    // The root declares three pages: one page and a node that holds only itself. The one real page opens.
     QPdfium circular;
-    EXPECT_EQ(circular.loadFile(corpusPath("pdf/circular_page_tree.pdf")), QPdfium::Error);
+    ASSERT_EQ(circular.loadFile(corpusPath("pdf/circular_page_tree.pdf")), QPdfium::Ready);
+    EXPECT_EQ(circular.pageCount(), 1);
+    ASSERT_NE(circular.page(0), nullptr);
+    EXPECT_FALSE(circular.page(0)->image(QSize(60, 80), RenderOptions()).isNull());
+    EXPECT_EQ(circular.page(1), nullptr);
     QPdfium broken;
     EXPECT_EQ(broken.loadFile(corpusPath("pdf/broken_objstream.pdf")), QPdfium::Error);
     QPdfium noMediaBox;
@@ -348,6 +357,109 @@ TEST(QPdfiumLoad, PageLookupsAndLoadsLeaveNoReferencesBehind)
     EXPECT_EQ(pdf_obj_refs(ctx, page->pageObject()), held + 1) << "the loaded page's own reference";
     EXPECT_EQ(readText(), "two");
     EXPECT_EQ(pdf_obj_refs(ctx, page->pageObject()), held + 1);
+}
+
+namespace {
+
+// The size of this process's address space in bytes, from /proc.
+rlim_t addressSpace()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
+    }
+    return 0;
+}
+
+// Opens the file in a child process allowed 100 MB more address space than it has; the child exits with
+// 0 when the file opened with `pages` pages whose first renders and whose next is refused, or when it was
+// refused as damaged.
+void openUnderMemoryCap(const QString &path, int pages)
+{
+    const rlim_t cap = addressSpace() + 100 * 1024 * 1024;
+    ASSERT_GT(cap, rlim_t(100 * 1024 * 1024));
+    auto openInChild = [&] {
+        const rlimit limit{cap, cap};
+        setrlimit(RLIMIT_AS, &limit);
+        QPdfium pdf;
+        const int status = pdf.loadFile(path);
+        bool fine = status == QPdfium::Error && pdf.lastErrorCode() == QPdfium::InvalidFormatError;
+        if (status == QPdfium::Ready) {
+            QPdfiumPage *first = pdf.page(0);
+            fine = pdf.pageCount() == pages && first && !first->image(QSize(60, 80), RenderOptions()).isNull() &&
+                   pdf.page(pages) == nullptr;
+        }
+        std::exit(fine ? 0 : 1);
+    };
+    EXPECT_EXIT(openInChild(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+// A file may declare far more pages than its page tree has (one number changed in a real file): nothing is
+// sized by the declared count, the count is what the tree leads to, and the file opens within a small memory
+// cap. Pages beyond the real ones are refused one by one.
+TEST(QPdfiumLoad, DeclaredPageCountIsNotBelieved)
+{
+    QFile source(corpusPath("pdf/uri_link.pdf"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray original = source.readAll();
+    ASSERT_TRUE(original.contains("/Count 1>>"));
+    QTemporaryDir dir;
+    for (const char *count : {"99999999999", "2147483647", "1000000", "2", "0"}) {
+        SCOPED_TRACE(count);
+        const QString path = dir.filePath(QString("count_%1.pdf").arg(count));
+        QByteArray bytes = original;
+        bytes.replace("/Count 1>>", QByteArray("/Count ") + count + ">>");
+        ASSERT_TRUE(writeBytes(path, bytes.toStdString()));
+        QPdfium pdf;
+        const int status = pdf.loadFile(path);
+        if (QByteArray(count) == "0") {
+            EXPECT_EQ(status, QPdfium::Error) << "a tree that declares no page has none to show";
+            continue;
+        }
+        ASSERT_EQ(status, QPdfium::Ready);
+        EXPECT_EQ(pdf.pageCount(), 1);
+        ASSERT_NE(pdf.page(0), nullptr);
+        EXPECT_FALSE(pdf.page(0)->image(QSize(60, 80), RenderOptions()).isNull());
+        for (int beyond : {1, 2, 1000000})
+            EXPECT_EQ(pdf.page(beyond), nullptr) << beyond;
+        if (QByteArray(count) == "99999999999")
+            openUnderMemoryCap(path, 1);
+    }
+}
+
+// A tree that leads to fewer pages than its root declares, nested and with a loop back to the root: the
+// count is the pages reached, each of them the right one.
+TEST(QPdfiumLoad, PageCountIsWhatTheTreeLeadsTo)
+{
+    auto page = [](int parent, int contents) {
+        return "<< /Type /Page /Parent " + std::to_string(parent) +
+               " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+               std::to_string(contents) + " 0 R >>";
+    };
+    auto text = [](int i) { return streamObject("BT /F1 12 Tf 72 700 Td (page " + std::to_string(i) + ") Tj ET"); };
+    // 1 catalog, 2 root (declares 40), 3 font, 4 inner node [p0, p1, root], pages 5, 6, 7 with contents 8..10.
+    const std::string bytes =
+        buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R 7 0 R] /Count 40 >>",
+                  "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+                  "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R 2 0 R] /Count 2 >>", page(4, 8), page(4, 9),
+                  page(2, 10), text(0), text(1), text(2)});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("short_tree.pdf");
+    ASSERT_TRUE(writeBytes(path, bytes));
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
+    EXPECT_EQ(pdf.pageCount(), 3);
+    for (int index : {2, 0, 1}) {
+        QPdfiumPage *p = pdf.page(index);
+        ASSERT_NE(p, nullptr) << index;
+        EXPECT_EQ(p->getTextPage()->text(), QString("page %1").arg(index));
+    }
+    EXPECT_EQ(pdf.page(3), nullptr);
 }
 
 TEST(QPdfiumLoad, SaveReplacesTheFileThroughACopy)

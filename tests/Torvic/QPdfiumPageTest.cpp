@@ -1,6 +1,8 @@
 // Rendering a page and mapping between device pixels and page points.
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -271,5 +273,58 @@ TEST(QPdfiumPageRotated, RotatedPagesReportTurnedSizes)
         const QRectF box = page->getTextPage()->getCharBox(0);
         EXPECT_NEAR(box.left(), 62.2, 0.5);
         EXPECT_NEAR(box.top(), 765.7, 0.5);
+    }
+}
+
+// Pages of one document drawn on four threads at once come out byte for byte as drawn one after another on
+// one thread: every page of real documents (text, turned pages, annotations, a CMYK image, links), in colour
+// with annotations and in gray.
+TEST(QPdfiumPageThreads, FourThreadsDrawTheSamePixelsAsOne)
+{
+    struct Case {
+        const char *file;
+        quint64 flags;
+    };
+    const Case cases[] = {
+        {"pdf/outline_links.pdf", RenderOptions::DrawAnnotations},
+        {"pdf/rotated_pages.pdf", 0},
+        {"pdf/annotated.pdf", RenderOptions::DrawAnnotations},
+        {"pdf/cmyk_image.pdf", RenderOptions::Grayscale},
+        {"pdf/four_pages.pdf", RenderOptions::DrawAnnotations | RenderOptions::AliasedText},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        QPdfium pdf;
+        ASSERT_EQ(pdf.loadFile(marvane::test::corpusPath(c.file)), QPdfium::Ready);
+        RenderOptions options;
+        options.renderFlags = c.flags;
+        auto draw = [&](int index) {
+            QPdfiumPage *page = pdf.page(index);
+            return page ? page->image(QSize(int(page->width()), int(page->height())), options) : QImage();
+        };
+        const int count = pdf.pageCount();
+        std::vector<QImage> one;
+        for (int i = 0; i < count; ++i) {
+            one.push_back(draw(i));
+            ASSERT_FALSE(one.back().isNull()) << "page " << i;
+        }
+        // Each thread draws every page, starting at a different page, so that pages meet on threads.
+        constexpr int kThreads = 4;
+        std::vector<std::vector<QImage>> drawn(kThreads, std::vector<QImage>(size_t(count)));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int n = 0; n < count; ++n)
+                    drawn[size_t(t)][size_t(n)] = draw((t + n) % count);
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        for (int t = 0; t < kThreads; ++t) {
+            for (int n = 0; n < count; ++n) {
+                const int page = (t + n) % count;
+                EXPECT_TRUE(drawn[size_t(t)][size_t(n)] == one[size_t(page)]) << "thread " << t << " page " << page;
+            }
+        }
     }
 }
