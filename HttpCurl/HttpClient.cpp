@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <thread>
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 #include "file_util.h"
 
@@ -26,13 +26,13 @@ size_t readCallback(char *buffer, size_t size, size_t count, void *file)
 // One easy handle and its header list, released together.
 class Curl {
 public:
-    Curl() : curl_(curl_easy_init()) {}
+    Curl() : curl_(curlLibrary().easy_init()) {}
     ~Curl()
     {
         if (curl_ != nullptr)
-            curl_easy_cleanup(curl_);
+            curlLibrary().easy_cleanup(curl_);
         if (headers_ != nullptr)
-            curl_slist_free_all(headers_);
+            curlLibrary().slist_free_all(headers_);
     }
     Curl(const Curl &) = delete;
     Curl &operator=(const Curl &) = delete;
@@ -42,7 +42,7 @@ public:
     template <typename Value>
     bool set(CURLoption option, Value value)
     {
-        return curl_easy_setopt(curl_, option, value) == CURLE_OK;
+        return curlLibrary().easy_setopt(curl_, option, value) == CURLE_OK;
     }
 
     bool init(const HttpClient &client, const HttpRequest &request, void *dataSink, void *headerSink,
@@ -62,7 +62,7 @@ public:
         if (!setVerification(client.getSSLVerification()))
             return false;
         for (const std::string &line : request.headers)
-            headers_ = curl_slist_append(headers_, line.c_str());
+            headers_ = curlLibrary().slist_append(headers_, line.c_str());
         if (!request.headers.empty() && !set(CURLOPT_HTTPHEADER, headers_))
             return false;
         if (client.getDebugTrace() && !set(CURLOPT_VERBOSE, 1L))
@@ -92,8 +92,8 @@ bool setBody(CURL *curl, const std::vector<char> &body)
 {
     static const char empty[] = "";
     const char *data = body.empty() ? empty : body.data();
-    return curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) == CURLE_OK
-        && curl_easy_setopt(curl, CURLOPT_POSTFIELDS, data) == CURLE_OK;
+    return curlLibrary().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) == CURLE_OK
+        && curlLibrary().easy_setopt(curl, CURLOPT_POSTFIELDS, data) == CURLE_OK;
 }
 
 }  // namespace
@@ -109,13 +109,13 @@ HttpClient *HttpClient::getInstance()
 HttpClient::HttpClient() : threadPool_("HttpThreadPool")
 {
     threadPool_.start(4);
-    curl_global_init(CURL_GLOBAL_WIN32);
+    curlLibrary().global_init(CURL_GLOBAL_WIN32);
 }
 
 HttpClient::~HttpClient()
 {
     threadPool_.stop();
-    curl_global_cleanup();
+    curlLibrary().global_cleanup();
 }
 
 void HttpClient::enableCookies(const std::string &cookieFilename)
@@ -209,14 +209,14 @@ void HttpClient::transfer(const std::shared_ptr<HttpRequest> &request, std::shar
     CURLcode code = CURLE_FAILED_INIT;
     if (curl.init(*this, *request, &response->responseData, &response->responseHeader, errorBuffer)
         && configure(curl.handle())) {
-        code = curl_easy_perform(curl.handle());
+        code = curlLibrary().easy_perform(curl.handle());
         if (code == CURLE_OK) {
-            CURLcode read = curl_easy_getinfo(curl.handle(), CURLINFO_RESPONSE_CODE, &status);
+            CURLcode read = curlLibrary().easy_getinfo(curl.handle(), CURLINFO_RESPONSE_CODE, &status);
             if (read == CURLE_OK) {
                 response->responseCode = status;
                 response->succeed = true;
             } else {
-                std::fprintf(stderr, "curl_easy_perform() failed: %s\n", curl_easy_strerror(read));
+                std::fprintf(stderr, "curlLibrary().easy_perform() failed: %s\n", curlLibrary().easy_strerror(read));
                 code = read;
             }
         }
@@ -226,7 +226,7 @@ void HttpClient::transfer(const std::shared_ptr<HttpRequest> &request, std::shar
         response->succeed = false;
         response->errorBuffer = errorBuffer;
         if (response->errorBuffer.empty())
-            response->errorBuffer = curl_easy_strerror(code);
+            response->errorBuffer = curlLibrary().easy_strerror(code);
     }
     storeCookies(curl.handle());
 }
@@ -237,7 +237,7 @@ void HttpClient::storeCookies(void *curl)
     if (!cookiesEnabled_ || curl == nullptr)
         return;
     curl_slist *cookies = nullptr;
-    if (curl_easy_getinfo(static_cast<CURL *>(curl), CURLINFO_COOKIELIST, &cookies) != CURLE_OK)
+    if (curlLibrary().easy_getinfo(static_cast<CURL *>(curl), CURLINFO_COOKIELIST, &cookies) != CURLE_OK)
         cookies = nullptr;
     cookie_->setCookies(cookies);
 }
@@ -245,14 +245,14 @@ void HttpClient::storeCookies(void *curl)
 void HttpClient::doGet(const std::shared_ptr<HttpRequest> &request, std::shared_ptr<HttpResponse> &response)
 {
     transfer(request, response,
-             [](void *curl) { return curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK; });
+             [](void *curl) { return curlLibrary().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK; });
 }
 
 void HttpClient::doPost(const std::shared_ptr<HttpRequest> &request, std::shared_ptr<HttpResponse> &response)
 {
     // Redirects are not followed: the 3xx answer is the result.
     transfer(request, response, [&request](void *curl) {
-        return curl_easy_setopt(curl, CURLOPT_POST, 1L) == CURLE_OK && setBody(curl, request->requestData);
+        return curlLibrary().easy_setopt(curl, CURLOPT_POST, 1L) == CURLE_OK && setBody(curl, request->requestData);
     });
 }
 
@@ -262,13 +262,13 @@ void HttpClient::doPut(const std::shared_ptr<HttpRequest> &request, std::shared_
     FILE *upload = FileUtil::Open(request->uploadFilePath, "rb");
     const int64_t uploadSize = FileUtil::GetFileSize(upload);
     transfer(request, response, [&request, upload, uploadSize](void *curl) {
-        bool ok = curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT") == CURLE_OK
+        bool ok = curlLibrary().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT") == CURLE_OK
             && setBody(curl, request->requestData);
         if (ok && upload != nullptr) {
-            ok = curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L) == CURLE_OK
-                && curl_easy_setopt(curl, CURLOPT_READFUNCTION, readCallback) == CURLE_OK
-                && curl_easy_setopt(curl, CURLOPT_READDATA, upload) == CURLE_OK
-                && curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(uploadSize))
+            ok = curlLibrary().easy_setopt(curl, CURLOPT_UPLOAD, 1L) == CURLE_OK
+                && curlLibrary().easy_setopt(curl, CURLOPT_READFUNCTION, readCallback) == CURLE_OK
+                && curlLibrary().easy_setopt(curl, CURLOPT_READDATA, upload) == CURLE_OK
+                && curlLibrary().easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(uploadSize))
                     == CURLE_OK;
         }
         return ok;
@@ -279,8 +279,8 @@ void HttpClient::doPut(const std::shared_ptr<HttpRequest> &request, std::shared_
 void HttpClient::doDelete(const std::shared_ptr<HttpRequest> &request, std::shared_ptr<HttpResponse> &response)
 {
     transfer(request, response, [](void *curl) {
-        return curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE") == CURLE_OK
-            && curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+        return curlLibrary().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE") == CURLE_OK
+            && curlLibrary().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
     });
 }
 

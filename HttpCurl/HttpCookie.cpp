@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 namespace network {
 
@@ -39,7 +39,7 @@ const char *boolText(bool value)
 
 void HttpCookie::SlistDeleter::operator()(curl_slist *list) const
 {
-    curl_slist_free_all(list);
+    curlLibrary().slist_free_all(list);
 }
 
 HttpCookie::HttpCookie() = default;

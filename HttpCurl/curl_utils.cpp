@@ -1,17 +1,17 @@
 #include "curl_utils.h"
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 namespace network {
 
 int GlobalCurlInit()
 {
-    return static_cast<int>(curl_global_init(CURL_GLOBAL_ALL));
+    return static_cast<int>(curlLibrary().global_init(CURL_GLOBAL_ALL));
 }
 
 void GlobalCurlUnInit()
 {
-    curl_global_cleanup();
+    curlLibrary().global_cleanup();
 }
 
 }  // namespace network

@@ -3,13 +3,15 @@
 //   outside - from the launch until a screenshot shows the page's white rectangle with ink on it;
 //   inside  - from the launch until the program's debug line "first page painted at <ms>" (the first paint
 //             of the canvas with a page image).
-// Beside it `mutool draw` of page 1 at 96 dpi (process start included) for PDF files. Goal: under 1 s for the
-// corpus files.
+// Beside it `mutool draw` of page 1 at 96 dpi (process start included) for PDF files, and where `evince` is
+// installed its start to the first page with ink on the screen (skipped when it is missing). Goal: under
+// 1 s for the corpus files, at most the viewer's time.
 //   build/test/bin/first_paint_bench [file ...]
 // Without files: helloworld.ofd, eleven_pages_font.ofd, four_pages.pdf and the 1000-page PDF and OFD of
 // ThousandPages.h. Without a display it runs itself under `xvfb-run -a`. Run a Release build for figures
 // worth comparing.
 #include <algorithm>
+#include <string>
 #include <cstdio>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -35,11 +38,10 @@ namespace {
 
 constexpr int kRuns = 5;
 
-// Milliseconds from `launched` (ms since the epoch) until the screen shows a page with ink; -1 after 30 s.
-double waitForInk(qint64 launched)
+// Milliseconds from `launched` (ms since the epoch) until the screen shows a page with ink inside `body`;
+// -1 after 30 s.
+double waitForInk(qint64 launched, const QRect &body)
 {
-    // Right of the side columns: their panels share the canvas's grey and would hide the page's centring.
-    const QRect body = marvane::test::windowBody();
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         const QImage shot = marvane::test::grabScreen();
@@ -59,6 +61,25 @@ double insideTime(const QByteArray &log, qint64 launched)
     return match.hasMatch() ? double(match.captured(1).toLongLong() - launched) : -1;
 }
 
+// The peer viewer's start to its first page with ink anywhere on the screen, in the same fresh-home set-up;
+// -1 when it is not installed (it is not part of the set-up) or shows nothing within 30 s.
+double evinceFirstPaint(const QString &file)
+{
+    static const QString evince = QStandardPaths::findExecutable(QStringLiteral("evince"));
+    if (evince.isEmpty())
+        return -1;
+    bench::FreshStart start;
+    QProcess viewer;
+    viewer.setProcessEnvironment(start.environment());
+    viewer.setStandardErrorFile(QProcess::nullDevice());
+    viewer.setStandardOutputFile(QProcess::nullDevice());
+    const qint64 launched = QDateTime::currentMSecsSinceEpoch();
+    viewer.start(evince, {file});
+    const double seen = waitForInk(launched, QGuiApplication::primaryScreen()->geometry());
+    bench::terminate(viewer);
+    return seen;
+}
+
 double mutoolDraw(const QString &file, const QString &scratch)
 {
     QElapsedTimer clock;
@@ -69,7 +90,7 @@ double mutoolDraw(const QString &file, const QString &scratch)
 
 void measure(const QString &program, const QString &label, const QString &file, const QString &scratch)
 {
-    std::vector<double> outside, inside, peer;
+    std::vector<double> outside, inside, peer, viewer;
     for (int run = 0; run < kRuns; ++run) {
         bench::FreshStart start;
         QProcess reader;
@@ -80,7 +101,8 @@ void measure(const QString &program, const QString &label, const QString &file, 
         reader.setStandardOutputFile(QProcess::nullDevice());
         const qint64 launched = QDateTime::currentMSecsSinceEpoch();
         reader.start(program, {"--OpenFile", file});
-        const double seen = waitForInk(launched);
+        // Right of the side columns: their panels share the canvas's grey and would hide the page's centring.
+        const double seen = waitForInk(launched, marvane::test::windowBody());
         bench::terminate(reader);
         QFile log(errors);
         const double painted = log.open(QIODevice::ReadOnly) ? insideTime(log.readAll(), launched) : -1;
@@ -88,17 +110,25 @@ void measure(const QString &program, const QString &label, const QString &file, 
             outside.push_back(seen);
         if (painted >= 0)
             inside.push_back(painted);
-        if (file.endsWith(".pdf", Qt::CaseInsensitive))
+        if (file.endsWith(".pdf", Qt::CaseInsensitive)) {
             peer.push_back(mutoolDraw(file, scratch));
+            if (const double shown = evinceFirstPaint(file); shown >= 0)
+                viewer.push_back(shown);
+        }
     }
     char line[256];
     std::snprintf(line, sizeof line, "%-28s outside %8.1f ms  inside %8.1f ms  (%zu/%d seen) %s", qPrintable(label),
                   bench::median(outside), bench::median(inside), outside.size(), kRuns,
                   bench::median(outside) >= 0 && bench::median(outside) < 1000 ? "ok" : "SLOW");
+    std::string peers;
     if (!peer.empty())
-        std::printf("%s   mutool draw %8.1f ms\n", line, bench::median(peer));
-    else
-        std::printf("%s\n", line);
+        peers += QStringLiteral("   mutool draw %1 ms").arg(bench::median(peer), 8, 'f', 1).toStdString();
+    if (!viewer.empty())
+        peers += QStringLiteral("   evince %1 ms (ours %2 x)")
+                     .arg(bench::median(viewer), 8, 'f', 1)
+                     .arg(bench::median(outside) / bench::median(viewer), 0, 'f', 2)
+                     .toStdString();
+    std::printf("%s%s\n", line, peers.c_str());
     std::fflush(stdout);
 }
 

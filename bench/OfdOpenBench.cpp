@@ -7,7 +7,8 @@
 // the one embedded font resource of the document. Then, each in a fresh handler, it opens packages of a
 // quarter, half and all of those pages and takes the text of every page, and prints the time, the time per
 // page (which stays flat when the cost grows linearly with pages) and the peak resident memory of each run.
-// Last it opens two corpus documents and renders their first page at 96 dpi, timing open plus render.
+// Last it opens every corpus OFD, each in a process of its own, and renders its first page at 96 dpi, timing
+// open plus render (the process's first time and the median of five more).
 //
 // Goals: open plus text of 1000 pages under 0.3 s and under 150 MB peak; a first page under 100 ms. A Java
 // OFD library was measured at 0.25-0.6 s for the same work on a 1012-page package. The figures go to the
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -115,6 +117,50 @@ bool openWithText(const QString &file, size_t &pages, int &characters)
     return true;
 }
 
+constexpr char kFirstPageOption[] = "--first-page";
+
+// Opens the package and renders its first page at 96 dpi; milliseconds for the open and for the page, or
+// false when it does not open or has no page.
+bool openFirstPage(const QString &file, double &openMs, double &pageMs, bool &drawn)
+{
+    QElapsedTimer timer;
+    timer.start();
+    ofd::OFDFileHandler handler;
+    if (!handler.openFile(file.toStdString()) || !handler.currentDocument() ||
+        handler.currentDocument()->getPages().empty())
+        return false;
+    openMs = timer.nsecsElapsed() / 1e6;
+    ofd::Page *first = handler.currentDocument()->getPages().front().get();
+    const QImage image = ofd::Render::renderPageImage(first, pixelsAt(first->getPageSize(), 96), RenderOptions());
+    pageMs = timer.nsecsElapsed() / 1e6 - openMs;
+    drawn = !image.isNull();
+    return true;
+}
+
+// One document's line: the first open and render of the process, then the median of five more.
+int reportFirstPage(const QString &file)
+{
+    double openMs = 0, pageMs = 0;
+    bool drawn = false;
+    const QString name = QFileInfo(file).fileName();
+    if (!openFirstPage(file, openMs, pageMs, drawn)) {
+        std::fprintf(stderr, "  %-32s does not open or has no page\n", qPrintable(name));
+        return 0;
+    }
+    std::vector<double> again;
+    for (int run = 0; run < 5; ++run) {
+        double o = 0, p = 0;
+        bool d = false;
+        openFirstPage(file, o, p, d);
+        again.push_back(o + p);
+    }
+    const double together = openMs + pageMs;
+    std::fprintf(stderr, "  %-32s open %6.1f ms, first page %6.1f ms, together %6.1f ms %s; again %6.1f ms%s\n",
+                 qPrintable(name), openMs, pageMs, together, together <= 100 ? "ok  " : "SLOW", bench::median(again),
+                 drawn ? "" : " (no image)");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -123,6 +169,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ofd::FontsManager::getInstance()->loadSysFontFiles();
+    if (argc > 2 && std::strcmp(argv[1], kFirstPageOption) == 0)
+        return reportFirstPage(QString::fromLocal8Bit(argv[2]));
     const int fullCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
 
     QTemporaryDir folder;
@@ -152,24 +200,19 @@ int main(int argc, char **argv)
                     count == fullCount ? "   (goal: 0.3 s, 150 MB for 1000 pages)" : "");
     }
 
-    std::fprintf(stderr, "open and render the first page at 96 dpi (goal: 100 ms):\n");
-    for (const QString &name : {QStringLiteral("ofd/eleven_pages_font.ofd"),
-                                QStringLiteral("ofd/embedded_fonts_annots.ofd")}) {
-        QElapsedTimer timer;
-        timer.start();
-        ofd::OFDFileHandler handler;
-        if (!handler.openFile(corpusFile(name).toStdString()) || !handler.currentDocument() ||
-            handler.currentDocument()->getPages().empty()) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(name));
-            return 1;
-        }
-        const double opened = timer.nsecsElapsed() / 1e6;
-        ofd::Page *first = handler.currentDocument()->getPages().front().get();
-        const QImage image = ofd::Render::renderPageImage(first, pixelsAt(first->getPageSize(), 96), RenderOptions());
-        const double total = timer.nsecsElapsed() / 1e6;
-        std::fprintf(stderr, "  %-28s open %6.1f ms, first page %6.1f ms, together %6.1f ms%s\n",
-                    qPrintable(QFileInfo(name).fileName()), opened, total - opened, total,
-                    image.isNull() ? " (no image)" : "");
+    // Each corpus document in a process of its own: its first page pays every first-use cost (fonts, image
+    // decoders) as it does in the program.
+    std::fprintf(stderr, "open and render the first page at 96 dpi, each document in a fresh process (goal: 100 ms):\n");
+    QStringList documents = QDir(corpusFile(QStringLiteral("ofd"))).entryList({QStringLiteral("*.ofd")}, QDir::Files);
+    documents.sort();
+    for (const QString &name : documents) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(kFirstPageOption), corpusFile(QStringLiteral("ofd/") + name)});
+        child.waitForFinished(60000);
     }
     return 0;
 }
+

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "AnnotToolCont.h"
@@ -214,19 +215,49 @@ void Toolbar::buildRowStack()
     m_stack->setFixedHeight(kExpandedHeight - kTopRowHeight);
     m_mainLayout->addWidget(m_stack);
 
-    // The rows by id, which is also their page in the stack. The protection row comes from the maker the
-    // program installs (the seal check lives in tools/). Each row is made inside the stack: moving a styled
-    // row there afterwards would restyle every widget of it once more, a good part of a new tab's cost.
-    m_rows.insert(Reading, new ReadToolCont(m_stack));
-    m_rows.insert(Annotation, new AnnotToolCont(m_stack));
-    m_rows.insert(Conversion, new ConvertToolCont(m_stack));
-    m_rows.insert(Page, new PageToolCont(m_stack));
-    m_rows.insert(Protection, createProtectRow(m_stack));
-    for (ToolContainer *row : m_rows) {
+    // The rows by id. Only the reading row shows when a tab opens: the others are made once the tab's first
+    // page has been painted (or at once when something asks for one), so a new tab shows its page sooner. The
+    // protection row comes from the maker the program installs (the seal check lives in tools/). Each row is
+    // made inside the stack: moving a styled row there afterwards would restyle every widget of it once more.
+    ensureRow(Reading);
+    m_stack->setCurrentWidget(m_rows.value(Reading));
+}
+
+ToolContainer *Toolbar::ensureRow(int id)
+{
+    if (id < Reading || id > Protection)
+        return nullptr;
+    // Rows are made in id order, so a row's page in the stack is its id: a row asked for early brings the
+    // rows before it along.
+    for (int next = int(m_rows.size()); next <= id; ++next) {
+        ToolContainer *row = nullptr;
+        switch (next) {
+        case Reading: row = new ReadToolCont(m_stack); break;
+        case Annotation: row = new AnnotToolCont(m_stack); break;
+        case Conversion: row = new ConvertToolCont(m_stack); break;
+        case Page: row = new PageToolCont(m_stack); break;
+        default: row = createProtectRow(m_stack); break;
+        }
         row->setToolbar(this);
+        m_rows.insert(next, row);
         m_stack->addWidget(row);
+        if (m_docStatusApplied)
+            applyDocStatus(row);
     }
-    m_stack->setCurrentIndex(Reading);
+    return m_rows.value(id);
+}
+
+void Toolbar::buildHiddenRows()
+{
+    ensureRow(Protection);
+}
+
+void Toolbar::makeHiddenRowsSoon()
+{
+    if (m_hiddenRowsScheduled)
+        return;
+    m_hiddenRowsScheduled = true;
+    QTimer::singleShot(0, this, &Toolbar::buildHiddenRows);
 }
 
 Canvas *Toolbar::getCanvas() const
@@ -242,7 +273,8 @@ void Toolbar::setCanvas(Canvas *canvas)
 
 ToolContainer *Toolbar::getToolContainer(const TbInfo &id) const
 {
-    return m_rows.value(id, nullptr);
+    // Asking for a row is the same as having it: a row not made yet is made now.
+    return const_cast<Toolbar *>(this)->ensureRow(id);
 }
 
 SvgButton *Toolbar::topButton(const QString &tooltip) const
@@ -324,6 +356,7 @@ void Toolbar::closeDocument()
     disconnect(m_engineer.get(), nullptr, this, nullptr);
     m_engineer->close();
     m_engineer.reset();
+    m_docStatusApplied = false;
 }
 
 void Toolbar::connectEngineObject()
@@ -360,23 +393,26 @@ void Toolbar::updateDocStatus()
     m_btnPrint->setEnabled(true);
     if (!m_canvas)
         return;
-    const QString zoom = ZoomScaleInfo::zoomText(m_canvas->zoomFactor());
-    const int pageMode = m_canvas->pageDisplayMode();
-    const bool continuous = m_canvas->readMode() == Canvas::Continuous;
-    const int shape = m_canvas->getMouseShape();
     if (StatusBar *bar = statusBar()) {
-        bar->updateStatusScaleRatio(zoom);
-        bar->updateStatusbarSingleDoublePage(pageMode);
-        bar->updateStatusbarContinuous(continuous);
+        bar->updateStatusScaleRatio(ZoomScaleInfo::zoomText(m_canvas->zoomFactor()));
+        bar->updateStatusbarSingleDoublePage(m_canvas->pageDisplayMode());
+        bar->updateStatusbarContinuous(m_canvas->readMode() == Canvas::Continuous);
     }
-    for (ToolContainer *row : m_rows) {
-        row->setEngineer(m_engineer.get());
-        row->updateToolbarButtonStatus(true);
-        row->updateToolbarScaleRatio(zoom);
-        row->updateToolbarSingleDoublePage(pageMode);
-        row->updateToolbarContinuous(continuous);
-        row->updatTollbarMouseShape(shape);
-    }
+    m_docStatusApplied = true;
+    for (ToolContainer *row : m_rows)
+        applyDocStatus(row);
+}
+
+void Toolbar::applyDocStatus(ToolContainer *row)
+{
+    if (!m_canvas)
+        return;
+    row->setEngineer(m_engineer.get());
+    row->updateToolbarButtonStatus(true);
+    row->updateToolbarScaleRatio(ZoomScaleInfo::zoomText(m_canvas->zoomFactor()));
+    row->updateToolbarSingleDoublePage(m_canvas->pageDisplayMode());
+    row->updateToolbarContinuous(m_canvas->readMode() == Canvas::Continuous);
+    row->updatTollbarMouseShape(m_canvas->getMouseShape());
 }
 
 void Toolbar::onCurrentPageChanged(int page)
@@ -443,7 +479,7 @@ void Toolbar::onBtnOpenFileClick()
 
 void Toolbar::showRow(int id, int holder)
 {
-    m_stack->setCurrentIndex(id);
+    m_stack->setCurrentWidget(ensureRow(id));
     showHolder(holder);
 }
 

@@ -56,6 +56,9 @@ public:
     void closeDocument();
 
     ToolContainer *getToolContainer(const TbInfo &id) const;
+    // Makes the rows not shown yet once the event loop is free again; the workbench asks for it when the
+    // tab's first page has been painted. A row asked for before then is made on the spot.
+    void makeHiddenRowsSoon();
     Engineer *getEngineer() const { return m_engineer.get(); }
     Canvas *getCanvas() const;
     void setCanvas(Canvas *canvas);
@@ -113,6 +116,7 @@ protected slots:
     void onPageCountChanged(int count);
     void onStartSearchText();
 
+
 private:
     // Both zoom boxes show the canvas's zoom whenever it changes.
     void followCanvasZoom();
@@ -121,6 +125,10 @@ private:
     bool open(const QString &path, const Operation &operation);
     void buildTopRow();
     void buildRowStack();
+    // The row of the id, made now when it is not made yet.
+    ToolContainer *ensureRow(int id);
+    void buildHiddenRows();
+    void applyDocStatus(ToolContainer *row);
     void showRow(int id, int holder);
     // Steps that reach the tab's window: the main window, the workbench's holders and its side column.
     void openFileDialog();
@@ -138,6 +146,9 @@ private:
     QWidget *m_topRow = nullptr;
     ToolNavBar *m_navBar = nullptr;
     QMap<int, ToolContainer *> m_rows;
+    // Set once the document's status has reached the rows; a row made later gets it when it is made.
+    bool m_docStatusApplied = false;
+    bool m_hiddenRowsScheduled = false;
     QStackedWidget *m_stack = nullptr;
     SvgButton *m_btnFile = nullptr;
     SvgButton *m_btnHome = nullptr;

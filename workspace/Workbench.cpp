@@ -196,6 +196,7 @@ bool Workbench::eventFilter(QObject *watched, QEvent *event)
         _firstPaintSeen = true;
         qInfo().noquote() << "first page painted at" << QDateTime::currentMSecsSinceEpoch() << "ms:"
                           << document->getCurOpenFile();
+        _toolbar->makeHiddenRowsSoon();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 #include "TimerScheduler.h"
 #include "file_util.h"
@@ -22,7 +22,7 @@ const char kStoppedText[] = "Download stopped.";
 template <typename Value>
 void setOption(CURL *curl, CURLoption option, Value value)
 {
-    curl_easy_setopt(curl, option, value);
+    curlLibrary().easy_setopt(curl, option, value);
 }
 
 }  // namespace
@@ -325,7 +325,7 @@ std::shared_ptr<TaskControl> DownloaderCURL::Impl::waitWhilePaused()
 
 void DownloaderCURL::Impl::_threadProc()
 {
-    CURLM *multi = curl_multi_init();
+    CURLM *multi = curlLibrary().multi_init();
     Transfers transfers;
     for (;;) {
         std::shared_ptr<TaskControl> control = waitWhilePaused();
@@ -341,10 +341,10 @@ void DownloaderCURL::Impl::_threadProc()
             break;
     }
     for (auto &entry : transfers) {
-        curl_multi_remove_handle(multi, entry.first);
-        curl_easy_cleanup(entry.first);
+        curlLibrary().multi_remove_handle(multi, entry.first);
+        curlLibrary().easy_cleanup(entry.first);
     }
-    curl_multi_cleanup(multi);
+    curlLibrary().multi_cleanup(multi);
 }
 
 bool DownloaderCURL::Impl::leaveIfIdle(const Transfers &transfers)
@@ -373,15 +373,15 @@ void DownloaderCURL::Impl::driveTransfers(CURLM *multi, Transfers &transfers)
     if (transfers.empty())
         return;
     long timeout = -1;
-    curl_multi_timeout(multi, &timeout);
+    curlLibrary().multi_timeout(multi, &timeout);
     // Short waits keep pause and stop requests prompt; sockets with data end the wait at once.
     const int waitMs = static_cast<int>(timeout < 0 ? 100 : std::min<long>(timeout, 100));
-    curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+    curlLibrary().multi_poll(multi, nullptr, 0, waitMs, nullptr);
 
     int running = 0;
     CURLMcode code;
     do {
-        code = curl_multi_perform(multi, &running);
+        code = curlLibrary().multi_perform(multi, &running);
     } while (code == CURLM_CALL_MULTI_PERFORM);
     if (code != CURLM_OK) {
         // The multi handle cannot go on: every transfer it drove ends as failed, and is reported.
@@ -389,7 +389,7 @@ void DownloaderCURL::Impl::driveTransfers(CURLM *multi, Transfers &transfers)
         for (auto &entry : transfers)
             handles.push_back(entry.first);
         for (CURL *easy : handles) {
-            transfers[easy].second->setErrorProc(kDownloadTransferError, code, curl_multi_strerror(code));
+            transfers[easy].second->setErrorProc(kDownloadTransferError, code, curlLibrary().multi_strerror(code));
             finishTransfer(multi, transfers, easy);
         }
         return;
@@ -401,7 +401,7 @@ void DownloaderCURL::Impl::driveTransfers(CURLM *multi, Transfers &transfers)
 void DownloaderCURL::Impl::collectFinished(CURLM *multi, Transfers &transfers)
 {
     int left = 0;
-    while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg *message = curlLibrary().multi_info_read(multi, &left)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         CURL *easy = message->easy_handle;
@@ -411,11 +411,11 @@ void DownloaderCURL::Impl::collectFinished(CURLM *multi, Transfers &transfers)
             continue;
         const TaskPair pair = found->second;
         DownloadTaskCURL *task = pair.second;
-        curl_multi_remove_handle(multi, easy);
+        curlLibrary().multi_remove_handle(multi, easy);
         if (result == CURLE_RANGE_ERROR && restartWithoutRange(multi, easy, pair)) {
             continue;
         } else if (result != CURLE_OK) {
-            task->setErrorProc(kDownloadTransferError, result, curl_easy_strerror(result));
+            task->setErrorProc(kDownloadTransferError, result, curlLibrary().easy_strerror(result));
         } else {
             bool headerFetched;
             {
@@ -430,12 +430,12 @@ void DownloaderCURL::Impl::collectFinished(CURLM *multi, Transfers &transfers)
                         || task->totalBytesReceived_ != task->totalBytesExpected_;
                 }
                 if (needsBody) {
-                    curl_easy_reset(easy);
+                    curlLibrary().easy_reset(easy);
                     _initCurlHandleProc(easy, pair, true);
-                    const CURLMcode added = curl_multi_add_handle(multi, easy);
+                    const CURLMcode added = curlLibrary().multi_add_handle(multi, easy);
                     if (added == CURLM_OK)
                         continue;  // the body phase goes on with the same handle
-                    task->setErrorProc(kDownloadTransferError, added, curl_multi_strerror(added));
+                    task->setErrorProc(kDownloadTransferError, added, curlLibrary().multi_strerror(added));
                 }
             }
         }
@@ -453,17 +453,17 @@ bool DownloaderCURL::Impl::restartWithoutRange(CURLM *multi, CURL *easy, const T
             return false;
         pair.second->restartFromZero();
     }
-    curl_easy_reset(easy);
+    curlLibrary().easy_reset(easy);
     _initCurlHandleProc(easy, pair, true);
-    return curl_multi_add_handle(multi, easy) == CURLM_OK;
+    return curlLibrary().multi_add_handle(multi, easy) == CURLM_OK;
 }
 
 // Ends the transfer of an easy handle that is no longer (or never was) driven and queues its report.
 void DownloaderCURL::Impl::finishTransfer(CURLM *multi, Transfers &transfers, CURL *easy)
 {
     const TaskPair pair = transfers[easy];
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
+    curlLibrary().multi_remove_handle(multi, easy);
+    curlLibrary().easy_cleanup(easy);
     transfers.erase(easy);
     {
         std::lock_guard<std::mutex> lock(pair.second->mutex_);
@@ -499,17 +499,17 @@ void DownloaderCURL::Impl::takeWaitingTasks(CURLM *multi, Transfers &transfers)
             task->header_.clear();
             task->header_.reserve(384);
         }
-        CURL *easy = curl_easy_init();
+        CURL *easy = curlLibrary().easy_init();
         if (easy == nullptr) {
             task->setErrorProc(kDownloadTransferError, 0, "Alloc curl handle failed.");
             moveToDone(pair);
             continue;
         }
         _initCurlHandleProc(easy, pair, false);
-        const CURLMcode added = curl_multi_add_handle(multi, easy);
+        const CURLMcode added = curlLibrary().multi_add_handle(multi, easy);
         if (added != CURLM_OK) {
-            task->setErrorProc(kDownloadTransferError, added, curl_multi_strerror(added));
-            curl_easy_cleanup(easy);
+            task->setErrorProc(kDownloadTransferError, added, curlLibrary().multi_strerror(added));
+            curlLibrary().easy_cleanup(easy);
             moveToDone(pair);
             continue;
         }
@@ -526,8 +526,8 @@ void DownloaderCURL::Impl::updateStatistics(Transfers &transfers)
         DownloadTaskCURL *task = entry.second.second;
         curl_off_t totalTime = 0;
         curl_off_t speed = 0;
-        curl_easy_getinfo(entry.first, CURLINFO_TOTAL_TIME_T, &totalTime);
-        curl_easy_getinfo(entry.first, CURLINFO_SPEED_DOWNLOAD_T, &speed);
+        curlLibrary().easy_getinfo(entry.first, CURLINFO_TOTAL_TIME_T, &totalTime);
+        curlLibrary().easy_getinfo(entry.first, CURLINFO_SPEED_DOWNLOAD_T, &speed);
         const int limit = task->pendingSpeedLimit_.exchange(0);
         if (limit > 0)
             setOption(entry.first, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(limit));
@@ -625,17 +625,17 @@ bool DownloaderCURL::Impl::_getHeaderInfoProc(CURL *handle, const TaskPair &pair
 {
     DownloadTaskCURL *task = pair.second;
     long status = 0;
-    CURLcode code = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    CURLcode code = curlLibrary().easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     if (code != CURLE_OK) {
-        task->setErrorProc(kDownloadTransferError, code, curl_easy_strerror(code));
+        task->setErrorProc(kDownloadTransferError, code, curlLibrary().easy_strerror(code));
         return false;
     }
     if (status != 200)
         task->setErrorProc(kDownloadTransferError, 0, "error");
     curl_off_t length = -1;
-    code = curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    code = curlLibrary().easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (code != CURLE_OK) {
-        task->setErrorProc(kDownloadTransferError, code, curl_easy_strerror(code));
+        task->setErrorProc(kDownloadTransferError, code, curlLibrary().easy_strerror(code));
         return false;
     }
     std::lock_guard<std::mutex> lock(task->mutex_);

@@ -218,6 +218,27 @@ TEST(ToolbarTest, FailedOpensShowTheErrorAndKeepNothing)
     EXPECT_TRUE(answerer.boxes.isEmpty());
 }
 
+// A new tab makes only the row it shows; the others come once its first page is painted, or at once when
+// something asks for one, with the open document's status as if they had been there all along.
+TEST(ToolbarTest, HiddenRowsAreMadeAfterTheFirstPage)
+{
+    ToolbarTab tab;
+    EXPECT_EQ(tab.toolbar->rowStack()->count(), 1);
+    ASSERT_TRUE(tab.open());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.toolbar->rowStack()->count(), 1);
+
+    tab.toolbar->makeHiddenRowsSoon();
+    EXPECT_EQ(tab.toolbar->rowStack()->count(), 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tab.toolbar->rowStack()->count(), 5);
+    for (int id = 0; id <= 4; ++id) {
+        ToolContainer *row = tab.toolbar->getToolContainer(Toolbar::TbInfo(id));
+        EXPECT_EQ(tab.toolbar->rowStack()->indexOf(row), id);
+        EXPECT_EQ(row->getEngineer(), tab.toolbar->getEngineer()) << id;
+    }
+}
+
 TEST(ToolbarTest, TabButtonsShowTheirRows)
 {
     ToolbarTab tab;
