@@ -98,6 +98,15 @@ TEST_F(SearchBarTest, ReturnStartsASearchAndReturnDuringItChangesNothing)
     EXPECT_EQ(cell(0, 1), QVariant("word 123"));
 }
 
+// At the panel column's width, every text of the panel shows whole ("区分大小写" included).
+TEST_F(SearchBarTest, NoTextIsCutOff)
+{
+    open(wordPages(3));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(marvane::test::clippedTexts(bar).join(" | ").toStdString(), "") << "device-pixel ratio " << bar.devicePixelRatioF();
+}
+
 TEST_F(SearchBarTest, NothingHappensWithoutTextOrDocument)
 {
     open(wordPages(3));
