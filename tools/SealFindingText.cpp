@@ -60,6 +60,9 @@ QString findingText(const ofd::SignatureFinding &finding, bool signature)
     case F::Timestamp:
         text = QStringLiteral("签章时间或有效期无法读取，无法核对时间。");
         break;
+    case F::SignatureList:
+        text = QStringLiteral("签章后文档的签章列表被改动（通常是之后又加盖了签章）。");
+        break;
     case F::Algorithm:
         text = QStringLiteral("签章使用了无法校验的算法或格式。");
         break;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "AnnotToolCont.h"
@@ -330,7 +331,25 @@ void Toolbar::reportUnreadablePages()
     auto *box = new MsgBox(window(), QStringLiteral("部分页面无法读取"), unreadablePagesMessage(pages));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
-    box->show();
+    showOverWindow(box);
+}
+
+void Toolbar::showOverWindow(QWidget *box)
+{
+    // A file named at start opens before the window shows: the box waits for it, so that it comes up over
+    // the window rather than under it.
+    QPointer<QWidget> guarded(box);
+    QTimer::singleShot(50, this, [this, guarded] {
+        if (!guarded)
+            return;
+        if (!window()->isVisible()) {
+            showOverWindow(guarded);
+            return;
+        }
+        guarded->show();
+        guarded->raise();
+        guarded->activateWindow();
+    });
 }
 
 void Toolbar::closeDocument()

@@ -122,6 +122,8 @@ protected slots:
 private:
     // After a successful open: tells the user about pages the engine could not read.
     void reportUnreadablePages();
+    // Shows the box once this toolbar's window is shown, raised over it.
+    void showOverWindow(QWidget *box);
     using Operation = std::function<ErrorHandler::DocumentError(Engineer &)>;
     bool open(const QString &path, const Operation &operation);
     void buildTopRow();

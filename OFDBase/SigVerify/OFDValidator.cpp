@@ -7,6 +7,9 @@
 #include "sm2strut/EncrDigestFactory.h"
 #include "sm2strut/GBT35275Validate.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace ofd {
 
 namespace {
@@ -14,6 +17,16 @@ namespace {
 std::string describe(const SignatureInfo &entry)
 {
     return "ID=" + entry.getID() + " " + entry.getBaseLoc().getOriginalLocPath();
+}
+
+// The document's signature list: a signature that protects it is broken by every later signature, which
+// rewrites the list; the user is told that rather than that the document changed.
+bool isSignatureList(const std::string &path)
+{
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    return name.size() == 14 && std::equal(name.begin(), name.end(), "signatures.xml", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
 }
 
 }  // namespace
@@ -119,7 +132,9 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, VerifyFindings
         }
         const std::vector<unsigned char> expected = Base64::decode(reference.getCheckValue());
         if (expected.empty() || !digest->checkFileIntegrity(*bytes, expected))
-            findings.fail(ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path + " changed after signing");
+            findings.fail(ContentFailed, isSignatureList(path) ? SignatureFinding::SignatureList
+                                                               : SignatureFinding::ContentDigest,
+                          "the protected file " + path + " changed after signing");
     }
 }
 

@@ -27,6 +27,7 @@ struct SignatureFinding {
         SealMadeAfterMakerCertificate = 11,  // seal creation date after the maker certificate's notAfter
         Timestamp = 12,                      // a time the checks need cannot be read
         Algorithm = 13,                      // an algorithm, method or form the checker does not know
+        SignatureList = 14,                  // the protected signature list changed (a later signature added)
     };
 
     Check check = Description;

@@ -149,6 +149,18 @@ QStringList clippedTexts(QWidget &root)
         if (needed > room)
             clipped << QStringLiteral("%1: %2 > %3").arg(text).arg(needed).arg(room);
     };
+    // The part of a control its ancestors leave visible, from its left edge: a control pushed past the edge
+    // of a panel is cut there however wide it is itself.
+    auto visibleWidth = [&root](QWidget *widget) {
+        const QRect inRoot(widget->mapTo(&root, QPoint(0, 0)), widget->size());
+        const QRect shown = inRoot & root.rect();
+        int width = shown.isEmpty() ? 0 : shown.right() - inRoot.left() + 1;
+        for (QWidget *parent = widget->parentWidget(); parent && parent != &root; parent = parent->parentWidget()) {
+            const QRect parentInRoot(parent->mapTo(&root, QPoint(0, 0)), parent->size());
+            width = std::min(width, parentInRoot.right() - inRoot.left() + 1);
+        }
+        return width;
+    };
     for (QWidget *widget : root.findChildren<QWidget *>()) {
         if (!widget->isVisibleTo(&root) || !widget->isVisible())
             continue;
@@ -158,16 +170,16 @@ QStringList clippedTexts(QWidget &root)
                 continue;
             const int room = label->contentsRect().width() - 2 * std::max(label->margin(), 0) -
                              std::max(label->indent(), 0);
-            report(label->text(), labelTextWidth(*label), room);
+            report(label->text(), labelTextWidth(*label), std::min(room, visibleWidth(label)));
         } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             if (button->text().isEmpty())
                 continue;
             if (qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button)) {
                 // The indicator, its spacing and the text: what the style asks for.
-                report(button->text(), button->sizeHint().width(), button->width());
+                report(button->text(), button->sizeHint().width(), std::min(button->width(), visibleWidth(button)));
             } else {
                 report(button->text(), button->fontMetrics().horizontalAdvance(button->text()),
-                       button->contentsRect().width());
+                       std::min(button->contentsRect().width(), visibleWidth(button)));
             }
         }
     }

@@ -158,6 +158,7 @@ TEST_F(SealDialogs, EachFindingHasItsOwnWords)
         {0, {F::SignerCertificate}, "签章者证书无效，或不在印章允许的证书列表中。"},
         {0, {F::SealMakerSignature}, "制章者对印章的签名校验失败，印章可能被伪造或改动。"},
         {0, {F::Timestamp}, "签章时间或有效期无法读取，无法核对时间。"},
+        {0, {F::SignatureList}, "签章后文档的签章列表被改动（通常是之后又加盖了签章）。"},
         {1, {F::SignedValue}, "签名值校验失败：签名者的签名不正确，或签名值已损坏。"},
         // Two checks: two lines; a check found twice (two changed files) once.
         {0, {F::ContentDigest, F::ContentDigest, F::SignedAfterSealValidity},

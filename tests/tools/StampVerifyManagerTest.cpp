@@ -273,7 +273,7 @@ TEST(StampVerifyManager, CorpusDocuments)
         {"ofd/seal_v4_annots_attachments.ofd", StampVerifyResult::Valid, 1,
          "受签章保护的文档内容<b>未被修改</b>。签章者身份有效性未知。"},
         {"ofd/two_seals.ofd", StampVerifyResult::Invalid, 2,
-         "文档中有<b>1</b>个数字签名验证<b>失败</b>，<b>1</b>个验证<b>成功</b>。受签章保护的文档内容<b>已被修改</b>。"},
+         "文档中有<b>1</b>个数字签名验证<b>失败</b>，<b>1</b>个验证<b>成功</b>。签章后文档的签章列表被改动（通常是之后又加盖了签章）。"},
         {"ofd/seal_v4.ofd", StampVerifyResult::Invalid, 1,
          "文档中有<b>1</b>个数字签名验证<b>失败</b>。签章时间晚于印章有效期的结束，签章时印章已过期。"
          "签章时间晚于签章者证书的失效时间，签章时证书已过期。"},

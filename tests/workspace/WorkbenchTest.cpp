@@ -209,9 +209,18 @@ TEST_F(WorkbenchOpenTest, PagesThatCannotBeReadAreReportedAfterTheOpen)
     }
     Toolbar::setUnreadablePagesReport({});
 
-    // Without a report: a warning box shows while the document stays open and usable.
+    // Without a report: a warning box shows, once the window shows, while the document stays open and usable.
     Workbench workbench(nullptr);
     ASSERT_TRUE(workbench.openDocument(path));
+    const auto shownBox = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<MsgBox *>(widget); candidate && candidate->isVisible())
+                return candidate;
+        return static_cast<MsgBox *>(nullptr);
+    };
+    QTest::qWait(200);
+    EXPECT_EQ(shownBox(), nullptr) << "not before its window";
+    workbench.show();
     MsgBox *box = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (QWidget *widget : QApplication::topLevelWidgets())

@@ -73,7 +73,8 @@ TEST(DocumentStampValidator, CorpusRecordsCarryTheirFindings)
     // Signed after both the seal and the signer certificate had expired.
     EXPECT_EQ(findingsOf("ofd/seal_v4.ofd"), Checks({{F::SignedAfterSealValidity, F::SignedAfterSignerCertificate}}));
     EXPECT_EQ(findingsOf("ofd/riding_seal.ofd"), Checks({{F::SignedAfterSealValidity, F::SignedAfterSignerCertificate}}));
-    EXPECT_EQ(findingsOf("ofd/two_seals.ofd"), Checks({{F::ContentDigest}, {}}));
+    // The first seal protects the signature list, which the second seal rewrote.
+    EXPECT_EQ(findingsOf("ofd/two_seals.ofd"), Checks({{F::SignatureList}, {}}));
     EXPECT_EQ(findingsOf("ofd/seal_v1_outlines.ofd"),
               Checks({{F::Algorithm, F::Description, F::SignedValue, F::SignerCertificate}}));
 }
