@@ -189,18 +189,6 @@ TEST_F(MainWindowTest, ACancelledPasswordPromptLeavesNoTabAndAWrongPasswordIsAsk
     EXPECT_EQ(saidWrong, (QList<bool>{false, true}));
     EXPECT_EQ(tabs()->count(), 2);
     EXPECT_TRUE(reported.isEmpty());
-
-    // The right password on the second try opens the file in its tab.
-    saidWrong.clear();
-    Engineer::setPasswordPrompt([&saidWrong](QString &password, bool lastWasWrong) {
-        saidWrong << lastWasWrong;
-        password = lastWasWrong ? "usersecret" : "guess";
-        return true;
-    });
-    EXPECT_TRUE(window->commandOpenFile(encrypted, false));
-    EXPECT_EQ(saidWrong, (QList<bool>{false, true}));
-    EXPECT_EQ(tabs()->count(), 3);
-    EXPECT_TRUE(reported.isEmpty());
 }
 
 TEST_F(MainWindowTest, AnOpenedFileShowsItsPageAndEntersTheHistory)

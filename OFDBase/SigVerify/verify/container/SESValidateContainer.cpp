@@ -13,6 +13,7 @@
 #include "NanoLog.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -51,6 +52,9 @@ std::vector<unsigned char> displayablePicture(const SES_ESPictrueInfo &picture)
     std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
     if (bytes.empty() || type != "ofd")
         return bytes;
+    // Drawing needs the fonts of a GUI application; without one (command-line tools) there is no picture.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+        return {};
     const ASN1String width = picture.getWidth();
     const ASN1String height = picture.getHeight();
     const long w = width ? ASN1_INTEGER_get(width.get()) : 0;
