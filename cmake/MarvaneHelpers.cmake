@@ -45,6 +45,14 @@ function(marvane_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
 endfunction()
 
+# Runs a test executable's NoTextIsCutOff tests once more at a device-pixel ratio of 2 (Qt's scale factor),
+# as one ctest test named <name>_ratio_2.
+function(marvane_test_at_ratio_2 name)
+  add_test(NAME ${name}_ratio_2 COMMAND ${name} --gtest_filter=*NoTextIsCutOff*)
+  set_tests_properties(${name}_ratio_2 PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;QTWEBENGINE_DISABLE_SANDBOX=1")
+endfunction()
+
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt.
 function(marvane_add_subfolders)
   file(GLOB children CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)

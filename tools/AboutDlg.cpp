@@ -1,5 +1,7 @@
 #include "AboutDlg.h"
 
+#include <algorithm>
+
 #include "AppRegisterInfo.h"
 #include "DialogTitleRow.h"
 #include "ProfileService.h"
@@ -130,6 +132,13 @@ void AboutDlg::setupContent()
     auto *copyright = new QLabel("Copyright © 2024 Marvane OFD. All rights reserved.", m_clientWidget);
     copyright->setGeometry(30, 298, 350, 24);
     copyright->setStyleSheet(kTextStyle);
+
+    // The places above were measured for narrower fonts: a line wider than its place gets the room it needs
+    // (the dialog has that room to the right of each of them).
+    for (QLabel *label : {product, versionLabel_, updateLink_, linkRow_, copyright}) {
+        label->ensurePolished();
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
 }
 
 void AboutDlg::onUpdateLinkActivated()

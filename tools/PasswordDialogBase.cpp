@@ -102,6 +102,12 @@ void PasswordFieldDlg::setupContent()
     m_passwordEdit->setFocus();
 }
 
+void PasswordFieldDlg::setLastPasswordWrong()
+{
+    m_promptLabel->setText(QStringLiteral("密码不正确，请重新输入文档密码："));
+    m_promptLabel->setStyleSheet("font-family:Microsoft YaHei;font-size: 12px; color: #ee544b;");
+}
+
 void PasswordFieldDlg::onOpenClicked()
 {
     m_password = m_passwordEdit->text();

@@ -36,6 +36,9 @@ public:
     QString getPassword() const { return m_password; }
 
     SvgLineEdit *passwordField() const { return m_passwordEdit; }
+    QLabel *promptLabel() const { return m_promptLabel; }
+    // Asks again after a password the document did not take: the first prompt says so, in red.
+    void setLastPasswordWrong();
     SvgButton *confirmButton() const { return m_openButton; }
     SvgButton *cancelButton() const { return m_cancelButton; }
 

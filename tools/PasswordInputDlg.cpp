@@ -4,8 +4,10 @@
 
 void installPasswordPrompt(std::function<QWidget *()> parentWindow)
 {
-    Engineer::setPasswordPrompt([parentWindow](QString &password) {
+    Engineer::setPasswordPrompt([parentWindow](QString &password, bool lastWasWrong) {
         PasswordInputDlg dialog(parentWindow ? parentWindow() : nullptr);
+        if (lastWasWrong)
+            dialog.setLastPasswordWrong();
         if (dialog.exec() != QDialog::Accepted)
             return false;
         password = dialog.getPassword();

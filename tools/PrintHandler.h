@@ -72,6 +72,8 @@ public:
     void prevPageNo();
     void fristPageNo();
     void lastPageNo();
+    // Shows that page (1-based) in the preview; the dialog uses it to walk the pages chosen for printing.
+    void setCurPageNo(int pageNo) { m_curPageNo = pageNo; }
     int pageCount() const;
 
     // Settings.

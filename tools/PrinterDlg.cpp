@@ -1,5 +1,7 @@
 #include "PrinterDlg.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -127,7 +130,39 @@ PrinterDlg::PrinterDlg(Canvas *canvas, PrintHandler *handler, QWidget *parent)
         m_handler->setCurPrinter(m_printerBox->currentText(),
                                  QPageSize::PageSizeId(m_paperBox->currentData(Qt::UserRole).toInt()));
     connectControls();
+    // Enter anywhere in the dialog (the range field included) means "开始打印", and does nothing while there
+    // is nothing to print; no other button may take Enter (the title bar's close button would otherwise be
+    // the dialog's first default and close it).
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
+    m_printButton->setDefault(true);
     setCurPreviewImage();
+}
+
+int PrinterDlg::previewPosition() const
+{
+    const std::vector<int> &pages = m_handler->jobPrintPages();
+    const auto it = std::find(pages.begin(), pages.end(), m_handler->getCurPageNo());
+    return it == pages.end() ? -1 : int(it - pages.begin());
+}
+
+void PrinterDlg::showJobPage(int position)
+{
+    const std::vector<int> &pages = m_handler->jobPrintPages();
+    if (!pages.empty())
+        m_handler->setCurPageNo(pages[size_t(std::clamp(position, 0, int(pages.size()) - 1))]);
+    showPageNumber();
+    setCurPreviewImage();
+}
+
+void PrinterDlg::jobPagesChanged()
+{
+    updatePrintButton();
+    setPrintTips();
+    // The preview walks the pages that will print: it stays on its page while that page is chosen, and
+    // moves to the first chosen page otherwise.
+    if (m_thumbView)
+        showJobPage(std::max(previewPosition(), 0));
 }
 
 int PrinterDlg::pageCount() const
@@ -148,7 +183,9 @@ void PrinterDlg::setupContent()
     m_previewContainer->setFixedSize(390, 490);
     m_previewContainer->setStyleSheet("background-color: #EEEEEE; border: none;");
     m_optionsBox = new QGroupBox(QStringLiteral("打印设置"), m_clientWidget);
-    m_optionsBox->setFixedSize(280, 500);
+    // Wide enough for the orientation row ("方向" and its three options) in the fonts of this platform; the
+    // dialog has the room beside the preview.
+    m_optionsBox->setFixedSize(300, 500);
     m_optionsBox->setStyleSheet(
         "QGroupBox { background: #FFFFFF; font-family: Microsoft YaHei; font-size: 12px; color: #333333; "
         "border-radius: 0px; border: 1px solid #DDDDDD; margin-top: 10px; }"
@@ -433,8 +470,9 @@ void PrinterDlg::initDefaultValue()
 void PrinterDlg::setPrintTips()
 {
     m_tipsLabel->setText(QStringLiteral("打印提示：调节打印参数，用预览直看效果，高效完成打印操作"));
-    const int pages = std::max(pageCount(), 0);
-    const int sheets = std::max(m_copiesBox->value() * pageCount(), 0);
+    // Every sheet carries one page: the totals count the pages chosen for printing, times the copies.
+    const int pages = int(m_handler->jobPrintPages().size());
+    const int sheets = std::max(m_copiesBox->value() * pages, 0);
     m_totalsLabel->setText(QStringLiteral("总计：页码 <span style=\"color:#2371F3;\">%1</span> 页，纸张 "
                                           "<span style=\"color:#2371F3;\">%2</span> 张")
                                .arg(pages)
@@ -470,7 +508,9 @@ void PrinterDlg::connectControls()
 
 void PrinterDlg::showPageNumber()
 {
-    m_pageField->setText(QStringLiteral("%1/%2").arg(m_handler->getCurPageNo()).arg(pageCount()));
+    // The position among the pages that will print, out of their number.
+    const int count = int(m_handler->jobPrintPages().size());
+    m_pageField->setText(QStringLiteral("%1/%2").arg(count == 0 ? 0 : previewPosition() + 1).arg(count));
 }
 
 void PrinterDlg::updatePrintButton()
@@ -495,7 +535,7 @@ bool PrinterDlg::isPrintRotation() const
 
 std::vector<PrintHandler::LayoutInfo> PrinterDlg::getPaperLayout(const QRect &rect)
 {
-    if (m_handler->getCurPrinter().isEmpty() || m_paperBox->currentIndex() < 0)
+    if (m_handler->getCurPrinter().isEmpty() || m_paperBox->currentIndex() < 0 || previewPosition() < 0)
         return {};
     const auto paperId = QPageSize::PageSizeId(m_paperBox->currentData(Qt::UserRole).toInt());
     const double scale = m_handler->getScaleMode() == PrintHandler::Custom ? m_customScaleBox->value() / 100.0 : 1.0;
@@ -537,7 +577,7 @@ void PrinterDlg::processPrintPageEdit()
         m_handler->setJobPrintPage(PrintHandler::processPageNumbers(text, pageCount()));
         m_rangeField->setEnabled(true);
     }
-    updatePrintButton();
+    jobPagesChanged();
 }
 
 void PrinterDlg::onSystemPrintAttributes()
@@ -547,30 +587,22 @@ void PrinterDlg::onSystemPrintAttributes()
 
 void PrinterDlg::onBtnFristPage()
 {
-    m_handler->fristPageNo();
-    showPageNumber();
-    setCurPreviewImage();
+    showJobPage(0);
 }
 
 void PrinterDlg::onBtnPrevPage()
 {
-    m_handler->prevPageNo();
-    showPageNumber();
-    setCurPreviewImage();
+    showJobPage(previewPosition() - 1);
 }
 
 void PrinterDlg::onBtnNextPage()
 {
-    m_handler->nextPageNo();
-    showPageNumber();
-    setCurPreviewImage();
+    showJobPage(previewPosition() + 1);
 }
 
 void PrinterDlg::onBtnLastPage()
 {
-    m_handler->lastPageNo();
-    showPageNumber();
-    setCurPreviewImage();
+    showJobPage(int(m_handler->jobPrintPages().size()) - 1);
 }
 
 void PrinterDlg::onBtnPrint()
@@ -597,7 +629,7 @@ void PrinterDlg::onRadioPrintPageToggled(bool checked)
         processPrintPageEdit();
         m_rangeField->setEnabled(true);
     }
-    updatePrintButton();
+    jobPagesChanged();
 }
 
 void PrinterDlg::onPageInputChanged(const QString &)

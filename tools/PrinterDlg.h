@@ -117,6 +117,12 @@ private:
     void showPageNumber();
     // The print button works only while there is something to print.
     void updatePrintButton();
+    // The preview page's place among the pages chosen for printing; -1 when it is not one of them.
+    int previewPosition() const;
+    // Shows the chosen page at that place (clamped to the list) in the preview and the page field.
+    void showJobPage(int position);
+    // After the chosen pages changed: print button, totals and the preview follow them.
+    void jobPagesChanged();
     int pageCount() const;
 
     Engineer *m_engineer;

@@ -1,7 +1,10 @@
 #include "SealPropertyDlg.h"
 
+#include "SealFindingText.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -18,7 +21,7 @@ const char *const kPageButtonStyle =
     "QPushButton:checked { background-color: #237ef3; color: #FFFFFF; border: 1px solid #237ef3; }"
     "QPushButton:!checked:hover { background-color: #F0F8FF; }";
 
-// The seal's picture is not part of the record, so the label has nothing to load and says so.
+// What the picture area says for a seal without a picture (or one no image reader takes).
 const char *const kNoPicture = "暂无印章图片";
 
 const FieldTableStyle kTableStyle{"border: 1px solid #DCDCDC", false};
@@ -63,7 +66,7 @@ void SealPropertyDlg::setupContent()
     const QMap<QString, QString> basic{
         {QStringLiteral("印章名称:"), utf8(m_record.sealName)},
         {QStringLiteral("印章标识:"), utf8(m_record.sealId)},
-        {QStringLiteral("印章类型:"), number(m_record.sealType)},
+        {QStringLiteral("印章类型:"), sealTypeName(m_record.sealType)},
         {QStringLiteral("有效时间:"), QStringLiteral("%1 到 %2")
                                           .arg(formatTime(m_record.sealValidStart), formatTime(m_record.sealValidEnd))},
         {QStringLiteral("制章日期:"), formatTime(m_record.sealCreateDate)},
@@ -77,13 +80,25 @@ void SealPropertyDlg::setupContent()
     m_pictureLabel = new QLabel(basicPage);
     m_pictureLabel->setAlignment(Qt::AlignCenter);
     m_pictureLabel->setTextFormat(Qt::PlainText);
-    m_pictureLabel->setText(QString::fromUtf8(kNoPicture));
     m_pictureLabel->setStyleSheet("font-family: Microsoft YaHei; font-size: 11px; color: #333333;");
+    QImage picture;
+    if (!m_record.sealPicture.empty())
+        picture.loadFromData(m_record.sealPicture.data(), int(m_record.sealPicture.size()));
+    if (picture.isNull()) {
+        m_pictureLabel->setText(QString::fromUtf8(kNoPicture));
+    } else {
+        // Drawn for the screen's pixel ratio so that the seal stays sharp on a high-density screen.
+        const qreal ratio = devicePixelRatioF();
+        QPixmap pixmap = QPixmap::fromImage(picture.scaled(QSize(100, 100) * ratio, Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation));
+        pixmap.setDevicePixelRatio(ratio);
+        m_pictureLabel->setPixmap(pixmap);
+    }
     basicLayout->addWidget(m_pictureLabel, 1);
     m_pages->addWidget(basicPage);
 
     const QMap<QString, QString> details{
-        {QStringLiteral("印章类型:"), number(m_record.sealInfoType)},
+        {QStringLiteral("印章类型:"), sealTypeName(m_record.sealInfoType)},
         {QStringLiteral("版本号:"), number(m_record.sealVersion)},
         {QStringLiteral("厂商标识:"), utf8(m_record.sealVendorId)},
         {QStringLiteral("签名算法:"), utf8(m_record.sealSignatureAlgorithm)},

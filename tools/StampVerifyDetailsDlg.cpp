@@ -11,9 +11,9 @@
 
 #include "EventClickLabel.h"
 #include "LinkTips.h"
+#include "SealFindingText.h"
 #include "SealPropertyDlg.h"
 #include "SealSignaturePropertyDlg.h"
-#include "StampVerifyManager.h"
 
 namespace {
 
@@ -70,22 +70,11 @@ StampVerifyDetailsDlg::StampVerifyDetailsDlg(const std::vector<ofd::SignatureSta
 QString StampVerifyDetailsDlg::descriptionFor(const ofd::SignatureStatusInfo &record)
 {
     const bool signature = isSignature(record);
-    switch (record.status) {
-    case 0:
+    if (record.status == ofd::SignatureStatusInfo::Verified)
         return (signature ? QStringLiteral("受签名保护的文档内容未被修改。") : QStringLiteral("受签章保护的文档内容未被修改。")) +
                QStringLiteral("\n无法确定签名者身份有效性，因为其未包含在可信任证书列表中。");
-    case 1:
-        return signature ? QStringLiteral("受签名保护的文档内容<b>已被修改</b>。")
-                         : QStringLiteral("受签章保护的文档内容<b>已被修改</b>。");
-    case 3:
-    case 5:
-    case 6:
-        // An expired seal, a certificate fault or an unchecked signature: the content was not shown to be
-        // modified, so name the failure instead.
-        return StampVerifyManager::resultToString(StampVerifyResult(record.status));
-    default:
-        return StampVerifyManager::resultToString(StampVerifyResult::OtherError);
-    }
+    // One sentence per check that failed, each on its own line: what was found, not a guess from the status.
+    return sealtext::failureTexts(record).join(QStringLiteral("<br>"));
 }
 
 void StampVerifyDetailsDlg::setupContent()
@@ -107,9 +96,9 @@ void StampVerifyDetailsDlg::setupContent()
     m_stack = new QStackedWidget(m_clientWidget);
     for (int i = 0; i < int(m_records.size()); ++i) {
         m_stack->addWidget(scrollable(createSignaturePage(i), m_stack));
-        const QString name = sealtext::utf8(m_records[size_t(i)].sealName);
-        auto *item = new QListWidgetItem(name, m_navList);
-        item->setToolTip(LinkTips::asPlainTip(name));
+        const QString entry = sealtext::listEntryText(m_records[size_t(i)], i);
+        auto *item = new QListWidgetItem(entry, m_navList);
+        item->setToolTip(LinkTips::asPlainTip(entry));
     }
     if (m_navList->count() > 0)
         m_navList->setCurrentRow(0);

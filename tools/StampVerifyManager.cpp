@@ -5,6 +5,7 @@
 #include <QtDebug>
 
 #include "Engineer.h"
+#include "SealFindingText.h"
 
 namespace {
 
@@ -29,13 +30,18 @@ Verdict judge(const SignatureRecords &records)
                 seal ? QStringLiteral("受签章保护的文档内容<b>未被修改</b>。签章者身份有效性未知。")
                      : QStringLiteral("受签名保护的文档内容<b>未被修改</b>。签名者身份有效性未知。")};
     }
-    if (passed == 0)
-        return {StampVerifyResult::Invalid,
-                QStringLiteral("文档中有<b>%1</b>个数字签名验证<b>失败</b>。").arg(failed)};
-    return {StampVerifyResult::Invalid,
-            QStringLiteral("文档中有<b>%1</b>个数字签名验证<b>失败</b>，<b>%2</b>个验证<b>成功</b>。")
-                .arg(failed)
-                .arg(passed)};
+    QString message = passed == 0 ? QStringLiteral("文档中有<b>%1</b>个数字签名验证<b>失败</b>。").arg(failed)
+                                  : QStringLiteral("文档中有<b>%1</b>个数字签名验证<b>失败</b>，<b>%2</b>个验证<b>成功</b>。")
+                                        .arg(failed)
+                                        .arg(passed);
+    // What the first failed signature's checks found, so the bar tells an old seal from a forged one.
+    for (const ofd::SignatureStatusInfo &record : records) {
+        if (record.status != ofd::SignatureStatusInfo::Verified) {
+            message += sealtext::failureTexts(record).join(QString());
+            break;
+        }
+    }
+    return {StampVerifyResult::Invalid, message};
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ bool Engineer::PasswordController::getPassword(std::string &password)
     _asked = true;
     QString text;
     const PasswordPrompt &prompt = passwordPrompt();
-    if (prompt && prompt(text)) {
+    if (prompt && prompt(text, _lastWasWrong)) {
         password = engineText(text);
     } else {
         _cancelled = true;
@@ -205,10 +205,23 @@ ErrorHandler::DocumentError Engineer::openWith(Operation operation, const QStrin
         const std::string enginePath = engineText(path);
         switch (operation) {
         case Operation::Open:
-            _fileHandler->setPassword(&controller);
-            done = _fileHandler->openFile(enginePath);
-            // The handler keeps the callback: it must not outlive this call.
-            _fileHandler->setPassword(nullptr);
+            // A password the document refuses is asked for again, saying so, until the user gives the right
+            // one or cancels. An engine handler opens once: every try gets a fresh one.
+            for (;;) {
+                _fileHandler->setPassword(&controller);
+                done = _fileHandler->openFile(enginePath);
+                // The handler keeps the callback: it must not outlive this call.
+                _fileHandler->setPassword(nullptr);
+                if (done || !controller.asked() || controller.cancelled())
+                    break;
+                ofd::IFileHandler *retry = _handlerFactory ? _handlerFactory(*format) : realHandler(*format);
+                if (!retry)
+                    break;
+                _fileHandler->closeFile();
+                delete _fileHandler;
+                _fileHandler = retry;
+                controller.askAgain();
+            }
             break;
         case Operation::GenerateEmpty:
             done = _fileHandler->generateEmptyFile(enginePath);
@@ -226,7 +239,7 @@ ErrorHandler::DocumentError Engineer::openWith(Operation operation, const QStrin
 
     // A file that cannot be read at all is "not found"; one the engine refused is a bad format, unless the
     // engine asked for a password during this open, when the password was wrong or withheld.
-    if (controller.asked()) {
+    if (controller.asked() || controller.cancelled()) {
         _lastError = ErrorHandler::IncorrectPassword;
         _passwordCancelled = controller.cancelled();
     } else if (!QFileInfo::exists(path) || !QFileInfo(path).isReadable()) {
@@ -387,6 +400,13 @@ std::vector<ofd::SignatureStatusInfo> Engineer::signValidator() const
     QMutexLocker locker(&_engineLock);
     ofd::IDocument *document = currentDocument();
     return document ? document->stampValidator() : std::vector<ofd::SignatureStatusInfo>();
+}
+
+std::vector<int> Engineer::unreadablePages() const
+{
+    QMutexLocker locker(&_engineLock);
+    ofd::IDocument *document = currentDocument();
+    return document ? document->unreadablePages() : std::vector<int>();
 }
 
 bool Engineer::createSign()

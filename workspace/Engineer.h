@@ -54,7 +54,8 @@ public:
 
     // Program-wide hooks, installed once at start (tests install fakes).
     // Asks the user for the document password; true with the text when given, false when cancelled.
-    using PasswordPrompt = std::function<bool(QString &password)>;
+    // `lastWasWrong` is set when the document refused the password given before (the prompt says so).
+    using PasswordPrompt = std::function<bool(QString &password, bool lastWasWrong)>;
     // Enters an opened file into the recent-file history: path, format text ("pdf"/"ofd"), favourite flag.
     using HistoryEntry = std::function<void(const QString &path, const QString &format, bool faved)>;
     // Makes the engine handler for a format; the caller owns the result, null when none can be made.
@@ -70,10 +71,17 @@ public:
         bool getPassword(std::string &password) override;
         bool asked() const { return _asked; }
         bool cancelled() const { return _cancelled; }
+        // Before another open of the same file: the answer given last was refused.
+        void askAgain()
+        {
+            _asked = false;
+            _lastWasWrong = true;
+        }
 
     private:
         bool _asked = false;
         bool _cancelled = false;
+        bool _lastWasWrong = false;
     };
 
     // A new, unloaded document without a parent.
@@ -120,6 +128,8 @@ public:
     ofd::MetaProperies getProperies() const;
     ofd::DocPermission getPermission() const;
     std::vector<ofd::SignatureStatusInfo> signValidator() const;
+    // 0-based numbers of the pages the engine could not read whole (they show blank or cut short).
+    std::vector<int> unreadablePages() const;
     bool createSign();
     bool hasSignature() const;
 

@@ -140,11 +140,14 @@ QWidget *SearchBar::buildSearchContainer()
     rows->addWidget(m_replaceRow);
 
     auto *optionRow = new QHBoxLayout();
+    // The two options nearly fill the panel's width: each keeps the width its caption needs, without side
+    // padding, and a gap between them.
     optionRow->setSpacing(10);
     m_wholeWordBox = new QCheckBox(QStringLiteral("全词匹配"), container);
     m_caseBox = new QCheckBox(QStringLiteral("区分大小写"), container);
     for (QCheckBox *box : {m_wholeWordBox, m_caseBox}) {
-        box->setStyleSheet(CommQssStyle::getCheck16x16Style());
+        box->setStyleSheet(CommQssStyle::getCheck16x16Style() + QStringLiteral("QCheckBox { padding: 5px 0px; }"));
+        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         optionRow->addWidget(box);
     }
     optionRow->addStretch();

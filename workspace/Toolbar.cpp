@@ -13,6 +13,7 @@
 #include "ConvertToolCont.h"
 #include "DialogHooks.h"
 #include "ErrorHandler.h"
+#include "MsgBox.h"
 #include "PageNavigation.h"
 #include "PageToolCont.h"
 #include "PrintEntry.h"
@@ -43,6 +44,12 @@ Toolbar::ErrorReport &errorReport()
     return report;
 }
 
+Toolbar::UnreadablePagesReport &unreadablePagesReport()
+{
+    static Toolbar::UnreadablePagesReport report;
+    return report;
+}
+
 const char *const kSeparatorStyle = "QLabel {    min-width: 1px;    max-width: 1px;    min-height: 17px;    "
                                     "max-height: 17px;    background-color: #D8D8D8;    border-radius: 0px;}";
 
@@ -56,6 +63,23 @@ void Toolbar::setHandlerFactory(Engineer::HandlerFactory factory)
 void Toolbar::setErrorReport(ErrorReport report)
 {
     errorReport() = std::move(report);
+}
+
+void Toolbar::setUnreadablePagesReport(UnreadablePagesReport report)
+{
+    unreadablePagesReport() = std::move(report);
+}
+
+QString Toolbar::unreadablePagesMessage(const std::vector<int> &pages)
+{
+    QStringList numbers;
+    for (size_t i = 0; i < pages.size() && i < 10; ++i)
+        numbers << QString::number(pages[i] + 1);
+    if (pages.size() > 10)
+        numbers << QStringLiteral("…");
+    return QStringLiteral("文档中有 %1 页无法读取（第 %2 页），这些页面显示为空白或不完整。")
+        .arg(pages.size())
+        .arg(numbers.join(QStringLiteral("、")));
 }
 
 Toolbar::Toolbar(Canvas *canvas, QWidget *parent)
@@ -332,11 +356,48 @@ bool Toolbar::open(const QString &path, const Operation &operation)
         // page entries show it at once.
         if (m_canvas->pageNavigation()->currentPage() < 0)
             m_canvas->gotoPage(0);
+        reportUnreadablePages();
         return true;
     }
     m_openCancelled = m_engineer->passwordCancelled();
     closeDocument();
     return false;
+}
+
+void Toolbar::reportUnreadablePages()
+{
+    // A page that could not be read must not pass for a blank one: the user is told which pages they are
+    // (the engine's log names each page's part). The box does not block: the rest of the document is there.
+    const std::vector<int> pages = m_engineer->unreadablePages();
+    if (pages.empty())
+        return;
+    qWarning() << pages.size() << "pages of" << m_engineer->getCurOpenFile() << "could not be read";
+    if (unreadablePagesReport()) {
+        unreadablePagesReport()(this, pages);
+        return;
+    }
+    auto *box = new MsgBox(window(), QStringLiteral("部分页面无法读取"), unreadablePagesMessage(pages));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    showOverWindow(box);
+}
+
+void Toolbar::showOverWindow(QWidget *box)
+{
+    // A file named at start opens before the window shows: the box waits for it, so that it comes up over
+    // the window rather than under it.
+    QPointer<QWidget> guarded(box);
+    QTimer::singleShot(50, this, [this, guarded] {
+        if (!guarded)
+            return;
+        if (!window()->isVisible()) {
+            showOverWindow(guarded);
+            return;
+        }
+        guarded->show();
+        guarded->raise();
+        guarded->activateWindow();
+    });
 }
 
 void Toolbar::closeDocument()

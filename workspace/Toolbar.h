@@ -82,6 +82,12 @@ public:
     // install a recorder.
     using ErrorReport = std::function<void(ErrorHandler::DocumentError error)>;
     static void setErrorReport(ErrorReport report);
+    // How an opened document with pages that could not be read is reported (0-based page numbers); empty
+    // for a warning box that does not block the document. Tests install a recorder.
+    using UnreadablePagesReport = std::function<void(QWidget *parent, const std::vector<int> &pages)>;
+    static void setUnreadablePagesReport(UnreadablePagesReport report);
+    // The warning's text: how many pages, which (the first ten), and what the user sees of them.
+    static QString unreadablePagesMessage(const std::vector<int> &pages);
 
     // The controls, for the window's tests.
     SvgButton *topButton(const QString &tooltip) const;
@@ -116,11 +122,14 @@ protected slots:
     void onPageCountChanged(int count);
     void onStartSearchText();
 
-
 private:
     // Both zoom boxes show the canvas's zoom whenever it changes.
     void followCanvasZoom();
     QMetaObject::Connection m_zoomFollow;
+    // After a successful open: tells the user about pages the engine could not read.
+    void reportUnreadablePages();
+    // Shows the box once this toolbar's window is shown, raised over it.
+    void showOverWindow(QWidget *box);
     using Operation = std::function<ErrorHandler::DocumentError(Engineer &)>;
     bool open(const QString &path, const Operation &operation);
     void buildTopRow();

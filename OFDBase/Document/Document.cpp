@@ -184,7 +184,9 @@ void Document::loadPageContent(Page &page)
     std::string path;
     const std::string text = fetchPart(page.getBaseLoc(), &path);
     if (text.empty()) {
-        LOG_WARN << "parser page " << path << " faild,page is empty";
+        page.setUnreadable();
+        LOG_WARN << "page " << page.getCurPageNo() + 1 << " cannot be read: its part " << path
+                 << " is missing or empty";
         return;
     }
     // A page whose reading fails half-way keeps what was read; the other pages are not affected.
@@ -192,8 +194,23 @@ void Document::loadPageContent(Page &page)
         if (page.loadStream(text))
             LOG_INFO << "parser succ " << path;
     } catch (const std::exception &error) {
+        page.setUnreadable();
         LOG_WARN << "parser page " << path << " stopped: " << error.what();
     }
+    if (page.isUnreadable())
+        LOG_WARN << "page " << page.getCurPageNo() + 1 << " cannot be read whole: its part " << path
+                 << " does not parse (" << page.parseResult().description() << " at byte "
+                 << page.parseResult().offset << ")";
+}
+
+std::vector<int> Document::unreadablePages() const
+{
+    std::vector<int> numbers;
+    for (const std::shared_ptr<Page> &page : pages) {
+        if (page->isUnreadable())
+            numbers.push_back(page->getCurPageNo());
+    }
+    return numbers;
 }
 
 bool Document::getPageTemplateLocByCommonData(const ST_TID &id, ST_Loc &loc)

@@ -97,6 +97,7 @@ public:
     std::vector<ITextContainer *> getTextPages(int start, int count) const override;
     bool stampValidator(const std::string &, const std::string &) override { return false; }
     std::vector<SignatureStatusInfo> stampValidator() const override;
+    std::vector<int> unreadablePages() const override;
     bool createSign() override { return false; }
     MetaProperies getMeta() const override;
     DocPermission getPermission() const override;

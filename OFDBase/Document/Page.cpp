@@ -52,9 +52,13 @@ bool Page::admitElements(const std::string &text)
 
 bool Page::loadStream(const std::string &text)
 {
-    if (!admitElements(text))
+    if (!admitElements(text)) {
+        unreadable = true;
         return false;
+    }
     bool result = xmlObject::loadStream(text);
+    if (!parseResult())
+        unreadable = true;
     if (result) {
         LOG_INFO << "load page succ";
         result = loadTemplateStream();

@@ -50,6 +50,10 @@ public:
     // Parses a content part, then merges the page's template pages. True only when the last template page
     // found was merged: a page without templates answers false although its own content loaded.
     bool loadStream(const std::string &text) override;
+    // The page's part is missing, empty, too large or not well-formed XML: the page shows only what could
+    // be read of it.
+    bool isUnreadable() const { return unreadable; }
+    void setUnreadable() { unreadable = true; }
     bool loadTemplateStream();
     bool xmlAnalyzer(const pugi::xml_node &documentNode) override;
     void destory() override {}
@@ -116,6 +120,7 @@ public:
     ILinkContainer *getLinkAtPoint(const QPointF &point) override;
 
 private:
+    bool unreadable = false;
     // Counts the elements of a content part into heldElements; false, with an error in the log, when the
     // page would hold more than kMaxPageElements.
     bool admitElements(const std::string &text);

@@ -7,6 +7,9 @@
 #include "sm2strut/EncrDigestFactory.h"
 #include "sm2strut/GBT35275Validate.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace ofd {
 
 namespace {
@@ -14,6 +17,16 @@ namespace {
 std::string describe(const SignatureInfo &entry)
 {
     return "ID=" + entry.getID() + " " + entry.getBaseLoc().getOriginalLocPath();
+}
+
+// The document's signature list: a signature that protects it is broken by every later signature, which
+// rewrites the list; the user is told that rather than that the document changed.
+bool isSignatureList(const std::string &path)
+{
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    return name.size() == 14 && std::equal(name.begin(), name.end(), "signatures.xml", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
 }
 
 }  // namespace
@@ -52,10 +65,11 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
         }
         // Removing a description must not make its signature disappear from the verdict.
         VerifyFindings findings(describe(entries[index]));
-        findings.fail(ContentFailed, "the signature description is missing or empty");
+        findings.fail(ContentFailed, SignatureFinding::Description, "the signature description is missing or empty");
         SignatureStatusInfo record;
         record.sigType = entries[index].getType();
         record.status = findings.status();
+        record.findings = findings.failures();
         records.push_back(record);
     }
     return records;
@@ -79,6 +93,7 @@ SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, co
     checkSignedValue(type, info->getSignatureMethod(), entry.getBaseLoc(), signedValue, record, findings);
 
     record.status = findings.status();
+    record.findings = findings.failures();
     record.sigType = type;
     const std::string providerName = info->getProvider().getProviderName();
     if (!providerName.empty())
@@ -101,23 +116,25 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, VerifyFindings
     const std::string method = references.getCheckMethod();
     const std::unique_ptr<EncrDigest> digest = EncrDigestFactory::getInstance()->getSignatureAlgorithm(method);
     if (!digest) {
-        findings.fail(Uncheckable, "the check method \"" + method + "\" names no known digest");
+        findings.fail(Uncheckable, SignatureFinding::Algorithm, "the check method \"" + method + "\" names no known digest");
         return;
     }
     if (references.getReferences().empty()) {
-        findings.fail(ContentFailed, "the signature protects no package file");
+        findings.fail(ContentFailed, SignatureFinding::ContentDigest, "the signature protects no package file");
         return;
     }
     for (const Reference &reference : references.getReferences()) {
         const std::string path = reference.getFileRef().getOriginalLocPath();
         const std::optional<std::vector<unsigned char>> bytes = read(reference.getFileRef());
         if (!bytes) {
-            findings.fail(ContentFailed, "the protected file " + path + " is missing");
+            findings.fail(ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path + " is missing");
             continue;
         }
         const std::vector<unsigned char> expected = Base64::decode(reference.getCheckValue());
         if (expected.empty() || !digest->checkFileIntegrity(*bytes, expected))
-            findings.fail(ContentFailed, "the protected file " + path + " changed after signing");
+            findings.fail(ContentFailed, isSignatureList(path) ? SignatureFinding::SignatureList
+                                                               : SignatureFinding::ContentDigest,
+                          "the protected file " + path + " changed after signing");
     }
 }
 
@@ -142,9 +159,9 @@ void OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedVa
     }
     const std::optional<std::vector<unsigned char>> sealBytes = read(sealFile);
     if (!sealBytes)
-        findings.fail(ContentFailed, "the seal file " + sealFile.getOriginalLocPath() + " is missing");
+        findings.fail(ContentFailed, SignatureFinding::SealFile, "the seal file " + sealFile.getOriginalLocPath() + " is missing");
     else if (*sealBytes != seal->getOriginalDer())
-        findings.fail(ContentFailed, "the seal file differs from the seal in the signature value");
+        findings.fail(ContentFailed, SignatureFinding::SealFile, "the seal file differs from the seal in the signature value");
 }
 
 bool OFDValidator::checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
@@ -153,6 +170,7 @@ bool OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     VerifyFindings findings("signed value");
     checkSignedValue(type, signatureMethod, signatureFile, signedValueFile, record, findings);
     record.status = findings.status();
+    record.findings = findings.failures();
     return findings.passed();
 }
 
@@ -164,11 +182,11 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     const std::optional<std::vector<unsigned char>> content = read(signatureFile);
     const std::optional<std::vector<unsigned char>> value = read(signedValueFile);
     if (!content) {
-        findings.fail(ContentFailed, "the signature description cannot be read");
+        findings.fail(ContentFailed, SignatureFinding::Description, "the signature description cannot be read");
         return;
     }
     if (!value || value->empty()) {
-        findings.fail(ContentFailed, "the signature value file is missing or empty");
+        findings.fail(ContentFailed, SignatureFinding::Description, "the signature value file is missing or empty");
         return;
     }
 
@@ -183,11 +201,11 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
         else if (seal != nullptr && holder->getVersion() == 4)
             container = std::make_unique<SESV4ValidateContainer>();
         else if (GBT35275Validate::isSignedData(*value))
-            findings.fail(ContentFailed, "a seal signature holds GB/T 35275 signed data");
+            findings.fail(ContentFailed, SignatureFinding::SignedValue, "a seal signature holds GB/T 35275 signed data");
         else
-            findings.fail(Uncheckable, "the signature value is neither a seal signature nor signed data");
+            findings.fail(Uncheckable, SignatureFinding::SignedValue, "the signature value is neither a seal signature nor signed data");
     } else {
-        findings.fail(Uncheckable, "the signature kind is unknown");
+        findings.fail(Uncheckable, SignatureFinding::Description, "the signature kind is unknown");
     }
     if (container)
         container->check(kind, signatureMethod, *content, *value, record, findings);

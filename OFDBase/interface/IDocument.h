@@ -26,6 +26,9 @@ public:
     virtual bool createSign() = 0;
     virtual MetaProperies getMeta() const = 0;
     virtual DocPermission getPermission() const = 0;
+    // 0-based numbers of the pages whose content could not be read (a missing part, or XML that does not
+    // parse): they show blank or cut short. Engines that always read their pages whole report none.
+    virtual std::vector<int> unreadablePages() const { return {}; }
 
 protected:
     // Documents belong to their file handler, never deleted through this interface.

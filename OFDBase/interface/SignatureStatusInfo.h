@@ -2,11 +2,38 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ofd {
 
 // Kind of a signature: 0 a seal, 1 a signature; -1 for a kind the signature list does not name.
 using SigType = std::int32_t;
+
+// One fault that one check of a seal or signature found. `status` is the verdict that fault alone gives (the
+// values of SignatureStatusInfo::status); `reason` is the engine's own wording for the log.
+struct SignatureFinding {
+    enum Check : std::int32_t {
+        Description = 0,                     // the signature's description or value file is missing or unreadable
+        ContentDigest = 1,                   // a protected package file changed after signing or is missing
+        SealFile = 2,                        // the package's seal file is not the seal inside the signed value
+        SignedValue = 3,                     // the signer's signature or the signed value's own digest
+        SignerCertificate = 4,               // the signer's certificate: unreadable, absent or not the seal's
+        SealMakerSignature = 5,              // the seal maker's signature over the seal or its certificate
+        SignedBeforeSealValidity = 6,        // signing time before the seal's validity starts
+        SignedAfterSealValidity = 7,         // signing time after the seal's validity ends
+        SignedBeforeSignerCertificate = 8,   // signing time before the signer certificate's notBefore
+        SignedAfterSignerCertificate = 9,    // signing time after the signer certificate's notAfter
+        SealMadeBeforeMakerCertificate = 10, // seal creation date before the maker certificate's notBefore
+        SealMadeAfterMakerCertificate = 11,  // seal creation date after the maker certificate's notAfter
+        Timestamp = 12,                      // a time the checks need cannot be read
+        Algorithm = 13,                      // an algorithm, method or form the checker does not know
+        SignatureList = 14,                  // the protected signature list changed (a later signature added)
+    };
+
+    Check check = Description;
+    std::int32_t status = 0;
+    std::string reason;
+};
 
 // The outcome of checking one seal or signature, as the seal verification interface shows it.
 struct SignatureStatusInfo {
@@ -33,6 +60,11 @@ struct SignatureStatusInfo {
     std::string sealVendorId;
     std::string sealSignatureAlgorithm;  // dotted OID
     std::string sealSignatureValue;      // upper-case hexadecimal
+    // What each failing check found, in the order the checks ran; empty when the signature verified.
+    std::vector<SignatureFinding> findings;
+    // The seal's picture as a file the program can show (PNG, JPEG, ...; a picture that is an OFD package
+    // arrives already drawn, as PNG); empty when the seal has none.
+    std::vector<unsigned char> sealPicture;
 };
 
 }  // namespace ofd

@@ -4,8 +4,12 @@
 // or a failing signature (1) before a certificate fault (5) before a time outside a validity (3); "cannot be
 // checked" (6) only when nothing else failed; 0 when nothing failed.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "SignatureStatusInfo.h"
 
 namespace ofd {
 
@@ -22,22 +26,24 @@ public:
     // `subject` names the signature in the log lines (its ID and description file).
     explicit VerifyFindings(std::string subject = {});
 
-    void fail(VerifyStatus status, const std::string &reason);
+    // `check` names the check that failed, so that the user can be told which one.
+    void fail(VerifyStatus status, SignatureFinding::Check check, const std::string &reason);
+    // Checks that `time` lies within [start, end] and records `early` (before the start) or `late` (after
+    // the end) when it does not; an unreadable bound is a time that cannot be checked. `what` describes the
+    // comparison for the log ("the signing time ... the seal's validity").
+    void checkWithin(std::int64_t time, std::optional<std::int64_t> start, std::optional<std::int64_t> end,
+                     SignatureFinding::Check early, SignatureFinding::Check late, const std::string &what);
     bool passed() const { return m_failures.empty(); }
     bool has(VerifyStatus status) const;
     // The ranked status described above.
     int status() const;
     const std::string &subject() const { return m_subject; }
 
-    struct Failure {
-        VerifyStatus status;
-        std::string reason;
-    };
-    const std::vector<Failure> &failures() const { return m_failures; }
+    const std::vector<SignatureFinding> &failures() const { return m_failures; }
 
 private:
     std::string m_subject;
-    std::vector<Failure> m_failures;
+    std::vector<SignatureFinding> m_failures;
 };
 
 }  // namespace ofd

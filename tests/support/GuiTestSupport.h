@@ -51,6 +51,12 @@ SolidStates solidStates();
 // Waits for a message box to show as the active modal window, then runs the action on it (say a click).
 void answerWhenShown(std::function<void(MsgBox &)> action);
 
+// The texts of the widget's shown labels, radio buttons, check boxes and push buttons that do not fit their
+// control: a line wider than the room the control gives it (the font the control draws with, style sheets
+// included; rich text measured as laid out). Word-wrapped labels and labels that show a picture are left
+// out. Each entry reads "text: needed > room". Show the widget (and let it lay out) first.
+QStringList clippedTexts(QWidget &root);
+
 // What the widget shows, as a 32-bit image (QWidget::grab()).
 QImage grabImage(QWidget &widget);
 // How many pixels of the image's area are darker than the grey level (0 to 255): ink of a caption or icon.

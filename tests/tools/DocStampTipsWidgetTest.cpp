@@ -191,7 +191,8 @@ TEST(DocStampTips, CorpusDocumentsOnTheBarAndInTheDetails)
         {"ofd/two_seals.ofd", QColor("#FFF6CC"), "文档中有<b>1</b>个数字签名验证<b>失败</b>，<b>1</b>个验证<b>成功</b>。",
          QSize(650, 360), {"该签章无效！", "该签章有效！"}, "", true, "OFD R&W 测试用印章"},
         {"ofd/seal_v4.ofd", QColor("#FFF6CC"), "文档中有<b>1</b>个数字签名验证<b>失败</b>。", QSize(450, 360),
-         {"该签章无效！"}, "签章过期", true},
+         {"该签章无效！"},
+         "签章时间晚于印章有效期的结束，签章时印章已过期。<br>签章时间晚于签章者证书的失效时间，签章时证书已过期。", true},
         {"ofd/sign_raw_sm2.ofd", QColor("#FFF6CC"), "文档中有<b>1</b>个数字签名验证<b>失败</b>。", QSize(450, 360),
          {"该签名无效！"}, "", false},
     };
@@ -232,7 +233,8 @@ TEST(DocStampTips, CorpusDocumentsOnTheBarAndInTheDetails)
                     if (*c.sealName)
                         EXPECT_EQ(name, QString::fromUtf8(c.sealName));
                     if (list)
-                        EXPECT_EQ(list->item(page)->text(), name);
+                        EXPECT_TRUE(list->item(page)->text().startsWith(name + QLatin1Char('\n')))
+                            << list->item(page)->text().toStdString();
                     bool groupShown = false;
                     for (QLabel *label : shown->findChildren<QLabel *>())
                         groupShown |= label->text() == QStringLiteral("印章信息");

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <QLabel>
+
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QProcess>
@@ -126,29 +130,41 @@ TEST_F(PasswordPromptTest, ChinesePasswordTypedThroughTheInputMethodOpensThePdf)
                                          marvane::test::corpusPath("pdf/four_pages.pdf"), pdf}),
               0);
 
+    // What is typed at each prompt, in order; an empty text cancels that prompt.
     struct Case {
-        QString typed;  // empty: cancel
+        QStringList typed;
         ErrorHandler::DocumentError result;
         bool cancelled;
     };
-    for (const Case &c : {Case{QStringLiteral("密码测试"), ErrorHandler::NoError, false},
-                          Case{QStringLiteral("密码"), ErrorHandler::IncorrectPassword, false},
-                          Case{QString(), ErrorHandler::IncorrectPassword, true}}) {
-        SCOPED_TRACE(c.typed.toStdString());
-        int shown = 0;
-        whenShown([&shown, c](PasswordInputDlg &d) {
-            ++shown;
-            if (c.typed.isEmpty()) {
+    for (const Case &c : {Case{{QStringLiteral("密码测试")}, ErrorHandler::NoError, false},
+                          Case{{QStringLiteral("密码"), QStringLiteral("密码测试")}, ErrorHandler::NoError, false},
+                          Case{{QStringLiteral("密码"), QString()}, ErrorHandler::IncorrectPassword, true},
+                          Case{{QString()}, ErrorHandler::IncorrectPassword, true}}) {
+        SCOPED_TRACE(c.typed.join(',').toStdString());
+        QStringList prompts;
+        // Answers each prompt in turn, waiting for the next one while answers are left.
+        auto answer = std::make_shared<std::function<void(PasswordInputDlg &)>>();
+        *answer = [&prompts, c, next = std::weak_ptr(answer)](PasswordInputDlg &d) {
+            prompts << d.promptLabel()->text();
+            const QString typed = c.typed.value(prompts.size() - 1);
+            if (typed.isEmpty()) {
                 QTest::mouseClick(d.cancelButton(), Qt::LeftButton);
-                return;
+            } else {
+                typeThroughInputMethod(d.passwordField(), typed);
+                EXPECT_EQ(d.passwordField()->text(), typed);
+                QTest::mouseClick(d.confirmButton(), Qt::LeftButton);
             }
-            typeThroughInputMethod(d.passwordField(), c.typed);
-            EXPECT_EQ(d.passwordField()->text(), c.typed);
-            QTest::mouseClick(d.confirmButton(), Qt::LeftButton);
-        });
+            if (prompts.size() < c.typed.size())
+                if (auto again = next.lock())
+                    whenShown(*again);
+        };
+        whenShown(*answer);
         std::shared_ptr<Engineer> engineer = Engineer::makeEngineer();
         EXPECT_EQ(engineer->load(pdf), c.result);
-        EXPECT_EQ(shown, 1);
+        // The first prompt asks; every later one says that the last password was wrong.
+        ASSERT_EQ(prompts.size(), c.typed.size());
+        for (int i = 0; i < prompts.size(); ++i)
+            EXPECT_EQ(prompts[i], i == 0 ? QStringLiteral("请输入文档密码：") : QStringLiteral("密码不正确，请重新输入文档密码："));
         EXPECT_EQ(engineer->passwordCancelled(), c.cancelled);
         if (c.result == ErrorHandler::NoError) {
             EXPECT_EQ(engineer->pageCount(), 4);

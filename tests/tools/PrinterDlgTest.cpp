@@ -194,12 +194,97 @@ TEST_F(PrinterDlgTest, CurrentPageIsThePreviewPageWhenChosen)
     EXPECT_EQ(dialog.pageField()->text(), "3/10");
     dialog.currentPageOption()->setChecked(true);
     EXPECT_EQ(handler.jobPrintPages(), std::vector<int>({3}));
+    // The preview walks the pages that print: only page 3 now.
+    EXPECT_EQ(dialog.pageField()->text(), "1/1");
     dialog.nextButton()->click();
     EXPECT_EQ(handler.jobPrintPages(), std::vector<int>({3}));
+    EXPECT_EQ(handler.getCurPageNo(), 3);
+    dialog.allPagesOption()->setChecked(true);
+    EXPECT_EQ(dialog.pageField()->text(), "3/10");
     dialog.lastButton()->click();
     EXPECT_EQ(dialog.pageField()->text(), "10/10");
     dialog.firstButton()->click();
     EXPECT_EQ(dialog.pageField()->text(), "1/10");
+}
+
+// A typed range: the totals count its pages (times the copies), and the preview shows and counts only
+// them, starting at the first.
+TEST_F(PrinterDlgTest, TotalsAndPreviewFollowTheRange)
+{
+    ScopedPrinterSource source(std::make_shared<FilePrinterSource>());
+    PrintHandler handler(&canvas);
+    PrinterDlg dialog(&canvas, &handler);
+    struct Case {
+        QString range;
+        int copies;
+        int pages;
+        QString field;      // the preview's page field
+        int previewPage;    // the page the preview shows, 1-based
+    };
+    const Case cases[] = {
+        {"3-4", 1, 2, "1/2", 3}, {"3-4", 3, 2, "1/2", 3}, {"7,2,9", 2, 3, "1/3", 2},
+        {"1-10", 1, 10, "2/10", 2},  // the preview stays on its page while that page is chosen
+        {"abc", 2, 0, "0/0", 0},
+    };
+    dialog.pageRangeOption()->setChecked(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.range.toStdString());
+        dialog.copiesBox()->setValue(c.copies);
+        dialog.rangeField()->setText(c.range);
+        EXPECT_EQ(plain(dialog.totalsLabel()->text()),
+                  QStringLiteral("总计：页码 %1 页，纸张 %2 张").arg(c.pages).arg(c.pages * c.copies));
+        EXPECT_EQ(dialog.pageField()->text(), c.field);
+        if (c.pages > 0)
+            EXPECT_EQ(handler.getCurPageNo(), c.previewPage);
+    }
+    // Walking the preview of 3-4: page 4 is the last, and next does not leave the range.
+    dialog.rangeField()->setText(QStringLiteral("3-4"));
+    dialog.nextButton()->click();
+    EXPECT_EQ(dialog.pageField()->text(), "2/2");
+    EXPECT_EQ(handler.getCurPageNo(), 4);
+    dialog.nextButton()->click();
+    EXPECT_EQ(handler.getCurPageNo(), 4);
+    dialog.prevButton()->click();
+    EXPECT_EQ(handler.getCurPageNo(), 3);
+
+    // The sheet shows page 4's ink (the fake engine paints each page in its own colour).
+    dialog.lastButton()->click();
+    QSignalSpy updates(&handler, &PrintHandler::layoutInfoUpdate);
+    dialog.show();
+    ASSERT_TRUE(updates.wait(10000));
+    QApplication::processEvents();
+    const QImage sheet = grabImage(*dialog.thumbView());
+    const QColor ink = QColor::fromHsv(3 * 40, 200, 220);
+    const QColor centre = sheet.pixelColor(sheet.width() / 2, sheet.height() / 2);
+    EXPECT_NEAR(centre.hue(), ink.hue(), 3);
+}
+
+// Enter in the range field prints (the print button is the default) and does nothing while the range
+// selects no page; it never closes the dialog without printing.
+TEST_F(PrinterDlgTest, EnterInTheRangeFieldPrintsOrDoesNothing)
+{
+    ScopedPrinterSource source(std::make_shared<FilePrinterSource>());
+    for (const QString &range : {QStringLiteral("abc"), QStringLiteral("2-3")}) {
+        SCOPED_TRACE(range.toStdString());
+        PrintHandler handler(&canvas);
+        PrinterDlg dialog(&canvas, &handler);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.pageRangeOption()->setChecked(true);
+        dialog.rangeField()->setText(range);
+        dialog.rangeField()->setFocus();
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        QSignalSpy rejected(&dialog, &QDialog::rejected);
+        QTest::keyClick(dialog.rangeField(), Qt::Key_Return);
+        EXPECT_EQ(rejected.count(), 0);
+        if (handler.jobPrintPages().empty()) {
+            EXPECT_EQ(accepted.count(), 0);
+            EXPECT_TRUE(dialog.isVisible());
+        } else {
+            EXPECT_EQ(accepted.count(), 1);
+            EXPECT_EQ(handler.jobPrintPages(), std::vector<int>({2, 3}));
+        }
+    }
 }
 
 TEST_F(PrinterDlgTest, RangeFieldSetsTheJobPagesAndAnUnreadableOneDisablesPrinting)
@@ -217,6 +302,20 @@ TEST_F(PrinterDlgTest, RangeFieldSetsTheJobPagesAndAnUnreadableOneDisablesPrinti
     EXPECT_FALSE(dialog.printButton()->isEnabled());
     dialog.allPagesOption()->setChecked(true);
     EXPECT_TRUE(dialog.printButton()->isEnabled());
+}
+
+// Every label, option and button of the dialog shows its whole text (the orientation option included).
+TEST_F(PrinterDlgTest, NoTextIsCutOff)
+{
+    ScopedPrinterSource source(std::make_shared<FilePrinterSource>());
+    PrintHandler handler(&canvas);
+    PrinterDlg dialog(&canvas, &handler);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::processEvents();
+    EXPECT_EQ(clippedTexts(dialog).join(" | ").toStdString(), "") << "device-pixel ratio " << dialog.devicePixelRatioF();
+    const QRadioButton *orientation = dialog.autoDirectionOption();
+    EXPECT_GE(orientation->width(), orientation->sizeHint().width());
 }
 
 TEST_F(PrinterDlgTest, PreviewShowsThePageOnAWhiteSheet)

@@ -2,10 +2,12 @@
 // value view, the certificate frames, and document text shown as plain text throughout.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -87,8 +89,9 @@ TEST_F(SealDialogs, DetailsLayoutFollowsTheNumberOfRecords)
     EXPECT_EQ(two.size(), QSize(650, 360));
     QListWidget *list = two.navigationList();
     ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("first seal"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("second seal"));
+    // Each entry: the seal's name, its signer and the signing time.
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("first seal\nsigner first seal\n2020-09-13 20:26:40"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("second seal\nsigner second seal\n2020-09-13 20:26:40"));
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(two.pageStack()->currentIndex(), 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
@@ -105,13 +108,14 @@ TEST_F(SealDialogs, VerdictAndDescriptionSayWhichFailure)
     const Case cases[] = {
         {0, 0, "该签章有效！", "受签章保护的文档内容未被修改。\n无法确定签名者身份有效性，因为其未包含在可信任证书列表中。"},
         {1, 0, "该签名有效！", "受签名保护的文档内容未被修改。\n无法确定签名者身份有效性，因为其未包含在可信任证书列表中。"},
+        // Without the engine's findings a failure says no more than its status does.
         {0, 1, "该签章无效！", "受签章保护的文档内容<b>已被修改</b>。"},
         {1, 1, "该签名无效！", "受签名保护的文档内容<b>已被修改</b>。"},
-        {0, 3, "该签章无效！", "签章过期"},
-        {0, 5, "该签章无效！", "证书错误"},
-        {1, 6, "该签名无效！", "未知错误"},
-        {0, 4, "该签章无效！", "未知错误"},
-        {2, 7, "该签章无效！", "未知错误"},  // an unknown kind reads as a seal
+        {0, 3, "该签章无效！", "签章的时间不在所要求的有效期内。"},
+        {0, 5, "该签章无效！", "签章的证书有误。"},
+        {1, 6, "该签名无效！", "签名未能通过验证。"},
+        {0, 4, "该签章无效！", "签章未能通过验证。"},
+        {2, 7, "该签章无效！", "签章未能通过验证。"},  // an unknown kind reads as a seal
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "sigType " << c.sigType << " status " << c.status);
@@ -130,6 +134,99 @@ TEST_F(SealDialogs, VerdictAndDescriptionSayWhichFailure)
         EXPECT_EQ(labels.contains(QStringLiteral("签章人:")), !signature);
         EXPECT_TRUE(labels.contains(signature ? QStringLiteral("使用默认签名插件验证") : QStringLiteral("使用默认签章插件验证")));
     }
+}
+
+// One sentence per failed check, in the words of that check: a seal made before its maker's certificate is
+// never called expired, and a content digest that matches is never called a changed document.
+TEST_F(SealDialogs, EachFindingHasItsOwnWords)
+{
+    using F = ofd::SignatureFinding;
+    struct Case {
+        int sigType;
+        std::vector<F::Check> checks;
+        const char *description;
+    };
+    const Case cases[] = {
+        {0, {F::SignedBeforeSealValidity}, "签章时间早于印章有效期的开始，签章时印章尚未生效。"},
+        {0, {F::SignedAfterSealValidity}, "签章时间晚于印章有效期的结束，签章时印章已过期。"},
+        {0, {F::SignedBeforeSignerCertificate}, "签章时间早于签章者证书的生效时间。"},
+        {0, {F::SignedAfterSignerCertificate}, "签章时间晚于签章者证书的失效时间，签章时证书已过期。"},
+        {0, {F::SealMadeBeforeMakerCertificate}, "印章的制作日期早于制章者证书的生效时间。"},
+        {0, {F::SealMadeAfterMakerCertificate}, "印章的制作日期晚于制章者证书的失效时间。"},
+        {0, {F::ContentDigest}, "受签章保护的文档内容<b>已被修改</b>。"},
+        {0, {F::SignedValue}, "签章值校验失败：签章者的签名不正确，或签章值已损坏。"},
+        {0, {F::SignerCertificate}, "签章者证书无效，或不在印章允许的证书列表中。"},
+        {0, {F::SealMakerSignature}, "制章者对印章的签名校验失败，印章可能被伪造或改动。"},
+        {0, {F::Timestamp}, "签章时间或有效期无法读取，无法核对时间。"},
+        {0, {F::SignatureList}, "签章后文档的签章列表被改动（通常是之后又加盖了签章）。"},
+        {1, {F::SignedValue}, "签名值校验失败：签名者的签名不正确，或签名值已损坏。"},
+        // Two checks: two lines; a check found twice (two changed files) once.
+        {0, {F::ContentDigest, F::ContentDigest, F::SignedAfterSealValidity},
+         "受签章保护的文档内容<b>已被修改</b>。<br>签章时间晚于印章有效期的结束，签章时印章已过期。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.description);
+        ofd::SignatureStatusInfo record = sampleRecord(c.sigType, 3, "s");
+        for (F::Check check : c.checks)
+            record.findings.push_back({check, 3, "engine words"});
+        StampVerifyDetailsDlg dialog({record});
+        auto *description = dialog.findChild<QLabel *>(QStringLiteral("description"));
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(description->text(), QString::fromUtf8(c.description));
+        EXPECT_FALSE(description->text().contains(QStringLiteral("签章过期")));
+    }
+}
+
+// A signature list of a seal and a signature: every entry names its signature (a signature has no seal name)
+// with the signer and the time; none is blank.
+TEST_F(SealDialogs, ListEntriesNameEachSignature)
+{
+    ofd::SignatureStatusInfo seal = sampleRecord(0, 0, "公章");
+    ofd::SignatureStatusInfo signature = sampleRecord(1, 1, "");
+    signature.sealName.clear();
+    signature.signer = "张三";
+    ofd::SignatureStatusInfo anonymous = sampleRecord(1, 1, "");
+    anonymous.sealName.clear();
+    anonymous.signer.clear();
+    anonymous.signTime = 0;
+    StampVerifyDetailsDlg dialog({seal, signature, anonymous});
+    QListWidget *list = dialog.navigationList();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("公章\nsigner 公章\n2020-09-13 20:26:40"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("张三\n2020-09-13 20:26:40"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("签名 3"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // Every entry draws its lines: ink in the upper and the lower half of the first two rows.
+    const QImage image = marvane::test::grabImage(*list->viewport());
+    for (int row : {0, 1}) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        EXPECT_GT(marvane::test::inkPixels(image, rect.adjusted(0, 0, 0, -rect.height() / 2)), 20) << row;
+        EXPECT_GT(marvane::test::inkPixels(image, rect.adjusted(0, rect.height() / 2, 0, 0)), 20) << row;
+    }
+}
+
+// The details (one and several records, a failure with two findings), both property dialogs' pages: every
+// text shows whole.
+TEST_F(SealDialogs, NoTextIsCutOff)
+{
+    ofd::SignatureStatusInfo failed = sampleRecord(0, 3, "某某市税务局发票专用章");
+    failed.findings = {{ofd::SignatureFinding::SealMadeBeforeMakerCertificate, 3, "x"},
+                       {ofd::SignatureFinding::SignedAfterSignerCertificate, 3, "x"}};
+    StampVerifyDetailsDlg one({failed});
+    StampVerifyDetailsDlg two({failed, sampleRecord(1, 0, "")});
+    SealPropertyDlg property(failed);
+    SealSignaturePropertyDlg signature(failed);
+    for (QDialog *dialog : std::initializer_list<QDialog *>{&one, &two, &property, &signature}) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QApplication::processEvents();
+        EXPECT_EQ(marvane::test::clippedTexts(*dialog).join(" | ").toStdString(), "")
+            << dialog->metaObject()->className() << " at device-pixel ratio " << dialog->devicePixelRatioF();
+    }
+    property.pageButtons()->button(1)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(marvane::test::clippedTexts(property).join(" | ").toStdString(), "") << "details page";
 }
 
 TEST_F(SealDialogs, DetailsShowLocalTimesAndTheSealsValidity)
@@ -231,13 +328,58 @@ TEST_F(SealDialogs, SealPropertyRowsInLabelOrder)
               (QStringList{"制章日期:", "印章名称:", "印章标识:", "印章类型:", "有效时间:"}));
     EXPECT_EQ(columnTexts(*dialog.detailsTable(), 0),
               (QStringList{"印章签名值:", "印章类型:", "厂商标识:", "版本号:", "签名算法:"}));
-    // The two "印章类型:" rows show different fields.
+    // The two "印章类型:" rows show different fields; a type without a name shows its number.
     EXPECT_EQ(valueOf(*dialog.basicTable(), "印章类型:"), QStringLiteral("7"));
     EXPECT_EQ(valueOf(*dialog.detailsTable(), "印章类型:"), QStringLiteral("9"));
     EXPECT_EQ(valueOf(*dialog.basicTable(), "有效时间:"), QStringLiteral("2020-01-01 00:00:00 到 2030-01-01 00:00:00"));
     EXPECT_EQ(valueOf(*dialog.basicTable(), "制章日期:"), QStringLiteral("2020-01-02 00:00:00"));
     EXPECT_EQ(valueOf(*dialog.detailsTable(), "版本号:"), QStringLiteral("3"));
     EXPECT_EQ(dialog.pictureLabel()->text(), QStringLiteral("暂无印章图片"));
+}
+
+TEST_F(SealDialogs, SealTypeShowsItsName)
+{
+    const std::pair<std::uint32_t, const char *> cases[] = {
+        {1, "单位公章（1）"}, {2, "财务专用章（2）"}, {3, "发票专用章（3）"}, {4, "合同专用章（4）"},
+        {5, "个人名章（5）"}, {0, "0"}, {42, "42"}};
+    for (const auto &[type, text] : cases) {
+        ofd::SignatureStatusInfo record = sampleRecord(0, 0, "s");
+        record.sealType = type;
+        record.sealInfoType = type;
+        SealPropertyDlg dialog(record);
+        EXPECT_EQ(valueOf(*dialog.basicTable(), "印章类型:"), QString::fromUtf8(text));
+        EXPECT_EQ(valueOf(*dialog.detailsTable(), "印章类型:"), QString::fromUtf8(text));
+    }
+}
+
+// The record's picture shows in the picture area (drawn, not the "no picture" words); bytes no image
+// reader takes leave the words.
+TEST_F(SealDialogs, SealPictureShowsInThePictureArea)
+{
+    QImage seal(120, 120, QImage::Format_ARGB32);
+    seal.fill(Qt::transparent);
+    {
+        QPainter painter(&seal);
+        painter.setPen(QPen(QColor(220, 0, 0), 10));
+        painter.drawEllipse(QRect(10, 10, 100, 100));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(seal.save(&buffer, "PNG"));
+
+    ofd::SignatureStatusInfo record = sampleRecord(0, 0, "s");
+    record.sealPicture.assign(png.begin(), png.end());
+    SealPropertyDlg dialog(record);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(dialog.pictureLabel()->text().isEmpty());
+    const QImage shown = marvane::test::grabImage(*dialog.pictureLabel());
+    EXPECT_GT(sealtest::pixelsNear(shown, QColor(220, 0, 0), 30), 100);
+
+    record.sealPicture = {'n', 'o', 't'};
+    SealPropertyDlg broken(record);
+    EXPECT_EQ(broken.pictureLabel()->text(), QStringLiteral("暂无印章图片"));
 }
 
 TEST_F(SealDialogs, SealPropertyPageButtons)
@@ -341,7 +483,8 @@ TEST_F(SealDialogs, DocumentTextIsShownAsPlainText)
 
     StampVerifyDetailsDlg details({record, record});
     details.show();
-    EXPECT_EQ(details.navigationList()->item(0)->text(), text);
+    // The signer is the seal's name here, so the entry names it once, above the time.
+    EXPECT_EQ(details.navigationList()->item(0)->text(), text + QStringLiteral("\n2020-09-13 20:26:40"));
     const QString tip = details.navigationList()->item(0)->toolTip();
     EXPECT_TRUE(Qt::mightBeRichText(tip));  // wrapped so that the tip shows the escaped text
     EXPECT_TRUE(tip.contains(text.toHtmlEscaped()));

@@ -30,6 +30,13 @@ ofd::SignatureStatusInfo record(int sigType, int status, const std::string &name
     return info;
 }
 
+ofd::SignatureStatusInfo withFindings(ofd::SignatureStatusInfo info, const std::vector<ofd::SignatureFinding::Check> &checks)
+{
+    for (ofd::SignatureFinding::Check check : checks)
+        info.findings.push_back({check, info.status, "engine words"});
+    return info;
+}
+
 // A ready fake document whose handler reports signatures and whose check returns the records after the delay.
 std::shared_ptr<Engineer> signedDocument(const std::shared_ptr<FakeEngine> &engine, int delayMs = 0,
                                          std::vector<ofd::SignatureStatusInfo> records = {record(0, 0)})
@@ -112,11 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
                     StampVerifyResult::Valid, "受签名保护的文档内容<b>未被修改</b>。签名者身份有效性未知。"},
         OutcomeCase{"OneOfThreeFailed", true, {record(0, 0, "a"), record(0, 1, "b"), record(0, 0, "c")},
                     StampVerifyResult::Invalid,
-                    "文档中有<b>1</b>个数字签名验证<b>失败</b>，<b>2</b>个验证<b>成功</b>。"},
+                    "文档中有<b>1</b>个数字签名验证<b>失败</b>，<b>2</b>个验证<b>成功</b>。受签章保护的文档内容<b>已被修改</b>。"},
         OutcomeCase{"TwoFailed", true, {record(0, 3, "a"), record(1, 5, "b")}, StampVerifyResult::Invalid,
-                    "文档中有<b>2</b>个数字签名验证<b>失败</b>。"},
+                    "文档中有<b>2</b>个数字签名验证<b>失败</b>。签章的时间不在所要求的有效期内。"},
         OutcomeCase{"StatusSevenCountsAsFailed", true, {record(0, 7, "a")}, StampVerifyResult::Invalid,
-                    "文档中有<b>1</b>个数字签名验证<b>失败</b>。"}),
+                    "文档中有<b>1</b>个数字签名验证<b>失败</b>。签章未能通过验证。"},
+        // The bar says what the first failed signature's checks found, in their own words.
+        OutcomeCase{"FindingsOfTheFirstFailure", true,
+                    {record(0, 0, "a"),
+                     withFindings(record(0, 3, "b"), {ofd::SignatureFinding::SealMadeBeforeMakerCertificate}),
+                     withFindings(record(1, 1, "c"), {ofd::SignatureFinding::SignedValue})},
+                    StampVerifyResult::Invalid,
+                    "文档中有<b>2</b>个数字签名验证<b>失败</b>，<b>1</b>个验证<b>成功</b>。印章的制作日期早于制章者证书的生效时间。"}),
     [](const ::testing::TestParamInfo<OutcomeCase> &info) { return std::string(info.param.name); });
 
 TEST(StampVerifyManager, TwoQuickRequestsGiveTwoResultsInOrder)
@@ -259,9 +273,12 @@ TEST(StampVerifyManager, CorpusDocuments)
         {"ofd/seal_v4_annots_attachments.ofd", StampVerifyResult::Valid, 1,
          "受签章保护的文档内容<b>未被修改</b>。签章者身份有效性未知。"},
         {"ofd/two_seals.ofd", StampVerifyResult::Invalid, 2,
-         "文档中有<b>1</b>个数字签名验证<b>失败</b>，<b>1</b>个验证<b>成功</b>。"},
-        {"ofd/seal_v4.ofd", StampVerifyResult::Invalid, 1, "文档中有<b>1</b>个数字签名验证<b>失败</b>。"},
-        {"ofd/sign_raw_sm2.ofd", StampVerifyResult::Invalid, 1, "文档中有<b>1</b>个数字签名验证<b>失败</b>。"},
+         "文档中有<b>1</b>个数字签名验证<b>失败</b>，<b>1</b>个验证<b>成功</b>。签章后文档的签章列表被改动（通常是之后又加盖了签章）。"},
+        {"ofd/seal_v4.ofd", StampVerifyResult::Invalid, 1,
+         "文档中有<b>1</b>个数字签名验证<b>失败</b>。签章时间晚于印章有效期的结束，签章时印章已过期。"
+         "签章时间晚于签章者证书的失效时间，签章时证书已过期。"},
+        {"ofd/sign_raw_sm2.ofd", StampVerifyResult::Invalid, 1,
+         "文档中有<b>1</b>个数字签名验证<b>失败</b>。签名值校验失败：签名者的签名不正确，或签名值已损坏。"},
     };
     StampVerifyManager manager;
     ResultRecorder recorder(manager);

@@ -101,7 +101,7 @@ TEST(EngineerLifecycleTest, PasswordIsAskedOnceAndGoesToTheEngineAsUtf8)
     auto engine = std::make_shared<FakeEngine>();
     engine->config.password = "口令 ü";
     int asked = 0;
-    Engineer::setPasswordPrompt([&asked](QString &password) {
+    Engineer::setPasswordPrompt([&asked](QString &password, bool) {
         ++asked;
         password = QStringLiteral("口令 ü");
         return true;

@@ -27,8 +27,9 @@ protected:
         Engineer::setHistoryEntry([this](const QString &path, const QString &format, bool faved) {
             events << QStringLiteral("history %1 %2 %3").arg(path, format).arg(faved);
         });
-        Engineer::setPasswordPrompt([this](QString &password) {
+        Engineer::setPasswordPrompt([this](QString &password, bool lastWasWrong) {
             ++prompts;
+            saidWrong << lastWasWrong;
             if (answers.isEmpty())
                 return false;
             password = answers.takeFirst();
@@ -64,6 +65,7 @@ protected:
     QTemporaryDir folder;
     QStringList events;
     QStringList answers;
+    QList<bool> saidWrong;  // per prompt: whether it said the last password was wrong
     int prompts = 0;
 };
 
@@ -170,7 +172,7 @@ TEST_F(EngineerTest, FilesTheEngineRefusesAreInvalidFormat)
     }
 }
 
-TEST_F(EngineerTest, UserPasswordOpensAndWrongOrCancelledPasswordsAreIncorrect)
+TEST_F(EngineerTest, AWrongPasswordIsAskedForAgainUntilTheRightOneOrACancel)
 {
     // A PDF protected with a Chinese user password, made here.
     const QString chinese = folder.filePath("chinese_password.pdf");
@@ -180,28 +182,36 @@ TEST_F(EngineerTest, UserPasswordOpensAndWrongOrCancelledPasswordsAreIncorrect)
 
     struct Case {
         QString path;
-        QStringList answers;
+        QStringList answers;  // the prompt cancels once they are used up
         ErrorHandler::DocumentError result;
+        QList<bool> saidWrong;
         QStringList statuses;
     };
     const QString aes = corpusPath("pdf/aes256_user_password.pdf");
-    for (const Case &c : {Case{aes, {"usersecret"}, ErrorHandler::NoError, {"status 1", "status 2"}},
-                          Case{aes, {"not it"}, ErrorHandler::IncorrectPassword, {"status 1", "status 4"}},
-                          Case{aes, {}, ErrorHandler::IncorrectPassword, {"status 1", "status 4 cancelled"}},
-                          Case{chinese, {QStringLiteral("密码测试")}, ErrorHandler::NoError, {"status 1", "status 2"}},
-                          Case{chinese, {QStringLiteral("密码")}, ErrorHandler::IncorrectPassword,
-                               {"status 1", "status 4"}}}) {
+    for (const Case &c :
+         {Case{aes, {"usersecret"}, ErrorHandler::NoError, {false}, {"status 1", "status 2"}},
+          Case{aes, {"not it", "nor this", "usersecret"}, ErrorHandler::NoError, {false, true, true},
+               {"status 1", "status 2"}},
+          Case{aes, {"not it"}, ErrorHandler::IncorrectPassword, {false, true}, {"status 1", "status 4 cancelled"}},
+          Case{aes, {}, ErrorHandler::IncorrectPassword, {false}, {"status 1", "status 4 cancelled"}},
+          Case{chinese, {QStringLiteral("密码测试")}, ErrorHandler::NoError, {false}, {"status 1", "status 2"}},
+          Case{chinese, {QStringLiteral("密码"), QStringLiteral("密码测试")}, ErrorHandler::NoError, {false, true},
+               {"status 1", "status 2"}}}) {
         SCOPED_TRACE((c.path + " " + c.answers.join(',')).toStdString());
         events.clear();
         prompts = 0;
+        saidWrong.clear();
         answers = c.answers;
         std::shared_ptr<Engineer> engineer = Engineer::makeEngineer();
         watch(engineer);
         EXPECT_EQ(engineer->load(c.path), c.result);
-        EXPECT_EQ(prompts, 1);
+        EXPECT_EQ(saidWrong, c.saidWrong);
         QStringList statuses = events.filter("status");
         EXPECT_EQ(statuses, c.statuses);
-        EXPECT_EQ(engineer->passwordCancelled(), c.answers.isEmpty());
+        EXPECT_EQ(engineer->passwordCancelled(), c.result != ErrorHandler::NoError);
+        if (c.result == ErrorHandler::NoError) {
+            EXPECT_EQ(engineer->pageCount(), c.path == chinese ? 4 : 1);
+        }
     }
 }
 

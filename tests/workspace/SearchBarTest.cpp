@@ -2,7 +2,9 @@
 // canvas, the clear button, the progress tip, the option boxes, and a panel destroyed mid-search.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "PromptViews.h"
 #include "QtPrinters.h"
 #include "SearchBar.h"
+#include "ThemesStyle.h"
 #include "SearchHighlightingDelegate.h"
 #include "SearchProgressTips.h"
 #include "Sidebar.h"
@@ -96,6 +99,38 @@ TEST_F(SearchBarTest, ReturnStartsASearchAndReturnDuringItChangesNothing)
     ASSERT_EQ(rows(), 1);
     EXPECT_EQ(cell(0, 0), QVariant(124));
     EXPECT_EQ(cell(0, 1), QVariant("word 123"));
+}
+
+// In the panel column, as the program shows it (its style sheet loaded), every text of the search panel
+// shows whole ("区分大小写" included).
+TEST(SearchBarColumnTest, NoTextIsCutOff)
+{
+    const QString previous = qApp->styleSheet();
+    const QFont previousFont = QApplication::font();
+    ThemesStyle().loadThemesStyles();
+    // Desktops give the application a larger font than the offscreen platform's: the panel must not depend
+    // on it.
+    QFont desktop = previousFont;
+    desktop.setPointSizeF(11);
+    QApplication::setFont(desktop);
+    QWidget host;
+    auto *panels = new SidebarCont(&host);
+    auto *sidebar = new Sidebar(panels, &host);
+    Q_UNUSED(sidebar);
+    auto *row = new QHBoxLayout(&host);
+    row->addWidget(sidebar);
+    row->addWidget(panels);
+    host.resize(260, 700);
+    host.show();
+    panels->setBar(Sidebar::Search);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QCoreApplication::processEvents();
+    SearchBar *bar = panels->getSearchBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(marvane::test::clippedTexts(*bar).join(" | ").toStdString(), "")
+        << "device-pixel ratio " << bar->devicePixelRatioF();
+    qApp->setStyleSheet(previous);
+    QApplication::setFont(previousFont);
 }
 
 TEST_F(SearchBarTest, NothingHappensWithoutTextOrDocument)

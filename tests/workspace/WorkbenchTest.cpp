@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPointer>
@@ -102,8 +103,9 @@ protected:
     }
     static void answerPrompt(std::optional<QString> answer)
     {
-        Engineer::setPasswordPrompt([answer](QString &password) {
-            if (!answer)
+        // The answer is given once; asked again after a wrong one, the prompt is cancelled.
+        Engineer::setPasswordPrompt([answer](QString &password, bool lastWasWrong) {
+            if (!answer || lastWasWrong)
                 return false;
             password = *answer;
             return true;
@@ -141,7 +143,7 @@ TEST_F(WorkbenchOpenTest, OpenAndGenerateRunTheOpenFlow)
         {"not a package", {}, open(marvane::test::corpusPath("ofd/not_a_zip.ofd")), false,
          {ErrorHandler::InvalidFileFormat}, false},
         {"right password", QString("usersecret"), open(encrypted), true, {}, false},
-        {"wrong password", QString("guess"), open(encrypted), false, {ErrorHandler::IncorrectPassword}, false},
+        {"wrong password, then the second prompt cancelled", QString("guess"), open(encrypted), false, {}, true},
         {"prompt cancelled", std::nullopt, open(encrypted), false, {}, true},
         {"new OFD", {}, [&](Workbench &w) { return w.generateDocument(folder.filePath("new.ofd")); }, true, {},
          false},
@@ -173,6 +175,63 @@ TEST_F(WorkbenchOpenTest, OpenAndGenerateRunTheOpenFlow)
             EXPECT_EQ(canvas->document(), nullptr);
         }
     }
+}
+
+// A package with a page whose XML is cut short opens with its other pages, and the user is told which page
+// could not be read: by the report the program installs, or else by a warning that does not block.
+TEST_F(WorkbenchOpenTest, PagesThatCannotBeReadAreReportedAfterTheOpen)
+{
+    const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
+    const std::string page = "<ofd:Page " + ns + "><ofd:Content><ofd:Layer ID=\"5\"/></ofd:Content></ofd:Page>";
+    const QString path = folder.filePath("damaged.ofd");
+    ASSERT_TRUE(marvane::test::writeZip(
+        path, {{"OFD.xml", "<ofd:OFD " + ns + "><ofd:DocBody><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
+                           "</ofd:DocBody></ofd:OFD>"},
+               {"Doc_0/Document.xml",
+                "<ofd:Document " + ns + "><ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 100 100"
+                "</ofd:PhysicalBox></ofd:PageArea></ofd:CommonData><ofd:Pages>"
+                "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>"
+                "<ofd:Page ID=\"2\" BaseLoc=\"Pages/Page_1/Content.xml\"/>"
+                "<ofd:Page ID=\"3\" BaseLoc=\"Pages/Page_2/Content.xml\"/></ofd:Pages></ofd:Document>"},
+               {"Doc_0/Pages/Page_0/Content.xml", page},
+               {"Doc_0/Pages/Page_1/Content.xml", page.substr(0, page.size() - 20)},
+               {"Doc_0/Pages/Page_2/Content.xml", page}}));
+    EXPECT_EQ(Toolbar::unreadablePagesMessage({1}), QStringLiteral("文档中有 1 页无法读取（第 2 页），这些页面显示为空白或不完整。"));
+
+    std::vector<int> pages;
+    Toolbar::setUnreadablePagesReport([&pages](QWidget *, const std::vector<int> &unreadable) { pages = unreadable; });
+    {
+        Workbench workbench(nullptr);
+        ASSERT_TRUE(workbench.openDocument(path));
+        EXPECT_EQ(workbench.engineer()->pageCount(), 3);
+        EXPECT_EQ(pages, std::vector<int>({1}));
+        EXPECT_TRUE(reported.isEmpty());
+    }
+    Toolbar::setUnreadablePagesReport({});
+
+    // Without a report: a warning box shows, once the window shows, while the document stays open and usable.
+    Workbench workbench(nullptr);
+    ASSERT_TRUE(workbench.openDocument(path));
+    const auto shownBox = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<MsgBox *>(widget); candidate && candidate->isVisible())
+                return candidate;
+        return static_cast<MsgBox *>(nullptr);
+    };
+    QTest::qWait(200);
+    EXPECT_EQ(shownBox(), nullptr) << "not before its window";
+    workbench.show();
+    MsgBox *box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<MsgBox *>(widget); candidate && candidate->isVisible())
+                box = candidate;
+        return box != nullptr;
+    }, 5000));
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->titleLabel()->text(), Toolbar::unreadablePagesMessage({1}));
+    EXPECT_TRUE(workbench.engineer()->isOpened());
+    box->close();
 }
 
 TEST_F(WorkbenchOpenTest, AFailedOpenAfterASuccessfulOneLeavesTheCanvasEmpty)

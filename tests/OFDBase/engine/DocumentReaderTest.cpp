@@ -5,6 +5,7 @@
 #include "Document/Document.h"
 #include "Document/Page.h"
 #include "EngineFixtures.h"
+#include "LogLines.h"
 #include "basicStructure/CT_ColorSpace.h"
 #include "basicStructure/CT_DrawParam.h"
 #include "basicStructure/CT_Font.h"
@@ -130,6 +131,35 @@ TEST(DocumentReader, CommonDataAndPageLocations)
     for (const auto &page : document->getPages())
         EXPECT_EQ(page->getContent()->getLayersCount(), 2u) << page->getCurPageNo();
     EXPECT_EQ(document->getPages()[1]->getID().value, 2u);
+}
+
+// A page whose part is cut short, missing or not XML is not a silent blank: the document names it among
+// the pages it could not read, and the log names its part; whole pages are not named.
+TEST(DocumentReader, PagesThatCannotBeReadAreNamedAndLogged)
+{
+    const std::string whole = pageContent(kOwnContent);
+    newLogLines();
+    auto handler = openEntries({
+        {"OFD.xml", ofdRoot()},
+        {"Doc_0/Document.xml",
+         documentRoot("<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>",
+                      {"Pages/Page_0/Content.xml", "Pages/Page_1/Content.xml", "Pages/Page_2/Content.xml",
+                       "Pages/Page_3/Content.xml", "Pages/Page_4/Content.xml"})},
+        {"Doc_0/Pages/Page_0/Content.xml", whole},
+        {"Doc_0/Pages/Page_1/Content.xml", whole.substr(0, whole.size() / 2)},  // cut in the middle
+        // Page 2's part is missing.
+        {"Doc_0/Pages/Page_3/Content.xml", "this is not XML"},
+        {"Doc_0/Pages/Page_4/Content.xml", whole},
+    });
+    ofd::IDocument *document = handler->getCurrDoc();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->getPageCount(), 5);
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>({1, 2, 3}));
+    const std::string log = newLogLines();
+    for (const char *part : {"Doc_0/Pages/Page_1/Content.xml", "Doc_0/Pages/Page_2/Content.xml",
+                             "Doc_0/Pages/Page_3/Content.xml"})
+        EXPECT_NE(log.find(std::string("its part ") + part), std::string::npos) << part << "\n" << log;
+    EXPECT_EQ(log.find("its part Doc_0/Pages/Page_0/Content.xml"), std::string::npos);
 }
 
 TEST(ResourceLookup, DocumentResourcesComeBeforePublicOnesAndTheFirstListedWins)

@@ -50,4 +50,33 @@ TEST(DocumentStampValidator, HandlerReportsItsSignatures)
     EXPECT_EQ(signatures->getMaxSignId(), "s006") << "the first MaxSignId element counts";
 }
 
+// What each corpus signature's checks found, by check; the expired-looking seals of the corpus are told
+// apart from a changed document.
+TEST(DocumentStampValidator, CorpusRecordsCarryTheirFindings)
+{
+    const auto findingsOf = [](const char *file) {
+        ofd::OFDFileHandler handler;
+        EXPECT_TRUE(handler.openFile(marvane::test::corpusPath(file).toUtf8().toStdString())) << file;
+        std::vector<std::vector<int>> checks;
+        if (ofd::IDocument *document = handler.getCurrDoc()) {
+            for (const ofd::SignatureStatusInfo &record : document->stampValidator()) {
+                checks.emplace_back();
+                for (const ofd::SignatureFinding &finding : record.findings)
+                    checks.back().push_back(finding.check);
+            }
+        }
+        handler.closeFile();
+        return checks;
+    };
+    using F = ofd::SignatureFinding;
+    using Checks = std::vector<std::vector<int>>;
+    // Signed after both the seal and the signer certificate had expired.
+    EXPECT_EQ(findingsOf("ofd/seal_v4.ofd"), Checks({{F::SignedAfterSealValidity, F::SignedAfterSignerCertificate}}));
+    EXPECT_EQ(findingsOf("ofd/riding_seal.ofd"), Checks({{F::SignedAfterSealValidity, F::SignedAfterSignerCertificate}}));
+    // The first seal protects the signature list, which the second seal rewrote.
+    EXPECT_EQ(findingsOf("ofd/two_seals.ofd"), Checks({{F::SignatureList}, {}}));
+    EXPECT_EQ(findingsOf("ofd/seal_v1_outlines.ofd"),
+              Checks({{F::Algorithm, F::Description, F::SignedValue, F::SignerCertificate}}));
+}
+
 }  // namespace

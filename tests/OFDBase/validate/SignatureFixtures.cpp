@@ -82,7 +82,7 @@ Bytes sealInfo(const SealFixture &options, const Bytes &signerCertificate)
         property.push_back(der::integer(1));
     property.insert(property.end(), {certificates, date(options.sealCreated), date(options.sealValidStart),
                                      date(options.sealValidEnd)});
-    const Bytes picture = der::seq({der::ia5("PNG"), der::octets(std::string("picture")), der::integer(40),
+    const Bytes picture = der::seq({der::ia5(options.pictureType), der::octets(options.pictureData), der::integer(40),
                                     der::integer(40)});
     return der::seq({header, der::ia5("SEAL-0001"), der::seq(property), picture});
 }
@@ -119,7 +119,8 @@ std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts
     const sealtest::KeyPtr otherKey = sealtest::generateSm2Key();
     sealtest::CertificateRequest makerRequest;
     makerRequest.subjectCommonName = "Seal Maker";
-    makerRequest.validFromDays = -400;
+    makerRequest.validFromDays = options.makerCertFromDays;
+    makerRequest.validToDays = options.makerCertToDays;
     const Bytes makerCertificate = sealtest::makeCertificate(makerKey.get(), makerKey.get(), makerRequest);
     sealtest::CertificateRequest signerRequest;
     signerRequest.serial = 7;

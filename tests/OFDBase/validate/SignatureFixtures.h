@@ -25,6 +25,10 @@ struct SealFixture {
     std::int64_t sealValidEnd = now() + 100 * kDay;
     long signerCertFromDays = -20;
     long signerCertToDays = 365;
+    long makerCertFromDays = -400;
+    long makerCertToDays = 365;
+    std::string pictureType = "PNG";      // the seal picture's format text and bytes
+    std::string pictureData = "picture";
     bool listSignerCertificate = true;    // the seal's certificate list holds the signer's certificate
     bool signWithOtherKey = false;        // the signer's signature is made by a key the certificate does not name
     bool makerSignsWithOtherKey = false;  // the maker's signature is made by another key

@@ -9,6 +9,11 @@
 
 #include <functional>
 
+#include <QColor>
+#include <QImage>
+
+#include "TestSupport.h"
+
 using namespace validatetest;
 
 namespace {
@@ -163,6 +168,119 @@ TEST(SealValidation, EachTamperingGivesItsStatus)
         c.change(*package);
         EXPECT_EQ(statusOf(package), c.status) << c.name;
     }
+}
+
+// Each time check names what it found, so that the user can be told a seal made before its maker's
+// certificate from one used after it expired.
+TEST(SealValidation, EachTimeCheckNamesItsFinding)
+{
+    using F = ofd::SignatureFinding;
+    struct Case {
+        const char *name;
+        std::function<void(SealFixture &)> options;
+        F::Check check;
+    };
+    const std::vector<Case> cases = {
+        {"signed before the seal's validity", [](SealFixture &o) { o.signTime = o.sealValidStart - kDay; },
+         F::SignedBeforeSealValidity},
+        {"signed after the seal's validity", [](SealFixture &o) { o.sealValidEnd = o.signTime - kDay; },
+         F::SignedAfterSealValidity},
+        {"signed before the signer certificate",
+         [](SealFixture &o) {
+             o.signerCertFromDays = -2;
+             o.signTime = now() - 5 * kDay;
+         },
+         F::SignedBeforeSignerCertificate},
+        {"signed after the signer certificate",
+         [](SealFixture &o) {
+             o.signerCertFromDays = -20;
+             o.signerCertToDays = -3;
+         },
+         F::SignedAfterSignerCertificate},
+        {"seal made before the maker certificate (one day, as real seals of one maker)",
+         [](SealFixture &o) {
+             o.makerCertFromDays = -30;
+             o.sealCreated = now() - 31 * kDay;
+         },
+         F::SealMadeBeforeMakerCertificate},
+        {"seal made after the maker certificate",
+         [](SealFixture &o) {
+             o.makerCertToDays = -12;
+             o.sealCreated = now() - 11 * kDay;
+         },
+         F::SealMadeAfterMakerCertificate},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SealFixture options;
+        c.options(options);
+        const std::vector<ofd::SignatureStatusInfo> records = verify(sealPackage(options));
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].status, 3);
+        ASSERT_EQ(records[0].findings.size(), 1u);
+        EXPECT_EQ(records[0].findings[0].check, c.check);
+        EXPECT_EQ(records[0].findings[0].status, 3);
+        EXPECT_FALSE(records[0].findings[0].reason.empty());
+    }
+    const std::vector<ofd::SignatureStatusInfo> untouched = verify(sealPackage());
+    ASSERT_EQ(untouched.size(), 1u);
+    EXPECT_TRUE(untouched[0].findings.empty());
+}
+
+// A record carries every check that failed, not only the one its status ranks first.
+TEST(SealValidation, EveryFailedCheckReachesTheRecord)
+{
+    using F = ofd::SignatureFinding;
+    SealFixture options;
+    options.listSignerCertificate = false;
+    options.signTime = options.sealValidStart - kDay;
+    auto package = sealPackage(options);
+    package->flipByte(kPage, 5);
+    const std::vector<ofd::SignatureStatusInfo> records = verify(package);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].status, 1);
+    std::vector<F::Check> checks;
+    for (const ofd::SignatureFinding &finding : records[0].findings)
+        checks.push_back(finding.check);
+    EXPECT_EQ(checks, (std::vector<F::Check>{F::ContentDigest, F::SignerCertificate, F::SignedBeforeSealValidity}));
+}
+
+// A seal picture that is an OFD package reaches the record drawn, as PNG; other pictures as they are.
+TEST(SealValidation, SealPictureReachesTheRecordAsAnImage)
+{
+    SealFixture plain;
+    plain.pictureData = "GIF89a-bytes";
+    std::vector<ofd::SignatureStatusInfo> records = verify(sealPackage(plain));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(std::string(records[0].sealPicture.begin(), records[0].sealPicture.end()), "GIF89a-bytes");
+
+    // A 40 x 40 mm page with a red square filling its middle.
+    const std::string page =
+        marvane::test::buildZip({{"OFD.xml", "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:DocBody>"
+                              "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>"},
+                  {"Doc_0/Document.xml",
+                   "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CommonData><ofd:MaxUnitID>9"
+                   "</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 40 40</ofd:PhysicalBox></ofd:PageArea>"
+                   "</ofd:CommonData><ofd:Pages><ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>"
+                   "</ofd:Pages></ofd:Document>"},
+                  {"Doc_0/Pages/Page_0/Content.xml",
+                   "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content><ofd:Layer ID=\"2\">"
+                   "<ofd:PathObject ID=\"3\" Boundary=\"10 10 20 20\" Fill=\"true\" Stroke=\"false\">"
+                   "<ofd:FillColor Value=\"255 0 0\"/><ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C"
+                   "</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content></ofd:Page>"}});
+    SealFixture drawn;
+    drawn.pictureType = "ofd";
+    drawn.pictureData = page;
+    records = verify(sealPackage(drawn));
+    ASSERT_EQ(records.size(), 1u);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(records[0].sealPicture.data(), int(records[0].sealPicture.size()), "PNG"));
+    EXPECT_EQ(image.width(), image.height());
+    const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+    EXPECT_GT(middle.red(), 200);
+    EXPECT_LT(middle.green(), 60);
+    const QColor corner = image.pixelColor(2, 2);
+    EXPECT_TRUE(corner.alpha() < 50 || corner.red() - corner.green() < 60) << "outside the square nothing is red";
 }
 
 TEST(SealValidation, FailedRecordsKeepTheSealsDescription)

@@ -169,10 +169,10 @@ TEST_F(MainWindowTest, CommandOpenFileOpensEachFileOnce)
     EXPECT_EQ(tabs()->getTabInfo(3)->title, "missing.pdf");
 }
 
-TEST_F(MainWindowTest, ACancelledPasswordPromptLeavesNoTabAndAWrongPasswordKeepsIt)
+TEST_F(MainWindowTest, ACancelledPasswordPromptLeavesNoTabAndAWrongPasswordIsAskedForAgain)
 {
     const QString encrypted = marvane::test::corpusPath("pdf/aes256_user_password.pdf");
-    Engineer::setPasswordPrompt([](QString &) { return false; });
+    Engineer::setPasswordPrompt([](QString &, bool) { return false; });
     EXPECT_FALSE(window->commandOpenFile(encrypted, true));
     EXPECT_EQ(tabs()->count(), 1);
     EXPECT_EQ(window->titleBar()->tabCount(), 1);
@@ -184,13 +184,17 @@ TEST_F(MainWindowTest, ACancelledPasswordPromptLeavesNoTabAndAWrongPasswordKeeps
     EXPECT_EQ(tabs()->getTabInfo(1)->title, "four_pages.pdf");
     EXPECT_EQ(tabs()->getTabWidget(1), window->stackedWidget()->widget(1));
 
-    Engineer::setPasswordPrompt([](QString &password) {
+    // A wrong password brings the prompt back, saying so; the user gives up there: no tab, no message.
+    QList<bool> saidWrong;
+    Engineer::setPasswordPrompt([&saidWrong](QString &password, bool lastWasWrong) {
+        saidWrong << lastWasWrong;
         password = "guess";
-        return true;
+        return !lastWasWrong;
     });
-    EXPECT_TRUE(window->commandOpenFile(encrypted, false));
-    EXPECT_EQ(tabs()->count(), 3) << "a failed open keeps its tab";
-    EXPECT_EQ(reported, QList<int>{ErrorHandler::IncorrectPassword});
+    EXPECT_FALSE(window->commandOpenFile(encrypted, false));
+    EXPECT_EQ(saidWrong, (QList<bool>{false, true}));
+    EXPECT_EQ(tabs()->count(), 2);
+    EXPECT_TRUE(reported.isEmpty());
 }
 
 TEST_F(MainWindowTest, AnOpenedFileShowsItsPageAndEntersTheHistory)

@@ -1,5 +1,7 @@
 #include "SigVerify/verify/container/SESValidateContainer.h"
 
+#include "Render/StampAnnotRender.h"
+#include "SES/V1/SES_ESPictrueInfo.h"
 #include "SES/V1/SES_Header.h"
 #include "common/ASN1Utils.h"
 #include "common/Certificate.h"
@@ -10,6 +12,11 @@
 
 #include "NanoLog.h"
 
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -34,6 +41,37 @@ std::unique_ptr<EncrDigest> sm2Verifier(const std::string &algorithm)
     if (!verifier || dynamic_cast<EncrDigest_SM2 *>(verifier.get()) == nullptr)
         return nullptr;
     return verifier;
+}
+
+// The seal's picture as a file any image reader takes. A picture that is an OFD package is drawn the way the
+// page draws it (the package's first page), at about 256 pixels on its longer side, and handed on as PNG.
+std::vector<unsigned char> displayablePicture(const SES_ESPictrueInfo &picture)
+{
+    std::vector<unsigned char> bytes = wholeBytes(picture.getData());
+    std::string type = textUpToNul(picture.getType());
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (bytes.empty() || type != "ofd")
+        return bytes;
+    // Drawing needs the fonts of a GUI application; without one (command-line tools) there is no picture.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+        return {};
+    const ASN1String width = picture.getWidth();
+    const ASN1String height = picture.getHeight();
+    const long w = width ? ASN1_INTEGER_get(width.get()) : 0;
+    const long h = height ? ASN1_INTEGER_get(height.get()) : 0;
+    const double aspect = w > 0 && h > 0 ? double(w) / double(h) : 1.0;
+    const QSize size = aspect >= 1.0 ? QSize(256, std::max(1, int(256 / aspect)))
+                                     : QSize(std::max(1, int(256 * aspect)), 256);
+    const QImage image = StampAnnotRender(bytes).createImageByData(size, RenderOptions());
+    if (image.isNull()) {
+        LOG_WARN << "the seal's OFD picture could not be drawn";
+        return {};
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::vector<unsigned char>(png.begin(), png.end());
 }
 
 }  // namespace
@@ -95,6 +133,8 @@ bool SESValidateContainer::fillSignatureAttributes(SESVersionHolder *holder, Sig
         record.sealValidStart = recordTime(timeOf(date));
     if (const ASN1Ptr<asn1_string_st> date = property->getValidEnd())
         record.sealValidEnd = recordTime(timeOf(date));
+    if (const SES_ESPictrueInfo *picture = sealInfo->getPicture())
+        record.sealPicture = displayablePicture(*picture);
     if (SES_Header *header = sealInfo->getHeader()) {
         setOneByte(record.sealVersion, header->getVersion());
         if (const ASN1Ptr<asn1_string_st> vendor = header->getVid())
@@ -108,24 +148,24 @@ void SESValidateContainer::check(const SigType &type, const std::string &, const
 {
     if (type == 1) {
         LOG_INFO << "签名类型(type)必须是 Seal，不支持电子印章验证";
-        findings.fail(ContentFailed, "a seal container was asked to check a signature of type Sign");
+        findings.fail(ContentFailed, SignatureFinding::SignedValue, "a seal container was asked to check a signature of type Sign");
         return;
     }
     std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
     SES *signature = holder ? holder->getSESObject() : nullptr;
     TBS_Sign *tbs = signature ? toSign(*signature) : nullptr;
     if (tbs == nullptr) {
-        findings.fail(Uncheckable, std::string(name()) + ": the signature value is not a seal signature");
+        findings.fail(Uncheckable, SignatureFinding::SignedValue, std::string(name()) + ": the signature value is not a seal signature");
         return;
     }
     fillSignatureAttributes(holder.get(), record);
 
     const Bytes dataHash = wholeBytes(tbs->getDataHash());
     if (dataHash.empty()) {
-        findings.fail(ContentFailed, "the seal signature holds no data hash");
+        findings.fail(ContentFailed, SignatureFinding::SignedValue, "the seal signature holds no data hash");
     } else if (EncrDigest_SM3().calcHash(content) != dataHash) {
         LOG_INFO << "Signature.xml expectDataHash invaild";
-        findings.fail(ContentFailed, "the signature description differs from the one that was signed");
+        findings.fail(ContentFailed, SignatureFinding::Description, "the signature description differs from the one that was signed");
     }
 
     const Bytes signerCertificate = this->signerCertificate(*signature);
@@ -134,22 +174,22 @@ void SESValidateContainer::check(const SigType &type, const std::string &, const
         record.signatureValue = upperHex(signatureBytes);
     const std::string algorithm = signerAlgorithm(*signature);
     if (signatureBytes.empty()) {
-        findings.fail(ContentFailed, "the seal signature holds no signature value");
+        findings.fail(ContentFailed, SignatureFinding::SignedValue, "the seal signature holds no signature value");
     } else if (!Certificate(signerCertificate).isLoaded()) {
-        findings.fail(CertificateFault, "the signer's certificate does not parse");
+        findings.fail(CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate does not parse");
     } else if (const std::optional<bool> ok =
                    verifyAnyForm(algorithm, signerCertificate, {tbs->getOriginalDer()}, signatureBytes);
                !ok) {
         LOG_INFO << "没有找到 EncrDigest ,oid=" << algorithm;
-        findings.fail(Uncheckable, "the signer's algorithm " + algorithm + " is not a known SM2 signature");
+        findings.fail(Uncheckable, SignatureFinding::Algorithm, "the signer's algorithm " + algorithm + " is not a known SM2 signature");
     } else if (!*ok) {
         LOG_INFO << name() << " verify faild!";
-        findings.fail(ContentFailed, "the signer's signature does not verify");
+        findings.fail(ContentFailed, SignatureFinding::SignedValue, "the signer's signature does not verify");
     }
 
     SESeal *seal = tbs->getEseal();
     if (seal == nullptr) {
-        findings.fail(CertificateFault, "the seal signature holds no seal");
+        findings.fail(CertificateFault, SignatureFinding::SignedValue, "the seal signature holds no seal");
         return;
     }
     checkSeal(*seal, signerCertificate, findings);
@@ -160,20 +200,20 @@ void SESValidateContainer::checkSeal(SESeal &seal, const Bytes &signerCertificat
 {
     const MakerSignature maker = makerSignature(seal);
     if (!Certificate(maker.certificate).isLoaded()) {
-        findings.fail(CertificateFault, "the seal maker's certificate does not parse");
+        findings.fail(CertificateFault, SignatureFinding::SealMakerSignature, "the seal maker's certificate does not parse");
     } else if (const std::optional<bool> ok =
                    verifyAnyForm(maker.algorithm, maker.certificate, maker.signedForms, maker.signature);
                !ok) {
-        findings.fail(Uncheckable, "the seal maker's algorithm " + maker.algorithm + " is not a known SM2 signature");
+        findings.fail(Uncheckable, SignatureFinding::Algorithm, "the seal maker's algorithm " + maker.algorithm + " is not a known SM2 signature");
     } else if (!*ok) {
-        findings.fail(CertificateFault, "the seal maker's signature does not verify");
+        findings.fail(CertificateFault, SignatureFinding::SealMakerSignature, "the seal maker's signature does not verify");
     }
 
     const std::optional<bool> listed = listsCertificate(seal, signerCertificate);
     if (!listed)
-        findings.fail(Uncheckable, "the seal's certificate list cannot be checked");
+        findings.fail(Uncheckable, SignatureFinding::SignerCertificate, "the seal's certificate list cannot be checked");
     else if (!*listed)
-        findings.fail(CertificateFault, "the signer's certificate is not in the seal's certificate list");
+        findings.fail(CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate is not in the seal's certificate list");
 }
 
 void SESValidateContainer::checkTimes(TBS_Sign &tbs, SESeal &seal, const Bytes &signerCertificate,
@@ -187,21 +227,32 @@ void SESValidateContainer::checkTimes(TBS_Sign &tbs, SESeal &seal, const Bytes &
     const std::optional<std::int64_t> created = property ? timeOf(property->getCreateDate()) : std::nullopt;
 
     if (!signTime)
-        findings.fail(Uncheckable, "the signing time cannot be read");
+        findings.fail(Uncheckable, SignatureFinding::Timestamp, "the signing time cannot be read");
     if (!validStart || !validEnd)
-        findings.fail(Uncheckable, "the seal's validity cannot be read");
-    if (signTime && validStart && validEnd && (*signTime < *validStart || *signTime > *validEnd))
-        findings.fail(OutsideValidity, "the signing time lies outside the seal's validity");
+        findings.fail(Uncheckable, SignatureFinding::Timestamp, "the seal's validity cannot be read");
+    if (signTime && validStart && validEnd)
+        findings.checkWithin(*signTime, validStart, validEnd, SignatureFinding::SignedBeforeSealValidity,
+                             SignatureFinding::SignedAfterSealValidity, "the signing time against the seal's validity");
 
     const Certificate signer(signerCertificate);
-    if (signTime && signer.isLoaded() && !validityOf(signer.get()).contains(*signTime))
-        findings.fail(OutsideValidity, "the signing time lies outside the signer certificate's validity");
+    if (signTime && signer.isLoaded()) {
+        const CertificateValidity validity = validityOf(signer.get());
+        findings.checkWithin(*signTime, validity.notBefore, validity.notAfter,
+                             SignatureFinding::SignedBeforeSignerCertificate,
+                             SignatureFinding::SignedAfterSignerCertificate,
+                             "the signing time against the signer certificate's validity");
+    }
 
     const Certificate maker(makerSignature(seal).certificate);
-    if (!created)
-        findings.fail(Uncheckable, "the seal's creation date cannot be read");
-    else if (maker.isLoaded() && !validityOf(maker.get()).contains(*created))
-        findings.fail(OutsideValidity, "the seal was made outside its maker certificate's validity");
+    if (!created) {
+        findings.fail(Uncheckable, SignatureFinding::Timestamp, "the seal's creation date cannot be read");
+    } else if (maker.isLoaded()) {
+        const CertificateValidity validity = validityOf(maker.get());
+        findings.checkWithin(*created, validity.notBefore, validity.notAfter,
+                             SignatureFinding::SealMadeBeforeMakerCertificate,
+                             SignatureFinding::SealMadeAfterMakerCertificate,
+                             "the seal's creation date against its maker certificate's validity");
+    }
 }
 
 }  // namespace ofd

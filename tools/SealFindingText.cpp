@@ -1,0 +1,131 @@
+#include "SealFindingText.h"
+
+#include "SealDialog.h"
+
+namespace sealtext {
+
+namespace {
+
+// The seal wording turned into the signature wording for a signature record.
+QString forKind(QString text, bool signature)
+{
+    if (signature)
+        text.replace(QStringLiteral("签章"), QStringLiteral("签名"));
+    return text;
+}
+
+}  // namespace
+
+QString findingText(const ofd::SignatureFinding &finding, bool signature)
+{
+    using F = ofd::SignatureFinding;
+    QString text;
+    switch (finding.check) {
+    case F::Description:
+        text = QStringLiteral("签章的描述文件或签章值文件缺失、无法读取或与签署时不一致。");
+        break;
+    case F::ContentDigest:
+        text = QStringLiteral("受签章保护的文档内容<b>已被修改</b>。");
+        break;
+    case F::SealFile:
+        text = QStringLiteral("文档中的印章文件与签章值中的印章不一致。");
+        break;
+    case F::SignedValue:
+        text = QStringLiteral("签章值校验失败：签章者的签名不正确，或签章值已损坏。");
+        break;
+    case F::SignerCertificate:
+        text = QStringLiteral("签章者证书无效，或不在印章允许的证书列表中。");
+        break;
+    case F::SealMakerSignature:
+        text = QStringLiteral("制章者对印章的签名校验失败，印章可能被伪造或改动。");
+        break;
+    case F::SignedBeforeSealValidity:
+        text = QStringLiteral("签章时间早于印章有效期的开始，签章时印章尚未生效。");
+        break;
+    case F::SignedAfterSealValidity:
+        text = QStringLiteral("签章时间晚于印章有效期的结束，签章时印章已过期。");
+        break;
+    case F::SignedBeforeSignerCertificate:
+        text = QStringLiteral("签章时间早于签章者证书的生效时间。");
+        break;
+    case F::SignedAfterSignerCertificate:
+        text = QStringLiteral("签章时间晚于签章者证书的失效时间，签章时证书已过期。");
+        break;
+    case F::SealMadeBeforeMakerCertificate:
+        text = QStringLiteral("印章的制作日期早于制章者证书的生效时间。");
+        break;
+    case F::SealMadeAfterMakerCertificate:
+        text = QStringLiteral("印章的制作日期晚于制章者证书的失效时间。");
+        break;
+    case F::Timestamp:
+        text = QStringLiteral("签章时间或有效期无法读取，无法核对时间。");
+        break;
+    case F::SignatureList:
+        text = QStringLiteral("签章后文档的签章列表被改动（通常是之后又加盖了签章）。");
+        break;
+    case F::Algorithm:
+        text = QStringLiteral("签章使用了无法校验的算法或格式。");
+        break;
+    default:
+        text = QStringLiteral("签章的一项检查未通过。");
+        break;
+    }
+    return forKind(text, signature);
+}
+
+QStringList failureTexts(const ofd::SignatureStatusInfo &record)
+{
+    const bool signature = record.sigType == 1;
+    QStringList texts;
+    for (const ofd::SignatureFinding &finding : record.findings) {
+        const QString text = findingText(finding, signature);
+        if (!texts.contains(text))
+            texts << text;
+    }
+    if (!texts.isEmpty() || record.status == ofd::SignatureStatusInfo::Verified)
+        return texts;
+    QString text;
+    switch (record.status) {
+    case 1:
+        text = QStringLiteral("受签章保护的文档内容<b>已被修改</b>。");
+        break;
+    case 3:
+        text = QStringLiteral("签章的时间不在所要求的有效期内。");
+        break;
+    case 5:
+        text = QStringLiteral("签章的证书有误。");
+        break;
+    default:
+        text = QStringLiteral("签章未能通过验证。");
+        break;
+    }
+    return {forKind(text, signature)};
+}
+
+QString sealTypeName(std::uint32_t type)
+{
+    static const char *const names[] = {nullptr, "单位公章", "财务专用章", "发票专用章", "合同专用章", "个人名章"};
+    const QString number = sealtext::number(type);
+    if (type < sizeof(names) / sizeof(names[0]) && names[type] != nullptr)
+        return QStringLiteral("%1（%2）").arg(QString::fromUtf8(names[type]), number);
+    return number;
+}
+
+QString listEntryText(const ofd::SignatureStatusInfo &record, int index)
+{
+    const bool signature = record.sigType == 1;
+    const QString signer = utf8(record.signer);
+    QString name = signature ? QString() : utf8(record.sealName);
+    if (name.isEmpty())
+        name = signer;
+    if (name.isEmpty())
+        name = (signature ? QStringLiteral("签名 %1") : QStringLiteral("签章 %1")).arg(index + 1);
+    QStringList lines{name};
+    if (!signer.isEmpty() && signer != name)
+        lines << signer;
+    if (record.signTime != 0)
+        lines << formatTime(record.signTime);
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace sealtext
