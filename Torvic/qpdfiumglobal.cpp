@@ -130,23 +130,6 @@ pdf_obj *keepPageObject(fz_context *ctx, pdf_document *pdf, int index)
 
 namespace {
 
-// Whether the cross-reference table holds this very object. A repair of a damaged file rebuilds the table and
-// lets go of the objects the old one held; false when that cannot be told.
-bool heldByXref(fz_context *ctx, pdf_document *pdf, pdf_obj *object)
-{
-    bool held = false;
-    fz_try(ctx)
-    {
-        const int number = pdf_obj_parent_num(ctx, object);
-        if (number > 0 && number < pdf_xref_len(ctx, pdf)) {
-            pdf_xref_entry *entry = pdf_get_xref_entry(ctx, pdf, number);
-            held = entry && entry->obj == object;
-        }
-    }
-    fz_catch(ctx) held = false;
-    return held;
-}
-
 constexpr int kMaxPageTreeDepth = 256;
 
 // Counts the pages below `node` into `count`, as MuPDF tells pages from page-tree nodes when it looks a page
@@ -191,16 +174,10 @@ fz_page *loadPageBalanced(fz_context *ctx, fz_document *doc, int index)
     fz_try(ctx)
     {
         const int before = pdf_obj_refs(ctx, object);
-        const bool heldBefore = heldByXref(ctx, pdf, object);
         page = fz_load_page(ctx, doc, index);
         // A newly loaded page holds one reference of its own; any more were left by the lookup. A page that
-        // was open already is handed out again without a lookup and adds none. When the file was repaired
-        // during the load (a damaged object its annotations needed), the rebuilt table no longer holds the
-        // reference it held before, which hides one left by the lookup.
-        int extra = pdf_obj_refs(ctx, object) - before - 1;
-        if (heldBefore && !heldByXref(ctx, pdf, object))
-            ++extra;
-        for (; extra > 0; --extra)
+        // was open already is handed out again without a lookup and adds none.
+        for (int extra = pdf_obj_refs(ctx, object) - before - 1; extra > 0; --extra)
             pdf_drop_obj(ctx, object);
     }
     fz_always(ctx) pdf_drop_obj(ctx, object);

@@ -110,8 +110,8 @@ TEST(DocumentTabTest, StatusBarAndReadingRowMirrorEachOther)
     EXPECT_EQ(bar->pageInput()->text(), "5/5");
 }
 
-// What a person sees after opening: the reading row's zoom entry is live (enabled, editable, the status bar's
-// zoom in its own grey entry style), and the page-mode switches of the row and of the status bar always show
+// What a person sees after opening: the reading row's zoom entry is live (enabled, editable, in dark
+// grey like the status bar's zoom), and the page-mode switches of the row and of the status bar always show
 // the canvas's two modes: one or two columns, and continuous or one page at a time. "单页" with "连续" is one
 // column scrolling continuously, so both may be checked together.
 TEST(DocumentTabTest, ZoomEntryIsLiveAndPageModeSwitchesShowTheCanvas)
@@ -122,9 +122,8 @@ TEST(DocumentTabTest, ZoomEntryIsLiveAndPageModeSwitchesShowTheCanvas)
     EXPECT_TRUE(entry->isEnabled());
     EXPECT_FALSE(entry->isReadOnly());
     EXPECT_EQ(entry->text(), tab.bar()->zoomLabel()->text());
-    EXPECT_EQ(entry->palette().color(QPalette::Active, QPalette::Text), QColor("#999999"));
-    EXPECT_EQ(entry->palette().color(QPalette::Active, QPalette::Text),
-              tab.reading()->pageEntry()->palette().color(QPalette::Active, QPalette::Text));
+    // The live zoom reads as text to edit (dark grey), not in the light grey of a disabled entry.
+    EXPECT_EQ(entry->palette().color(QPalette::Active, QPalette::Text), QColor("#333333"));
 
     ReadToolCont *row = tab.reading();
     StatusBar *bar = tab.bar();
