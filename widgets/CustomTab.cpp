@@ -1,11 +1,14 @@
 #include "CustomTab.h"
 
+#include <algorithm>
+
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include "SvgButton.h"
 
@@ -111,11 +114,57 @@ void CustomTab::addCloseButton(int index)
     button->setProperty("tabInfo", tabData(index));
     layout->addWidget(button);
     connect(button, &SvgButton::clicked, this, &CustomTab::onTabBtnClosed);
+    // Scrolling moves every container without a new layout of the tabs.
+    container->installEventFilter(this);
     // A second icon for the same tab replaces its close button instead of hiding a stray one.
     QWidget *previous = tabButton(index, QTabBar::RightSide);
     setTabButton(index, QTabBar::RightSide, container);
     if (previous && !m_closing.contains(previous))
         previous->deleteLater();
+    updateCloseButton(index);
+}
+
+bool CustomTab::isTabWhollyInView(int index) const
+{
+    if (index < 0 || index >= count())
+        return false;
+    int viewStart = 0, viewEnd = width();
+    for (const QToolButton *arrow : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+        if (arrow->isHidden())
+            continue;
+        if (arrow->geometry().center().x() < width() / 2)
+            viewStart = std::max(viewStart, arrow->geometry().right() + 1);
+        else
+            viewEnd = std::min(viewEnd, arrow->x());
+    }
+    const QRect tab = tabRect(index);
+    return tab.left() >= viewStart && tab.right() < viewEnd;
+}
+
+void CustomTab::updateCloseButton(int index)
+{
+    const QWidget *container = tabButton(index, QTabBar::RightSide);
+    if (auto *button = container ? container->findChild<SvgButton *>() : nullptr)
+        button->setVisible(isTabWhollyInView(index));
+}
+
+void CustomTab::updateCloseButtons()
+{
+    for (int i = 0; i < count(); ++i)
+        updateCloseButton(i);
+}
+
+void CustomTab::tabLayoutChange()
+{
+    QTabBar::tabLayoutChange();
+    updateCloseButtons();  // widths, the tabs or the scroll arrows changed
+}
+
+bool CustomTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move)
+        updateCloseButton(indexOfCloseContainer(qobject_cast<QWidget *>(watched)));
+    return QTabBar::eventFilter(watched, event);
 }
 
 void CustomTab::setCurSel(int index)

@@ -52,8 +52,18 @@ signals:
 public slots:
     void onTabBtnClosed();
 
+protected:
+    void tabLayoutChange() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     int indexOfCloseContainer(const QWidget *container) const;
+    // Whether the tab at `index` lies wholly in the part of the bar that shows tabs (beside the scroll arrows).
+    bool isTabWhollyInView(int index) const;
+    // A tab cut at an edge of the strip would show its close button without its title: only a tab wholly in
+    // view shows the button. Its container stays, so that the bar's moves of it keep reaching us.
+    void updateCloseButton(int index);
+    void updateCloseButtons();
 
     int m_tabWidth = 160;
     QWidget *m_owner;

@@ -119,6 +119,64 @@ TEST(TabStrip, ScrollArrowsStandOutFromTheBar)
     EXPECT_EQ(shown, 2);
 }
 
+// Scrolled, a tab cut at either edge of a narrow strip shows no close button without its title; every whole
+// tab keeps its button. Checked on the widgets and on the pixels where the cut tab's button would sit.
+TEST(TabStrip, ACutTabShowsNoLoneCloseButton)
+{
+    for (const int stripWidth : {430, 455, 490}) {
+        Strip strip;
+        strip.ctrl.resize(stripWidth, 30);
+        strip.addSettled(10);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return strip.ctrl.getCurSel() == 9; }, 10000));
+        QToolButton *back = nullptr, *on = nullptr;
+        for (QToolButton *arrow : strip.bar()->findChildren<QToolButton *>())
+            (arrow->arrowType() == Qt::LeftArrow ? back : on) = arrow;
+        ASSERT_TRUE(back && on && back->isVisible());
+
+        int cutButtonsInView = 0;
+        const auto check = [&](const char *step) {
+            SCOPED_TRACE(testing::Message() << stripWidth << " px, " << step);
+            const QImage shot = strip.ctrl.grab().toImage();
+            const QRect view(0, 0, back->isVisible() ? back->x() : strip.bar()->width(), strip.bar()->height());
+            for (int i = 0; i < strip.bar()->count(); ++i) {
+                const bool whole = view.contains(strip.bar()->tabRect(i));
+                SvgButton *button = strip.closeButton(i);
+                EXPECT_EQ(button->isVisible(), whole) << "tab " << i << " at " << strip.bar()->tabRect(i).x();
+                const QRect area = QRect(button->mapTo(strip.bar(), QPoint(0, 0)), button->size()) & view;
+                if (area.width() < button->width() / 2)
+                    continue;  // where the button would sit is hardly in view
+                cutButtonsInView += !whole;
+                int dark = 0;  // the grey cross; the tab's own colours and its title are light or beside it
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    for (int x = area.left(); x <= area.right(); ++x) {
+                        const QPoint at = strip.bar()->mapTo(&strip.ctrl, QPoint(x, y)) * shot.devicePixelRatio();
+                        dark += shot.pixelColor(at).lightness() < 130;
+                    }
+                }
+                EXPECT_EQ(dark > 0, whole) << "tab " << i << ": " << dark << " dark pixels";
+            }
+        };
+
+        check("scrolled to the last tab");
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(back, Qt::LeftButton);
+            check("scrolled back");
+        }
+        strip.ctrl.setCurrentIndex(0);
+        check("first tab selected");
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(on, Qt::LeftButton);
+            check("scrolled on");
+        }
+        EXPECT_GT(cutButtonsInView, 0) << stripWidth << " px: a cut tab's button place was in view";
+
+        strip.ctrl.resize(1100, 30);  // now all ten fit: every tab is whole again
+        strip.settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return back->isHidden(); }, 10000));  // the layout follows the widths
+        check("widened");
+    }
+}
+
 TEST(TabStrip, AddTabSelectsTheFirstAtOnceAndLaterOnes100msLater)
 {
     Strip strip;
@@ -302,3 +360,4 @@ TEST(TabStrip, NewDocumentButtonAndTabClicksReachTheUser)
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(strip.stack.currentIndex(), 0);
 }
+
