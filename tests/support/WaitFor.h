@@ -1,8 +1,8 @@
 #pragma once
 // Waiting inside GoogleTest tests for what the event loop or another thread brings about. Qt's own test
-// macros (QTRY_COMPARE, QVERIFY, ...) must not be used in GoogleTest bodies: when they fail they return from
-// the function and GoogleTest never sees a failure. The macros below fail the running test instead, showing
-// the values as they were when the time ran out.
+// macros do not belong in GoogleTest bodies: when they fail they return from the function and GoogleTest
+// never sees a failure. The macros below fail the running test instead, showing the values as they were when
+// the time ran out.
 #include <functional>
 
 #include <gtest/gtest.h>
