@@ -130,6 +130,32 @@ pdf_obj *keepPageObject(fz_context *ctx, pdf_document *pdf, int index)
 
 namespace {
 
+// How many of the document's cross-reference tables hold this very object: the current ones, those a repair
+// set aside, and the local one annotation appearances are made in. A repair of a damaged file while a page
+// loads (an annotation's appearance needs a damaged object) rebuilds the tables and lets go of the objects
+// the old ones held, which changes an object's reference count without anything of ours being involved.
+int tablesHolding(fz_context *ctx, pdf_document *pdf, pdf_obj *object)
+{
+    const int number = pdf_obj_parent_num(ctx, object);
+    if (number <= 0)
+        return 0;
+    const auto holds = [number, object](const pdf_xref &table) {
+        for (const pdf_xref_subsec *sub = table.subsec; sub; sub = sub->next) {
+            if (number >= sub->start && number - sub->start < sub->len && sub->table[number - sub->start].obj == object)
+                return 1;
+        }
+        return 0;
+    };
+    int count = 0;
+    for (int i = 0; i < pdf->num_xref_sections; ++i)
+        count += holds(pdf->xref_sections[i]);
+    for (int i = 0; i < pdf->saved_num_xref_sections; ++i)
+        count += holds(pdf->saved_xref_sections[i]);
+    if (pdf->local_xref)
+        count += holds(*pdf->local_xref);
+    return count;
+}
+
 constexpr int kMaxPageTreeDepth = 256;
 
 // Counts the pages below `node` into `count`, as MuPDF tells pages from page-tree nodes when it looks a page
@@ -174,10 +200,13 @@ fz_page *loadPageBalanced(fz_context *ctx, fz_document *doc, int index)
     fz_try(ctx)
     {
         const int before = pdf_obj_refs(ctx, object);
+        const int heldBefore = tablesHolding(ctx, pdf, object);
         page = fz_load_page(ctx, doc, index);
-        // A newly loaded page holds one reference of its own; any more were left by the lookup. A page that
-        // was open already is handed out again without a lookup and adds none.
-        for (int extra = pdf_obj_refs(ctx, object) - before - 1; extra > 0; --extra)
+        // A newly loaded page holds one reference of its own; any more were left by the lookup, once the
+        // references tables dropped during the load (a repair) are counted back in. A page that was open
+        // already is handed out again without a lookup and adds none.
+        const int droppedByTables = heldBefore - tablesHolding(ctx, pdf, object);
+        for (int extra = pdf_obj_refs(ctx, object) - before - 1 + droppedByTables; extra > 0; --extra)
             pdf_drop_obj(ctx, object);
     }
     fz_always(ctx) pdf_drop_obj(ctx, object);

@@ -229,9 +229,9 @@ TEST(QPdfiumPageDamaged, PageWhoseInheritedEntriesRunInACircleHasNoSize)
 TEST(QPdfiumPageDamaged, PageRepairedWhileItLoadsRendersAndLetsGoOfItsDictionary)
 {
     // The highlight has no appearance: loading the page makes one from the page's resources, whose object
-    // is damaged, so MuPDF repairs the file while the page loads. The page still renders. (The repair rebuilds
-    // the table that held the page, which hides whether the page lookup left a reference behind: a leak check
-    // still sees the page dictionary of this file stay.)
+    // is damaged, so MuPDF repairs the file while the page loads. The page still renders, and the reference
+    // the page lookup leaves behind is released although the repair let go of the table that held the page
+    // (a leak check of the run sees any that stays, as the fuzz target's regression seed of this shape does).
     std::string bytes = buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources 4 0 R /Annots [<< "
                                   "/Type /Annot /Subtype /Highlight /Rect [10 10 50 50] /QuadPoints [10 50 50 50 10 10 "
