@@ -32,20 +32,3 @@ protected:
     QWidget *m_titleBar = nullptr;
     SvgButton *m_btnClose = nullptr;
 };
-
-// Stands in for a side panel that is not built yet: a title bar with the panel's name and a close button.
-// It loads nothing; `loaded` lets a test see that and when the column asked it to load.
-class PlaceholderBar : public ContBar
-{
-    Q_OBJECT
-public:
-    PlaceholderBar(const QString &title, QWidget *parent = nullptr);
-    QString title() const { return m_title; }
-    void load() override;
-
-signals:
-    void loaded();
-
-private:
-    QString m_title;
-};

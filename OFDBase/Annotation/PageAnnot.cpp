@@ -1,6 +1,6 @@
 #include "Annotation/PageAnnot.h"
 
-#include "Document/PageObjectReader.h"
+#include "Content/PageObjectReader.h"
 #include "basicStructure/DateText.h"
 
 namespace ofd {

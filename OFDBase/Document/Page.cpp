@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "Content/PageObjectReader.h"
 #include "Document/Document.h"
-#include "Document/PageObjectReader.h"
 #include "NanoLog.h"
 #include "Navigation/NavigationReader.h"
 #include "StrC.h"

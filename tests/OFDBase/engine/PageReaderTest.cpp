@@ -1,9 +1,9 @@
 // The page reader: content parts into layers, blocks and page objects; templates merged by their order.
 #include <gtest/gtest.h>
 
+#include "Content/PageObjectReader.h"
 #include "Document/Document.h"
 #include "Document/Page.h"
-#include "Document/PageObjectReader.h"
 #include "EngineFixtures.h"
 #include "basicStructure/CT_Image.h"
 #include "basicStructure/OFDAction.h"

@@ -9,8 +9,8 @@
 #include <pugixml.hpp>
 
 #include "Attachment/Attachments.h"
+#include "Content/PageObjectReader.h"
 #include "DecimalCommaLocale.h"
-#include "Document/PageObjectReader.h"
 #include "Navigation/NavigationReader.h"
 #include "Res/Res.h"
 #include "basicStructure/CT_Dest.h"

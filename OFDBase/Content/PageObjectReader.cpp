@@ -1,4 +1,4 @@
-#include "Document/PageObjectReader.h"
+#include "Content/PageObjectReader.h"
 
 #include <algorithm>
 #include <cstring>
