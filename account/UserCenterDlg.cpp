@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "InstalledHook.h"
 #include "LoginObserver.h"
 #include "SvgLabel.h"
 #include "UserFaceButton.h"
@@ -16,11 +17,7 @@ namespace {
 
 const char *const kHeaderBackground = ":/Skin/themes/account/card_header_bg.svg";
 
-UserCenterDlg::ObserverOf &observerOf()
-{
-    static UserCenterDlg::ObserverOf lookup;
-    return lookup;
-}
+using InstalledObserverOf = InstalledHook<struct ObserverOfTag, UserCenterDlg::ObserverOf>;
 
 bool loggedIn()
 {
@@ -98,13 +95,14 @@ UserCenterDlg::~UserCenterDlg() = default;
 
 void UserCenterDlg::setObserverOf(ObserverOf lookup)
 {
-    observerOf() = std::move(lookup);
+    InstalledObserverOf::install(std::move(lookup));
 }
 
 void UserCenterDlg::setMainWindow(MainWindow *window)
 {
     m_mainWindow = window;
-    m_observer = window && observerOf() ? observerOf()(window) : nullptr;
+    const ObserverOf &observerOf = InstalledObserverOf::get();
+    m_observer = window && observerOf ? observerOf(window) : nullptr;
 }
 
 void UserCenterDlg::showDlg()

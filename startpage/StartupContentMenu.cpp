@@ -6,17 +6,14 @@
 #include "Comm.h"
 #include "EventClickLabel.h"
 #include "HistoryDB.h"
+#include "InstalledHook.h"
 #include "PromptViews.h"
 #include "ShadowMenu.h"
 #include "StartupContent.h"
 #include "StartupNav.h"
 
 namespace {
-StartupContent::ConversionLauncher &conversionLauncher()
-{
-    static StartupContent::ConversionLauncher launcher;
-    return launcher;
-}
+using InstalledLauncher = InstalledHook<struct ConversionLauncherTag, StartupContent::ConversionLauncher>;
 
 QIcon menuIcon(const QString &path)
 {
@@ -26,7 +23,7 @@ QIcon menuIcon(const QString &path)
 
 void StartupContent::setConversionLauncher(ConversionLauncher launcher)
 {
-    conversionLauncher() = std::move(launcher);
+    InstalledLauncher::install(std::move(launcher));
 }
 
 void StartupContent::initListctrlContextMenu()
@@ -140,7 +137,8 @@ void StartupContent::initToolWidget()
 void StartupContent::onToolbarClick()
 {
     auto *tile = qobject_cast<EventClickLabel *>(sender());
-    if (tile == nullptr || !conversionLauncher())
+    const ConversionLauncher &launcher = InstalledLauncher::get();
+    if (tile == nullptr || !launcher)
         return;
-    conversionLauncher()(tile->userData.toInt(), QString(), QString());
+    launcher(tile->userData.toInt(), QString(), QString());
 }

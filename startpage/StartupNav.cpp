@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Engineer.h"
+#include "InstalledHook.h"
 #include "ProfileService.h"
 #include "Profiles.h"
 #include "ShadowMenu.h"
@@ -17,11 +18,7 @@
 #include "SvgRadioBox.h"
 
 namespace {
-StartupNav::ImagePicker &imagePicker()
-{
-    static StartupNav::ImagePicker picker;
-    return picker;
-}
+using InstalledPicker = InstalledHook<struct ImagePickerTag, StartupNav::ImagePicker>;
 
 const char kEntryStyle[] =
     "QPushButton{background-color:#F4F6F7;font-family:Microsoft YaHei;font-size:14px;color:#333333;border:none;"
@@ -44,7 +41,7 @@ SvgButton *makeButton(const SkinStates &skin, const QString &caption, const QStr
 
 void StartupNav::setImagePicker(ImagePicker picker)
 {
-    imagePicker() = std::move(picker);
+    InstalledPicker::install(std::move(picker));
 }
 
 StartupNav::StartupNav(QWidget *parent) : QFrame(parent)
@@ -179,8 +176,8 @@ void StartupNav::newFromImage(Engineer::DocumentFormat format)
     const QString dir =
         ProfileService::getInstance()->getValue(profiles::kGroupAppParam, profiles::kFileDialogDir).toString();
     QString path;
-    if (imagePicker())
-        path = imagePicker()(dir);
+    if (const ImagePicker &picker = InstalledPicker::get())
+        path = picker(dir);
     else
         path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Select an image"), dir,
                                             QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.tif *.tiff *.gif)"));

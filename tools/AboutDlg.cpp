@@ -4,6 +4,7 @@
 
 #include "AppRegisterInfo.h"
 #include "DialogTitleRow.h"
+#include "InstalledHook.h"
 #include "ProfileService.h"
 #include "SiteSetting.h"
 #include "SvgButton.h"
@@ -23,16 +24,12 @@ const char *const kLicensesTarget = "#licenses";
 // The target of the site's links while no site is set: a click says so instead of opening nothing.
 const char *const kSiteUnsetTarget = "#site-unset";
 
-AboutDlg::UrlOpener &urlOpener()
-{
-    static AboutDlg::UrlOpener opener;
-    return opener;
-}
+using InstalledOpener = InstalledHook<struct UrlOpenerTag, AboutDlg::UrlOpener>;
 
 bool openUrl(const QUrl &url)
 {
-    if (urlOpener())
-        return urlOpener()(url);
+    if (const AboutDlg::UrlOpener &opener = InstalledOpener::get())
+        return opener(url);
     return QDesktopServices::openUrl(url);
 }
 
@@ -45,7 +42,7 @@ void AboutDlg::registerSettings()
 
 void AboutDlg::setUrlOpener(UrlOpener opener)
 {
-    urlOpener() = std::move(opener);
+    InstalledOpener::install(std::move(opener));
 }
 
 AboutDlg::AboutDlg(QWidget *parent) : UiCtrl::DraggableWindow<QDialog>(10, parent, true), mainWindow_(parent)

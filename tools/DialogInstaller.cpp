@@ -22,7 +22,7 @@ void installDialogHooks()
         DocPropertiesDlg dialog(engineer, parent);
         dialog.exec();
     };
-    workspace::setDialogHooks(std::move(hooks));
+    workspace::InstalledDialogHooks::install(std::move(hooks));
 }
 
 }  // namespace tools

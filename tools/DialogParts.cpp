@@ -1,5 +1,6 @@
 #include "DialogParts.h"
 
+#include "DialogTitleRow.h"
 #include "SvgButton.h"
 #include "SvgRadioBox.h"
 
@@ -18,8 +19,12 @@ const char *const kNavButtonStyle =
 
 namespace {
 
-SvgButton *captionButton(SvgButton *button, const QString &text, const char *style)
+// colour is "blue" or "white": the 90 x 32 skin of that colour.
+SvgButton *captionButton(QWidget *parent, const QString &colour, const QString &text, const char *style)
 {
+    const QString stem = QStringLiteral(":/Skin/themes/comm/btn_%1_90x32_").arg(colour);
+    auto *button = new SvgButton(stem + "normal.svg", stem + "hover.svg", stem + "pressed.svg", stem + "disabled.svg",
+                                 parent);
     button->setText(text);
     button->setFixedSize(90, 32);
     button->setStyleSheet(style);
@@ -32,20 +37,12 @@ SvgButton *captionButton(SvgButton *button, const QString &text, const char *sty
 
 SvgButton *blueButton(QWidget *parent, const QString &text, const char *style)
 {
-    return captionButton(new SvgButton(":/Skin/themes/comm/btn_blue_90x32_normal.svg",
-                                       ":/Skin/themes/comm/btn_blue_90x32_hover.svg",
-                                       ":/Skin/themes/comm/btn_blue_90x32_pressed.svg",
-                                       ":/Skin/themes/comm/btn_blue_90x32_disabled.svg", parent),
-                         text, style);
+    return captionButton(parent, QStringLiteral("blue"), text, style);
 }
 
 SvgButton *whiteButton(QWidget *parent, const QString &text, const char *style)
 {
-    return captionButton(new SvgButton(":/Skin/themes/comm/btn_white_90x32_normal.svg",
-                                       ":/Skin/themes/comm/btn_white_90x32_hover.svg",
-                                       ":/Skin/themes/comm/btn_white_90x32_pressed.svg",
-                                       ":/Skin/themes/comm/btn_white_90x32_disabled.svg", parent),
-                         text, style);
+    return captionButton(parent, QStringLiteral("white"), text, style);
 }
 
 PagedLayout buildPagedLayout(QWidget *client, QVBoxLayout *clientLayout)
@@ -118,6 +115,51 @@ void addEmptyPages(QStackedWidget *stack, int count)
     for (int i = 0; i < count; ++i)
         stack->addWidget(new QWidget(stack));
     stack->setCurrentIndex(0);
+}
+
+PagedDialog::PagedDialog(const QString &title, const QList<NavEntry> &entries, int pageCount, bool withCancel,
+                         QWidget *parent)
+    : UiCtrl::DraggableWindow<QDialog>(10, parent, true)
+{
+    m_rootWidget->setStyleSheet("#rootWidget { background-color: #FFFFFF}");
+    m_titleBar->setStyleSheet("#titleBar { background-color: #F4F4F4; }");
+    m_titleBar->setFixedHeight(30);
+    m_clientWidget->setStyleSheet("#clientWidget { background-color: #FFFFFF; }");
+    closeButton_ = buildDialogTitleRow(m_titleBar, title, ":/Skin/themes/logo_60.svg").closeButton;
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+
+    const PagedLayout parts = buildPagedLayout(m_clientWidget, m_clientLayout);
+    stack_ = parts.stack;
+    QWidget *bottom = parts.bottomBar->parentWidget();
+    saveButton_ = blueButton(bottom, "保存", "font-family:Microsoft YaHei;font-size: 12px; color: #FFFFFF;");
+    parts.bottomBar->addWidget(saveButton_);
+    parts.bottomBar->addSpacing(10);
+    if (withCancel) {
+        SvgButton *cancel = whiteButton(bottom, "取消", "font-family:Microsoft YaHei;font-size: 12px; color: #666666;");
+        connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+        parts.bottomBar->addWidget(cancel);
+        parts.bottomBar->addSpacing(10);
+    }
+
+    const NavButtons nav = buildNavButtons(parts.navPanel, entries);
+    for (int i = 0; i < nav.buttons.size(); ++i)
+        connect(nav.buttons[i], &QPushButton::clicked, this, [this, i] { showPage(i); });
+    addEmptyPages(stack_, pageCount);
+}
+
+int PagedDialog::currentPage() const
+{
+    return stack_->currentIndex();
+}
+
+QWidget *PagedDialog::page(int index) const
+{
+    return stack_->widget(index);
+}
+
+void PagedDialog::showPage(int index)
+{
+    stack_->setCurrentIndex(index);
 }
 
 }  // namespace tools

@@ -1,8 +1,11 @@
 #pragma once
 // Pieces the document dialogs share besides the title row: the look of the navigation buttons on the left
-// of the dialogs with several pages, and the 90 x 32 caption buttons.
+// of the dialogs with several pages, the 90 x 32 caption buttons, and the frame of a dialog with several pages.
+#include <QDialog>
 #include <QList>
 #include <QString>
+
+#include "DraggableWindow.h"
 
 class QButtonGroup;
 class QHBoxLayout;
@@ -48,5 +51,30 @@ NavButtons buildNavButtons(QWidget *navPanel, const QList<NavEntry> &entries);
 
 // Gives the stack `count` empty pages, each filled by its dialog, and shows the first.
 void addEmptyPages(QStackedWidget *stack, int count);
+
+// A dialog with several pages (the preferences, the document properties): a white frame under a grey 30 px
+// title row with the logo, the title and a close button that closes it; the paged layout with one navigation
+// button per entry (choosing one shows the page of its place) and `pageCount` empty pages that the dialog
+// fills; in the bottom bar the blue "保存" button, which the dialog connects, and with `withCancel` the white
+// "取消" button, which closes the dialog.
+class PagedDialog : public UiCtrl::DraggableWindow<QDialog> {
+    Q_OBJECT
+public:
+    int currentPage() const;
+    SvgButton *saveButton() const { return saveButton_; }
+    SvgButton *closeButton() const { return closeButton_; }
+
+protected:
+    PagedDialog(const QString &title, const QList<NavEntry> &entries, int pageCount, bool withCancel,
+                QWidget *parent);
+
+    QWidget *page(int index) const;
+    void showPage(int index);
+
+private:
+    QStackedWidget *stack_ = nullptr;
+    SvgButton *saveButton_ = nullptr;
+    SvgButton *closeButton_ = nullptr;
+};
 
 }  // namespace tools

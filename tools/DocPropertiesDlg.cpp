@@ -1,20 +1,15 @@
 #include "DocPropertiesDlg.h"
 
 #include "Comm.h"
-#include "DialogParts.h"
-#include "DialogTitleRow.h"
 #include "Engineer.h"
 #include "SvgButton.h"
 #include "SvgLabel.h"
-#include "SvgRadioBox.h"
 
-#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpacerItem>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,66 +39,22 @@ QString utf8(const std::string &text)
 }  // namespace
 
 DocPropertiesDlg::DocPropertiesDlg(Engineer *engineer, QWidget *parent)
-    : UiCtrl::DraggableWindow<QDialog>(10, parent, true), engineer_(engineer)
+    : tools::PagedDialog("文档属性", {{"说明", "navDiscript"}, {"安全", "navSafed"}}, 3, true, parent),
+      engineer_(engineer)
 {
     setObjectName("DocPropertiesDlg");
     resize(560, 520);
-    m_rootWidget->setStyleSheet("#rootWidget { background-color: #FFFFFF}");
-    m_titleBar->setStyleSheet("#titleBar { background-color: #F4F4F4; }");
-    m_titleBar->setFixedHeight(30);
-    m_clientWidget->setStyleSheet("#clientWidget { background-color: #FFFFFF; }");
-    initTitleBar();
-    setupContent();
-    updateSafeInfo();
-    connect(saveButton_, &QPushButton::clicked, this, &DocPropertiesDlg::onSave);
-    connect(saveButton_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::close);
-}
-
-void DocPropertiesDlg::initTitleBar()
-{
-    closeButton_ = buildDialogTitleRow(m_titleBar, "文档属性", ":/Skin/themes/logo_60.svg").closeButton;
-    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
-}
-
-void DocPropertiesDlg::setupContent()
-{
-    const tools::PagedLayout parts = tools::buildPagedLayout(m_clientWidget, m_clientLayout);
-    navPanel_ = parts.navPanel;
-    stack_ = parts.stack;
-    QWidget *bottom = parts.bottomBar->parentWidget();
-    saveButton_ = tools::blueButton(bottom, "保存", "font-family:Microsoft YaHei;font-size: 12px; color: #FFFFFF;");
-    cancelButton_ = tools::whiteButton(bottom, "取消", "font-family:Microsoft YaHei;font-size: 12px; color: #666666;");
-    parts.bottomBar->addWidget(saveButton_);
-    parts.bottomBar->addSpacing(10);
-    parts.bottomBar->addWidget(cancelButton_);
-    parts.bottomBar->addSpacing(10);
-
-    initNavBar();
-    initContent();
-}
-
-void DocPropertiesDlg::initNavBar()
-{
-    const tools::NavButtons nav = tools::buildNavButtons(navPanel_, {{"说明", "navDiscript"}, {"安全", "navSafed"}});
-    navGroup_ = nav.group;
-    discriptButton_ = nav.buttons[0];
-    safedButton_ = nav.buttons[1];
-    connect(discriptButton_, &QPushButton::clicked, this, &DocPropertiesDlg::onSwitchDiscript);
-    connect(safedButton_, &QPushButton::clicked, this, &DocPropertiesDlg::onSwitchSafed);
-}
-
-void DocPropertiesDlg::initContent()
-{
-    tools::addEmptyPages(stack_, 3);
     initDiscriptCont();
     initSafedCont();
     initElementDataCont();
+    updateSafeInfo();
+    connect(saveButton(), &QPushButton::clicked, this, &DocPropertiesDlg::onSave);
+    connect(saveButton(), &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void DocPropertiesDlg::initDiscriptCont()
 {
-    QWidget *page = stack_->widget(0);
+    QWidget *page = this->page(0);
     auto *grid = new QGridLayout(page);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setSpacing(9);
@@ -159,7 +110,7 @@ void DocPropertiesDlg::initDiscriptCont()
 
 void DocPropertiesDlg::initSafedCont()
 {
-    QWidget *page = stack_->widget(1);
+    QWidget *page = this->page(1);
     auto *grid = new QGridLayout(page);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setSpacing(9);
@@ -242,24 +193,19 @@ void DocPropertiesDlg::updateSafeInfo()
     deniedValue_->setText(texts.denied);
 }
 
-int DocPropertiesDlg::currentPage() const
-{
-    return stack_->currentIndex();
-}
-
 void DocPropertiesDlg::onSwitchDiscript()
 {
-    stack_->setCurrentIndex(0);
+    showPage(0);
 }
 
 void DocPropertiesDlg::onSwitchSafed()
 {
-    stack_->setCurrentIndex(1);
+    showPage(1);
 }
 
 void DocPropertiesDlg::onSwitchElementData()
 {
-    stack_->setCurrentIndex(2);
+    showPage(2);
 }
 
 void DocPropertiesDlg::onSave()

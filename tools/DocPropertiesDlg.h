@@ -3,20 +3,14 @@
 // security (protection level, validity, watermark protection, allowed and denied operations) of an open
 // document, read once through its Engineer while the dialog is built. Nothing is written back: every way
 // out ends in Rejected and typed edits are dropped.
-#include <QDialog>
-
-#include "DraggableWindow.h"
+#include "DialogParts.h"
 #include "EngineRecords.h"
 
 class Engineer;
-class QButtonGroup;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
-class SvgButton;
-class SvgRadioBox;
 
-class DocPropertiesDlg : public UiCtrl::DraggableWindow<QDialog> {
+class DocPropertiesDlg : public tools::PagedDialog {
     Q_OBJECT
 public:
     // The engineer is not owned and may be null (then the initial texts stay).
@@ -28,8 +22,6 @@ public:
     };
     static SecurityTexts securityTexts(const ofd::DocPermission &permission);
 
-    int currentPage() const;
-
 public slots:
     void onSwitchDiscript();
     void onSwitchSafed();
@@ -37,24 +29,12 @@ public slots:
     void onSave();
 
 private:
-    void initTitleBar();
-    void setupContent();
-    void initNavBar();
-    void initContent();
     void initDiscriptCont();
     void initSafedCont();
     void initElementDataCont();
     void updateSafeInfo();
 
     Engineer *engineer_ = nullptr;
-    QWidget *navPanel_ = nullptr;
-    QStackedWidget *stack_ = nullptr;
-    QButtonGroup *navGroup_ = nullptr;
-    SvgRadioBox *discriptButton_ = nullptr;
-    SvgRadioBox *safedButton_ = nullptr;
-    SvgButton *saveButton_ = nullptr;
-    SvgButton *cancelButton_ = nullptr;
-    SvgButton *closeButton_ = nullptr;
 
     QLabel *pathValue_ = nullptr;
     QLabel *folderValue_ = nullptr;

@@ -1,70 +1,27 @@
 #include "PreferencesDlg.h"
 
 #include "CommQssStyle.h"
-#include "DialogParts.h"
-#include "DialogTitleRow.h"
 #include "MsgBox.h"
 #include "SvgButton.h"
-#include "SvgRadioBox.h"
 #include "UserFileAssociation.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
-PreferencesDlg::PreferencesDlg(QWidget *parent) : UiCtrl::DraggableWindow<QDialog>(10, parent, true)
+PreferencesDlg::PreferencesDlg(QWidget *parent)
+    : tools::PagedDialog("设置", {{"常规设置", "navNormal"}}, 3, false, parent)
 {
     setObjectName("PreferencesDlg");
     resize(560, 420);
-    m_rootWidget->setStyleSheet("#rootWidget { background-color: #FFFFFF}");
-    m_titleBar->setStyleSheet("#titleBar { background-color: #F4F4F4; }");
-    m_titleBar->setFixedHeight(30);
-    m_clientWidget->setStyleSheet("#clientWidget { background-color: #FFFFFF; }");
-    initTitleBar();
-    setupContent();
-}
-
-void PreferencesDlg::initTitleBar()
-{
-    closeButton_ = buildDialogTitleRow(m_titleBar, "设置", ":/Skin/themes/logo_60.svg").closeButton;
-    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
-}
-
-void PreferencesDlg::setupContent()
-{
-    const tools::PagedLayout parts = tools::buildPagedLayout(m_clientWidget, m_clientLayout);
-    navPanel_ = parts.navPanel;
-    stack_ = parts.stack;
-    saveButton_ = tools::blueButton(parts.bottomBar->parentWidget(), "保存",
-                                    "font-family:Microsoft YaHei;font-size: 12px; color: #FFFFFF;");
-    connect(saveButton_, &QPushButton::clicked, this, &PreferencesDlg::onBtnSave);
-    parts.bottomBar->addWidget(saveButton_);
-    parts.bottomBar->addSpacing(10);
-
-    initNavBar();
-    initContent();
-}
-
-void PreferencesDlg::initNavBar()
-{
-    const tools::NavButtons nav = tools::buildNavButtons(navPanel_, {{"常规设置", "navNormal"}});
-    navGroup_ = nav.group;
-    normalButton_ = nav.buttons[0];
-    connect(normalButton_, &QPushButton::clicked, this, &PreferencesDlg::onSwitchNormal);
-}
-
-void PreferencesDlg::initContent()
-{
-    tools::addEmptyPages(stack_, 3);
+    connect(saveButton(), &QPushButton::clicked, this, &PreferencesDlg::onBtnSave);
     initNormalCont();
 }
 
 void PreferencesDlg::initNormalCont()
 {
-    QWidget *page = stack_->widget(0);
+    QWidget *page = this->page(0);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -110,24 +67,19 @@ QWidget *PreferencesDlg::createBarTitle(const QString &text)
     return bar;
 }
 
-int PreferencesDlg::currentPage() const
-{
-    return stack_->currentIndex();
-}
-
 void PreferencesDlg::onSwitchNormal()
 {
-    stack_->setCurrentIndex(0);
+    showPage(0);
 }
 
 void PreferencesDlg::onSwitchReader()
 {
-    stack_->setCurrentIndex(1);
+    showPage(1);
 }
 
 void PreferencesDlg::onSwitchShotcut()
 {
-    stack_->setCurrentIndex(2);
+    showPage(2);
 }
 
 void PreferencesDlg::onBtnSave()

@@ -6,6 +6,7 @@
 
 #include "Engineer.h"
 #include "Canvas.h"
+#include "InstalledHook.h"
 #include "MsgBox.h"
 #include "PrintEntry.h"
 #include "PrintHandler.h"
@@ -15,16 +16,12 @@ namespace printContext {
 
 namespace {
 
-FileChooser &fileChooser()
-{
-    static FileChooser chooser;
-    return chooser;
-}
+using InstalledChooser = InstalledHook<struct FileChooserTag, FileChooser>;
 
 QString askForFile(QWidget *parent, const QString &suggestedName)
 {
-    if (fileChooser())
-        return fileChooser()(parent, suggestedName);
+    if (const FileChooser &chooser = InstalledChooser::get())
+        return chooser(parent, suggestedName);
     return QFileDialog::getSaveFileName(parent, QStringLiteral("打印为 PDF 文件"), suggestedName,
                                         QStringLiteral("PDF (*.pdf)"));
 }
@@ -33,7 +30,7 @@ QString askForFile(QWidget *parent, const QString &suggestedName)
 
 void setFileChooser(FileChooser chooser)
 {
-    fileChooser() = std::move(chooser);
+    InstalledChooser::install(std::move(chooser));
 }
 
 std::shared_ptr<PrintHandler> popupPrintDialog(Canvas *canvas, QWidget *parent)
@@ -65,7 +62,7 @@ std::shared_ptr<PrintHandler> popupPrintDialog(Canvas *canvas, QWidget *parent)
 
 void installPrintEntry()
 {
-    printEntry::install([](Canvas *canvas, QWidget *parent) { popupPrintDialog(canvas, parent); });
+    printEntry::Installed::install([](Canvas *canvas, QWidget *parent) { popupPrintDialog(canvas, parent); });
 }
 
 }  // namespace printContext

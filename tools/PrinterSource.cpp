@@ -6,6 +6,8 @@
 #include <QPrinterInfo>
 #include <QProcess>
 
+#include "InstalledHook.h"
+
 namespace {
 
 std::mutex &sourceMutex()
@@ -14,11 +16,8 @@ std::mutex &sourceMutex()
     return mutex;
 }
 
-std::shared_ptr<PrinterSource> &installedSource()
-{
-    static std::shared_ptr<PrinterSource> source;
-    return source;
-}
+// Read and replaced under the mutex: the print dialog's worker asks for printers while a test may install.
+using InstalledSource = InstalledHook<struct PrinterSourceTag, std::shared_ptr<PrinterSource>>;
 
 QString &probeProgramName()
 {
@@ -32,14 +31,14 @@ const PrinterSource &PrinterSource::current()
 {
     static SystemPrinterSource systemSource;
     std::lock_guard<std::mutex> lock(sourceMutex());
-    const std::shared_ptr<PrinterSource> &source = installedSource();
+    const std::shared_ptr<PrinterSource> &source = InstalledSource::get();
     return source ? *source : static_cast<const PrinterSource &>(systemSource);
 }
 
 void PrinterSource::install(std::shared_ptr<PrinterSource> source)
 {
     std::lock_guard<std::mutex> lock(sourceMutex());
-    installedSource() = std::move(source);
+    InstalledSource::install(std::move(source));
 }
 
 QString SystemPrinterSource::pdfFileEntryName()

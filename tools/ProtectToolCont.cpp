@@ -161,5 +161,5 @@ void ProtectToolCont::handleVerificationResult(StampVerifyResult result, const Q
 
 void installProtectRow()
 {
-    setProtectRowFactory([](QWidget *parent) -> ToolContainer * { return new ProtectToolCont(parent); });
+    ProtectRowMaker::install([](QWidget *parent) -> ToolContainer * { return new ProtectToolCont(parent); });
 }

@@ -5,5 +5,5 @@
 
 void installSealVerificationUi()
 {
-    setStampTipsFactory([](QWidget *parent) -> QWidget * { return new DocStampTipsWidget(parent); });
+    StampTipsMaker::install([](QWidget *parent) -> QWidget * { return new DocStampTipsWidget(parent); });
 }

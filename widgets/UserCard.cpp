@@ -1,12 +1,10 @@
 #include "UserCard.h"
 
+#include "InstalledHook.h"
+
 namespace {
 
-UserCardServices &services()
-{
-    static UserCardServices installed;
-    return installed;
-}
+using InstalledServices = InstalledHook<struct UserCardServicesTag, UserCardServices>;
 
 }  // namespace
 
@@ -27,10 +25,10 @@ void UserCard::showDlg()
 
 void setUserCardServices(UserCardServices installed)
 {
-    services() = std::move(installed);
+    InstalledServices::install(std::move(installed));
 }
 
 const UserCardServices &userCardServices()
 {
-    return services();
+    return InstalledServices::get();
 }

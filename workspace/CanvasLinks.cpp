@@ -9,28 +9,33 @@
 #include "Comm.h"
 #include "Engineer.h"
 #include "IPage.h"
+#include "InstalledHook.h"
 #include "LinkTips.h"
 #include "MsgBox.h"
 #include "PageNavigation.h"
 
 namespace {
 
-Canvas::LinkQuestion &linkQuestion()
+using InstalledQuestion = InstalledHook<struct LinkQuestionTag, Canvas::LinkQuestion>;
+using InstalledNotice = InstalledHook<struct LinkNoticeTag, Canvas::LinkNotice>;
+
+// The installed question, or the program's Yes/No box.
+bool askToOpen(QWidget *parent, const QString &address)
 {
-    static Canvas::LinkQuestion question = [](QWidget *parent, const QString &address) {
-        const QString text = Canvas::tr("Open this address?") + QStringLiteral("<br>") + address.toHtmlEscaped();
-        return MsgBox::showQuestion(parent, Canvas::tr("Open link"), text, QMessageBox::Yes | QMessageBox::No,
-                                    QMessageBox::No) == QMessageBox::Yes;
-    };
-    return question;
+    if (const Canvas::LinkQuestion &question = InstalledQuestion::get())
+        return question(parent, address);
+    const QString text = Canvas::tr("Open this address?") + QStringLiteral("<br>") + address.toHtmlEscaped();
+    return MsgBox::showQuestion(parent, Canvas::tr("Open link"), text, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-Canvas::LinkNotice &linkNotice()
+// The installed notice, or the program's information box.
+void noticeRefusal(QWidget *parent, const QString &message)
 {
-    static Canvas::LinkNotice notice = [](QWidget *parent, const QString &message) {
+    if (const Canvas::LinkNotice &notice = InstalledNotice::get())
+        notice(parent, message);
+    else
         MsgBox::showInformation(parent, Canvas::tr("Open link"), message.toHtmlEscaped());
-    };
-    return notice;
 }
 
 bool isOpenableAddress(const QString &url)
@@ -44,9 +49,9 @@ bool isOpenableAddress(const QString &url)
 void Canvas::setLinkDialogs(LinkQuestion question, LinkNotice notice)
 {
     if (question)
-        linkQuestion() = std::move(question);
+        InstalledQuestion::install(std::move(question));
     if (notice)
-        linkNotice() = std::move(notice);
+        InstalledNotice::install(std::move(notice));
 }
 
 int Canvas::pointIntersectsLink(const QPoint &point, bool click)
@@ -114,8 +119,8 @@ void Canvas::resolvePendingLink()
 void Canvas::clickntersectsUrlAsLink(const QString &url)
 {
     if (!isOpenableAddress(url)) {
-        linkNotice()(this, tr("This link leads to an address that is not opened from documents: %1").arg(url));
-    } else if (linkQuestion()(this, url)) {
+        noticeRefusal(this, tr("This link leads to an address that is not opened from documents: %1").arg(url));
+    } else if (askToOpen(this, url)) {
         Comm::openBrowserURL(url);
     }
     updateMouseShape();
@@ -129,6 +134,6 @@ void Canvas::clickntersectsGotoPageAsLink(int page)
 void Canvas::clickntersectsLanchAsLink(const QString &target)
 {
     // A document may not start programs or open other files on a click.
-    linkNotice()(this, tr("This link would start a program or open another file, which is not done: %1").arg(target));
+    noticeRefusal(this, tr("This link would start a program or open another file, which is not done: %1").arg(target));
     updateMouseShape();
 }

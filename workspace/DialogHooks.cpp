@@ -2,37 +2,22 @@
 
 namespace workspace {
 
-namespace {
-
-DialogHooks &hooks()
-{
-    static DialogHooks installed;
-    return installed;
-}
-
-}  // namespace
-
-void setDialogHooks(DialogHooks installed)
-{
-    hooks() = std::move(installed);
-}
-
 void showPreferences(QWidget *parent)
 {
-    if (hooks().preferences)
-        hooks().preferences(parent);
+    if (const auto &preferences = InstalledDialogHooks::get().preferences)
+        preferences(parent);
 }
 
 void showAbout(QWidget *parent)
 {
-    if (hooks().about)
-        hooks().about(parent);
+    if (const auto &about = InstalledDialogHooks::get().about)
+        about(parent);
 }
 
 void showDocProperties(Engineer *engineer, QWidget *parent)
 {
-    if (hooks().docProperties)
-        hooks().docProperties(engineer, parent);
+    if (const auto &docProperties = InstalledDialogHooks::get().docProperties)
+        docProperties(engineer, parent);
 }
 
 }  // namespace workspace

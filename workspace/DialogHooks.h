@@ -4,6 +4,8 @@
 // installed the calls do nothing.
 #include <functional>
 
+#include "InstalledHook.h"
+
 class Engineer;
 class QWidget;
 
@@ -16,7 +18,7 @@ struct DialogHooks {
     std::function<void(Engineer *engineer, QWidget *parent)> docProperties;
 };
 
-void setDialogHooks(DialogHooks hooks);
+using InstalledDialogHooks = InstalledHook<struct DialogHooksTag, DialogHooks>;
 
 void showPreferences(QWidget *parent);
 void showAbout(QWidget *parent);

@@ -8,20 +8,12 @@
 
 #include "IDocument.h"
 #include "IPage.h"
+#include "InstalledHook.h"
 
 namespace {
 
-Engineer::PasswordPrompt &passwordPrompt()
-{
-    static Engineer::PasswordPrompt prompt;
-    return prompt;
-}
-
-Engineer::HistoryEntry &historyEntry()
-{
-    static Engineer::HistoryEntry entry;
-    return entry;
-}
+using InstalledPrompt = InstalledHook<struct PasswordPromptTag, Engineer::PasswordPrompt>;
+using InstalledHistoryEntry = InstalledHook<struct HistoryEntryTag, Engineer::HistoryEntry>;
 
 const std::map<Engineer::DocumentFormat, QString> &formatExtensions()
 {
@@ -60,19 +52,19 @@ int registerTypes()
 
 void Engineer::setPasswordPrompt(PasswordPrompt prompt)
 {
-    passwordPrompt() = std::move(prompt);
+    InstalledPrompt::install(std::move(prompt));
 }
 
 void Engineer::setHistoryEntry(HistoryEntry entry)
 {
-    historyEntry() = std::move(entry);
+    InstalledHistoryEntry::install(std::move(entry));
 }
 
 bool Engineer::PasswordController::getPassword(std::string &password)
 {
     _asked = true;
     QString text;
-    const PasswordPrompt &prompt = passwordPrompt();
+    const PasswordPrompt &prompt = InstalledPrompt::get();
     if (prompt && prompt(text, _lastWasWrong)) {
         password = engineText(text);
     } else {
@@ -270,7 +262,7 @@ void Engineer::completeLoad()
     }
     _opened.store(true);
 
-    if (const HistoryEntry &entry = historyEntry())
+    if (const HistoryEntry &entry = InstalledHistoryEntry::get())
         entry(_curOpenFile, getDocumentFormatExt(), false);
 
     setStatus(Ready);

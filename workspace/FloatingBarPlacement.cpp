@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "Comm.h"
+#include "InstalledHook.h"
 #include "ProfileService.h"
 
 namespace floatingbar {
@@ -11,11 +12,7 @@ namespace {
 constexpr int kClosedForToday = 2;
 constexpr int kClosedForEver = 3;
 
-std::function<QDate()> &clock()
-{
-    static std::function<QDate()> today;
-    return today;
-}
+using InstalledClock = InstalledHook<struct ClockTag, std::function<QDate()>>;
 
 // Compared as numbers, so a value stored as text ("3") counts the same as the number.
 int settingAsInt(const QString &key)
@@ -27,12 +24,13 @@ int settingAsInt(const QString &key)
 
 void setClock(std::function<QDate()> today)
 {
-    clock() = std::move(today);
+    InstalledClock::install(std::move(today));
 }
 
 QDate today()
 {
-    return clock() ? clock()() : QDate::currentDate();
+    const std::function<QDate()> &clock = InstalledClock::get();
+    return clock ? clock() : QDate::currentDate();
 }
 
 void place(QWidget *bar, const QWidget *canvas, bool closedForThisRun)

@@ -2,28 +2,10 @@
 
 namespace printEntry {
 
-namespace {
-Hook &installedHook()
-{
-    static Hook hook;
-    return hook;
-}
-}  // namespace
-
-void install(Hook hook)
-{
-    installedHook() = std::move(hook);
-}
-
-bool installed()
-{
-    return bool(installedHook());
-}
-
 void popupPrintDialog(Canvas *canvas, QWidget *parent)
 {
-    if (installedHook())
-        installedHook()(canvas, parent);
+    if (const Hook &hook = Installed::get())
+        hook(canvas, parent);
 }
 
 }  // namespace printEntry

@@ -4,16 +4,16 @@
 
 #include <functional>
 
+#include "InstalledHook.h"
+
 class Canvas;
 class QWidget;
 
 namespace printEntry {
 
 using Hook = std::function<void(Canvas *canvas, QWidget *parent)>;
+using Installed = InstalledHook<struct PrintEntryTag, Hook>;
 
-// Replaces the installed entry; an empty function removes it.
-void install(Hook hook);
-bool installed();
 // Opens the print dialog for the canvas over the parent; does nothing when no entry is installed.
 void popupPrintDialog(Canvas *canvas, QWidget *parent);
 

@@ -2,24 +2,9 @@
 
 #include "ToolContainer.h"
 
-namespace {
-
-ProtectRowFactory &installedFactory()
-{
-    static ProtectRowFactory factory;
-    return factory;
-}
-
-}  // namespace
-
-void setProtectRowFactory(ProtectRowFactory factory)
-{
-    installedFactory() = std::move(factory);
-}
-
 ToolContainer *createProtectRow(QWidget *parent)
 {
-    const ProtectRowFactory &factory = installedFactory();
+    const ProtectRowFactory &factory = ProtectRowMaker::get();
     ToolContainer *row = factory ? factory(parent) : nullptr;
     return row ? row : new ToolContainer(parent);
 }

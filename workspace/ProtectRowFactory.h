@@ -4,12 +4,14 @@
 // toolbar shows the plain row frame there.
 #include <functional>
 
+#include "InstalledHook.h"
+
 class QWidget;
 class ToolContainer;
 
 // The maker gets the row's parent, the toolbar's row stack (the row finds its toolbar above it).
 using ProtectRowFactory = std::function<ToolContainer *(QWidget *parent)>;
+using ProtectRowMaker = InstalledHook<struct ProtectRowMakerTag, ProtectRowFactory>;
 
-void setProtectRowFactory(ProtectRowFactory factory);
 // A new protection row under parent: the installed maker's, or the plain row frame.
 ToolContainer *createProtectRow(QWidget *parent);

@@ -2,24 +2,9 @@
 
 #include <QWidget>
 
-namespace {
-
-StampTipsFactory &installedFactory()
-{
-    static StampTipsFactory factory;
-    return factory;
-}
-
-}  // namespace
-
-void setStampTipsFactory(StampTipsFactory factory)
-{
-    installedFactory() = std::move(factory);
-}
-
 QWidget *createStampTips(QWidget *parent)
 {
-    const StampTipsFactory &factory = installedFactory();
+    const StampTipsFactory &factory = StampTipsMaker::get();
     QWidget *bar = factory ? factory(parent) : nullptr;
     if (bar)
         bar->hide();

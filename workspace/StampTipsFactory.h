@@ -5,10 +5,12 @@
 
 #include <functional>
 
+#include "InstalledHook.h"
+
 class QWidget;
 
 using StampTipsFactory = std::function<QWidget *(QWidget *parent)>;
+using StampTipsMaker = InstalledHook<struct StampTipsMakerTag, StampTipsFactory>;
 
-void setStampTipsFactory(StampTipsFactory factory);
 // A new bar with the given parent, hidden; null when no maker is installed.
 QWidget *createStampTips(QWidget *parent);

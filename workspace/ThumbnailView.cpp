@@ -5,42 +5,19 @@
 #include <QUrl>
 
 #include "Thumbnail.h"
-#include "ThumbViewItemStyled.h"
 
 namespace {
 // The data role that would hold an entry's file path; thumbnail entries have none.
 constexpr int kFilePathRole = Qt::UserRole;
 }  // namespace
 
-ThumbnailView::ThumbnailView(QWidget *parent) : PromptListView(parent)
+ThumbnailView::ThumbnailView(QWidget *parent) : WithPrompt<ThumbnailListView>(parent)
 {
-    setMovement(QListView::Snap);
-    _model = new ThumbnailModel(this);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    PromptListView::setModel(_model);
-    _model->setThumbnailHost(dynamic_cast<ThumbnailHost *>(parent));
-    _delegate = new ThumbViewItemStyled(this);
-    setItemDelegate(_delegate);
-    setWordWrap(true);
     connect(this, &QWidget::customContextMenuRequested, this, &ThumbnailView::showContextMenu);
 }
 
 ThumbnailView::~ThumbnailView() = default;
-
-int ThumbnailView::count() const
-{
-    return _model->rowCount();
-}
-
-QList<Thumbnail> &ThumbnailView::getAllThumbnails()
-{
-    return _model->thumbnails();
-}
-
-void ThumbnailView::updateThumbViewItemSize(const QSize &size)
-{
-    _delegate->setItemSize(size);
-}
 
 int ThumbnailView::currentHighlightIndex() const
 {
@@ -58,14 +35,14 @@ QString ThumbnailView::item(const int &row, const int &role) const
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return QString();
-    return _model->data(current.sibling(row, role), role).toString();
+    return model()->data(current.sibling(row, role), role).toString();
 }
 
 void ThumbnailView::removeThumbnails()
 {
-    _model->removeIndexes(selectionModel()->selectedIndexes());
+    model()->removeIndexes(selectionModel()->selectedIndexes());
     selectionModel()->clearSelection();
-    if (_model->rowCount() == 0)
+    if (model()->rowCount() == 0)
         selectionModel()->clearCurrentIndex();
 }
 
@@ -98,16 +75,4 @@ void ThumbnailView::setCurrentThumbnail(const int &row)
     if (currentIndex() != index || !selectionModel()->isSelected(index))
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index, QAbstractItemView::EnsureVisible);
-}
-
-void ThumbnailView::showEvent(QShowEvent *event)
-{
-    PromptListView::showEvent(event);
-    emit visibilityChanged(isVisible());
-}
-
-void ThumbnailView::hideEvent(QHideEvent *event)
-{
-    PromptListView::hideEvent(event);
-    emit visibilityChanged(isVisible());
 }

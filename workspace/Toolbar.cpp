@@ -13,6 +13,7 @@
 #include "ConvertToolCont.h"
 #include "DialogHooks.h"
 #include "ErrorHandler.h"
+#include "InstalledHook.h"
 #include "MsgBox.h"
 #include "PageNavigation.h"
 #include "PageToolCont.h"
@@ -32,23 +33,9 @@
 
 namespace {
 
-Engineer::HandlerFactory &handlerFactory()
-{
-    static Engineer::HandlerFactory factory;
-    return factory;
-}
-
-Toolbar::ErrorReport &errorReport()
-{
-    static Toolbar::ErrorReport report;
-    return report;
-}
-
-Toolbar::UnreadablePagesReport &unreadablePagesReport()
-{
-    static Toolbar::UnreadablePagesReport report;
-    return report;
-}
+using InstalledHandlerFactory = InstalledHook<struct HandlerFactoryTag, Engineer::HandlerFactory>;
+using InstalledErrorReport = InstalledHook<struct ErrorReportTag, Toolbar::ErrorReport>;
+using InstalledUnreadablePagesReport = InstalledHook<struct UnreadablePagesReportTag, Toolbar::UnreadablePagesReport>;
 
 const char *const kSeparatorStyle = "QLabel {    min-width: 1px;    max-width: 1px;    min-height: 17px;    "
                                     "max-height: 17px;    background-color: #D8D8D8;    border-radius: 0px;}";
@@ -57,17 +44,17 @@ const char *const kSeparatorStyle = "QLabel {    min-width: 1px;    max-width: 1
 
 void Toolbar::setHandlerFactory(Engineer::HandlerFactory factory)
 {
-    handlerFactory() = std::move(factory);
+    InstalledHandlerFactory::install(std::move(factory));
 }
 
 void Toolbar::setErrorReport(ErrorReport report)
 {
-    errorReport() = std::move(report);
+    InstalledErrorReport::install(std::move(report));
 }
 
 void Toolbar::setUnreadablePagesReport(UnreadablePagesReport report)
 {
-    unreadablePagesReport() = std::move(report);
+    InstalledUnreadablePagesReport::install(std::move(report));
 }
 
 QString Toolbar::unreadablePagesMessage(const std::vector<int> &pages)
@@ -346,8 +333,8 @@ bool Toolbar::open(const QString &path, const Operation &operation)
         return false;
     closeDocument();
     m_engineer = Engineer::makeEngineer();
-    if (handlerFactory())
-        m_engineer->setHandlerFactory(handlerFactory());
+    if (const Engineer::HandlerFactory &factory = InstalledHandlerFactory::get())
+        m_engineer->setHandlerFactory(factory);
     connectEngineObject();
     // The load reports its status while it runs: rows enabled, or the error box, before it returns.
     if (operation(*m_engineer) == ErrorHandler::NoError) {
@@ -372,8 +359,8 @@ void Toolbar::reportUnreadablePages()
     if (pages.empty())
         return;
     qWarning() << pages.size() << "pages of" << m_engineer->getCurOpenFile() << "could not be read";
-    if (unreadablePagesReport()) {
-        unreadablePagesReport()(this, pages);
+    if (const UnreadablePagesReport &report = InstalledUnreadablePagesReport::get()) {
+        report(this, pages);
         return;
     }
     auto *box = new MsgBox(window(), QStringLiteral("部分页面无法读取"), unreadablePagesMessage(pages));
@@ -442,8 +429,8 @@ void Toolbar::onDocumentOpenStatus(Engineer::Status status)
         // A cancelled password prompt is the user's own choice: nothing to report.
         if (m_engineer->passwordCancelled())
             return;
-        if (errorReport())
-            errorReport()(m_engineer->error());
+        if (const ErrorReport &report = InstalledErrorReport::get())
+            report(m_engineer->error());
         else
             ErrorHandler::showErrorDialog(m_engineer->error(), nullptr);
     }

@@ -21,6 +21,7 @@
 #include "BusinessParam.h"
 #include "CustomTab.h"
 #include "FileDownloader.h"
+#include "InstalledHook.h"
 #include "MsgBox.h"
 #include "ProfileService.h"
 #include "SearchProgressTips.h"
@@ -42,20 +43,13 @@ constexpr int kAvatarRadius = 13;
 // The most numbered names tried for one new document before giving up.
 constexpr int kMaxNewDocumentNumber = 100000;
 
-MainWindow::FileDialog &fileDialog()
-{
-    static MainWindow::FileDialog dialog = [](QWidget *parent, const QString &caption, const QString &dir,
-                                              const QString &filter) {
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
-    };
-    return dialog;
-}
+using InstalledFileDialog = InstalledHook<struct FileDialogTag, MainWindow::FileDialog>;
 
 }  // namespace
 
 void MainWindow::setFileDialog(FileDialog dialog)
 {
-    fileDialog() = std::move(dialog);
+    InstalledFileDialog::install(std::move(dialog));
 }
 
 MainWindow::MainWindow(QWidget *parent) : UiCtrl::FramelessMainWindow(parent), m_fullScreenWin(nullptr)
@@ -153,7 +147,11 @@ QString MainWindow::runFileDialog()
 {
     const QString dir =
         ProfileService::getInstance()->getValue(profiles::kGroupAppParam, profiles::kFileDialogDir).toString();
-    return fileDialog()(this, tr("Documnet files"), dir, tr("document file (*.ofd *.pdf)"));
+    const QString caption = tr("Documnet files");
+    const QString filter = tr("document file (*.ofd *.pdf)");
+    if (const FileDialog &dialog = InstalledFileDialog::get())
+        return dialog(this, caption, dir, filter);
+    return QFileDialog::getOpenFileName(this, caption, dir, filter);
 }
 
 void MainWindow::openFileDialog()

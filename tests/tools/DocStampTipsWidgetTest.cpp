@@ -148,20 +148,20 @@ TEST(DocStampTips, DetailsOpensTheDialogOverTheLastRecords)
 TEST(DocStampTips, FactoryMakesHiddenBars)
 {
     EXPECT_EQ(createStampTips(nullptr), nullptr) << "no maker installed";
-    setStampTipsFactory([](QWidget *parent) -> QWidget * { return new DocStampTipsWidget(parent); });
+    StampTipsMaker::install([](QWidget *parent) -> QWidget * { return new DocStampTipsWidget(parent); });
     QWidget holder;
     QWidget *bar = createStampTips(&holder);
     ASSERT_TRUE(qobject_cast<DocStampTipsWidget *>(bar));
     EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(bar->parentWidget(), &holder);
-    setStampTipsFactory({});
+    StampTipsMaker::install({});
 }
 
 TEST(DocStampTips, EveryDocumentTabGetsItsBarFromTheProgramsMaker)
 {
     installSealVerificationUi();  // as the program does at start
     Workbench first(nullptr), second(nullptr);
-    setStampTipsFactory({});
+    StampTipsMaker::install({});
     auto *bar = qobject_cast<DocStampTipsWidget *>(first.docHolder()->stampTips());
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isHidden());

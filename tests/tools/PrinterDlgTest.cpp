@@ -398,14 +398,14 @@ TEST_F(PrintEntryFileTest, PrintsThroughTheHookToTheChosenFile)
         return out;
     });
     printContext::installPrintEntry();
-    ASSERT_TRUE(printEntry::installed());
+    ASSERT_TRUE(printEntry::Installed::installed());
     WhenShown<PrinterDlg> printDialog([](PrinterDlg &dialog) {
         dialog.pageRangeOption()->setChecked(true);
         dialog.rangeField()->setText("2,4");
         dialog.printButton()->click();
     });
     printEntry::popupPrintDialog(&canvas, nullptr);
-    printEntry::install({});
+    printEntry::Installed::install({});
     EXPECT_EQ(QFileInfo(suggested).fileName(), "marks.pdf");
     const std::vector<PrintedPage> pages = readPrinted(out);
     ASSERT_EQ(pages.size(), 2u);

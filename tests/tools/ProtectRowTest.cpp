@@ -63,8 +63,8 @@ struct Tab
     {
         workbench.reset();
         Workbench::setHandlerFactory({});
-        setProtectRowFactory({});
-        setStampTipsFactory({});
+        ProtectRowMaker::install({});
+        StampTipsMaker::install({});
     }
 
     bool open() { return workbench->openDocument(engine->documentPath()); }

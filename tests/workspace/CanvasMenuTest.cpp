@@ -49,17 +49,17 @@ struct HookRecorder
 
     HookRecorder()
     {
-        printEntry::install([this](Canvas *canvas, QWidget *parent) { prints << Call{canvas, nullptr, parent}; });
+        printEntry::Installed::install([this](Canvas *canvas, QWidget *parent) { prints << Call{canvas, nullptr, parent}; });
         workspace::DialogHooks hooks;
         hooks.docProperties = [this](Engineer *engineer, QWidget *parent) {
             properties << Call{nullptr, engineer, parent};
         };
-        workspace::setDialogHooks(hooks);
+        workspace::InstalledDialogHooks::install(hooks);
     }
     ~HookRecorder()
     {
-        printEntry::install({});
-        workspace::setDialogHooks({});
+        printEntry::Installed::install({});
+        workspace::InstalledDialogHooks::install({});
     }
 };
 

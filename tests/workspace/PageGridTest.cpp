@@ -112,7 +112,7 @@ TEST(PageGridTest, PicturesAreFittedIntoTheAreaAndTheBox)
         ASSERT_EQ(tab.view().count(), 1);
         tab.grid->getThumbnailData(tab.entry(0));
         EXPECT_EQ(tab.entry(0).size(), c.expected);
-        EXPECT_EQ(tab.view().gridDelegate()->itemSize(), c.expected) << "the last sized entry sizes the grid";
+        EXPECT_EQ(tab.view().thumbnailDelegate()->itemSize(), c.expected) << "the last sized entry sizes the grid";
         ASSERT_TRUE(QTest::qWaitFor([&] { return tab.rendered.size() == 1; }));
         const RenderAnswer answer = renderAnswerAt(tab.rendered, 0);
         const double ratio = tab.view().devicePixelRatioF();

@@ -341,7 +341,7 @@ TEST(ToolRowTest, EditorRowIsTheBareFrameAndTheProtectionRowComesFromTheInstalle
                      "ToolContainer");
     }
     QWidget *parentSeen = nullptr;
-    setProtectRowFactory([&](QWidget *parent) -> ToolContainer * {
+    ProtectRowMaker::install([&](QWidget *parent) -> ToolContainer * {
         parentSeen = parent;
         return new EditorToolCont(parent);
     });
@@ -354,12 +354,12 @@ TEST(ToolRowTest, EditorRowIsTheBareFrameAndTheProtectionRowComesFromTheInstalle
         EXPECT_EQ(tab.toolbar()->rowStack()->widget(Toolbar::Protection), row);
     }
     // A maker that gives nothing leaves the plain frame in place.
-    setProtectRowFactory([](QWidget *) -> ToolContainer * { return nullptr; });
+    ProtectRowMaker::install([](QWidget *) -> ToolContainer * { return nullptr; });
     {
         Tab tab;
         EXPECT_NE(tab.toolbar()->getToolContainer(Toolbar::Protection), nullptr);
     }
-    setProtectRowFactory({});
+    ProtectRowMaker::install({});
 }
 
 // Each row grabbed in a tab with a corpus document open, kept under test-output for a person to look at: a

@@ -452,7 +452,7 @@ TEST(ToolbarTest, PrintButtonsCallTheInstalledPrintEntry)
 {
     ToolbarTab tab;
     QList<std::pair<Canvas *, QWidget *>> calls;
-    printEntry::install([&](Canvas *canvas, QWidget *parent) { calls << std::make_pair(canvas, parent); });
+    printEntry::Installed::install([&](Canvas *canvas, QWidget *parent) { calls << std::make_pair(canvas, parent); });
     SvgButton *top = tab.toolbar->topButton("打印");
     QWidget *inRow = tab.reading()->control("打印");
     ASSERT_NE(top, nullptr);
@@ -470,7 +470,7 @@ TEST(ToolbarTest, PrintButtonsCallTheInstalledPrintEntry)
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[1].first, tab.canvas);
     EXPECT_EQ(calls[1].second, tab.reading());
-    printEntry::install({});
+    printEntry::Installed::install({});
 }
 
 }  // namespace

@@ -59,14 +59,14 @@ TEST(WorkbenchTest, TheSealBarComesFromTheInstalledMakerAndSitsHiddenAboveTheCan
         SCOPED_TRACE(c.name);
         QWidget *made = nullptr;
         if (c.installed)
-            setStampTipsFactory([&made](QWidget *parent) {
+            StampTipsMaker::install([&made](QWidget *parent) {
                 made = new QWidget(parent);
                 made->setFixedHeight(25);
                 made->show();  // the holder hides it whatever the maker did
                 return made;
             });
         Workbench workbench(nullptr);
-        setStampTipsFactory({});
+        StampTipsMaker::install({});
         workbench.resize(900, 600);
         workbench.show();
         DocumentHolderWidget *holder = workbench.docHolder();

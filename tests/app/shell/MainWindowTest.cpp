@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, PrintEntryOpensThePrintDialogOverTheOpenedDocument)
 {
     // What the program's start-up installs; the toolbar's print button calls the installed entry.
     App::installDocumentHooks();
-    ASSERT_TRUE(printEntry::installed());
+    ASSERT_TRUE(printEntry::Installed::installed());
     PrinterSource::install(std::make_shared<PdfFileOnlySource>());
     ASSERT_TRUE(window->commandOpenFile(marvane::test::corpusPath("ofd/helloworld.ofd"), false));
     auto *page = qobject_cast<Workbench *>(tabs()->getTabWidget(1));
@@ -661,7 +661,7 @@ TEST_F(MainWindowTest, DialogHooksOpenTheDocumentDialogsOverTheWindow)
         open();
         EXPECT_EQ(watcher.className, dialog);
     }
-    workspace::setDialogHooks({});
+    workspace::InstalledDialogHooks::install({});
 
     ModalWatcher box;
     box.arm();

@@ -1,0 +1,37 @@
+#pragma once
+// What the thumbnail panel's list and the page grid share: a list view over a ThumbnailModel drawn by
+// ThumbViewItemStyled. The model's host is the widget the view is built in when that widget is a
+// ThumbnailHost, so the entries the view paints ask that widget for their pictures. The view says when it is
+// shown or hidden, so its host renders pictures only while they can be seen.
+
+#include <QList>
+#include <QListView>
+
+#include "ThumbViewItemStyled.h"
+
+class Thumbnail;
+class ThumbnailModel;
+
+class ThumbnailListView : public QListView {
+    Q_OBJECT
+public:
+    explicit ThumbnailListView(QWidget *parent = nullptr);
+    ~ThumbnailListView() override;
+
+    ThumbnailModel *model() const { return _model; }
+    ThumbViewItemStyled *thumbnailDelegate() const { return _delegate; }
+    int count() const;
+    QList<Thumbnail> &getAllThumbnails();
+    void updateThumbViewItemSize(const QSize &size);
+
+signals:
+    void visibilityChanged(bool visible);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    ThumbnailModel *_model = nullptr;
+    ThumbViewItemStyled *_delegate = nullptr;
+};
