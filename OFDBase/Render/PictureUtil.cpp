@@ -22,17 +22,24 @@ QImage PictureUtil::applyMask(const QImage &picture, const QImage &mask)
     return result;
 }
 
-QImage PictureUtil::reducedFor(const QImage &picture, const QTransform &placement)
+QSize PictureUtil::reducedSize(const QSize &size, const QTransform &placement)
 {
     const QPointF origin = placement.map(QPointF(0, 0));
     const double deviceWidth = QLineF(origin, placement.map(QPointF(1, 0))).length();
     const double deviceHeight = QLineF(origin, placement.map(QPointF(0, 1))).length();
     if (!std::isfinite(deviceWidth) || !std::isfinite(deviceHeight) || deviceWidth < 1 || deviceHeight < 1)
+        return size;
+    if (size.width() <= 2 * deviceWidth || size.height() <= 2 * deviceHeight)
+        return size;
+    return QSize(int(std::ceil(deviceWidth)), int(std::ceil(deviceHeight)));
+}
+
+QImage PictureUtil::reducedFor(const QImage &picture, const QTransform &placement)
+{
+    const QSize size = reducedSize(picture.size(), placement);
+    if (size == picture.size())
         return picture;
-    if (picture.width() <= 2 * deviceWidth || picture.height() <= 2 * deviceHeight)
-        return picture;
-    return picture.scaled(int(std::ceil(deviceWidth)), int(std::ceil(deviceHeight)), Qt::IgnoreAspectRatio,
-                          Qt::SmoothTransformation);
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace ofd

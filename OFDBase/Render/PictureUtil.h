@@ -14,6 +14,9 @@ public:
     // The picture reduced, smoothly, to about the device pixels it covers when placement maps its unit square
     // to the device and it has more than twice as many pixels each way; otherwise the picture itself.
     static QImage reducedFor(const QImage &picture, const QTransform &placement);
+    // The size a picture of `size` pixels is reduced to for the placement (see reducedFor); `size` itself when
+    // it is not reduced.
+    static QSize reducedSize(const QSize &size, const QTransform &placement);
 };
 
 }  // namespace ofd

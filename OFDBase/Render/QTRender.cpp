@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QImageReader>
 #include <QPen>
 
 #include <QDebug>
@@ -13,6 +15,7 @@
 #include "Font/TrueTypeFont.h"
 #include "NanoLog.h"
 #include "Render/JBIG2Decoder.h"
+#include "Render/PictureUtil.h"
 
 namespace ofd {
 
@@ -218,13 +221,22 @@ void QTRender::drawPolygon(const QPolygon &polygon)
     p->restore();
 }
 
-QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent)
+QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,
+                               const QTransform *placement)
 {
     if (bytes.empty())
         return QImage();
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()),
-                                                    qsizetype(bytes.size()));
-    QImage picture = QImage::fromData(data);
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (placement) {
+        const QSize size = reader.size();
+        const QSize reduced = size.isValid() ? PictureUtil::reducedSize(size, *placement) : size;
+        if (reduced != size)
+            reader.setScaledSize(reduced);
+    }
+    QImage picture = reader.read();
     if (picture.isNull()) {
         if (JBIG2Decoder::isJBIG2File(data))
             picture = JBIG2Decoder().decodeFromData(data);

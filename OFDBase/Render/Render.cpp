@@ -394,15 +394,15 @@ void Render::RenderImageObject(const OFD_Rect &, CT_Image *image, DrawParamList 
     std::vector<unsigned char> bytes;
     if (!resources->imageBytes(image, bytes))
         return;
-    QImage picture = painter->imageFromData(bytes, false);
+    const QTransform placement = objectMatrix(image, matrix);
+    // Very large pictures shown small are decoded reduced (or reduced after decoding): smooth and much faster
+    // than decoding them whole and scaling on every draw.
+    QImage picture = painter->imageFromData(bytes, false, &placement);
     if (picture.isNull())
         return;
     std::vector<unsigned char> maskBytes;
     if (resources->imageMaskBytes(image, maskBytes))
-        picture = PictureUtil::applyMask(picture, painter->imageFromData(maskBytes, false));
-
-    const QTransform placement = objectMatrix(image, matrix);
-    // Very large pictures shown small are reduced first: smooth and much faster than scaling on every draw.
+        picture = PictureUtil::applyMask(picture, painter->imageFromData(maskBytes, false, &placement));
     picture = PictureUtil::reducedFor(picture, placement);
     const QTransform m = QTransform::fromScale(1.0 / picture.width(), 1.0 / picture.height()) * placement;
     // The image's Alpha is already the painter's opacity (drawObject).

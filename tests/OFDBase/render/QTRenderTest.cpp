@@ -34,12 +34,12 @@ QPainterPath square(double x, double y, double side)
     return path;
 }
 
-std::vector<unsigned char> pngBytes(const QImage &image)
+std::vector<unsigned char> encodedBytes(const QImage &image, const char *format = "PNG")
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
@@ -138,7 +138,7 @@ TEST(QTRender, DecodesPicturesAndMakesPureWhiteTransparentOnRequest)
     picture.setPixel(0, 0, qRgb(255, 255, 255));
     picture.setPixel(1, 0, qRgb(254, 255, 255));
     picture.setPixel(2, 0, qRgb(10, 20, 30));
-    const std::vector<unsigned char> bytes = pngBytes(picture);
+    const std::vector<unsigned char> bytes = encodedBytes(picture);
 
     QTRender painter;
     const QImage kept = painter.imageFromData(bytes, false);
@@ -150,6 +150,29 @@ TEST(QTRender, DecodesPicturesAndMakesPureWhiteTransparentOnRequest)
     EXPECT_EQ(qAlpha(cleared.pixel(0, 0)), 0);
     EXPECT_EQ(cleared.pixel(1, 0), qRgb(254, 255, 255)) << "near white stays";
     EXPECT_EQ(cleared.pixel(2, 0), qRgb(10, 20, 30));
+}
+
+TEST(QTRender, PicturesFarLargerThanShownAreDecodedAtTheirShownSize)
+{
+    // A 2000 x 1600 photo, red on the left and blue on the right, shown 200 x 160 device pixels large.
+    QImage photo(2000, 1600, QImage::Format_RGB32);
+    photo.fill(qRgb(220, 20, 20));
+    for (int y = 0; y < photo.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(photo.scanLine(y)) + 1000, 1000, qRgb(20, 20, 220));
+    const std::vector<unsigned char> bytes = encodedBytes(photo, "JPEG");
+    ASSERT_FALSE(bytes.empty());
+
+    QTRender painter;
+    const QTransform shownSmall = QTransform::fromScale(200, 160);
+    const QImage reduced = painter.imageFromData(bytes, false, &shownSmall);
+    ASSERT_EQ(reduced.size(), QSize(200, 160));
+    EXPECT_GT(qRed(reduced.pixel(50, 80)), 180);
+    EXPECT_GT(qBlue(reduced.pixel(150, 80)), 180);
+
+    // Shown at more than half its size, or with no placement, a picture is decoded whole.
+    const QTransform shownLarge = QTransform::fromScale(1200, 960);
+    EXPECT_EQ(painter.imageFromData(bytes, false, &shownLarge).size(), QSize(2000, 1600));
+    EXPECT_EQ(painter.imageFromData(bytes, false).size(), QSize(2000, 1600));
 }
 
 TEST(QTRender, FallsBackToJbig2AndGivesNullForUndecodableBytes)
@@ -196,7 +219,7 @@ TEST(QTRender, DrawsPicturesUnderAMatrixAtTheirOpacityAndClip)
 
 TEST(QTRender, DrawsPictureBytesOnAWorkerThread)
 {
-    const std::vector<unsigned char> png = pngBytes(fourColours());
+    const std::vector<unsigned char> png = encodedBytes(fourColours());
     const std::vector<char> bytes(png.begin(), png.end());
     QImage image;
     std::thread worker([&] {
