@@ -1,6 +1,7 @@
 #include "DialogParts.h"
 
 #include "DialogTitleRow.h"
+#include "SkinStates.h"
 #include "SvgButton.h"
 #include "SvgRadioBox.h"
 
@@ -19,12 +20,10 @@ const char *const kNavButtonStyle =
 
 namespace {
 
-// colour is "blue" or "white": the 90 x 32 skin of that colour.
-SvgButton *captionButton(QWidget *parent, const QString &colour, const QString &text, const char *style)
+// A 90 x 32 button in the skin's colour.
+SvgButton *captionButton(QWidget *parent, const SkinStates &skins, const QString &text, const char *style)
 {
-    const QString stem = QStringLiteral(":/Skin/themes/comm/btn_%1_90x32_").arg(colour);
-    auto *button = new SvgButton(stem + "normal.svg", stem + "hover.svg", stem + "pressed.svg", stem + "disabled.svg",
-                                 parent);
+    auto *button = new SvgButton(skins.normal, skins.hover, skins.pressed, skins.disabled, parent);
     button->setText(text);
     button->setFixedSize(90, 32);
     button->setStyleSheet(style);
@@ -37,12 +36,12 @@ SvgButton *captionButton(QWidget *parent, const QString &colour, const QString &
 
 SvgButton *blueButton(QWidget *parent, const QString &text, const char *style)
 {
-    return captionButton(parent, QStringLiteral("blue"), text, style);
+    return captionButton(parent, skinStates(":/Skin/themes/comm/btn_blue_90x32"), text, style);
 }
 
 SvgButton *whiteButton(QWidget *parent, const QString &text, const char *style)
 {
-    return captionButton(parent, QStringLiteral("white"), text, style);
+    return captionButton(parent, skinStates(":/Skin/themes/comm/btn_white_90x32"), text, style);
 }
 
 PagedLayout buildPagedLayout(QWidget *client, QVBoxLayout *clientLayout)
