@@ -19,9 +19,7 @@ namespace {
 // The seal status bar of the row's tab, or null.
 DocStampTipsWidget *stampTipsOf(const ToolContainer *row)
 {
-    Toolbar *toolbar = row->getToolbar();
-    Workbench *workbench = toolbar ? toolbar->getWorkbench() : nullptr;
-    DocumentHolderWidget *holder = workbench ? workbench->docHolder() : nullptr;
+    DocumentHolderWidget *holder = DocumentHolderWidget::of(row->getToolbar());
     return holder ? qobject_cast<DocStampTipsWidget *>(holder->stampTips()) : nullptr;
 }
 
@@ -132,9 +130,7 @@ void ProtectToolCont::onBtnComparison()
 
 void ProtectToolCont::onBtnVeifyStam()
 {
-    Toolbar *toolbar = getToolbar();
-    Workbench *workbench = toolbar ? toolbar->getWorkbench() : nullptr;
-    DocumentHolderWidget *holder = workbench ? workbench->docHolder() : nullptr;
+    DocumentHolderWidget *holder = DocumentHolderWidget::of(getToolbar());
     Canvas *canvas = holder ? holder->canvas() : nullptr;
     const Engineer *document = canvas ? canvas->document() : nullptr;
     if (document && document->isOpened())

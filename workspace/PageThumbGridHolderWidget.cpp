@@ -11,8 +11,8 @@
 #include "ThumbnailSizing.h"
 #include "Toolbar.h"
 
-PageThumbGridHolderWidget::PageThumbGridHolderWidget(MainWindow *mainWindow, QWidget *parent)
-    : HolderWidget(mainWindow, parent)
+PageThumbGridHolderWidget::PageThumbGridHolderWidget(WorkbenchHost *host, QWidget *parent)
+    : HolderWidget(host, parent)
 {
     setStyleSheet(QStringLiteral("border: 0px;background-color: #F4F6F7;"));
     _listView = new PageThumbGridListView(this);

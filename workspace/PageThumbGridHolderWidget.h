@@ -30,7 +30,7 @@ public:
 
     // The parent is the workbench, whose tool bar already knows the canvas; any other parent gives a grid
     // that never fills.
-    PageThumbGridHolderWidget(MainWindow *mainWindow, QWidget *parent);
+    PageThumbGridHolderWidget(WorkbenchHost *host, QWidget *parent);
     ~PageThumbGridHolderWidget() override;
 
     // The canvas of the workbench's tool bar, taken at construction; null without a workbench or once the

@@ -9,7 +9,6 @@
 #include "EditPageNumberInput.h"
 #include "Engineer.h"
 #include "EventClickLabel.h"
-#include "MainWindow.h"
 #include "PageNavigation.h"
 #include "ShadowMenu.h"
 #include "SkinStates.h"
@@ -17,6 +16,7 @@
 #include "ToolContainer.h"
 #include "Toolbar.h"
 #include "Workbench.h"
+#include "WorkbenchHost.h"
 #include "ZoomScaleInfo.h"
 
 namespace {
@@ -439,6 +439,6 @@ void StatusBar::onBtnZoomout()
 
 void StatusBar::onBtnFullscreen()
 {
-    if (MainWindow *window = m_holder ? m_holder->mWnd() : nullptr)
-        window->toggleFullScreen();
+    if (WorkbenchHost *host = m_holder ? m_holder->mWnd() : nullptr)
+        host->toggleFullScreen();
 }

@@ -139,7 +139,8 @@ private:
     void buildHiddenRows();
     void applyDocStatus(ToolContainer *row);
     void showRow(int id, int holder);
-    // Steps that reach the tab's window: the main window, the workbench's holders and its side column.
+    // Steps that reach beyond the toolbar: the window (through the workbench's host), the workbench's holders
+    // and its side column.
     void openFileDialog();
     void openFileDialogForThisTab();
     void closeWindow();

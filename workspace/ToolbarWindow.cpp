@@ -1,18 +1,17 @@
-// The toolbar's steps that reach beyond the tab: the main window, the tab registry, the workbench's holders
-// and its side column. Without a main window (a workbench on its own, in tests) they do nothing.
+// The toolbar's steps that reach beyond the tab: the window it lives in, the workbench's holders and its side
+// column. Without a window (a workbench on its own, in tests) the window's steps do nothing.
 #include "Toolbar.h"
 
-#include "MainWindow.h"
 #include "SearchBar.h"
 #include "SidebarCont.h"
 #include "Sidebar.h"
 #include "StatusBar.h"
-#include "TabBus.h"
 #include "Workbench.h"
+#include "WorkbenchHost.h"
 
 namespace {
 
-MainWindow *mainWindowOf(Workbench *workbench)
+WorkbenchHost *hostOf(Workbench *workbench)
 {
     return workbench ? workbench->mWnd() : nullptr;
 }
@@ -21,25 +20,26 @@ MainWindow *mainWindowOf(Workbench *workbench)
 
 void Toolbar::openFileDialog()
 {
-    if (MainWindow *window = mainWindowOf(m_workbench))
-        window->openFileDialog();
+    if (WorkbenchHost *host = hostOf(m_workbench))
+        host->openFileDialog();
 }
 
 void Toolbar::openFileDialogForThisTab()
 {
-    if (MainWindow *window = mainWindowOf(m_workbench))
-        window->openCurWorkbenchFileDialog(m_workbench);
+    if (WorkbenchHost *host = hostOf(m_workbench))
+        host->openCurWorkbenchFileDialog(m_workbench);
 }
 
 void Toolbar::closeWindow()
 {
-    if (MainWindow *window = mainWindowOf(m_workbench))
-        window->close();
+    if (WorkbenchHost *host = hostOf(m_workbench))
+        host->closeWindow();
 }
 
 void Toolbar::showHomeTab()
 {
-    TabBus::getInstance()->selectedHomeTab();
+    if (WorkbenchHost *host = hostOf(m_workbench))
+        host->showHomeTab();
 }
 
 void Toolbar::showHolder(int holder)
@@ -50,25 +50,24 @@ void Toolbar::showHolder(int holder)
 
 Sidebar *Toolbar::sideColumn() const
 {
-    // No holder while the workbench is being taken down.
-    DocumentHolderWidget *holder = m_workbench ? m_workbench->docHolder() : nullptr;
+    DocumentHolderWidget *holder = DocumentHolderWidget::of(this);
     return holder ? holder->sidebar() : nullptr;
 }
 
 SearchBar *Toolbar::searchPanel() const
 {
-    DocumentHolderWidget *holder = m_workbench ? m_workbench->docHolder() : nullptr;
+    DocumentHolderWidget *holder = DocumentHolderWidget::of(this);
     return holder ? holder->sidebarCont()->getSearchBar() : nullptr;
 }
 
 void Toolbar::startSlide()
 {
-    if (MainWindow *window = mainWindowOf(m_workbench))
-        window->startSlide();
+    if (WorkbenchHost *host = hostOf(m_workbench))
+        host->startSlide();
 }
 
 StatusBar *Toolbar::statusBar() const
 {
-    DocumentHolderWidget *holder = m_workbench ? m_workbench->docHolder() : nullptr;
+    DocumentHolderWidget *holder = DocumentHolderWidget::of(this);
     return holder ? holder->statusbar() : nullptr;
 }

@@ -15,7 +15,6 @@
 #include "SidebarCont.h"
 #include "StampTipsFactory.h"
 #include "StatusBar.h"
-#include "MainWindow.h"
 #include "PageThumbGridHolderWidget.h"
 #include "Toolbar.h"
 #include "WidgetAncestor.h"
@@ -32,16 +31,16 @@ QVBoxLayout *tightLayout(QWidget *owner)
 
 }  // namespace
 
-HolderWidget::HolderWidget(MainWindow *mainWindow, QWidget *parent)
+HolderWidget::HolderWidget(WorkbenchHost *host, QWidget *parent)
     : QWidget(parent)
     , _layout(tightLayout(this))
-    , _mainWindow(mainWindow)
+    , _host(host)
     , _workbench(selfOrAncestor<Workbench>(parent))
 {
 }
 
-DocumentHolderWidget::DocumentHolderWidget(MainWindow *mainWindow, QWidget *parent)
-    : HolderWidget(mainWindow, parent)
+DocumentHolderWidget::DocumentHolderWidget(WorkbenchHost *host, QWidget *parent)
+    : HolderWidget(host, parent)
 {
     _sidebarCont = new SidebarCont(this);
     _sidebar = new Sidebar(_sidebarCont, this);
@@ -83,6 +82,12 @@ DocumentHolderWidget::DocumentHolderWidget(MainWindow *mainWindow, QWidget *pare
             [this](const QPoint &globalPos) { CanvasMenuAct::popupAt(_canvas, this, globalPos); });
 }
 
+DocumentHolderWidget *DocumentHolderWidget::of(const Toolbar *toolbar)
+{
+    Workbench *workbench = toolbar ? toolbar->getWorkbench() : nullptr;
+    return workbench ? workbench->docHolder() : nullptr;
+}
+
 void DocumentHolderWidget::onDocumentInitialization(Engineer *document)
 {
     // The canvas also reports letting go of a document (null); the panels empty themselves then.
@@ -110,17 +115,17 @@ void Workbench::setErrorReport(ErrorReport report)
     Toolbar::setErrorReport(std::move(report));
 }
 
-Workbench::Workbench(QWidget *parent) : QWidget(parent), _mainWindow(dynamic_cast<MainWindow *>(parent))
+Workbench::Workbench(QWidget *parent, WorkbenchHost *host) : QWidget(parent), _host(host)
 {
     _layout = tightLayout(this);
     // The holders are made inside the stack: moving their styled widgets there afterwards would restyle each
     // of them once more, a good part of a new tab's cost.
     _holderStack = new QStackedWidget(this);
-    _docHolder = new DocumentHolderWidget(_mainWindow, _holderStack);
+    _docHolder = new DocumentHolderWidget(_host, _holderStack);
     _toolbar = new Toolbar(_docHolder->canvas(), this);
     _toolbar->setCanvas(_docHolder->canvas());
     // The grid takes the canvas from the tool bar, so it comes after it.
-    _gridHolder = new PageThumbGridHolderWidget(_mainWindow, _holderStack);
+    _gridHolder = new PageThumbGridHolderWidget(_host, _holderStack);
     _holderStack->addWidget(_docHolder);
     _holderStack->addWidget(_gridHolder);
     _holderStack->setCurrentIndex(DocumentView);

@@ -17,7 +17,6 @@
 #include "Engineer.h"
 
 class Canvas;
-class MainWindow;
 class PageThumbGridHolderWidget;
 class QStackedWidget;
 class QVBoxLayout;
@@ -26,6 +25,7 @@ class SidebarCont;
 class StatusBar;
 class Toolbar;
 class Workbench;
+class WorkbenchHost;
 struct TabInfo;
 
 // One way of showing a tab's document; the base of every holder in a workbench's stack.
@@ -33,19 +33,20 @@ class HolderWidget : public QWidget
 {
     Q_OBJECT
 public:
-    HolderWidget(MainWindow *mainWindow, QWidget *parent);
+    // `host` is the window of the holder's workbench; null outside a window.
+    HolderWidget(WorkbenchHost *host, QWidget *parent);
     // The page canvas this holder shows the document in; none in the base.
     virtual Canvas *canvas() { return nullptr; }
     // The workbench the holder was made in (the parent at construction, or one of its ancestors, as for the
     // holders made inside the workbench's stack); null outside a workbench.
     Workbench *getWorkbench() const { return _workbench; }
-    MainWindow *mWnd() const { return _mainWindow; }
+    WorkbenchHost *mWnd() const { return _host; }
 
 protected:
     QVBoxLayout *_layout;
 
 private:
-    MainWindow *_mainWindow;
+    WorkbenchHost *_host;
     Workbench *_workbench;
 };
 
@@ -55,7 +56,10 @@ class DocumentHolderWidget : public HolderWidget
 {
     Q_OBJECT
 public:
-    DocumentHolderWidget(MainWindow *mainWindow, QWidget *parent);
+    DocumentHolderWidget(WorkbenchHost *host, QWidget *parent);
+    // The document view of the toolbar's tab; null for a toolbar outside a workbench, and while the
+    // workbench is being taken down.
+    static DocumentHolderWidget *of(const Toolbar *toolbar);
     Canvas *canvas() override { return _canvas; }
     void setTabInfo(TabInfo *info) { _tabInfo = info; }
     TabInfo *getTabInfo() const { return _tabInfo; }
@@ -91,8 +95,9 @@ class Workbench : public QWidget
 {
     Q_OBJECT
 public:
-    // `parent` is normally the main window; any other parent leaves mWnd() null.
-    explicit Workbench(QWidget *parent);
+    // `host` is the window the tab lives in (normally also the parent); without one, the steps that reach
+    // the window (open dialog, exit, full screen, slide show, home tab) do nothing.
+    explicit Workbench(QWidget *parent, WorkbenchHost *host = nullptr);
     ~Workbench() override;
 
     // Each is true when the document was loaded (or created) and handed to the canvas. An empty path is
@@ -103,7 +108,7 @@ public:
     // True when the last open or generate call failed because the user cancelled the password prompt.
     bool openCancelled() const;
 
-    MainWindow *mWnd() const { return _mainWindow; }
+    WorkbenchHost *mWnd() const { return _host; }
     DocumentHolderWidget *docHolder() const { return _docHolder; }
     PageThumbGridHolderWidget *gridHolder() const { return _gridHolder; }
     Toolbar *toolbar() const { return _toolbar; }
@@ -131,7 +136,7 @@ protected:
 private:
     Toolbar *_toolbar = nullptr;
     QVBoxLayout *_layout = nullptr;
-    MainWindow *_mainWindow = nullptr;
+    WorkbenchHost *_host = nullptr;
     DocumentHolderWidget *_docHolder = nullptr;
     PageThumbGridHolderWidget *_gridHolder = nullptr;
     QStackedWidget *_holderStack = nullptr;

@@ -126,7 +126,7 @@ bool MainWindow::commandOpenFile(const QString &path, bool activate)
 Workbench *MainWindow::openDocument(const QString &path)
 {
     const QString title = path.isEmpty() ? QStringLiteral("新建") : QFileInfo(path).fileName();
-    auto *page = new Workbench(this);
+    auto *page = new Workbench(this, this);
     auto *info = new TabInfo{title, path, 0, false};
     TabBus::getInstance()->addTab(info, page);
     page->docHolder()->setTabInfo(info);
@@ -174,6 +174,16 @@ void MainWindow::openCurWorkbenchFileDialog(Workbench *workbench)
         info->title = QFileInfo(path).fileName();
         TabBus::getInstance()->updateTab(info, workbench);
     }
+}
+
+void MainWindow::closeWindow()
+{
+    close();
+}
+
+void MainWindow::showHomeTab()
+{
+    TabBus::getInstance()->selectedHomeTab();
 }
 
 QString MainWindow::newDocumentFolder()

@@ -13,6 +13,7 @@
 #include "FullScreenWin.h"
 #include "StartupHost.h"
 #include "UpdateManager.h"
+#include "WorkbenchHost.h"
 
 class QShortcut;
 class QStackedWidget;
@@ -25,7 +26,8 @@ struct UserInfo;
 class MainWindow : public UiCtrl::FramelessMainWindow,
                    public FullScreenWin::Delegate,
                    public LoginObserver,
-                   public StartupHost
+                   public StartupHost,
+                   public WorkbenchHost
 {
     Q_OBJECT
 public:
@@ -44,7 +46,9 @@ public:
     Workbench *openDocument(const QString &path);
     bool openFile(const QString &path) override;
     void openFileDialog() override;
-    void openCurWorkbenchFileDialog(Workbench *workbench);
+    void openCurWorkbenchFileDialog(Workbench *workbench) override;
+    void closeWindow() override;
+    void showHomeTab() override;
     bool generateEmptyFile(const Engineer::DocumentFormat &format) override;
     bool generateImageDocument(const Engineer::DocumentFormat &format, const QString &imagePath) override;
     // Opens the paths the application object queued from the command line.
@@ -60,7 +64,7 @@ public:
     void updateLoginStatus(bool loggedIn) override;
     void doUserAutoLogin();
     void setWindTitle(const QString &title);
-    void startSlide();
+    void startSlide() override;
     Canvas *getCavas() const override;
     void setActivateWindow();
     void adjustWindowSizeForDPI();
@@ -89,7 +93,7 @@ public slots:
     void onOnlineClicked();
     bool onOpenDocument(QString filePath);
     void onTabClose(int index);
-    void toggleFullScreen();
+    void toggleFullScreen() override;
     void onTitleChanged(const TabInfo *tab);
     void onCheckResponse(Response rp);
 

@@ -17,14 +17,19 @@
 #include "FakeEngine.h"
 #include "GuiTestSupport.h"
 #include "MsgBox.h"
+#include "PageThumbGridHolderWidget.h"
 #include "QtPrinters.h"
+#include "ReadToolCont.h"
 #include "SearchBar.h"
 #include "SearchProgressTips.h"
 #include "SidebarCont.h"
 #include "StampTipsFactory.h"
+#include "StatusBar.h"
+#include "SvgButton.h"
 #include "TestSupport.h"
 #include "Toolbar.h"
 #include "Workbench.h"
+#include "WorkbenchHost.h"
 
 using marvane::test::FakeEngine;
 
@@ -47,6 +52,56 @@ TEST(WorkbenchTest, HoldersKnowTheirWorkbenchAndTheDocumentViewHoldsTheCanvas)
     HolderWidget bare(nullptr, &plain);
     EXPECT_EQ(bare.getWorkbench(), nullptr) << "a parent that is no workbench";
     EXPECT_EQ(bare.canvas(), nullptr);
+}
+
+// Notes what a workbench asks of the window it lives in.
+struct RecordingHost : WorkbenchHost {
+    void openFileDialog() override { calls << "open"; }
+    void openCurWorkbenchFileDialog(Workbench *workbench) override
+    {
+        calls << "open in this tab";
+        tab = workbench;
+    }
+    void closeWindow() override { calls << "close"; }
+    void toggleFullScreen() override { calls << "full screen"; }
+    void startSlide() override { calls << "slide"; }
+    void showHomeTab() override { calls << "home"; }
+
+    QStringList calls;
+    Workbench *tab = nullptr;
+};
+
+TEST(WorkbenchTest, TheTabsControlsReachItsHostAndDoNothingWithoutOne)
+{
+    for (const bool hosted : {true, false}) {
+        SCOPED_TRACE(hosted ? "hosted" : "no host");
+        RecordingHost host;
+        Workbench workbench(nullptr, hosted ? &host : nullptr);
+        WorkbenchHost *const expected = hosted ? &host : nullptr;
+        EXPECT_EQ(workbench.mWnd(), expected);
+        EXPECT_EQ(workbench.docHolder()->mWnd(), expected);
+        EXPECT_EQ(workbench.gridHolder()->mWnd(), expected);
+        workbench.resize(1100, 700);
+        workbench.show();
+
+        Toolbar *toolbar = workbench.toolbar();
+        QTest::mouseClick(toolbar->topButton(QStringLiteral("首页")), Qt::LeftButton);
+        // An empty tab opens the chosen file in itself; a tab with a document leaves the button alone.
+        QTest::mouseClick(toolbar->topButton(QStringLiteral("打开")), Qt::LeftButton);
+        ASSERT_TRUE(workbench.openDocument(marvane::test::corpusPath("pdf/four_pages.pdf")));
+        QTest::mouseClick(toolbar->topButton(QStringLiteral("打开")), Qt::LeftButton);
+        SvgButton *fullScreen = workbench.docHolder()->statusbar()->button(QStringLiteral("全屏显示"));
+        ASSERT_NE(fullScreen, nullptr);
+        QTest::mouseClick(fullScreen, Qt::LeftButton);
+        auto *reading = static_cast<ReadToolCont *>(toolbar->getToolContainer(Toolbar::Reading));
+        QWidget *slide = reading->control(QStringLiteral("幻灯片"));
+        ASSERT_NE(slide, nullptr);
+        QTest::mouseClick(slide, Qt::LeftButton);
+
+        const QStringList asked{"home", "open in this tab", "full screen", "slide"};
+        EXPECT_EQ(host.calls, hosted ? asked : QStringList());
+        EXPECT_EQ(host.tab, hosted ? &workbench : nullptr);
+    }
 }
 
 TEST(WorkbenchTest, TheSealBarComesFromTheInstalledMakerAndSitsHiddenAboveTheCanvas)
