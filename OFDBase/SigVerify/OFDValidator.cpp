@@ -132,8 +132,8 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, VerifyFindings
         }
         const std::vector<unsigned char> expected = Base64::decode(reference.getCheckValue());
         if (expected.empty() || !digest->checkFileIntegrity(*bytes, expected))
-            findings.fail(SealVerdict::ContentFailed, isSignatureList(path) ? SignatureFinding::SignatureList
-                                                               : SignatureFinding::ContentDigest,
+            findings.fail(SealVerdict::ContentFailed,
+                          isSignatureList(path) ? SignatureFinding::SignatureList : SignatureFinding::ContentDigest,
                           "the protected file " + path + " changed after signing");
     }
 }
