@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "EventClickLabel.h"
+#include "SealVerdictLook.h"
 #include "StampVerifyDetailsDlg.h"
 #include "SvgButton.h"
 #include "SvgLabel.h"
@@ -87,21 +88,13 @@ void DocStampTipsWidget::setSignatureAttributesResult(const std::vector<ofd::Sig
 void DocStampTipsWidget::setStatus(Status status)
 {
     m_status = status;
-    const char *colour = "#FFF6CC";
-    const char *icon = ":/Skin/themes/canvas/stamp_verify_faild.svg";
-    if (status == NoSignature) {
-        colour = "#D8E7FE";
-        icon = ":/Skin/themes/canvas/stamp_verify_nosig.svg";
-    } else if (status == Valid) {
-        colour = "#D3F4D6";
-        icon = ":/Skin/themes/canvas/stamp_verify_succ.svg";
-    }
+    const SealLook look = sealLook(status);
     // Every outcome from "verified" on has records to show; only "no signature" has none.
-    m_details->setVisible(status != NoSignature);
+    m_details->setVisible(status != Status::NoSignature);
     setStyleSheet(QStringLiteral("#DocStampTipsWidget { background-color: %1; border-right: 1px solid #DDDDDD; }"
                                  "QLabel { background-color: transparent; }")
-                      .arg(QLatin1String(colour)));
-    m_icon->setSvgFilePath(QString::fromLatin1(icon));
+                      .arg(look.colour));
+    m_icon->setSvgFilePath(look.icon);
     // An outcome shows the bar. The constructor's own call does not: the bar waits for its owner.
     if (!m_constructing && !isVisible())
         show();

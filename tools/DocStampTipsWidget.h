@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "SignatureStatusInfo.h"
+#include "StampVerifyResult.h"
 
 class EventClickLabel;
 class QHBoxLayout;
@@ -19,13 +20,14 @@ class SvgLabel;
 class DocStampTipsWidget : public QWidget {
     Q_OBJECT
 public:
-    enum Status { NoSignature = 0, Valid = 1, Invalid = 2 };
+    // The bar shows a document's outcome.
+    using Status = StampVerifyResult;
 
     explicit DocStampTipsWidget(QWidget *parent = nullptr);
 
     // The service's own message (counts and <b> markup, never document text), shown as rich text.
     void setMessage(const QString &message);
-    // Colours the bar, sets its icon and shows it; values above 2 are shown as a failure.
+    // Colours the bar, sets its icon and shows it; outcomes the checker never gives are shown as a failure.
     void setStatus(Status status);
     void setSignatureAttributesResult(const std::vector<ofd::SignatureStatusInfo> &records);
 
@@ -47,7 +49,7 @@ private:
     QLabel *m_message = nullptr;
     EventClickLabel *m_details = nullptr;
     SvgButton *m_close = nullptr;
-    Status m_status = Valid;
+    Status m_status = Status::Valid;
     bool m_constructing = true;
     std::vector<ofd::SignatureStatusInfo> m_records;
 };

@@ -148,10 +148,10 @@ void ProtectToolCont::handleVerificationResult(StampVerifyResult result, const Q
     if (!tips)
         return;
     tips->setSignatureAttributesResult(signatureAttributes);
-    const int status = int(result);
-    if (status < 0 || status > 2)
+    // The bar takes only the outcomes the checker gives; the others leave it as it was.
+    if (result < StampVerifyResult::NoSignature || result > StampVerifyResult::Invalid)
         return;
-    tips->setStatus(DocStampTipsWidget::Status(status));
+    tips->setStatus(result);
     tips->setMessage(message);
 }
 

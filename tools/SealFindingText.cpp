@@ -82,17 +82,17 @@ QStringList failureTexts(const ofd::SignatureStatusInfo &record)
         if (!texts.contains(text))
             texts << text;
     }
-    if (!texts.isEmpty() || record.status == ofd::SignatureStatusInfo::Verified)
+    if (!texts.isEmpty() || record.verified())
         return texts;
     QString text;
-    switch (record.status) {
-    case 1:
+    switch (record.verdict()) {
+    case ofd::SealVerdict::ContentFailed:
         text = QStringLiteral("受签章保护的文档内容<b>已被修改</b>。");
         break;
-    case 3:
+    case ofd::SealVerdict::OutsideValidity:
         text = QStringLiteral("签章的时间不在所要求的有效期内。");
         break;
-    case 5:
+    case ofd::SealVerdict::CertificateFault:
         text = QStringLiteral("签章的证书有误。");
         break;
     default:

@@ -14,6 +14,7 @@
 #include "SealFindingText.h"
 #include "SealPropertyDlg.h"
 #include "SealSignaturePropertyDlg.h"
+#include "SealVerdictLook.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ StampVerifyDetailsDlg::StampVerifyDetailsDlg(const std::vector<ofd::SignatureSta
 QString StampVerifyDetailsDlg::descriptionFor(const ofd::SignatureStatusInfo &record)
 {
     const bool signature = isSignature(record);
-    if (record.status == ofd::SignatureStatusInfo::Verified)
+    if (record.verified())
         return (signature ? QStringLiteral("受签名保护的文档内容未被修改。") : QStringLiteral("受签章保护的文档内容未被修改。")) +
                QStringLiteral("\n无法确定签名者身份有效性，因为其未包含在可信任证书列表中。");
     // One sentence per check that failed, each on its own line: what was found, not a guess from the status.
@@ -120,13 +121,12 @@ QWidget *StampVerifyDetailsDlg::createSignaturePage(int index)
         return page;
     const ofd::SignatureStatusInfo &record = m_records[size_t(index)];
     const bool signature = isSignature(record);
-    const bool valid = record.status == 0;
+    const SealLook look = sealLook(record.verdict(), signature);
 
     auto *header = new QHBoxLayout();
     auto *icon = new QLabel(page);
     icon->setObjectName(QStringLiteral("statusIcon"));
-    const QPixmap picture(valid ? QStringLiteral(":/Skin/themes/stamp/stamp_successgreen_48.svg")
-                                : QStringLiteral(":/Skin/themes/stamp/stamp_warningyellow_48.svg"));
+    const QPixmap picture(look.icon);
     icon->setPixmap(picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     icon->setAlignment(Qt::AlignCenter);
     header->addWidget(icon);
@@ -137,15 +137,14 @@ QWidget *StampVerifyDetailsDlg::createSignaturePage(int index)
     // Centred by stretches rather than by the layout's alignment, which would size the wrapped
     // description for the wrong width and clip it.
     texts->addStretch();
-    const QString verdict = valid ? (signature ? QStringLiteral("该签名有效！") : QStringLiteral("该签章有效！"))
-                                  : (signature ? QStringLiteral("该签名无效！") : QStringLiteral("该签章无效！"));
+    const QString &verdict = look.words;
     auto *verdictLabel = new QLabel(verdict, page);
     verdictLabel->setObjectName(QStringLiteral("verdict"));
     QFont verdictFont(QStringLiteral("Microsoft YaHei"), 14);
     verdictFont.setWeight(QFont::Bold);
     verdictLabel->setFont(verdictFont);
     verdictLabel->setToolTip(verdict);
-    verdictLabel->setStyleSheet(valid ? "color: #28a745;" : "color: #ee544b;");
+    verdictLabel->setStyleSheet(QStringLiteral("color: %1;").arg(look.colour));
     texts->addWidget(verdictLabel);
     // The service's own sentence (it may carry <b>), never document text.
     const QString description = descriptionFor(record);

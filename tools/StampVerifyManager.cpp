@@ -6,6 +6,7 @@
 
 #include "Engineer.h"
 #include "SealFindingText.h"
+#include "SealVerdictLook.h"
 
 namespace {
 
@@ -16,13 +17,13 @@ struct Verdict {
     QString message;
 };
 
-// The outcome of a non-empty record list: any status other than 0 counts as a failure.
+// The outcome of a non-empty record list: any verdict other than Verified counts as a failure.
 Verdict judge(const SignatureRecords &records)
 {
     int failed = 0;
     int passed = 0;
     for (const ofd::SignatureStatusInfo &record : records)
-        (record.status == ofd::SignatureStatusInfo::Verified ? passed : failed) += 1;
+        (record.verified() ? passed : failed) += 1;
     if (failed == 0) {
         // Only the kind of the last record picks the wording.
         const bool seal = records.back().sigType == 0;
@@ -36,7 +37,7 @@ Verdict judge(const SignatureRecords &records)
                                         .arg(passed);
     // What the first failed signature's checks found, so the bar tells an old seal from a forged one.
     for (const ofd::SignatureStatusInfo &record : records) {
-        if (record.status != ofd::SignatureStatusInfo::Verified) {
+        if (!record.verified()) {
             message += sealtext::failureTexts(record).join(QString());
             break;
         }
@@ -137,21 +138,5 @@ void StampVerifyManager::handleVerificationFinished(StampVerifyResult result, co
 
 QString StampVerifyManager::resultToString(StampVerifyResult result)
 {
-    switch (result) {
-    case StampVerifyResult::Valid:
-        return QStringLiteral("验证成功");
-    case StampVerifyResult::Invalid:
-        return QStringLiteral("无效签章");
-    case StampVerifyResult::Expired:
-        return QStringLiteral("签章过期");
-    case StampVerifyResult::Tampered:
-        return QStringLiteral("内容被篡改");
-    case StampVerifyResult::CertificateError:
-        return QStringLiteral("证书错误");
-    case StampVerifyResult::OtherError:
-        return QStringLiteral("未知错误");
-    case StampVerifyResult::NoSignature:
-        break;
-    }
-    return QStringLiteral("未知结果");
+    return sealLook(result).words;
 }

@@ -6,8 +6,9 @@
 
 #include "SignatureStatusInfo.h"
 
-// The overall outcome of checking a document's seals and signatures. The checker gives only the first
-// three; the others name failures a record's own status tells apart (see StampVerifyManager::resultToString).
+// The overall outcome of checking a document's seals and signatures: what the seal bar shows. The checker
+// gives only the first three; the others have names (sealLook) but are never given, since each record's own
+// verdict (ofd::SealVerdict, numbered apart from these) tells its failures apart.
 enum class StampVerifyResult : int {
     NoSignature = 0,
     Valid = 1,

@@ -65,7 +65,7 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
         }
         // Removing a description must not make its signature disappear from the verdict.
         VerifyFindings findings(describe(entries[index]));
-        findings.fail(ContentFailed, SignatureFinding::Description, "the signature description is missing or empty");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::Description, "the signature description is missing or empty");
         SignatureStatusInfo record;
         record.sigType = entries[index].getType();
         record.status = findings.status();
@@ -116,24 +116,24 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, VerifyFindings
     const std::string method = references.getCheckMethod();
     const std::unique_ptr<EncrDigest> digest = EncrDigestFactory::getInstance()->getSignatureAlgorithm(method);
     if (!digest) {
-        findings.fail(Uncheckable, SignatureFinding::Algorithm, "the check method \"" + method + "\" names no known digest");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the check method \"" + method + "\" names no known digest");
         return;
     }
     if (references.getReferences().empty()) {
-        findings.fail(ContentFailed, SignatureFinding::ContentDigest, "the signature protects no package file");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the signature protects no package file");
         return;
     }
     for (const Reference &reference : references.getReferences()) {
         const std::string path = reference.getFileRef().getOriginalLocPath();
         const std::optional<std::vector<unsigned char>> bytes = read(reference.getFileRef());
         if (!bytes) {
-            findings.fail(ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path + " is missing");
+            findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path + " is missing");
             continue;
         }
         const std::vector<unsigned char> expected = Base64::decode(reference.getCheckValue());
         if (expected.empty() || !digest->checkFileIntegrity(*bytes, expected))
-            findings.fail(ContentFailed, isSignatureList(path) ? SignatureFinding::SignatureList
-                                                               : SignatureFinding::ContentDigest,
+            findings.fail(SealVerdict::ContentFailed,
+                          isSignatureList(path) ? SignatureFinding::SignatureList : SignatureFinding::ContentDigest,
                           "the protected file " + path + " changed after signing");
     }
 }
@@ -159,9 +159,9 @@ void OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedVa
     }
     const std::optional<std::vector<unsigned char>> sealBytes = read(sealFile);
     if (!sealBytes)
-        findings.fail(ContentFailed, SignatureFinding::SealFile, "the seal file " + sealFile.getOriginalLocPath() + " is missing");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::SealFile, "the seal file " + sealFile.getOriginalLocPath() + " is missing");
     else if (*sealBytes != seal->getOriginalDer())
-        findings.fail(ContentFailed, SignatureFinding::SealFile, "the seal file differs from the seal in the signature value");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::SealFile, "the seal file differs from the seal in the signature value");
 }
 
 bool OFDValidator::checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
@@ -182,11 +182,11 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     const std::optional<std::vector<unsigned char>> content = read(signatureFile);
     const std::optional<std::vector<unsigned char>> value = read(signedValueFile);
     if (!content) {
-        findings.fail(ContentFailed, SignatureFinding::Description, "the signature description cannot be read");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::Description, "the signature description cannot be read");
         return;
     }
     if (!value || value->empty()) {
-        findings.fail(ContentFailed, SignatureFinding::Description, "the signature value file is missing or empty");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::Description, "the signature value file is missing or empty");
         return;
     }
 
@@ -201,11 +201,11 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
         else if (seal != nullptr && holder->getVersion() == 4)
             container = std::make_unique<SESV4ValidateContainer>();
         else if (GBT35275Validate::isSignedData(*value))
-            findings.fail(ContentFailed, SignatureFinding::SignedValue, "a seal signature holds GB/T 35275 signed data");
+            findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a seal signature holds GB/T 35275 signed data");
         else
-            findings.fail(Uncheckable, SignatureFinding::SignedValue, "the signature value is neither a seal signature nor signed data");
+            findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value is neither a seal signature nor signed data");
     } else {
-        findings.fail(Uncheckable, SignatureFinding::Description, "the signature kind is unknown");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Description, "the signature kind is unknown");
     }
     if (container)
         container->check(kind, signatureMethod, *content, *value, record, findings);

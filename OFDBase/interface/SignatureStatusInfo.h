@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "SealVerdict.h"
+
 namespace ofd {
 
 // Kind of a signature: 0 a seal, 1 a signature; -1 for a kind the signature list does not name.
 using SigType = std::int32_t;
 
-// One fault that one check of a seal or signature found. `status` is the verdict that fault alone gives (the
-// values of SignatureStatusInfo::status); `reason` is the engine's own wording for the log.
+// One fault that one check of a seal or signature found. `status` is the verdict that fault alone gives (a
+// SealVerdict number); `reason` is the engine's own wording for the log.
 struct SignatureFinding {
     enum Check : std::int32_t {
         Description = 0,                     // the signature's description or value file is missing or unreadable
@@ -37,10 +39,9 @@ struct SignatureFinding {
 
 // The outcome of checking one seal or signature, as the seal verification interface shows it.
 struct SignatureStatusInfo {
-    enum Status { Verified = 0, Failed = 1, Unchecked = 5 };
-
     SigType sigType = 0;
-    std::int32_t status = Unchecked;
+    // The SealVerdict number. A record no check has filled yet holds 5, a failure; every check overwrites it.
+    std::int32_t status = static_cast<std::int32_t>(SealVerdict::CertificateFault);
     std::string provider;  // UTF-8
     std::string signer;    // UTF-8
     std::int64_t signTime = 0;
@@ -65,6 +66,9 @@ struct SignatureStatusInfo {
     // The seal's picture as a file the program can show (PNG, JPEG, ...; a picture that is an OFD package
     // arrives already drawn, as PNG); empty when the seal has none.
     std::vector<unsigned char> sealPicture;
+
+    SealVerdict verdict() const { return static_cast<SealVerdict>(status); }
+    bool verified() const { return verdict() == SealVerdict::Verified; }
 };
 
 }  // namespace ofd

@@ -165,18 +165,18 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
     std::shared_ptr<ContentInfo> contentInfo = ContentInfo::getInstance(signedValue);
     if (!contentInfo) {
         LOG_INFO << "无法解析ContentInfo结构";
-        findings.fail(Uncheckable, SignatureFinding::SignedValue, "the signature value is not GB/T 35275 signed data");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value is not GB/T 35275 signed data");
         return;
     }
     const ASN1Ptr<asn1_object_st> contentType = contentInfo->getContentType();
     if (ASN1Utils::ASN1ObjectToString(contentType.get()) != OIDs::signedData) {
-        findings.fail(Uncheckable, SignatureFinding::SignedValue, "the signature value's content type is not signed data");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value's content type is not signed data");
         return;
     }
     std::shared_ptr<SignedData> signedData = SignedData::getInstance(contentInfo->getContent());
     if (!signedData) {
         LOG_INFO << "无法解析签名值格式，不符 GBT35275";
-        findings.fail(Uncheckable, SignatureFinding::SignedValue, "the signed data does not parse");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signed data does not parse");
         return;
     }
 
@@ -187,34 +187,34 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
     if (const ContentInfo *inner = signedData->getContentInfo()) {
         const Bytes content = inner->getContent();
         if (!content.empty() && !innerContentMatches(content, dataDigest))
-            findings.fail(ContentFailed, SignatureFinding::ContentDigest, "the signed data's content is not the digest of the signed file");
+            findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the signed data's content is not the digest of the signed file");
     }
 
     const FirstSigner signer = firstSigner(*signedData);
     if (!signer.info) {
-        findings.fail(Uncheckable, SignatureFinding::SignedValue, "the signed data names no readable signer");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signed data names no readable signer");
         return;
     }
     record.signatureValue = upperHex(signer.setEncoding);
 
     const std::string digestAlgorithm = oidText(signer.info->getDigestAlgorithm());
     if (digestAlgorithm != OIDs::sm3)
-        findings.fail(Uncheckable, SignatureFinding::Algorithm, "the signer's digest algorithm \"" + digestAlgorithm + "\" is not SM3");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the signer's digest algorithm \"" + digestAlgorithm + "\" is not SM3");
     const std::string signerAlgorithm = oidText(signer.info->getDigestEncryptionAlgorithm());
     if (!isSm2Algorithm(signerAlgorithm))
-        findings.fail(Uncheckable, SignatureFinding::Algorithm, "the signer's algorithm \"" + signerAlgorithm + "\" is not SM2");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the signer's algorithm \"" + signerAlgorithm + "\" is not SM2");
 
     const ASN1SetEncodable *attributes = signer.info->getAuthenticatedAttributes();
     if (attributes == nullptr) {
-        findings.fail(Uncheckable, SignatureFinding::SignedValue, "the signer has no authenticated attributes");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signer has no authenticated attributes");
         return;
     }
     if (!validatePKCS9(attributes, dataDigest))
-        findings.fail(ContentFailed, SignatureFinding::ContentDigest, "the signed message digest differs from the signed file's digest");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the signed message digest differs from the signed file's digest");
 
     std::shared_ptr<Certificate> certificate = signedData->getSignCert(signer.info->getIssuerAngSerialNumber());
     if (!certificate) {
-        findings.fail(CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate is not in the signed data");
+        findings.fail(SealVerdict::CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate is not in the signed data");
         return;
     }
     describeSigner(certificate->get(), record);
@@ -223,20 +223,20 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
         EncrDigestFactory::getInstance()->getSignatureAlgorithm(signatureMethod);
     if (!verifier || dynamic_cast<EncrDigest_SM2 *>(verifier.get()) == nullptr) {
         LOG_INFO << "没有找到 EncrDigest ,oid=" << signatureMethod;
-        findings.fail(Uncheckable, SignatureFinding::Algorithm, "the signature method " + signatureMethod + " is not an SM2 signature");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the signature method " + signatureMethod + " is not an SM2 signature");
         return;
     }
     const std::unique_ptr<EvpPublicKey> key = certificate->getPublicKey();
     const Bytes signature = ASN1Utils::asn1OctetStringToVector(signer.info->getEncryptedDigest());
     if (!verifier->verify(attributes->getEncoded(), key.get(), signature)) {
         LOG_INFO << "GBT35275Validate verify faild!";
-        findings.fail(ContentFailed, SignatureFinding::SignedValue, "the signer's signature does not verify");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "the signer's signature does not verify");
     }
 
     if (const auto signingTime = signingTimeOf(*signer.info)) {
         const CertificateValidity validity = validityOf(certificate->get());
         if (!*signingTime)
-            findings.fail(Uncheckable, SignatureFinding::Timestamp, "the signing time cannot be read");
+            findings.fail(SealVerdict::Uncheckable, SignatureFinding::Timestamp, "the signing time cannot be read");
         else
             findings.checkWithin(**signingTime, validity.notBefore, validity.notAfter,
                                  SignatureFinding::SignedBeforeSignerCertificate,

@@ -8,9 +8,10 @@ namespace ofd {
 
 VerifyFindings::VerifyFindings(std::string subject) : m_subject(std::move(subject)) {}
 
-void VerifyFindings::fail(VerifyStatus status, SignatureFinding::Check check, const std::string &reason)
+void VerifyFindings::fail(SealVerdict verdict, SignatureFinding::Check check, const std::string &reason)
 {
-    LOG_WARN << "signature check " << m_subject << " failed (" << static_cast<int>(status) << "): " << reason;
+    const auto status = static_cast<std::int32_t>(verdict);
+    LOG_WARN << "signature check " << m_subject << " failed (" << status << "): " << reason;
     m_failures.push_back({check, status, reason});
 }
 
@@ -18,26 +19,28 @@ void VerifyFindings::checkWithin(std::int64_t time, std::optional<std::int64_t> 
                                  SignatureFinding::Check early, SignatureFinding::Check late, const std::string &what)
 {
     if (!start || !end)
-        fail(Uncheckable, SignatureFinding::Timestamp, what + ": a bound of the validity cannot be read");
+        fail(SealVerdict::Uncheckable, SignatureFinding::Timestamp, what + ": a bound of the validity cannot be read");
     else if (time < *start)
-        fail(OutsideValidity, early, what + ": it lies before the validity starts");
+        fail(SealVerdict::OutsideValidity, early, what + ": it lies before the validity starts");
     else if (time > *end)
-        fail(OutsideValidity, late, what + ": it lies after the validity ends");
+        fail(SealVerdict::OutsideValidity, late, what + ": it lies after the validity ends");
 }
 
-bool VerifyFindings::has(VerifyStatus status) const
+bool VerifyFindings::has(SealVerdict verdict) const
 {
+    const auto status = static_cast<std::int32_t>(verdict);
     return std::any_of(m_failures.begin(), m_failures.end(),
                        [status](const SignatureFinding &failure) { return failure.status == status; });
 }
 
-int VerifyFindings::status() const
+std::int32_t VerifyFindings::status() const
 {
-    for (const VerifyStatus ranked : {ContentFailed, CertificateFault, OutsideValidity, Uncheckable}) {
+    using V = SealVerdict;
+    for (const V ranked : {V::ContentFailed, V::CertificateFault, V::OutsideValidity, V::Uncheckable}) {
         if (has(ranked))
-            return ranked;
+            return static_cast<std::int32_t>(ranked);
     }
-    return Verified;
+    return static_cast<std::int32_t>(V::Verified);
 }
 
 }  // namespace ofd

@@ -63,7 +63,7 @@ TEST(DocStampTips, FreshBarIsGreenButWaitsForItsOwner)
 {
     Holder holder;
     EXPECT_FALSE(holder.bar->isVisible());
-    EXPECT_EQ(holder.bar->status(), DocStampTipsWidget::Valid);
+    EXPECT_EQ(holder.bar->status(), StampVerifyResult::Valid);
     EXPECT_TRUE(holder.bar->messageLabel()->text().contains(QStringLiteral("受签章保护的文档内容<b>未被修改</b>")));
     EXPECT_FALSE(holder.bar->detailsLink()->isHidden());
     EXPECT_EQ(holder.bar->height(), 25);
@@ -82,16 +82,16 @@ TEST(DocStampTips, EachOutcomeHasItsColourIconAndLink)
         bool details;
     };
     const Case cases[] = {
-        {DocStampTipsWidget::NoSignature, QColor("#D8E7FE"), kBlueInk, false},
-        {DocStampTipsWidget::Valid, QColor("#D3F4D6"), kGreenInk, true},
-        {DocStampTipsWidget::Invalid, QColor("#FFF6CC"), kOrangeInk, true},
+        {StampVerifyResult::NoSignature, QColor("#D8E7FE"), kBlueInk, false},
+        {StampVerifyResult::Valid, QColor("#D3F4D6"), kGreenInk, true},
+        {StampVerifyResult::Invalid, QColor("#FFF6CC"), kOrangeInk, true},
         {DocStampTipsWidget::Status(5), QColor("#FFF6CC"), kOrangeInk, true},
     };
     // Each outcome after a "no signature" one: the link must come back whenever there are records.
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.status));
         Holder holder;
-        holder.bar->setStatus(DocStampTipsWidget::NoSignature);
+        holder.bar->setStatus(StampVerifyResult::NoSignature);
         holder.bar->setMessage(QStringLiteral("文档中有<b>1</b>个数字签名验证<b>失败</b>。"));
         holder.bar->setStatus(c.status);
         EXPECT_TRUE(holder.bar->isVisible());
@@ -117,11 +117,11 @@ TEST(DocStampTips, MessageIsRichTextTheMouseCannotSelect)
 TEST(DocStampTips, CloseHidesUntilTheNextOutcome)
 {
     Holder holder;
-    holder.bar->setStatus(DocStampTipsWidget::Valid);
+    holder.bar->setStatus(StampVerifyResult::Valid);
     ASSERT_TRUE(holder.bar->isVisible());
     QTest::mouseClick(holder.bar->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(holder.bar->isVisible());
-    holder.bar->setStatus(DocStampTipsWidget::Invalid);
+    holder.bar->setStatus(StampVerifyResult::Invalid);
     EXPECT_TRUE(holder.bar->isVisible());
 }
 
@@ -129,7 +129,7 @@ TEST(DocStampTips, DetailsOpensTheDialogOverTheLastRecords)
 {
     Holder holder;
     holder.bar->setSignatureAttributesResult({sampleRecord(0, 0, "a"), sampleRecord(0, 1, "b"), sampleRecord(1, 0, "c")});
-    holder.bar->setStatus(DocStampTipsWidget::Invalid);
+    holder.bar->setStatus(StampVerifyResult::Invalid);
     bool seen = false;
     int entries = -1;
     sealtest::whenModalShown<StampVerifyDetailsDlg>(
@@ -201,7 +201,7 @@ TEST(DocStampTips, CorpusDocumentsOnTheBarAndInTheDetails)
     QObject::connect(&manager, &StampVerifyManager::showVerificationResult, holder.bar,
                      [&holder](StampVerifyResult result, const QString &message, const SignatureRecords &records) {
                          holder.bar->setSignatureAttributesResult(records);
-                         holder.bar->setStatus(DocStampTipsWidget::Status(result));
+                         holder.bar->setStatus(result);
                          holder.bar->setMessage(message);
                      });
     for (const Case &c : cases) {

@@ -201,10 +201,10 @@ TEST(ProtectRowTest, VerifyShowsTheOutcomeInTheTabsStatusBar)
         const char *message;
     };
     const Case cases[] = {
-        {"no signature", false, {}, DocStampTipsWidget::NoSignature, QColor("#D8E7FE"), "该文档不包含数字签名。"},
-        {"all passed", true, {0, 0}, DocStampTipsWidget::Valid, QColor("#D3F4D6"),
+        {"no signature", false, {}, StampVerifyResult::NoSignature, QColor("#D8E7FE"), "该文档不包含数字签名。"},
+        {"all passed", true, {0, 0}, StampVerifyResult::Valid, QColor("#D3F4D6"),
          "受签章保护的文档内容<b>未被修改</b>。签章者身份有效性未知。"},
-        {"one of three failed", true, {0, 1, 0}, DocStampTipsWidget::Invalid, QColor("#FFF6CC"),
+        {"one of three failed", true, {0, 1, 0}, StampVerifyResult::Invalid, QColor("#FFF6CC"),
          "文档中有<b>1</b>个数字签名验证<b>失败</b>，<b>2</b>个验证<b>成功</b>。"},
     };
     for (const Case &c : cases) {
@@ -242,7 +242,7 @@ TEST(ProtectRowTest, OutcomesOutsideTheBarsStatusesOnlyHandOverTheRecords)
     const SignatureRecords records{sealtest::sampleRecord(0, 3, "late")};
     for (int result : {3, 4, 5, 6}) {
         row->handleVerificationResult(StampVerifyResult(result), QStringLiteral("other"), records);
-        EXPECT_EQ(tab.tips()->status(), DocStampTipsWidget::NoSignature) << result;
+        EXPECT_EQ(tab.tips()->status(), StampVerifyResult::NoSignature) << result;
         EXPECT_EQ(tab.tips()->messageLabel()->text(), shown) << result;
         EXPECT_EQ(tab.tips()->signatureAttributes().size(), 1u) << result;
     }

@@ -148,24 +148,24 @@ void SESValidateContainer::check(const SigType &type, const std::string &, const
 {
     if (type == 1) {
         LOG_INFO << "签名类型(type)必须是 Seal，不支持电子印章验证";
-        findings.fail(ContentFailed, SignatureFinding::SignedValue, "a seal container was asked to check a signature of type Sign");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a seal container was asked to check a signature of type Sign");
         return;
     }
     std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
     SES *signature = holder ? holder->getSESObject() : nullptr;
     TBS_Sign *tbs = signature ? toSign(*signature) : nullptr;
     if (tbs == nullptr) {
-        findings.fail(Uncheckable, SignatureFinding::SignedValue, std::string(name()) + ": the signature value is not a seal signature");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, std::string(name()) + ": the signature value is not a seal signature");
         return;
     }
     fillSignatureAttributes(holder.get(), record);
 
     const Bytes dataHash = wholeBytes(tbs->getDataHash());
     if (dataHash.empty()) {
-        findings.fail(ContentFailed, SignatureFinding::SignedValue, "the seal signature holds no data hash");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "the seal signature holds no data hash");
     } else if (EncrDigest_SM3().calcHash(content) != dataHash) {
         LOG_INFO << "Signature.xml expectDataHash invaild";
-        findings.fail(ContentFailed, SignatureFinding::Description, "the signature description differs from the one that was signed");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::Description, "the signature description differs from the one that was signed");
     }
 
     const Bytes signerCertificate = this->signerCertificate(*signature);
@@ -174,22 +174,22 @@ void SESValidateContainer::check(const SigType &type, const std::string &, const
         record.signatureValue = upperHex(signatureBytes);
     const std::string algorithm = signerAlgorithm(*signature);
     if (signatureBytes.empty()) {
-        findings.fail(ContentFailed, SignatureFinding::SignedValue, "the seal signature holds no signature value");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "the seal signature holds no signature value");
     } else if (!Certificate(signerCertificate).isLoaded()) {
-        findings.fail(CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate does not parse");
+        findings.fail(SealVerdict::CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate does not parse");
     } else if (const std::optional<bool> ok =
                    verifyAnyForm(algorithm, signerCertificate, {tbs->getOriginalDer()}, signatureBytes);
                !ok) {
         LOG_INFO << "没有找到 EncrDigest ,oid=" << algorithm;
-        findings.fail(Uncheckable, SignatureFinding::Algorithm, "the signer's algorithm " + algorithm + " is not a known SM2 signature");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the signer's algorithm " + algorithm + " is not a known SM2 signature");
     } else if (!*ok) {
         LOG_INFO << name() << " verify faild!";
-        findings.fail(ContentFailed, SignatureFinding::SignedValue, "the signer's signature does not verify");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "the signer's signature does not verify");
     }
 
     SESeal *seal = tbs->getEseal();
     if (seal == nullptr) {
-        findings.fail(CertificateFault, SignatureFinding::SignedValue, "the seal signature holds no seal");
+        findings.fail(SealVerdict::CertificateFault, SignatureFinding::SignedValue, "the seal signature holds no seal");
         return;
     }
     checkSeal(*seal, signerCertificate, findings);
@@ -200,20 +200,20 @@ void SESValidateContainer::checkSeal(SESeal &seal, const Bytes &signerCertificat
 {
     const MakerSignature maker = makerSignature(seal);
     if (!Certificate(maker.certificate).isLoaded()) {
-        findings.fail(CertificateFault, SignatureFinding::SealMakerSignature, "the seal maker's certificate does not parse");
+        findings.fail(SealVerdict::CertificateFault, SignatureFinding::SealMakerSignature, "the seal maker's certificate does not parse");
     } else if (const std::optional<bool> ok =
                    verifyAnyForm(maker.algorithm, maker.certificate, maker.signedForms, maker.signature);
                !ok) {
-        findings.fail(Uncheckable, SignatureFinding::Algorithm, "the seal maker's algorithm " + maker.algorithm + " is not a known SM2 signature");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the seal maker's algorithm " + maker.algorithm + " is not a known SM2 signature");
     } else if (!*ok) {
-        findings.fail(CertificateFault, SignatureFinding::SealMakerSignature, "the seal maker's signature does not verify");
+        findings.fail(SealVerdict::CertificateFault, SignatureFinding::SealMakerSignature, "the seal maker's signature does not verify");
     }
 
     const std::optional<bool> listed = listsCertificate(seal, signerCertificate);
     if (!listed)
-        findings.fail(Uncheckable, SignatureFinding::SignerCertificate, "the seal's certificate list cannot be checked");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignerCertificate, "the seal's certificate list cannot be checked");
     else if (!*listed)
-        findings.fail(CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate is not in the seal's certificate list");
+        findings.fail(SealVerdict::CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate is not in the seal's certificate list");
 }
 
 void SESValidateContainer::checkTimes(TBS_Sign &tbs, SESeal &seal, const Bytes &signerCertificate,
@@ -227,9 +227,9 @@ void SESValidateContainer::checkTimes(TBS_Sign &tbs, SESeal &seal, const Bytes &
     const std::optional<std::int64_t> created = property ? timeOf(property->getCreateDate()) : std::nullopt;
 
     if (!signTime)
-        findings.fail(Uncheckable, SignatureFinding::Timestamp, "the signing time cannot be read");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Timestamp, "the signing time cannot be read");
     if (!validStart || !validEnd)
-        findings.fail(Uncheckable, SignatureFinding::Timestamp, "the seal's validity cannot be read");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Timestamp, "the seal's validity cannot be read");
     if (signTime && validStart && validEnd)
         findings.checkWithin(*signTime, validStart, validEnd, SignatureFinding::SignedBeforeSealValidity,
                              SignatureFinding::SignedAfterSealValidity, "the signing time against the seal's validity");
@@ -245,7 +245,7 @@ void SESValidateContainer::checkTimes(TBS_Sign &tbs, SESeal &seal, const Bytes &
 
     const Certificate maker(makerSignature(seal).certificate);
     if (!created) {
-        findings.fail(Uncheckable, SignatureFinding::Timestamp, "the seal's creation date cannot be read");
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Timestamp, "the seal's creation date cannot be read");
     } else if (maker.isLoaded()) {
         const CertificateValidity validity = validityOf(maker.get());
         findings.checkWithin(*created, validity.notBefore, validity.notAfter,

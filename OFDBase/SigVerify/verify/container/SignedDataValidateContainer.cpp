@@ -24,16 +24,16 @@ void GBT35275ValidateContainer::check(const SigType &type, const std::string &si
 {
     if (type != 1) {
         LOG_INFO << "签名类型(type)必须是 Sign，不支持电子印章验证";
-        findings.fail(ContentFailed, SignatureFinding::SignedValue, "a signature container was asked to check a seal");
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a signature container was asked to check a seal");
         return;
     }
     if (!GBT35275Validate::isSignedData(value)) {
         std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
         SES *seal = holder ? holder->getSESObject() : nullptr;
         if (seal != nullptr && seal->getToSign() != nullptr)
-            findings.fail(ContentFailed, SignatureFinding::SignedValue, "a signature of type Sign holds a seal signature");
+            findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a signature of type Sign holds a seal signature");
         else
-            findings.fail(Uncheckable, SignatureFinding::SignedValue, "the signature value is neither signed data nor a seal signature");
+            findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value is neither signed data nor a seal signature");
         return;
     }
     const size_t before = findings.failures().size();
