@@ -150,6 +150,8 @@ void QPdfium::tryLoadDocument()
     int authenticated = 1;
     int linearized = 0;
     char message[256] = "";
+    const qint64 fileSize = m_device ? m_device->size() : 0;
+    const AllocationCap cap(AllocationCap::forOpening(quint64(std::max<qint64>(fileSize, 0))));
     const bool opened = muTry(
         ctx,
         [&] {

@@ -1,6 +1,8 @@
 #include "qpdfiumglobal.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 
 #include <QLoggingCategory>
@@ -35,6 +37,26 @@ void unlockMuPdf(void *, int lock)
 {
     mupdfLocks[lock].unlock();
 }
+
+// The largest single allocation MuPDF may make on this thread (0: any size), set by AllocationCap.
+thread_local size_t allocationLimit = 0;
+
+void *cappedMalloc(void *, size_t size)
+{
+    return allocationLimit != 0 && size > allocationLimit ? nullptr : std::malloc(size);
+}
+
+void *cappedRealloc(void *, void *old, size_t size)
+{
+    return allocationLimit != 0 && size > allocationLimit ? nullptr : std::realloc(old, size);
+}
+
+void cappedFree(void *, void *memory)
+{
+    std::free(memory);
+}
+
+fz_alloc_context cappedAllocator = {nullptr, cappedMalloc, cappedRealloc, cappedFree};
 
 // This thread's clone of the library context.
 struct ThreadContext {
@@ -71,7 +93,7 @@ void PdfiumGlobal::initPdfium()
     if (initialized)
         return;
     const fz_locks_context locks = {nullptr, lockMuPdf, unlockMuPdf};
-    fz_context *ctx = fz_new_context(nullptr, &locks, FZ_STORE_DEFAULT);
+    fz_context *ctx = fz_new_context(&cappedAllocator, &locks, FZ_STORE_DEFAULT);
     if (!ctx) {
         qWarning("torvic: cannot create the MuPDF context");
         return;
@@ -102,6 +124,25 @@ fz_context *PdfiumGlobal::context()
     if (!initialized)
         initPdfium();
     return s_context;
+}
+
+AllocationCap::AllocationCap(size_t limit) : m_previous(allocationLimit)
+{
+    allocationLimit = limit;
+}
+
+AllocationCap::~AllocationCap()
+{
+    allocationLimit = m_previous;
+}
+
+size_t AllocationCap::forOpening(unsigned long long fileSize)
+{
+    constexpr size_t floor = size_t(64) << 20;
+    constexpr size_t perByte = 256;
+    if (fileSize > std::numeric_limits<size_t>::max() / perByte)
+        return 0;
+    return std::max(floor, size_t(fileSize) * perByte);
 }
 
 fz_context *PdfiumGlobal::threadContext()

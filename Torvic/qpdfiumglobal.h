@@ -28,6 +28,26 @@ private:
     static fz_context *s_context;
 };
 
+// While one lives on a thread, no single allocation MuPDF makes on that thread may be larger than its limit:
+// a larger one fails, which MuPDF reports as its out-of-memory error. Opening a document runs under one. A
+// damaged file of a few hundred bytes can name an object number in the millions, and MuPDF's repair sizes the
+// cross-reference table by it: hundreds of megabytes, and seconds spent clearing them, before anything shows.
+class AllocationCap {
+public:
+    explicit AllocationCap(size_t limit);
+    ~AllocationCap();
+    AllocationCap(const AllocationCap &) = delete;
+    AllocationCap &operator=(const AllocationCap &) = delete;
+
+    // The limit for opening a file of `fileSize` bytes: 64 MiB, or 256 bytes for each byte of the file when
+    // that is more (a table entry takes 40 bytes: that allows over six object numbers for each byte of the
+    // file, more than any real file holds).
+    static size_t forOpening(unsigned long long fileSize);
+
+private:
+    size_t m_previous;
+};
+
 // Runs `body` inside MuPDF's error frame and reports whether it finished. An error jumps straight out of
 // `body` without running destructors, so `body` makes C calls on plain values only and leaves its results in
 // variables of the caller; C++ objects are made before and after. The error text, when asked for, is copied

@@ -432,6 +432,76 @@ TEST(QPdfiumLoad, DeclaredPageCountIsNotBelieved)
     }
 }
 
+namespace {
+
+// A one-page file without its cross-reference table (MuPDF rebuilds it by scanning the objects) that also
+// holds an object numbered `number`.
+std::string damagedWithObjectNumber(long number)
+{
+    return "%PDF-1.4\n"
+           "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+           "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+           "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>\nendobj\n" +
+           std::to_string(number) +
+           " 0 obj\nnull\nendobj\n"
+           "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
+}
+
+// The peak memory (resident set) of this process in bytes, from /proc.
+qint64 peakResident()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A damaged file of a few hundred bytes naming an object in the millions: rebuilding its table would take
+// 40 bytes per object number (hundreds of megabytes, seconds spent clearing them). It is refused as damaged
+// without that; a file whose numbers fit its size still opens after the rebuild.
+TEST(QPdfiumLoad, AnObjectNumberFarBeyondTheFileIsNotTabled)
+{
+    QTemporaryDir dir;
+    const struct {
+        long number;
+        bool opens;
+    } cases[] = {{4, true}, {50003, true}, {5000003, false}, {8388606, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        const QString path = dir.filePath(QString("object_%1.pdf").arg(c.number));
+        ASSERT_TRUE(writeBytes(path, damagedWithObjectNumber(c.number)));
+        QPdfium pdf;
+        const int status = pdf.loadFile(path);
+        if (c.opens) {
+            ASSERT_EQ(status, QPdfium::Ready);
+            EXPECT_EQ(pdf.pageCount(), 1);
+            ASSERT_NE(pdf.page(0), nullptr);
+            EXPECT_FALSE(pdf.page(0)->image(QSize(40, 40), RenderOptions()).isNull());
+        } else {
+            EXPECT_EQ(status, QPdfium::Error);
+            EXPECT_EQ(pdf.lastErrorCode(), QPdfium::InvalidFormatError);
+        }
+    }
+    // The refusal costs no table: in a fresh process, opening it leaves the peak memory within 32 MB of
+    // where it stood (the table alone would be 200 MB).
+    const QString path = dir.filePath("object_5000003.pdf");
+    auto openAndWeigh = [&] {
+        QPdfium warmUp;
+        warmUp.loadFile(dir.filePath("object_4.pdf"));
+        const qint64 before = peakResident();
+        QPdfium pdf;
+        pdf.loadFile(path);
+        std::exit(before > 0 && peakResident() - before < (qint64(32) << 20) ? 0 : 1);
+    };
+    EXPECT_EXIT(openAndWeigh(), ::testing::ExitedWithCode(0), "");
+}
+
 // A tree that leads to fewer pages than its root declares, nested and with a loop back to the root: the
 // count is the pages reached, each of them the right one.
 TEST(QPdfiumLoad, PageCountIsWhatTheTreeLeadsTo)
