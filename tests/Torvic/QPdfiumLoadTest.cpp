@@ -361,17 +361,23 @@ TEST(QPdfiumLoad, PageLookupsAndLoadsLeaveNoReferencesBehind)
 
 namespace {
 
-// The size of this process's address space in bytes, from /proc.
-rlim_t addressSpace()
+// A size this process reports in /proc/self/status ("VmSize:", "VmHWM:"), in bytes; 0 when unknown.
+qint64 statusBytes(const QByteArray &field)
 {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return rlim_t(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return 0;
+}
+
+// The size of this process's address space in bytes.
+rlim_t addressSpace()
+{
+    return rlim_t(statusBytes("VmSize:"));
 }
 
 // Opens the file in a child process allowed 100 MB more address space than it has; the child exits with
@@ -447,17 +453,10 @@ std::string damagedWithObjectNumber(long number)
            "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
 }
 
-// The peak memory (resident set) of this process in bytes, from /proc.
+// The peak memory (resident set) of this process in bytes.
 qint64 peakResident()
 {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
+    return statusBytes("VmHWM:");
 }
 
 }  // namespace
