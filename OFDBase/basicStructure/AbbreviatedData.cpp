@@ -26,6 +26,11 @@ bool isOperator(const std::string &token)
            token == "C" || token == "CM";
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 bool isArcFlag(int flag)
 {
     return flag == 0 || flag == 1;
@@ -94,16 +99,30 @@ std::list<OptVal> AbbreviatedData::parse(std::string text)
         return parsed;
     std::string current;
     std::vector<std::string> pending;
-    for (const std::string &token : StrC::SplitStringByRegex(text, "\\s+")) {
+    auto take = [&](std::string token) {
         if (!isOperator(token)) {
-            pending.push_back(token);
-            continue;
+            pending.push_back(std::move(token));
+            return;
         }
         if (!current.empty()) {
             parsed.emplace_back(current, pending);
             pending.clear();
         }
-        current = token;
+        current = std::move(token);
+    };
+    // Tokens are what lies between runs of blanks (space, tab, line feed, vertical tab, form feed, carriage
+    // return). A text that starts with blanks has an empty first token; one that ends with them has no empty
+    // last token.
+    const std::size_t size = text.size();
+    std::size_t start = 0;
+    while (start < size) {
+        std::size_t end = start;
+        while (end < size && !isBlank(text[end]))
+            ++end;
+        take(text.substr(start, end - start));
+        while (end < size && isBlank(text[end]))
+            ++end;
+        start = end;
     }
     if (!current.empty())
         parsed.emplace_back(current, pending);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "NanoLog.h"
+#include "RegexPathParse.h"
 #include "TestSupport.h"
 
 namespace {
@@ -74,6 +75,23 @@ TEST(AbbreviatedData, ParsesOperatorStrings)
             EXPECT_EQ(ops[i].values, c.ops[i].values) << c.text;
         }
     }
+}
+
+// The tokenizer splits exactly where the regular expression "\\s+" did: at runs of the six blanks of the C
+// locale and nowhere else, an empty first token after leading blanks, none after trailing ones.
+TEST(AbbreviatedData, TokensAgreeWithTheRegularExpressionSplit)
+{
+    std::vector<std::string> texts = {
+        "", " ", "\t\n", "M", "M 1 2", "  M 1 2", "M 1 2  ", " \r\n M\f1\v2 \t", "M\u00a01 2", "M 1\x85 2",
+        "M 1 2 C M 3 4 CM", "CMM 1", "M1 2", "M -1e308 1e309 nan inf 0x10 1,5 .5 5. +3", "C C C",
+        std::string("M 1\0 2", 7), "5 6 M 1 2", "M 1 l 2 3", "A 1 1 0 1 0 5 5 B 1 2 3 4 5 6 Q 1 2 3 4 S 0 0 L",
+    };
+    // Every byte between two tokens: the blanks split, nothing else does.
+    for (int byte = 0; byte < 256; ++byte)
+        texts.push_back("M 1" + std::string(1, char(byte)) + "2 L" + std::string(1, char(byte)) + "3 4");
+    for (const std::string &text : texts)
+        EXPECT_TRUE(marvane::test::sameOperations(AbbreviatedData::parse(text), marvane::test::regexPathParse(text)))
+            << "[" << text << "]";
 }
 
 TEST(AbbreviatedData, PrintsBackInPathSyntax)

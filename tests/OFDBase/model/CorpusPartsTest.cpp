@@ -14,6 +14,7 @@
 
 #include <QDir>
 
+#include "RegexPathParse.h"
 #include "TestSupport.h"
 
 namespace {
@@ -93,6 +94,8 @@ private:
         ++paths;
         const ofd::AbbreviatedData path(text);
         const std::list<ofd::OptVal> first = ofd::AbbreviatedData::parse(text);
+        if (!marvane::test::sameOperations(first, marvane::test::regexPathParse(text)))
+            problems.push_back("path tokens differ from the regular expression split: " + text);
         const std::list<ofd::OptVal> again = ofd::AbbreviatedData::parse(path.size() ? path.toString() : "");
         if (first.size() != again.size()) {
             problems.push_back("path does not print back: " + text);
