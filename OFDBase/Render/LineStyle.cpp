@@ -9,6 +9,7 @@
 
 #include "CNumeric.h"
 #include "NanoLog.h"
+#include "Render/DeviceClip.h"
 
 namespace ofd {
 
@@ -41,31 +42,6 @@ std::vector<double> dashesOf(const ST_Array &array)
         dashes.push_back(cnumeric::readDouble(std::string(token).c_str(), std::nan("")));
     });
     return dashes;
-}
-
-// The part t0..t1 (0 <= t0 <= t1 <= 1) of the segment from a to b inside the rectangle; false when none.
-bool clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1)
-{
-    t0 = 0;
-    t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
 }
 
 void logRefusedPattern()
@@ -137,7 +113,7 @@ DashSpan DashSpan::of(const QPainterPath &path, const QTransform &matrix, const 
             const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
             span.length += length;
             double t0 = 0, t1 = 0;
-            if (clipSegment(matrix.map(from), matrix.map(to), near, t0, t1))
+            if (DeviceClip::clipSegment(matrix.map(from), matrix.map(to), near, t0, t1))
                 span.visibleLength += length * (t1 - t0);
         }
     }
@@ -159,7 +135,7 @@ std::vector<DashRun> DashRun::over(const QPainterPath &path, const QTransform &m
             const QPointF objectFrom = back.map(from), objectTo = back.map(to);
             const double length = std::hypot(objectTo.x() - objectFrom.x(), objectTo.y() - objectFrom.y());
             double t0 = 0, t1 = 0;
-            if (clipSegment(from, to, device, t0, t1)) {
+            if (DeviceClip::clipSegment(from, to, device, t0, t1)) {
                 if (!open || t0 > 0) {
                     runs.push_back({QPolygonF{back.map(from + (to - from) * t0)}, along + length * t0});
                     open = true;

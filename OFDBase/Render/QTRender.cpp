@@ -14,6 +14,7 @@
 
 #include "Font/TrueTypeFont.h"
 #include "NanoLog.h"
+#include "Render/DeviceClip.h"
 #include "Render/JBIG2Decoder.h"
 #include "Render/PictureUtil.h"
 
@@ -161,11 +162,7 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         double period = 0;
         for (qreal d : pen.dashPattern())
             period += d;
-        // Pixels beyond the page where a line's width, cap or miter still shows.
-        const QTransform &m = p->transform();
-        const double reach = std::abs(style.width) * std::max(1.0, style.miterLimit) *
-                                 std::max(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22())) +
-                             2;
+        const double reach = lineReach(style, p->transform());
         for (const DashRun &run : DashRun::over(outline, p->transform(), device.adjusted(-reach, -reach, reach, reach))) {
             QPen part = pen;
             part.setDashOffset(std::fmod(pen.dashOffset() + run.start / style.width, period));
@@ -173,6 +170,12 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
             stretch.addPolygon(run.points);
             p->strokePath(stretch, part);
         }
+    } else if (pen.style() == Qt::SolidLine && !DeviceClip::inside(outline, p->transform(), farArea(device))) {
+        // A line reaching far beyond the page is stroked only where it shows: Qt's stroker costs the whole
+        // length. Where it is cut, its caps and joins lie beyond what the page shows.
+        const double reach = lineReach(style, p->transform());
+        p->strokePath(DeviceClip::strokeArea(outline, p->transform(), device.adjusted(-reach, -reach, reach, reach)),
+                      pen);
     } else {
         p->strokePath(outline, pen);
     }
@@ -185,7 +188,7 @@ void QTRender::fillPath(const QPainterPath &outline, unsigned color, double, dou
     if (!p)
         return;
     p->save();
-    p->fillPath(outline, QBrush(QColor::fromRgb(color)));
+    fillVisible(*p, outline, QBrush(QColor::fromRgb(color)));
     p->restore();
 }
 
@@ -196,8 +199,38 @@ void QTRender::fillPath(const QPainterPath &outline, const QBrush &brush)
         return;
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
-    p->fillPath(outline, brush);
+    fillVisible(*p, outline, brush);
     p->restore();
+}
+
+void QTRender::fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush)
+{
+    const QRectF device(QPointF(0, 0), QSizeF(image->size()));
+    const QTransform matrix = p.transform();
+    if (DeviceClip::inside(outline, matrix, farArea(device))) {
+        p.fillPath(outline, brush);
+        return;
+    }
+    // An area reaching far beyond the page is filled only where it shows, in device pixels; the brush keeps
+    // its place.
+    QBrush placed = brush;
+    placed.setTransform(brush.transform() * matrix);
+    p.resetTransform();
+    p.fillPath(DeviceClip::fillArea(outline, matrix, device.adjusted(-2, -2, 2, 2)), placed);
+    p.setTransform(matrix);
+}
+
+QRectF QTRender::farArea(const QRectF &device)
+{
+    const double margin = std::max(device.width(), device.height());
+    return device.adjusted(-margin, -margin, margin, margin);
+}
+
+double QTRender::lineReach(const LineStyle &style, const QTransform &matrix)
+{
+    // Pixels beyond the page where a line's width, cap or miter still shows.
+    const double reach = std::abs(style.width) * std::max(1.0, style.miterLimit) * DeviceClip::largestScale(matrix) + 2;
+    return std::isfinite(reach) ? reach : 2;
 }
 
 void QTRender::drawPolygon(const QList<QPointF> &points)

@@ -19,6 +19,7 @@
 #include <QPointF>
 #include <QPolygon>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QTransform>
 
@@ -110,6 +111,12 @@ private:
     QPainter *activePainter();
     void drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                      const QImage &image);
+    // Fills the outline under the painter's matrix, cut to the page image first when it reaches far beyond.
+    void fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush);
+    // The device rectangle grown by its own larger side all round: outlines within it are drawn as they are.
+    static QRectF farArea(const QRectF &device);
+    // How far (pixels) a line of the style drawn under the matrix shows beyond its path.
+    static double lineReach(const LineStyle &style, const QTransform &matrix);
 
     std::shared_ptr<QImage> image;
     std::shared_ptr<QPainter> painter;

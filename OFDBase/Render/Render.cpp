@@ -270,7 +270,7 @@ std::optional<QPainterPath> Render::clipOf(CT_GraphicUnit *unit, const QTransfor
         for (const Area &area : clip.getAreas()) {
             if (!area.path)
                 continue;
-            QPainterPath outline = buildPath(StrC::vectorCharToString(area.path->getAbbreviatedData()));
+            QPainterPath outline = outlineOf(*area.path);
             outline.setFillRule(fillRuleOf(*area.path));
             const ST_Box pathBoundary = area.path->getBoundary();
             const QTransform m = ctmMatrix(area.path->getCTM()) *
@@ -351,16 +351,25 @@ QPainterPath Render::buildPath(const std::string &abbreviatedData)
     return OutlineBuilder::build(abbreviatedData);
 }
 
+QPainterPath Render::outlineOf(CT_Path &path)
+{
+    if (cellDepth == 0)
+        return buildPath(StrC::vectorCharToString(path.getAbbreviatedData()));
+    const auto known = cellOutlines.find(&path);
+    if (known != cellOutlines.end())
+        return known->second;
+    return cellOutlines[&path] = buildPath(StrC::vectorCharToString(path.getAbbreviatedData()));
+}
+
 void Render::RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList &params, const QTransform &matrix)
 {
     if (!page || !path)
         return;
-    const std::vector<char> data = path->getAbbreviatedData();
-    if (data.empty()) {
+    if (path->getAbbreviatedData().empty()) {
         LOG_INFO << "RenderPathObject abbreviatedData empty!";
         return;
     }
-    QPainterPath outline = buildPath(StrC::vectorCharToString(data));
+    QPainterPath outline = outlineOf(*path);
     outline.setFillRule(fillRuleOf(*path));
     const QTransform toDevice = objectMatrix(path, matrix);
     painter->setMatrix(toDevice);

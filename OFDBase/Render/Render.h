@@ -15,8 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include <QColor>
 #include <QImage>
 #include <QPainterPath>
+#include <QRectF>
 #include <QSize>
 #include <QTransform>
 
@@ -51,6 +53,9 @@ public:
     // Page blocks nested deeper than this (blocks, layers, composite graphics) are not drawn: a crafted
     // file cannot exhaust the stack, and a composite graphic that contains itself ends.
     static constexpr int kMaxBlockDepth = 64;
+    // Pattern cells drawn one by one on a page, for all its patterns together; the patterns beyond are
+    // painted in their cells' average colour.
+    static constexpr long kMaxPatternCellsPerPage = 20000;
 
     Render(Page *page, const RenderOptions &options);
     ~Render() = default;
@@ -132,6 +137,14 @@ private:
                       const QTransform &objectToDevice, const QTransform &blockMatrix);
     void paintPattern(const OFD_Rect &rect, const QPainterPath &outline, const CT_Pattern &pattern,
                       const QTransform &objectToDevice, const QTransform &blockMatrix);
+    // The colour a pattern's cell lays over its room (one step by one step) on average; transparent when it
+    // lays none.
+    QColor cellAverage(const CT_Pattern &pattern, double stepX, double stepY);
+    // The device rectangle of a page image, with room for antialiased edges.
+    static QRectF deviceArea(const OFD_Rect &rect);
+    // The outline of a path object in its own coordinates; built once per render for paths inside pattern
+    // cells, which are drawn over and over.
+    QPainterPath outlineOf(CT_Path &path);
     // Logs the message the first time this render meets it.
     void logOnce(const std::string &message);
     void renderAnnotations(const OFD_Rect &rect, const QTransform &pageMatrix);
@@ -147,6 +160,10 @@ private:
     int depth = 0;                            // page blocks being walked
     std::optional<QPainterPath> activeClip;  // device clip of the objects being drawn
     double opacity = 1;                       // of the objects being drawn, from their Alpha and their holders'
+    // Pattern cells this render may still draw one by one: a page of many patterns ends in good time.
+    long patternCellsLeft = kMaxPatternCellsPerPage;
+    int cellDepth = 0;                                      // pattern cells being drawn
+    std::map<const CT_Path *, QPainterPath> cellOutlines;  // outlines of paths met inside pattern cells
 };
 
 }  // namespace ofd

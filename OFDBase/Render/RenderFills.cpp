@@ -4,9 +4,11 @@
 #include <functional>
 
 #include <QLinearGradient>
+#include <QPolygonF>
 #include <QRadialGradient>
 
 #include "NanoLog.h"
+#include "Render/DeviceClip.h"
 #include "Render/QTRender.h"
 #include "Render/Render.h"
 #include "basicStructure/CT_PageBlock.h"
@@ -16,8 +18,8 @@ namespace ofd {
 
 namespace {
 
-// More cells than this over one fill are not drawn: a crafted pattern with tiny steps would never end.
-const long kMaxPatternCells = 20000;
+// The side in pixels of the image a pattern's cell is drawn into to find its average colour.
+const int kAverageCellSide = 16;
 
 // The segments' colours as gradient stops. Segments without a place share the room between their
 // neighbours evenly; places go from 0 to 1 and never back.
@@ -51,20 +53,61 @@ QGradientStops stopsOf(const std::vector<ShadingSegment> &segments, const std::f
     return stops;
 }
 
-// The part of the plane an axial shading paints: the band between the lines through its start and end
-// square to its axis, open on the sides that extend. reach is a length beyond anything on the page.
-QPainterPath axialBand(const CT_Shading &shading, double reach)
+// The part of the rectangle an axial shading paints: the band between the lines through its start and end
+// square to its axis, open on the sides that extend. Every corner lies within the rectangle, however far the
+// shading's points are.
+QPainterPath axialBand(const CT_Shading &shading, const QRectF &within)
 {
     const QPointF start(shading.startX, shading.startY), end(shading.endX, shading.endY);
     const QPointF axis = end - start;
     const double length = std::hypot(axis.x(), axis.y());
-    const QPointF along = axis / length, across(-along.y(), along.x());
-    const QPointF from = shading.extendStart ? start - along * reach : start;
-    const QPointF to = shading.extendEnd ? end + along * reach : end;
-    QPainterPath band;
-    band.addPolygon(QPolygonF({from + across * reach, to + across * reach, to - across * reach,
-                               from - across * reach, from + across * reach}));
-    return band;
+    const QPointF along = axis / length;
+    if (!DeviceClip::withinBound(within.topLeft()) || !DeviceClip::withinBound(within.bottomRight()))
+        return QPainterPath();
+    QPolygonF band({within.topLeft(), within.topRight(), within.bottomRight(), within.bottomLeft()});
+    // Keeps the side of the line through the point, square to the axis, where the distance along the axis
+    // times sign is at least 0.
+    auto cutAt = [&band, &along](const QPointF &point, double sign) {
+        auto distance = [&](const QPointF &p) {
+            return sign * ((p.x() - point.x()) * along.x() + (p.y() - point.y()) * along.y());
+        };
+        QPolygonF kept;
+        for (int i = 0; i < band.size(); ++i) {
+            const QPointF &current = band[i], &previous = band[(i + band.size() - 1) % band.size()];
+            const double now = distance(current), before = distance(previous);
+            if ((now >= 0) != (before >= 0))
+                kept.append(previous + (current - previous) * std::clamp(before / (before - now), 0.0, 1.0));
+            if (now >= 0)
+                kept.append(current);
+        }
+        band = kept;
+    };
+    if (!shading.extendStart)
+        cutAt(start, 1);
+    if (!shading.extendEnd)
+        cutAt(end, -1);
+    QPainterPath path;
+    if (band.size() > 2)
+        path.addPolygon(band);
+    path.closeSubpath();
+    return path;
+}
+
+// Whether the shading's points and radii are numbers the painter can take under the matrix: finite, and
+// within the device bound once mapped. A gradient beyond that overflows Qt's arithmetic.
+bool withinDevice(const CT_Shading &shading, const QTransform &objectToDevice)
+{
+    const QPointF start(shading.startX, shading.startY), end(shading.endX, shading.endY);
+    if (!DeviceClip::withinBound(start) || !DeviceClip::withinBound(end) ||
+        !DeviceClip::withinBound(objectToDevice.map(start)) || !DeviceClip::withinBound(objectToDevice.map(end)))
+        return false;
+    if (auto *radial = dynamic_cast<const CT_RadialShd *>(&shading)) {
+        const double scale = DeviceClip::largestScale(objectToDevice);
+        for (double radius : {radial->startRadius, radial->endRadius})
+            if (!DeviceClip::withinBound(radius) || !DeviceClip::withinBound(radius * scale))
+                return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -92,16 +135,24 @@ void Render::paintCluster(const OFD_Rect &rect, const QPainterPath &outline, con
         logOnce("a shading without colours is left unpainted");
         return;
     }
+    if (!withinDevice(*shading, objectToDevice)) {
+        logOnce("a shading whose points or radii are not finite or lie far beyond the page is left unpainted");
+        return;
+    }
+    bool invertible = false;
+    const QTransform deviceToObject = objectToDevice.inverted(&invertible);
+    // The outline where it shows, in device pixels: a shading's geometry is cut to it.
+    const QPainterPath area =
+        DeviceClip::fillArea(outline, objectToDevice, deviceArea(rect));
+    const QRectF areaBounds = area.boundingRect();
+    if (!invertible || !(areaBounds.width() > 0) || !(areaBounds.height() > 0))
+        return;
     const QGradientStops stops = stopsOf(shading->segments, [this](const CT_Color &c) { return getColor(c); });
-    const QRectF bounds = outline.boundingRect();
-    const double reach = 4 * (std::abs(bounds.left()) + std::abs(bounds.top()) + bounds.width() + bounds.height() +
-                              std::abs(shading->startX) + std::abs(shading->startY) + std::abs(shading->endX) +
-                              std::abs(shading->endY) + 1);
     const QPointF start(shading->startX, shading->startY), end(shading->endX, shading->endY);
-    QPainterPath painted = outline;
+    QPainterPath painted = area;
     QBrush brush;
     if (auto radial = std::dynamic_pointer_cast<CT_RadialShd>(shading)) {
-        if (!(radial->endRadius > 0) || !std::isfinite(radial->endRadius) || !std::isfinite(radial->startRadius)) {
+        if (!(radial->endRadius > 0)) {
             logOnce("a radial shading without an end circle is left unpainted");
             return;
         }
@@ -111,17 +162,17 @@ void Render::paintCluster(const OFD_Rect &rect, const QPainterPath &outline, con
         if (!radial->extendEnd) {
             QPainterPath circle;
             circle.addEllipse(end, radial->endRadius, radial->endRadius);
-            painted = painted.intersected(circle);
+            painted = painted.intersected(objectToDevice.map(circle));
         }
         if (!radial->extendStart && radial->startRadius > 0) {
             QPainterPath circle;
             circle.addEllipse(start, radial->startRadius, radial->startRadius);
-            painted = painted.subtracted(circle);
+            painted = painted.subtracted(objectToDevice.map(circle));
         }
         brush = QBrush(gradient);
     } else {
         const double length = std::hypot(end.x() - start.x(), end.y() - start.y());
-        if (!(length > 0) || !std::isfinite(length)) {
+        if (!(length > 0)) {
             logOnce("an axial shading whose start and end are one point is left unpainted");
             return;
         }
@@ -136,11 +187,14 @@ void Render::paintCluster(const OFD_Rect &rect, const QPainterPath &outline, con
         QLinearGradient gradient(start, to);
         gradient.setStops(stops);
         gradient.setSpread(spread);
-        painted = painted.intersected(axialBand(*shading, reach));
+        painted = painted.intersected(objectToDevice.map(axialBand(*shading, deviceToObject.mapRect(areaBounds))));
         brush = QBrush(gradient);
     }
-    painter->setMatrix(objectToDevice);
+    // The gradient is given in the object's coordinates, the area in device pixels.
+    brush.setTransform(objectToDevice);
+    painter->resetTransform();
     painter->fillPath(painted, brush);
+    painter->setMatrix(objectToDevice);
 }
 
 void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, const CT_Pattern &pattern,
@@ -164,7 +218,7 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
         return;
     }
 
-    QPainterPath area = objectToDevice.map(outline);
+    QPainterPath area = DeviceClip::fillArea(outline, objectToDevice, deviceArea(rect));
     const std::optional<QPainterPath> outerClip = activeClip;
     if (outerClip)
         area = outerClip->intersected(area);
@@ -173,13 +227,26 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
     const QRectF cells = deviceToPattern.mapRect(area.boundingRect());
     const double firstX = std::floor(cells.left() / stepX), lastX = std::floor(cells.right() / stepX);
     const double firstY = std::floor(cells.top() / stepY), lastY = std::floor(cells.bottom() / stepY);
-    if ((lastX - firstX + 1) * (lastY - firstY + 1) > double(kMaxPatternCells)) {
-        logOnce("a pattern of too many cells is left unpainted");
+    // Cells closer than a pixel would all be drawn over the same few pixels; more cells than the page has
+    // left would take the page's render past any wait. Either way the area takes the colour a cell lays
+    // over its room on average.
+    const double pixelsX = std::hypot(patternToDevice.m11(), patternToDevice.m12()) * stepX;
+    const double pixelsY = std::hypot(patternToDevice.m21(), patternToDevice.m22()) * stepY;
+    const double count = (lastX - firstX + 1) * (lastY - firstY + 1);
+    if (!(pixelsX >= 1) || !(pixelsY >= 1) || !(count <= double(patternCellsLeft))) {
+        logOnce("a pattern of cells below a pixel, or of more cells than a page draws, is painted in its average "
+                "colour");
+        const QColor average = cellAverage(pattern, stepX, stepY);
+        painter->resetTransform();
+        if (average.alpha() > 0)
+            painter->fillPath(area, QBrush(average));
         return;
     }
+    patternCellsLeft -= long(count);
 
     activeClip = area;
     painter->setClipPath(area);
+    ++cellDepth;
     const bool mirrorColumns =
         pattern.reflect == CT_Pattern::Reflect::Row || pattern.reflect == CT_Pattern::Reflect::RowAndColumn;
     const bool mirrorRows =
@@ -196,11 +263,60 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
             RenderContent(rect, pattern.cellContent.get(), none, cell);
         }
     }
+    --cellDepth;
     activeClip = outerClip;
     if (outerClip)
         painter->setClipPath(*outerClip);
     else
         painter->clearClip();
+}
+
+}  // namespace ofd
+
+namespace ofd {
+
+QRectF Render::deviceArea(const OFD_Rect &rect)
+{
+    // Two pixels more all round for the antialiased edges.
+    return QRectF(rect.x, rect.y, rect.width, rect.height).adjusted(-2, -2, 2, 2);
+}
+
+QColor Render::cellAverage(const CT_Pattern &pattern, double stepX, double stepY)
+{
+    QTRender tile;
+    tile.initialize(QSize(kAverageCellSide, kAverageCellSide), false);
+    // The cell's room (one step by one step) drawn over the whole tile, on its own: no clip, full opacity.
+    QTRender *const pagePainter = painter;
+    const std::optional<QPainterPath> pageClip = activeClip;
+    const double pageOpacity = opacity;
+    painter = &tile;
+    activeClip.reset();
+    opacity = 1;
+    ++cellDepth;
+    DrawParamList none;
+    RenderContent(OFD_Rect{0, 0, kAverageCellSide, kAverageCellSide}, pattern.cellContent.get(), none,
+                  QTransform::fromScale(kAverageCellSide / stepX, kAverageCellSide / stepY));
+    --cellDepth;
+    painter = pagePainter;
+    activeClip = pageClip;
+    opacity = pageOpacity;
+
+    const QImage drawn = tile.saveToImage(OFD_Size{}).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    double red = 0, green = 0, blue = 0, alpha = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            red += qRed(row[x]);
+            green += qGreen(row[x]);
+            blue += qBlue(row[x]);
+            alpha += qAlpha(row[x]);
+        }
+    }
+    if (!(alpha > 0))
+        return QColor(Qt::transparent);
+    const double pixels = double(drawn.width()) * drawn.height();
+    return QColor(int(std::lround(255 * red / alpha)), int(std::lround(255 * green / alpha)),
+                  int(std::lround(255 * blue / alpha)), int(std::lround(alpha / pixels)));
 }
 
 }  // namespace ofd

@@ -1,0 +1,45 @@
+#pragma once
+// Outlines limited to what a page image can show before Qt's stroker, filler and gradients see them. Their
+// cost grows with the length drawn (a solid line of 10^6 mm takes seconds to stroke though a few centimetres
+// of it show), and their arithmetic breaks on coordinates far beyond the image (infinite and NaN points).
+// Everything here works on the outline under the painter's matrix, in device pixels.
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+namespace ofd {
+
+class DeviceClip {
+public:
+    // Device coordinates (pixels) beyond this are no drawing anyone can see: geometry reaching further (a
+    // shading's end point, a radius) is not handed to the painter.
+    static constexpr double kBound = 1 << 24;
+
+    // Whether the value is a finite number within kBound of 0.
+    static bool withinBound(double value);
+    static bool withinBound(const QPointF &point);
+    // The largest factor by which the matrix stretches a length; 0 for a matrix that is not finite.
+    static double largestScale(const QTransform &matrix);
+
+    // Whether every point of the outline under the matrix lies within the area; false when one is not a
+    // finite number.
+    static bool inside(const QPainterPath &outline, const QTransform &matrix, const QRectF &area);
+
+    // The region the outline fills within the area, in device pixels. Subpaths inside the area are kept as
+    // they are; the others are flattened and cut at the area's edges, which leaves every point within the
+    // area filled as before under either fill rule. Subpaths with points that are not finite are dropped.
+    static QPainterPath fillArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area);
+
+    // The parts of the outline within the area, in the outline's own coordinates, for a stroke whose width,
+    // caps and joins reach no further than the area's margin beyond what shows: subpaths inside the area are
+    // kept as they are, the others become the stretches of their flattened lines that cross the area. Empty
+    // when the matrix cannot be inverted.
+    static QPainterPath strokeArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area);
+
+    // The part t0..t1 (0 <= t0 <= t1 <= 1) of the segment from a to b inside the rectangle; false when none.
+    static bool clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1);
+};
+
+}  // namespace ofd

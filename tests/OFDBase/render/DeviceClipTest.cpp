@@ -1,0 +1,175 @@
+// Outlines reaching far beyond the page image are cut to it before the painter strokes or fills them: what
+// shows must be what Qt draws from the whole outline, pixel for pixel (give or take antialiasing at a cut),
+// and points that are not finite numbers draw nothing instead of breaking the painter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include <QPainter>
+
+#include "Render/DeviceClip.h"
+#include "Render/QTRender.h"
+
+using ofd::DeviceClip;
+using ofd::LineStyle;
+using ofd::QTRender;
+
+namespace {
+
+const QSize kImageSize(200, 100);
+const unsigned kBlack = 0xff000000u;
+
+// Pixels whose alpha differs by more than a little.
+int differentPixels(const QImage &a, const QImage &b)
+{
+    int different = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            different += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))) > 64;
+    return different;
+}
+
+int inkedPixels(const QImage &image)
+{
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qAlpha(image.pixel(x, y)) > 128;
+    return inked;
+}
+
+// What Qt itself draws from the whole outline under the matrix.
+QImage drawnByQt(const QPainterPath &outline, const QTransform &matrix, const QPen *pen)
+{
+    QImage image(kImageSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setTransform(matrix);
+    if (pen) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.strokePath(outline, *pen);
+    } else {
+        p.fillPath(outline, QBrush(Qt::black));
+    }
+    return image;
+}
+
+QImage drawnByRenderer(const QPainterPath &outline, const QTransform &matrix, const LineStyle *style)
+{
+    QTRender painter;
+    painter.initialize(kImageSize, false);
+    painter.setMatrix(matrix);
+    if (style)
+        painter.drawPath(outline, kBlack, *style);
+    else
+        painter.fillPath(outline, kBlack, 0, 0);
+    return painter.saveToImage(ofd::OFD_Size{});
+}
+
+QPainterPath polyline(std::initializer_list<QPointF> points, bool closed = false)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(points));
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
+}  // namespace
+
+TEST(DeviceClip, StrokesCutToThePageLookAsQtDrawsThemWhole)
+{
+    // 2 pixels per millimetre; each outline reaches well beyond the 200 x 100 pixel page.
+    const QTransform matrix = QTransform::fromScale(2, 2);
+    QPainterPath curve;
+    curve.moveTo(-3000, 20);
+    curve.cubicTo(50, -4000, 60, 4000, 3000, 30);
+    const QPainterPath inside = polyline({{10, 10}, {30, 10}, {30, 30}, {10, 30}}, true);
+    QPainterPath mixed = polyline({{-5000, 25}, {40, 25}, {60, 40}, {5000, 45}});
+    mixed.addPath(inside);
+    const struct {
+        const char *name;
+        QPainterPath outline;
+        double width;
+        ofd::GraphicUnit::Join join;
+    } cases[] = {
+        {"a long diagonal", polyline({{-2000, -1000}, {2000, 1000}}), 1, ofd::GraphicUnit::Join::Miter},
+        {"a frame far larger than the page, its corners mitred",
+         polyline({{-3000, 5}, {95, 5}, {95, 3000}, {-3000, 3000}}, true), 3, ofd::GraphicUnit::Join::Miter},
+        {"a line leaving and coming back", polyline({{10, 40}, {3000, 45}, {20, 20}, {90, 10}}), 2,
+         ofd::GraphicUnit::Join::Round},
+        {"a curve far out", curve, 1, ofd::GraphicUnit::Join::Miter},
+        {"a closed square on the page beside a long line", mixed, 2, ofd::GraphicUnit::Join::Miter},
+    };
+    for (const auto &c : cases) {
+        LineStyle style;
+        style.width = c.width;
+        style.join = c.join;
+        const QPen pen = style.pen(Qt::black, ofd::DashSpan());
+        const QImage whole = drawnByQt(c.outline, matrix, &pen);
+        const QImage cut = drawnByRenderer(c.outline, matrix, &style);
+        ASSERT_GT(inkedPixels(whole), 50) << c.name;
+        EXPECT_LE(differentPixels(whole, cut), 4) << c.name;
+    }
+}
+
+TEST(DeviceClip, FillsCutToThePageLookAsQtFillsThemWhole)
+{
+    const QTransform matrix = QTransform::fromScale(2, 2);
+    // A five-pointed star far larger than the page, centred on it: its middle is a hole under the odd-even
+    // rule and filled under the winding rule.
+    QPolygonF star;
+    for (int i = 0; i < 5; ++i) {
+        const double angle = M_PI / 2 + i * 4 * M_PI / 5;
+        star << QPointF(50 + 4000 * std::cos(angle), 25 - 4000 * std::sin(angle));
+    }
+    QPainterPath frame;
+    frame.addRect(-5000, -5000, 10000, 10000);
+    frame.addRect(20, 10, 40, 20);  // a hole under the odd-even rule
+    QPainterPath curve;
+    curve.moveTo(-3000, 50);
+    curve.cubicTo(50, -4000, 60, 4000, 3000, 50);
+    curve.closeSubpath();
+    for (const Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
+        const struct {
+            const char *name;
+            QPainterPath outline;
+        } cases[] = {{"a star", polyline({star[0], star[1], star[2], star[3], star[4]}, true)},
+                     {"a frame with a hole", frame},
+                     {"a curve", curve}};
+        for (auto c : cases) {
+            c.outline.setFillRule(rule);
+            const QImage whole = drawnByQt(c.outline, matrix, nullptr);
+            const QImage cut = drawnByRenderer(c.outline, matrix, nullptr);
+            EXPECT_LE(differentPixels(whole, cut), 4) << c.name << " " << rule;
+        }
+    }
+}
+
+TEST(DeviceClip, PointsBeyondNumbersDrawNothingOfThemselves)
+{
+    const double huge = std::numeric_limits<double>::max();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QTransform matrix = QTransform::fromScale(2, 2);
+    // Qt's paths take coordinates up to 1e128; the matrix doubles them.
+    for (const double far : {huge, -huge, inf, nan, 1e127, -1e127}) {
+        // A line from the page's middle to the far point, then a short line on the page.
+        QPainterPath outline = polyline({{50, 25}, {far, far}});
+        outline.addPath(polyline({{10, 40}, {90, 40}}));
+        LineStyle style;
+        style.width = 1;
+        const QImage stroked = drawnByRenderer(outline, matrix, &style);
+        EXPECT_GT(qAlpha(stroked.pixel(100, 80)), 128) << far << ": the short line is drawn";
+        const QImage filled = drawnByRenderer(outline, matrix, nullptr);
+        EXPECT_LT(inkedPixels(filled), 200 * 100) << far;
+    }
+    // A triangle of 10^12 mm cut to the page comes back within it, and still covers the page above its diagonal.
+    const QPainterPath cut = DeviceClip::fillArea(polyline({{-1e12, -1e12}, {1e12, 0}, {1e12, 1e12}}, true), matrix,
+                                                  QRectF(0, 0, 200, 100));
+    const QRectF bounds = cut.boundingRect();
+    EXPECT_TRUE(QRectF(0, 0, 200, 100).contains(bounds)) << bounds.width() << "x" << bounds.height();
+    EXPECT_TRUE(cut.contains(QPointF(150, 20)));
+    EXPECT_FALSE(cut.contains(QPointF(20, 80)));
+}
