@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFile>
 
+#include "Render/StampAnnotRender.h"
 #include "RenderFixtures.h"
 
 using marvane::test::layer;
@@ -39,9 +40,21 @@ double threadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Page 1 of a package of these objects over a green page, rendered at A4 size; the render must end within a
-// second of this thread's time and raise the memory peak by less than 256 MB.
-QImage renderedWithinBudget(const std::string &objects, const std::string &name)
+// What the render gives; it must end within a second of this thread's time and raise the memory peak by
+// less than 256 MB.
+QImage withinBudget(const std::function<QImage()> &render, const std::string &name)
+{
+    const qint64 residentBefore = statusBytes("VmRSS:");
+    const double start = threadSeconds();
+    const QImage image = render();
+    const double seconds = threadSeconds() - start;
+    EXPECT_LT(seconds, 1.0) << name;
+    EXPECT_LT(statusBytes("VmHWM:") - residentBefore, qint64(256) << 20) << name;
+    return image;
+}
+
+// An A4 package of these objects over a green page.
+RenderPackage greenPage(const std::string &objects)
 {
     RenderPackage package;
     package.width = 210;
@@ -50,13 +63,14 @@ QImage renderedWithinBudget(const std::string &objects, const std::string &name)
         R"(<ofd:PathObject ID="2" Boundary="0 0 210 297" Stroke="false" Fill="true"><ofd:FillColor Value="0 255 0"/>)"
         "<ofd:AbbreviatedData>M 0 0 L 210 0 L 210 297 L 0 297 C</ofd:AbbreviatedData></ofd:PathObject>" +
         objects);
-    const OpenedPage opened(package);
-    const qint64 residentBefore = statusBytes("VmRSS:");
-    const double start = threadSeconds();
-    const QImage image = opened.render(kA4);
-    const double seconds = threadSeconds() - start;
-    EXPECT_LT(seconds, 1.0) << name;
-    EXPECT_LT(statusBytes("VmHWM:") - residentBefore, qint64(256) << 20) << name;
+    return package;
+}
+
+// Page 1 of such a package rendered at A4 size within the budget.
+QImage renderedWithinBudget(const std::string &objects, const std::string &name)
+{
+    const OpenedPage opened(greenPage(objects));
+    const QImage image = withinBudget([&opened] { return opened.render(kA4); }, name);
     EXPECT_EQ(image.size(), kA4) << name;
     return image;
 }
@@ -204,4 +218,22 @@ TEST(HostileRender, LongOutlinesAreDrawnWhereTheyShow)
         "a triangle of 1e6 mm");
     EXPECT_EQ(area.pixel(600, 300), qRgb(0, 0, 255)) << "above the diagonal";
     EXPECT_EQ(area.pixel(300, 600), kGreen) << "below it";
+}
+
+// A seal picture drawn while its seal is checked goes through the same bound: its kilometre line ends in
+// good time too.
+TEST(HostileRender, SealPicturesOfLongLinesAreDrawnWhereTheyShow)
+{
+    const std::string bytes = marvane::test::packageBytes(greenPage(
+        R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth="1"><ofd:AbbreviatedData>M 0 0 L 1e6 1e6)"
+        "</ofd:AbbreviatedData></ofd:PathObject>"));
+    const QImage picture = withinBudget(
+        [&bytes] {
+            return ofd::StampAnnotRender(std::vector<unsigned char>(bytes.begin(), bytes.end()))
+                .createImageByData(kA4, RenderOptions());
+        },
+        "a seal picture of a line of 1e6 mm");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(qGreen(picture.pixel(300, 300)), 0) << "black on the diagonal";
+    EXPECT_EQ(picture.pixel(600, 300), kGreen);
 }

@@ -51,6 +51,11 @@ ZipEntries entriesOf(const RenderPackage &package)
 
 }  // namespace
 
+std::string packageBytes(const RenderPackage &package)
+{
+    return buildZip(entriesOf(package));
+}
+
 std::string layer(const std::string &objects, const std::string &attributes)
 {
     return R"(<ofd:Layer ID="2" )" + attributes + ">" + objects + "</ofd:Layer>";
@@ -58,7 +63,7 @@ std::string layer(const std::string &objects, const std::string &attributes)
 
 OpenedPage::OpenedPage(const RenderPackage &package) : fileHandler(std::make_unique<ofd::OFDFileHandler>())
 {
-    const std::string zip = buildZip(entriesOf(package));
+    const std::string zip = packageBytes(package);
     EXPECT_TRUE(fileHandler->openFile(std::vector<unsigned char>(zip.begin(), zip.end())));
 }
 

@@ -32,6 +32,9 @@ struct RenderPackage {
     double height = 50;
 };
 
+// The package's bytes: a zip file.
+std::string packageBytes(const RenderPackage &package);
+
 // A layer element holding the objects.
 std::string layer(const std::string &objects, const std::string &attributes = "");
 
