@@ -142,8 +142,7 @@ void Render::paintCluster(const OFD_Rect &rect, const QPainterPath &outline, con
     bool invertible = false;
     const QTransform deviceToObject = objectToDevice.inverted(&invertible);
     // The outline where it shows, in device pixels: a shading's geometry is cut to it.
-    const QPainterPath area =
-        DeviceClip::fillArea(outline, objectToDevice, deviceArea(rect));
+    const QPainterPath area = DeviceClip::fillArea(outline, objectToDevice, deviceArea(rect));
     const QRectF areaBounds = area.boundingRect();
     if (!invertible || !(areaBounds.width() > 0) || !(areaBounds.height() > 0))
         return;

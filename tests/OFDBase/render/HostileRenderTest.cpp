@@ -115,11 +115,13 @@ TEST(HostileRender, ShadingsBeyondNumbersAreLeftUnpaintedQuickly)
         std::string objects;
     } cases[] = {
         {"an axial shading ending at 1e308 over a line",
-         R"(<ofd:PathObject ID="5" Boundary="10 10 150 150" Fill="true"><ofd:AbbreviatedData>L 1 150</ofd:AbbreviatedData>)"
+         R"(<ofd:PathObject ID="5" Boundary="10 10 150 150" Fill="true">)"
+         R"(<ofd:AbbreviatedData>L 1 150</ofd:AbbreviatedData>)"
          R"(<ofd:FillColor><ofd:AxialShd StartPoint="5 5" EndPoint="1e308 0">)" +
              kBlueToRed + "</ofd:AxialShd></ofd:FillColor></ofd:PathObject>"},
         {"an axial shading ending at 1e308 over a box",
-         filledBox(5, R"(<ofd:AxialShd StartPoint="5 5" EndPoint="1e308 0" Extend="3">)" + kBlueToRed + "</ofd:AxialShd>")},
+         filledBox(5, R"(<ofd:AxialShd StartPoint="5 5" EndPoint="1e308 0" Extend="3">)" + kBlueToRed +
+                          "</ofd:AxialShd>")},
         {"an axial shading starting at an infinite point",
          filledBox(5, R"(<ofd:AxialShd StartPoint="5 51e308" EndPoint="100 0">)" + kBlueToRed + "</ofd:AxialShd>")},
         {"a radial shading of radius 1e308",
