@@ -1,12 +1,14 @@
 // Start to first painted page: the real program started with `--OpenFile FILE` on an X display, timed two
 // ways, median of five starts each with a fresh HOME and XDG_RUNTIME_DIR:
 //   outside - from the launch until a screenshot shows the page's white rectangle with ink on it;
-//   inside  - from the launch until the program's debug line "first page painted at <ms>" (the first paint
-//             of the canvas with a page image).
-// Beside it `mutool draw` of page 1 at 96 dpi (process start included) for PDF files, and where `evince` is
-// installed its start to the first page with ink on the screen (skipped when it is missing). Goal: under
-// 1 s for the corpus files, at most the viewer's time.
-//   build/test/bin/first_paint_bench [file ...]
+//   inside  - from the launch until the program's line "first page painted at <ms>" (the first paint of the
+//             canvas with a page image), read from the log file the program writes in the fresh home (or from
+//             its standard error, where a build that logs there wrote it).
+// Beside them a peer's figure: for PDF files `mutool draw` of page 1 at 96 dpi (process start included) and,
+// where `evince` is installed, its start to the first page with ink on the screen; with `--earlier PROGRAM`
+// also another build of the program (an earlier one), started the same way in turns with this one, for every
+// file. Goal: under 1 s for the corpus files, at most the viewer's time.
+//   build/test/bin/first_paint_bench [--earlier PROGRAM] [file ...]
 // Without files: helloworld.ofd, eleven_pages_font.ofd, four_pages.pdf and the 1000-page PDF and OFD of
 // ThousandPages.h. Without a display it runs itself under `xvfb-run -a`. Run a Release build for figures
 // worth comparing.
@@ -53,19 +55,40 @@ double waitForInk(qint64 launched, const QRect &body)
     return -1;
 }
 
-// The time of the program's "first page painted" line, from its standard error; -1 when there is none.
-double insideTime(const QByteArray &log, qint64 launched)
+// The time of the program's "first page painted" line, from the log files in the state folder or else from
+// its standard error; -1 when there is none.
+double insideTime(const QString &stateHome, const QString &standardError, qint64 launched)
 {
     static const QRegularExpression line(QStringLiteral("first page painted at (\\d+) ms"));
-    const QRegularExpressionMatch match = line.match(QString::fromUtf8(log));
-    return match.hasMatch() ? double(match.captured(1).toLongLong() - launched) : -1;
+    QStringList files;
+    const QDir logs(QDir(stateHome).filePath(QStringLiteral("Marvane")));
+    for (const QString &name : logs.entryList({QStringLiteral("Applog.*.txt")}, QDir::Files, QDir::Name))
+        files << logs.filePath(name);
+    files << standardError;
+    for (const QString &path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(file.readAll()));
+        if (match.hasMatch())
+            return double(match.captured(1).toLongLong() - launched);
+    }
+    return -1;
 }
 
 // The peer viewer's start to its first page with ink anywhere on the screen, in the same fresh-home set-up;
 // -1 when it is not installed (it is not part of the set-up) or shows nothing within 30 s.
-double evinceFirstPaint(const QString &file)
+QString evinceProgram()
 {
     static const QString evince = QStandardPaths::findExecutable(QStringLiteral("evince"));
+    return evince;
+}
+
+bool evinceInstalled() { return !evinceProgram().isEmpty(); }
+
+double evinceFirstPaint(const QString &file)
+{
+    const QString evince = evinceProgram();
     if (evince.isEmpty())
         return -1;
     bench::FreshStart start;
@@ -88,47 +111,89 @@ double mutoolDraw(const QString &file, const QString &scratch)
     return code == 0 ? double(clock.nsecsElapsed()) / 1e6 : -1;
 }
 
-void measure(const QString &program, const QString &label, const QString &file, const QString &scratch)
+// One start of a build of the program on the file: the time until the page shows on the screen (outside)
+// and until the program says it painted it (inside); -1 for a figure not seen.
+struct Start {
+    double outside = -1;
+    double inside = -1;
+};
+
+Start startProgram(const QString &program, const QString &file)
 {
-    std::vector<double> outside, inside, peer, viewer;
+    bench::FreshStart start;
+    QProcess reader;
+    reader.setProcessEnvironment(start.environment());
+    // Into files, so a chatty program never blocks on a full pipe.
+    const QString errors = start.home.filePath("stderr.txt");
+    reader.setStandardErrorFile(errors);
+    reader.setStandardOutputFile(QProcess::nullDevice());
+    const qint64 launched = QDateTime::currentMSecsSinceEpoch();
+    reader.start(program, {"--OpenFile", file});
+    // Right of the side columns: their panels share the canvas's grey and would hide the page's centring.
+    Start seen;
+    seen.outside = waitForInk(launched, marvane::test::windowBody());
+    bench::terminate(reader);
+    seen.inside = insideTime(start.stateHome(), errors, launched);
+    return seen;
+}
+
+// The median of the figures seen, or a note why there is none.
+QString figure(const std::vector<double> &values, int runs)
+{
+    if (values.empty())
+        return QStringLiteral("   none seen");
+    QString text = QStringLiteral("%1 ms").arg(bench::median(values), 8, 'f', 1);
+    if (int(values.size()) < runs)
+        text += QStringLiteral(" (%1/%2 seen)").arg(values.size()).arg(runs);
+    return text;
+}
+
+void keep(std::vector<double> &values, double value)
+{
+    if (value >= 0)
+        values.push_back(value);
+}
+
+void measure(const QString &program, const QString &earlier, const QString &label, const QString &file,
+             const QString &scratch)
+{
+    std::vector<double> outside, inside, earlierOutside, earlierInside, mutool, viewer;
+    const bool pdf = file.endsWith(".pdf", Qt::CaseInsensitive);
     for (int run = 0; run < kRuns; ++run) {
-        bench::FreshStart start;
-        QProcess reader;
-        reader.setProcessEnvironment(start.environment());
-        // Into files, so a chatty program never blocks on a full pipe.
-        const QString errors = start.home.filePath("stderr.txt");
-        reader.setStandardErrorFile(errors);
-        reader.setStandardOutputFile(QProcess::nullDevice());
-        const qint64 launched = QDateTime::currentMSecsSinceEpoch();
-        reader.start(program, {"--OpenFile", file});
-        // Right of the side columns: their panels share the canvas's grey and would hide the page's centring.
-        const double seen = waitForInk(launched, marvane::test::windowBody());
-        bench::terminate(reader);
-        QFile log(errors);
-        const double painted = log.open(QIODevice::ReadOnly) ? insideTime(log.readAll(), launched) : -1;
-        if (seen >= 0)
-            outside.push_back(seen);
-        if (painted >= 0)
-            inside.push_back(painted);
-        if (file.endsWith(".pdf", Qt::CaseInsensitive)) {
-            peer.push_back(mutoolDraw(file, scratch));
-            if (const double shown = evinceFirstPaint(file); shown >= 0)
-                viewer.push_back(shown);
+        const Start ours = startProgram(program, file);
+        keep(outside, ours.outside);
+        keep(inside, ours.inside);
+        if (!earlier.isEmpty()) {
+            const Start theirs = startProgram(earlier, file);
+            keep(earlierOutside, theirs.outside);
+            keep(earlierInside, theirs.inside);
+        }
+        if (pdf) {
+            keep(mutool, mutoolDraw(file, scratch));
+            keep(viewer, evinceFirstPaint(file));
         }
     }
-    char line[256];
-    std::snprintf(line, sizeof line, "%-28s outside %8.1f ms  inside %8.1f ms  (%zu/%d seen) %s", qPrintable(label),
-                  bench::median(outside), bench::median(inside), outside.size(), kRuns,
-                  bench::median(outside) >= 0 && bench::median(outside) < 1000 ? "ok" : "SLOW");
-    std::string peers;
-    if (!peer.empty())
-        peers += QStringLiteral("   mutool draw %1 ms").arg(bench::median(peer), 8, 'f', 1).toStdString();
-    if (!viewer.empty())
-        peers += QStringLiteral("   evince %1 ms (ours %2 x)")
-                     .arg(bench::median(viewer), 8, 'f', 1)
-                     .arg(bench::median(outside) / bench::median(viewer), 0, 'f', 2)
-                     .toStdString();
-    std::printf("%s%s\n", line, peers.c_str());
+    const double shown = outside.empty() ? -1 : bench::median(outside);
+    std::printf("%-28s outside %s  inside %s  %s\n", qPrintable(label), qPrintable(figure(outside, kRuns)),
+                qPrintable(figure(inside, kRuns)), shown >= 0 && shown < 1000 ? "ok" : "SLOW");
+    if (!earlier.isEmpty()) {
+        QString ratio;
+        if (shown >= 0 && !earlierOutside.empty())
+            ratio = QStringLiteral("  (ours %1 x)").arg(shown / bench::median(earlierOutside), 0, 'f', 2);
+        std::printf("%-28s outside %s  inside %s%s\n", "  earlier build", qPrintable(figure(earlierOutside, kRuns)),
+                    qPrintable(figure(earlierInside, kRuns)), qPrintable(ratio));
+    }
+    if (pdf) {
+        std::printf("%-28s %s\n", "  mutool draw page 1", qPrintable(figure(mutool, kRuns)));
+        if (evinceInstalled()) {
+            QString ratio;
+            if (shown >= 0 && !viewer.empty())
+                ratio = QStringLiteral("  (ours %1 x)").arg(shown / bench::median(viewer), 0, 'f', 2);
+            std::printf("%-28s %s%s\n", "  evince on the screen", qPrintable(figure(viewer, kRuns)), qPrintable(ratio));
+        } else {
+            std::printf("%-28s not installed\n", "  evince on the screen");
+        }
+    }
     std::fflush(stdout);
 }
 
@@ -143,21 +208,33 @@ int main(int argc, char *argv[])
     QTemporaryDir folder;
     const QString scratch = folder.filePath("mutool.png");
 
+    QStringList files;
+    QString earlier;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--earlier") && i + 1 < argc)
+            earlier = QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath();
+        else
+            files << QFileInfo(argument).absoluteFilePath();
+    }
+    if (!earlier.isEmpty() && !QFileInfo(earlier).isExecutable()) {
+        std::fprintf(stderr, "not a program: %s\n", qPrintable(earlier));
+        return 2;
+    }
+
     std::printf("start to first painted page, median of %d starts (goal < 1000 ms for corpus files)\n", kRuns);
-    if (argc > 1) {
-        for (int i = 1; i < argc; ++i) {
-            const QString file = QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
-            measure(program, QFileInfo(file).fileName(), file, scratch);
-        }
+    if (!files.isEmpty()) {
+        for (const QString &file : files)
+            measure(program, earlier, QFileInfo(file).fileName(), file, scratch);
         return 0;
     }
     for (const char *name : {"ofd/helloworld.ofd", "ofd/eleven_pages_font.ofd", "pdf/four_pages.pdf"})
-        measure(program, QString::fromLatin1(name), corpusFile(QString::fromLatin1(name)), scratch);
+        measure(program, earlier, QString::fromLatin1(name), corpusFile(QString::fromLatin1(name)), scratch);
     const QString pdf = bench::makeThousandPagePdf(folder.path());
     if (!pdf.isEmpty())
-        measure(program, "1000-page PDF", pdf, scratch);
+        measure(program, earlier, "1000-page PDF", pdf, scratch);
     const QString ofd = bench::makeThousandPageOfd(folder.path());
     if (!ofd.isEmpty())
-        measure(program, "1000-page OFD", ofd, scratch);
+        measure(program, earlier, "1000-page OFD", ofd, scratch);
     return 0;
 }

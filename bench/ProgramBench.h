@@ -27,8 +27,9 @@ inline int runUnderXvfbWithoutDisplay(int argc, char *argv[])
     return QProcess::execute("xvfb-run", arguments);
 }
 
-// A fresh HOME and XDG_RUNTIME_DIR for one start: no settings, history or running instance of an earlier
-// start is found. Kept while the program runs.
+// A fresh HOME and XDG_RUNTIME_DIR for one start: no settings, history, log or running instance of an earlier
+// start is found (the XDG folders the caller's environment may set are moved into the fresh home too). Kept
+// while the program runs.
 struct FreshStart {
     QTemporaryDir home, runtime;
 
@@ -37,8 +38,14 @@ struct FreshStart {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home.path());
         env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        env.insert("XDG_STATE_HOME", stateHome());
         return env;
     }
+    // Where the program keeps its log files in this start ("Marvane/Applog.<n>.txt" inside).
+    QString stateHome() const { return home.filePath(".local/state"); }
 };
 
 // Ends a started program as a desktop session would and waits for it.

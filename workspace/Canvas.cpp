@@ -287,7 +287,10 @@ void Canvas::layOutPages()
 
     const double g = getScreenResolution();
     const QMargins &m = _documentMargins;
-    const double availableWidth = _viewport.width() - m.left() - m.right();
+    // A fit sizes each page to its share of the width: in two columns half of it beside the gap, so that the
+    // pair fits whole.
+    const double availableWidth = twoColumns ? (_viewport.width() - m.left() - m.right() - kPairGap) / 2.0
+                                             : _viewport.width() - m.left() - m.right();
     const double availableHeight = _viewport.height() - _pageSpacing;
     const bool turned = _orientation == 1 || _orientation == 3;
     int widest = 0;

@@ -1,8 +1,12 @@
 #include "SearchHighlightingDelegate.h"
 
+#include <algorithm>
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include "SearchResult.h"
@@ -25,6 +29,38 @@ QColor textColour(const QStyleOptionViewItem &option)
     else if (option.state.testFlag(QStyle::State_Active))
         group = QPalette::Active;
     return option.palette.color(group, QPalette::Text);
+}
+
+// How much of the text after the hit stays in view at most, as a share of the cell's width.
+constexpr qreal kShareAfterHit = 0.25;
+
+// A text shortened at its start, and where its hit now starts.
+struct ShortenedText {
+    QString text;
+    int hitStart = 0;
+};
+
+// `text` with the part before the hit (first character `hitStart`, `hitLength` characters, drawn in bold)
+// shortened from its start, so that the hit and a little after it fit `width` pixels in `font`.
+ShortenedText keepHitInView(const QString &text, int hitStart, int hitLength, const QFont &font, qreal width)
+{
+    QFont bold(font);
+    bold.setBold(true);
+    const QFontMetricsF plain(font);
+    const QString before = text.left(hitStart);
+    const qreal hitWidth = QFontMetricsF(bold).horizontalAdvance(text.mid(hitStart, hitLength));
+    const qreal afterWidth = std::min(plain.horizontalAdvance(text.mid(hitStart + hitLength)), width * kShareAfterHit);
+    const qreal room = width - hitWidth - afterWidth;
+    if (plain.horizontalAdvance(before) <= room)
+        return {text, hitStart};
+    const QString ellipsis(QChar(0x2026));
+    QString shortBefore;
+    if (room >= plain.horizontalAdvance(ellipsis)) {
+        shortBefore = plain.elidedText(before, Qt::ElideLeft, room);
+        if (!shortBefore.startsWith(ellipsis))  // no room left for a character: the mark alone
+            shortBefore = ellipsis;
+    }
+    return {shortBefore + text.mid(hitStart), int(shortBefore.size())};
 }
 
 }  // namespace
@@ -58,6 +94,38 @@ void SearchHighlightingDelegate::layoutText(QTextDocument *document, csSubstring
         highlighter->setHitRange(hit.toPoint().x(), hit.toPoint().y());
 }
 
+void SearchHighlightingDelegate::layoutShownText(QTextDocument *document, csSubstringHighlighter *highlighter,
+                                                 const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    layoutText(document, highlighter, option, index);
+    const QString text = option.text;
+    const QVariant range = index.data(kSearchHitRangeRole);
+    const bool placeKnown = range.canConvert<QPoint>() && range.toPoint().y() > 0;
+    int hitStart = -1;
+    int hitLength = 0;
+    if (placeKnown) {
+        hitStart = range.toPoint().x();
+        hitLength = range.toPoint().y();
+    } else if (!_substring.isEmpty()) {
+        const QRegularExpressionMatch match = highlighter->pattern().match(text);
+        if (match.hasMatch()) {
+            hitStart = match.capturedStart();
+            hitLength = match.capturedLength();
+        }
+    }
+    if (hitStart < 0 || hitStart + hitLength > text.size())
+        return;
+    const qreal width = option.rect.width() - 2 * document->documentMargin();
+    const ShortenedText shown = keepHitInView(text, hitStart, hitLength, option.font, width);
+    if (shown.hitStart == hitStart)
+        return;
+    document->setPlainText(shown.text);
+    if (placeKnown)
+        highlighter->setHitRange(shown.hitStart, hitLength);
+    else
+        highlighter->rehighlight();
+}
+
 void SearchHighlightingDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                        const QModelIndex &index) const
 {
@@ -81,7 +149,7 @@ void SearchHighlightingDelegate::paint(QPainter *painter, const QStyleOptionView
         csSubstringHighlighter highlighter(&document, Qt::CaseInsensitive);
         highlighter.setBackground(QBrush(Qt::NoBrush));
         highlighter.setForeground(QBrush(colour));
-        layoutText(&document, &highlighter, cell, index);
+        layoutShownText(&document, &highlighter, cell, index);
 
         painter->translate(cell.rect.topLeft());
         QAbstractTextDocumentLayout::PaintContext context;

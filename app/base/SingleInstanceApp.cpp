@@ -82,12 +82,27 @@ private:
     bool m_done = false;
 };
 
+
+// One X display has several spellings: ":0", ":0.0" (its screen 0) and "unix:0" (its local socket named).
+QString oneSpellingOfX11Display(QString display)
+{
+    const int colon = display.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return display;
+    const int dot = display.indexOf(QLatin1Char('.'), colon);
+    if (dot > 0)
+        display.truncate(dot);
+    if (display.startsWith(QLatin1String("unix:")))
+        display.remove(0, 4);
+    return display;
+}
+
 }  // namespace
 
 QString SingleInstanceApp::guardName(uint userId, const QString &waylandDisplay, const QString &x11Display)
 {
     QString display = !waylandDisplay.isEmpty() ? QStringLiteral("wl") + waylandDisplay
-                      : !x11Display.isEmpty()   ? QStringLiteral("x") + x11Display
+                      : !x11Display.isEmpty()   ? QStringLiteral("x") + oneSpellingOfX11Display(x11Display)
                                                 : QString();
     for (QChar &c : display) {
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('_'))

@@ -32,7 +32,9 @@ public:
     // The program's server name; the guard's name starts with it.
     static constexpr const char *kServerName = "Dzecwff_K96760";
     // The guard's name for this user on this display: kServerName, "-", the user id, and the display
-    // (WAYLAND_DISPLAY, else DISPLAY) with characters other than letters, digits, "." and "_" made "_".
+    // (WAYLAND_DISPLAY, else DISPLAY without its screen number and with "unix" dropped from the host, so that
+    // ":0", ":0.0" and "unix:0" share one guard) with characters other than letters, digits, "." and "_" made
+    // "_".
     static QString guardName();
     // The same for given values (tests).
     static QString guardName(uint userId, const QString &waylandDisplay, const QString &x11Display);

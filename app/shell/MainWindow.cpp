@@ -364,6 +364,19 @@ void MainWindow::onTitleChanged(const TabInfo *tab)
 void MainWindow::onCurrentTabChanged(int index)
 {
     qDebug() << "tab onCurrentTabChanged >>>>> " << index;
+    // The title names the document shown.
+    showTitleOfTab(index);
+}
+
+void MainWindow::showTitleOfTab(int index)
+{
+    const TabInfo *tab = TabBus::getInstance()->getTabInfo(index);
+    if (!tab)
+        return;  // a tab still being added: its own title comes with it
+    if (tab->isHome)
+        setWindowTitle(QStringLiteral("Marvane OFD"));
+    else
+        setWindTitle(tab->title);
 }
 
 void MainWindow::onTabClose(int index)
@@ -371,6 +384,8 @@ void MainWindow::onTabClose(int index)
     if (index == -1)
         return;
     TabBus::getInstance()->removeTab(index);
+    // The tab shown next may keep the closed one's position, which the strip does not report as a change.
+    showTitleOfTab(m_titleBar->getCurSel());
 }
 
 void MainWindow::onLoginedClicked()

@@ -103,6 +103,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The title of the tab at a strip position: its document's, or the program's name alone for the start page;
+    // nothing for a position without a registered tab.
+    void showTitleOfTab(int index);
     bool generate(const QString &nameTemplate, const std::function<bool(Workbench *, const QString &)> &make);
     QString runFileDialog();
 

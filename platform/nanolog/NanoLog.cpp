@@ -1,6 +1,7 @@
 #include "NanoLog.h"
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -10,8 +11,11 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -43,51 +47,193 @@ void appendNumber(std::string &out, Number value)
     out.append(buffer, result.ptr);
 }
 
-// Numbered files "<prefix><name>.<n>.txt"; a new file once the current one passes the roll size. With a file
-// limit, files beyond it go: an earlier run's higher numbers at the start, this run's oldest as it rolls.
+// Several processes of one user may log into the same files at once (the program runs once per display). They
+// meet at "<prefix><name>.lock": each holds a read lock on its first byte while it runs, so a process that can
+// take the write lock there knows it is the only one; and each takes the write lock on its second byte while it
+// opens a log file. The lock file also lists the numbers of an earlier run's files that the present writers
+// have not reached yet: the first writer to reach one replaces it, the others append to it. Locks belong to the
+// open file, so they are released when the process ends, however it ends.
+class SharedLogLock {
+public:
+    explicit SharedLogLock(const std::string &path) : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}
+    ~SharedLogLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SharedLogLock(const SharedLogLock &) = delete;
+    SharedLogLock &operator=(const SharedLogLock &) = delete;
+
+    // Holds the write lock on the second byte for its lifetime.
+    class Exclusive {
+    public:
+        explicit Exclusive(SharedLogLock &lock) : m_lock(lock) { m_lock.setLock(kOpenByte, F_WRLCK, true); }
+        ~Exclusive() { m_lock.setLock(kOpenByte, F_UNLCK, true); }
+        Exclusive(const Exclusive &) = delete;
+        Exclusive &operator=(const Exclusive &) = delete;
+
+    private:
+        SharedLogLock &m_lock;
+    };
+
+    // Counts this process among the writers; true when no other writer runs (also when there is no lock file:
+    // the process then logs as if alone). Called while holding Exclusive.
+    bool joinWriters()
+    {
+        if (m_fd < 0)
+            return true;
+        const bool alone = setLock(kRunningByte, F_WRLCK, false);
+        setLock(kRunningByte, F_RDLCK, false);  // turns the write lock into a read lock, or joins the others'
+        return alone;
+    }
+
+    // The earlier run's file numbers still to be replaced. Read and written while holding Exclusive.
+    std::set<unsigned> pending() const
+    {
+        std::set<unsigned> numbers;
+        if (m_fd < 0)
+            return numbers;
+        struct stat status {};
+        if (::fstat(m_fd, &status) != 0 || status.st_size <= 0)
+            return numbers;
+        std::string text(size_t(status.st_size), '\0');
+        const ssize_t size = ::pread(m_fd, text.data(), text.size(), 0);
+        text.resize(size > 0 ? size_t(size) : 0);
+        const char *at = text.data();
+        const char *end = at + text.size();
+        while (at < end) {
+            unsigned number = 0;
+            const auto parsed = std::from_chars(at, end, number);
+            if (parsed.ec == std::errc())
+                numbers.insert(number);
+            at = parsed.ptr + 1;
+        }
+        return numbers;
+    }
+    void setPending(const std::set<unsigned> &numbers)
+    {
+        if (m_fd < 0)
+            return;
+        std::string text;
+        for (unsigned number : numbers) {
+            appendNumber(text, number);
+            text += '\n';
+        }
+        if (::ftruncate(m_fd, 0) == 0 && !text.empty())
+            (void)!::pwrite(m_fd, text.data(), text.size(), 0);
+    }
+
+private:
+    static constexpr off_t kRunningByte = 0;
+    static constexpr off_t kOpenByte = 1;
+
+    bool setLock(off_t byte, short type, bool wait)
+    {
+        if (m_fd < 0)
+            return false;
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = byte;
+        lock.l_len = 1;
+        int result;
+        do
+            result = ::fcntl(m_fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+        while (result == -1 && errno == EINTR);
+        return result == 0;
+    }
+
+    int m_fd;
+};
+
+// Numbered files "<prefix><name>.<n>.txt"; the next number once the current file passes the roll size. Every
+// line goes to the end of the file in one write, so processes sharing the files never overwrite each other's
+// lines. A run that starts alone begins at 1 and replaces an earlier run's files as it reaches their numbers;
+// a run that starts beside another joins it at the file it writes. With a file limit, files beyond it go: an
+// earlier run's higher numbers when a run starts alone, the oldest file whenever a new number starts.
 class LogFile {
 public:
     LogFile(std::string prefix, std::string name, uint64_t rollBytes, uint32_t maxFiles)
-        : m_prefix(std::move(prefix)), m_name(std::move(name)), m_rollBytes(rollBytes), m_maxFiles(maxFiles)
+        : m_prefix(std::move(prefix)), m_name(std::move(name)), m_rollBytes(rollBytes), m_maxFiles(maxFiles),
+          m_lock(m_prefix + m_name + ".lock")
     {
-        if (m_maxFiles > 0)
-            removeEarlierRunsBeyondLimit();
+        SharedLogLock::Exclusive opening(m_lock);
+        std::set<unsigned> existing = existingNumbers();
+        if (m_lock.joinWriters()) {
+            if (m_maxFiles > 0)
+                existing = removeBeyondLimit(existing);
+            m_lock.setPending(existing);
+        } else {
+            const std::set<unsigned> pending = m_lock.pending();
+            for (unsigned number : existing) {
+                if (!pending.count(number))
+                    m_number = std::max(m_number, number);
+            }
+        }
     }
     ~LogFile() { close(); }
 
     void write(const std::string &line)
     {
-        if (!m_file)
-            open();
-        if (!m_file)
-            return;
-        std::fwrite(line.data(), 1, line.size(), m_file);
-        std::fflush(m_file);
-        m_written += line.size();
-        if (m_written > m_rollBytes) {
+        if (m_fd >= 0 && isFinished()) {
             close();
             ++m_number;
+        }
+        if (m_fd < 0)
+            open();
+        if (m_fd < 0)
+            return;
+        const char *at = line.data();
+        size_t left = line.size();
+        while (left > 0) {
+            const ssize_t written = ::write(m_fd, at, left);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return;
+            at += written;
+            left -= size_t(written);
         }
     }
 
 private:
     std::string pathOf(unsigned number) const { return m_prefix + m_name + "." + std::to_string(number) + ".txt"; }
 
-    void open()
+    // Past the roll size (perhaps by another process's lines), or removed by another process's roll.
+    bool isFinished() const
     {
-        if (m_maxFiles > 0 && m_number > m_maxFiles)
-            std::remove(pathOf(m_number - m_maxFiles).c_str());
-        // A new run replaces the same-numbered file of an earlier run.
-        m_file = std::fopen(pathOf(m_number).c_str(), "w");
-        m_written = 0;
+        struct stat status {};
+        return ::fstat(m_fd, &status) != 0 || status.st_nlink == 0 || uint64_t(status.st_size) > m_rollBytes;
     }
 
-    void removeEarlierRunsBeyondLimit() const
+    // Opens the current number, or a later one where other processes have already filled it.
+    void open()
+    {
+        SharedLogLock::Exclusive opening(m_lock);
+        for (;;) {
+            if (m_maxFiles > 0 && m_number > m_maxFiles)
+                std::remove(pathOf(m_number - m_maxFiles).c_str());
+            std::set<unsigned> pending = m_lock.pending();
+            const bool replace = pending.erase(m_number) > 0;
+            m_fd = ::open(pathOf(m_number).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (replace ? O_TRUNC : 0),
+                          0644);
+            if (replace)
+                m_lock.setPending(pending);
+            if (m_fd < 0 || !isFinished())
+                return;
+            close();
+            ++m_number;
+        }
+    }
+
+    // The numbers of the files of this name in the folder.
+    std::set<unsigned> existingNumbers() const
     {
         // The prefix is a folder followed by "/", or a folder and the start of a file name.
         const std::filesystem::path prefix(m_prefix);
         const std::filesystem::path folder = prefix.has_filename() ? prefix.parent_path() : prefix;
         const std::string start = prefix.has_filename() ? prefix.filename().string() + m_name + "." : m_name + ".";
+        std::set<unsigned> numbers;
         std::error_code error;
         for (const auto &entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
             const std::string file = entry.path().filename().string();
@@ -97,24 +243,39 @@ private:
             const std::string digits = file.substr(start.size(), file.size() - start.size() - 4);
             unsigned number = 0;
             const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-            if (parsed.ec == std::errc() && parsed.ptr == digits.data() + digits.size() && number > m_maxFiles)
-                std::filesystem::remove(entry.path(), error);
+            if (parsed.ec == std::errc() && parsed.ptr == digits.data() + digits.size())
+                numbers.insert(number);
         }
+        return numbers;
     }
+
+    // Removes the files numbered beyond the limit; the numbers kept.
+    std::set<unsigned> removeBeyondLimit(const std::set<unsigned> &numbers) const
+    {
+        std::set<unsigned> kept;
+        for (unsigned number : numbers) {
+            if (number > m_maxFiles)
+                std::remove(pathOf(number).c_str());
+            else
+                kept.insert(number);
+        }
+        return kept;
+    }
+
     void close()
     {
-        if (m_file)
-            std::fclose(m_file);
-        m_file = nullptr;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
     }
 
     std::string m_prefix;
     std::string m_name;
     uint64_t m_rollBytes;
     uint32_t m_maxFiles;
+    SharedLogLock m_lock;
     unsigned m_number = 1;
-    std::FILE *m_file = nullptr;
-    uint64_t m_written = 0;
+    int m_fd = -1;
 };
 
 // The writer thread and its queue. It is never freed: lines logged from exit handlers that run after the

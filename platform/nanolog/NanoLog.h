@@ -4,10 +4,13 @@
 //   nanolog::initialize(nanolog::GuaranteedLogger(), dir + "/", "Applog", 1);
 //   LOG_INFO << "pages: " << count;
 //
-// Files are <directory><name>.<n>.txt, numbered from 1 in every run (an earlier run's file of the same number
-// is replaced); the next number starts once the current file passes the roll size. With a file limit, at most
-// that many files of the name are kept: a run removes the earlier run's files numbered beyond the limit when it
-// starts, and its own oldest file whenever it starts a new one. A line reads
+// Files are <directory><name>.<n>.txt; the next number starts once the current file passes the roll size. A run
+// that starts alone numbers from 1 and replaces an earlier run's file of the same number when it reaches it.
+// Processes that run at the same time (the program once on each display) share the files: a later one joins
+// at the file being written, every line is appended whole, and no process truncates a file another writes
+// (they meet at <directory><name>.lock). With a file limit, at most that many files of the name are kept: a
+// run that starts alone removes the earlier files numbered beyond the limit, and the oldest file goes whenever
+// a new number starts. A line reads
 // "[YYYY-MM-DD HH:MM:SS.uuuuuu][LEVEL][thread id][file:function:line] message\n" in UTC.
 // Lines logged before initialize() are dropped. Numbers are written the same way under every locale.
 

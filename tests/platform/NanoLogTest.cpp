@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // Each test starts the kit in a child process: it starts once per process.
@@ -193,6 +196,71 @@ TEST_F(NanoLogTest, KeepsEveryLineFromConcurrentThreads)
         const int thread = std::stoi(match[1]);
         EXPECT_EQ(std::stoi(match[2]), nextLine[thread]++);
     }
+}
+
+// Two processes of one user log at the same time (the program on two displays). The second joins the first's
+// files: nothing either wrote is lost or overwritten, every line is whole, and an earlier run's files are
+// replaced only once, when the writers reach their numbers.
+TEST_F(NanoLogTest, TwoProcessesShareTheFilesWithoutLosingLines)
+{
+    for (int number : {1, 2, 4}) {
+        QFile earlier(logFile(number));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier run\n");
+    }
+    constexpr int kEarlyLines = 300;
+    constexpr int kLines = 1200;  // 2 x 1200 lines of about 1 KiB: the writers share files 1 to 3
+    const std::string filler(1000, 'x');
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const auto writer = [&](const char *name, int earlyLines) {
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        nanolog::initialize(nanolog::GuaranteedLogger(), prefix(), "Applog", 1, 5);
+        for (int i = 0; i < earlyLines; ++i)
+            LOG_INFO << name << " early " << i << ' ' << filler;
+        nanolog::flush();
+        char byte = 0;
+        const bool synced = ::write(ready[1], &byte, 1) == 1 && ::read(go[0], &byte, 1) == 1;
+        for (int i = 0; i < kLines; ++i)
+            LOG_INFO << name << ' ' << i << ' ' << filler;
+        std::exit(synced ? 0 : 1);
+    };
+    char byte = 0;
+    const pid_t first = writer("first", kEarlyLines);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);  // the first has written its early lines
+    const pid_t second = writer("second", 0);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(::write(go[1], "gg", 2), 2);  // both write at once from here
+    for (pid_t pid : {first, second}) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int fd : {ready[0], ready[1], go[0], go[1]})
+        ::close(fd);
+
+    std::map<std::string, int> nextLine;  // each process's lines arrive whole, once and in order
+    const std::regex pattern(R"(^\[[^\]]+\]\[INFO\]\[\d+\]\[[^\]]+\] (first early|first|second) (\d+) x{1000}$)");
+    for (int number = 1; number <= 3; ++number) {
+        QFile file(logFile(number));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << number;
+        EXPECT_FALSE(file.readAll().contains('\0')) << number;
+        for (const QString &line : lines(number)) {
+            std::smatch match;
+            const std::string text = line.toStdString();
+            ASSERT_TRUE(std::regex_match(text, match, pattern)) << number << ": " << text.substr(0, 80);
+            EXPECT_EQ(std::stoi(match[2]), nextLine[match[1]]++) << text.substr(0, 80);
+        }
+    }
+    EXPECT_EQ(nextLine["first early"], kEarlyLines);
+    EXPECT_EQ(nextLine["first"], kLines);
+    EXPECT_EQ(nextLine["second"], kLines);
+    EXPECT_EQ(lines(4), QStringList{QStringLiteral("earlier run")}) << "not reached, kept";
+    EXPECT_FALSE(QFileInfo::exists(logFile(5)));
 }
 
 TEST_F(NanoLogTest, ANewRunStartsAtOneAndReplacesTheEarlierFile)

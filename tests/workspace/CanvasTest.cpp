@@ -163,6 +163,54 @@ TEST(CanvasTest, FitModesTurnsAndZoomLimits)
     EXPECT_EQ(f.canvas.zoomFactor(), Canvas::kMinZoom);
 }
 
+// Fit width and fit page fit what a row shows: one page, or in two columns the pair with the gap between
+// them, so that no page is cut at the sides in any page mode.
+TEST(CanvasTest, FitsFitThePairInTwoColumns)
+{
+    const struct {
+        Canvas::ReadMode read;
+        Canvas::PageDisplayMode columns;
+        Canvas::ZoomMode fit;
+    } cases[] = {
+        {Canvas::Continuous, Canvas::OneColumn, Canvas::FitToWidth},
+        {Canvas::Continuous, Canvas::OneColumn, Canvas::FitToPage},
+        {Canvas::Continuous, Canvas::TwoColumns, Canvas::FitToWidth},
+        {Canvas::Continuous, Canvas::TwoColumns, Canvas::FitToPage},
+        {Canvas::OnePage, Canvas::OneColumn, Canvas::FitToWidth},
+        {Canvas::OnePage, Canvas::OneColumn, Canvas::FitToPage},
+        {Canvas::OnePage, Canvas::TwoColumns, Canvas::FitToWidth},
+        {Canvas::OnePage, Canvas::TwoColumns, Canvas::FitToPage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "read mode " << c.read << ", columns " << c.columns << ", fit " << c.fit);
+        CanvasFixture f(4, {210, 297}, "ofd", {1000, 700});  // A4 pages
+        f.canvas.setScreenDpi(96);
+        f.canvas.setReadMode(c.read);
+        f.canvas.setPageDisplayMode(c.columns);
+        f.canvas.setZoomMode(c.fit);
+
+        const bool pair = c.columns == Canvas::TwoColumns;
+        const QRect first = f.canvas.getPageGeometries(0);
+        const QRect last = f.canvas.getPageGeometries(pair ? 1 : 0);
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_FALSE(last.isEmpty());
+        const int view = f.canvas.viewport()->width();
+        const int available = view - 12;  // the document's margins of 6 on each side
+        const int row = last.right() + 1 - first.left();
+        EXPECT_EQ(f.canvas.horizontalScrollBar()->maximum(), 0) << "nothing to scroll to: the row fits";
+        EXPECT_GE(first.left(), 0);
+        EXPECT_LE(last.right(), view - 1);
+        EXPECT_LE(row, available);
+        if (pair)  // 10 pixels apart, one less where the halving of an odd page width rounds down
+            EXPECT_NEAR(last.left() - first.right() - 1, 10, 1);
+        if (c.fit == Canvas::FitToWidth)
+            EXPECT_GE(row, available - 2) << "the row fills the width";
+        else
+            EXPECT_LE(first.height(), 700 - 3) << "the page fits the height";
+        EXPECT_NEAR(f.canvas.zoomFactor(), double(first.width()) / 794, 0.01) << "the zoom shown is the one used";
+    }
+}
+
 TEST(CanvasTest, PaintsBackgroundWhitePageThenImage)
 {
     CanvasFixture f(1, {210, 297}, "ofd", {800, 600});

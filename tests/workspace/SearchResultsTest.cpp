@@ -260,6 +260,116 @@ TEST(SearchHighlightingDelegateTest, ResultTableBoldsOnlyTheHit)
     EXPECT_GT(inkIn(shot, row1), inkIn(plain, row1) * 11 / 10) << "a word split by runs is bold as one hit";
 }
 
+namespace {
+
+// A result table of one row, its context column 240 pixels wide.
+struct OneRowTable {
+    explicit OneRowTable(const SearchResult &result, const QString &search = QString())
+    {
+        model.insertResults({result});
+        plainTable(view, &model);
+        view.setColumnWidth(0, 30);
+        view.setColumnWidth(1, 240);
+        view.resize(300, 40);
+        delegate.setSubstring(search);
+        view.setItemDelegateForColumn(1, &delegate);
+    }
+    QModelIndex cell() const { return model.index(0, 1); }
+    // Lays the cell out in `document` as the delegate paints it.
+    void layOut(QTextDocument &document, csSubstringHighlighter &highlighter) const
+    {
+        QStyleOptionViewItem option;
+        option.rect = view.visualRect(cell());
+        option.font = tableFont();
+        option.text = cell().data().toString();
+        delegate.layoutShownText(&document, &highlighter, option, cell());
+    }
+    QImage grab()
+    {
+        view.show();
+        return marvane::test::grabImage(*view.viewport()).copy(view.visualRect(cell()));
+    }
+
+    TextSearchResultsModel model;
+    QTableView view;
+    SearchHighlightingDelegate delegate;
+};
+
+SearchResult resultWithHit(const QStringList &context, int hitStart, int hitLength)
+{
+    SearchResult result{0, 0, context};
+    result.hitStart = hitStart;
+    result.hitLength = hitLength;
+    return result;
+}
+
+}  // namespace
+
+// A result whose context before the hit is wider than the panel's column still shows the hit, in bold, and a
+// little of the text after it: the context before it gives way from its start, with "…" in its place.
+TEST(SearchHighlightingDelegateTest, EveryRowShowsItsHit)
+{
+    const QString longBefore = QStringLiteral("the quick brown fox jumps over the lazy dog again and again until ");
+    const struct {
+        const char *name;
+        QStringList context;
+        int hitStart;  // -1: only the search text is known
+        bool shortened;
+    } cases[] = {
+        {"long context before a known hit", {longBefore, "needle", "and more after it"}, int(longBefore.size()) + 1,
+         true},
+        {"long context, only the search text", {longBefore, "needle", "and more after it"}, -1, true},
+        {"hit at the end", {longBefore + "and a last", "needle"}, int(longBefore.size()) + 11, true},
+        {"Chinese context", {QString(40, QChar(0x6587)), "needle", QString(10, QChar(0x5b57))}, 41, true},
+        {"a row that fits", {"a", "needle", "b"}, 2, false},
+        {"hit at the start", {"needle", longBefore}, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OneRowTable table(resultWithHit(c.context, c.hitStart, c.hitStart < 0 ? 0 : 6),
+                                QStringLiteral("needle"));
+        QTextDocument document;
+        csSubstringHighlighter highlighter(&document, Qt::CaseInsensitive);
+        table.layOut(document, highlighter);
+
+        const QString full = table.cell().data().toString();
+        const QString shown = document.toPlainText();
+        EXPECT_EQ(shown.startsWith(QChar(0x2026)), c.shortened) << shown;
+        EXPECT_EQ(shown == full, !c.shortened) << shown;
+        EXPECT_TRUE(full.endsWith(shown.mid(c.shortened ? 1 : 0))) << "only the start gives way: " << shown;
+        const int hit = int(shown.indexOf(QStringLiteral("needle")));
+        ASSERT_GE(hit, 0) << shown;
+        ASSERT_GT(document.size().width(), 0);  // lays the text out as a paint would
+        QTextLayout *layout = document.begin().layout();
+        ASSERT_EQ(layout->lineCount(), 1);
+        bool bold = false;
+        for (const QTextLayout::FormatRange &range : layout->formats())
+            bold = bold || (range.start == hit && range.length == 6 && range.format.fontWeight() == 700);
+        EXPECT_TRUE(bold) << "the hit stays bold";
+        const qreal right = document.documentMargin() + layout->lineAt(0).cursorToX(hit + 6);
+        EXPECT_LE(right, 240) << "the hit ends inside the cell: " << shown;
+        if (c.shortened && hit + 6 < shown.size())
+            EXPECT_LT(right, 240 - 20) << "a little after the hit shows too";
+    }
+}
+
+// The table paints what it shows: a long row looks exactly like a row that holds only the shortened text.
+TEST(SearchHighlightingDelegateTest, ALongRowIsPaintedShortenedBeforeTheHit)
+{
+    const QString before = QStringLiteral("the quick brown fox jumps over the lazy dog again and again until");
+    OneRowTable longRow(resultWithHit({before, "needle", "and after"}, int(before.size()) + 1, 6));
+    QTextDocument document;
+    csSubstringHighlighter highlighter(&document, Qt::CaseInsensitive);
+    longRow.layOut(document, highlighter);
+    const QString shown = document.toPlainText();
+    ASSERT_TRUE(shown.startsWith(QChar(0x2026))) << shown;
+
+    OneRowTable shortRow(resultWithHit({shown}, int(shown.indexOf(QStringLiteral("needle"))), 6));
+    const QImage painted = longRow.grab();
+    EXPECT_GT(inkIn(painted, painted.rect()), 100);
+    EXPECT_EQ(painted, shortRow.grab());
+}
+
 TEST(SearchHighlightingDelegateTest, NonTextCellsUseTheStandardDelegate)
 {
     QStandardItemModel model(1, 1);

@@ -373,7 +373,9 @@ TEST_F(MainWindowTest, NewTabButtonMakesEmptyTabsNeverFoundByPath)
     EXPECT_EQ(tabs()->getTabInfoByPath(QDir::currentPath()), nullptr);
 }
 
-TEST_F(MainWindowTest, TitleFollowsAddedAndRenamedTabsOnly)
+// The title names the document shown: it follows added and renamed tabs and every switch of the current tab;
+// the start page shows the program's name alone.
+TEST_F(MainWindowTest, TitleFollowsTheCurrentTab)
 {
     const QString a = makeFile("OFD-report.ofd");
     const QString b = makeFile("b.pdf");
@@ -381,10 +383,19 @@ TEST_F(MainWindowTest, TitleFollowsAddedAndRenamedTabsOnly)
     EXPECT_EQ(window->windowTitle(), "Marvane OFD-OFD-report.ofd");
     window->commandOpenFile(b, false);
     EXPECT_EQ(window->windowTitle(), "Marvane OFD-b.pdf");
+    // The strip selects an added tab a moment later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->titleBar()->getCurSel() == 2; }, 5000));
 
-    window->titleBar()->selectedTab(1);
-    QTest::qWait(150);
-    EXPECT_EQ(window->windowTitle(), "Marvane OFD-b.pdf") << "switching tabs leaves the title";
+    const struct {
+        int tab;
+        const char *title;
+    } switches[] = {{1, "Marvane OFD-OFD-report.ofd"}, {0, "Marvane OFD"}, {2, "Marvane OFD-b.pdf"},
+                    {1, "Marvane OFD-OFD-report.ofd"}};
+    for (const auto &to : switches) {
+        window->titleBar()->selectedTab(to.tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->windowTitle(), to.title) << "tab " << to.tab;
+    }
 
     TabInfo *first = tabs()->getTabInfo(1);
     first->title = "renamed.ofd";
@@ -392,7 +403,12 @@ TEST_F(MainWindowTest, TitleFollowsAddedAndRenamedTabsOnly)
     EXPECT_EQ(window->windowTitle(), "Marvane OFD-renamed.ofd");
 
     window->onTabClose(1);
-    EXPECT_EQ(window->windowTitle(), "Marvane OFD-renamed.ofd") << "closing a tab leaves the title";
+    QCoreApplication::processEvents();
+    const TabInfo *shown = tabs()->getTabInfo(window->titleBar()->getCurSel());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(window->windowTitle(), shown->isHome ? "Marvane OFD" : "Marvane OFD-" + shown->title)
+        << "closing the shown tab names the one shown next";
+    EXPECT_NE(window->windowTitle(), "Marvane OFD-renamed.ofd");
 }
 
 TEST_F(MainWindowTest, ClosingTheLastDocumentTabLeavesTheStartPage)
