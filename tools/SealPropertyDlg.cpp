@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +28,15 @@ const char *const kNoPicture = "暂无印章图片";
 const FieldTableStyle kTableStyle{"border: 1px solid #DCDCDC", false};
 
 }  // namespace
+
+// Carries a seal picture made on a pool thread back to the GUI thread. It lives on the GUI thread and only
+// the drawing task deletes it, after its last signal, so the task never reaches a dialog that has closed:
+// the dialog's connection simply ends with the dialog.
+class SealPictureDelivery : public QObject {
+    Q_OBJECT
+signals:
+    void made(const QImage &picture);
+};
 
 SealPropertyDlg::SealPropertyDlg(const ofd::SignatureStatusInfo &record, QWidget *parent)
     : SealDialog(QSize(530, 420), parent), m_record(record)
@@ -81,19 +91,7 @@ void SealPropertyDlg::setupContent()
     m_pictureLabel->setAlignment(Qt::AlignCenter);
     m_pictureLabel->setTextFormat(Qt::PlainText);
     m_pictureLabel->setStyleSheet("font-family: Microsoft YaHei; font-size: 11px; color: #333333;");
-    QImage picture;
-    if (!m_record.sealPicture.empty())
-        picture.loadFromData(m_record.sealPicture.data(), int(m_record.sealPicture.size()));
-    if (picture.isNull()) {
-        m_pictureLabel->setText(QString::fromUtf8(kNoPicture));
-    } else {
-        // Drawn for the screen's pixel ratio so that the seal stays sharp on a high-density screen.
-        const qreal ratio = devicePixelRatioF();
-        QPixmap pixmap = QPixmap::fromImage(picture.scaled(QSize(100, 100) * ratio, Qt::KeepAspectRatio,
-                                                           Qt::SmoothTransformation));
-        pixmap.setDevicePixelRatio(ratio);
-        m_pictureLabel->setPixmap(pixmap);
-    }
+    requestPicture();
     basicLayout->addWidget(m_pictureLabel, 1);
     m_pages->addWidget(basicPage);
 
@@ -113,3 +111,36 @@ void SealPropertyDlg::setupContent()
     m_pages->addWidget(detailsPage);
     m_pages->setCurrentIndex(0);
 }
+
+void SealPropertyDlg::requestPicture()
+{
+    const std::shared_ptr<const ofd::SealPicture> picture = m_record.sealPicture;
+    if (!picture || picture->isMade()) {
+        showPicture(picture ? picture->image() : QImage());
+        return;
+    }
+    // Made once per seal (the document keeps the picture), and never on the GUI thread: drawing a seal that
+    // is an OFD package is a page render.
+    auto *delivery = new SealPictureDelivery;
+    connect(delivery, &SealPictureDelivery::made, this, &SealPropertyDlg::showPicture);
+    QThreadPool::globalInstance()->start([picture, delivery] {
+        emit delivery->made(picture->image());
+        delivery->deleteLater();
+    });
+}
+
+void SealPropertyDlg::showPicture(const QImage &picture)
+{
+    if (picture.isNull()) {
+        m_pictureLabel->setText(QString::fromUtf8(kNoPicture));
+        return;
+    }
+    // Drawn for the screen's pixel ratio so that the seal stays sharp on a high-density screen.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap = QPixmap::fromImage(
+        picture.scaled(QSize(100, 100) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    m_pictureLabel->setPixmap(pixmap);
+}
+
+#include "SealPropertyDlg.moc"

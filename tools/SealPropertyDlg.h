@@ -2,6 +2,8 @@
 
 #include "SealDialog.h"
 
+#include <QImage>
+
 class QButtonGroup;
 class QLabel;
 class QStackedWidget;
@@ -22,8 +24,14 @@ public:
     QTableWidget *detailsTable() const { return m_detailsTable; }
     QLabel *pictureLabel() const { return m_pictureLabel; }
 
+private slots:
+    // Shows the seal picture, or says there is none when the picture is null.
+    void showPicture(const QImage &picture);
+
 private:
     void setupContent();
+    // Shows the record's seal picture: at once when it is made already, else when a pool thread made it.
+    void requestPicture();
 
     ofd::SignatureStatusInfo m_record;
     QButtonGroup *m_pageButtons = nullptr;

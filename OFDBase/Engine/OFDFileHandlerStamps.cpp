@@ -16,13 +16,14 @@ std::vector<std::unique_ptr<StampAnnotEntity>> OFDFileHandler::getStampAnnots()
     std::vector<std::unique_ptr<StampAnnotEntity>> entities;
     if (!hasSignature() || !_signatures->getPackage())
         return entities;
-    const PackageFiles &package = *_signatures->getPackage();
     for (const Signatures::LoadedSignature &entry : _signatures->getSignatures()) {
         const std::shared_ptr<Signature> &signature = entry.first;
         if (!signature || !signature->getSignedValue().isValid())
             continue;
-        const std::vector<unsigned char> value =
-            package.readLocation(signature->getSignedValue().getTrimLeadingSlash()).value_or(std::vector<unsigned char>());
+        // Each signature's own value file, found from its description's folder.
+        const std::vector<unsigned char> value = _signatures->locationsOf(*signature)
+                                                     .read(signature->getSignedValue())
+                                                     .value_or(std::vector<unsigned char>());
         if (value.empty())
             continue;
         // A damaged signed value loses only its own seal picture.

@@ -39,17 +39,14 @@ OFDValidator::OFDValidator(OFDFileHandler *handler) : handler(handler)
 
 OFDValidator::OFDValidator(std::shared_ptr<const Signatures> signatures) : signatures(std::move(signatures)) {}
 
-std::optional<std::vector<unsigned char>> OFDValidator::read(const ST_Loc &location) const
+DescriptionLocations OFDValidator::rootLocations() const
 {
-    const std::shared_ptr<const PackageFiles> &package = signatures ? signatures->getPackage() : nullptr;
-    if (!package)
-        return std::nullopt;
-    return package->readLocation(location.getOriginalLocPath());
+    return DescriptionLocations(signatures ? signatures->getPackage() : nullptr, std::string(), {});
 }
 
 std::vector<unsigned char> OFDValidator::getFileRefBytes(const ST_Loc &location) const
 {
-    return read(location).value_or(std::vector<unsigned char>());
+    return rootLocations().read(location).value_or(std::vector<unsigned char>());
 }
 
 std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
@@ -82,15 +79,20 @@ SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, co
     const SigType type = entry.getType();
     record.sigType = type;
 
-    checkFileIntegrity(signature, findings);
+    const DescriptionLocations files = signatures ? signatures->locationsOf(signature) : rootLocations();
+    checkFileIntegrity(signature, files, findings);
     const SignedInfo *info = signature.getSignedInfo();
     const ST_Loc signedValue = signature.getSignedValue();
     if (type == 0 || !signedValue.isValid()) {
         const Seal seal = info->getSeal();
         if (!seal.isEmpty())
-            checkSealMatch(seal.getBaseLoc(), signedValue, findings);
+            checkSealMatch(seal.getBaseLoc(), signedValue, files, findings);
     }
-    checkSignedValue(type, info->getSignatureMethod(), entry.getBaseLoc(), signedValue, record, findings);
+    // The description's digest is checked over the very entry it was read from.
+    const ST_Loc signatureFile = signature.getEntry().empty() ? entry.getBaseLoc() : ST_Loc("/" + signature.getEntry());
+    checkSignedValue(type, info->getSignatureMethod(), signatureFile, signedValue, files, record, findings);
+    if (signatures)
+        record.sealPicture = signatures->keepSealPicture(record.sealPicture);
 
     record.status = findings.status();
     record.findings = findings.failures();
@@ -106,11 +108,12 @@ bool OFDValidator::checkFileIntegrity(const Signature *signature) const
     if (signature == nullptr)
         return false;
     VerifyFindings findings("file integrity");
-    checkFileIntegrity(*signature, findings);
+    checkFileIntegrity(*signature, signatures ? signatures->locationsOf(*signature) : rootLocations(), findings);
     return findings.passed();
 }
 
-void OFDValidator::checkFileIntegrity(const Signature &signature, VerifyFindings &findings) const
+void OFDValidator::checkFileIntegrity(const Signature &signature, const DescriptionLocations &files,
+                                      VerifyFindings &findings) const
 {
     const References &references = signature.getSignedInfo()->getReferences();
     const std::string method = references.getCheckMethod();
@@ -125,7 +128,7 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, VerifyFindings
     }
     for (const Reference &reference : references.getReferences()) {
         const std::string path = reference.getFileRef().getOriginalLocPath();
-        const std::optional<std::vector<unsigned char>> bytes = read(reference.getFileRef());
+        const std::optional<std::vector<unsigned char>> bytes = files.read(reference.getFileRef());
         if (!bytes) {
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path + " is missing");
             continue;
@@ -141,14 +144,14 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, VerifyFindings
 bool OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile) const
 {
     VerifyFindings findings("seal match");
-    checkSealMatch(sealFile, signedValueFile, findings);
+    checkSealMatch(sealFile, signedValueFile, rootLocations(), findings);
     return findings.passed();
 }
 
 void OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile,
-                                  VerifyFindings &findings) const
+                                  const DescriptionLocations &files, VerifyFindings &findings) const
 {
-    const std::vector<unsigned char> value = getFileRefBytes(signedValueFile);
+    const std::vector<unsigned char> value = files.read(signedValueFile).value_or(std::vector<unsigned char>());
     std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
     SES *signature = holder ? holder->getSESObject() : nullptr;
     TBS_Sign *toSign = signature ? signature->getToSign() : nullptr;
@@ -157,7 +160,7 @@ void OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedVa
         // The signed value check tells what the value is instead.
         return;
     }
-    const std::optional<std::vector<unsigned char>> sealBytes = read(sealFile);
+    const std::optional<std::vector<unsigned char>> sealBytes = files.read(sealFile);
     if (!sealBytes)
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::SealFile, "the seal file " + sealFile.getOriginalLocPath() + " is missing");
     else if (*sealBytes != seal->getOriginalDer())
@@ -168,19 +171,19 @@ bool OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
                                     const ST_Loc &signedValueFile, SignatureStatusInfo &record) const
 {
     VerifyFindings findings("signed value");
-    checkSignedValue(type, signatureMethod, signatureFile, signedValueFile, record, findings);
+    checkSignedValue(type, signatureMethod, signatureFile, signedValueFile, rootLocations(), record, findings);
     record.status = findings.status();
     record.findings = findings.failures();
     return findings.passed();
 }
 
 void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
-                                    const ST_Loc &signedValueFile, SignatureStatusInfo &record,
-                                    VerifyFindings &findings) const
+                                    const ST_Loc &signedValueFile, const DescriptionLocations &files,
+                                    SignatureStatusInfo &record, VerifyFindings &findings) const
 {
     const SigType kind = type == -1 ? 0 : type;
-    const std::optional<std::vector<unsigned char>> content = read(signatureFile);
-    const std::optional<std::vector<unsigned char>> value = read(signedValueFile);
+    const std::optional<std::vector<unsigned char>> content = files.read(signatureFile);
+    const std::optional<std::vector<unsigned char>> value = files.read(signedValueFile);
     if (!content) {
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::Description, "the signature description cannot be read");
         return;

@@ -35,24 +35,30 @@ public:
     // One signature of the list, checked whole.
     SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry) const;
 
-    // The three steps on their own: true when the step found nothing wrong.
+    // The three steps on their own: true when the step found nothing wrong. The seal match and the signed
+    // value take their locations from the package root.
     bool checkFileIntegrity(const Signature *signature) const;
     bool checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile) const;
     bool checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
                           const ST_Loc &signedValueFile, SignatureStatusInfo &record) const;
 
-    // The bytes of the package file a location names (exact entry, else the first entry containing it);
-    // empty when not found.
+    // The bytes of the package file a location names, taken from the package root (exact entry, else the
+    // first entry containing it); empty when not found.
     std::vector<unsigned char> getFileRefBytes(const ST_Loc &location) const;
 
     void close() override {}
 
 private:
-    void checkFileIntegrity(const Signature &signature, VerifyFindings &findings) const;
-    void checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, VerifyFindings &findings) const;
+    // Each step reads the files a description names through that description's locations.
+    void checkFileIntegrity(const Signature &signature, const DescriptionLocations &files,
+                            VerifyFindings &findings) const;
+    void checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, const DescriptionLocations &files,
+                        VerifyFindings &findings) const;
     void checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
-                          const ST_Loc &signedValueFile, SignatureStatusInfo &record, VerifyFindings &findings) const;
-    std::optional<std::vector<unsigned char>> read(const ST_Loc &location) const;
+                          const ST_Loc &signedValueFile, const DescriptionLocations &files,
+                          SignatureStatusInfo &record, VerifyFindings &findings) const;
+    // Locations from the package root, for the steps asked on their own.
+    DescriptionLocations rootLocations() const;
 
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const Signatures> signatures;

@@ -18,6 +18,12 @@ std::string HandlerPackageFiles::getRealFile(const std::string &name) const
     return zip != nullptr ? zip->getRealFile(name) : std::string();
 }
 
+std::vector<std::string> HandlerPackageFiles::getRealFiles(const std::string &name) const
+{
+    ZipArchive *zip = handler ? handler->getZip() : nullptr;
+    return zip != nullptr ? zip->getRealFiles(name) : std::vector<std::string>();
+}
+
 std::vector<unsigned char> HandlerPackageFiles::fetchRaw(const std::string &name) const
 {
     ZipArchive *zip = handler ? handler->getZip() : nullptr;

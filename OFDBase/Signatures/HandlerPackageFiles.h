@@ -13,6 +13,7 @@ public:
 
     bool hasFiles(const std::string &name) const override;
     std::string getRealFile(const std::string &name) const override;
+    std::vector<std::string> getRealFiles(const std::string &name) const override;
     std::vector<unsigned char> fetchRaw(const std::string &name) const override;
     std::string currentDocumentRoot() const override;
 

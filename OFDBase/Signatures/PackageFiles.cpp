@@ -2,6 +2,14 @@
 
 namespace ofd {
 
+std::vector<std::string> PackageFiles::getRealFiles(const std::string &name) const
+{
+    std::string first = getRealFile(name);
+    if (first.empty())
+        return {};
+    return {std::move(first)};
+}
+
 std::string PackageFiles::findEntry(const std::string &location) const
 {
     if (location.empty())
@@ -9,14 +17,6 @@ std::string PackageFiles::findEntry(const std::string &location) const
     if (hasFiles(location))
         return location;
     return getRealFile(location);
-}
-
-std::optional<std::vector<unsigned char>> PackageFiles::readLocation(const std::string &location) const
-{
-    const std::string entry = findEntry(location);
-    if (entry.empty())
-        return std::nullopt;
-    return fetchRaw(entry);
 }
 
 }  // namespace ofd

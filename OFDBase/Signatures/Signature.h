@@ -20,6 +20,10 @@ public:
     const SignedInfo *getSignedInfo() const { return &signedInfo; }
     void setSignedValue(const ST_Loc &value) { SignedValue = value; }
     ST_Loc getSignedValue() const { return SignedValue; }
+    // The package entry this description was read from: its relative locations start from that folder.
+    // Empty for a description not read from a package.
+    void setEntry(const std::string &entry) { this->entry = entry; }
+    const std::string &getEntry() const { return entry; }
 
     // Reads the "Signature" element; true in every case (a file without one is an empty signature).
     bool xmlAnalyzer(const pugi::xml_node &root) override;
@@ -31,6 +35,7 @@ private:
     OFDFileHandler *handler = nullptr;
     SignedInfo signedInfo;
     ST_Loc SignedValue;
+    std::string entry;
 };
 
 }  // namespace ofd

@@ -4,6 +4,7 @@
 #include "basicStructure/OFDUitls.h"
 
 #include "NanoLog.h"
+#include "StrC.h"
 
 #include <cctype>
 #include <climits>
@@ -126,6 +127,7 @@ bool Signatures::loadStream(const std::string &text)
             LOG_WARN << "parser sign " << path << " faild,sign is empty";
             continue;
         }
+        signature->setEntry(StrC::normalizePath(path));
         if (signature->loadStream(description)) {
             signatures.emplace_back(signature, info);
             descriptions[index] = signature;
@@ -133,6 +135,29 @@ bool Signatures::loadStream(const std::string &text)
         }
     }
     return true;
+}
+
+DescriptionLocations Signatures::locationsOf(const Signature &signature) const
+{
+    std::vector<std::string> others;
+    for (const LoadedSignature &loaded : signatures) {
+        if (loaded.first && loaded.first.get() != &signature)
+            others.push_back(loaded.first->getEntry());
+    }
+    return DescriptionLocations(package, signature.getEntry(), others);
+}
+
+std::shared_ptr<const SealPicture> Signatures::keepSealPicture(std::shared_ptr<const SealPicture> picture) const
+{
+    if (!picture)
+        return picture;
+    const std::lock_guard<std::mutex> lock(sealPictures->mutex);
+    for (const std::shared_ptr<const SealPicture> &kept : sealPictures->kept) {
+        if (kept->type() == picture->type() && kept->bytes() == picture->bytes())
+            return kept;
+    }
+    sealPictures->kept.push_back(picture);
+    return picture;
 }
 
 }  // namespace ofd

@@ -2,6 +2,8 @@
 // A package's signatures list (Signatures.xml) with every signature description it names, loaded once when
 // the package opens and only read afterwards (by the validator and the seal renderer).
 
+#include "SealPicture.h"
+#include "Signatures/DescriptionLocations.h"
 #include "Signatures/PackageFiles.h"
 #include "Signatures/Signature.h"
 #include "Signatures/SignatureInfo.h"
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -56,6 +59,12 @@ public:
     // The package entry of a description file named by a list entry (see the class's loading rules);
     // empty when it cannot be found.
     std::string descriptionPath(const ST_Loc &baseLoc) const;
+    // How the locations written in a loaded description find their package files.
+    DescriptionLocations locationsOf(const Signature &signature) const;
+
+    // The one picture object kept for a seal while the package is open: the kept one with the same type and
+    // bytes as `picture`, else `picture`, kept from now on. Null stays null. Any thread may ask.
+    std::shared_ptr<const SealPicture> keepSealPicture(std::shared_ptr<const SealPicture> picture) const;
 
 private:
     OFDFileHandler *handler = nullptr;
@@ -64,6 +73,11 @@ private:
     std::vector<SignatureInfo> signatureInfos;
     std::vector<LoadedSignature> signatures;
     std::vector<std::shared_ptr<Signature>> descriptions;  // one per entry, null when not loaded
+    struct SealPictures {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<const SealPicture>> kept;
+    };
+    std::shared_ptr<SealPictures> sealPictures = std::make_shared<SealPictures>();
 };
 
 }  // namespace ofd

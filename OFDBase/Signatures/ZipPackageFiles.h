@@ -21,6 +21,10 @@ public:
     {
         return archive ? archive->getRealFile(name) : std::string();
     }
+    std::vector<std::string> getRealFiles(const std::string &name) const override
+    {
+        return archive ? archive->getRealFiles(name) : std::vector<std::string>();
+    }
     std::vector<unsigned char> fetchRaw(const std::string &name) const override
     {
         return archive ? archive->fetchRaw(name) : std::vector<unsigned char>();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "SealPicture.h"
 #include "SealVerdict.h"
 
 namespace ofd {
@@ -63,9 +65,9 @@ struct SignatureStatusInfo {
     std::string sealSignatureValue;      // upper-case hexadecimal
     // What each failing check found, in the order the checks ran; empty when the signature verified.
     std::vector<SignatureFinding> findings;
-    // The seal's picture as a file the program can show (PNG, JPEG, ...; a picture that is an OFD package
-    // arrives already drawn, as PNG); empty when the seal has none.
-    std::vector<unsigned char> sealPicture;
+    // The seal's picture, made only when something shows it (records of one open document share one per
+    // seal); null when the seal has none.
+    std::shared_ptr<const SealPicture> sealPicture;
 
     SealVerdict verdict() const { return static_cast<SealVerdict>(status); }
     bool verified() const { return verdict() == SealVerdict::Verified; }

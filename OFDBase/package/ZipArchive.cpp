@@ -226,6 +226,22 @@ std::string ZipArchive::getRealFile(const std::string &name)
     return known.names[known.positionAt(static_cast<size_t>(match - begin))];
 }
 
+std::vector<std::string> ZipArchive::getRealFiles(const std::string &name)
+{
+    std::vector<std::string> found;
+    if (!archive || name.empty())
+        return found;
+    const NameIndex &known = names();
+    const std::string wanted = folded(StrC::normalizePath(name));
+    if (wanted.empty())
+        return found;
+    for (size_t position = 0; position < known.names.size(); ++position) {
+        if (folded(known.names[position]).find(wanted) != std::string::npos)
+            found.push_back(known.names[position]);
+    }
+    return found;
+}
+
 bool ZipArchive::addFile(const std::string &entryName, const fs::path &file)
 {
     forgetNames();

@@ -57,6 +57,8 @@ public:
     // ASCII letter case; "" when none does. In a package with two documents, "Pages/Page_0/Content.xml"
     // finds the page of whichever document comes first.
     std::string getRealFile(const std::string &name);
+    // Every entry name that contains the name, in archive order, compared the same way.
+    std::vector<std::string> getRealFiles(const std::string &name);
 
     bool addFile(const std::string &entryName, const std::filesystem::path &file);
     bool addEntry(const std::string &directoryName);

@@ -2,6 +2,9 @@
 // value view, the certificate frames, and document text shown as plain text throughout.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -9,6 +12,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -369,17 +373,80 @@ TEST_F(SealDialogs, SealPictureShowsInThePictureArea)
     ASSERT_TRUE(seal.save(&buffer, "PNG"));
 
     ofd::SignatureStatusInfo record = sampleRecord(0, 0, "s");
-    record.sealPicture.assign(png.begin(), png.end());
+    record.sealPicture = std::make_shared<const ofd::SealPicture>(std::vector<unsigned char>(png.begin(), png.end()),
+                                                                  "PNG", QSize(40, 40), nullptr);
     SealPropertyDlg dialog(record);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.pictureLabel()->pixmap().isNull(); }, 10000));
     EXPECT_TRUE(dialog.pictureLabel()->text().isEmpty());
     const QImage shown = marvane::test::grabImage(*dialog.pictureLabel());
     EXPECT_GT(sealtest::pixelsNear(shown, QColor(220, 0, 0), 30), 100);
 
-    record.sealPicture = {'n', 'o', 't'};
+    record.sealPicture = std::make_shared<const ofd::SealPicture>(std::vector<unsigned char>{'n', 'o', 't'}, "PNG",
+                                                                  QSize(), nullptr);
     SealPropertyDlg broken(record);
-    EXPECT_EQ(broken.pictureLabel()->text(), QStringLiteral("暂无印章图片"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return broken.pictureLabel()->text() == QStringLiteral("暂无印章图片"); }, 10000));
+}
+
+// A seal picture that is an OFD package is drawn off the GUI thread when the dialog first shows it (the
+// dialog opens without waiting for it), and once only: the next dialog over the same seal shows the kept
+// picture at once.
+TEST_F(SealDialogs, SealPackagePictureIsDrawnOnceAwayFromTheDialog)
+{
+    QSemaphore mayDraw;
+    std::atomic<int> draws{0};
+    std::atomic<bool> waitedInVain{false};
+    QSize asked;
+    const auto drawer = [&](const std::vector<unsigned char> &, const QSize &size) {
+        // Drawing may start only after the dialog was built: a dialog that waited for it would never be.
+        waitedInVain = !mayDraw.tryAcquire(1, 10000);
+        ++draws;
+        asked = size;
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(QColor(220, 0, 0));
+        return image;
+    };
+    ofd::SignatureStatusInfo record = sampleRecord(0, 0, "s");
+    record.sealPicture = std::make_shared<const ofd::SealPicture>(std::vector<unsigned char>{'P', 'K'}, "OFD",
+                                                                  QSize(80, 40), drawer);
+    {
+        SealPropertyDlg first(record);
+        EXPECT_EQ(draws, 0);
+        mayDraw.release();
+        first.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.pictureLabel()->pixmap().isNull(); }, 10000));
+        EXPECT_FALSE(waitedInVain);
+        EXPECT_EQ(asked, QSize(256, 128)) << "the seal's own shape, 256 pixels on the longer side";
+        EXPECT_GT(sealtest::pixelsNear(marvane::test::grabImage(*first.pictureLabel()), QColor(220, 0, 0), 30), 100);
+    }
+    SealPropertyDlg second(record);
+    EXPECT_FALSE(second.pictureLabel()->pixmap().isNull()) << "the kept picture shows at once";
+    EXPECT_EQ(draws, 1);
+}
+
+// A dialog closed before its picture is drawn is simply not told: the drawing finishes on its own.
+TEST_F(SealDialogs, SealDialogClosedBeforeItsPictureIsDrawn)
+{
+    QSemaphore mayDraw;
+    QSemaphore drawn;
+    const auto drawer = [&](const std::vector<unsigned char> &, const QSize &size) {
+        mayDraw.acquire();
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        drawn.release();
+        return image;
+    };
+    ofd::SignatureStatusInfo record = sampleRecord(0, 0, "s");
+    record.sealPicture = std::make_shared<const ofd::SealPicture>(std::vector<unsigned char>{'P', 'K'}, "ofd",
+                                                                  QSize(), drawer);
+    auto dialog = std::make_unique<SealPropertyDlg>(record);
+    dialog.reset();
+    mayDraw.release();
+    ASSERT_TRUE(drawn.tryAcquire(1, 10000));
+    // The finished drawing's message arrives and finds no dialog.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return record.sealPicture->isMade(); }, 10000));
+    QTest::qWait(50);
 }
 
 TEST_F(SealDialogs, SealPropertyPageButtons)

@@ -4,6 +4,8 @@
 #include "Document/Document.h"
 #include "Engine/OFDFileHandler.h"
 #include "Signatures/Signatures.h"
+#include "Signatures/StampAnnotEntity.h"
+#include "SignatureFixtures.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,3 +82,34 @@ TEST(DocumentStampValidator, CorpusRecordsCarryTheirFindings)
 }
 
 }  // namespace
+
+// An opened package with two signatures whose descriptions both name "SignedValue.dat" beside themselves
+// (the archive lists Sign_0 first): the check and the seal pictures of the pages read each signature's own
+// value file.
+TEST(DocumentStampValidator, EachSignatureOfAnOpenedPackageReadsItsOwnValue)
+{
+    validatetest::SealFixture options;
+    options.relativeLocations = true;
+    const auto package = validatetest::sealPackage(options, nullptr, 2);
+    marvane::test::ZipEntries entries;
+    for (const auto &[name, bytes] : package->entries)
+        entries[name] = std::string(bytes.begin(), bytes.end());
+    const std::string zip = marvane::test::buildZip(entries);
+
+    ofd::OFDFileHandler handler;
+    ASSERT_TRUE(handler.openFile(std::vector<unsigned char>(zip.begin(), zip.end())));
+    ofd::IDocument *document = handler.getCurrDoc();
+    ASSERT_NE(document, nullptr);
+    std::vector<int> statuses;
+    for (const ofd::SignatureStatusInfo &record : document->stampValidator())
+        statuses.push_back(record.status);
+    EXPECT_EQ(statuses, std::vector<int>({0, 0}));
+
+    std::vector<std::string> pictures;
+    for (const std::unique_ptr<ofd::StampAnnotEntity> &entity : handler.getStampAnnots()) {
+        const std::vector<unsigned char> bytes = entity->getImageByte();
+        pictures.emplace_back(bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(pictures, std::vector<std::string>({options.pictureData, options.pictureData + "-1"}));
+    handler.closeFile();
+}

@@ -14,7 +14,6 @@ namespace {
 
 const char kSignatures[] = "Doc_0/Signs/Signatures.xml";
 const char kSignature[] = "Doc_0/Signs/Sign_0/Signature.xml";
-const char kSeal[] = "Doc_0/Signs/Sign_0/Seal.esl";
 const char kValue[] = "Doc_0/Signs/Sign_0/SignedValue.dat";
 
 Bytes sm3(const Bytes &data)
@@ -59,15 +58,20 @@ std::string referencesXml(const MemoryPackage &package, const std::string &check
     return xml + "</ofd:References>";
 }
 
-void putList(MemoryPackage &package, const std::string &type)
+// The list of `count` signatures of one type, in Doc_0/Signs/Sign_0, Sign_1, ...
+void putList(MemoryPackage &package, const std::string &type, int count = 1)
 {
+    std::string entries;
+    for (int index = 0; index < count; ++index) {
+        entries += "<ofd:Signature ID=\"" + std::to_string(index + 1) + "\" Type=\"" + type +
+                   "\" BaseLoc=\"/Doc_0/Signs/Sign_" + std::to_string(index) + "/Signature.xml\"/>";
+    }
     package.put(kSignatures, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures "
-                             "xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:MaxSignId>1</ofd:MaxSignId>"
-                             "<ofd:Signature ID=\"1\" Type=\"" + type +
-                                 "\" BaseLoc=\"/Doc_0/Signs/Sign_0/Signature.xml\"/></ofd:Signatures>");
+                             "xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:MaxSignId>" + std::to_string(count) +
+                                 "</ofd:MaxSignId>" + entries + "</ofd:Signatures>");
 }
 
-Bytes sealInfo(const SealFixture &options, const Bytes &signerCertificate)
+Bytes sealInfo(const SealFixture &options, const Bytes &signerCertificate, const std::string &pictureData)
 {
     const int version = options.version1 ? 1 : 4;
     // Version 1 writes its dates as UTCTime and has no certificate list type.
@@ -82,7 +86,7 @@ Bytes sealInfo(const SealFixture &options, const Bytes &signerCertificate)
         property.push_back(der::integer(1));
     property.insert(property.end(), {certificates, date(options.sealCreated), date(options.sealValidStart),
                                      date(options.sealValidEnd)});
-    const Bytes picture = der::seq({der::ia5(options.pictureType), der::octets(options.pictureData), der::integer(40),
+    const Bytes picture = der::seq({der::ia5(options.pictureType), der::octets(pictureData), der::integer(40),
                                     der::integer(40)});
     return der::seq({header, der::ia5("SEAL-0001"), der::seq(property), picture});
 }
@@ -112,8 +116,18 @@ std::string generalizedTimeText(std::int64_t seconds)
     return text;
 }
 
-std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts *parts)
+namespace {
+
+// One Seal-type signature of the options in Doc_0/Signs/Sign_<index>, over the document parts. Its description
+// writes the seal and value locations from the package root, or relative to its own folder.
+void putSealSignature(MemoryPackage &package, const SealFixture &options, int index, SealParts *parts)
 {
+    const std::string folder = "Doc_0/Signs/Sign_" + std::to_string(index) + "/";
+    const std::string signatureEntry = folder + "Signature.xml";
+    const std::string sealEntry = folder + "Seal.esl";
+    const std::string valueEntry = folder + "SignedValue.dat";
+    const std::string written = options.relativeLocations ? std::string() : "/" + folder;
+
     const sealtest::KeyPtr makerKey = sealtest::generateSm2Key();
     const sealtest::KeyPtr signerKey = sealtest::generateSm2Key();
     const sealtest::KeyPtr otherKey = sealtest::generateSm2Key();
@@ -128,7 +142,9 @@ std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts
     signerRequest.validToDays = options.signerCertToDays;
     const Bytes signerCertificate = sealtest::makeCertificate(signerKey.get(), makerKey.get(), signerRequest);
 
-    const Bytes info = sealInfo(options, signerCertificate);
+    // Each later signature's picture differs from the first's, so that a reader can tell them apart.
+    const std::string pictureData = index == 0 ? options.pictureData : options.pictureData + "-" + std::to_string(index);
+    const Bytes info = sealInfo(options, signerCertificate, pictureData);
     const Bytes makerCertElement = der::octets(makerCertificate);
     const Bytes algorithm = der::oid("1.2.156.10197.1.501");
     const bool sequenceForm = options.makerSignsSequenceForm || options.version1;
@@ -139,23 +155,20 @@ std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts
                            ? der::seq({info, der::seq({makerCertElement, algorithm, der::bits(makerSignature)})})
                            : der::seq({info, makerCertElement, algorithm, der::bits(makerSignature)});
 
-    auto package = std::make_shared<MemoryPackage>();
-    putDocument(*package, options.contentText);
-    package->put(kSeal, seal);
-    putList(*package, "Seal");
+    package.put(sealEntry, seal);
     const std::string description =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">"
         "<ofd:SignedInfo><ofd:Provider ProviderName=\"\" Company=\"Marvane\" Version=\"1.0\"/>"
         "<ofd:SignatureMethod>" + options.signatureMethod + "</ofd:SignatureMethod>" +
-        referencesXml(*package, options.checkMethod, {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", kSeal}) +
+        referencesXml(package, options.checkMethod, {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", sealEntry}) +
         "<ofd:StampAnnot ID=\"2\" PageRef=\"3\" Boundary=\"10 20 40 40\" Clip=\"0 0 40 40\"/>"
-        "<ofd:Seal><ofd:BaseLoc>/Doc_0/Signs/Sign_0/Seal.esl</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo>"
-        "<ofd:SignedValue>/Doc_0/Signs/Sign_0/SignedValue.dat</ofd:SignedValue></ofd:Signature>";
-    package->put(kSignature, description);
+        "<ofd:Seal><ofd:BaseLoc>" + written + "Seal.esl</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo>"
+        "<ofd:SignedValue>" + written + "SignedValue.dat</ofd:SignedValue></ofd:Signature>";
+    package.put(signatureEntry, description);
 
-    const Bytes dataHash = der::bits(sm3(package->get(kSignature)));
+    const Bytes dataHash = der::bits(sm3(package.get(signatureEntry)));
     const std::string timeText = isoTimeText(options.signTime);
-    const Bytes property = der::ia5("/" + std::string(kSignature));
+    const Bytes property = der::ia5("/" + signatureEntry);
     const Bytes toSign =
         options.version1
             ? der::seq({der::integer(1), seal, der::bits(Bytes(timeText.begin(), timeText.end())),
@@ -166,9 +179,20 @@ std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts
     const Bytes value = options.version1
                             ? der::seq({toSign, der::bits(signature)})
                             : der::seq({toSign, der::octets(signerCertificate), algorithm, der::bits(signature)});
-    package->put(kValue, value);
+    package.put(valueEntry, value);
     if (parts != nullptr)
         *parts = {seal, value, signerCertificate, makerCertificate};
+}
+
+}  // namespace
+
+std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts *parts, int signatures)
+{
+    auto package = std::make_shared<MemoryPackage>();
+    putDocument(*package, options.contentText);
+    putList(*package, "Seal", signatures);
+    for (int index = 0; index < signatures; ++index)
+        putSealSignature(*package, options, index, index == 0 ? parts : nullptr);
     return package;
 }
 

@@ -37,6 +37,7 @@ struct SealFixture {
     std::string checkMethod = "1.2.156.10197.1.401";
     std::string signatureMethod = "1.2.156.10197.1.501";
     std::string contentText = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"/>";
+    bool relativeLocations = false;       // the description names its seal and value files beside itself
 };
 
 struct SignFixture {
@@ -59,8 +60,10 @@ struct SealParts {
     Bytes makerCertificate;
 };
 
-// A package with one Seal-type signature (Doc_0/Signs/Sign_0) over OFD.xml, Document.xml and the page.
-std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options = {}, SealParts *parts = nullptr);
+// A package with Seal-type signatures (Doc_0/Signs/Sign_0, Sign_1, ...; one by default, each with keys, seal
+// and value of its own) over OFD.xml, Document.xml and the page. `parts` receives the first one's.
+std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options = {}, SealParts *parts = nullptr,
+                                           int signatures = 1);
 // A package with one Sign-type signature whose value is GB/T 35275 signed data.
 std::shared_ptr<MemoryPackage> signPackage(const SignFixture &options = {});
 

@@ -3,6 +3,7 @@
 
 #include "SES/VersionParser.h"
 #include "SignatureFixtures.h"
+#include "Signatures/DescriptionLocations.h"
 #include "Signatures/StampAnnotEntity.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,50 @@ TEST(SignatureDescription, MissingPartsStayEmpty)
                                         "</ofd:SignedInfo></ofd:Signature>");
     EXPECT_EQ(override->getSignedInfo()->getReferences().getCheckMethod(), "MD5");
     EXPECT_TRUE(override->getSignedInfo()->getSeal().isEmpty());
+}
+
+// The entry each location written in Doc_0/Signs/Sign_1/Signature.xml means, with a second signature in
+// Sign_0: beside the description, from the root, and the loose name search last, which never takes a file of
+// the other signature's folder.
+TEST(SignatureDescription, LocationsStartFromTheDescriptionsFolder)
+{
+    auto package = std::make_shared<MemoryPackage>();
+    for (const char *entry : {"Doc_0/Signs/Sign_0/Signature.xml", "Doc_0/Signs/Sign_0/SignedValue.dat",
+                              "Doc_0/Signs/Sign_0/Pictures/pic.png", "Doc_0/Signs/Sign_1/Signature.xml",
+                              "Doc_0/Signs/Sign_1/Seal.esl", "Doc_0/Signs/Sign_1/Sub/x.dat",
+                              "Doc_0/Pages/Page_0/Content.xml", "Doc_0/Res/pic.png"})
+        package->put(entry, std::string(entry));
+    const ofd::DescriptionLocations locations(package, "Doc_0/Signs/Sign_1/Signature.xml",
+                                              {"Doc_0/Signs/Sign_0/Signature.xml", "Doc_0/Signs/Sign_1/Signature.xml"});
+    const std::pair<const char *, const char *> cases[] = {
+        {"Seal.esl", "Doc_0/Signs/Sign_1/Seal.esl"},
+        {"./Sub/x.dat", "Doc_0/Signs/Sign_1/Sub/x.dat"},
+        {"Sub\\x.dat", "Doc_0/Signs/Sign_1/Sub/x.dat"},
+        {"/Doc_0/Signs/Sign_1/Seal.esl", "Doc_0/Signs/Sign_1/Seal.esl"},
+        // Named outright, another signature's file is read: later signatures protect earlier ones.
+        {"/Doc_0/Signs/Sign_0/SignedValue.dat", "Doc_0/Signs/Sign_0/SignedValue.dat"},
+        {"../Sign_0/SignedValue.dat", "Doc_0/Signs/Sign_0/SignedValue.dat"},
+        // Written from the root without the slash.
+        {"Doc_0/Pages/Page_0/Content.xml", "Doc_0/Pages/Page_0/Content.xml"},
+        // The loose search, last: anywhere but in the other signature's folder.
+        {"Page_0/Content.xml", "Doc_0/Pages/Page_0/Content.xml"},
+        {"pic.png", "Doc_0/Res/pic.png"},
+        {"SignedValue.dat", ""},
+        {"/SignedValue.dat", ""},
+        {"../../../../Seal.esl", ""},
+        {"", ""},
+    };
+    for (const auto &[written, expected] : cases) {
+        SCOPED_TRACE(written);
+        EXPECT_EQ(locations.entryOf(ofd::ST_Loc(written)), expected);
+        const auto bytes = locations.read(ofd::ST_Loc(written));
+        EXPECT_EQ(bytes.has_value(), *expected != '\0');
+        if (bytes)
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), expected);
+    }
+    // A description read from no package entry takes every location from the root.
+    const ofd::DescriptionLocations fromRoot(package, "", {"Doc_0/Signs/Sign_0/Signature.xml"});
+    EXPECT_EQ(fromRoot.entryOf(ofd::ST_Loc("Seal.esl")), "Doc_0/Signs/Sign_1/Seal.esl");
 }
 
 TEST(StampAnnotEntity, CarriesTheSealPicture)

@@ -44,6 +44,17 @@ std::string MemoryPackage::getRealFile(const std::string &name) const
     return {};
 }
 
+std::vector<std::string> MemoryPackage::getRealFiles(const std::string &name) const
+{
+    const std::string wanted = upper(normalised(name));
+    std::vector<std::string> found;
+    for (const auto &entry : entries) {
+        if (!name.empty() && upper(entry.first).find(wanted) != std::string::npos)
+            found.push_back(entry.first);
+    }
+    return found;
+}
+
 Bytes MemoryPackage::fetchRaw(const std::string &name) const
 {
     const std::string wanted = upper(normalised(name));

@@ -19,6 +19,7 @@ class MemoryPackage : public ofd::PackageFiles {
 public:
     bool hasFiles(const std::string &name) const override;
     std::string getRealFile(const std::string &name) const override;
+    std::vector<std::string> getRealFiles(const std::string &name) const override;
     Bytes fetchRaw(const std::string &name) const override;
     std::string currentDocumentRoot() const override { return documentRoot; }
 

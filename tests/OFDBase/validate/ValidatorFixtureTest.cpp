@@ -245,14 +245,19 @@ TEST(SealValidation, EveryFailedCheckReachesTheRecord)
     EXPECT_EQ(checks, (std::vector<F::Check>{F::ContentDigest, F::SignerCertificate, F::SignedBeforeSealValidity}));
 }
 
-// A seal picture that is an OFD package reaches the record drawn, as PNG; other pictures as they are.
-TEST(SealValidation, SealPictureReachesTheRecordAsAnImage)
+// The check keeps the seal's picture as the seal carries it and draws nothing; a picture that is an OFD
+// package is drawn when first shown, and every later check of the same open document hands out that same
+// picture, so it is drawn once per seal.
+TEST(SealValidation, SealPictureIsDrawnWhenShownOncePerSeal)
 {
     SealFixture plain;
     plain.pictureData = "GIF89a-bytes";
     std::vector<ofd::SignatureStatusInfo> records = verify(sealPackage(plain));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(std::string(records[0].sealPicture.begin(), records[0].sealPicture.end()), "GIF89a-bytes");
+    ASSERT_TRUE(records[0].sealPicture);
+    EXPECT_EQ(std::string(records[0].sealPicture->bytes().begin(), records[0].sealPicture->bytes().end()),
+              "GIF89a-bytes");
+    EXPECT_TRUE(records[0].sealPicture->image().isNull()) << "bytes no image reader takes give no picture";
 
     // A 40 x 40 mm page with a red square filling its middle.
     const std::string page =
@@ -271,16 +276,67 @@ TEST(SealValidation, SealPictureReachesTheRecordAsAnImage)
     SealFixture drawn;
     drawn.pictureType = "ofd";
     drawn.pictureData = page;
-    records = verify(sealPackage(drawn));
+    const auto package = sealPackage(drawn);
+    const std::shared_ptr<ofd::Signatures> signatures = loadSignatures(package, kList);
+    ofd::OFDValidator validator(signatures);
+    records = validator.executeOFDVerify();
     ASSERT_EQ(records.size(), 1u);
-    QImage image;
-    ASSERT_TRUE(image.loadFromData(records[0].sealPicture.data(), int(records[0].sealPicture.size()), "PNG"));
-    EXPECT_EQ(image.width(), image.height());
+    const std::shared_ptr<const ofd::SealPicture> picture = records[0].sealPicture;
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->isPackage());
+    EXPECT_EQ(std::string(picture->bytes().begin(), picture->bytes().end()), page);
+    EXPECT_FALSE(picture->isMade()) << "the check draws nothing";
+
+    const QImage image = picture->image();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(ofd::SealPicture::kDrawnSide, ofd::SealPicture::kDrawnSide));
     const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
     EXPECT_GT(middle.red(), 200);
     EXPECT_LT(middle.green(), 60);
     const QColor corner = image.pixelColor(2, 2);
     EXPECT_TRUE(corner.alpha() < 50 || corner.red() - corner.green() < 60) << "outside the square nothing is red";
+
+    // The next check of the same document hands out the picture already drawn.
+    const std::vector<ofd::SignatureStatusInfo> again = ofd::OFDValidator(signatures).executeOFDVerify();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].sealPicture, picture);
+    EXPECT_TRUE(again[0].sealPicture->isMade());
+}
+
+// Two signatures whose descriptions name files of the same names (Seal.esl, SignedValue.dat), written beside
+// the description or from the package root: each signature checks its own files, and a change to one
+// signature's files fails that signature only.
+TEST(SealValidation, EachSignatureReadsTheFilesOfItsOwnFolder)
+{
+    struct Case {
+        const char *name;
+        const char *altered;  // the entry whose last byte is flipped; none when null
+        std::vector<int> statuses;
+    };
+    const Case cases[] = {
+        {"untouched", nullptr, {0, 0}},
+        {"second value altered", "Doc_0/Signs/Sign_1/SignedValue.dat", {0, 1}},
+        {"first value altered", "Doc_0/Signs/Sign_0/SignedValue.dat", {1, 0}},
+        {"second seal file altered", "Doc_0/Signs/Sign_1/Seal.esl", {0, 1}},
+    };
+    for (const bool relative : {true, false}) {
+        SealFixture options;
+        options.relativeLocations = relative;
+        const auto signedPackage = sealPackage(options, nullptr, 2);
+        ASSERT_EQ(signedPackage->text("Doc_0/Signs/Sign_1/Signature.xml").find("/Doc_0/Signs/Sign_1/SignedValue.dat") ==
+                      std::string::npos,
+                  relative);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (relative ? ", relative locations" : ", absolute locations"));
+            auto package = std::make_shared<MemoryPackage>(*signedPackage);
+            if (c.altered != nullptr)
+                package->flipByte(c.altered, -1);
+            std::vector<int> statuses;
+            for (const ofd::SignatureStatusInfo &record : verify(package))
+                statuses.push_back(record.status);
+            EXPECT_EQ(statuses, c.statuses);
+        }
+    }
 }
 
 TEST(SealValidation, FailedRecordsKeepTheSealsDescription)

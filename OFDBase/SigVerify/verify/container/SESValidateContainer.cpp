@@ -12,7 +12,6 @@
 
 #include "NanoLog.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -43,35 +42,30 @@ std::unique_ptr<EncrDigest> sm2Verifier(const std::string &algorithm)
     return verifier;
 }
 
-// The seal's picture as a file any image reader takes. A picture that is an OFD package is drawn the way the
-// page draws it (the package's first page), at about 256 pixels on its longer side, and handed on as PNG.
-std::vector<unsigned char> displayablePicture(const SES_ESPictrueInfo &picture)
+// Draws a seal picture that is an OFD package through the page renderer, with its bounds. Drawing needs the
+// fonts of a GUI application; without one (command-line tools) there is no picture.
+QImage drawSealPackage(const std::vector<unsigned char> &package, const QSize &size)
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+        return QImage();
+    const QImage image = StampAnnotRender(package).createImageByData(size, RenderOptions());
+    if (image.isNull())
+        LOG_WARN << "the seal's OFD picture could not be drawn";
+    return image;
+}
+
+// The seal's picture as the seal carries it; drawn only when shown (see SealPicture).
+std::shared_ptr<const SealPicture> sealPictureOf(const SES_ESPictrueInfo &picture)
 {
     std::vector<unsigned char> bytes = wholeBytes(picture.getData());
-    std::string type = textUpToNul(picture.getType());
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (bytes.empty() || type != "ofd")
-        return bytes;
-    // Drawing needs the fonts of a GUI application; without one (command-line tools) there is no picture.
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
-        return {};
+    if (bytes.empty())
+        return nullptr;
     const ASN1String width = picture.getWidth();
     const ASN1String height = picture.getHeight();
-    const long w = width ? ASN1_INTEGER_get(width.get()) : 0;
-    const long h = height ? ASN1_INTEGER_get(height.get()) : 0;
-    const double aspect = w > 0 && h > 0 ? double(w) / double(h) : 1.0;
-    const QSize size = aspect >= 1.0 ? QSize(256, std::max(1, int(256 / aspect)))
-                                     : QSize(std::max(1, int(256 * aspect)), 256);
-    const QImage image = StampAnnotRender(bytes).createImageByData(size, RenderOptions());
-    if (image.isNull()) {
-        LOG_WARN << "the seal's OFD picture could not be drawn";
-        return {};
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return std::vector<unsigned char>(png.begin(), png.end());
+    const QSize shape(width ? int(std::clamp<long>(ASN1_INTEGER_get(width.get()), 0, 1 << 20)) : 0,
+                      height ? int(std::clamp<long>(ASN1_INTEGER_get(height.get()), 0, 1 << 20)) : 0);
+    return std::make_shared<const SealPicture>(std::move(bytes), textUpToNul(picture.getType()), shape,
+                                               drawSealPackage);
 }
 
 }  // namespace
@@ -134,7 +128,7 @@ bool SESValidateContainer::fillSignatureAttributes(SESVersionHolder *holder, Sig
     if (const ASN1Ptr<asn1_string_st> date = property->getValidEnd())
         record.sealValidEnd = recordTime(timeOf(date));
     if (const SES_ESPictrueInfo *picture = sealInfo->getPicture())
-        record.sealPicture = displayablePicture(*picture);
+        record.sealPicture = sealPictureOf(*picture);
     if (SES_Header *header = sealInfo->getHeader()) {
         setOneByte(record.sealVersion, header->getVersion());
         if (const ASN1Ptr<asn1_string_st> vendor = header->getVid())

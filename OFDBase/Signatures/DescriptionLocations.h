@@ -1,0 +1,41 @@
+#pragma once
+// Finds the package files that one signature description names (its protected files, its seal file, its
+// signature value file). A location written in a description is relative to the description's own folder
+// ("SignedValue.dat" beside Doc_0/Signs/Sign_1/Signature.xml), or, when it starts with "/", relative to the
+// package root. When that entry does not exist, the location is tried as written from the package root (some
+// producers write "Doc_0/..." without the slash), and last the first entry whose name contains it: that loose
+// search never takes an entry inside another signature's folder, so a signature cannot read the value or
+// seal of another by a name they share.
+
+#include "Signatures/PackageFiles.h"
+#include "basicStructure/ST_Loc.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ofd {
+
+class DescriptionLocations {
+public:
+    // `descriptionEntry` is the entry the description was read from (empty: every location is taken from the
+    // package root); `otherDescriptions` the entries of the package's other signature descriptions.
+    DescriptionLocations(std::shared_ptr<const PackageFiles> package, const std::string &descriptionEntry,
+                         const std::vector<std::string> &otherDescriptions);
+
+    // The entry the location means; empty when there is none.
+    std::string entryOf(const ST_Loc &location) const;
+    // That entry's bytes; nothing when there is no such entry (an empty entry gives empty bytes).
+    std::optional<std::vector<unsigned char>> read(const ST_Loc &location) const;
+
+private:
+    bool insideAnotherSignature(const std::string &entry) const;
+
+    std::shared_ptr<const PackageFiles> package;
+    std::string folder;                     // the description's folder, normalised; "" at the root
+    std::string foldedFolder;               // the same in upper case, for comparing names
+    std::vector<std::string> otherFolders;  // the other descriptions' folders, normalised, in upper case
+};
+
+}  // namespace ofd
