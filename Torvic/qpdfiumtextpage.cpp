@@ -15,7 +15,8 @@ QPdfiumTextPage::~QPdfiumTextPage() = default;
 
 QRectF QPdfiumTextPage::KeptChar::box() const
 {
-    // The same float differences as the extraction takes, so a kept box equals the one handed out first.
+    // Width and height are float differences, as they were when the boxes were made straight from MuPDF's
+    // rectangles.
     return x1 > x0 && y1 > y0 ? QRectF(x0, y0, x1 - x0, y1 - y0) : QRectF();
 }
 
