@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "qpdfmutexlocker.h"
 
@@ -53,8 +54,8 @@ size_t countCharacters(const fz_stext_page *text)
 
 }  // namespace
 
-bool QPdfiumTextPage::extract(const std::function<void(const KeptChar &)> &visit,
-                              const std::function<void(size_t)> &expect) const
+template <typename Visit, typename Expect>
+bool QPdfiumTextPage::extract(Visit &&visit, Expect &&expect) const
 {
     fz_context *ctx = PdfiumGlobal::context();
     fz_page *page = m_page;
@@ -69,7 +70,7 @@ bool QPdfiumTextPage::extract(const std::function<void(const KeptChar &)> &visit
     });
     // What was extracted before a failure is kept: damage stays on the part it hits.
     if (text) {
-        if (expect)
+        if constexpr (!std::is_null_pointer_v<std::decay_t<Expect>>)
             expect(countCharacters(text));
         int line = 0;
         bool any = false;  // a line feed goes between lines, once something came before
@@ -114,7 +115,7 @@ bool QPdfiumTextPage::readChars(const std::function<void(const TextChar &)> &vis
 {
     QPdfMutexLocker locker("QPdfiumTextPage::readChars");
     if (!m_loaded)
-        return extract([&visit](const KeptChar &c) { visit(c.toTextChar()); });
+        return extract([&visit](const KeptChar &c) { visit(c.toTextChar()); }, nullptr);
     for (const KeptChar &c : m_chars)
         visit(c.toTextChar());
     return m_readable;

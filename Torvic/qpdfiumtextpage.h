@@ -62,10 +62,11 @@ private:
         TextChar toTextChar() const { return {code, box(), line}; }
     };
 
-    // Extracts the page's text and hands each character to `visit`, after telling `expect` how many there
-    // will be (when given); false when nothing could be extracted.
-    bool extract(const std::function<void(const KeptChar &)> &visit,
-                 const std::function<void(size_t)> &expect = nullptr) const;
+    // Extracts the page's text and hands each character to `visit` (called as visit(const KeptChar &)),
+    // after telling `expect` (called as expect(size_t); nullptr for none) how many there will be; false when
+    // nothing could be extracted. A template, so that the call per character is inlined.
+    template <typename Visit, typename Expect>
+    bool extract(Visit &&visit, Expect &&expect) const;
 
     void ensureLoaded();
     const KeptChar *charAt(int index);
