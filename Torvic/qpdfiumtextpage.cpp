@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "qpdfmutexlocker.h"
 
@@ -13,7 +14,48 @@ QPdfiumTextPage::QPdfiumTextPage(fz_page *page, fz_matrix userFromMuPdf)
 
 QPdfiumTextPage::~QPdfiumTextPage() = default;
 
-bool QPdfiumTextPage::extract(const std::function<void(const TextChar &)> &visit) const
+QRectF QPdfiumTextPage::KeptChar::box() const
+{
+    // Width and height are float differences, as they were when the boxes were made straight from MuPDF's
+    // rectangles.
+    return x1 > x0 && y1 > y0 ? QRectF(x0, y0, x1 - x0, y1 - y0) : QRectF();
+}
+
+void QPdfiumTextPage::appendUnicode(QString &text, char32_t code)
+{
+    if (code < 0x10000) {
+        text.append(QChar(char16_t(code)));
+    } else if (code <= QChar::LastValidCodePoint) {
+        const QChar pair[2] = {QChar(QChar::highSurrogate(code)), QChar(QChar::lowSurrogate(code))};
+        text.append(pair, 2);
+    } else {
+        text.append(QChar(QChar::ReplacementCharacter));
+    }
+}
+
+namespace {
+
+// The characters of an extracted page as they are handed out: each line's characters, a line feed between
+// lines.
+size_t countCharacters(const fz_stext_page *text)
+{
+    size_t count = 0;
+    for (const fz_stext_block *block = text->first_block; block; block = block->next) {
+        if (block->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        for (const fz_stext_line *l = block->u.t.first_line; l; l = l->next) {
+            for (const fz_stext_char *c = l->first_char; c; c = c->next)
+                ++count;
+            ++count;
+        }
+    }
+    return count;  // one line feed too many at most
+}
+
+}  // namespace
+
+template <typename Visit, typename Expect>
+bool QPdfiumTextPage::extract(Visit &&visit, Expect &&expect) const
 {
     fz_context *ctx = PdfiumGlobal::context();
     fz_page *page = m_page;
@@ -28,6 +70,8 @@ bool QPdfiumTextPage::extract(const std::function<void(const TextChar &)> &visit
     });
     // What was extracted before a failure is kept: damage stays on the part it hits.
     if (text) {
+        if constexpr (!std::is_null_pointer_v<std::decay_t<Expect>>)
+            expect(countCharacters(text));
         int line = 0;
         bool any = false;  // a line feed goes between lines, once something came before
         for (fz_stext_block *block = text->first_block; block; block = block->next) {
@@ -35,12 +79,15 @@ bool QPdfiumTextPage::extract(const std::function<void(const TextChar &)> &visit
                 continue;
             for (fz_stext_line *l = block->u.t.first_line; l; l = l->next, ++line) {
                 if (any)
-                    visit({'\n', QRectF(), -1});
+                    visit({'\n', -1, 0, 0, 0, 0});
                 for (fz_stext_char *c = l->first_char; c; c = c->next) {
                     any = true;
                     const fz_rect r = fz_transform_rect(fz_rect_from_quad(c->quad), m_userFromMuPdf);
-                    const QRectF box = fz_is_empty_rect(r) ? QRectF() : QRectF(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-                    visit({static_cast<unsigned int>(c->c), box, line});
+                    const char32_t code = static_cast<char32_t>(c->c);
+                    if (r.x1 > r.x0 && r.y1 > r.y0)
+                        visit({code, line, r.x0, r.y0, r.x1, r.y1});
+                    else
+                        visit({code, line, 0, 0, 0, 0});
                 }
             }
         }
@@ -58,20 +105,23 @@ void QPdfiumTextPage::ensureLoaded()
     if (m_loaded)
         return;
     m_loaded = true;
-    m_readable = extract([this](const TextChar &c) { m_chars.push_back(c); });
+    // Reserved at the size the page needs: growing by doubling copies the characters over and over and
+    // leaves up to half the block unused.
+    m_readable = extract([this](const KeptChar &c) { m_chars.push_back(c); },
+                         [this](size_t count) { m_chars.reserve(count); });
 }
 
 bool QPdfiumTextPage::readChars(const std::function<void(const TextChar &)> &visit)
 {
     QPdfMutexLocker locker("QPdfiumTextPage::readChars");
     if (!m_loaded)
-        return extract(visit);
-    for (const TextChar &c : m_chars)
-        visit(c);
+        return extract([&visit](const KeptChar &c) { visit(c.toTextChar()); }, nullptr);
+    for (const KeptChar &c : m_chars)
+        visit(c.toTextChar());
     return m_readable;
 }
 
-const QPdfiumTextPage::TextChar *QPdfiumTextPage::charAt(int index)
+const QPdfiumTextPage::KeptChar *QPdfiumTextPage::charAt(int index)
 {
     ensureLoaded();
     if (index < 0 || index >= int(m_chars.size()))
@@ -96,7 +146,7 @@ int QPdfiumTextPage::countChars()
 unsigned int QPdfiumTextPage::getUnicode(int index)
 {
     QPdfMutexLocker locker("QPdfiumTextPage::getUnicode");
-    const TextChar *c = charAt(index);
+    const KeptChar *c = charAt(index);
     return c ? c->code : 0;
 }
 
@@ -108,7 +158,7 @@ int QPdfiumTextPage::getCharIndexAtPos(double x, double y, double xTolerance, do
     int nearest = -1;
     double nearestDistance = std::numeric_limits<double>::max();
     for (size_t i = 0; i < m_chars.size(); ++i) {
-        const QRectF &box = m_chars[i].box;
+        const QRectF box = m_chars[i].box();
         if (box.isEmpty())
             continue;
         if (box.contains(point))
@@ -131,8 +181,9 @@ int QPdfiumTextPage::getCharIndexAtPos(double x, double y, double xTolerance, do
 QRectF QPdfiumTextPage::getCharBox(int index)
 {
     QPdfMutexLocker locker("QPdfiumTextPage::getCharBox");
-    const TextChar *c = charAt(index);
-    return c && !c->box.isEmpty() ? c->box : QRectF(0, 0, 0, 0);
+    const KeptChar *c = charAt(index);
+    const QRectF box = c ? c->box() : QRectF();
+    return box.isEmpty() ? QRectF(0, 0, 0, 0) : box;
 }
 
 QRectF QPdfiumTextPage::getCharBox(int index, double pageHeight)
@@ -147,10 +198,11 @@ QRectF QPdfiumTextPage::getCharBox(int index, double pageHeight)
 QRectF QPdfiumTextPage::getLooseCharBox(int index)
 {
     QPdfMutexLocker locker("QPdfiumTextPage::getLooseCharBox");
-    const TextChar *c = charAt(index);
-    if (!c || c->box.isEmpty())
+    const KeptChar *c = charAt(index);
+    const QRectF box = c ? c->box() : QRectF();
+    if (box.isEmpty())
         return QRectF(0, 0, 0, 0);
-    return QRectF(c->box.left(), c->box.bottom(), c->box.width(), -c->box.height());
+    return QRectF(box.left(), box.bottom(), box.width(), -box.height());
 }
 
 QList<QRectF> QPdfiumTextPage::getTextRects(int start, int count)
@@ -161,7 +213,7 @@ QList<QRectF> QPdfiumTextPage::getTextRects(int start, int count)
     const int size = int(m_chars.size());
     if (start < 0 || start >= size)
         return rects;
-    const int end = count < 0 ? size : std::min(size, start + count);
+    const int end = count < 0 ? size : int(std::min<qint64>(size, qint64(start) + count));
     QRectF current;
     int currentLine = -1;
     auto flush = [&] {
@@ -170,13 +222,14 @@ QList<QRectF> QPdfiumTextPage::getTextRects(int start, int count)
         current = QRectF();
     };
     for (int i = start; i < end; ++i) {
-        const TextChar &c = m_chars[size_t(i)];
-        if (c.box.isEmpty())
+        const KeptChar &c = m_chars[size_t(i)];
+        const QRectF box = c.box();
+        if (box.isEmpty())
             continue;
         if (c.line != currentLine)
             flush();
         currentLine = c.line;
-        current = current.isEmpty() ? c.box : current.united(c.box);
+        current = current.isEmpty() ? box : current.united(box);
     }
     flush();
     return rects;
@@ -190,11 +243,10 @@ QString QPdfiumTextPage::text(int start, int count)
     const int size = int(m_chars.size());
     if (count < 0 || start < 0 || start >= size)
         return result;
-    const int end = std::min(size, start + count);
-    for (int i = start; i < end; ++i) {
-        const char32_t code = m_chars[size_t(i)].code;
-        result.append(QString::fromUcs4(&code, 1));
-    }
+    const int end = int(std::min<qint64>(size, qint64(start) + count));
+    result.reserve(end - start);
+    for (int i = start; i < end; ++i)
+        appendUnicode(result, m_chars[size_t(i)].code);
     return result;
 }
 
@@ -212,14 +264,14 @@ QString QPdfiumTextPage::text(const QRectF &rect)
     const QRectF area(QPointF(rect.left(), height - rect.bottom()), QPointF(rect.right(), height - rect.top()));
     QString result;
     int line = -2;
-    for (const TextChar &c : m_chars) {
-        if (c.box.isEmpty() || !area.intersects(c.box))
+    for (const KeptChar &c : m_chars) {
+        const QRectF box = c.box();
+        if (box.isEmpty() || !area.intersects(box))
             continue;
         if (line != -2 && c.line != line)
             result.append(QLatin1Char('\n'));
         line = c.line;
-        const char32_t code = c.code;
-        result.append(QString::fromUcs4(&code, 1));
+        appendUnicode(result, c.code);
     }
     return result;
 }

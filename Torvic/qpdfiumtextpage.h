@@ -45,17 +45,37 @@ public:
     // no memory per page. False when the text cannot be read.
     bool readChars(const std::function<void(const TextChar &)> &visit);
 
+    // Appends one character of a page to a string as UTF-16: a code of the 16-bit range as that unit (as
+    // getUnicode gives it), a higher one as a surrogate pair, and a code beyond U+10FFFF, which is no character,
+    // as U+FFFD. Used where a page's text is joined, in place of a string made per character.
+    static void appendUnicode(QString &text, char32_t code);
+
 private:
-    // Extracts the page's text and hands each character to `visit`; false when nothing could be extracted.
-    bool extract(const std::function<void(const TextChar &)> &visit) const;
+    // A character as extracted and kept: the box as the four floats MuPDF gives (page points, x0 < x1,
+    // y0 < y1; all zero for a character without a box), which is all the precision there is, in 24 bytes
+    // instead of the 40 of a TextChar. A page holds thousands of them.
+    struct KeptChar {
+        char32_t code;
+        int line;
+        float x0, y0, x1, y1;
+        QRectF box() const;
+        TextChar toTextChar() const { return {code, box(), line}; }
+    };
+
+    // Extracts the page's text and hands each character to `visit` (called as visit(const KeptChar &)),
+    // after telling `expect` (called as expect(size_t); nullptr for none) how many there will be; false when
+    // nothing could be extracted. A template, so that the call per character is inlined.
+    template <typename Visit, typename Expect>
+    bool extract(Visit &&visit, Expect &&expect) const;
 
     void ensureLoaded();
-    const TextChar *charAt(int index);
+    const KeptChar *charAt(int index);
     double pageHeight() const;
 
     fz_page *m_page;
     fz_matrix m_userFromMuPdf;
     bool m_loaded = false;
     bool m_readable = false;
-    std::vector<TextChar> m_chars;
+    std::vector<KeptChar> m_chars;
 };
+

@@ -2,19 +2,26 @@
 //
 //   build/test/bin/torvic_text_bench [rounds] [file.pdf ...]
 //
-// For each file: open it through the engine's document and read the text runs of every page in blocks of
-// five, as the program's search reads them, timed from the open to the last page, in this process and as a
-// process of its own (this program started again to read the one file, as mutool is); beside them the time
-// of `mutool draw -q -F txt -o /dev/null` on the same file. They take turns `rounds` times (default 5) and
+// For each file: open it through the engine's document and read the text of every page, timed from the open
+// to the last page, in this process and as a process of its own (this program started again to read the one
+// file, as mutool is); beside them the time of `mutool draw -q -F txt -o /dev/null` on the same file. The text
+// is read two ways: "runs", the text runs of the pages in blocks of five, as the program's search reads them,
+// and "chars", each page's characters counted and its whole text read from them (countChars and
+// getStringAtPos), as a text selection over the page reads it. They take turns `rounds` times (default 5) and
 // the medians are printed with two ratios to mutool's time: the engine's work in this process (what a user
 // of the running program waits for; goal: at most 1.0), and our process, whose start (loading the program's
-// libraries) is counted as mutool's is. Without files it writes three documents with Qt's PDF writer: 117 pages of headed paragraphs, 120
-// pages of plain text and 3 pages set in three columns. Figures go to standard output.
+// libraries) is counted as mutool's is. The processes' processor time (user and system, from the rusage of
+// finished children) is printed too, with its ratio: on a loaded machine it varies far less than the clock
+// time. Without files it writes three documents with Qt's PDF writer: 117
+// pages of headed paragraphs, 120 pages of plain text and 3 pages set in three columns. Figures go to
+// standard output.
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,8 +114,41 @@ QString writeColumns(const QString &path)
     return QFileInfo(path).size() > 0 ? path : QString();
 }
 
-// Milliseconds from the open to the last page's runs; -1 when the file does not open or has no text.
-double readText(const QString &path)
+// The two ways the program reads a page's text.
+enum class Path { Runs, Chars };
+
+const char *pathName(Path path)
+{
+    return path == Path::Runs ? "runs" : "chars";
+}
+
+// The runs of every page in blocks of five, as the search reads them; the number of runs.
+size_t readRuns(const ofd::pdf::Document &document)
+{
+    size_t runs = 0;
+    for (int first = 0; first < document.getPageCount(); first += 5) {
+        for (ofd::ITextContainer *page : document.getTextPages(first, 5))
+            runs += page->getTextElements().size();
+    }
+    return runs;
+}
+
+// Every page's characters counted and read as one string, as a selection of the whole page reads them; the
+// number of characters.
+size_t readChars(ofd::pdf::Document &document)
+{
+    size_t characters = 0;
+    for (int i = 0; i < document.getPageCount(); ++i) {
+        ofd::IPage *page = document.findPageByNo(i);
+        ofd::ITextContainer *text = page ? page->getTextPage() : nullptr;
+        if (text)
+            characters += size_t(text->getStringAtPos(0, text->countChars()).size());
+    }
+    return characters;
+}
+
+// Milliseconds from the open to the last page's text; -1 when the file does not open or has no text.
+double readText(const QString &path, Path how)
 {
     QElapsedTimer clock;
     clock.start();
@@ -116,37 +156,54 @@ double readText(const QString &path)
     if (pdf.loadFile(path) != QPdfium::Ready)
         return -1;
     ofd::pdf::Document document(&pdf);
-    size_t runs = 0;
-    for (int first = 0; first < document.getPageCount(); first += 5) {
-        for (ofd::ITextContainer *page : document.getTextPages(first, 5))
-            runs += page->getTextElements().size();
-    }
-    return runs > 0 ? clock.nsecsElapsed() / 1e6 : -1;
+    const size_t read = how == Path::Runs ? readRuns(document) : readChars(document);
+    return read > 0 ? clock.nsecsElapsed() / 1e6 : -1;
+}
+
+// Processor milliseconds (user and system) of all finished children of this process so far.
+double childrenProcessorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct ProcessTime {
+    double wall = -1;       // ms from the start to the end of the process; -1 when it failed
+    double processor = -1;  // its processor ms
+};
+
+ProcessTime runProcess(const QString &program, const QStringList &arguments)
+{
+    const double before = childrenProcessorMs();
+    QElapsedTimer clock;
+    clock.start();
+    const int code = QProcess::execute(program, arguments);
+    if (code != 0)
+        return {};
+    return {clock.nsecsElapsed() / 1e6, childrenProcessorMs() - before};
 }
 
 // This program started to read the one file: process start included, like mutool's.
-double processText(const QString &self, const QString &path)
+ProcessTime processText(const QString &self, const QString &path, Path how)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const int code = QProcess::execute(self, {"--read", path});
-    return code == 0 ? clock.nsecsElapsed() / 1e6 : -1;
+    return runProcess(self, {QStringLiteral("--read-") + pathName(how), path});
 }
 
-double mutoolText(const QString &path)
+ProcessTime mutoolText(const QString &path)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const int code = QProcess::execute("mutool", {"draw", "-q", "-F", "txt", "-o", "/dev/null", path});
-    return code == 0 ? clock.nsecsElapsed() / 1e6 : -1;
+    return runProcess("mutool", {"draw", "-q", "-F", "txt", "-o", "/dev/null", path});
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "--read")
-        return readText(QString::fromLocal8Bit(argv[2])) > 0 ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]).rfind("--read-", 0) == 0) {
+        const Path how = std::string(argv[1]) == "--read-chars" ? Path::Chars : Path::Runs;
+        return readText(QString::fromLocal8Bit(argv[2]), how) > 0 ? 0 : 1;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -167,23 +224,38 @@ int main(int argc, char **argv)
     }
     const bool peer = !QStandardPaths::findExecutable("mutool").isEmpty();
     const QString self = QCoreApplication::applicationFilePath();
-    std::printf("%-28s %6s %10s %10s %10s %7s %11s\n", "file", "pages", "torvic ms", "process ms", "mutool ms",
-                "ratio", "proc ratio");
+    std::printf("%-20s %5s %5s %9s %10s %9s %6s %10s %9s %10s %9s\n", "file", "pages", "path", "torvic ms",
+                "process ms", "mutool ms", "ratio", "proc ratio", "proc cpu", "mutool cpu", "cpu ratio");
+    const Path paths[] = {Path::Runs, Path::Chars};
+    auto ratio = [](double ours, double theirs) { return ours > 0 && theirs > 0 ? ours / theirs : -1.0; };
     for (const QString &file : files) {
-        std::vector<double> inside, ours, theirs;
+        std::vector<double> inside[2], ours[2], oursProcessor[2], theirs, theirsProcessor;
         for (int round = 0; round < rounds; ++round) {
-            inside.push_back(readText(file));
-            ours.push_back(processText(self, file));
-            if (peer)
-                theirs.push_back(mutoolText(file));
+            for (const Path how : paths) {
+                inside[int(how)].push_back(readText(file, how));
+                const ProcessTime process = processText(self, file, how);
+                ours[int(how)].push_back(process.wall);
+                oursProcessor[int(how)].push_back(process.processor);
+            }
+            if (peer) {
+                const ProcessTime process = mutoolText(file);
+                theirs.push_back(process.wall);
+                theirsProcessor.push_back(process.processor);
+            }
         }
         QPdfium probe;
         const int pages = probe.loadFile(file) == QPdfium::Ready ? probe.pageCount() : 0;
-        const double mine = bench::median(ours);
         const double other = peer ? bench::median(theirs) : -1;
-        const double engine = bench::median(inside);
-        std::printf("%-28s %6d %10.1f %10.1f %10.1f %7.2f %11.2f\n", qPrintable(QFileInfo(file).fileName()), pages,
-                    engine, mine, other, other > 0 ? engine / other : -1.0, other > 0 ? mine / other : -1.0);
+        const double otherProcessor = peer ? bench::median(theirsProcessor) : -1;
+        for (const Path how : paths) {
+            const double mine = bench::median(ours[int(how)]);
+            const double mineProcessor = bench::median(oursProcessor[int(how)]);
+            const double engine = bench::median(inside[int(how)]);
+            std::printf("%-20s %5d %5s %9.1f %10.1f %9.1f %6.2f %10.2f %9.1f %10.1f %9.2f\n",
+                        qPrintable(QFileInfo(file).fileName()), pages, pathName(how), engine, mine, other,
+                        ratio(engine, other), ratio(mine, other), mineProcessor, otherProcessor,
+                        ratio(mineProcessor, otherProcessor));
+        }
     }
     if (!peer)
         std::printf("mutool not found (apt-get install mupdf-tools)\n");

@@ -1,6 +1,8 @@
 // The text of a page: characters, boxes in page points, hit tests, ranges, and the runs of the text container.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <QTemporaryDir>
 
 #include "Document.h"
@@ -48,6 +50,57 @@ TEST_F(TextTest, CharactersAndStringsWithoutRendering)
     EXPECT_EQ(q->text(6, 100), "ef");
     EXPECT_EQ(q->text(0, -1), "");
     EXPECT_EQ(q->text(-1, 2), "");
+}
+
+// Ranges of page 0 ("ab cd", a line feed, "ef"), read by the engine's text page and by the container a text
+// selection reads: a count past the end, however large, runs to the last character.
+TEST_F(TextTest, StringsOfCharacterRanges)
+{
+    struct Case {
+        int start;
+        int count;
+        const char *text;
+    };
+    const Case cases[] = {{1, 3, "b c"},         {6, 100, "ef"}, {1, INT_MAX, "b cd\nef"}, {7, 1, "f"},
+                          {0, 8, "ab cd\nef"}, {0, 0, ""},     {0, -1, ""},             {-1, 2, ""},
+                          {8, 1, ""},            {INT_MAX, 1, ""}};
+    QPdfiumTextPage *q = text(0);
+    ofd::ITextContainer *container = document->findPageByNo(0)->getTextPage();
+    for (const Case &c : cases) {
+        EXPECT_EQ(q->text(c.start, c.count), QString(c.text)) << c.start << " " << c.count;
+        EXPECT_EQ(container->getStringAtPos(c.start, c.count), QString(c.text)) << c.start << " " << c.count;
+    }
+    EXPECT_EQ(q->getTextRects(3, INT_MAX).size(), 2) << "the rest of the first line and the second line";
+    EXPECT_EQ(container->getTextRects(6, INT_MAX).size(), 1);
+}
+
+// A page's characters join into a string as UTF-16: the 16-bit range unit for unit (a lone surrogate stays
+// the unit getUnicode gives), higher code points as surrogate pairs, and what lies beyond Unicode as U+FFFD.
+TEST(TextStrings, CharacterCodesBecomeUtf16)
+{
+    struct Case {
+        char32_t code;
+        std::vector<char16_t> units;
+    };
+    const Case cases[] = {{0, {0}},
+                          {'a', {'a'}},
+                          {0xE9, {0xE9}},
+                          {0x4E2D, {0x4E2D}},
+                          {0xD800, {0xD800}},
+                          {0xFFFF, {0xFFFF}},
+                          {0x10000, {0xD800, 0xDC00}},
+                          {0x1F600, {0xD83D, 0xDE00}},
+                          {0x10FFFF, {0xDBFF, 0xDFFF}},
+                          {0x110000, {0xFFFD}},
+                          {0xFFFFFFFF, {0xFFFD}}};
+    for (const Case &c : cases) {
+        QString text("x");
+        QPdfiumTextPage::appendUnicode(text, c.code);
+        QString expected("x");
+        for (char16_t unit : c.units)
+            expected.append(QChar(unit));
+        EXPECT_EQ(text, expected) << std::hex << unsigned(c.code);
+    }
 }
 
 TEST_F(TextTest, BoxesAreInPagePointsWithYUpwards)
