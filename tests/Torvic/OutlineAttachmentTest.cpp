@@ -80,8 +80,9 @@ TEST(Outline, LoopingOutlineEnds)
 }
 
 // Entries whose destination is a name: one the document's name tree maps to a page, one it maps to the bare
-// array [9] (a page number where a page object belongs), one it does not know. Only the first leads to a page;
-// opening it again and again holds no memory (the leak check of the sanitizer builds sees every open).
+// array [9] (a page number beyond the last page, where a page object belongs), one it does not know. MuPDF
+// cannot read the second: it is left out, and the entries around it stay; the first alone leads to a page.
+// Opening it again and again holds no memory (the leak check of the sanitizer builds sees every open).
 TEST(Outline, NamedDestinationsLeadToTheirPageOrNowhere)
 {
     const int first = firstExtraObject(3);
@@ -101,11 +102,11 @@ TEST(Outline, NamedDestinationsLeadToTheirPageOrNowhere)
         QPdfium pdf;
         ASSERT_EQ(pdf.loadFile(dir.filePath("named.pdf")), QPdfium::Ready);
         const auto &entries = pdf.bookmark()->getBookmarks()->children;
-        ASSERT_EQ(entries.size(), 3u);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0]->title, "Known");
         EXPECT_EQ(entries[0]->pageIndex, 2);
-        EXPECT_EQ(entries[1]->title, "Nine");
+        EXPECT_EQ(entries[1]->title, "Unknown");
         EXPECT_EQ(entries[1]->pageIndex, -1);
-        EXPECT_EQ(entries[2]->pageIndex, -1);
     }
 }
 
