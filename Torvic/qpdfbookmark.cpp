@@ -18,25 +18,60 @@ void QPdfBookmark::load()
     if (!doc)
         return;
     fz_context *ctx = PdfiumGlobal::context();
-    fz_outline *outline = nullptr;
-    // MuPDF builds the whole tree at once and stops at entries that lead back to an earlier one.
-    if (!muTry(ctx, [&] { outline = fz_load_outline(ctx, doc); }))
+    // The outline is walked entry by entry rather than built by MuPDF in one piece: MuPDF's builder gives up
+    // the whole tree (and leaks the entry in hand) when one entry's destination cannot be resolved, such as a
+    // named destination that stands for a page number beyond the last page. MuPDF's iterator stops at
+    // entries that lead back to an earlier one.
+    fz_outline_iterator *iterator = nullptr;
+    if (!muTry(ctx, [&] { iterator = fz_new_outline_iterator(ctx, doc); }) || !iterator) {
         qDebug("torvic: the outline cannot be read");
-    loadNode(&m_root, outline, 0);
-    muTry(ctx, [&] { fz_drop_outline(ctx, outline); });
+        return;
+    }
+    loadLevel(&m_root, iterator, 0);
+    muTry(ctx, [&] { fz_drop_outline_iterator(ctx, iterator); });
 }
 
-void QPdfBookmark::loadNode(ofd::BookmarkNode *parent, fz_outline *entry, int level)
+void QPdfBookmark::loadLevel(ofd::BookmarkNode *parent, fz_outline_iterator *iterator, int level)
 {
-    for (; entry; entry = entry->next) {
-        auto *node = new ofd::BookmarkNode;
-        node->parent = parent;
-        parent->appendChild(node);
-        node->title = entry->title ? entry->title : "";
-        // An entry without an action, or with one that leaves the document, leads to no page.
-        const bool internal = entry->uri && !fz_is_external_link(PdfiumGlobal::context(), entry->uri);
-        node->pageIndex = internal && entry->page.page >= 0 ? entry->page.page : -1;
-        node->level = level;
-        loadNode(node, entry->down, level + 1);
+    fz_context *ctx = PdfiumGlobal::context();
+    for (;;) {
+        fz_outline_item *entry = nullptr;
+        // An entry MuPDF cannot read (its destination names a page the document does not have) is left out
+        // with the entries below it; its siblings still count.
+        ofd::BookmarkNode *node = nullptr;
+        if (muTry(ctx, [&] { entry = fz_outline_iterator_item(ctx, iterator); }) && entry)
+            node = appendEntry(parent, entry, level);
+        int down = -1;
+        muTry(ctx, [&] { down = fz_outline_iterator_down(ctx, iterator); });
+        if (down == 0 && node)
+            loadLevel(node, iterator, level + 1);
+        // Back at this entry after its children (or the empty place below it) to move on to its next sibling.
+        if (down >= 0 && !muTry(ctx, [&] { fz_outline_iterator_up(ctx, iterator); }))
+            return;
+        int next = -1;
+        if (!muTry(ctx, [&] { next = fz_outline_iterator_next(ctx, iterator); }) || next != 0)
+            return;
     }
+}
+
+ofd::BookmarkNode *QPdfBookmark::appendEntry(ofd::BookmarkNode *parent, const fz_outline_item *entry, int level)
+{
+    fz_context *ctx = PdfiumGlobal::context();
+    auto *node = new ofd::BookmarkNode;
+    node->parent = parent;
+    parent->appendChild(node);
+    node->title = entry->title ? entry->title : "";
+    node->level = level;
+    // An entry without an action, with one that leaves the document, or whose destination does not resolve
+    // leads to no page.
+    node->pageIndex = -1;
+    if (entry->uri && !fz_is_external_link(ctx, entry->uri)) {
+        fz_document *doc = m_pdfium->docment();
+        const char *uri = entry->uri;
+        fz_location location = fz_make_location(-1, -1);
+        float x = 0, y = 0;
+        if (muTry(ctx, [&] { location = fz_resolve_link(ctx, doc, uri, &x, &y); }) && location.page >= 0)
+            node->pageIndex = location.page;
+    }
+    return node;
 }

@@ -14,8 +14,6 @@ public:
     QPdfBookmark &operator=(const QPdfBookmark &) = delete;
 
     void load();
-    // Appends `entry` and its following siblings below `parent`, with their own entries below them.
-    void loadNode(ofd::BookmarkNode *parent, fz_outline *entry, int level);
     ofd::BookmarkNode *getBookmarks() { return &m_root; }
 
     // The outline is read-only here.
@@ -24,6 +22,11 @@ public:
     void createBookmark() {}
 
 private:
+    // Appends the iterator's entry and its following siblings below `parent`, with their own entries below them.
+    void loadLevel(ofd::BookmarkNode *parent, fz_outline_iterator *iterator, int level);
+    // Adds one readable entry below `parent` and gives its node.
+    ofd::BookmarkNode *appendEntry(ofd::BookmarkNode *parent, const fz_outline_item *entry, int level);
+
     QPdfium *m_pdfium;
     ofd::BookmarkNode m_root;
 };

@@ -59,7 +59,9 @@ void FileCollection::load()
     const QList<FileSearcher *> searchers{new DesktopFileSearcher};
     const QList<QString> patterns{QStringLiteral("*.pdf"), QStringLiteral("*.ofd")};
     for (FileSearcher *searcher : searchers) {
-        auto *runner = new LocalFileSearch;
+        // A child of the collection: a collection released without destory() (the process-wide one at exit)
+        // still stops the walk and frees its thread.
+        auto *runner = new LocalFileSearch(this);
         m_runners.append(runner);
         connect(runner, &LocalFileSearch::searchInitialized, this, &FileCollection::onSearchInitialized);
         connect(runner, &LocalFileSearch::searchCompleted, this, &FileCollection::onSearchCompleted);

@@ -1,7 +1,8 @@
 #pragma once
 // The local files of the start page: a search runner (LocalFileSearch) walks one folder tree on a thread of
 // its own and hands the result back once; the process-wide collection keeps the found files per folder kind
-// and announces each list that changed. Shut-down calls destory(), which stops and waits for running walks.
+// and announces each list that changed. Shut-down calls destory(), which stops and waits for running walks; the
+// runners are the collection's children, so a collection released without it stops them as well.
 #include <QList>
 #include <QMap>
 #include <QObject>

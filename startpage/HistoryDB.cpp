@@ -1,6 +1,9 @@
 #include "HistoryDB.h"
 #include "HistoryInfo.h"
 
+#include <cmath>
+#include <limits>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -52,6 +55,25 @@ QString likeLiteral(const QString &text)
     return escaped;
 }
 
+// A stored number as a whole 64-bit value. An integer is taken exactly; a real (SQLite keeps one that does not
+// fit an integer column as a real) counts its whole units only and is held inside the 64-bit range, since
+// converting 1e30 straight to an integer is undefined; text that is no number, and NaN, read as 0.
+qint64 storedWholeNumber(const QVariant &value)
+{
+    const int type = value.typeId();
+    if (type == QMetaType::LongLong || type == QMetaType::Int)
+        return value.toLongLong();
+    const double number = value.toDouble();
+    if (std::isnan(number))
+        return 0;
+    constexpr double kTwoToThe63 = 9223372036854775808.0;
+    if (number >= kTwoToThe63)
+        return std::numeric_limits<qint64>::max();
+    if (number <= -kTwoToThe63)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(number);
+}
+
 }  // namespace
 
 HistoryInfo HistoryInfo::fromRow(const QMap<QString, QVariant> &row)
@@ -59,9 +81,9 @@ HistoryInfo HistoryInfo::fromRow(const QMap<QString, QVariant> &row)
     HistoryInfo info;
     info.filePath = row.value(QStringLiteral("filePath")).toString();
     // A stored size with a fraction counts its whole bytes only (QVariant would round it).
-    info.fileSize = static_cast<qint64>(row.value(QStringLiteral("fileSize")).toDouble());
+    info.fileSize = storedWholeNumber(row.value(QStringLiteral("fileSize")));
     info.fileFormat = row.value(QStringLiteral("fileFormat")).toString();
-    info.openedTime = row.value(QStringLiteral("openedTime")).toLongLong();
+    info.openedTime = storedWholeNumber(row.value(QStringLiteral("openedTime")));
     info.thumbPath = row.value(QStringLiteral("thumbPath")).toString();
     info.isFaved = row.value(QStringLiteral("isFaved")).toBool();
     info.fileName = Comm::getFileNameWithExtension(info.filePath);

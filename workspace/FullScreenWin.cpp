@@ -124,8 +124,13 @@ void FullScreenWin::bindCanvas(Canvas *canvas)
         else
             updateLayout();
     });
-    // The tab closed: its images go with it, and there is nothing left to show.
+    // The tab closed: its images go with it, and there is nothing left to show. The canvas is let go first: the
+    // widget announces its end from its base class's destructor, when the canvas part is already gone, and the
+    // guard still points at it until the object's last destructor runs, so leaving full screen must not reach it
+    // (nor move it to the page shown last).
     _canvasConnections << connect(canvas, &QObject::destroyed, this, [this] {
+        _canvasConnections.clear();
+        _canvas.clear();
         dropImages();
         _pageRects.clear();
         exitFullScreen();

@@ -79,6 +79,37 @@ TEST(Outline, LoopingOutlineEnds)
     EXPECT_LE(pdf.bookmark()->getBookmarks()->children.size(), 2u);
 }
 
+// Entries whose destination is a name: one the document's name tree maps to a page, one it maps to the bare
+// array [9] (a page number beyond the last page, where a page object belongs), one it does not know. MuPDF
+// cannot read the second: it is left out, and the entries around it stay; the first alone leads to a page.
+// Opening it again and again holds no memory (the leak check of the sanitizer builds sees every open).
+TEST(Outline, NamedDestinationsLeadToTheirPageOrNowhere)
+{
+    const int first = firstExtraObject(3);
+    auto ref = [first](int i) { return std::to_string(first + i) + " 0 R"; };
+    const std::string page2 = std::to_string(pageObjectNumber(2)) + " 0 R";
+    const std::vector<std::string> objects = {
+        "<< /Type /Outlines /First " + ref(1) + " /Last " + ref(3) + " /Count 3 >>",
+        "<< /Title (Known) /Parent " + ref(0) + " /Next " + ref(2) + " /Dest (known) >>",
+        "<< /Title (Nine) /Parent " + ref(0) + " /Prev " + ref(1) + " /Next " + ref(3) + " /Dest (nine) >>",
+        "<< /Title (Unknown) /Parent " + ref(0) + " /Prev " + ref(2) + " /Dest (missing) >>",
+    };
+    const std::string catalog = "/Outlines " + ref(0) + " /Names << /Dests << /Names [(known) [" + page2 +
+                                " /Fit] (nine) [9]] >> >>";
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeBytes(dir.filePath("named.pdf"), pagesPdf(3, {}, {}, objects, catalog)));
+    for (int open = 0; open < 3; ++open) {
+        QPdfium pdf;
+        ASSERT_EQ(pdf.loadFile(dir.filePath("named.pdf")), QPdfium::Ready);
+        const auto &entries = pdf.bookmark()->getBookmarks()->children;
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0]->title, "Known");
+        EXPECT_EQ(entries[0]->pageIndex, 2);
+        EXPECT_EQ(entries[1]->title, "Unknown");
+        EXPECT_EQ(entries[1]->pageIndex, -1);
+    }
+}
+
 TEST(Outline, RealOutlineAndNone)
 {
     QPdfium pdf;

@@ -230,6 +230,24 @@ TEST_F(WebLoginTest, ClosingFirstLeavesTheUserLoggedOut)
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's defaults for this executable only (ASAN_OPTIONS and LSAN_OPTIONS still add to them): the
+// web engine's own faults, which no test of ours can mend. Qt WebEngine's browser side frees one of its own
+// objects through a pointer of another size (a sized delete in WebContentsAdapter's destructor); that check
+// cannot be suppressed by function, so it is off here. Its engine threads keep their objects (with the udev
+// monitor and fontconfig state they opened) at exit, reached only from inside the engine, whose frames end the
+// fast unwinder's stacks: those leaks are matched by library. Every other check stays on in this executable,
+// and every other test executable keeps all of them.
+extern "C" __attribute__((visibility("default"), used)) const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+extern "C" __attribute__((visibility("default"), used)) const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore.so\nleak:libudev.so\nleak:libfontconfig.so\n";
+}
+#endif
+
 int main(int argc, char **argv)
 {
     // As in the program: no shared OpenGL contexts asked for at start; loading the web engine module sets

@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <unistd.h>
@@ -104,6 +105,18 @@ TEST_F(FileSearchTest, MissingDesktopIsStillAnnounced)
     ASSERT_TRUE(spy.wait(10000));
     EXPECT_TRUE(collection.findData(FileSearcher::Desktop).isEmpty());
     collection.destory();
+}
+
+// The process-wide collection is released at exit without destory(): its search runner and thread go with it.
+TEST_F(FileSearchTest, ACollectionReleasedWithoutDestoryTakesItsSearchAlong)
+{
+    auto collection = std::make_unique<FileCollection>();
+    collection->load();
+    const QList<LocalFileSearch *> runners = collection->findChildren<LocalFileSearch *>();
+    ASSERT_EQ(runners.size(), 1);
+    const QPointer<LocalFileSearch> runner = runners.first();
+    collection.reset();
+    EXPECT_TRUE(runner.isNull());
 }
 
 // A searcher that reports when its walk has begun, so destory() meets a walk in progress.

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -102,6 +104,31 @@ TEST_F(HistoryDBTest, FractionalStoredSizesAreTruncated)
         QSqlQuery query(QSqlDatabase::database(QStringLiteral("history_test")));
         ASSERT_TRUE(query.exec(QStringLiteral("UPDATE history SET fileSize = %1").arg(QLatin1String(stored))));
         EXPECT_EQ(HistoryInfo::fromRow(db->fetchAll().value(0)).fileSize, read);
+    }
+}
+
+// A row holding a number beyond the 64-bit range, or no number at all (a damaged or hand-edited database), reads
+// as the nearest 64-bit value or 0, never as whatever an out-of-range conversion happens to give; an integer
+// too long for a double is kept exactly.
+TEST_F(HistoryDBTest, StoredNumbersOutsideTheRangeAreClamped)
+{
+    ASSERT_TRUE(db->insert(QStringLiteral("/sized.pdf"), 1, QStringLiteral("pdf"), 1, QString(), false));
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const std::pair<const char *, qint64> cases[] = {
+        {"1e30", kMax},  {"-1e30", kMin}, {"'nan'", 0},  {"'inf'", kMax}, {"'-inf'", kMin}, {"'abc'", 0},
+        {"NULL", 0},     {"9223372036854775807", kMax},  {"-9223372036854775808", kMin},
+        {"9007199254740993", 9007199254740993LL},        {"9.3e18", kMax}, {"-9.2e18", -9200000000000000000LL},
+    };
+    for (const char *column : {"fileSize", "openedTime"}) {
+        for (const auto &[stored, read] : cases) {
+            SCOPED_TRACE(std::string(column) + " = " + stored);
+            QSqlQuery query(QSqlDatabase::database(QStringLiteral("history_test")));
+            ASSERT_TRUE(query.exec(QStringLiteral("UPDATE history SET %1 = %2")
+                                       .arg(QLatin1String(column), QLatin1String(stored))));
+            const HistoryInfo info = HistoryInfo::fromRow(db->fetchAll().value(0));
+            EXPECT_EQ(std::string(column) == "fileSize" ? info.fileSize : info.openedTime, read);
+        }
     }
 }
 

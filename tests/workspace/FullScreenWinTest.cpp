@@ -270,7 +270,7 @@ TEST_F(FullScreenWinTest, KeysChoosePages)
         {Qt::Key_Space, 1},  // outside a slide show
     };
     for (const Step &step : steps) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(step.key)));
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
         press(step.key);
         EXPECT_EQ(window.currentPage(), step.page);
         EXPECT_FALSE(window.isPaused());
