@@ -235,16 +235,18 @@ void QPdfium::pageCountChanged()
     pdf_document *pdf = m_pdf;
     int declared = 0;
     int leaves = 0;
-    if (!doc || !muTry(ctx, [&] {
-            declared = fz_count_pages(ctx, doc);
-            leaves = pdf ? countPageLeaves(ctx, pdf, declared) : declared;
-        }))
-        declared = leaves = 0;
+    if (!doc || !muTry(ctx, [&] { declared = fz_count_pages(ctx, doc); }))
+        declared = 0;
+    bool nodeRepeated = false;
+    if (declared > 0)
+        leaves = pdf ? countPageLeaves(ctx, pdf, &nodeRepeated) : declared;
     // The count is what the page tree really leads to, never more than the file declares. A file that
     // declares more pages than it has (a damaged or hostile one may declare billions) keeps its tree uncached,
-    // since MuPDF sizes its cache by the declared count; its pages are then found by walking the tree.
+    // since MuPDF sizes its cache by the declared count; its pages are then found by walking the tree. So does
+    // a tree that reaches a node twice: MuPDF's cache would visit such a node once per path to it, and a chain
+    // of nodes each listing the next one twice has billions of paths.
     const int count = std::min(declared, leaves);
-    m_treeMatchesCount = leaves == declared;
+    m_treeMatchesCount = leaves == declared && !nodeRepeated;
     if (!m_treeMatchesCount)
         qDebug() << "the page tree declares" << declared << "pages and leads to" << leaves;
     if (count != m_pageCount) {

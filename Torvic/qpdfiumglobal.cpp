@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <unordered_set>
 
 #include <QLoggingCategory>
 
@@ -199,36 +200,57 @@ int tablesHolding(fz_context *ctx, pdf_document *pdf, pdf_obj *object)
 
 constexpr int kMaxPageTreeDepth = 256;
 
-// Counts the pages below `node` into `count`, as MuPDF tells pages from page-tree nodes when it looks a page
-// up; stops once `count` passes `limit`.
-void countLeavesBelow(fz_context *ctx, pdf_obj *node, pdf_cycle_list *up, int depth, int limit, int *count)
+struct PageTreeWalk {
+    std::unordered_set<pdf_obj *> seen;  // every node reached so far
+    int count = 0;
+    bool repeated = false;
+};
+
+// Counts the pages below `node`, as MuPDF tells pages from page-tree nodes when it looks a page up. Every
+// node is visited once: one reached again (a loop back up, or a node listed twice, which would double the
+// walk at each level of a chain) is skipped, so the walk takes at most one step per object of the file and
+// the count never exceeds their number.
+
+void countLeavesBelow(fz_context *ctx, pdf_obj *node, int depth, PageTreeWalk &walk)
 {
-    pdf_cycle_list here;
-    if (depth > kMaxPageTreeDepth || pdf_cycle(ctx, &here, up, node))
+    if (depth > kMaxPageTreeDepth)
         return;
     pdf_obj *kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
     const int n = pdf_array_len(ctx, kids);
-    for (int i = 0; i < n && *count <= limit; ++i) {
-        pdf_obj *kid = pdf_array_get(ctx, kids, i);
+    for (int i = 0; i < n; ++i) {
+        pdf_obj *kid = pdf_resolve_indirect(ctx, pdf_array_get(ctx, kids, i));
+        if (!pdf_is_dict(ctx, kid))
+            continue;
+        if (!walk.seen.insert(kid).second) {
+            walk.repeated = true;
+            continue;
+        }
         pdf_obj *type = pdf_dict_get(ctx, kid, PDF_NAME(Type));
         const bool inner = type ? pdf_name_eq(ctx, type, PDF_NAME(Pages))
                                 : pdf_dict_get(ctx, kid, PDF_NAME(Kids)) && !pdf_dict_get(ctx, kid, PDF_NAME(MediaBox));
         if (inner)
-            countLeavesBelow(ctx, kid, &here, depth + 1, limit, count);
-        else if (pdf_is_dict(ctx, kid))
-            ++*count;
+            countLeavesBelow(ctx, kid, depth + 1, walk);
+        else
+            ++walk.count;
     }
 }
 
 }  // namespace
 
-int countPageLeaves(fz_context *ctx, pdf_document *pdf, int limit)
+int countPageLeaves(fz_context *ctx, pdf_document *pdf, bool *nodeRepeated)
 {
-    int count = 0;
-    pdf_obj *root = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Pages");
-    if (limit > 0 && pdf_is_dict(ctx, root))
-        countLeavesBelow(ctx, root, nullptr, 0, limit, &count);
-    return std::min(count, limit);
+    // The walk's record lives outside MuPDF's error frame, so that an error in a damaged tree cannot skip its
+    // release; inside, the walk only adds to it.
+    PageTreeWalk walk;
+    const bool walked = muTry(ctx, [&] {
+        pdf_obj *root = pdf_resolve_indirect(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Pages"));
+        if (pdf_is_dict(ctx, root)) {
+            walk.seen.insert(root);
+            countLeavesBelow(ctx, root, 0, walk);
+        }
+    });
+    *nodeRepeated = walk.repeated;
+    return walked ? walk.count : 0;
 }
 
 fz_page *loadPageBalanced(fz_context *ctx, fz_document *doc, int index)

@@ -74,8 +74,10 @@ bool muTry(fz_context *ctx, Body &&body, char *message = nullptr, int messageSiz
 // The dictionary of page `index` as a reference the caller owns (release it with pdf_drop_obj); null when
 // the tree does not lead to it.
 pdf_obj *keepPageObject(fz_context *ctx, pdf_document *pdf, int index);
-// The number of pages the page tree of `pdf` leads to, counted up to `limit` (no more is counted). Branches
-// that loop back to a node above them, or lie deeper than any real tree, lead to no page.
-int countPageLeaves(fz_context *ctx, pdf_document *pdf, int limit);
+// The number of pages the page tree of `pdf` leads to; 0 when the tree cannot be read. Each node counts
+// once: a branch that leads back to a node already reached (above it or beside it) or lies deeper than any
+// real tree leads to no page, so the walk takes one step per object at most. `nodeRepeated` tells whether it
+// met a node reached before. Call it outside muTry.
+int countPageLeaves(fz_context *ctx, pdf_document *pdf, bool *nodeRepeated);
 // fz_load_page, with the reference its lookup leaves behind on a cached tree released.
 fz_page *loadPageBalanced(fz_context *ctx, fz_document *doc, int index);

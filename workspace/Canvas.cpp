@@ -80,8 +80,10 @@ void Canvas::setDocument(Engineer *document)
 {
     if (document == _document.data())
         return;
-    if (_document)
+    if (_document) {
         disconnect(_documentConnection);
+        disconnect(_pageSizesConnection);
+    }
     _document = document;
     // A selection belongs to the pages it was made on.
     _textRange.reset();
@@ -90,9 +92,12 @@ void Canvas::setDocument(Engineer *document)
     _selectPage = -1;
     hideContextTools();
     emit documentChanged(document);
-    if (document)
+    if (document) {
         _documentConnection =
             connect(document, &Engineer::statusChanged, this, &Canvas::documentStatusChanged);
+        _pageSizesConnection =
+            connect(document, &Engineer::pageSizesRead, this, &Canvas::pageSizesRead, Qt::QueuedConnection);
+    }
     _pageNavigation->setDocument(document);
     _renderer->setDocument(document);
     emit documentInitialization(document);
@@ -294,8 +299,17 @@ void Canvas::layOutPages()
     const double availableHeight = _viewport.height() - _pageSpacing;
     const bool turned = _orientation == 1 || _orientation == 3;
     int widest = 0;
+    // Asking the engine for every page of a long document would hold the GUI thread for as long as reading
+    // the whole document takes: it lays out with the sizes kept so far and has the rest read elsewhere.
+    const bool sizesAhead = last - first + 1 > kPagesSizedAtOnce;
+    QSizeF assumed;
+    if (sizesAhead) {
+        assumed = _document->pageSize(first);
+        _document->readPageSizesInBackground();
+    }
     for (int page = first; page <= last; ++page) {
-        const QSizeF units = usablePageSize(_document->pageSize(page), _document->getDocumentFormat());
+        const QSizeF engineSize = sizesAhead ? _document->keptPageSize(page).value_or(assumed) : _document->pageSize(page);
+        const QSizeF units = usablePageSize(engineSize, _document->getDocumentFormat());
         const double baseWidth = std::max(1, roundToInt(units.width() * g));
         const double baseHeight = std::max(1, roundToInt(units.height() * g));
         QSize size;
@@ -380,6 +394,19 @@ void Canvas::invalidateDocumentLayout()
 void Canvas::documentStatusChanged()
 {
     invalidateDocumentLayout();
+}
+
+void Canvas::pageSizesRead()
+{
+    const QHash<int, QRect> before = _pageGeometries;
+    const int page = _pageNavigation->currentPage();
+    const double offset = visibleRect().y() - yPositionForPage(page);
+    updateDocumentLayout();
+    if (_pageGeometries == before)
+        return;
+    updateScrollBars();
+    invalidatePageCache();
+    verticalScrollBar()->setValue(int(yPositionForPage(page) + offset));
 }
 
 QRect Canvas::visibleRect() const

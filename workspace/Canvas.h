@@ -54,6 +54,10 @@ public:
     static constexpr double kMaxZoom = 64.0;
     // Page images are never requested larger than this on a side; bigger pages draw the image scaled up.
     static constexpr int kMaxImageSide = 8192;
+    // A layout of more pages than this does not wait for the engine to read every page's size: pages not
+    // read yet take the size of the first page laid out, the rest are read in the background, and the layout
+    // is made again once all are known.
+    static constexpr int kPagesSizedAtOnce = 2000;
 
     struct PageAtPoint {
         int page = -1;
@@ -198,6 +202,9 @@ private:
     // The layout itself (updateDocumentLayout also tells a zoom a fit mode changed).
     void layOutPages();
     void documentStatusChanged();
+    // Every page's size is known now: lays the pages out anew if any differs from the size assumed, keeping
+    // the page in view where it was.
+    void pageSizesRead();
     void currentPageChanged(int page);
     QRect visibleRect() const;
     // A pointer position on the viewport as a point of the document area.
@@ -226,6 +233,7 @@ private:
     QMargins _documentMargins{6, 6, 6, 6};
     bool _syncingCurrentPage = false;
     QMetaObject::Connection _documentConnection;
+    QMetaObject::Connection _pageSizesConnection;
     QRect _viewport;
     QHash<int, QImage> _pageCache;
     QList<int> _cachedPages;

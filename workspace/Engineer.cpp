@@ -118,6 +118,7 @@ void Engineer::setStatus(Status status)
 
 void Engineer::releaseHandler()
 {
+    stopPageSizeReader();
     if (_fileHandler)
         emit closing();
     QMutexLocker locker(&_engineLock);
@@ -287,12 +288,8 @@ int Engineer::pageCount() const
 
 QSizeF Engineer::pageSize(int page) const
 {
-    {
-        QMutexLocker sizes(&_pageSizesMutex);
-        const auto kept = _pageSizes.find(page);
-        if (kept != _pageSizes.end())
-            return kept->second;
-    }
+    if (const std::optional<QSizeF> kept = keptPageSize(page))
+        return *kept;
     QSizeF size(-1, -1);
     bool known = false;
     {
@@ -308,6 +305,39 @@ QSizeF Engineer::pageSize(int page) const
         _pageSizes.emplace(page, size);
     }
     return size;
+}
+
+std::optional<QSizeF> Engineer::keptPageSize(int page) const
+{
+    QMutexLocker sizes(&_pageSizesMutex);
+    const auto kept = _pageSizes.find(page);
+    if (kept == _pageSizes.end())
+        return std::nullopt;
+    return kept->second;
+}
+
+void Engineer::readPageSizesInBackground()
+{
+    if (_pageSizeReader.joinable() || !_opened.load())
+        return;
+    _stopPageSizeReader.store(false);
+    const int count = pageCount();
+    _pageSizeReader = std::thread([this, count] {
+        for (int page = 0; page < count; ++page) {
+            if (_stopPageSizeReader.load())
+                return;
+            pageSize(page);
+        }
+        emit pageSizesRead();
+    });
+}
+
+void Engineer::stopPageSizeReader()
+{
+    if (!_pageSizeReader.joinable())
+        return;
+    _stopPageSizeReader.store(true);
+    _pageSizeReader.join();
 }
 
 ofd::IPage *Engineer::getPageByNo(int page)

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <QImage>
@@ -116,6 +117,13 @@ public:
     // close. Each takes the engine lock.
     int pageCount() const;
     QSizeF pageSize(int page) const;  // (-1, -1) for a missing page; kept after the first read
+    // The page's size when it was read already; no value otherwise. Never reaches the engine, so the GUI
+    // thread may ask for any number of pages.
+    std::optional<QSizeF> keptPageSize(int page) const;
+    // Reads the size of every page not read yet on a thread of its own, taking the engine lock for one page
+    // at a time, and emits pageSizesRead from that thread when all are kept. Once per open; close and the
+    // next load stop and join it.
+    void readPageSizesInBackground();
     ofd::IPage *getPageByNo(int page);
     QImage render(int page, QSize size, RenderOptions options);
     // The page drawn over `paper` as it is (RGB32 of the render size, laid white by the caller, who reuses
@@ -144,6 +152,8 @@ public:
 signals:
     void statusChanged(Engineer::Status status);
     void pageCountChanged(int pageCount);
+    // Every page's size is kept now (see readPageSizesInBackground); emitted on the reading thread.
+    void pageSizesRead();
     // The open document is about to be released (close, a new load, or the object's end): everything the
     // engine handed out (outline tree, attachment nodes, pages) is freed right after. Views that keep such
     // pointers drop them here.
@@ -178,6 +188,9 @@ private:
 
     mutable QMutex _pageSizesMutex;
     mutable std::map<int, QSizeF> _pageSizes;
+    std::thread _pageSizeReader;
+    std::atomic<bool> _stopPageSizeReader{false};
+    void stopPageSizeReader();
 };
 
 Q_DECLARE_METATYPE(Engineer::Status)

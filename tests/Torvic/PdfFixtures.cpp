@@ -66,6 +66,27 @@ std::string pagesPdf(int pageCount, const std::vector<std::string> &contents, co
     return buildPdf(objects, trailer);
 }
 
+std::string doubledKidsChainPdf(int levels, bool withPage, long long rootCount)
+{
+    // 1 catalog, 2 .. levels + 1 the nodes, then the page (200 x 100 points, a black square) and its contents.
+    const int page = levels + 2;
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    for (int level = 0; level < levels; ++level) {
+        const int node = 2 + level;
+        const int next = level + 1 < levels ? node + 1 : page;
+        const std::string kid = std::to_string(next) + " 0 R ";
+        const std::string kids = level + 1 < levels || withPage ? kid + kid : std::string();
+        const long long count = level == 0 && rootCount >= 0 ? rootCount : 1LL << (levels - level);
+        const std::string parent = level == 0 ? std::string() : "/Parent " + std::to_string(node - 1) + " 0 R ";
+        objects.push_back("<< /Type /Pages " + parent + "/Kids [" + kids + "] /Count " + std::to_string(count) +
+                          " >>");
+    }
+    objects.push_back("<< /Type /Page /Parent " + std::to_string(levels + 1) +
+                      " 0 R /MediaBox [0 0 200 100] /Contents " + std::to_string(page + 1) + " 0 R >>");
+    objects.push_back(streamObject("0 g 50 25 50 50 re f"));
+    return buildPdf(objects);
+}
+
 std::string utf16String(const QString &text)
 {
     std::string hex = "<FEFF";

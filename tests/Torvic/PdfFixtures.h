@@ -28,6 +28,12 @@ int pageObjectNumber(int index);
 // Object number of the first extra object in pagesPdf.
 int firstExtraObject(int pageCount);
 
+// A page tree that is a chain of `levels` page-tree nodes, each listing the next node twice in its kids, so
+// that 2^levels paths lead from the root to the bottom. With `withPage` the last node lists one page twice
+// (200 x 100 points, a black 50 x 50 square at (50, 25)); without it the chain ends in no page. Each node
+// declares the pages its paths reach (2^levels at the root) unless `rootCount` (>= 0) sets the root's.
+std::string doubledKidsChainPdf(int levels, bool withPage, long long rootCount = -1);
+
 // A PDF string literal as UTF-16 with byte order mark, hexadecimal: <FEFF...>.
 std::string utf16String(const QString &text);
 

@@ -1,11 +1,14 @@
 // Opening PDF files: statuses, last errors, passwords, properties, permissions and on-demand reading.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -529,6 +532,51 @@ TEST(QPdfiumLoad, PageCountIsWhatTheTreeLeadsTo)
         EXPECT_EQ(p->getTextPage()->text(), QString("page %1").arg(index));
     }
     EXPECT_EQ(pdf.page(3), nullptr);
+}
+
+// Page trees whose nodes are reached along many paths (each node of a chain listing the next one twice):
+// every node counts once, so each file opens with its one real page, or is refused when it has none, at
+// once and in little memory, whatever count its root declares. Each runs in a child process that a hang
+// would not outlive, with at most 256 MB more address space than it started with.
+TEST(QPdfiumLoad, NodesReachedTwiceAreVisitedOnce)
+{
+    const struct {
+        const char *name;
+        int levels;
+        bool withPage;
+        long long rootCount;
+        int pages;  // 0: refused
+    } cases[] = {
+        {"no_page", 28, false, -1, 0},
+        {"count_int_max", 28, true, 2147483647LL, 1},
+        {"consistent_count", 20, true, -1, 1},
+        {"count_beyond_int", 31, true, 2147483647LL, 1},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString(c.name) + ".pdf");
+        ASSERT_TRUE(writeBytes(path, doubledKidsChainPdf(c.levels, c.withPage, c.rootCount)));
+        auto openInChild = [&] {
+            alarm(20);
+            const rlim_t cap = addressSpace() + (rlim_t(256) << 20);
+            const rlimit limit{cap, cap};
+            setrlimit(RLIMIT_AS, &limit);
+            QElapsedTimer clock;
+            clock.start();
+            QPdfium pdf;
+            const int status = pdf.loadFile(path);
+            bool fine = c.pages == 0 ? status == QPdfium::Error : status == QPdfium::Ready;
+            if (fine && c.pages > 0) {
+                QPdfiumPage *first = pdf.page(0);
+                const QImage image = first ? first->image(QSize(200, 100), RenderOptions()) : QImage();
+                fine = pdf.pageCount() == c.pages && !image.isNull() && qGray(image.pixel(75, 50)) < 64 &&
+                       pdf.page(c.pages) == nullptr;
+            }
+            std::exit(fine && clock.elapsed() < 1000 ? 0 : 1);
+        };
+        EXPECT_EXIT(openInChild(), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(QPdfiumLoad, SaveReplacesTheFileThroughACopy)

@@ -1,8 +1,10 @@
 #include "FakeEngine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QStringList>
+#include <QThread>
 #include <QTransform>
 
 #include "IDocument.h"
@@ -251,6 +253,10 @@ public:
     {
         Call call(_engine);
         ++_engine.pageLookups;
+        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++_engine.pageLookupsOnGuiThread;
+        if (_engine.config.pageLookupDelay.count() > 0)
+            std::this_thread::sleep_for(_engine.config.pageLookupDelay);
         return pageNo >= 0 && pageNo < int(_pages.size()) ? _pages[pageNo].get() : nullptr;
     }
     bool isEncrypted() const override { return !_engine.config.password.empty(); }

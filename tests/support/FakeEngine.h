@@ -59,6 +59,7 @@ struct FakeEngineConfig {
     std::string password;  // non-empty: the open asks the callback once and needs this text
     bool renderFails = false;  // render gives a null image
     std::chrono::milliseconds renderDelay{0};
+    std::chrono::microseconds pageLookupDelay{0};  // a slow page lookup (each findPageByNo waits this long)
     // Text of each page (UTF-8), one run per line ('\n' breaks lines); pages beyond the list have no text.
     std::vector<std::string> pageTexts;
     bool signatures = false;  // the handler reports signatures
@@ -91,6 +92,7 @@ public:
     std::atomic<int> passwordRequests{0};
     std::atomic<int> renders{0};
     std::atomic<int> pageLookups{0};
+    std::atomic<int> pageLookupsOnGuiThread{0};  // those made on the application's own thread
     std::atomic<int> textPageRequests{0};
     std::atomic<int> validations{0};
     std::atomic<int> validationsFinished{0};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -105,6 +106,69 @@ TEST(CanvasTest, ColumnsAndReadModesPlacePages)
     EXPECT_TRUE(f.canvas.getPageGeometries(0).isNull());
     EXPECT_TRUE(f.canvas.getPageGeometries(1).isNull());
     EXPECT_EQ(f.canvas.getPageGeometries(2), QRect(300, 6, 400, 400));
+}
+
+namespace {
+
+// A PDF of 3 x Canvas::kPagesSizedAtOnce pages of 400 x 400 points whose page 1 is 400 x 800 and last page
+// 300 x 500, each page lookup taking `lookupDelay`.
+std::shared_ptr<FakeEngine> longDocumentEngine(std::chrono::microseconds lookupDelay)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 3 * Canvas::kPagesSizedAtOnce;
+    engine->config.pageSize = {400, 400};
+    engine->config.pageSizes = {{1, {400, 800}}, {engine->config.pageCount - 1, {300, 500}}};
+    engine->config.pageLookupDelay = lookupDelay;
+    return engine;
+}
+
+}  // namespace
+
+// A long document shows at once: the GUI thread asks the engine for one page's size, the other pages take
+// that size while the rest are read in the background, and then the pages of other sizes show at their own,
+// with the page in view kept in view.
+TEST(CanvasTest, ALongDocumentIsLaidOutBeforeItsPageSizesAreRead)
+{
+    auto engine = longDocumentEngine(std::chrono::microseconds(200));
+    const int last = engine->config.pageCount - 1;
+    auto document = openFakeDocument(engine, "pdf");
+    ASSERT_NE(document, nullptr);
+    const int lookupsBefore = engine->pageLookupsOnGuiThread;
+    Canvas canvas;
+    showCanvas(canvas, document.get());
+    canvas.gotoPage(3000);
+    EXPECT_LE(engine->pageLookupsOnGuiThread - lookupsBefore, 1);
+    EXPECT_EQ(canvas.getPageGeometries(1).size(), QSize(400, 400)) << "the size of the first page, until read";
+    EXPECT_EQ(canvas.getPageGeometries(last).size(), QSize(400, 400));
+    EXPECT_EQ(canvas.verticalScrollBar()->value(), int(canvas.yPositionForPage(3000)));
+
+    ASSERT_EQ_WITHIN(canvas.getPageGeometries(last).size(), QSize(300, 500), 30000);
+    EXPECT_EQ(canvas.getPageGeometries(0), QRect(300, 6, 400, 400));
+    EXPECT_EQ(canvas.getPageGeometries(1), QRect(300, 409, 400, 800));
+    EXPECT_EQ(canvas.getPageGeometries(2), QRect(300, 1212, 400, 400));
+    EXPECT_EQ(canvas.verticalScrollBar()->value(), int(canvas.yPositionForPage(3000)));
+    EXPECT_EQ(canvas.pageNavigation()->currentPage(), 3000);
+    EXPECT_LE(engine->pageLookupsOnGuiThread - lookupsBefore, 1);
+    EXPECT_GE(engine->pageLookups, last + 1);
+}
+
+// Closing a long document while its page sizes are being read stops the reading at once.
+TEST(CanvasTest, ClosingALongDocumentStopsReadingItsPageSizes)
+{
+    auto engine = longDocumentEngine(std::chrono::milliseconds(1));
+    auto document = openFakeDocument(engine, "pdf");
+    ASSERT_NE(document, nullptr);
+    Canvas canvas;
+    showCanvas(canvas, document.get());
+    ASSERT_TRUE_WITHIN(engine->pageLookups > 50, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    document->close();
+    EXPECT_LT(clock.elapsed(), 500);
+    const int lookups = engine->pageLookups;
+    QTest::qWait(100);
+    EXPECT_EQ(engine->pageLookups, lookups);
+    EXPECT_LT(lookups, engine->config.pageCount);
 }
 
 // Two A4 pages side by side at 100 % (96 dpi: 794 pixels each) do not fit a 1000-pixel canvas: the document
