@@ -15,6 +15,8 @@
 
 namespace {
 
+// The room for the name between the avatar and "复制" on the 300-pixel card.
+constexpr int kNameWidth = 110;
 const char *const kHeaderBackground = ":/Skin/themes/account/card_header_bg.svg";
 
 using InstalledObserverOf = InstalledHook<struct ObserverOfTag, UserCenterDlg::ObserverOf>;
@@ -49,6 +51,7 @@ UserCenterDlg::UserCenterDlg(QWidget *parent) : UserCard(parent)
     m_name = new QLabel(m_header);
     m_name->setTextFormat(Qt::PlainText);
     m_name->setStyleSheet(QStringLiteral("font-family: Microsoft YaHei;font-size: 16px; color: #333333;"));
+    m_name->setMaximumWidth(kNameWidth);
     m_btnCopy = new QPushButton(QStringLiteral("复制"), m_header);
     m_btnCopy->setFixedSize(35, 20);
     m_btnCopy->setCursor(Qt::PointingHandCursor);
@@ -120,13 +123,24 @@ void UserCenterDlg::updateUserInfo()
         return;
     }
     const QString name = QString::fromStdWString(UserManager::GetInstance()->GetCurLoginUserInfo()->nickname);
-    m_name->setText(name.isEmpty() ? QStringLiteral("User") : name);
+    showName(name.isEmpty() ? QStringLiteral("User") : name);
+}
+
+void UserCenterDlg::showName(const QString &name)
+{
+    // A nickname longer than the row's room between the avatar and "复制" is shortened with "…" (the whole
+    // name in the tool tip) rather than cut at the card's edge.
+    m_fullName = name;
+    m_name->ensurePolished();
+    const QString shown = m_name->fontMetrics().elidedText(name, Qt::ElideRight, kNameWidth);
+    m_name->setText(shown);
+    m_name->setToolTip(shown == name ? QString() : name);
 }
 
 void UserCenterDlg::showLoggedOut()
 {
     m_avatar->setSvgFilePath(UserFaceButton::defaultAvatarPath());
-    m_name->setText(QStringLiteral("Unknow"));
+    showName(QStringLiteral("Unknow"));
 }
 
 void UserCenterDlg::onBtnCopyUID()
@@ -151,7 +165,7 @@ void UserCenterDlg::onBtnLogout()
 
 QString UserCenterDlg::shownName() const
 {
-    return m_name->text();
+    return m_fullName;
 }
 
 void registerUserCard(UserCenterDlg::ObserverOf observerOf)

@@ -31,6 +31,7 @@ public:
 
     static void setObserverOf(ObserverOf lookup);
 
+    // The name the card shows, whole (the label shortens a name too long for the card).
     QString shownName() const;
     QWidget *headerPanel() const { return m_header; }
     QLabel *nameLabel() const { return m_name; }
@@ -46,10 +47,12 @@ public slots:
 private:
     void updateUserInfo();
     void showLoggedOut();
+    void showName(const QString &name);
 
     QWidget *m_header = nullptr;
     SvgLabel *m_avatar = nullptr;
     QLabel *m_name = nullptr;
+    QString m_fullName;  // the name the label shows, before it is shortened to fit
     QPushButton *m_btnCopy = nullptr;
     QPushButton *m_btnLogout = nullptr;
     MainWindow *m_mainWindow = nullptr;

@@ -1,7 +1,10 @@
 #include "DocStampTipsWidget.h"
 
+#include <cmath>
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "EventClickLabel.h"
@@ -10,12 +13,52 @@
 #include "SvgButton.h"
 #include "SvgLabel.h"
 
+namespace {
+
+// The bar's message: one line while the bar has room for it, wrapped onto more lines when it has not. A
+// plain word-wrapped label would ask for a narrow, folded shape even beside free room; an unwrapped one makes
+// its whole sentence the least width of the bar, and through it of the window.
+class MessageLabel : public QLabel {
+public:
+    explicit MessageLabel(QWidget *parent) : QLabel(parent)
+    {
+        setWordWrap(true);
+        // A little air above and below the text once it takes two lines.
+        setContentsMargins(0, 4, 0, 4);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int oneLine = oneLineWidth();
+        return {oneLine, heightForWidth(oneLine)};
+    }
+
+private:
+    // The width of the whole text on one line, with the label's margins: what it takes not to wrap.
+    int oneLineWidth() const
+    {
+        QTextDocument document;
+        document.setDefaultFont(font());
+        document.setDocumentMargin(0);
+        document.setHtml(text());
+        const QMargins margins = contentsMargins();
+        return int(std::ceil(document.idealWidth())) + margins.left() + margins.right();
+    }
+};
+
+}  // namespace
+
 DocStampTipsWidget::DocStampTipsWidget(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DocStampTipsWidget"));
     setAttribute(Qt::WA_StyledBackground);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(25);
+    // One line makes the bar 25 pixels high; a message that wraps makes it taller (the row's height follows
+    // the message's height for the bar's width), so the bar never widens its window. A fixed vertical policy
+    // would cap the bar at one line's height; beside the page area, which takes every spare pixel, the
+    // preferred one keeps it at exactly the height its message needs.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setMinimumHeight(25);
+    resize(width(), 25);
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -29,8 +72,7 @@ DocStampTipsWidget::DocStampTipsWidget(QWidget *parent) : QWidget(parent)
     m_icon->setFixedSize(16, 16);
     m_row->addWidget(m_icon, 0, Qt::AlignVCenter);
 
-    m_message = new QLabel(this);
-    m_message->setWordWrap(false);
+    m_message = new MessageLabel(this);
     m_message->setTextFormat(Qt::RichText);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
                                        Qt::LinksAccessibleByKeyboard);

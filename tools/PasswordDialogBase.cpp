@@ -37,6 +37,10 @@ PasswordFrameDlg::PasswordFrameDlg(QWidget *parent, TitleLook look)
 void PasswordFrameDlg::initCompactTitleBar()
 {
     auto *layout = new QHBoxLayout(m_titleBar);
+    // The row is centred in the 30-pixel bar; the style's top and bottom margins would leave the title a
+    // label lower than its own glyphs.
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(margins.left(), 0, margins.right(), 0);
     auto *logo = new SvgLabel(":/Skin/themes/logo_60.svg", m_titleBar);
     logo->setFixedSize(16, 16);
     layout->addWidget(logo);

@@ -14,63 +14,85 @@ QString forKind(QString text, bool signature)
     return text;
 }
 
+// What a check found wrong: the words of a failed check.
+QString failedCheckText(ofd::SignatureFinding::Check check)
+{
+    using F = ofd::SignatureFinding;
+    switch (check) {
+    case F::Description:
+        return QStringLiteral("签章的描述文件或签章值文件缺失、无法读取或与签署时不一致。");
+    case F::ContentDigest:
+        return QStringLiteral("受签章保护的文档内容<b>已被修改</b>。");
+    case F::SealFile:
+        return QStringLiteral("文档中的印章文件与签章值中的印章不一致。");
+    case F::SignedValue:
+        return QStringLiteral("签章值校验失败：签章者的签名不正确，或签章值已损坏。");
+    case F::SignerCertificate:
+        return QStringLiteral("签章者证书无效，或不在印章允许的证书列表中。");
+    case F::SealMakerSignature:
+        return QStringLiteral("制章者对印章的签名校验失败，印章可能被伪造或改动。");
+    case F::SignedBeforeSealValidity:
+        return QStringLiteral("签章时间早于印章有效期的开始，签章时印章尚未生效。");
+    case F::SignedAfterSealValidity:
+        return QStringLiteral("签章时间晚于印章有效期的结束，签章时印章已过期。");
+    case F::SignedBeforeSignerCertificate:
+        return QStringLiteral("签章时间早于签章者证书的生效时间。");
+    case F::SignedAfterSignerCertificate:
+        return QStringLiteral("签章时间晚于签章者证书的失效时间，签章时证书已过期。");
+    case F::SealMadeBeforeMakerCertificate:
+        return QStringLiteral("印章的制作日期早于制章者证书的生效时间。");
+    case F::SealMadeAfterMakerCertificate:
+        return QStringLiteral("印章的制作日期晚于制章者证书的失效时间。");
+    case F::Timestamp:
+        return QStringLiteral("签章时间或有效期无法读取，无法核对时间。");
+    case F::SignatureList:
+        return QStringLiteral("签章后文档的签章列表被改动（通常是之后又加盖了签章）。");
+    case F::Algorithm:
+        return QStringLiteral("签章使用了无法校验的算法或格式。");
+    }
+    return QStringLiteral("签章的一项检查未通过。");
+}
+
+// What a check could not do and why. The checker met something it cannot read (a form, an algorithm, a
+// time), so nothing is known to be wrong: these words never say that anything failed or was damaged.
+QString uncheckedText(ofd::SignatureFinding::Check check)
+{
+    using F = ofd::SignatureFinding;
+    switch (check) {
+    case F::Description:
+        return QStringLiteral("无法校验签章：签章的类型无法识别。");
+    case F::ContentDigest:
+        return QStringLiteral("无法核对受签章保护的文档内容：摘要方法无法识别。");
+    case F::SealFile:
+        return QStringLiteral("无法核对文档中的印章文件：印章的格式无法识别。");
+    case F::SignedValue:
+        return QStringLiteral("无法校验签章值：签章值的格式无法识别，或签章值中没有签章者证书。");
+    case F::SignerCertificate:
+        return QStringLiteral("无法校验签章者证书：印章的证书列表无法识别。");
+    case F::SealMakerSignature:
+        return QStringLiteral("无法校验制章者对印章的签名：使用了无法校验的算法。");
+    case F::SignedBeforeSealValidity:
+    case F::SignedAfterSealValidity:
+    case F::SignedBeforeSignerCertificate:
+    case F::SignedAfterSignerCertificate:
+    case F::SealMadeBeforeMakerCertificate:
+    case F::SealMadeAfterMakerCertificate:
+    case F::Timestamp:
+        return QStringLiteral("无法核对签章时间：签章时间或有效期无法读取。");
+    case F::SignatureList:
+        return QStringLiteral("无法核对文档的签章列表：签章列表无法读取。");
+    case F::Algorithm:
+        return QStringLiteral("无法校验签章：签章使用了无法校验的算法或格式。");
+    }
+    return QStringLiteral("签章的一项检查无法进行。");
+}
+
 }  // namespace
 
 QString findingText(const ofd::SignatureFinding &finding, bool signature)
 {
-    using F = ofd::SignatureFinding;
-    QString text;
-    switch (finding.check) {
-    case F::Description:
-        text = QStringLiteral("签章的描述文件或签章值文件缺失、无法读取或与签署时不一致。");
-        break;
-    case F::ContentDigest:
-        text = QStringLiteral("受签章保护的文档内容<b>已被修改</b>。");
-        break;
-    case F::SealFile:
-        text = QStringLiteral("文档中的印章文件与签章值中的印章不一致。");
-        break;
-    case F::SignedValue:
-        text = QStringLiteral("签章值校验失败：签章者的签名不正确，或签章值已损坏。");
-        break;
-    case F::SignerCertificate:
-        text = QStringLiteral("签章者证书无效，或不在印章允许的证书列表中。");
-        break;
-    case F::SealMakerSignature:
-        text = QStringLiteral("制章者对印章的签名校验失败，印章可能被伪造或改动。");
-        break;
-    case F::SignedBeforeSealValidity:
-        text = QStringLiteral("签章时间早于印章有效期的开始，签章时印章尚未生效。");
-        break;
-    case F::SignedAfterSealValidity:
-        text = QStringLiteral("签章时间晚于印章有效期的结束，签章时印章已过期。");
-        break;
-    case F::SignedBeforeSignerCertificate:
-        text = QStringLiteral("签章时间早于签章者证书的生效时间。");
-        break;
-    case F::SignedAfterSignerCertificate:
-        text = QStringLiteral("签章时间晚于签章者证书的失效时间，签章时证书已过期。");
-        break;
-    case F::SealMadeBeforeMakerCertificate:
-        text = QStringLiteral("印章的制作日期早于制章者证书的生效时间。");
-        break;
-    case F::SealMadeAfterMakerCertificate:
-        text = QStringLiteral("印章的制作日期晚于制章者证书的失效时间。");
-        break;
-    case F::Timestamp:
-        text = QStringLiteral("签章时间或有效期无法读取，无法核对时间。");
-        break;
-    case F::SignatureList:
-        text = QStringLiteral("签章后文档的签章列表被改动（通常是之后又加盖了签章）。");
-        break;
-    case F::Algorithm:
-        text = QStringLiteral("签章使用了无法校验的算法或格式。");
-        break;
-    default:
-        text = QStringLiteral("签章的一项检查未通过。");
-        break;
-    }
-    return forKind(text, signature);
+    const bool unchecked = static_cast<ofd::SealVerdict>(finding.status) == ofd::SealVerdict::Uncheckable;
+    return forKind(unchecked ? uncheckedText(finding.check) : failedCheckText(finding.check), signature);
 }
 
 QStringList failureTexts(const ofd::SignatureStatusInfo &record)
@@ -94,6 +116,9 @@ QStringList failureTexts(const ofd::SignatureStatusInfo &record)
         break;
     case ofd::SealVerdict::CertificateFault:
         text = QStringLiteral("签章的证书有误。");
+        break;
+    case ofd::SealVerdict::Uncheckable:
+        text = QStringLiteral("无法校验签章：签章使用了无法读取的算法、格式或时间。");
         break;
     default:
         text = QStringLiteral("签章未能通过验证。");

@@ -8,8 +8,10 @@
 
 namespace sealtext {
 
-// One sentence (ending in "。") for one finding. A signature record reads 签名 where a seal reads 签章. The
-// sentence for a changed protected file keeps its <b> markup; the others are plain.
+// One sentence (ending in "。") for one finding, worded by its check and its verdict: a finding the checker
+// could not make (verdict Uncheckable) says what could not be checked and why, never that anything is wrong;
+// any other verdict says what the check found wrong. A signature record reads 签名 where a seal reads 签章.
+// The sentence for a changed protected file keeps its <b> markup; the others are plain.
 QString findingText(const ofd::SignatureFinding &finding, bool signature);
 
 // The sentences of a failed record: one per check that failed (a check that failed twice once), in the

@@ -117,4 +117,34 @@ TEST(UpdDlg, AVersionThatLooksLikeMarkupIsShownAsText)
     EXPECT_TRUE(dialog.versionText().contains("&lt;b&gt;9&lt;/b&gt;"));
 }
 
+// The dialog in each of its states shows every text whole: offered, not needed, updating, given up, done.
+// The same test runs at a device-pixel ratio of 2.
+TEST(UpdDlg, NoTextIsCutOffInAnyState)
+{
+    business::AccountSettings::reset();
+    auto clipped = [](UpdDlg &dialog) {
+        QApplication::processEvents();
+        return marvane::test::clippedTexts(dialog).join(" | ").toStdString();
+    };
+    UpdDlg none(Response{});
+    none.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&none));
+    EXPECT_EQ(clipped(none), "") << "no update, device-pixel ratio " << none.devicePixelRatioF();
+
+    UpdDlg dialog(offered());
+    dialog.setStallTimeoutForTesting(200);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(clipped(dialog), "") << "offered";
+    dialog.onUpdateButtonClicked();
+    EXPECT_EQ(clipped(dialog), "") << "checking";
+    dialog.onUpdateProgress(99.9);
+    EXPECT_EQ(clipped(dialog), "") << "updating";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.statusText() == QString("更新未完成，请稍后重试"); }, 5000));
+    EXPECT_EQ(clipped(dialog), "") << "given up";
+    dialog.onUpdateButtonClicked();
+    dialog.onUpdateCompleted();
+    EXPECT_EQ(clipped(dialog), "") << "done";
+}
+
 }  // namespace

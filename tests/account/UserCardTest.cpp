@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "AccountTestEnv.h"
+#include "GuiTestSupport.h"
 #include "LoginObserver.h"
 #include "ProfileString.h"
 #include "UserCenterDlg.h"
@@ -212,6 +213,30 @@ TEST_F(UserCardTest, LogoutWithoutAMainWindowStillLogsOut)
     QTest::mouseClick(card.logoutButton(), Qt::LeftButton);
     EXPECT_EQ(users()->GetLoginStatus(), 0);
     EXPECT_FALSE(rowOf(4242));
+}
+
+// Logged out, logged in with a short name and with a long one: the name, "复制" and "退出" show whole (a long
+// name may be shortened, never cut). The same test runs at a device-pixel ratio of 2.
+TEST_F(UserCardTest, NoTextIsCutOffLoggedInAndOut)
+{
+    card.showDlg();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(marvane::test::clippedTexts(card).join(" | ").toStdString(), "")
+        << "logged out, device-pixel ratio " << card.devicePixelRatioF();
+    for (const std::wstring &name : {std::wstring(L"小明"), std::wstring(L"一个非常非常长的用户昵称用来检查名片的宽度是否足够")}) {
+        logIn(L"u-42", name);
+        card.showDlg();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(marvane::test::clippedTexts(card).join(" | ").toStdString(), "") << card.shownName().toStdString();
+        const QString full = QString::fromStdWString(name);
+        EXPECT_EQ(card.shownName(), full);
+        const bool shortened = card.nameLabel()->text() != full;
+        EXPECT_EQ(card.nameLabel()->toolTip(), shortened ? full : QString()) << "the whole name in the tool tip";
+        if (shortened)
+            EXPECT_TRUE(card.nameLabel()->text().endsWith(QChar(0x2026))) << card.nameLabel()->text().toStdString();
+        users()->LoginOut();
+    }
 }
 
 TEST_F(UserCardTest, LaysOutTheHeaderPictureTheAvatarRowAndTheLogoutBar)

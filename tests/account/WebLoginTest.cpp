@@ -11,6 +11,7 @@
 
 #include "AccountSettings.h"
 #include "AccountTestEnv.h"
+#include "GuiTestSupport.h"
 #include "KitFonts.h"
 #include "LoginObserver.h"
 #include "MarvaneResources.h"
@@ -226,6 +227,17 @@ TEST_F(WebLoginTest, ClosingFirstLeavesTheUserLoggedOut)
     }
     EXPECT_EQ(UserManager::GetInstance()->GetLoginStatus(), 0);
     EXPECT_EQ(UserManager::GetInstance()->GetCurrentLoginType(), 3);
+}
+
+// The login frame around the page: its title row shows whole. The same test runs at a device-pixel ratio of 2.
+TEST_F(WebLoginTest, NoTextIsCutOffInTheFrame)
+{
+    WebLoginDlg dialog(nullptr, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clippedTexts(dialog).join(" | ").toStdString(), "") << "device-pixel ratio " << dialog.devicePixelRatioF();
+    dialog.reject();
 }
 
 }  // namespace

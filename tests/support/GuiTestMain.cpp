@@ -6,13 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
-#include <QRadioButton>
-#include <QTextDocument>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
@@ -117,73 +112,6 @@ void answerWhenShown(std::function<void(MsgBox &)> action)
         action(*box);
     });
     timer->start();
-}
-
-namespace {
-
-// The width a label's text needs on one line, as the label lays it out.
-int labelTextWidth(const QLabel &label)
-{
-    const QString text = label.text();
-    const bool rich = label.textFormat() == Qt::RichText ||
-                      (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-    if (rich) {
-        QTextDocument document;
-        document.setDefaultFont(label.font());
-        document.setDocumentMargin(0);
-        document.setHtml(text);
-        return int(std::ceil(document.idealWidth()));
-    }
-    int width = 0;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        width = std::max(width, label.fontMetrics().horizontalAdvance(line));
-    return width;
-}
-
-}  // namespace
-
-QStringList clippedTexts(QWidget &root)
-{
-    QStringList clipped;
-    auto report = [&clipped](const QString &text, int needed, int room) {
-        if (needed > room)
-            clipped << QStringLiteral("%1: %2 > %3").arg(text).arg(needed).arg(room);
-    };
-    // The part of a control its ancestors leave visible, from its left edge: a control pushed past the edge
-    // of a panel is cut there however wide it is itself.
-    auto visibleWidth = [&root](QWidget *widget) {
-        const QRect inRoot(widget->mapTo(&root, QPoint(0, 0)), widget->size());
-        const QRect shown = inRoot & root.rect();
-        int width = shown.isEmpty() ? 0 : shown.right() - inRoot.left() + 1;
-        for (QWidget *parent = widget->parentWidget(); parent && parent != &root; parent = parent->parentWidget()) {
-            const QRect parentInRoot(parent->mapTo(&root, QPoint(0, 0)), parent->size());
-            width = std::min(width, parentInRoot.right() - inRoot.left() + 1);
-        }
-        return width;
-    };
-    for (QWidget *widget : root.findChildren<QWidget *>()) {
-        if (!widget->isVisibleTo(&root) || !widget->isVisible())
-            continue;
-        widget->ensurePolished();
-        if (auto *label = qobject_cast<QLabel *>(widget)) {
-            if (label->text().isEmpty() || label->wordWrap() || !label->pixmap().isNull())
-                continue;
-            const int room = label->contentsRect().width() - 2 * std::max(label->margin(), 0) -
-                             std::max(label->indent(), 0);
-            report(label->text(), labelTextWidth(*label), std::min(room, visibleWidth(label)));
-        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-            if (button->text().isEmpty())
-                continue;
-            if (qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button)) {
-                // The indicator, its spacing and the text: what the style asks for.
-                report(button->text(), button->sizeHint().width(), std::min(button->width(), visibleWidth(button)));
-            } else {
-                report(button->text(), button->fontMetrics().horizontalAdvance(button->text()),
-                       std::min(button->contentsRect().width(), visibleWidth(button)));
-            }
-        }
-    }
-    return clipped;
 }
 
 QImage grabImage(QWidget &widget)

@@ -52,9 +52,10 @@ SolidStates solidStates();
 void answerWhenShown(std::function<void(MsgBox &)> action);
 
 // The texts of the widget's shown labels, radio buttons, check boxes and push buttons that do not fit their
-// control: a line wider than the room the control gives it (the font the control draws with, style sheets
-// included; rich text measured as laid out). Word-wrapped labels and labels that show a picture are left
-// out. Each entry reads "text: needed > room". Show the widget (and let it lay out) first.
+// control: a line wider than the room the control gives it, or ink taller than the control (the font the
+// control draws with, style sheets included; rich text measured as laid out; a word-wrapped label by the
+// height its text takes at the label's width), also where a parent cuts the control. Labels that show a picture are
+// left out. Each entry reads "text: wide|high needed > room". Show the widget (and let it lay out) first.
 QStringList clippedTexts(QWidget &root);
 
 // What the widget shows, as a 32-bit image (QWidget::grab()).

@@ -114,6 +114,45 @@ TEST(DocStampTips, MessageIsRichTextTheMouseCannotSelect)
     EXPECT_TRUE(message->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
+// A failure with several findings makes a long sentence. The bar folds it onto as many lines as its width
+// needs, growing in height, and never widens its window: at every width the whole message shows, and so do
+// "详情" and the close button. With room for one line the bar keeps its single 25-pixel line.
+TEST(DocStampTips, NoTextIsCutOffAndTheWindowKeepsItsWidth)
+{
+    Holder holder;
+    const int leastWidthBefore = holder.window.minimumSizeHint().width();
+    holder.bar->setStatus(StampVerifyResult::Invalid);
+    holder.bar->setMessage(QStringLiteral("文档中有<b>1</b>个数字签名验证<b>失败</b>，<b>2</b>个验证<b>成功</b>。"
+                                          "受签章保护的文档内容<b>已被修改</b>。签章值校验失败：签章者的签名不正确，"
+                                          "或签章值已损坏。签章时间晚于印章有效期的结束，签章时印章已过期。"
+                                          "签章时间晚于签章者证书的失效时间，签章时证书已过期。"));
+    QApplication::processEvents();
+    EXPECT_LE(holder.window.minimumSizeHint().width(), std::max(leastWidthBefore, 200))
+        << "the message raised the least width of the window";
+    QLabel *message = holder.bar->messageLabel();
+    const int oneLine = message->sizeHint().width() + 200;  // room for the icon, "详情" and the close button
+    int previousHeight = 0;
+    for (const int width : {oneLine, 1260, 700, 420, 260}) {
+        SCOPED_TRACE(testing::Message() << "window width " << width << ", device-pixel ratio "
+                                        << holder.window.devicePixelRatioF());
+        holder.window.resize(width, 300);
+        QApplication::processEvents();
+        EXPECT_EQ(holder.window.width(), width);
+        EXPECT_EQ(holder.bar->width(), width);
+        if (width == oneLine)
+            EXPECT_EQ(holder.bar->height(), 25) << "one line, one bar height";
+        EXPECT_GE(holder.bar->height(), previousHeight) << "a narrower bar is never lower";
+        previousHeight = holder.bar->height();
+        for (QWidget *part : std::initializer_list<QWidget *>{message, holder.bar->detailsLink(), holder.bar->closeButton()}) {
+            EXPECT_TRUE(holder.bar->rect().contains(part->geometry())) << part->metaObject()->className();
+            EXPECT_TRUE(part->isVisible());
+        }
+        EXPECT_LE(message->geometry().right(), holder.bar->detailsLink()->geometry().left());
+        EXPECT_EQ(marvane::test::clippedTexts(holder.window).join(" | ").toStdString(), "");
+    }
+    EXPECT_GT(previousHeight, 25 * 3) << "the narrowest bar folds the message onto several lines";
+}
+
 TEST(DocStampTips, CloseHidesUntilTheNextOutcome)
 {
     Holder holder;

@@ -23,6 +23,7 @@
 #include "GuiTestSupport.h"
 #include "QtPrinters.h"
 #include "SealCertificateDlgs.h"
+#include "SealFindingText.h"
 #include "SealPropertyDlg.h"
 #include "SealSignaturePropertyDlg.h"
 #include "SealTestSupport.h"
@@ -117,7 +118,7 @@ TEST_F(SealDialogs, VerdictAndDescriptionSayWhichFailure)
         {1, 1, "该签名无效！", "受签名保护的文档内容<b>已被修改</b>。"},
         {0, 3, "该签章无效！", "签章的时间不在所要求的有效期内。"},
         {0, 5, "该签章无效！", "签章的证书有误。"},
-        {1, 6, "该签名无效！", "签名未能通过验证。"},
+        {1, 6, "该签名无效！", "无法校验签名：签名使用了无法读取的算法、格式或时间。"},
         {0, 4, "该签章无效！", "签章未能通过验证。"},
         {2, 7, "该签章无效！", "签章未能通过验证。"},  // an unknown kind reads as a seal
     };
@@ -179,6 +180,65 @@ TEST_F(SealDialogs, EachFindingHasItsOwnWords)
         EXPECT_EQ(description->text(), QString::fromUtf8(c.description));
         EXPECT_FALSE(description->text().contains(QStringLiteral("签章过期")));
     }
+}
+
+// Every check under every verdict a finding can carry. A failure keeps the words of its check whatever kind
+// of failure it is; a check the checker could not make says so and why, and never claims that anything
+// failed, changed or is damaged. The engine's own reason never reaches the words.
+TEST_F(SealDialogs, FindingWordsFollowTheCheckAndTheVerdict)
+{
+    using F = ofd::SignatureFinding;
+    using V = ofd::SealVerdict;
+    const QStringList blame = {QStringLiteral("失败"), QStringLiteral("已被修改"), QStringLiteral("无效"),
+                               QStringLiteral("损坏"), QStringLiteral("伪造"), QStringLiteral("过期"),
+                               QStringLiteral("不一致"), QStringLiteral("不正确"), QStringLiteral("未通过"),
+                               QStringLiteral("改动"), QStringLiteral("有误")};
+    for (int check = F::Description; check <= F::SignatureList; ++check) {
+        const F::Check which = static_cast<F::Check>(check);
+        const QString failedWords = sealtext::findingText({which, int(V::ContentFailed), "a"}, false);
+        for (const V verdict : {V::ContentFailed, V::OutsideValidity, V::CertificateFault, V::Uncheckable}) {
+            SCOPED_TRACE(testing::Message() << "check " << check << " verdict " << int(verdict));
+            for (const bool signature : {false, true}) {
+                const QString text = sealtext::findingText({which, int(verdict), "engine words"}, signature);
+                EXPECT_TRUE(text.endsWith(QStringLiteral("。"))) << text.toStdString();
+                if (signature)
+                    EXPECT_FALSE(text.contains(QStringLiteral("签章"))) << text.toStdString();
+                if (verdict != V::Uncheckable) {
+                    EXPECT_EQ(text, signature ? sealtext::findingText({which, int(V::ContentFailed), "b"}, true) : failedWords);
+                    continue;
+                }
+                EXPECT_TRUE(text.startsWith(QStringLiteral("无法"))) << text.toStdString();
+                EXPECT_TRUE(text.contains(QStringLiteral("："))) << "says why: " << text.toStdString();
+                for (const QString &word : blame)
+                    EXPECT_FALSE(text.contains(word)) << text.toStdString();
+                EXPECT_NE(text, failedWords);
+            }
+        }
+    }
+    // The words of some uncheckable findings, as read on a real document: a bare signature value, an unknown
+    // algorithm, a time that cannot be read.
+    struct Case {
+        F::Check check;
+        bool signature;
+        const char *text;
+    };
+    const Case cases[] = {
+        {F::SignedValue, true, "无法校验签名值：签名值的格式无法识别，或签名值中没有签名者证书。"},
+        {F::SignedValue, false, "无法校验签章值：签章值的格式无法识别，或签章值中没有签章者证书。"},
+        {F::Algorithm, true, "无法校验签名：签名使用了无法校验的算法或格式。"},
+        {F::Timestamp, false, "无法核对签章时间：签章时间或有效期无法读取。"},
+        {F::SignerCertificate, false, "无法校验签章者证书：印章的证书列表无法识别。"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sealtext::findingText({c.check, int(V::Uncheckable), "x"}, c.signature), QString::fromUtf8(c.text));
+    // In the details dialog an uncheckable signature beside a failed check reads both, each in its own words.
+    ofd::SignatureStatusInfo record = sampleRecord(1, int(V::ContentFailed), "s");
+    record.findings = {{F::ContentDigest, int(V::ContentFailed), "x"}, {F::Algorithm, int(V::Uncheckable), "x"}};
+    StampVerifyDetailsDlg dialog({record});
+    auto *description = dialog.findChild<QLabel *>(QStringLiteral("description"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->text(),
+              QStringLiteral("受签名保护的文档内容<b>已被修改</b>。<br>无法校验签名：签名使用了无法校验的算法或格式。"));
 }
 
 // A signature list of a seal and a signature: every entry names its signature (a signature has no seal name)

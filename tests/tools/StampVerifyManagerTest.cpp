@@ -277,8 +277,9 @@ TEST(StampVerifyManager, CorpusDocuments)
         {"ofd/seal_v4.ofd", StampVerifyResult::Invalid, 1,
          "文档中有<b>1</b>个数字签名验证<b>失败</b>。签章时间晚于印章有效期的结束，签章时印章已过期。"
          "签章时间晚于签章者证书的失效时间，签章时证书已过期。"},
+        // A bare signature value without the signer's certificate cannot be checked: it is not called wrong.
         {"ofd/sign_raw_sm2.ofd", StampVerifyResult::Invalid, 1,
-         "文档中有<b>1</b>个数字签名验证<b>失败</b>。签名值校验失败：签名者的签名不正确，或签名值已损坏。"},
+         "文档中有<b>1</b>个数字签名验证<b>失败</b>。无法校验签名值：签名值的格式无法识别，或签名值中没有签名者证书。"},
     };
     StampVerifyManager manager;
     ResultRecorder recorder(manager);

@@ -186,6 +186,39 @@ TEST(MsgBox, YesNoBoxLooksLikeTheKit)
         shot.save(folder + "/msgbox_yes_no.png");
 }
 
+// Every kind of box shows its title, text, check box and buttons whole: a short text, a long one, a text
+// with markup, the question with a check box. The same test runs at a device-pixel ratio of 2.
+TEST(MsgBox, NoTextIsCutOff)
+{
+    const QString longText = QStringLiteral("文件“年度报告（定稿）.ofd”已被其他程序修改。是否重新打开它？重新打开会丢弃"
+                                            "当前未保存的批注和书签，这一操作无法撤销。");
+    const struct {
+        const char *title;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+    } cases[] = {
+        {"提示", QStringLiteral("确定要清空历史记录吗?"), QMessageBox::Yes | QMessageBox::No},
+        {"警告", longText, QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No},
+        {"错误", QStringLiteral("无法打开文件：<b>文件已损坏</b>。<br>请换一个文件再试。"), QMessageBox::Ok},
+    };
+    for (const auto &c : cases) {
+        MsgBox box(nullptr, QString::fromUtf8(c.title), c.text, c.buttons);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QApplication::processEvents();
+        EXPECT_EQ(clippedTexts(box).join(" | ").toStdString(), "")
+            << c.title << " at device-pixel ratio " << box.devicePixelRatioF();
+    }
+    QStringList clipped{QStringLiteral("never shown")};
+    answerWhenShown([&clipped](MsgBox &box) {
+        QApplication::processEvents();
+        clipped = clippedTexts(box);
+        click(box, "No");
+    });
+    MsgBox::showCheckBoxQuestion(nullptr, "提示", "以后不再询问，直接使用这次的选择", QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(clipped.join(" | ").toStdString(), "") << "question with a check box";
+}
+
 }  // namespace
 
 #include "MsgBoxTest.moc"
