@@ -7,6 +7,8 @@
 // the one embedded font resource of the document. Then, each in a fresh handler, it opens packages of a
 // quarter, half and all of those pages and takes the text of every page, and prints the time, the time per
 // page (which stays flat when the cost grows linearly with pages) and the peak resident memory of each run.
+// Then it opens all the pages once more written as other producers write lines: one text code a line without
+// DeltaX or glyph transforms, so that the characters are placed by their glyphs' advances.
 // Last it opens every corpus OFD, each in a process of its own, and renders its first page at 96 dpi, timing
 // open plus render (the process's first time and the median of five more).
 //
@@ -56,8 +58,17 @@ std::string readEntry(libzippp::LIBZipArchive &zip, const std::string &name)
     return entry.isNull() ? std::string() : entry.readAsText();
 }
 
-// Writes a package of `pageCount` pages made of the source document's pages in turn; false on failure.
-bool writeLongPackage(const QString &source, const QString &target, int pageCount)
+// A page's content with its text codes' DeltaX and its glyph transforms left out.
+std::string withoutDeltas(const std::string &content)
+{
+    static const QRegularExpression deltaX(QStringLiteral(" DeltaX=\"[^\"]*\""));
+    static const QRegularExpression transform(QStringLiteral("<ofd:CGTransform.*?</ofd:CGTransform>"));
+    return QString::fromStdString(content).remove(deltaX).remove(transform).toStdString();
+}
+
+// Writes a package of `pageCount` pages made of the source document's pages in turn, without their DeltaX
+// and glyph transforms when asked; false on failure.
+bool writeLongPackage(const QString &source, const QString &target, int pageCount, bool linesWithoutDeltas = false)
 {
     libzippp::LIBZipArchive in;
     if (!in.open(source.toStdString(), "", libzippp::LIBZipArchive::None, libzippp::LIBZipArchive::ReadOnly))
@@ -95,7 +106,7 @@ bool writeLongPackage(const QString &source, const QString &target, int pageCoun
         const auto &page = pages[i % pages.size()];
         const QString loc = QStringLiteral("Pages/Page_%1/Content.xml").arg(i);
         pageList += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"%2\"/>").arg(10000 + i).arg(loc);
-        ok = ok && add("Doc_1/" + loc.toStdString(), page.second);
+        ok = ok && add("Doc_1/" + loc.toStdString(), linesWithoutDeltas ? withoutDeltas(page.second) : page.second);
     }
     QString longDocument = QString::fromStdString(document);
     longDocument.replace(QRegularExpression(QStringLiteral("<ofd:Pages>.*</ofd:Pages>")),
@@ -177,9 +188,14 @@ int main(int argc, char **argv)
     const QString source = corpusFile("ofd/eleven_pages_font.ofd");
     std::fprintf(stderr, "open plus the text of every page (pages of %s repeated, one shared font):\n",
                 qPrintable(QFileInfo(source).fileName()));
-    for (int count : {fullCount / 4, fullCount / 2, fullCount}) {
-        const QString package = folder.filePath(QStringLiteral("long_%1.ofd").arg(count));
-        if (count < 1 || !writeLongPackage(source, package, count)) {
+    const int series[] = {fullCount / 4, fullCount / 2, fullCount, fullCount};
+    for (int run = 0; run < 4; ++run) {
+        const int count = series[run];
+        const bool linesWithoutDeltas = run == 3;
+        if (linesWithoutDeltas)
+            std::fprintf(stderr, "the same pages written as lines without DeltaX (placed by advances):\n");
+        const QString package = folder.filePath(QStringLiteral("long_%1_%2.ofd").arg(count).arg(run));
+        if (count < 1 || !writeLongPackage(source, package, count, linesWithoutDeltas)) {
             std::fprintf(stderr, "cannot make a package of %d pages from %s\n", count, qPrintable(source));
             return 1;
         }
@@ -197,7 +213,7 @@ int main(int argc, char **argv)
         const double processor = processorSeconds() - processorStart;
         std::fprintf(stderr, "  %5zu pages, %7d characters: %6.3f s (processor %6.3f s), %5.3f ms/page, peak %6.1f MiB%s\n",
                     pages, characters, seconds, processor, seconds * 1000 / pages, peakResidentKiB() / 1024.0,
-                    count == fullCount ? "   (goal: 0.3 s, 150 MB for 1000 pages)" : "");
+                    run == 2 ? "   (goal: 0.3 s, 150 MB for 1000 pages)" : "");
     }
 
     // Each corpus document in a process of its own: its first page pays every first-use cost (fonts, image

@@ -1,12 +1,16 @@
 // Rendering throughput and peak memory of the OFD engine's page renderer.
 //
 //   build/test/bin/ofd_render_bench [file.ofd ...]
+//   build/test/bin/ofd_render_bench --write-picture-pages FILE [PNG|JPEG]
 //
-// Opens each file (default: the corpus's eleven_pages_font.ofd and embedded_fonts_annots.ofd) and renders
+// Opens each file (default: the corpus's eleven_pages_font.ofd and embedded_fonts_annots.ofd, and a 36-page
+// document of full-page PNG pictures made in a temporary folder, bench/PicturePages.h) and renders
 // every page, the way the program draws pages (transparent ARGB32 of the page's size at the resolution),
 // at 96 and at 150 dpi, several rounds each, and prints pages per second and the peak resident memory of
 // each run (the peak is reset before each run where the kernel allows it). The first round of a file
-// also loads its fonts; it is timed with the others.
+// also loads its fonts; it is timed with the others. A document of picture pages must not render fewer pages
+// per second at 96 dpi than at 150 dpi: at 96 its pictures are reduced, which must cost less than drawing
+// them larger. --write-picture-pages only writes that document (to time earlier builds on the same file).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,11 +20,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include "Document/Document.h"
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "Font/FontsManager.h"
+#include "PicturePages.h"
 #include "BenchSupport.h"
 #include "Render/Render.h"
 
@@ -36,8 +42,17 @@ int main(int argc, char **argv)
     ofd::FontsManager::getInstance()->loadSysFontFiles();
 
     QStringList files = app.arguments().mid(1);
-    if (files.isEmpty())
+    if (files.size() >= 2 && files[0] == QStringLiteral("--write-picture-pages")) {
+        const QByteArray format = files.size() > 2 ? files[2].toLatin1() : QByteArray("PNG");
+        return bench::writePicturePagesOfd(files[1], 36, format.constData()) ? 0 : 1;
+    }
+    QTemporaryDir folder;
+    if (files.isEmpty()) {
         files = {corpusFile("ofd/eleven_pages_font.ofd"), corpusFile("ofd/embedded_fonts_annots.ofd")};
+        const QString pictures = folder.filePath(QStringLiteral("png_pages.ofd"));
+        if (bench::writePicturePagesOfd(pictures))
+            files << pictures;
+    }
     const int rounds = 5;
 
     for (const QString &file : files) {

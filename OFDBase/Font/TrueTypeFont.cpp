@@ -182,4 +182,17 @@ QRectF TrueTypeFont::glyphBoundingRect(quint32 glyph)
     });
 }
 
+qreal TrueTypeFont::characterAdvance(char32_t character)
+{
+    QMutexLocker locker(&mutex);
+    if (!rawFont.isValid())
+        return 0;
+    return cachedBox(BoxKind::Advance, quint32(character), [this, character]() -> QRectF {
+        const QList<quint32> glyphs = rawFont.glyphIndexesForString(QString::fromUcs4(&character, 1));
+        const QList<QPointF> advances =
+            glyphs.isEmpty() ? QList<QPointF>() : rawFont.advancesForGlyphIndexes(QList<quint32>{glyphs.first()});
+        return QRectF(0, 0, advances.isEmpty() ? 0 : advances.first().x(), 0);
+    }).width();
+}
+
 }  // namespace ofd

@@ -72,6 +72,10 @@ public:
     // The raw font's box of a glyph at its pixel size, in the same units; a glyph without ink gets its
     // advance as width and ascent plus descent as height. (0, 0, 0, 0) for an invalid font.
     QRectF glyphBoundingRect(quint32 glyph);
+    // The advance of a character's glyph at the raw font's pixel size, in the same units; 0 for an invalid
+    // font or a character it has no glyph for. Measured once per character and size: text laid out by
+    // advances asks it for every character of every page.
+    qreal characterAdvance(char32_t character);
 
     void setFamilyName(const QString &name) { familyName = name; }
     QString getFamilyName() const { return familyName; }
@@ -83,14 +87,15 @@ private:
 
     // A box of the glyph (outline or metrics) at the raw font's pixel size, measured once per glyph and
     // size: the text of a long document measures the same few thousand glyphs again and again.
-    enum class BoxKind : quint8 { Outline, Metrics };
+    // Advance keeps a character's advance (keyed by the character, not a glyph) as the box's width.
+    enum class BoxKind : quint8 { Outline, Metrics, Advance };
     template <typename Measure>
     QRectF cachedBox(BoxKind kind, quint32 glyph, Measure measure);
 
     // A glyph's box at one pixel size; looked up for every extracted character, so hashed.
     struct BoxKey {
         BoxKind kind;
-        quint32 glyph;
+        quint32 glyph;  // the character for an Advance
         qreal pixelSize;
         bool operator==(const BoxKey &other) const
         {

@@ -171,11 +171,7 @@ double FontAdvances::advance(char32_t character)
     QRawFont *raw = font ? font->getRawFont() : nullptr;
     if (!raw || !raw->isValid() || !(raw->pixelSize() > 0) || !std::isfinite(size))
         return 0;
-    const QList<quint32> glyphs = raw->glyphIndexesForString(QString::fromUcs4(&character, 1));
-    if (glyphs.isEmpty())
-        return 0;
-    const QList<QPointF> advances = raw->advancesForGlyphIndexes(glyphs);
-    return advances.isEmpty() ? 0 : advances.first().x() * size / raw->pixelSize();
+    return font->characterAdvance(character) * size / raw->pixelSize();
 }
 
 std::vector<TextCodeLayout> GlyphLayout::layout(const CT_Text *text, GlyphAdvances *advances)

@@ -263,7 +263,11 @@ QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whi
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (placement) {
+    // Only the JPEG decoder reduces while it decodes (a scaled inverse DCT). Asked for a smaller size, other
+    // decoders decode the whole picture and then scale it in a slower way than reducedFor does, so they decode
+    // whole and the picture is reduced afterwards.
+    const bool reducesWhileDecoding = reader.format() == "jpeg";
+    if (placement && reducesWhileDecoding) {
         const QSize size = reader.size();
         const QSize reduced = size.isValid() ? PictureUtil::reducedSize(size, *placement) : size;
         if (reduced != size)
@@ -277,6 +281,8 @@ QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whi
             LOG_INFO << "image convert error!";
         return picture;
     }
+    if (placement && !reducesWhileDecoding)
+        picture = PictureUtil::reducedFor(picture, *placement);
     return whiteToTransparent ? makeWhiteBackgroundTransparent(picture) : picture;
 }
 

@@ -161,6 +161,29 @@ TEST(TrueTypeFont, SpaceGetsAdvanceAndLineHeightInFontUnits)
     EXPECT_DOUBLE_EQ(font.getBoundingRect(" ").height(), raw->ascent() + raw->descent());
 }
 
+// A character's advance is the raw font's advance of its glyph at the current pixel size; kept per size, it
+// follows a change of size (a character the font lacks takes its missing glyph's advance); an unloaded font
+// advances by 0.
+TEST(TrueTypeFont, CharacterAdvancesFollowThePixelSize)
+{
+    ofd::TrueTypeFont font;
+    ASSERT_TRUE(font.loadFromQFont(QFont("DejaVu Sans")));
+    QRawFont *raw = font.getRawFont();
+    for (qreal pixelSize : {10.0, 3.88, 10.0}) {
+        raw->setPixelSize(pixelSize);
+        for (const char32_t character : {U'i', U'W', U' ', U'横'}) {
+            SCOPED_TRACE(testing::Message() << "size " << pixelSize << " character " << quint32(character));
+            const QList<quint32> glyphs = raw->glyphIndexesForString(QString::fromUcs4(&character, 1));
+            const qreal expected = raw->advancesForGlyphIndexes(glyphs).value(0).x();
+            EXPECT_DOUBLE_EQ(font.characterAdvance(character), expected);
+            EXPECT_DOUBLE_EQ(font.characterAdvance(character), expected) << "asked again";
+        }
+        EXPECT_LT(font.characterAdvance(U'i'), font.characterAdvance(U'W'));
+        EXPECT_NEAR(font.characterAdvance(U'W'), pixelSize * 0.99, pixelSize * 0.1);
+    }
+    EXPECT_EQ(ofd::TrueTypeFont().characterAdvance(U'W'), 0);
+}
+
 TEST(TrueTypeFont, QFontPicksTheNamedFaceOfACollection)
 {
     // The SC face is not face 0 of its .ttc.

@@ -152,27 +152,33 @@ TEST(QTRender, DecodesPicturesAndMakesPureWhiteTransparentOnRequest)
     EXPECT_EQ(cleared.pixel(2, 0), qRgb(10, 20, 30));
 }
 
-TEST(QTRender, PicturesFarLargerThanShownAreDecodedAtTheirShownSize)
+TEST(QTRender, PicturesFarLargerThanShownComeAtTheirShownSizeInEveryFormat)
 {
-    // A 2000 x 1600 photo, red on the left and blue on the right, shown 200 x 160 device pixels large.
+    // A 2000 x 1600 photo, red on the left and blue on the right, shown 200 x 160 device pixels large. A JPEG
+    // is decoded reduced; the formats whose decoders cannot reduce are decoded whole and reduced afterwards.
     QImage photo(2000, 1600, QImage::Format_RGB32);
     photo.fill(qRgb(220, 20, 20));
     for (int y = 0; y < photo.height(); ++y)
         std::fill_n(reinterpret_cast<QRgb *>(photo.scanLine(y)) + 1000, 1000, qRgb(20, 20, 220));
-    const std::vector<unsigned char> bytes = encodedBytes(photo, "JPEG");
-    ASSERT_FALSE(bytes.empty());
+    for (const char *format : {"JPEG", "PNG", "BMP"}) {
+        SCOPED_TRACE(format);
+        const std::vector<unsigned char> bytes = encodedBytes(photo, format);
+        ASSERT_FALSE(bytes.empty());
 
-    QTRender painter;
-    const QTransform shownSmall = QTransform::fromScale(200, 160);
-    const QImage reduced = painter.imageFromData(bytes, false, &shownSmall);
-    ASSERT_EQ(reduced.size(), QSize(200, 160));
-    EXPECT_GT(qRed(reduced.pixel(50, 80)), 180);
-    EXPECT_GT(qBlue(reduced.pixel(150, 80)), 180);
+        QTRender painter;
+        const QTransform shownSmall = QTransform::fromScale(200, 160);
+        const QImage reduced = painter.imageFromData(bytes, false, &shownSmall);
+        ASSERT_EQ(reduced.size(), QSize(200, 160));
+        EXPECT_GT(qRed(reduced.pixel(50, 80)), 180);
+        EXPECT_GT(qBlue(reduced.pixel(150, 80)), 180);
+        const QImage cleared = painter.imageFromData(bytes, true, &shownSmall);
+        ASSERT_EQ(cleared.size(), QSize(200, 160)) << "white made transparent on the reduced picture";
 
-    // Shown at more than half its size, or with no placement, a picture is decoded whole.
-    const QTransform shownLarge = QTransform::fromScale(1200, 960);
-    EXPECT_EQ(painter.imageFromData(bytes, false, &shownLarge).size(), QSize(2000, 1600));
-    EXPECT_EQ(painter.imageFromData(bytes, false).size(), QSize(2000, 1600));
+        // Shown at more than half its size, or with no placement, a picture is decoded whole.
+        const QTransform shownLarge = QTransform::fromScale(1200, 960);
+        EXPECT_EQ(painter.imageFromData(bytes, false, &shownLarge).size(), QSize(2000, 1600));
+        EXPECT_EQ(painter.imageFromData(bytes, false).size(), QSize(2000, 1600));
+    }
 }
 
 TEST(QTRender, FallsBackToJbig2AndGivesNullForUndecodableBytes)
