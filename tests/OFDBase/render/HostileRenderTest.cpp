@@ -40,15 +40,22 @@ double threadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// What the render gives; it must end within a second of this thread's time and raise the memory peak by
-// less than 256 MB.
+// The bound holds for the release build; a sanitizer build runs the same work a few times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kSecondsAllowed = 4.0;
+#else
+constexpr double kSecondsAllowed = 1.0;
+#endif
+
+// What the render gives; it must end within a second of this thread's time (in a release build) and raise the
+// memory peak by less than 256 MB.
 QImage withinBudget(const std::function<QImage()> &render, const std::string &name)
 {
     const qint64 residentBefore = statusBytes("VmRSS:");
     const double start = threadSeconds();
     const QImage image = render();
     const double seconds = threadSeconds() - start;
-    EXPECT_LT(seconds, 1.0) << name;
+    EXPECT_LT(seconds, kSecondsAllowed) << name;
     EXPECT_LT(statusBytes("VmHWM:") - residentBefore, qint64(256) << 20) << name;
     return image;
 }
