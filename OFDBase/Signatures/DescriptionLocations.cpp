@@ -6,15 +6,6 @@ namespace ofd {
 
 namespace {
 
-std::string folded(std::string text)
-{
-    for (char &c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 // The folder of an entry, normalised; "" for an entry at the root.
 std::string folderOf(const std::string &entry)
 {
@@ -40,10 +31,10 @@ bool climbsAboveRoot(const std::string &normalised)
 DescriptionLocations::DescriptionLocations(std::shared_ptr<const PackageFiles> package,
                                            const std::string &descriptionEntry,
                                            const std::vector<std::string> &otherDescriptions)
-    : package(std::move(package)), folder(folderOf(descriptionEntry)), foldedFolder(folded(folder))
+    : package(std::move(package)), folder(folderOf(descriptionEntry)), foldedFolder(StrC::ToUpper(folder))
 {
     for (const std::string &other : otherDescriptions) {
-        std::string otherFolder = folded(folderOf(other));
+        std::string otherFolder = StrC::ToUpper(folderOf(other));
         if (!otherFolder.empty() && otherFolder != foldedFolder)
             otherFolders.push_back(std::move(otherFolder));
     }
@@ -81,7 +72,7 @@ std::optional<std::vector<unsigned char>> DescriptionLocations::read(const ST_Lo
 bool DescriptionLocations::insideAnotherSignature(const std::string &entry) const
 {
     // The deepest description folder that holds the entry decides: the entry belongs to that signature.
-    const std::string path = folded(StrC::normalizePath(entry));
+    const std::string path = StrC::ToUpper(StrC::normalizePath(entry));
     const std::string *owner = isInside(path, foldedFolder) ? &foldedFolder : nullptr;
     for (const std::string &other : otherFolders) {
         if (isInside(path, other) && (owner == nullptr || other.size() > owner->size()))
