@@ -270,7 +270,7 @@ std::optional<QPainterPath> Render::clipOf(CT_GraphicUnit *unit, const QTransfor
         for (const Area &area : clip.getAreas()) {
             if (!area.path)
                 continue;
-            QPainterPath outline = outlineOf(*area.path);
+            QPainterPath outline = outlineOf(*area.path, area.path->getAbbreviatedData());
             outline.setFillRule(fillRuleOf(*area.path));
             const ST_Box pathBoundary = area.path->getBoundary();
             const QTransform m = ctmMatrix(area.path->getCTM()) *
@@ -351,25 +351,26 @@ QPainterPath Render::buildPath(const std::string &abbreviatedData)
     return OutlineBuilder::build(abbreviatedData);
 }
 
-QPainterPath Render::outlineOf(CT_Path &path)
+QPainterPath Render::outlineOf(const CT_Path &path, const std::vector<char> &data)
 {
     if (cellDepth == 0)
-        return buildPath(StrC::vectorCharToString(path.getAbbreviatedData()));
+        return buildPath(StrC::vectorCharToString(data));
     const auto known = cellOutlines.find(&path);
     if (known != cellOutlines.end())
         return known->second;
-    return cellOutlines[&path] = buildPath(StrC::vectorCharToString(path.getAbbreviatedData()));
+    return cellOutlines[&path] = buildPath(StrC::vectorCharToString(data));
 }
 
 void Render::RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList &params, const QTransform &matrix)
 {
     if (!page || !path)
         return;
-    if (path->getAbbreviatedData().empty()) {
+    const std::vector<char> data = path->getAbbreviatedData();
+    if (data.empty()) {
         LOG_INFO << "RenderPathObject abbreviatedData empty!";
         return;
     }
-    QPainterPath outline = outlineOf(*path);
+    QPainterPath outline = outlineOf(*path, data);
     outline.setFillRule(fillRuleOf(*path));
     const QTransform toDevice = objectMatrix(path, matrix);
     painter->setMatrix(toDevice);

@@ -142,9 +142,9 @@ private:
     QColor cellAverage(const CT_Pattern &pattern, double stepX, double stepY);
     // The device rectangle of a page image, with room for antialiased edges.
     static QRectF deviceArea(const OFD_Rect &rect);
-    // The outline of a path object in its own coordinates; built once per render for paths inside pattern
-    // cells, which are drawn over and over.
-    QPainterPath outlineOf(CT_Path &path);
+    // The outline of a path object (its path data given) in its own coordinates; built once per render for
+    // paths inside pattern cells, which are drawn over and over.
+    QPainterPath outlineOf(const CT_Path &path, const std::vector<char> &data);
     // Logs the message the first time this render meets it.
     void logOnce(const std::string &message);
     void renderAnnotations(const OFD_Rect &rect, const QTransform &pageMatrix);
