@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 
 #include "FileIO.h"
@@ -208,36 +209,44 @@ std::string ZipArchive::getRealFile(const std::string &name)
 {
     if (!archive || name.empty())
         return "";
-    const NameIndex &known = names();
-    const std::string wanted = folded(StrC::normalizePath(name));
-    if (wanted.empty() || wanted.find('\n') != std::string::npos) {
-        for (const std::string &entryName : known.names) {
-            if (!entryName.empty() && StrC::Find(entryName, wanted, true) != std::string::npos)
-                return entryName;
-        }
-        return "";
-    }
-    // One search through all names: the first match lies in the first entry that contains the name, and
-    // never spans two names, since the name holds no separator.
-    const auto begin = known.foldedNames.begin(), end = known.foldedNames.end();
-    const auto match = std::search(begin, end, std::boyer_moore_horspool_searcher(wanted.begin(), wanted.end()));
-    if (match == end)
-        return "";
-    return known.names[known.positionAt(static_cast<size_t>(match - begin))];
+    const std::vector<std::string> found = namesContaining(folded(StrC::normalizePath(name)), 1);
+    return found.empty() ? "" : found.front();
 }
 
 std::vector<std::string> ZipArchive::getRealFiles(const std::string &name)
 {
-    std::vector<std::string> found;
     if (!archive || name.empty())
-        return found;
-    const NameIndex &known = names();
+        return {};
     const std::string wanted = folded(StrC::normalizePath(name));
     if (wanted.empty())
+        return {};
+    return namesContaining(wanted, std::numeric_limits<size_t>::max());
+}
+
+std::vector<std::string> ZipArchive::namesContaining(const std::string &wanted, size_t limit)
+{
+    std::vector<std::string> found;
+    const NameIndex &known = names();
+    if (wanted.empty() || wanted.find('\n') != std::string::npos) {
+        for (const std::string &entryName : known.names) {
+            if (found.size() >= limit)
+                break;
+            if (!entryName.empty() && StrC::Find(entryName, wanted, true) != std::string::npos)
+                found.push_back(entryName);
+        }
         return found;
-    for (size_t position = 0; position < known.names.size(); ++position) {
-        if (folded(known.names[position]).find(wanted) != std::string::npos)
-            found.push_back(known.names[position]);
+    }
+    // One search through all names: a match never spans two names, since the name holds no separator, and
+    // after a match the search goes on at the next name.
+    const auto begin = known.foldedNames.begin(), end = known.foldedNames.end();
+    const std::boyer_moore_horspool_searcher searcher(wanted.begin(), wanted.end());
+    for (auto from = begin; found.size() < limit;) {
+        const auto match = std::search(from, end, searcher);
+        if (match == end)
+            break;
+        const size_t position = known.positionAt(static_cast<size_t>(match - begin));
+        found.push_back(known.names[position]);
+        from = position + 1 < known.starts.size() ? begin + static_cast<std::ptrdiff_t>(known.starts[position + 1]) : end;
     }
     return found;
 }

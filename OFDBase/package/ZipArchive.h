@@ -75,6 +75,8 @@ private:
     struct NameIndex;
     // The index of the current entry names, made on first use after opening or a change.
     const NameIndex &names();
+    // The entry names that contain `wanted` (already folded), in archive order, at most `limit` of them.
+    std::vector<std::string> namesContaining(const std::string &wanted, size_t limit);
     void forgetNames() { index.reset(); }
     // The whole entry into out, appended in pieces; false when it is missing, unreadable or too large.
     template <typename Bytes>

@@ -66,6 +66,14 @@ TEST(PackageAccess, RealFileIsTheFirstEntryContainingTheName)
     auto twoDocs = openBytes({{"Doc_0/Pages/Page_0/Content.xml", "first"}, {"Doc_1/Pages/Page_0/Content.xml", "second"}});
     EXPECT_EQ(twoDocs->getRealFile("Pages/Page_0/Content.xml"), "Doc_0/Pages/Page_0/Content.xml");
     EXPECT_EQ(twoDocs->getRealFile("1/Pages"), "Doc_1/Pages/Page_0/Content.xml");
+
+    // Every entry containing the name, in archive order, each once however often it holds the name.
+    auto repeated = openBytes({{"Doc_0/Sign_0/Sign_0.dat", "a"}, {"OFD.xml", "b"}, {"doc_0/SIGN_0/Seal.esl", "c"}});
+    EXPECT_EQ(repeated->getRealFiles("sign_0"),
+              (std::vector<std::string>{"Doc_0/Sign_0/Sign_0.dat", "doc_0/SIGN_0/Seal.esl"}));
+    EXPECT_EQ(repeated->getRealFiles("/Seal.ESL"), (std::vector<std::string>{"doc_0/SIGN_0/Seal.esl"}));
+    EXPECT_TRUE(repeated->getRealFiles("nothing").empty());
+    EXPECT_TRUE(repeated->getRealFiles("/").empty()) << "no name is no match";
 }
 
 TEST(PackageAccess, OpensFromBytesItKeepsItself)
