@@ -10,7 +10,9 @@
 
 #include "Render/DeviceClip.h"
 #include "Render/QTRender.h"
+#include "RenderTestSupport.h"
 
+using marvane::test::inkedPixels;
 using ofd::DeviceClip;
 using ofd::LineStyle;
 using ofd::QTRender;
@@ -28,15 +30,6 @@ int differentPixels(const QImage &a, const QImage &b)
         for (int x = 0; x < a.width(); ++x)
             different += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))) > 64;
     return different;
-}
-
-int inkedPixels(const QImage &image)
-{
-    int inked = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            inked += qAlpha(image.pixel(x, y)) > 128;
-    return inked;
 }
 
 // What Qt itself draws from the whole outline under the matrix.

@@ -313,10 +313,7 @@ TEST(QTRender, DrawsTheFirstGlyphOfATextInAGlyphFont)
     painter.drawText("", QTransform(), &font, kRed, 0, 0.1, 4, 0, false, true);
     painter.drawText("I", QTransform(), nullptr, kRed, 0, 0.1, 4, 0, false, true);
     const QImage image = finished(painter);
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ink += qAlpha(image.pixel(x, y)) > 128;
+    const int ink = marvane::test::inkedPixels(image);
     EXPECT_GT(ink, 20);
     EXPECT_LT(ink, 100) << "one narrow glyph, not two";
     EXPECT_EQ(qAlpha(image.pixel(30, 15)), 0);

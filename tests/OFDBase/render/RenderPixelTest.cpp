@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 
 using marvane::test::FakeResources;
+using marvane::test::inkedPixels;
 using marvane::test::layer;
 using marvane::test::OpenedPage;
 using marvane::test::RenderPackage;
@@ -55,15 +56,6 @@ bool isTransparent(QRgb pixel)
     return qAlpha(pixel) == 0;
 }
 
-int countInk(const QImage &image, QRect area)
-{
-    int ink = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ink += qAlpha(image.pixel(x, y)) > 128;
-    return ink;
-}
-
 }  // namespace
 
 TEST(RenderPixels, AnEmptyPageIsTransparentAtTheRequestedSize)
@@ -73,7 +65,7 @@ TEST(RenderPixels, AnEmptyPageIsTransparentAtTheRequestedSize)
     const QImage image = opened.render(QSize(123, 61));
     ASSERT_EQ(image.size(), QSize(123, 61));
     EXPECT_EQ(image.format(), QImage::Format_ARGB32);
-    EXPECT_EQ(countInk(image, image.rect()), 0);
+    EXPECT_EQ(inkedPixels(image, image.rect()), 0);
     EXPECT_EQ(image.pixel(60, 30), 0u);
 }
 
@@ -141,7 +133,7 @@ TEST(RenderPixels, PathsAreFilledThenStrokedOnlyAsTheirFlagsSay)
     EXPECT_EQ(image.pixel(20, 40), qRgb(0, 0, 255)) << "stroke over the fill's edge";
     EXPECT_EQ(image.pixel(80, 20), qRgb(0, 0, 255));
     EXPECT_TRUE(isTransparent(image.pixel(100, 40))) << "a stroked path is not filled";
-    EXPECT_EQ(countInk(image, QRect(139, 19, 42, 42)), 0);
+    EXPECT_EQ(inkedPixels(image, QRect(139, 19, 42, 42)), 0);
 }
 
 TEST(RenderPixels, ArcsAreDrawn)
@@ -197,7 +189,7 @@ TEST(RenderPixels, Jbig2ImagesAreDecodedAndDrawn)
             different += std::abs(qGray(image.pixel(x, y)) - qGray(decoded.pixel(x, y))) > 64 ||
                          qAlpha(image.pixel(x, y)) != 255;
     EXPECT_EQ(different, 0);
-    EXPECT_EQ(countInk(image, QRect(101, 0, 99, 100)), 0);
+    EXPECT_EQ(inkedPixels(image, QRect(101, 0, 99, 100)), 0);
 }
 
 TEST(RenderPixels, CompositeGraphicsDrawTheirContentInTheirPlace)
@@ -250,15 +242,15 @@ TEST(RenderPixels, TextInAnEmbeddedFontAndInvisibleText)
     const QImage image = opened.render(kImageSize);
     // Each H of 20 mm stands on the baseline at y = 25 mm (50 px), about 15 mm (30 px) high; the first starts
     // a little right of x = 10 mm, the second 15 mm further.
-    EXPECT_GT(countInk(image, QRect(20, 20, 28, 30)), 200);
-    EXPECT_GT(countInk(image, QRect(50, 20, 28, 30)), 200);
-    EXPECT_EQ(countInk(image, QRect(0, 0, 120, 18)), 0) << "nothing above the capitals";
-    EXPECT_EQ(countInk(image, QRect(0, 52, 120, 48)), 0) << "nothing below the baseline";
+    EXPECT_GT(inkedPixels(image, QRect(20, 20, 28, 30)), 200);
+    EXPECT_GT(inkedPixels(image, QRect(50, 20, 28, 30)), 200);
+    EXPECT_EQ(inkedPixels(image, QRect(0, 0, 120, 18)), 0) << "nothing above the capitals";
+    EXPECT_EQ(inkedPixels(image, QRect(0, 52, 120, 48)), 0) << "nothing below the baseline";
     int red = 0;
     for (int x = 20; x < 80; ++x)
         red += image.pixel(x, 40) == qRgb(255, 0, 0);
     EXPECT_GT(red, 8) << "the stems of both H";
-    EXPECT_EQ(countInk(image, QRect(120, 0, 80, 100)), 0) << "invisible text stays invisible";
+    EXPECT_EQ(inkedPixels(image, QRect(120, 0, 80, 100)), 0) << "invisible text stays invisible";
 }
 
 TEST(RenderPixels, ClipsLimitTheirObject)
@@ -297,7 +289,7 @@ TEST(RenderPixels, QuarterTurnsTurnThePage)
         const QImage image = opened.render(each.size, each.turns);
         ASSERT_EQ(image.size(), each.size);
         EXPECT_EQ(image.pixel(each.corner), qRgb(255, 0, 0));
-        EXPECT_EQ(countInk(image, image.rect()), 400);
+        EXPECT_EQ(inkedPixels(image, image.rect()), 400);
     }
 }
 
@@ -443,8 +435,8 @@ TEST(RenderPixels, ClipPathsSitInTheirOwnBoundary)
         RenderPackage package;
         package.content = layer(c.object);
         const QImage image = OpenedPage(package).render(kImageSize);
-        EXPECT_EQ(countInk(image, image.rect()), c.ink.width() * c.ink.height()) << c.name;
+        EXPECT_EQ(inkedPixels(image, image.rect()), c.ink.width() * c.ink.height()) << c.name;
         if (!c.ink.isEmpty())
-            EXPECT_EQ(countInk(image, c.ink), c.ink.width() * c.ink.height()) << c.name;
+            EXPECT_EQ(inkedPixels(image, c.ink), c.ink.width() * c.ink.height()) << c.name;
     }
 }

@@ -4,6 +4,16 @@
 
 namespace marvane::test {
 
+int inkedPixels(const QImage &image, const QRect &area)
+{
+    const QRect counted = area.isNull() ? image.rect() : area;
+    int ink = 0;
+    for (int y = counted.top(); y <= counted.bottom(); ++y)
+        for (int x = counted.left(); x <= counted.right(); ++x)
+            ink += qAlpha(image.pixel(x, y)) > 128;
+    return ink;
+}
+
 QByteArray readZipEntry(const QString &package, const std::string &entry)
 {
     int error = 0;

@@ -6,9 +6,14 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QImage>
+#include <QRect>
 #include <QString>
 
 namespace marvane::test {
+
+// The pixels of the image, or of an area of it, whose alpha is over half: what a drawing inked.
+int inkedPixels(const QImage &image, const QRect &area = QRect());
 
 // The bytes of one entry of a zip package; empty when the package or the entry cannot be read.
 QByteArray readZipEntry(const QString &package, const std::string &entry);

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "RenderFixtures.h"
+#include "RenderTestSupport.h"
 
+using marvane::test::inkedPixels;
 using marvane::test::layer;
 using marvane::test::OpenedPage;
 using marvane::test::RenderPackage;
@@ -21,21 +23,12 @@ QImage renderedText(const std::string &transforms)
     return OpenedPage(package).render(QSize(400, 200));
 }
 
-int ink(const QImage &image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += qAlpha(image.pixel(x, y)) > 128;
-    return count;
-}
-
 }  // namespace
 
 TEST(SubstituteFont, GlyphIndexesOfAMissingFontGiveWayToTheCharacters)
 {
     const QImage byCharacters = renderedText("");
-    ASSERT_GT(ink(byCharacters), 200) << "a stand-in font draws the letters";
+    ASSERT_GT(inkedPixels(byCharacters), 200) << "a stand-in font draws the letters";
     // Glyph indexes made for the missing file: in any stand-in they name unrelated glyphs (or none).
     const QImage byIndexes = renderedText(
         R"(<ofd:CGTransform CodePosition="0" CodeCount="4" GlyphCount="4"><ofd:Glyphs>3 900 7 1200</ofd:Glyphs>)"

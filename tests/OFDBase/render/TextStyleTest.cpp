@@ -11,8 +11,10 @@
 
 #include "Document/Page.h"
 #include "RenderFixtures.h"
+#include "RenderTestSupport.h"
 #include "Text/TextPage.h"
 
+using marvane::test::inkedPixels;
 using marvane::test::layer;
 using marvane::test::OpenedPage;
 using marvane::test::RenderPackage;
@@ -51,15 +53,6 @@ RenderPackage styledText(const FontCase &font, const std::string &textAttributes
 QImage render(const RenderPackage &package)
 {
     return OpenedPage(package).render(kImageSize);
-}
-
-int inkOf(const QImage &image)
-{
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ink += qAlpha(image.pixel(x, y)) > 128;
-    return ink;
 }
 
 // The first inked column of the first or last inked row; -1 on an empty image.
@@ -115,13 +108,13 @@ TEST(TextStyle, BoldWeightsAndBoldFontsDrawMoreInk)
     ASSERT_FALSE(marvane::test::readFileBytes(kDejaVu).empty()) << "fonts-dejavu-core is one of the build packages";
     for (const FontCase &font : kFonts) {
         SCOPED_TRACE(font.name);
-        const int normal = inkOf(render(styledText(font, "")));
+        const int normal = inkedPixels(render(styledText(font, "")));
         ASSERT_GT(normal, 1000) << "the normal text is drawn";
-        EXPECT_EQ(inkOf(render(styledText(font, R"(Weight="400")"))), normal);
-        EXPECT_EQ(inkOf(render(styledText(font, R"(Weight="500")"))), normal) << "500 is not bold";
+        EXPECT_EQ(inkedPixels(render(styledText(font, R"(Weight="400")"))), normal);
+        EXPECT_EQ(inkedPixels(render(styledText(font, R"(Weight="500")"))), normal) << "500 is not bold";
         for (const char *bold : {R"(Weight="600")", R"(Weight="800")", R"(Weight="900")"})
-            EXPECT_GT(inkOf(render(styledText(font, bold))), normal * 1.15) << bold;
-        EXPECT_GT(inkOf(render(styledText(font, "", R"(Bold="true")"))), normal * 1.15) << "the font's Bold";
+            EXPECT_GT(inkedPixels(render(styledText(font, bold))), normal * 1.15) << bold;
+        EXPECT_GT(inkedPixels(render(styledText(font, "", R"(Bold="true")"))), normal * 1.15) << "the font's Bold";
         EXPECT_NEAR(leanOf(render(styledText(font, R"(Weight="800")"))), 0, 1) << "bold does not lean";
     }
 }
@@ -138,11 +131,11 @@ TEST(TextStyle, ItalicTextLeansRight)
             const QImage italic = render(styledText(font, text, resource));
             EXPECT_GE(leanOf(italic), 8) << text << resource;
             EXPECT_LE(leanOf(italic), 16) << text << resource;
-            EXPECT_NEAR(inkOf(italic), inkOf(normal), inkOf(normal) / 10) << "a slant keeps the ink";
+            EXPECT_NEAR(inkedPixels(italic), inkedPixels(normal), inkedPixels(normal) / 10) << "a slant keeps the ink";
         }
         const QImage both = render(styledText(font, R"(Italic="true" Weight="700")"));
         EXPECT_GE(leanOf(both), 8);
-        EXPECT_GT(inkOf(both), inkOf(normal) * 1.15);
+        EXPECT_GT(inkedPixels(both), inkedPixels(normal) * 1.15);
     }
 }
 
@@ -182,7 +175,7 @@ TEST(TextStyle, TextWithoutAUsableSizeShowsNothingAndKeepsItsCharacters)
                                     R"(Size="5"><ofd:TextCode X="60" Y="40">H</ofd:TextCode></ofd:TextObject>)");
             OpenedPage page(package);
             const QImage image = page.render(kImageSize);
-            EXPECT_GT(inkOf(image), 0) << "the sized text is drawn";
+            EXPECT_GT(inkedPixels(image), 0) << "the sized text is drawn";
             EXPECT_NEAR(firstInkOfRow(image, true), firstInkOfRow(image, false), 1) << "ink only of the upright H";
             EXPECT_GE(firstInkOfRow(image, true), 4 * 60 - 2);
 
