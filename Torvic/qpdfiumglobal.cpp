@@ -210,7 +210,6 @@ struct PageTreeWalk {
 // node is visited once: one reached again (a loop back up, or a node listed twice, which would double the
 // walk at each level of a chain) is skipped, so the walk takes at most one step per object of the file and
 // the count never exceeds their number.
-
 void countLeavesBelow(fz_context *ctx, pdf_obj *node, int depth, PageTreeWalk &walk)
 {
     if (depth > kMaxPageTreeDepth)

@@ -78,4 +78,3 @@ private:
     bool m_readable = false;
     std::vector<KeptChar> m_chars;
 };
-

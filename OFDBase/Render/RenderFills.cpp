@@ -270,10 +270,6 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
         painter->clearClip();
 }
 
-}  // namespace ofd
-
-namespace ofd {
-
 QRectF Render::deviceArea(const OFD_Rect &rect)
 {
     // Two pixels more all round for the antialiased edges.

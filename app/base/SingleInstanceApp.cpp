@@ -82,7 +82,6 @@ private:
     bool m_done = false;
 };
 
-
 // One X display has several spellings: ":0", ":0.0" (its screen 0) and "unix:0" (its local socket named).
 QString oneSpellingOfX11Display(QString display)
 {
