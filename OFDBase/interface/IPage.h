@@ -7,6 +7,7 @@
 
 #include "ILinkContainer.h"
 #include "ITextContainer.h"
+#include "RenderControl.h"
 #include "RenderOptions.h"
 
 namespace ofd {
@@ -18,6 +19,14 @@ public:
     virtual int getCurPageNo() const = 0;
     // The page drawn into a new ARGB32 image of exactly `size` on a transparent background; null on failure.
     virtual QImage render(const QSize &size, const RenderOptions &options) = 0;
+    // As render, under the caller's control: the render ends early when the control is aborted (the image is
+    // then null) and marks the control incomplete when a budget left part of the page undrawn (the image
+    // shows what was drawn).
+    virtual QImage renderControlled(const QSize &size, const RenderOptions &options, RenderControl &control)
+    {
+        (void)control;
+        return render(size, options);
+    }
     // The page drawn over `paper` as it is: an RGB32 image of the render size that the caller has laid white
     // and reuses from page to page (printing needs no transparency, and a fresh page image costs time to map
     // and clear). False when the engine cannot, leaving the image as it was; the caller renders as above.
