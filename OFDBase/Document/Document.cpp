@@ -4,6 +4,7 @@
 #include <charconv>
 #include <type_traits>
 #include <exception>
+#include <map>
 #include <set>
 
 #include "Document/Page.h"
@@ -281,7 +282,14 @@ bool Document::initializeAllObjects()
     // Every page's text is extracted once, now that the whole document is read; a page whose text cannot be
     // read keeps what was extracted and does not stop the others.
     int sizeless = 0;
+    // Pages showing one shared content part share its text too: it is extracted once.
+    std::map<const PageContent *, const TextPage *> extractors;
     for (const std::shared_ptr<Page> &page : pages) {
+        const auto [extractor, first] = extractors.emplace(page->sharedContent().get(), page->textPage());
+        if (!first) {
+            page->textPage()->shareTextOf(*extractor->second);
+            continue;
+        }
         try {
             page->textPage()->init();
         } catch (const std::exception &error) {

@@ -105,6 +105,7 @@ TEST(SharedParts, PagesSharingAPartDrawFindAndReportEachAsItself)
         // Each page has the shared text as its own, under its own number.
         EXPECT_EQ(pageText(*page), QStringLiteral("Shared")) << number;
         EXPECT_EQ(page->getTextPage()->pageNo(), number);
+        EXPECT_EQ(&page->textPage()->chars(), &document->getPages()[0]->textPage()->chars()) << "extracted once";
         EXPECT_EQ(page->getCurPageNo(), number);
     }
 }
