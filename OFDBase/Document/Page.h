@@ -2,7 +2,8 @@
 // One page of a document: its entry in the document root (ID, content location) and everything its content
 // part holds: the page area, the layers with their page objects, the template references, the page's
 // resource locations and its actions. The templates' content is merged into the page when it loads:
-// background templates under the page's own layers, foreground templates over them.
+// background templates under the page's own layers, foreground templates over them. Pages that name the
+// same content part share what it holds (PageContent); each keeps its own number, area and text container.
 //
 // The page also answers IPage: its size, a rendered image, its text container and the mapping between a
 // displayed page and page millimetres through the display matrix (PageServices.cpp).
@@ -36,7 +37,7 @@ class OFDFileHandler;
 class TextPage;
 
 // What a page's content part holds beyond its area, its template pages merged: read once and shared by every
-// page that names the same part, and only read once the document has opened.
+// page that names the same part, so it is never changed once the document has opened.
 struct PageContent {
     std::vector<Template> templates;
     std::vector<ST_Loc> pageResList;
@@ -49,7 +50,8 @@ public:
     // The most XML elements one page may hold, its template pages included. The densest real pages (maps,
     // technical drawings) hold a few hundred thousand; a page beyond this is refused and stays empty, with
     // an error in the log, so that a crafted page of millions of tiny objects cannot exhaust memory. The
-    // elements are counted in the text, before it is parsed.
+    // elements are counted in the text, before it is parsed. The whole document has its own bound
+    // (SharedParts::kMaxDocumentElements).
     static constexpr size_t kMaxPageElements = 2000000;
 
     // Either pointer may be null (a page made only to read objects, e.g. annotation appearances).

@@ -173,3 +173,30 @@ TEST(SharedParts, PagesPastTheDocumentsElementBoundAreUnreadableAndNamed)
     EXPECT_LE(document->parsedElements(), ofd::SharedParts::kMaxDocumentElements);
     EXPECT_NE(log.find("elements it may hold"), std::string::npos);
 }
+
+TEST(SharedParts, AnAnnotationFileNamedForManyPagesIsReadOnce)
+{
+    std::string root = documentRoot("", {"Pages/Page_0/Content.xml", "Pages/Page_0/Content.xml",
+                                         "Pages/Page_0/Content.xml"});
+    root.replace(root.find("</ofd:Pages>"), 12, "</ofd:Pages><ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
+    std::string list = R"(<?xml version="1.0"?><ofd:Annotations xmlns:ofd="http://www.ofdspec.org/2016">)";
+    for (int id = 1; id <= 3; ++id)
+        list += "<ofd:Page PageID=\"" + std::to_string(id) + "\"><ofd:FileLoc>Shared.xml</ofd:FileLoc></ofd:Page>";
+    list += "</ofd:Annotations>";
+    auto handler = openEntries({
+        {"OFD.xml", ofdRoot()},
+        {"Doc_0/Document.xml", root},
+        {"Doc_0/Pages/Page_0/Content.xml", denseContent(0)},
+        {"Doc_0/Annots/Annotations.xml", list},
+        {"Doc_0/Annots/Shared.xml",
+         R"(<?xml version="1.0"?><ofd:PageAnnot xmlns:ofd="http://www.ofdspec.org/2016">)"
+         R"(<ofd:Annot ID="7" Type="Link"/></ofd:PageAnnot>)"},
+    });
+    const ofd::PageAnnotMap &annots = handler->currentDocument()->getPageAnnots();
+    ASSERT_EQ(annots.size(), 3u);
+    for (const auto &[page, annot] : annots) {
+        ASSERT_NE(annot, nullptr);
+        EXPECT_EQ(annot->getAnnots().size(), 1u) << page.value;
+        EXPECT_EQ(annot.get(), annots.begin()->second.get()) << page.value;
+    }
+}
