@@ -202,14 +202,15 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const Syn
     const double size = text->getSize();
     // A text without a size keeps its characters, but they have no box (as their glyphs have no ink).
     const bool measured = RenderFonts::hasGlyphSize(size);
-    extracted->sizeless += !measured;
+    Extracted &out = *extracted;
+    out.sizeless += !measured;
     const GlyphMatrices matrices(text, RenderFonts::slantMatrix(synthetic));
     const std::vector<TextCode> &codes = text->getTextCodes();
     // Characters sit where drawing puts them, runs without DeltaX included.
     const std::vector<TextCodeLayout> layouts = GlyphLayout::layout(text, measured ? &measure : nullptr);
     for (size_t i = 0; i < layouts.size(); ++i) {
         const TextCodeLayout &code = layouts[i];
-        extracted->codes.push_back(&codes[i]);
+        out.codes.push_back(&codes[i]);
         for (const PlacedGlyph &glyph : code.glyphs) {
             if (glyph.charCount == 0)
                 continue;
@@ -224,14 +225,14 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const Syn
                 const int unitCount = toUtf16(point, units);
                 for (int u = 0; u < unitCount; ++u) {
                     TextChar record;
-                    record.index = countChars();
+                    record.index = static_cast<int>(out.chars.size());
                     record.unicode = units[u];
                     record.x = glyph.x;
                     record.y = glyph.y;
                     record.box = box;
                     record.text = text;
                     record.slanted = synthetic.slant;
-                    extracted->chars.push_back(record);
+                    out.chars.push_back(record);
                 }
             }
         }
