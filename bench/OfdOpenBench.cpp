@@ -1,6 +1,8 @@
 // Opening speed and memory of the OFD engine on long documents, and the time to a first page.
 //
 //   build/test/bin/ofd_open_bench [pages]
+//   build/test/bin/ofd_open_bench --write-shared-packages FOLDER
+//   build/test/bin/ofd_open_bench --first-page FILE
 //
 // Makes a long package the way a producer writes one: the pages of the corpus's eleven_pages_font.ofd
 // repeated until there are `pages` of them (default 1000), each page its own content part, every page using
@@ -8,7 +10,11 @@
 // quarter, half and all of those pages and takes the text of every page, and prints the time, the time per
 // page (which stays flat when the cost grows linearly with pages) and the peak resident memory of each run.
 // Then it opens all the pages once more written as other producers write lines: one text code a line without
-// DeltaX or glyph transforms, so that the characters are placed by their glyphs' advances.
+// DeltaX or glyph transforms, so that the characters are placed by their glyphs' advances. Then two packages
+// whose pages name shared parts: 1012 pages over the source's 11 content parts (92 pages each), and 50 pages
+// naming one 4 MB content part (a package of some 17 KB; goal: 1 s of processor time and 256 MB).
+// `ofd_open_bench --write-shared-packages FOLDER` only writes those two, so that other builds can time them
+// with `--first-page`.
 // Last it opens every corpus OFD, each in a process of its own, and renders its first page at 96 dpi, timing
 // open plus render (the process's first time and the median of five more).
 //
@@ -66,9 +72,14 @@ std::string withoutDeltas(const std::string &content)
     return QString::fromStdString(content).remove(deltaX).remove(transform).toStdString();
 }
 
-// Writes a package of `pageCount` pages made of the source document's pages in turn, without their DeltaX
-// and glyph transforms when asked; false on failure.
-bool writeLongPackage(const QString &source, const QString &target, int pageCount, bool linesWithoutDeltas = false)
+// How the pages of a long package name their content parts.
+enum class PageParts { OnePerPage, WithoutDeltas, SharedBySourcePage };
+
+// Writes a package of `pageCount` pages made of the source document's pages in turn: each page its own part,
+// the same without DeltaX and glyph transforms, or all pages showing one source page naming one part; false
+// on failure.
+bool writeLongPackage(const QString &source, const QString &target, int pageCount,
+                      PageParts parts = PageParts::OnePerPage)
 {
     libzippp::LIBZipArchive in;
     if (!in.open(source.toStdString(), "", libzippp::LIBZipArchive::None, libzippp::LIBZipArchive::ReadOnly))
@@ -102,11 +113,15 @@ bool writeLongPackage(const QString &source, const QString &target, int pageCoun
             ok = ok && add(name, entry.readAsText());
     }
     QString pageList;
+    const bool shared = parts == PageParts::SharedBySourcePage;
     for (int i = 0; i < pageCount; ++i) {
         const auto &page = pages[i % pages.size()];
-        const QString loc = QStringLiteral("Pages/Page_%1/Content.xml").arg(i);
+        const QString loc = QStringLiteral("Pages/Page_%1/Content.xml").arg(shared ? i % pages.size() : i);
         pageList += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"%2\"/>").arg(10000 + i).arg(loc);
-        ok = ok && add("Doc_1/" + loc.toStdString(), linesWithoutDeltas ? withoutDeltas(page.second) : page.second);
+        if (shared && i >= pages.size())
+            continue;
+        ok = ok && add("Doc_1/" + loc.toStdString(),
+                       parts == PageParts::WithoutDeltas ? withoutDeltas(page.second) : page.second);
     }
     QString longDocument = QString::fromStdString(document);
     longDocument.replace(QRegularExpression(QStringLiteral("<ofd:Pages>.*</ofd:Pages>")),
@@ -172,6 +187,72 @@ int reportFirstPage(const QString &file)
     return 0;
 }
 
+constexpr char kWriteSharedOption[] = "--write-shared-packages";
+constexpr char kElevenSharedParts[] = "shared_1012_pages_11_parts.ofd";
+constexpr char kOneLargePart[] = "shared_50_pages_one_4mb_part.ofd";
+
+// A small package whose `pageCount` pages all name one content part of some 4 MB (path objects), as a crafted
+// file does to make a reader parse that part once a page; false on failure.
+bool writeOneLargePartPackage(const QString &target, int pageCount)
+{
+    QFile::remove(target);
+    libzippp::LIBZipArchive out;
+    if (!out.open(target.toStdString(), "", libzippp::LIBZipArchive::None, libzippp::LIBZipArchive::New))
+        return false;
+    const std::string ofd = R"(<?xml version="1.0" encoding="UTF-8"?><ofd:OFD xmlns:ofd="http://www.ofdspec.org/2016" )"
+                            R"(Version="1.0" DocType="OFD"><ofd:DocBody><ofd:DocInfo><ofd:DocID>0</ofd:DocID>)"
+                            R"(</ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>)";
+    std::string document = R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Document xmlns:ofd="http://www.ofdspec.org/2016">)"
+                           R"(<ofd:CommonData><ofd:MaxUnitID>9</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 297)"
+                           R"(</ofd:PhysicalBox></ofd:PageArea></ofd:CommonData><ofd:Pages>)";
+    for (int i = 0; i < pageCount; ++i)
+        document += "<ofd:Page ID=\"" + std::to_string(i + 1) + "\" BaseLoc=\"Pages/Page_0/Content.xml\"/>";
+    document += "</ofd:Pages></ofd:Document>";
+    const std::string path = R"(<ofd:PathObject ID="5" Boundary="10 10 1 1" Stroke="false">)"
+                             R"(<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>)";
+    std::string content = R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Page xmlns:ofd="http://www.ofdspec.org/2016">)"
+                          R"(<ofd:Content><ofd:Layer ID="2">)";
+    while (content.size() < (std::size_t(4) << 20))
+        content += path;
+    content += "</ofd:Layer></ofd:Content></ofd:Page>";
+    const bool ok = out.addData("OFD.xml", ofd.data(), ofd.size()) &&
+                    out.addData("Doc_0/Document.xml", document.data(), document.size()) &&
+                    out.addData("Doc_0/Pages/Page_0/Content.xml", content.data(), content.size());
+    return out.close() == 0 && ok;
+}
+
+// Writes both packages of pages naming shared parts into folder, so that other builds can time them.
+bool writeSharedPackages(const QString &source, const QString &folder)
+{
+    const bool ok = writeLongPackage(source, QDir(folder).filePath(QString::fromLatin1(kElevenSharedParts)), 1012,
+                                     PageParts::SharedBySourcePage) &&
+                    writeOneLargePartPackage(QDir(folder).filePath(QString::fromLatin1(kOneLargePart)), 50);
+    if (!ok)
+        std::fprintf(stderr, "cannot write the packages of shared parts into %s\n", qPrintable(folder));
+    return ok;
+}
+
+// Opens the package with the text of every page and prints its line; false when it does not open.
+bool reportOpen(const QString &package, const char *goal = "")
+{
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    const double processorStart = processorSeconds();
+    size_t pages = 0;
+    int characters = 0;
+    if (!openWithText(package, pages, characters)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(package));
+        return false;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double processor = processorSeconds() - processorStart;
+    std::fprintf(stderr, "  %5zu pages, %7d characters: %6.3f s (processor %6.3f s), %5.3f ms/page, peak %6.1f MiB%s\n",
+                 pages, characters, seconds, processor, seconds * 1000 / std::max<size_t>(pages, 1),
+                 peakResidentKiB() / 1024.0, goal);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -182,39 +263,31 @@ int main(int argc, char **argv)
     ofd::FontsManager::getInstance()->loadSysFontFiles();
     if (argc > 2 && std::strcmp(argv[1], kFirstPageOption) == 0)
         return reportFirstPage(QString::fromLocal8Bit(argv[2]));
+    const QString source = corpusFile("ofd/eleven_pages_font.ofd");
+    if (argc > 2 && std::strcmp(argv[1], kWriteSharedOption) == 0)
+        return writeSharedPackages(source, QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     const int fullCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
 
     QTemporaryDir folder;
-    const QString source = corpusFile("ofd/eleven_pages_font.ofd");
     std::fprintf(stderr, "open plus the text of every page (pages of %s repeated, one shared font):\n",
                 qPrintable(QFileInfo(source).fileName()));
-    const int series[] = {fullCount / 4, fullCount / 2, fullCount, fullCount};
-    for (int run = 0; run < 4; ++run) {
-        const int count = series[run];
-        const bool linesWithoutDeltas = run == 3;
-        if (linesWithoutDeltas)
-            std::fprintf(stderr, "the same pages written as lines without DeltaX (placed by advances):\n");
-        const QString package = folder.filePath(QStringLiteral("long_%1_%2.ofd").arg(count).arg(run));
-        if (count < 1 || !writeLongPackage(source, package, count, linesWithoutDeltas)) {
-            std::fprintf(stderr, "cannot make a package of %d pages from %s\n", count, qPrintable(source));
+    const int series[] = {fullCount / 4, fullCount / 2, fullCount};
+    for (const int count : series) {
+        const QString package = folder.filePath(QStringLiteral("long_%1.ofd").arg(count));
+        if (count < 1 || !writeLongPackage(source, package, count) ||
+            !reportOpen(package, count == fullCount ? "   (goal: 0.3 s, 150 MB for 1000 pages)" : ""))
             return 1;
-        }
-        resetPeak();
-        QElapsedTimer timer;
-        timer.start();
-        const double processorStart = processorSeconds();
-        size_t pages = 0;
-        int characters = 0;
-        if (!openWithText(package, pages, characters)) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(package));
-            return 1;
-        }
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        const double processor = processorSeconds() - processorStart;
-        std::fprintf(stderr, "  %5zu pages, %7d characters: %6.3f s (processor %6.3f s), %5.3f ms/page, peak %6.1f MiB%s\n",
-                    pages, characters, seconds, processor, seconds * 1000 / pages, peakResidentKiB() / 1024.0,
-                    run == 2 ? "   (goal: 0.3 s, 150 MB for 1000 pages)" : "");
     }
+    std::fprintf(stderr, "the same pages written as lines without DeltaX (placed by advances):\n");
+    const QString withoutDeltaX = folder.filePath(QStringLiteral("lines.ofd"));
+    if (!writeLongPackage(source, withoutDeltaX, fullCount, PageParts::WithoutDeltas) || !reportOpen(withoutDeltaX))
+        return 1;
+    std::fprintf(stderr, "pages naming shared parts: 1012 pages over the 11 parts of the source's pages, 50 pages "
+                         "naming one 4 MB part:\n");
+    if (!writeSharedPackages(source, folder.path()) ||
+        !reportOpen(folder.filePath(QString::fromLatin1(kElevenSharedParts))) ||
+        !reportOpen(folder.filePath(QString::fromLatin1(kOneLargePart)), "   (goal: 1 s, 256 MB)"))
+        return 1;
 
     // Each corpus document in a process of its own: its first page pays every first-use cost (fonts, image
     // decoders) as it does in the program.

@@ -1,5 +1,7 @@
 #include "Annotation/Annotations.h"
 
+#include <map>
+
 #include "package/PackageLocator.h"
 #include "NanoLog.h"
 #include "package/ZipArchive.h"
@@ -27,8 +29,16 @@ void Annotations::loadPageFiles()
     ZipArchive *zip = package != nullptr ? package->getZip() : nullptr;
     if (zip == nullptr || document == nullptr)
         return;
+    // Pages naming one annotation file share what it holds: it is read once.
+    std::map<std::string, std::shared_ptr<PageAnnot>> read;
     for (const auto &page : pages) {
         const std::string path = resolvePageFile(page->getFileLoc());
+        if (const auto known = read.find(path); known != read.end()) {
+            if (known->second)
+                document->keepPageAnnot(page->getPageID(), known->second);
+            continue;
+        }
+        std::shared_ptr<PageAnnot> &shared = read[path];
         LOG_INFO << "load Annotations " << path;
         const std::string text = zip->fetchString(path);
         if (text.empty()) {
@@ -38,6 +48,7 @@ void Annotations::loadPageFiles()
         auto pageAnnot = std::make_shared<PageAnnot>();
         if (pageAnnot->loadStream(text)) {
             LOG_INFO << "load PageAnnotPtr res" << path;
+            shared = pageAnnot;
             document->keepPageAnnot(page->getPageID(), pageAnnot);
         }
     }

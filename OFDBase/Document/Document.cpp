@@ -4,6 +4,8 @@
 #include <charconv>
 #include <type_traits>
 #include <exception>
+#include <map>
+#include <set>
 
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
@@ -129,9 +131,13 @@ void Document::loadResourceFiles(const pugi::xml_node &common, const char *eleme
 {
     ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
     const element::Name name(elementName);
+    // A file named again adds nothing the first reading did not: it is read once.
+    std::set<std::string> named;
     for (pugi::xml_node element = common.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
         const ST_Loc location(element.text().get());
         const std::string path = PackageLocator::resolvePart(zip, location.getOriginalLocPath(), rootFolder);
+        if (!named.insert(path).second)
+            continue;
         const std::string text = zip != nullptr ? zip->fetchString(path) : std::string();
         if (text.empty()) {
             LOG_WARN << "parser " << kind << " res " << path << " faild";
@@ -175,32 +181,77 @@ bool Document::fromPages(const pugi::xml_node &root)
         page->setCurPageNo(static_cast<int>(pages.size()) - 1);
     }
     for (const std::shared_ptr<Page> &page : pages)
-        loadPageContent(*page);
+        loadPageContent(page);
     return true;
 }
 
-void Document::loadPageContent(Page &page)
+void Document::loadPageContent(const std::shared_ptr<Page> &page)
 {
-    std::string path;
-    const std::string text = fetchPart(page.getBaseLoc(), &path);
+    const int number = page->getCurPageNo() + 1;
+    const std::string path = resolvePartPath(page->getBaseLoc());
+    if (const std::shared_ptr<Page> reader = sharedParts.contentReader(path)) {
+        page->shareContentOf(*reader);
+        if (page->isUnreadable())
+            LOG_WARN << "page " << number << " cannot be read whole: it shares the part " << path << " of page "
+                     << reader->getCurPageNo() + 1;
+        return;
+    }
+    sharedParts.keepContentReader(path, page);
+    ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
+    const std::string text = zip != nullptr ? zip->fetchString(path) : std::string();
     if (text.empty()) {
-        page.setUnreadable();
-        LOG_WARN << "page " << page.getCurPageNo() + 1 << " cannot be read: its part " << path
-                 << " is missing or empty";
+        page->setUnreadable();
+        LOG_WARN << "page " << number << " cannot be read: its part " << path << " is missing or empty";
+        return;
+    }
+    // A part too large for one page is refused by the page itself, and costs the document nothing.
+    const size_t elements = Page::countElements(text);
+    if (elements <= Page::kMaxPageElements && !sharedParts.admit(elements)) {
+        page->setUnreadable();
+        LOG_CRIT << "page " << number << " is left unreadable: its part " << path << " would bring the document "
+                 << "past the " << SharedParts::kMaxDocumentElements << " elements it may hold";
         return;
     }
     // A page whose reading fails half-way keeps what was read; the other pages are not affected.
     try {
-        if (page.loadStream(text))
+        if (page->loadCounted(text, elements))
             LOG_INFO << "parser succ " << path;
     } catch (const std::exception &error) {
-        page.setUnreadable();
+        page->setUnreadable();
         LOG_WARN << "parser page " << path << " stopped: " << error.what();
     }
-    if (page.isUnreadable())
-        LOG_WARN << "page " << page.getCurPageNo() + 1 << " cannot be read whole: its part " << path
-                 << " does not parse (" << page.parseResult().description() << " at byte "
-                 << page.parseResult().offset << ")";
+    if (page->isUnreadable())
+        LOG_WARN << "page " << number << " cannot be read whole: its part " << path << " does not parse ("
+                 << page->parseResult().description() << " at byte " << page->parseResult().offset
+                 << ") or one of its template pages is refused";
+}
+
+const TemplatePart *Document::templatePart(const Template &reference)
+{
+    ST_Loc location;
+    if (!getPageTemplateLocByCommonData(reference.getTemplateID(), location) || !location.isValid())
+        return nullptr;
+    const std::string path = resolvePartPath(location);
+    const TemplatePart *part = sharedParts.templatePart(path);
+    if (part == nullptr) {
+        TemplatePart read;
+        ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
+        const std::string text = zip != nullptr ? zip->fetchString(path) : std::string();
+        read.elements = Page::countElements(text);
+        if (!text.empty() && read.elements <= Page::kMaxPageElements) {
+            read.refused = !sharedParts.admit(read.elements);
+            if (read.refused) {
+                LOG_CRIT << "template page " << path << " is not read: it would bring the document past the "
+                         << SharedParts::kMaxDocumentElements << " elements it may hold";
+            } else {
+                read.page = std::make_shared<Page>(nullptr, nullptr);
+                read.loaded = read.page->loadTemplatePage(text);
+            }
+        }
+        part = sharedParts.keepTemplatePart(path, std::move(read));
+    }
+    // A missing or empty part is no template page.
+    return part->page || part->refused || part->elements > 0 ? part : nullptr;
 }
 
 std::vector<int> Document::unreadablePages() const
@@ -231,7 +282,14 @@ bool Document::initializeAllObjects()
     // Every page's text is extracted once, now that the whole document is read; a page whose text cannot be
     // read keeps what was extracted and does not stop the others.
     int sizeless = 0;
+    // Pages showing one shared content part share its text too: it is extracted once.
+    std::map<const PageContent *, const TextPage *> extractors;
     for (const std::shared_ptr<Page> &page : pages) {
+        const auto [extractor, first] = extractors.emplace(page->sharedContent().get(), page->textPage());
+        if (!first) {
+            page->textPage()->shareTextOf(*extractor->second);
+            continue;
+        }
         try {
             page->textPage()->init();
         } catch (const std::exception &error) {

@@ -13,6 +13,7 @@
 #include "Attachment/CT_Attachment.h"
 #include "Attachment/CT_Extension.h"
 #include "Attachment/CustomTag.h"
+#include "Document/SharedParts.h"
 #include "IDocument.h"
 #include "basicStructure/CT_Action.h"
 #include "basicStructure/CT_Bookmark.h"
@@ -65,6 +66,11 @@ public:
     void keepPageAnnot(const ST_TID &pageId, std::shared_ptr<PageAnnot> annot) override;
     // The content location of the template page with that ID; false for ID 0 or an unknown ID.
     bool getPageTemplateLocByCommonData(const ST_TID &id, ST_Loc &loc);
+    // The template page a page's reference names, read once for every page that names it; null when the
+    // reference names no part or its part is missing or empty.
+    const TemplatePart *templatePart(const Template &reference);
+    // The elements the document's parts hold together, each part counted once.
+    size_t parsedElements() const { return sharedParts.admittedElements(); }
     // Extracts the text of every page; always true.
     bool initializeAllObjects();
 
@@ -111,7 +117,7 @@ private:
     void loadResourceFiles(const pugi::xml_node &commonDataElement, const char *elementName, const char *kind,
                            const std::string &rootFolder);
     void readTemplatePages(const pugi::xml_node &commonDataElement);
-    void loadPageContent(Page &page);
+    void loadPageContent(const std::shared_ptr<Page> &page);
     // Finds and loads one list part into its reader, logging the outcome under kind.
     bool loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind);
 
@@ -119,6 +125,7 @@ private:
     DocBody *docBody = nullptr;   // not owned
     CommonData commonData;
     std::vector<std::shared_ptr<Page>> pages;
+    SharedParts sharedParts;
     CT_Permission permission;
     std::vector<std::shared_ptr<Outline>> outlines;
     std::vector<std::shared_ptr<Action>> actions;

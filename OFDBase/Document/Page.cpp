@@ -27,13 +27,16 @@ ZOrder readZOrder(const std::string &label)
 }  // namespace
 
 Page::Page(OFDFileHandler *handler, Document *document)
-    : fileHandler(handler), ownerDocument(document), textContainer(std::make_unique<TextPage>(this))
+    : fileHandler(handler),
+      ownerDocument(document),
+      parsed(std::make_shared<PageContent>()),
+      textContainer(std::make_unique<TextPage>(this))
 {
 }
 
 Page::~Page() = default;
 
-bool Page::admitElements(const std::string &text)
+size_t Page::countElements(const std::string &text)
 {
     // Every element starts with "<" and a name; end tags, comments and declarations are not elements.
     size_t elements = 0;
@@ -42,6 +45,11 @@ bool Page::admitElements(const std::string &text)
         if (next != '/' && next != '!' && next != '?')
             ++elements;
     }
+    return elements;
+}
+
+bool Page::admitElements(size_t elements)
+{
     heldElements += elements;
     if (heldElements <= kMaxPageElements)
         return true;
@@ -52,68 +60,100 @@ bool Page::admitElements(const std::string &text)
 
 bool Page::loadStream(const std::string &text)
 {
-    if (!admitElements(text)) {
+    return loadCounted(text, countElements(text));
+}
+
+bool Page::loadCounted(const std::string &text, size_t elements)
+{
+    if (!admitElements(elements)) {
         unreadable = true;
         return false;
     }
     bool result = xmlObject::loadStream(text);
     if (!parseResult())
         unreadable = true;
+    // Everything is read into the page's objects: the parsed tree would only double the page's memory.
+    document.reset();
     if (result) {
         LOG_INFO << "load page succ";
         result = loadTemplateStream();
     }
-    // Everything is read into the page's objects: the parsed tree would only double the page's memory.
+    return result;
+}
+
+bool Page::loadTemplatePage(const std::string &text)
+{
+    const bool result = xmlObject::loadStream(text);
     document.reset();
     return result;
 }
 
+void Page::shareContentOf(const Page &reader)
+{
+    area = reader.area;
+    areaBoxesRead = reader.areaBoxesRead;
+    heldElements = reader.heldElements;
+    unreadable = reader.unreadable;
+    parsed = reader.parsed;
+}
+
 bool Page::loadTemplateStream()
 {
+    if (ownerDocument == nullptr)
+        return false;
     bool result = false;
-    const std::vector<Template> references = templates;
-    const std::vector<std::shared_ptr<Layer>> ownLayers = content.getLayers();
+    const std::vector<Template> references = parsed->templates;
+    const std::vector<std::shared_ptr<Layer>> ownLayers = parsed->content.getLayers();
     std::vector<std::shared_ptr<Layer>> background, foreground;
-    bool merged = false;
     for (const Template &reference : references) {
-        const std::string text = fetchTemplatePage(reference);
-        if (text.empty())
+        const TemplatePart *part = ownerDocument->templatePart(reference);
+        if (part == nullptr)
             continue;
-        if (!admitElements(text)) {
-            content = Content();
+        if (part->refused) {
+            unreadable = true;
+            continue;
+        }
+        if (!admitElements(part->elements)) {
+            parsed->content = Content();
             return false;
         }
-        const size_t before = content.getLayersCount();
-        // The template page is read into this page: its layers, area boxes, resources and actions join it.
-        result = xmlObject::loadStream(text);
-        const std::vector<std::shared_ptr<Layer>> &all = content.getLayers();
-        auto &target = reference.getZOrder() == ZOrder::Foreground ? foreground : background;
-        target.insert(target.end(), all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())),
-                      all.end());
-        merged = merged || all.size() > before;
+        result = part->loaded;
+        mergeTemplate(*part->page, reference.getZOrder() == ZOrder::Foreground ? foreground : background);
         if (result)
             LOG_INFO << "load template page succ";
     }
-    if (merged) {
+    if (!background.empty() || !foreground.empty()) {
         // Background templates first (in reference order), then the page's own layers, then foreground ones.
         background.insert(background.end(), ownLayers.begin(), ownLayers.end());
         background.insert(background.end(), foreground.begin(), foreground.end());
         Content ordered;
         for (const std::shared_ptr<Layer> &layer : background)
             ordered.addLayer(layer);
-        content = ordered;
+        parsed->content = ordered;
     }
     return result;
 }
 
-std::string Page::fetchTemplatePage(const Template &reference) const
+void Page::mergeTemplate(const Page &templatePage, std::vector<std::shared_ptr<Layer>> &target)
 {
-    if (ownerDocument == nullptr)
-        return std::string();
-    ST_Loc location;
-    if (!ownerDocument->getPageTemplateLocByCommonData(reference.getTemplateID(), location) || !location.isValid())
-        return std::string();
-    return ownerDocument->fetchPart(location);
+    const CT_PageArea &from = templatePage.area;
+    const unsigned named = templatePage.areaBoxesRead;
+    if (named & Physical)
+        area.setPhysicalBox(from.getPhysicalBox());
+    if (named & Application)
+        area.setApplicationBox(from.getApplicationBox());
+    if (named & ContentArea)
+        area.setContentBox(from.getContentBox());
+    if (named & Bleed)
+        area.setBleedBox(from.getBleedBox());
+    areaBoxesRead |= named;
+
+    const PageContent &read = *templatePage.parsed;
+    const std::vector<std::shared_ptr<Layer>> &layers = read.content.getLayers();
+    target.insert(target.end(), layers.begin(), layers.end());
+    parsed->templates.insert(parsed->templates.end(), read.templates.begin(), read.templates.end());
+    parsed->pageResList.insert(parsed->pageResList.end(), read.pageResList.begin(), read.pageResList.end());
+    parsed->actions.insert(parsed->actions.end(), read.actions.begin(), read.actions.end());
 }
 
 bool Page::xmlAnalyzer(const pugi::xml_node &documentNode)
@@ -145,13 +185,19 @@ bool Page::fromArea(const pugi::xml_node &element)
     const auto box = [&element](const char *name) {
         return ST_Box(getEleText(element, name), " ");
     };
-    if (element.child(element::Name("PhysicalBox").c_str()))
+    const auto names = [&element, this](const char *name, AreaBox bit) {
+        const bool present = element.child(element::Name(name).c_str());
+        if (present)
+            areaBoxesRead |= bit;
+        return present;
+    };
+    if (names("PhysicalBox", Physical))
         area.setPhysicalBox(box("PhysicalBox"));
-    if (element.child(element::Name("ApplicationBox").c_str()))
+    if (names("ApplicationBox", Application))
         area.setApplicationBox(box("ApplicationBox"));
-    if (element.child(element::Name("ContentBox").c_str()))
+    if (names("ContentBox", ContentArea))
         area.setContentBox(box("ContentBox"));
-    if (element.child(element::Name("BleedBox").c_str()))
+    if (names("BleedBox", Bleed))
         area.setBleedBox(box("BleedBox"));
     return true;
 }
@@ -160,7 +206,7 @@ bool Page::fromContent(const pugi::xml_node &element)
 {
     const element::Name layerName("Layer");
     for (pugi::xml_node layer = element.child(layerName.c_str()); layer; layer = layer.next_sibling(layerName.c_str()))
-        content.addLayer(readLayer(layer));
+        parsed->content.addLayer(readLayer(layer));
     return true;
 }
 
@@ -169,19 +215,19 @@ bool Page::fromTemplate(const pugi::xml_node &element)
     Template reference;
     reference.setTemplateID(ST_TID(static_cast<unsigned long long>(element.attribute("TemplateID").as_int(0))));
     reference.setZOrder(readZOrder(element.attribute("ZOrder").value()));
-    templates.push_back(reference);
+    parsed->templates.push_back(reference);
     return true;
 }
 
 bool Page::fromPageRes(const pugi::xml_node &element)
 {
-    pageResList.push_back(ST_Loc(element.text().get()));
+    parsed->pageResList.push_back(ST_Loc(element.text().get()));
     return true;
 }
 
 bool Page::fromActions(const pugi::xml_node &element)
 {
-    return NavigationReader::readActionList(element, actions);
+    return NavigationReader::readActionList(element, parsed->actions);
 }
 
 std::shared_ptr<Layer> Page::readLayer(const pugi::xml_node &element)

@@ -2,7 +2,8 @@
 // One page of a document: its entry in the document root (ID, content location) and everything its content
 // part holds: the page area, the layers with their page objects, the template references, the page's
 // resource locations and its actions. The templates' content is merged into the page when it loads:
-// background templates under the page's own layers, foreground templates over them.
+// background templates under the page's own layers, foreground templates over them. Pages that name the
+// same content part share what it holds (PageContent); each keeps its own number, area and text container.
 //
 // The page also answers IPage: its size, a rendered image, its text container and the mapping between a
 // displayed page and page millimetres through the display matrix (PageServices.cpp).
@@ -35,12 +36,22 @@ class Document;
 class OFDFileHandler;
 class TextPage;
 
+// What a page's content part holds beyond its area, its template pages merged: read once and shared by every
+// page that names the same part, so it is never changed once the document has opened.
+struct PageContent {
+    std::vector<Template> templates;
+    std::vector<ST_Loc> pageResList;
+    std::vector<std::shared_ptr<Action>> actions;
+    Content content;
+};
+
 class Page : public xmlObject, public IPage {
 public:
     // The most XML elements one page may hold, its template pages included. The densest real pages (maps,
     // technical drawings) hold a few hundred thousand; a page beyond this is refused and stays empty, with
     // an error in the log, so that a crafted page of millions of tiny objects cannot exhaust memory. The
-    // elements are counted in the text, before it is parsed.
+    // elements are counted in the text, before it is parsed. The whole document has its own bound
+    // (SharedParts::kMaxDocumentElements).
     static constexpr size_t kMaxPageElements = 2000000;
 
     // Either pointer may be null (a page made only to read objects, e.g. annotation appearances).
@@ -50,11 +61,21 @@ public:
     // Parses a content part, then merges the page's template pages. True only when the last template page
     // found was merged: a page without templates answers false although its own content loaded.
     bool loadStream(const std::string &text) override;
+    // The same, for a text of which the elements are already counted.
+    bool loadCounted(const std::string &text, size_t elements);
+    // Takes what another page read from the same content part: both pages then share its objects.
+    void shareContentOf(const Page &reader);
+    const std::shared_ptr<PageContent> &sharedContent() const { return parsed; }
     // The page's part is missing, empty, too large or not well-formed XML: the page shows only what could
     // be read of it.
     bool isUnreadable() const { return unreadable; }
     void setUnreadable() { unreadable = true; }
+    // The elements of a content part: every "<" that starts an element, counted in the text before it is parsed.
+    static size_t countElements(const std::string &text);
+    // Merges the page's template pages, each read once for the whole document.
     bool loadTemplateStream();
+    // Reads a template page's part on its own: the template references it holds are kept, not followed.
+    bool loadTemplatePage(const std::string &text);
     bool xmlAnalyzer(const pugi::xml_node &documentNode) override;
     void destory() override {}
 
@@ -80,16 +101,16 @@ public:
     ST_Loc getBaseLoc() const { return baseLoc; }
     void setArea(const CT_PageArea &pageArea) { area = pageArea; }
     CT_PageArea getArea() const { return area; }
-    void addTemplate(const Template &reference) { templates.push_back(reference); }
-    void setTemplate(const Template &reference) { templates.push_back(reference); }
-    std::vector<Template> getTemplates() const { return templates; }
-    void addPageRes(const ST_Loc &location) { pageResList.push_back(location); }
-    std::vector<ST_Loc> getPageResList() const { return pageResList; }
-    void setContent(const Content &layers) { content = layers; }
-    Content *getContent() { return &content; }
-    const Content *getContent() const { return &content; }
-    void addAction(std::shared_ptr<Action> action) { actions.push_back(std::move(action)); }
-    std::vector<std::shared_ptr<Action>> &getActions() { return actions; }
+    void addTemplate(const Template &reference) { parsed->templates.push_back(reference); }
+    void setTemplate(const Template &reference) { parsed->templates.push_back(reference); }
+    std::vector<Template> getTemplates() const { return parsed->templates; }
+    void addPageRes(const ST_Loc &location) { parsed->pageResList.push_back(location); }
+    std::vector<ST_Loc> getPageResList() const { return parsed->pageResList; }
+    void setContent(const Content &layers) { parsed->content = layers; }
+    Content *getContent() { return &parsed->content; }
+    const Content *getContent() const { return &parsed->content; }
+    void addAction(std::shared_ptr<Action> action) { parsed->actions.push_back(std::move(action)); }
+    std::vector<std::shared_ptr<Action>> &getActions() { return parsed->actions; }
     OFDFileHandler *getFileHandler() const { return fileHandler; }
     Document *getDocument() const { return ownerDocument; }
     // The document numbers its pages once, by their index; the text container takes the same number.
@@ -120,12 +141,17 @@ public:
     ILinkContainer *getLinkAtPoint(const QPointF &point) override;
 
 private:
+    // Which boxes the area elements read so far named: a template page's area replaces only those.
+    enum AreaBox : unsigned { Physical = 1, Application = 2, ContentArea = 4, Bleed = 8 };
+
     bool unreadable = false;
-    // Counts the elements of a content part into heldElements; false, with an error in the log, when the
-    // page would hold more than kMaxPageElements.
-    bool admitElements(const std::string &text);
-    // The text of a template page's content part; empty when the reference names none.
-    std::string fetchTemplatePage(const Template &reference) const;
+    unsigned areaBoxesRead = 0;
+    // Adds the elements of a content part to heldElements; false, with an error in the log, when the page
+    // would hold more than kMaxPageElements.
+    bool admitElements(size_t elements);
+    // Joins a template page read on its own to this page: its layers (kept aside in target for ordering),
+    // the area boxes it names, its resources, template references and actions.
+    void mergeTemplate(const Page &templatePage, std::vector<std::shared_ptr<Layer>> &target);
 
     OFDFileHandler *fileHandler;  // not owned
     Document *ownerDocument;      // not owned (the base's `document` is the parsed XML)
@@ -133,11 +159,8 @@ private:
     size_t heldElements = 0;  // elements of the content parts read so far
     ST_TID id;
     ST_Loc baseLoc;
-    std::vector<Template> templates;
-    std::vector<ST_Loc> pageResList;
     CT_PageArea area;
-    std::vector<std::shared_ptr<Action>> actions;
-    Content content;
+    std::shared_ptr<PageContent> parsed;
     std::unique_ptr<TextPage> textContainer;
 };
 

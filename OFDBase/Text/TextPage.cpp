@@ -127,7 +127,7 @@ QRectF glyphBoxOf(const PlacedGlyph &glyph, char32_t character, GlyphMeasure &me
 }  // namespace
 
 TextPage::TextPage(Page *page)
-    : ITextContainer(page ? page->getCurPageNo() : -1), ownerPage(page)
+    : ITextContainer(page ? page->getCurPageNo() : -1), ownerPage(page), extracted(std::make_shared<Extracted>())
 {
 }
 
@@ -135,8 +135,11 @@ TextPage::~TextPage() = default;
 
 void TextPage::init()
 {
+    // Another page's text is not appended to.
+    if (extracted.use_count() > 1)
+        extracted = std::make_shared<Extracted>(*extracted);
     processObject();
-    charList.shrink_to_fit();
+    extracted->chars.shrink_to_fit();
     fontSource.reset();  // keeps no font pointers beyond the extraction
 }
 
@@ -146,11 +149,11 @@ void TextPage::processObject()
         return;
     const std::vector<std::shared_ptr<Layer>> layers = ownerPage->getContent()->getLayers();
     // The list is sized once: growing it character by character copied every page's records many times.
-    size_t units = charList.size();
+    size_t units = extracted->chars.size();
     for (const std::shared_ptr<Layer> &layer : layers)
         units += countUnits(layer.get(), 0);
-    charList.reserve(units);
-    prefault(charList.data() + charList.size(), (charList.capacity() - charList.size()) * sizeof(TextChar));
+    extracted->chars.reserve(units);
+    prefault(extracted->chars.data() + extracted->chars.size(), (extracted->chars.capacity() - extracted->chars.size()) * sizeof(TextChar));
     for (const std::shared_ptr<Layer> &layer : layers)
         processBlock(layer.get(), 0);
 }
@@ -199,14 +202,15 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const Syn
     const double size = text->getSize();
     // A text without a size keeps its characters, but they have no box (as their glyphs have no ink).
     const bool measured = RenderFonts::hasGlyphSize(size);
-    sizeless += !measured;
+    Extracted &out = *extracted;
+    out.sizeless += !measured;
     const GlyphMatrices matrices(text, RenderFonts::slantMatrix(synthetic));
     const std::vector<TextCode> &codes = text->getTextCodes();
     // Characters sit where drawing puts them, runs without DeltaX included.
     const std::vector<TextCodeLayout> layouts = GlyphLayout::layout(text, measured ? &measure : nullptr);
     for (size_t i = 0; i < layouts.size(); ++i) {
         const TextCodeLayout &code = layouts[i];
-        codeList.push_back(&codes[i]);
+        out.codes.push_back(&codes[i]);
         for (const PlacedGlyph &glyph : code.glyphs) {
             if (glyph.charCount == 0)
                 continue;
@@ -221,14 +225,14 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const Syn
                 const int unitCount = toUtf16(point, units);
                 for (int u = 0; u < unitCount; ++u) {
                     TextChar record;
-                    record.index = countChars();
+                    record.index = static_cast<int>(out.chars.size());
                     record.unicode = units[u];
                     record.x = glyph.x;
                     record.y = glyph.y;
                     record.box = box;
                     record.text = text;
                     record.slanted = synthetic.slant;
-                    charList.push_back(record);
+                    out.chars.push_back(record);
                 }
             }
         }
@@ -266,7 +270,7 @@ bool TextPage::doGetTextsByMatrix(const QTransform & /*matrix*/) const
     if (!ownerPage)
         return false;
     elementList.clear();
-    if (charList.empty())
+    if (extracted->chars.empty())
         return false;
 
     QRectF rect;
@@ -280,7 +284,7 @@ bool TextPage::doGetTextsByMatrix(const QTransform & /*matrix*/) const
         text.clear();
     };
     const CT_Text *previous = nullptr;
-    for (const TextChar &character : charList) {
+    for (const TextChar &character : extracted->chars) {
         if (!isVisible(character))
             continue;
         if (previous && character.text != previous)
@@ -297,7 +301,7 @@ bool TextPage::doGetTextsByMatrix(const QTransform & /*matrix*/) const
 std::vector<QChar> TextPage::getWords() const
 {
     std::vector<QChar> words;
-    for (const TextCode *code : codeList) {
+    for (const TextCode *code : extracted->codes) {
         // The code's text up to its first NUL, as the layout reads it.
         const QString text = QString::fromUtf8(code->getContent().c_str());
         words.insert(words.end(), text.begin(), text.end());
@@ -311,7 +315,7 @@ int TextPage::getCharIndexAtPos(double x, double y, double xTolerance, double yT
     int best = -1;
     double bestDx = 5000;
     double bestDy = 5000;
-    for (const TextChar &character : charList) {
+    for (const TextChar &character : extracted->chars) {
         if (character.box.contains(point))
             return character.index;
         if (xTolerance <= 0 && yTolerance <= 0)
@@ -338,7 +342,7 @@ int TextPage::getCharIndexAtPos(double x, double y) const
 
 QChar TextPage::getUnicode(int index)
 {
-    return validIndex(index) ? QChar(charList[static_cast<size_t>(index)].unicode) : QChar(0);
+    return validIndex(index) ? QChar(extracted->chars[static_cast<size_t>(index)].unicode) : QChar(0);
 }
 
 QList<QRectF> TextPage::getTextRects(int start, int count) const
@@ -350,7 +354,7 @@ QList<QRectF> TextPage::getTextRects(int start, int count) const
 
 QRectF TextPage::getCharBox(int index)
 {
-    return validIndex(index) ? charList[static_cast<size_t>(index)].box : QRectF(0, 0, 0, 0);
+    return validIndex(index) ? extracted->chars[static_cast<size_t>(index)].box : QRectF(0, 0, 0, 0);
 }
 
 QRectF TextPage::getLooseCharBox(int index)
@@ -381,7 +385,7 @@ QList<QRectF> TextPage::getRectArray(int start, int count) const
     const CT_Text *previous = nullptr;
     bool started = false;
     for (long long i = start; i < end; ++i) {
-        const TextChar &character = charList[static_cast<size_t>(i)];
+        const TextChar &character = extracted->chars[static_cast<size_t>(i)];
         if (!isVisible(character))
             continue;
         if (!started) {
@@ -407,7 +411,7 @@ QString TextPage::getPageText(int start, int count) const
     const long long end = std::min<long long>(total, static_cast<long long>(start) + count);
     QString text;
     for (long long i = start; i < end; ++i)
-        text.append(QChar(charList[static_cast<size_t>(i)].unicode));
+        text.append(QChar(extracted->chars[static_cast<size_t>(i)].unicode));
     return text;
 }
 

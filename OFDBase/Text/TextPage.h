@@ -67,6 +67,8 @@ public:
 
     // Extracts the page's text; run once, when the document has been read (a second run appends again).
     void init();
+    // Takes the text another page extracted from the same content part: both then share it.
+    void shareTextOf(const TextPage &extractor) { extracted = extractor.extracted; }
     // The text objects of the page's layers, in order (those nested in blocks or composites are not read).
     void processObject();
     // The text objects of a block and of the blocks inside it, in drawing order.
@@ -99,7 +101,7 @@ public:
     int getCharIndexAtPos(double x, double y) const override;
     QChar getUnicode(int index) override;
     QList<QRectF> getTextRects(int start, int count) const override;
-    int countChars() const override { return static_cast<int>(charList.size()); }
+    int countChars() const override { return static_cast<int>(extracted->chars.size()); }
     QRectF getCharBox(int index) override;
     QRectF getLooseCharBox(int index) override;
     QString getStringAtPos(int start, int count) override;
@@ -110,24 +112,28 @@ public:
     // The units of count characters from start (fewer at the end).
     QString getPageText(int start, int count) const;
 
-    const std::vector<TextChar> &chars() const { return charList; }
+    const std::vector<TextChar> &chars() const { return extracted->chars; }
     // How many text objects extraction met without a usable Size: their characters have no boxes and they
     // are not drawn (no size is made up for them).
-    int textsWithoutSize() const { return sizeless; }
+    int textsWithoutSize() const { return extracted->sizeless; }
 
 private:
     bool validIndex(int index) const { return index >= 0 && index < countChars(); }
 
     Page *ownerPage;  // not owned
     std::unique_ptr<Render> fontSource;  // finds fonts as the renderer does, while text is extracted
-    // Filled once, by init, and never changed afterwards: a vector, which costs one block instead of a
-    // block for every three characters.
-    std::vector<TextChar> charList;
-    // The text codes read, in order (owned by the page's content): their text is made when asked for
-    // rather than kept a second time.
-    std::vector<const TextCode *> codeList;
+    // What extraction found: filled once, by init, and never changed afterwards. Pages showing one shared
+    // content part share it.
+    struct Extracted {
+        // A vector, which costs one block instead of a block for every three characters.
+        std::vector<TextChar> chars;
+        // The text codes read, in order (owned by the page's content): their text is made when asked for
+        // rather than kept a second time.
+        std::vector<const TextCode *> codes;
+        int sizeless = 0;
+    };
+    std::shared_ptr<Extracted> extracted;
     mutable std::vector<TextElement> elementList;
-    int sizeless = 0;
 };
 
 }  // namespace ofd

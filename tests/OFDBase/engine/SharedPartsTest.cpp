@@ -1,0 +1,202 @@
+// Parts named by many pages: a content or template part is read once and its objects are shared by every
+// page that names it, each page still drawing, extracting and reporting as its own; and the bound on the
+// elements the whole document may hold, past which pages are left unreadable.
+#include <algorithm>
+#include <string>
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "Document/Document.h"
+#include "Document/Page.h"
+#include "EngineFixtures.h"
+#include "LogLines.h"
+#include "RenderOptions.h"
+#include "Text/TextPage.h"
+
+using namespace marvane::test;
+
+namespace {
+
+size_t occurrences(const std::string &text, const std::string &word)
+{
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        ++count;
+    return count;
+}
+
+// A content part of one layer: a black square at the top left, a line of text, and `paths` small paths
+// more (each one element plus its AbbreviatedData).
+std::string denseContent(int paths)
+{
+    std::string objects =
+        R"(<ofd:PathObject ID="1" Boundary="10 10 40 40" Fill="true"><ofd:FillColor Value="0 0 0"/>)"
+        R"(<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData></ofd:PathObject>)"
+        R"(<ofd:TextObject ID="2" Boundary="10 60 100 10" Font="99" Size="5">)"
+        R"(<ofd:TextCode X="0" Y="5" DeltaX="g 4 5">Shared</ofd:TextCode></ofd:TextObject>)";
+    const std::string small = R"(<ofd:PathObject ID="3" Boundary="100 100 1 1"><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>)";
+    objects.reserve(objects.size() + small.size() * static_cast<size_t>(paths));
+    for (int i = 0; i < paths; ++i)
+        objects += small;
+    return pageContent(R"(<ofd:Area><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:Area>)"
+                       R"(<ofd:Content><ofd:Layer ID="10">)" + objects + "</ofd:Layer></ofd:Content>");
+}
+
+ZipEntries pagesNamingOnePart(int pageCount, const std::string &part)
+{
+    return {{"OFD.xml", ofdRoot()},
+            {"Doc_0/Document.xml",
+             documentRoot("", std::vector<std::string>(static_cast<size_t>(pageCount), "Pages/Shared/Content.xml"))},
+            {"Doc_0/Pages/Shared/Content.xml", part}};
+}
+
+bool inked(QRgb pixel)
+{
+    return qAlpha(pixel) > 128 && qGray(pixel) < 64;
+}
+
+QString pageText(ofd::Page &page)
+{
+    ofd::ITextContainer *text = page.getTextPage();
+    return text->getStringAtPos(0, text->countChars());
+}
+
+}  // namespace
+
+TEST(SharedParts, ManyPagesNamingOneLargePartReadItOnce)
+{
+    // 50 pages, one part of some 200,000 elements: read once, not once a page.
+    newLogLines();
+    auto handler = openEntries(pagesNamingOnePart(50, denseContent(100000)));
+    const std::string log = newLogLines();
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_EQ(document->getPageCount(), 50);
+    EXPECT_EQ(occurrences(log, "load page succ"), 1u);
+    EXPECT_LT(document->parsedElements(), 250000u) << "the shared part counts once";
+    EXPECT_TRUE(document->unreadablePages().empty());
+
+    const auto &pages = document->getPages();
+    const auto &firstLayers = pages.front()->getContent()->getLayers();
+    ASSERT_EQ(firstLayers.size(), 1u);
+    EXPECT_EQ(firstLayers[0]->getPageBlocks().size(), 100002u);
+    for (const auto &page : pages) {
+        ASSERT_EQ(page->getContent()->getLayers().size(), 1u) << page->getCurPageNo();
+        EXPECT_EQ(page->getContent()->getLayers()[0].get(), firstLayers[0].get()) << page->getCurPageNo();
+    }
+}
+
+TEST(SharedParts, PagesSharingAPartDrawFindAndReportEachAsItself)
+{
+    auto handler = openEntries(pagesNamingOnePart(3, denseContent(0)));
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_EQ(document->getPageCount(), 3);
+
+    // The square is drawn on every page alike: ink at its middle, none beside it.
+    const QSize size(210, 297);
+    const QImage first = document->findPageByNo(0)->render(size, RenderOptions());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(inked(first.pixel(30, 30)));
+    EXPECT_FALSE(inked(first.pixel(80, 30)));
+    for (int number = 0; number < 3; ++number) {
+        ofd::Page *page = document->getPages()[static_cast<size_t>(number)].get();
+        EXPECT_EQ(page->render(size, RenderOptions()), first) << number;
+        // Each page has the shared text as its own, under its own number.
+        EXPECT_EQ(pageText(*page), QStringLiteral("Shared")) << number;
+        EXPECT_EQ(page->getTextPage()->pageNo(), number);
+        EXPECT_EQ(&page->textPage()->chars(), &document->getPages()[0]->textPage()->chars()) << "extracted once";
+        EXPECT_EQ(page->getCurPageNo(), number);
+    }
+}
+
+TEST(SharedParts, ATemplatePageNamedByManyPagesIsReadOnce)
+{
+    std::vector<std::string> locations;
+    ZipEntries entries;
+    for (int i = 0; i < 20; ++i) {
+        const std::string location = "Pages/Page_" + std::to_string(i) + "/Content.xml";
+        locations.push_back(location);
+        entries["Doc_0/" + location] =
+            pageContent(R"(<ofd:Template TemplateID="1"/><ofd:Content><ofd:Layer ID="10"/></ofd:Content>)");
+    }
+    entries["OFD.xml"] = ofdRoot();
+    entries["Doc_0/Document.xml"] =
+        documentRoot(R"(<ofd:TemplatePage ID="1" BaseLoc="Tpls/Tpl_0/Content.xml"/>)", locations);
+    entries["Doc_0/Tpls/Tpl_0/Content.xml"] = denseContent(1000);
+    newLogLines();
+    auto handler = openEntries(entries);
+    const std::string log = newLogLines();
+    EXPECT_EQ(occurrences(log, "load template page succ"), 20u) << "merged into every page";
+    const auto &pages = handler->currentDocument()->getPages();
+    ASSERT_EQ(pages.size(), 20u);
+    EXPECT_LT(handler->currentDocument()->parsedElements(), 2 * 3000u) << "the template counts once";
+    for (const auto &page : pages) {
+        ASSERT_EQ(page->getContent()->getLayers().size(), 2u);
+        EXPECT_EQ(page->getContent()->getLayers()[0].get(), pages[0]->getContent()->getLayers()[0].get());
+        EXPECT_EQ(page->getArea().getPhysicalBox().width, 210) << "the template's area joins the page";
+    }
+}
+
+TEST(SharedParts, PagesPastTheDocumentsElementBoundAreUnreadableAndNamed)
+{
+    // Six parts of 1,900,000 elements each, every one within what a page may hold, together past what a
+    // document may hold: the pages whose parts no longer fit are left unreadable and named. A part named
+    // again by a later page costs nothing more.
+    const size_t perPart = 1900000;
+    ASSERT_LE(perPart, ofd::Page::kMaxPageElements);
+    const size_t fitting = ofd::SharedParts::kMaxDocumentElements / perPart;
+    ASSERT_LT(fitting, 6u);
+    std::string filler;
+    filler.reserve(perPart * 4);
+    for (size_t i = 1; i < perPart; ++i)
+        filler += "<x/>";
+    ZipEntries entries{{"OFD.xml", ofdRoot()}};
+    std::vector<std::string> locations;
+    for (int i = 0; i < 6; ++i) {
+        const std::string location = "Pages/Page_" + std::to_string(i) + "/Content.xml";
+        locations.push_back(location);
+        // The page element and the unknown elements the reader passes over.
+        entries["Doc_0/" + location] = pageContent(filler.substr(0, filler.size() - 4 * static_cast<size_t>(i)));
+    }
+    locations.push_back(locations.front());
+    entries["Doc_0/Document.xml"] = documentRoot("", locations);
+    newLogLines();
+    auto handler = openEntries(entries);
+    const std::string log = newLogLines();
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_EQ(document->getPageCount(), 7);
+    std::vector<int> beyond;
+    for (int page = static_cast<int>(fitting); page < 6; ++page)
+        beyond.push_back(page);
+    EXPECT_EQ(document->unreadablePages(), beyond);
+    EXPECT_LE(document->parsedElements(), ofd::SharedParts::kMaxDocumentElements);
+    EXPECT_NE(log.find("elements it may hold"), std::string::npos);
+}
+
+TEST(SharedParts, AnAnnotationFileNamedForManyPagesIsReadOnce)
+{
+    std::string root = documentRoot("", {"Pages/Page_0/Content.xml", "Pages/Page_0/Content.xml",
+                                         "Pages/Page_0/Content.xml"});
+    root.replace(root.find("</ofd:Pages>"), 12, "</ofd:Pages><ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
+    std::string list = R"(<?xml version="1.0"?><ofd:Annotations xmlns:ofd="http://www.ofdspec.org/2016">)";
+    for (int id = 1; id <= 3; ++id)
+        list += "<ofd:Page PageID=\"" + std::to_string(id) + "\"><ofd:FileLoc>Shared.xml</ofd:FileLoc></ofd:Page>";
+    list += "</ofd:Annotations>";
+    auto handler = openEntries({
+        {"OFD.xml", ofdRoot()},
+        {"Doc_0/Document.xml", root},
+        {"Doc_0/Pages/Page_0/Content.xml", denseContent(0)},
+        {"Doc_0/Annots/Annotations.xml", list},
+        {"Doc_0/Annots/Shared.xml",
+         R"(<?xml version="1.0"?><ofd:PageAnnot xmlns:ofd="http://www.ofdspec.org/2016">)"
+         R"(<ofd:Annot ID="7" Type="Link"/></ofd:PageAnnot>)"},
+    });
+    const ofd::PageAnnotMap &annots = handler->currentDocument()->getPageAnnots();
+    ASSERT_EQ(annots.size(), 3u);
+    for (const auto &[page, annot] : annots) {
+        ASSERT_NE(annot, nullptr);
+        EXPECT_EQ(annot->getAnnots().size(), 1u) << page.value;
+        EXPECT_EQ(annot.get(), annots.begin()->second.get()) << page.value;
+    }
+}
