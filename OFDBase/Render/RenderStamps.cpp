@@ -26,7 +26,7 @@ void Render::renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix)
     // Signatures may share one seal picture (a Signatures.xml can name one signature many times): each picture
     // is decoded once per render.
     SealPictures pictures;
-    for (const std::unique_ptr<StampAnnotEntity> &entity : handler->getStampAnnots()) {
+    for (const std::shared_ptr<StampAnnotEntity> &entity : handler->getStampAnnots()) {
         for (const StampAnnot &stamp : entity->getStampAnnots()) {
             if (stamp.getPageRef() != page->getID())
                 continue;
@@ -39,10 +39,13 @@ void Render::renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix)
 
 const QImage &Render::sealPicture(SealPictures &pictures, StampAnnotEntity &entity, const OFD_Rect &rect)
 {
+    const auto met = pictures.byEntity.find(&entity);
+    if (met != pictures.byEntity.end())
+        return *met->second;
     std::pair<std::string, std::vector<unsigned char>> key{entity.getImgType(), entity.getImageByte()};
     const auto known = pictures.decoded.find(key);
     if (known != pictures.decoded.end())
-        return known->second;
+        return *(pictures.byEntity[&entity] = &known->second);
     QImage picture;
     try {
         if (!key.second.empty() && painter) {
@@ -64,7 +67,7 @@ const QImage &Render::sealPicture(SealPictures &pictures, StampAnnotEntity &enti
         LOG_INFO << "seal picture not drawn: it cannot be decoded";
         picture = QImage();
     }
-    return pictures.decoded.emplace(std::move(key), std::move(picture)).first->second;
+    return *(pictures.byEntity[&entity] = &pictures.decoded.emplace(std::move(key), std::move(picture)).first->second);
 }
 
 void Render::RenderStampAnnot(const OFD_Rect &rect, const QImage &sealPicture, const StampAnnot &stamp,
