@@ -155,7 +155,8 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     QPen pen = style.pen(colorOrBlack(color), span);
     if (pen.style() == Qt::NoPen)
         return;
-    pen.setMiterLimit(boundedMiterLimit(style.miterLimit, style.width, p->transform(), device));
+    // Qt keeps its own width for a width it cannot take (32768 and more): the pen's width is what is drawn.
+    pen.setMiterLimit(boundedMiterLimit(style.miterLimit, pen.widthF(), p->transform(), device));
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
     if (pen.style() == Qt::CustomDashLine && span.visibleLength < span.length / 2) {
@@ -164,7 +165,7 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         double period = 0;
         for (qreal d : pen.dashPattern())
             period += d;
-        const double reach = lineReach(style, p->transform(), device);
+        const double reach = lineReach(pen, p->transform());
         for (const DashRun &run : DashRun::over(outline, p->transform(), device.adjusted(-reach, -reach, reach, reach))) {
             QPen part = pen;
             part.setDashOffset(std::fmod(pen.dashOffset() + run.start / style.width, period));
@@ -175,7 +176,7 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     } else if (pen.style() == Qt::SolidLine && !DeviceClip::inside(outline, p->transform(), farArea(device))) {
         // A line reaching far beyond the page is stroked only where it shows: Qt's stroker costs the whole
         // length. Where it is cut, its caps and joins lie beyond what the page shows.
-        const double reach = lineReach(style, p->transform(), device);
+        const double reach = lineReach(pen, p->transform());
         p->strokePath(DeviceClip::strokeArea(outline, p->transform(), device.adjusted(-reach, -reach, reach, reach)),
                       pen);
     } else {
@@ -235,12 +236,11 @@ double QTRender::boundedMiterLimit(double miterLimit, double width, const QTrans
     return std::isfinite(bound) ? std::min(miterLimit, std::max(1.0, bound)) : miterLimit;
 }
 
-double QTRender::lineReach(const LineStyle &style, const QTransform &matrix, const QRectF &device)
+double QTRender::lineReach(const QPen &pen, const QTransform &matrix)
 {
     // Pixels beyond the page where a line's width, cap or miter still shows: at most its width or the page
     // image's diagonal, the longest miter drawn.
-    const double limit = boundedMiterLimit(style.miterLimit, style.width, matrix, device);
-    const double reach = std::abs(style.width) * std::max(1.0, limit) * DeviceClip::largestScale(matrix) + 2;
+    const double reach = pen.widthF() * std::max(1.0, pen.miterLimit()) * DeviceClip::largestScale(matrix) + 2;
     return std::isfinite(reach) ? reach : 2;
 }
 

@@ -107,8 +107,9 @@ public:
     // The picture with every pixel whose red, green and blue are all 255 made transparent, as ARGB32.
     static QImage makeWhiteBackgroundTransparent(const QImage &image);
 
-    // How far (pixels) a line of the style drawn under the matrix shows beyond its path.
-    static double lineReach(const LineStyle &style, const QTransform &matrix, const QRectF &device);
+    // How far (pixels) a line drawn with the pen (its miter limit bounded) under the matrix shows beyond its
+    // path.
+    static double lineReach(const QPen &pen, const QTransform &matrix);
     // The miter limit handed to Qt for a line of the width (in the matrix's units): the document's, lowered so
     // that no miter spike passes the page image's diagonal (1 at least). The rasteriser covers a spike whole
     // however little of it shows, and a limit of 1e9 makes every sharp corner such a spike.

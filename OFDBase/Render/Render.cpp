@@ -70,7 +70,7 @@ Render::Render(Page *page, const RenderOptions &options, RenderMeter *meter)
 QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOptions &options)
 {
     RenderControl control;
-    RenderMeter meter(control);
+    RenderMeter meter(control, RenderMeter::budgetFor(double(size.width()) * size.height()));
     return renderPageImage(page, size, options, meter);
 }
 
@@ -89,7 +89,9 @@ bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &o
     QTRender painter;
     if (!painter.paintOn(paper))
         return false;
-    auto renderer = std::make_shared<Render>(page, options);
+    RenderControl control;  // printing is not aborted
+    RenderMeter meter(control, RenderMeter::budgetFor(double(paper.width()) * paper.height()));
+    auto renderer = std::make_shared<Render>(page, options, &meter);
     renderer->setProvider(&painter);
     renderer->renderPage(0, 0, paper.width(), paper.height());
     return true;
@@ -373,16 +375,26 @@ bool Render::chargeDeviceArea(const OFD_Rect &rect, const QRectF &device)
 bool Render::chargeOutline(const OFD_Rect &rect, const QPainterPath &outline, const QTransform &toDevice, bool fill,
                            double lineWidth)
 {
-    // Outlines cost by their segments, fills by the pixels of their bounds on the page, lines by their bounds'
-    // sides times their width at most: a long diagonal line covers little of its bounds.
-    const double reach = lineWidth > 0 ? lineWidth * DeviceClip::largestScale(toDevice) : 0;
-    const QRectF shown = toDevice.mapRect(outline.controlPointRect())
-                             .adjusted(-reach, -reach, reach, reach)
-                             .intersected(deviceArea(rect));
-    const double bounds = shown.width() * shown.height();
-    double pixels = fill ? bounds : 0;
-    if (lineWidth > 0)
-        pixels += std::min(bounds, (shown.width() + shown.height()) * std::max(1.0, reach));
+    // Outlines cost by their segments; fills by the pixels of their bounds on the page and of their edges;
+    // lines by the pixels their segments cover (length by width, each at most the page): a long diagonal
+    // line covers little of its bounds, and a zig-zag of wide lines covers the page many times over.
+    const double scale = DeviceClip::largestScale(toDevice);
+    const double reach = lineWidth > 0 ? lineWidth * scale : 0;
+    const QRectF page = deviceArea(rect);
+    const QRectF shown =
+        toDevice.mapRect(outline.controlPointRect()).adjusted(-reach, -reach, reach, reach).intersected(page);
+    const double pageArea = page.width() * page.height();
+    const double across = std::max(1.0, reach);
+    double pixels = fill ? shown.width() * shown.height() : 0;
+    for (int i = 1; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element &from = outline.elementAt(i - 1), &to = outline.elementAt(i);
+        if (to.isMoveTo())
+            continue;
+        const double length = std::hypot(to.x - from.x, to.y - from.y) * scale;
+        pixels += std::min(length * (lineWidth > 0 ? across : 1.0), pageArea);
+        if (!(pixels < 1e18))
+            break;
+    }
     return meter->charge(outline.elementCount() / kSegmentsPerUnit) && meter->chargeArea(pixels);
 }
 

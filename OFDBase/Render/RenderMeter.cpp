@@ -9,6 +9,12 @@ namespace ofd {
 
 RenderMeter::RenderMeter(RenderControl &control, Units budget) : renderControl(control), budget(budget) {}
 
+RenderMeter::Units RenderMeter::budgetFor(double pagePixels)
+{
+    const double areas = pagePixels > 0 ? kPageAreas * pagePixels / kPixelsPerUnit : 0;
+    return kPageBudget + (areas < double(kPageBudget) * 1000 ? Units(areas) : kPageBudget * 1000);
+}
+
 bool RenderMeter::chargeArea(double pixels)
 {
     // NaN and negative areas cost nothing more than the step that asked; a huge one spends the budget.

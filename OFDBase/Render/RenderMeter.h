@@ -17,8 +17,11 @@ class RenderMeter {
 public:
     using Units = std::int64_t;
 
-    // The budget of a page render, seal pictures and pattern averages included.
+    // The budget of a page render, seal pictures and pattern averages included, before what its page image's
+    // area adds: a render at printing resolution fills more pixels for the same page.
     static constexpr Units kPageBudget = 600'000;
+    // Page image areas of fills and pictures a render may paint beyond kPageBudget.
+    static constexpr int kPageAreas = 50;
     // What the steps cost.
     static constexpr Units kObjectCost = 4;       // a page object, before its area
     static constexpr Units kGlyphCost = 2;        // one glyph outline filled or stroked
@@ -29,6 +32,9 @@ public:
     static constexpr unsigned kAbortCheckEvery = 64;
 
     explicit RenderMeter(RenderControl &control, Units budget = kPageBudget);
+
+    // The budget of a render into a page image of that many pixels.
+    static Units budgetFor(double pagePixels);
     RenderMeter(const RenderMeter &) = delete;
     RenderMeter &operator=(const RenderMeter &) = delete;
 

@@ -36,7 +36,7 @@ bool StampAnnotRender::isRenderingSealPicture()
 QImage StampAnnotRender::createImageByData(const QSize &size, const RenderOptions &options)
 {
     RenderControl control;
-    RenderMeter meter(control);
+    RenderMeter meter(control, RenderMeter::budgetFor(double(size.width()) * size.height()));
     return createImageByData(size, options, meter);
 }
 

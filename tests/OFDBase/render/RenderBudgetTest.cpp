@@ -9,6 +9,8 @@
 #include <cmath>
 #include <thread>
 
+#include <QPen>
+
 #include "Document/Page.h"
 #include "HostileFixtures.h"
 #include "Render/QTRender.h"
@@ -98,7 +100,7 @@ TEST(RenderBudget, WorkBeyondTheBudgetIsLeftUndrawnAndThePageMarkedIncomplete)
     EXPECT_EQ(deep.image.pixel(5, 5), kGreen) << "what came before is drawn";
 
     // A budget of the green page's fill and a little more: the lines after it are not drawn.
-    const Outcome small = renderWithin(hostile::longLines(40, "4"), kA4.width() * kA4.height() / 256 + 10);
+    const Outcome small = renderWithin(hostile::longLines(40, "4"), kA4.width() * kA4.height() / 256 + 100);
     EXPECT_TRUE(small.incomplete);
     EXPECT_EQ(small.image.pixel(600, 300), kGreen);
     EXPECT_EQ(small.image.pixel(300, 300), kGreen) << "no line on the diagonal";
@@ -111,6 +113,23 @@ TEST(RenderBudget, AWholePageOfObjectsStaysFarWithinTheBudget)
     EXPECT_FALSE(lines.incomplete);
     EXPECT_LT(lines.spent, RenderMeter::kPageBudget / 4);
     EXPECT_EQ(qGreen(lines.image.pixel(300, 300)), 0) << "black on the diagonal";
+}
+
+// Lines cost the pixels they cover: a zig-zag of 3,000 segments 50 mm wide covers the page hundreds of times and
+// stops the render. A line a kilometre long and wide is drawn as Qt takes its pen (1 mm wide: Qt keeps its
+// width for one it cannot take), reaching the stroker only where it shows.
+TEST(RenderBudget, LinesCostThePixelsTheyCover)
+{
+    const Outcome zigzag = renderWithin(hostile::zigzag(3000));
+    EXPECT_TRUE(zigzag.incomplete);
+    EXPECT_EQ(zigzag.image.pixel(400, 600), kGreen);
+
+    const Outcome wide = renderWithin(hostile::wideLine());
+    EXPECT_FALSE(wide.incomplete);
+    EXPECT_LT(wide.spent, RenderMeter::kPageBudget / 4);
+    for (const int x : {10, 300, 780})
+        EXPECT_EQ(qGreen(wide.image.pixel(x, x)), 0) << x << ": black along the diagonal";
+    EXPECT_EQ(wide.image.pixel(600, 300), kGreen);
 }
 
 // An aborted render ends at its next check and gives no image; the page is not marked incomplete.
@@ -174,10 +193,10 @@ TEST(RenderBudget, MiterSpikesStayWithinThePage)
             EXPECT_NEAR(limit * c.width * 3.78, diagonal, 1) << c.name;
         else
             EXPECT_DOUBLE_EQ(limit, c.expected) << c.name;
-        ofd::LineStyle style;
-        style.width = c.width;
-        style.miterLimit = c.limit;
-        EXPECT_LE(ofd::QTRender::lineReach(style, mm, device), std::max(diagonal, c.width * 3.78) + 2) << c.name;
+        QPen pen;
+        pen.setWidthF(c.width);  // Qt keeps a width of 1 for one it cannot take
+        pen.setMiterLimit(ofd::QTRender::boundedMiterLimit(c.limit, pen.widthF(), mm, device));
+        EXPECT_LE(ofd::QTRender::lineReach(pen, mm), std::max(diagonal, pen.widthF() * 3.78) + 2) << c.name;
     }
 }
 
