@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include <QPen>
 
@@ -130,6 +131,15 @@ TEST(RenderBudget, LinesCostThePixelsTheyCover)
     for (const int x : {10, 300, 780})
         EXPECT_EQ(qGreen(wide.image.pixel(x, x)), 0) << x << ": black along the diagonal";
     EXPECT_EQ(wide.image.pixel(600, 300), kGreen);
+
+    // Lines of a kilometre with miter limits of 1e9 and 1e6 reach the stroker cut to the page, as at the
+    // default limit: drawn where they show, the page complete.
+    for (const auto &[lines, limit] : {std::pair<int, const char *>{1, "1e9"}, {40, "1e6"}}) {
+        const Outcome outcome = renderWithin(hostile::longLines(lines, limit));
+        EXPECT_FALSE(outcome.incomplete) << limit;
+        EXPECT_EQ(qGreen(outcome.image.pixel(300, 300)), 0) << limit;
+        EXPECT_EQ(outcome.image.pixel(600, 300), kGreen) << limit;
+    }
 }
 
 // An aborted render ends at its next check and gives no image; the page is not marked incomplete.
