@@ -217,6 +217,8 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
         return;
     }
 
+    if (!meter->charge(RenderMeter::kPatternCost))
+        return;
     QPainterPath area = DeviceClip::fillArea(outline, objectToDevice, deviceArea(rect));
     const std::optional<QPainterPath> outerClip = activeClip;
     if (outerClip)

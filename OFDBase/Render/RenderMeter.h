@@ -26,6 +26,7 @@ public:
     static constexpr Units kObjectCost = 4;       // a page object, before its area
     static constexpr Units kGlyphCost = 2;        // one glyph outline filled or stroked
     static constexpr Units kCellCost = 2;         // setting up one pattern cell, before its objects
+    static constexpr Units kPatternCost = 20;     // cutting a pattern's area to its clip, before its cells
     static constexpr Units kStampCost = 20;       // placing one seal picture, before its area
     static constexpr double kPixelsPerUnit = 256;  // device pixels filled or painted for one unit
     // Charges between two looks at the caller's abort flag.
