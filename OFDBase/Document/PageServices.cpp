@@ -41,13 +41,20 @@ QSize Page::getPageSize() const
 
 QImage Page::render(const QSize &size, const RenderOptions &options)
 {
+    RenderControl control;  // nobody aborts it; the page budget still holds
+    return renderControlled(size, options, control);
+}
+
+QImage Page::renderControlled(const QSize &size, const RenderOptions &options, RenderControl &control)
+{
     // A page without size has nothing to scale its content by: it stays a transparent image.
     if (getPageSize().isEmpty()) {
         QTRender surface;
         surface.initialize(size, options.bitmapFlag);
         return surface.saveToImage(OFD_Size{size.width(), size.height()});
     }
-    return Render::renderPageImage(this, size, options);
+    RenderMeter meter(control, RenderMeter::budgetFor(double(size.width()) * size.height()));
+    return Render::renderPageImage(this, size, options, meter);
 }
 
 bool Page::renderOnPaper(QImage &paper, const RenderOptions &options)

@@ -64,8 +64,9 @@ public:
     // appearances; false, with out unchanged, when there is no current document.
     bool getAnnotationEntities(std::map<ST_TID, std::shared_ptr<PageAnnot>> &out) const;
     // The seal picture of every signature whose signed value can be read, with where its stamps go; built
-    // anew on each call (OFDFileHandlerStamps.cpp). Empty for a package without signatures.
-    std::vector<std::unique_ptr<StampAnnotEntity>> getStampAnnots();
+    // anew on each call (OFDFileHandlerStamps.cpp), one entity shared by the signatures naming one
+    // description. Empty for a package without signatures.
+    std::vector<std::shared_ptr<StampAnnotEntity>> getStampAnnots();
 
     // Shared objects of the open package.
     ZipArchive *getZip() const override { return _zip.get(); }

@@ -136,7 +136,8 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
             strokeQColor.setAlpha(alpha);
         QPen pen(strokeQColor);
         pen.setWidthF(lineWidth);
-        pen.setMiterLimit(miterLimit);
+        const QRectF device(QPointF(0, 0), QSizeF(image->size()));
+        pen.setMiterLimit(boundedMiterLimit(miterLimit, lineWidth, matrix, device));
         p->strokePath(outline, pen);
     }
     p->restore();
@@ -151,9 +152,11 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     const QRectF device(QPointF(0, 0), QSizeF(image->size()));
     const DashSpan span = style.dashPattern.empty() ? DashSpan()
                                                     : DashSpan::of(outline, p->transform(), device, style.width);
-    const QPen pen = style.pen(colorOrBlack(color), span);
+    QPen pen = style.pen(colorOrBlack(color), span);
     if (pen.style() == Qt::NoPen)
         return;
+    // Qt keeps its own width for a width it cannot take (32768 and more): the pen's width is what is drawn.
+    pen.setMiterLimit(boundedMiterLimit(style.miterLimit, pen.widthF(), p->transform(), device));
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
     if (pen.style() == Qt::CustomDashLine && span.visibleLength < span.length / 2) {
@@ -162,7 +165,7 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         double period = 0;
         for (qreal d : pen.dashPattern())
             period += d;
-        const double reach = lineReach(style, p->transform());
+        const double reach = lineReach(pen, p->transform());
         for (const DashRun &run : DashRun::over(outline, p->transform(), device.adjusted(-reach, -reach, reach, reach))) {
             QPen part = pen;
             part.setDashOffset(std::fmod(pen.dashOffset() + run.start / style.width, period));
@@ -173,7 +176,7 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     } else if (pen.style() == Qt::SolidLine && !DeviceClip::inside(outline, p->transform(), farArea(device))) {
         // A line reaching far beyond the page is stroked only where it shows: Qt's stroker costs the whole
         // length. Where it is cut, its caps and joins lie beyond what the page shows.
-        const double reach = lineReach(style, p->transform());
+        const double reach = lineReach(pen, p->transform());
         p->strokePath(DeviceClip::strokeArea(outline, p->transform(), device.adjusted(-reach, -reach, reach, reach)),
                       pen);
     } else {
@@ -226,10 +229,18 @@ QRectF QTRender::farArea(const QRectF &device)
     return device.adjusted(-margin, -margin, margin, margin);
 }
 
-double QTRender::lineReach(const LineStyle &style, const QTransform &matrix)
+double QTRender::boundedMiterLimit(double miterLimit, double width, const QTransform &matrix, const QRectF &device)
 {
-    // Pixels beyond the page where a line's width, cap or miter still shows.
-    const double reach = std::abs(style.width) * std::max(1.0, style.miterLimit) * DeviceClip::largestScale(matrix) + 2;
+    const double widthPixels = std::abs(width) * DeviceClip::largestScale(matrix);
+    const double bound = std::hypot(device.width(), device.height()) / widthPixels;
+    return std::isfinite(bound) ? std::min(miterLimit, std::max(1.0, bound)) : miterLimit;
+}
+
+double QTRender::lineReach(const QPen &pen, const QTransform &matrix)
+{
+    // Pixels beyond the page where a line's width, cap or miter still shows: at most its width or the page
+    // image's diagonal, the longest miter drawn.
+    const double reach = pen.widthF() * std::max(1.0, pen.miterLimit()) * DeviceClip::largestScale(matrix) + 2;
     return std::isfinite(reach) ? reach : 2;
 }
 

@@ -107,6 +107,14 @@ public:
     // The picture with every pixel whose red, green and blue are all 255 made transparent, as ARGB32.
     static QImage makeWhiteBackgroundTransparent(const QImage &image);
 
+    // How far (pixels) a line drawn with the pen (its miter limit bounded) under the matrix shows beyond its
+    // path.
+    static double lineReach(const QPen &pen, const QTransform &matrix);
+    // The miter limit handed to Qt for a line of the width (in the matrix's units): the document's, lowered so
+    // that no miter spike passes the page image's diagonal (1 at least). The rasteriser covers a spike whole
+    // however little of it shows, and a limit of 1e9 makes every sharp corner such a spike.
+    static double boundedMiterLimit(double miterLimit, double width, const QTransform &matrix, const QRectF &device);
+
 private:
     // The painter, begun again on the image when saveToImage ended it; null without an image.
     QPainter *activePainter();
@@ -116,8 +124,6 @@ private:
     void fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush);
     // The device rectangle grown by its own larger side all round: outlines within it are drawn as they are.
     static QRectF farArea(const QRectF &device);
-    // How far (pixels) a line of the style drawn under the matrix shows beyond its path.
-    static double lineReach(const LineStyle &style, const QTransform &matrix);
 
     std::shared_ptr<QImage> image;
     std::shared_ptr<QPainter> painter;

@@ -12,6 +12,7 @@
 #include "NanoLog.h"
 #include "StrC.h"
 #include "Render/ColorConverter.h"
+#include "Render/DeviceClip.h"
 #include "Render/OutlineBuilder.h"
 #include "Render/PictureUtil.h"
 #include "Render/QTRender.h"
@@ -29,6 +30,9 @@ namespace {
 
 // Relative chains longer than this are cut: a parameter names its parent, and a crafted file may loop.
 const int kMaxRelativeChain = 32;
+
+// Outline segments (moves, lines, curve points) built and stroked for one unit of work.
+const int kSegmentsPerUnit = 16;
 
 // A CTM of six numbers as a matrix; anything else is no transformation.
 QTransform ctmMatrix(const ST_Array &ctm)
@@ -54,22 +58,30 @@ private:
 
 }  // namespace
 
-Render::Render(Page *page, const RenderOptions &options)
+Render::Render(Page *page, const RenderOptions &options, RenderMeter *meter)
     : page(page),
       options(options),
       packageResources(RenderResources::ofHandler(page ? page->getFileHandler() : nullptr)),
-      resources(packageResources.get())
+      resources(packageResources.get()),
+      meter(meter ? meter : &ownMeter)
 {
 }
 
 QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOptions &options)
 {
+    RenderControl control;
+    RenderMeter meter(control, RenderMeter::budgetFor(double(size.width()) * size.height()));
+    return renderPageImage(page, size, options, meter);
+}
+
+QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOptions &options, RenderMeter &meter)
+{
     QTRender painter;
-    auto renderer = std::make_shared<Render>(page, options);
+    auto renderer = std::make_shared<Render>(page, options, &meter);
     renderer->setProvider(&painter);
     renderer->createBitmap(size);
     renderer->renderPage(0, 0, size.width(), size.height());
-    return renderer->saveToImage(size);
+    return meter.aborted() ? QImage() : renderer->saveToImage(size);
 }
 
 bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options)
@@ -77,7 +89,9 @@ bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &o
     QTRender painter;
     if (!painter.paintOn(paper))
         return false;
-    auto renderer = std::make_shared<Render>(page, options);
+    RenderControl control;  // printing is not aborted
+    RenderMeter meter(control, RenderMeter::budgetFor(double(paper.width()) * paper.height()));
+    auto renderer = std::make_shared<Render>(page, options, &meter);
     renderer->setProvider(&painter);
     renderer->renderPage(0, 0, paper.width(), paper.height());
     return true;
@@ -113,6 +127,8 @@ void Render::OnRender(const OFD_Rect &rect, const QTransform &pageMatrix)
     if (!page || !painter)
         return;
     for (const std::shared_ptr<Layer> &layer : page->getContent()->getLayers()) {
+        if (meter->stopped())
+            return;
         DrawParamList params;
         RenderContent(rect, layer.get(), params, pageMatrix);
     }
@@ -130,6 +146,8 @@ void Render::renderAnnotations(const OFD_Rect &rect, const QTransform &pageMatri
     if (found == annotations.end() || !found->second)
         return;
     for (const std::shared_ptr<Annot> &annot : found->second->getAnnots()) {
+        if (meter->stopped())
+            return;
         const std::shared_ptr<Appearance> appearance = annot ? annot->getAppearance() : nullptr;
         if (!appearance)
             continue;
@@ -157,6 +175,8 @@ void Render::RenderContent(const OFD_Rect &rect, CT_PageBlock *block, DrawParamL
         if (auto *layer = dynamic_cast<CT_Layer *>(block))
             inherited = addDrawParams(inherited, layer->getDrawParam());
         for (const CT_PageBlock::Entry &entry : block->getPageBlocks()) {
+            if (!meter->charge(RenderMeter::kObjectCost))
+                break;
             DrawParamList copy = inherited;
             switch (entry.first) {
             case PageBlockType::PageBlock:
@@ -346,6 +366,38 @@ double Render::getLineWidth(CT_GraphicUnit *unit, const DrawParamList &params)
     return unit ? LineStyle::resolve(*unit, params).width : LineStyle::kDefaultWidth;
 }
 
+bool Render::chargeDeviceArea(const OFD_Rect &rect, const QRectF &device)
+{
+    const QRectF shown = device.intersected(deviceArea(rect));
+    return meter->chargeArea(shown.width() * shown.height());
+}
+
+bool Render::chargeOutline(const OFD_Rect &rect, const QPainterPath &outline, const QTransform &toDevice, bool fill,
+                           double lineWidth)
+{
+    // Outlines cost by their segments; fills by the pixels of their bounds on the page and of their edges;
+    // lines by the pixels their segments cover (length by width, each at most the page): a long diagonal
+    // line covers little of its bounds, and a zig-zag of wide lines covers the page many times over.
+    const double scale = DeviceClip::largestScale(toDevice);
+    const double reach = lineWidth > 0 ? lineWidth * scale : 0;
+    const QRectF page = deviceArea(rect);
+    const QRectF shown =
+        toDevice.mapRect(outline.controlPointRect()).adjusted(-reach, -reach, reach, reach).intersected(page);
+    const double pageArea = page.width() * page.height();
+    const double across = std::max(1.0, reach);
+    double pixels = fill ? shown.width() * shown.height() : 0;
+    for (int i = 1; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element &from = outline.elementAt(i - 1), &to = outline.elementAt(i);
+        if (to.isMoveTo())
+            continue;
+        const double length = std::hypot(to.x - from.x, to.y - from.y) * scale;
+        pixels += std::min(length * (lineWidth > 0 ? across : 1.0), pageArea);
+        if (!(pixels < 1e18))
+            break;
+    }
+    return meter->charge(outline.elementCount() / kSegmentsPerUnit) && meter->chargeArea(pixels);
+}
+
 QPainterPath Render::buildPath(const std::string &abbreviatedData)
 {
     return OutlineBuilder::build(abbreviatedData);
@@ -373,8 +425,10 @@ void Render::RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList
     QPainterPath outline = outlineOf(*path, data);
     outline.setFillRule(fillRuleOf(*path));
     const QTransform toDevice = objectMatrix(path, matrix);
-    painter->setMatrix(toDevice);
     const LineStyle style = LineStyle::resolve(*path, params);
+    if (!chargeOutline(rect, outline, toDevice, path->getFill(), path->getStroke() ? style.width : 0.0))
+        return;
+    painter->setMatrix(toDevice);
     // Fill first, so that the stroke lies over the fill's edge. A path without a fill colour of its own or
     // from its drawing parameters is not filled; its stroke is black unless something says otherwise.
     if (path->getFill()) {
@@ -397,7 +451,7 @@ void Render::RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList
     painter->resetTransform();
 }
 
-void Render::RenderImageObject(const OFD_Rect &, CT_Image *image, DrawParamList &, const QTransform &matrix)
+void Render::RenderImageObject(const OFD_Rect &rect, CT_Image *image, DrawParamList &, const QTransform &matrix)
 {
     if (!page || !image)
         return;
@@ -408,7 +462,8 @@ void Render::RenderImageObject(const OFD_Rect &, CT_Image *image, DrawParamList 
     // Very large pictures shown small are decoded reduced (or reduced after decoding): smooth and much faster
     // than decoding them whole and scaling on every draw.
     QImage picture = painter->imageFromData(bytes, false, &placement);
-    if (picture.isNull())
+    if (picture.isNull() || !meter->chargeArea(double(picture.width()) * picture.height()) ||
+        !chargeDeviceArea(rect, placement.mapRect(QRectF(0, 0, 1, 1))))
         return;
     std::vector<unsigned char> maskBytes;
     if (resources->imageMaskBytes(image, maskBytes))

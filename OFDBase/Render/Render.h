@@ -5,7 +5,8 @@
 // inherited drawing parameters and clips.
 //
 // One renderer serves one page render (or one text measurement) on one thread. It owns nothing: the page,
-// the painter, fonts and model objects belong to others.
+// the painter, fonts and model objects belong to others. Every step is charged to the render's meter; once the
+// meter says stop, the rest of the page is left undrawn.
 
 #include <map>
 #include <memory>
@@ -22,10 +23,12 @@
 #include <QSize>
 #include <QTransform>
 
+#include "RenderControl.h"
 #include "RenderOptions.h"
 #include "Render/RenderFonts.h"
 #include "Render/LineStyle.h"
 #include "Render/RenderGeometry.h"
+#include "Render/RenderMeter.h"
 #include "Render/RenderResources.h"
 #include "basicStructure/CT_Color.h"
 #include "basicStructure/CT_DrawParam.h"
@@ -53,16 +56,18 @@ public:
     // Page blocks nested deeper than this (blocks, layers, composite graphics) are not drawn: a crafted
     // file cannot exhaust the stack, and a composite graphic that contains itself ends.
     static constexpr int kMaxBlockDepth = 64;
-    // Pattern cells drawn one by one on a page, for all its patterns together; the patterns beyond are
-    // painted in their cells' average colour.
-    static constexpr long kMaxPatternCellsPerPage = 20000;
 
-    Render(Page *page, const RenderOptions &options);
+    // A renderer charging the meter (not owned), or a meter of its own with the page budget.
+    Render(Page *page, const RenderOptions &options, RenderMeter *meter = nullptr);
     ~Render() = default;
 
-    // The whole render of a page into a new transparent ARGB32 image of exactly that size.
+    // The whole render of a page into a new transparent ARGB32 image of exactly that size, within the page
+    // budget.
     static QImage renderPageImage(Page *page, const QSize &size, const RenderOptions &options);
-    // The whole render of a page over the caller's opaque image, as it is; false when it cannot be painted on.
+    // The same charged to the meter; null when the meter's control aborted the render.
+    static QImage renderPageImage(Page *page, const QSize &size, const RenderOptions &options, RenderMeter &meter);
+    // The whole render of a page over the caller's opaque image, as it is, within the page budget; false when
+    // it cannot be painted on.
     static bool renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options);
 
     void setProvider(QTRender *painter) { this->painter = painter; }
@@ -106,9 +111,6 @@ public:
     QTransform chatMatrix(CT_Text *text, double x, double y, double size, std::vector<float> extra,
                           const QTransform &base);
     QPainterPath buildPath(const std::string &abbreviatedData);
-    // Draws one seal picture of a signature into the stamp's Boundary, cut to its Clip (RenderStamps.cpp).
-    void RenderStampAnnot(const OFD_Rect &rect, StampAnnotEntity &entity, const StampAnnot &stamp,
-                          const QTransform &pageMatrix);
     QTransform renderBoundaryAndSetClip(const ST_Box &box, const QTransform &matrix) { return matrix; }
 
 private:
@@ -131,6 +133,19 @@ private:
     void drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, DrawParamList &params,
                     const QTransform &matrix);
     void renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix);
+    // The seal pictures of one render: decoded by their type and bytes (and found again by the signature's
+    // entity), reduced by picture and size.
+    struct SealPictures {
+        std::map<std::pair<std::string, std::vector<unsigned char>>, QImage> decoded;
+        std::map<const StampAnnotEntity *, const QImage *> byEntity;
+        std::map<std::pair<qint64, std::pair<int, int>>, QImage> reduced;
+    };
+    // The signature's seal picture, decoded (or its seal package rendered) once per render; null when it
+    // cannot be.
+    const QImage &sealPicture(SealPictures &pictures, StampAnnotEntity &entity, const OFD_Rect &rect);
+    // Draws a signature's seal picture into the stamp's Boundary, cut to its Clip (RenderStamps.cpp).
+    void RenderStampAnnot(const OFD_Rect &rect, const QImage &sealPicture, const StampAnnot &stamp,
+                          const QTransform &pageMatrix, SealPictures &pictures);
     // Fills the outline (in the painter's current object space, objectToDevice) with the colour's shading or
     // pattern (RenderFills.cpp). What cannot be drawn stays unpainted: an opaque stand-in would hide the page.
     void paintCluster(const OFD_Rect &rect, const QPainterPath &outline, const CT_Color &color,
@@ -138,7 +153,7 @@ private:
     void paintPattern(const OFD_Rect &rect, const QPainterPath &outline, const CT_Pattern &pattern,
                       const QTransform &objectToDevice, const QTransform &blockMatrix);
     // The colour a pattern's cell lays over its room (one step by one step) on average; transparent when it
-    // lays none.
+    // lays none. Drawn once per pattern and render.
     QColor cellAverage(const CT_Pattern &pattern, double stepX, double stepY);
     // The device rectangle of a page image, with room for antialiased edges.
     static QRectF deviceArea(const OFD_Rect &rect);
@@ -148,6 +163,12 @@ private:
     // Logs the message the first time this render meets it.
     void logOnce(const std::string &message);
     void renderAnnotations(const OFD_Rect &rect, const QTransform &pageMatrix);
+
+    // Charges the device area the rectangle covers within the page image; false when the render is to stop.
+    bool chargeDeviceArea(const OFD_Rect &rect, const QRectF &device);
+    // Charges an outline drawn under the matrix, filled and (for a line width above 0) stroked.
+    bool chargeOutline(const OFD_Rect &rect, const QPainterPath &outline, const QTransform &toDevice, bool fill,
+                       double lineWidth);
 
     Page *page;
     QTRender *painter = nullptr;
@@ -160,8 +181,10 @@ private:
     int depth = 0;                            // page blocks being walked
     std::optional<QPainterPath> activeClip;  // device clip of the objects being drawn
     double opacity = 1;                       // of the objects being drawn, from their Alpha and their holders'
-    // Pattern cells this render may still draw one by one: a page of many patterns ends in good time.
-    long patternCellsLeft = kMaxPatternCellsPerPage;
+    RenderControl ownControl;                  // nobody aborts it
+    RenderMeter ownMeter{ownControl};
+    RenderMeter *meter;                        // ownMeter unless the caller lends one
+    std::map<const CT_Pattern *, QColor> averages;          // cellAverage's results
     int cellDepth = 0;                                      // pattern cells being drawn
     std::map<const CT_Path *, QPainterPath> cellOutlines;  // outlines of paths met inside pattern cells
 };

@@ -217,6 +217,8 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
         return;
     }
 
+    if (!meter->charge(RenderMeter::kPatternCost))
+        return;
     QPainterPath area = DeviceClip::fillArea(outline, objectToDevice, deviceArea(rect));
     const std::optional<QPainterPath> outerClip = activeClip;
     if (outerClip)
@@ -226,22 +228,23 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
     const QRectF cells = deviceToPattern.mapRect(area.boundingRect());
     const double firstX = std::floor(cells.left() / stepX), lastX = std::floor(cells.right() / stepX);
     const double firstY = std::floor(cells.top() / stepY), lastY = std::floor(cells.bottom() / stepY);
-    // Cells closer than a pixel would all be drawn over the same few pixels; more cells than the page has
-    // left would take the page's render past any wait. Either way the area takes the colour a cell lays
-    // over its room on average.
+    // Cells closer than a pixel would all be drawn over the same few pixels; cells costing more than the
+    // render has left would stop the page. Either way the area takes the colour a cell lays over its room on
+    // average.
     const double pixelsX = std::hypot(patternToDevice.m11(), patternToDevice.m12()) * stepX;
     const double pixelsY = std::hypot(patternToDevice.m21(), patternToDevice.m22()) * stepY;
     const double count = (lastX - firstX + 1) * (lastY - firstY + 1);
-    if (!(pixelsX >= 1) || !(pixelsY >= 1) || !(count <= double(patternCellsLeft))) {
-        logOnce("a pattern of cells below a pixel, or of more cells than a page draws, is painted in its average "
-                "colour");
+    const double cellCost =
+        double(RenderMeter::kCellCost + RenderMeter::kObjectCost * pattern.cellContent->getPageBlocks().size());
+    if (!(pixelsX >= 1) || !(pixelsY >= 1) || !(count * cellCost <= double(meter->left()))) {
+        logOnce("a pattern of cells below a pixel, or of cells costing more than the page has left, is painted in "
+                "its average colour");
         const QColor average = cellAverage(pattern, stepX, stepY);
         painter->resetTransform();
-        if (average.alpha() > 0)
+        if (average.alpha() > 0 && chargeDeviceArea(rect, area.boundingRect()))
             painter->fillPath(area, QBrush(average));
         return;
     }
-    patternCellsLeft -= long(count);
 
     activeClip = area;
     painter->setClipPath(area);
@@ -250,8 +253,8 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
         pattern.reflect == CT_Pattern::Reflect::Row || pattern.reflect == CT_Pattern::Reflect::RowAndColumn;
     const bool mirrorRows =
         pattern.reflect == CT_Pattern::Reflect::Column || pattern.reflect == CT_Pattern::Reflect::RowAndColumn;
-    for (double row = firstY; row <= lastY; ++row) {
-        for (double column = firstX; column <= lastX; ++column) {
+    for (double row = firstY; row <= lastY && !meter->stopped(); ++row) {
+        for (double column = firstX; column <= lastX && meter->charge(RenderMeter::kCellCost); ++column) {
             // Every other cell along a row (or down a column) is mirrored within its cell when asked.
             const bool flipX = mirrorColumns && std::fmod(std::abs(column), 2) == 1;
             const bool flipY = mirrorRows && std::fmod(std::abs(row), 2) == 1;
@@ -278,6 +281,12 @@ QRectF Render::deviceArea(const OFD_Rect &rect)
 
 QColor Render::cellAverage(const CT_Pattern &pattern, double stepX, double stepY)
 {
+    const auto known = averages.find(&pattern);
+    if (known != averages.end())
+        return known->second;
+    // The tile's render charges this render's meter: nested patterns' averages too.
+    if (!meter->chargeArea(kAverageCellSide * kAverageCellSide))
+        return QColor(Qt::transparent);
     QTRender tile;
     tile.initialize(QSize(kAverageCellSide, kAverageCellSide), false);
     // The cell's room (one step by one step) drawn over the whole tile, on its own: no clip, full opacity.
@@ -307,11 +316,12 @@ QColor Render::cellAverage(const CT_Pattern &pattern, double stepX, double stepY
             alpha += qAlpha(row[x]);
         }
     }
-    if (!(alpha > 0))
-        return QColor(Qt::transparent);
     const double pixels = double(drawn.width()) * drawn.height();
-    return QColor(int(std::lround(255 * red / alpha)), int(std::lround(255 * green / alpha)),
-                  int(std::lround(255 * blue / alpha)), int(std::lround(alpha / pixels)));
+    return averages[&pattern] = alpha > 0 ? QColor(int(std::lround(255 * red / alpha)),
+                                                   int(std::lround(255 * green / alpha)),
+                                                   int(std::lround(255 * blue / alpha)),
+                                                   int(std::lround(alpha / pixels)))
+                                          : QColor(Qt::transparent);
 }
 
 }  // namespace ofd

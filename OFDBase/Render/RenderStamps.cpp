@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
@@ -22,62 +23,92 @@ void Render::renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix)
     OFDFileHandler *handler = page->getFileHandler();
     if (handler == nullptr || StampAnnotRender::isRenderingSealPicture())
         return;
-    for (const std::unique_ptr<StampAnnotEntity> &entity : handler->getStampAnnots()) {
+    // Signatures may share one seal picture (a Signatures.xml can name one signature many times): each picture
+    // is decoded once per render.
+    SealPictures pictures;
+    for (const std::shared_ptr<StampAnnotEntity> &entity : handler->getStampAnnots()) {
         for (const StampAnnot &stamp : entity->getStampAnnots()) {
-            if (stamp.getPageRef() == page->getID())
-                RenderStampAnnot(rect, *entity, stamp, pageMatrix);
+            if (stamp.getPageRef() != page->getID())
+                continue;
+            if (!meter->charge(RenderMeter::kStampCost))
+                return;
+            RenderStampAnnot(rect, sealPicture(pictures, *entity, rect), stamp, pageMatrix, pictures);
         }
     }
 }
 
-void Render::RenderStampAnnot(const OFD_Rect &rect, StampAnnotEntity &entity, const StampAnnot &stamp,
-                              const QTransform &pageMatrix)
+const QImage &Render::sealPicture(SealPictures &pictures, StampAnnotEntity &entity, const OFD_Rect &rect)
 {
+    const auto met = pictures.byEntity.find(&entity);
+    if (met != pictures.byEntity.end())
+        return *met->second;
+    std::pair<std::string, std::vector<unsigned char>> key{entity.getImgType(), entity.getImageByte()};
+    const auto known = pictures.decoded.find(key);
+    if (known != pictures.decoded.end())
+        return *(pictures.byEntity[&entity] = &known->second);
+    QImage picture;
     try {
-        const std::vector<unsigned char> bytes = entity.getImageByte();
-        if (bytes.empty() || !painter)
-            return;
-        QImage picture;
-        if (StrC::Equal(entity.getImgType(), "ofd", true)) {
-            LOG_INFO << "Rendering  By OFD format";
-            // The seal's page upright, at the resolution of the page image.
-            RenderOptions upright = options;
-            upright.rotation = 0;
-            picture = StampAnnotRender(bytes).createImageByData(QSize(rect.width, rect.height), upright);
-        } else {
-            LOG_INFO << "Rendering  By Image format";
-            picture = painter->imageFromData(bytes, true);
+        if (!key.second.empty() && painter) {
+            if (StrC::Equal(key.first, "ofd", true)) {
+                LOG_INFO << "Rendering  By OFD format";
+                // The seal's page upright, at the resolution of the page image, within what this render has left.
+                RenderOptions upright = options;
+                upright.rotation = 0;
+                const QSize size(rect.width, rect.height);
+                picture = StampAnnotRender(key.second).createImageByData(size, upright, *meter);
+            } else {
+                LOG_INFO << "Rendering  By Image format";
+                picture = painter->imageFromData(key.second, true);
+                if (!meter->chargeArea(double(picture.width()) * picture.height()))
+                    picture = QImage();
+            }
         }
+    } catch (const std::exception &) {
+        LOG_INFO << "seal picture not drawn: it cannot be decoded";
+        picture = QImage();
+    }
+    return *(pictures.byEntity[&entity] = &pictures.decoded.emplace(std::move(key), std::move(picture)).first->second);
+}
+
+void Render::RenderStampAnnot(const OFD_Rect &rect, const QImage &sealPicture, const StampAnnot &stamp,
+                              const QTransform &pageMatrix, SealPictures &pictures)
+{
+    if (sealPicture.isNull() || !painter)
+        return;
+    const ST_Box boundary = stamp.getBoundary();
+    if (boundary.width <= 0 || boundary.height <= 0)
+        return;
+    // Boundary millimetres to device pixels, then the picture stretched to fill the Boundary.
+    const QTransform placement =
+        QTransform::fromScale(boundary.width, boundary.height) * QTransform::fromTranslate(boundary.x, boundary.y) *
+        pageMatrix;
+    if (!chargeDeviceArea(rect, placement.mapRect(QRectF(0, 0, 1, 1))))
+        return;
+    // A picture far larger than shown is reduced once per size it is shown at.
+    const QSize size = PictureUtil::reducedSize(sealPicture.size(), placement);
+    QImage picture = sealPicture;
+    if (size != sealPicture.size()) {
+        QImage &reduced = pictures.reduced[{sealPicture.cacheKey(), {size.width(), size.height()}}];
+        if (reduced.isNull() && meter->chargeArea(double(sealPicture.width()) * sealPicture.height()))
+            reduced = PictureUtil::reducedFor(sealPicture, placement);
+        picture = reduced;
         if (picture.isNull())
             return;
-        LOG_INFO << "statrt Rendering OFD format stamps";
-
-        const ST_Box boundary = stamp.getBoundary();
-        if (boundary.width <= 0 || boundary.height <= 0)
-            return;
-        // Boundary millimetres to device pixels, then the picture stretched to fill the Boundary.
-        const QTransform placement =
-            QTransform::fromScale(boundary.width, boundary.height) * QTransform::fromTranslate(boundary.x, boundary.y) *
-            pageMatrix;
-        picture = PictureUtil::reducedFor(picture, placement);
-        const QTransform matrix = QTransform::fromScale(1.0 / picture.width(), 1.0 / picture.height()) * placement;
-
-        // The Clip is given relative to the Boundary's corner; only that part of the picture shows.
-        const ST_Box clip = stamp.getClip();
-        const bool clipped = !clip.isZero();
-        if (clipped) {
-            LOG_WARN << "clip stamps";
-            QPainterPath area;
-            area.addRect(QRectF(boundary.x + clip.x, boundary.y + clip.y, clip.width, clip.height));
-            painter->setClipPath(pageMatrix.map(area));
-        }
-        painter->drawImage(0, 0, matrix, 1.0f, picture);
-        if (clipped)
-            painter->clearClip();
-        LOG_INFO << "end Rendering OFD format stamps";
-    } catch (const std::exception &) {
-        LOG_INFO << "RenderStampAnnot exception";
     }
+    const QTransform matrix = QTransform::fromScale(1.0 / picture.width(), 1.0 / picture.height()) * placement;
+
+    // The Clip is given relative to the Boundary's corner; only that part of the picture shows.
+    const ST_Box clip = stamp.getClip();
+    const bool clipped = !clip.isZero();
+    if (clipped) {
+        logOnce("clip stamps");
+        QPainterPath area;
+        area.addRect(QRectF(boundary.x + clip.x, boundary.y + clip.y, clip.width, clip.height));
+        painter->setClipPath(pageMatrix.map(area));
+    }
+    painter->drawImage(0, 0, matrix, 1.0f, picture);
+    if (clipped)
+        painter->clearClip();
 }
 
 }  // namespace ofd

@@ -88,7 +88,7 @@ QTransform Render::chatMatrix(CT_Text *text, double x, double y, double size, st
     return RenderFonts::chatMatrix(text, x, y, size, std::move(extra), base);
 }
 
-void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &params, const QTransform &matrix)
+void Render::RenderTextObject(const OFD_Rect &rect, CT_Text *text, DrawParamList &params, const QTransform &matrix)
 {
     if (!text || !RenderFonts::hasGlyphSize(text->getSize()))
         return;
@@ -141,6 +141,9 @@ void Render::RenderTextObject(const OFD_Rect &, CT_Text *text, DrawParamList &pa
                 continue;
             }
             const QTransform glyphMatrix = toSize * matrices.at(glyph.x, glyph.y, matrix);
+            if (!meter->charge(RenderMeter::kGlyphCost) ||
+                !chargeDeviceArea(rect, glyphMatrix.mapRect(outline.controlPointRect())))
+                return;
             if (embolden) {
                 painter->drawText(outline, glyphMatrix, fillColor, 0, boldPen, style.miterLimit,
                                   kOpaque, true, true);

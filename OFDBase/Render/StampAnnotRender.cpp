@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "Document/Document.h"
+#include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "Font/FontsManager.h"
-#include "IDocument.h"
-#include "IPage.h"
+#include "Render/Render.h"
+#include "RenderControl.h"
 
 namespace ofd {
 
@@ -33,17 +35,28 @@ bool StampAnnotRender::isRenderingSealPicture()
 
 QImage StampAnnotRender::createImageByData(const QSize &size, const RenderOptions &options)
 {
+    RenderControl control;
+    RenderMeter meter(control, RenderMeter::budgetFor(double(size.width()) * size.height()));
+    return createImageByData(size, options, meter);
+}
+
+QImage StampAnnotRender::createImageByData(const QSize &size, const RenderOptions &options, RenderMeter &meter)
+{
     if (packageBytes.empty())
         return QImage();
     auto handler = std::make_shared<OFDFileHandler>();
     if (!handler->openFile(packageBytes))
         return QImage();
     QImage picture;
-    if (IDocument *document = handler->getCurrDoc()) {
-        if (IPage *page = document->findPageByNo(0)) {
-            const SealPictureScope scope;
-            picture = page->render(size, options);
-        }
+    Document *document = handler->currentDocument();
+    if (document && !document->getPages().empty()) {
+        const SealPictureScope scope;
+        Page *page = document->getPages().front().get();
+        // The seal's page spends what the render it is drawn for has left, and stops when that one is aborted.
+        RenderMeter sealMeter(meter.control(), meter.left());
+        picture = page->getPageSize().isEmpty() ? page->render(size, options)
+                                                : Render::renderPageImage(page, size, options, sealMeter);
+        meter.charge(sealMeter.spent());
     }
     // The fonts embedded in the seal package belong to this handler alone.
     FontsManager::getInstance()->releaseDocumentFonts(handler.get());

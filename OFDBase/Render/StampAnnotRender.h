@@ -14,13 +14,17 @@
 
 namespace ofd {
 
+class RenderMeter;
+
 class StampAnnotRender {
 public:
     explicit StampAnnotRender(const std::vector<unsigned char> &packageBytes);
 
-    // The first page at that size on a transparent background; null when the bytes are no OFD package or it
-    // has no page.
+    // The first page at that size on a transparent background, within a page render's budget; null when the
+    // bytes are no OFD package or it has no page.
     QImage createImageByData(const QSize &size, const RenderOptions &options);
+    // The same within what the meter has left, charged to it; null when the meter's render is aborted.
+    QImage createImageByData(const QSize &size, const RenderOptions &options, RenderMeter &meter);
 
     // True while the calling thread renders a seal package's page.
     static bool isRenderingSealPicture();

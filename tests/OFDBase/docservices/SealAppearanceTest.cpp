@@ -17,6 +17,8 @@
 #include "Engine/OFDFileHandler.h"
 #include "EngineFixtures.h"
 #include "LogLines.h"
+#include "Render/Render.h"
+#include "RenderControl.h"
 #include "SealTestSupport.h"
 #include "Signatures/StampAnnotEntity.h"
 #include "TestSupport.h"
@@ -352,6 +354,33 @@ TEST(SealAppearance, DamagedSealPicturesLeaveThePageAlone)
         ASSERT_FALSE(page.isNull()) << type;
         EXPECT_GT(fractionOf(page, QRectF(21, 21, 58, 58), isGreen), 0.99) << type;
         EXPECT_GT(fractionOf(page, QRectF(81, 41, 38, 38), isTransparent), 0.99) << type;
+    }
+}
+
+// A Signatures.xml naming one signature many times draws its stamp as often, each stamp charged its placing and
+// area and the picture decoded once: 3,000 repeats end within the page's budget, drawn whole.
+TEST(SealAppearance, OneSignatureNamedManyTimesIsDrawnWithinTheBudget)
+{
+    for (const int repeats : {200, 3000}) {
+        ZipEntries entries = sealedPackage("PNG", redHalfSquarePng(), stampOnPage1("40 40 80 40"));
+        std::string signatures = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures "
+                                 "xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:MaxSignId>" +
+                                 std::to_string(repeats) + "</ofd:MaxSignId>";
+        for (int id = 1; id <= repeats; ++id)
+            signatures += "<ofd:Signature ID=\"" + std::to_string(id) +
+                          "\" Type=\"Seal\" BaseLoc=\"/Doc_0/Signs/Sign_0/Signature.xml\"/>";
+        entries["Doc_0/Signs/Signatures.xml"] = signatures + "</ofd:Signatures>";
+        const auto handler = marvane::test::openEntries(entries);
+        ofd::Page *page = handler->currentDocument()->getPages().front().get();
+        ofd::RenderControl control;
+        ofd::RenderMeter meter(control);
+        const QImage image = ofd::Render::renderPageImage(page, QSize(794, 1123), RenderOptions(), meter);
+        EXPECT_FALSE(control.isIncomplete()) << repeats;
+        EXPECT_GT(fractionOf(image, QRectF(61, 51, 18, 18), isRed), 0.95) << repeats;
+        // A stamp of 80 x 40 mm covers about 45,700 pixels: 179 units and its placing; the picture's decoding
+        // (40 units) is charged once.
+        const ofd::RenderMeter::Units perStamp = ofd::RenderMeter::kStampCost + 179;
+        EXPECT_LT(meter.spent(), repeats * perStamp + 40 + 5000) << repeats;
     }
 }
 

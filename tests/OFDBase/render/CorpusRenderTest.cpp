@@ -14,6 +14,7 @@
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "Render/Render.h"
+#include "RenderControl.h"
 #include "TestSupport.h"
 #include "basicStructure/CT_GraphicUnit.h"
 #include "basicStructure/CT_PageBlock.h"
@@ -69,6 +70,35 @@ TEST(CorpusRender, EveryPageOfEveryDocumentRenders)
     }
     EXPECT_GT(pages, 40);
     std::printf("rendered %d pages; first pages in %s\n", pages, qPrintable(output.absolutePath()));
+}
+
+// A real page spends a small part of its render's work budget, even at 150 dpi, where fills and pictures cost
+// more than at the screen's resolution.
+TEST(CorpusRender, NoPageComesNearTheWorkBudget)
+{
+    const QDir corpus(marvane::test::corpusPath("ofd"));
+    ofd::RenderMeter::Units most = 0;
+    QString heaviest;
+    for (const QString &name : corpus.entryList({"*.ofd"}, QDir::Files, QDir::Name)) {
+        ofd::OFDFileHandler handler;
+        if (!handler.openFile(corpus.filePath(name).toStdString()))
+            continue;
+        const auto &pages = handler.currentDocument()->getPages();
+        for (std::size_t index = 0; index < pages.size(); ++index) {
+            ofd::RenderControl control;
+            ofd::RenderMeter meter(control);
+            ofd::Render::renderPageImage(pages[index].get(), pixelsAt(QSizeF(pages[index]->getPageSize()), 150),
+                                         RenderOptions(), meter);
+            EXPECT_FALSE(control.isIncomplete()) << name.toStdString() << " page " << index + 1;
+            if (meter.spent() > most) {
+                most = meter.spent();
+                heaviest = name + " page " + QString::number(index + 1);
+            }
+        }
+    }
+    EXPECT_LT(most, ofd::RenderMeter::kPageBudget / 4) << heaviest.toStdString();
+    std::printf("the heaviest page, %s, spends %lld of %lld units at 150 dpi\n", qPrintable(heaviest),
+                static_cast<long long>(most), static_cast<long long>(ofd::RenderMeter::kPageBudget));
 }
 
 namespace {

@@ -11,11 +11,13 @@
 #include <QFile>
 
 #include "Render/StampAnnotRender.h"
+#include "HostileFixtures.h"
 #include "RenderFixtures.h"
 
 using marvane::test::layer;
 using marvane::test::OpenedPage;
 using marvane::test::RenderPackage;
+using marvane::test::hostile::greenPage;
 
 namespace {
 
@@ -58,19 +60,6 @@ QImage withinBudget(const std::function<QImage()> &render, const std::string &na
     EXPECT_LT(seconds, kSecondsAllowed) << name;
     EXPECT_LT(statusBytes("VmHWM:") - residentBefore, qint64(256) << 20) << name;
     return image;
-}
-
-// An A4 package of these objects over a green page.
-RenderPackage greenPage(const std::string &objects)
-{
-    RenderPackage package;
-    package.width = 210;
-    package.height = 297;
-    package.content = layer(
-        R"(<ofd:PathObject ID="2" Boundary="0 0 210 297" Stroke="false" Fill="true"><ofd:FillColor Value="0 255 0"/>)"
-        "<ofd:AbbreviatedData>M 0 0 L 210 0 L 210 297 L 0 297 C</ofd:AbbreviatedData></ofd:PathObject>" +
-        objects);
-    return package;
 }
 
 // Page 1 of such a package rendered at A4 size within the budget.
@@ -192,7 +181,7 @@ TEST(HostileRender, PatternsNotDrawnCellByCellTakeTheirAverageColour)
     const struct {
         const char *name;
         const char *step;
-    } cases[] = {{"cells of 0.2 mm, below a pixel", "0.2"}, {"cells of 1 mm, more than a page draws", "1"}};
+    } cases[] = {{"cells of 0.2 mm, below a pixel", "0.2"}, {"cells of 0.3 mm, more than a page draws", "0.3"}};
     for (const auto &c : cases) {
         const std::string step = c.step, half = std::to_string(std::stod(step) / 2);
         const QImage image = renderedWithinBudget(
@@ -202,7 +191,7 @@ TEST(HostileRender, PatternsNotDrawnCellByCellTakeTheirAverageColour)
                              "M 0 0 L " + half + " 0 L " + half + " " + half + " L 0 " + half +
                              " C</ofd:AbbreviatedData></ofd:PathObject></ofd:CellContent></ofd:Pattern>"),
             c.name);
-        // 150 mm of 1 mm cells are 22,500 cells, beyond the page's budget.
+        // 150 mm of 0.3 mm cells are 250,000 cells, beyond the page's budget.
         EXPECT_TRUE(near(image.pixel(kInsideTheBox), quarterRedOverGreen)) << c.name << " "
                                                                               << qRed(image.pixel(kInsideTheBox)) << " "
                                                                               << qGreen(image.pixel(kInsideTheBox));

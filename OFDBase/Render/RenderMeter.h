@@ -1,0 +1,80 @@
+#pragma once
+// The work budget of one page render. Every drawing step charges what it costs in work units (about a
+// microsecond of drawing each): page objects, pattern cells, average tiles, seals and glyphs by the piece,
+// fills and pictures by their device pixels. When the budget is spent, or the caller aborts the render, every
+// later charge says stop and the rest of the page is left undrawn: a crafted page cannot keep a render busy
+// however it multiplies its work. A real page spends a small part of the budget.
+//
+// The charge is an addition and a comparison; the caller's abort flag is read every kAbortCheckEvery charges.
+
+#include <cstdint>
+
+namespace ofd {
+
+class RenderControl;
+
+class RenderMeter {
+public:
+    using Units = std::int64_t;
+
+    // The budget of a page render, seal pictures and pattern averages included, before what its page image's
+    // area adds: a render at printing resolution fills more pixels for the same page.
+    static constexpr Units kPageBudget = 600'000;
+    // Page image areas of fills and pictures a render may paint beyond kPageBudget.
+    static constexpr int kPageAreas = 50;
+    // What the steps cost.
+    static constexpr Units kObjectCost = 4;       // a page object, before its area
+    static constexpr Units kGlyphCost = 2;        // one glyph outline filled or stroked
+    static constexpr Units kCellCost = 2;         // setting up one pattern cell, before its objects
+    static constexpr Units kPatternCost = 20;     // cutting a pattern's area to its clip, before its cells
+    static constexpr Units kStampCost = 20;       // placing one seal picture, before its area
+    static constexpr double kPixelsPerUnit = 256;  // device pixels filled or painted for one unit
+    // Charges between two looks at the caller's abort flag.
+    static constexpr unsigned kAbortCheckEvery = 64;
+
+    explicit RenderMeter(RenderControl &control, Units budget = kPageBudget);
+
+    // The budget of a render into a page image of that many pixels.
+    static Units budgetFor(double pagePixels);
+    RenderMeter(const RenderMeter &) = delete;
+    RenderMeter &operator=(const RenderMeter &) = delete;
+
+    // Adds the work; false when the render is to stop (now or earlier): the budget is spent or the caller
+    // aborted. The first stop is logged once; a spent budget marks the control incomplete.
+    bool charge(Units units)
+    {
+        if (stop != Stop::None)
+            return false;
+        spentUnits += units;
+        if (spentUnits > budget)
+            return runOut();
+        if (charges++ % kAbortCheckEvery == 0 && controlIsAborted())
+            return abortNow();
+        return true;
+    }
+    // Charges an area of device pixels (a fill, a picture drawn or decoded).
+    bool chargeArea(double pixels);
+
+    // True once a charge said stop.
+    bool stopped() const { return stop != Stop::None; }
+    // True when the caller's abort stopped the render (its image is to be dropped).
+    bool aborted() const { return stop == Stop::Aborted; }
+    Units spent() const { return spentUnits; }
+    // What the budget has left; 0 once stopped.
+    Units left() const { return stop != Stop::None || spentUnits >= budget ? 0 : budget - spentUnits; }
+    RenderControl &control() const { return renderControl; }
+
+private:
+    enum class Stop { None, RunOut, Aborted };
+    bool controlIsAborted() const;
+    bool runOut();
+    bool abortNow();
+
+    RenderControl &renderControl;
+    const Units budget;
+    Units spentUnits = 0;
+    unsigned charges = 0;
+    Stop stop = Stop::None;
+};
+
+}  // namespace ofd

@@ -1,0 +1,39 @@
+// Writes the crafted pages that once kept a page render busy for seconds or minutes, at their full sizes, as OFD
+// files into a folder, to time any build on them (ofd_page_hashes --dpi 96 FILE under /usr/bin/time -v):
+//
+//   build/test/bin/ofd_hostile_pages FOLDER
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <QDir>
+
+#include "HostileFixtures.h"
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ofd_hostile_pages FOLDER\n");
+        return 2;
+    }
+    using namespace marvane::test::hostile;
+    const struct {
+        const char *name;
+        marvane::test::RenderPackage package;
+    } pages[] = {
+        {"cells_of_50_triangles", cellsOfTriangles(50)},
+        {"cells_of_300_triangles", cellsOfTriangles(300)},
+        {"nested_averages_6_levels_19_paths", nestedAverages(6, 19)},
+        {"patterns_nested_60_deep", nestedPatterns(60)},
+        {"line_miter_limit_1e9", longLines(1, "1e9")},
+        {"forty_lines_miter_limit_1e6", longLines(40, "1e6")},
+        {"line_1e6_mm_wide", wideLine()},
+        {"zigzag_3000_segments", zigzag(3000)},
+    };
+    QDir().mkpath(argv[1]);
+    for (const auto &page : pages) {
+        std::ofstream out(std::string(argv[1]) + "/" + page.name + ".ofd", std::ios::binary);
+        out << marvane::test::packageBytes(page.package);
+    }
+    return 0;
+}

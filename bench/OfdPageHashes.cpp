@@ -1,0 +1,84 @@
+// Every page of OFD files rendered the way the program draws pages (transparent ARGB32 of the page's size at
+// the resolution), printed as one digest of the pixels per page and resolution, with the processor time of the
+// render's thread: two builds' outputs compared line by line show whether any page changed by one pixel.
+//
+//   build/test/bin/ofd_page_hashes [--dpi N]... [file.ofd ...]
+//
+// Default: every OFD file of the corpus, at 96 and 150 dpi. Lines: "file page dpi digest milliseconds".
+#include <cstdio>
+#include <ctime>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include "BenchSupport.h"
+#include "Document/Document.h"
+#include "Document/Page.h"
+#include "Engine/OFDFileHandler.h"
+#include "Font/FontsManager.h"
+
+namespace {
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+QByteArray digestOf(const QImage &image)
+{
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (int y = 0; y < image.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(image.constScanLine(y)),
+                                    qsizetype(image.bytesPerLine())));
+    return image.isNull() ? QByteArray("null") : hash.result().toHex();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ofd::FontsManager::getInstance()->loadSysFontFiles();
+
+    QList<int> resolutions;
+    QStringList files;
+    const QStringList arguments = app.arguments().mid(1);
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QStringLiteral("--dpi") && i + 1 < arguments.size())
+            resolutions << arguments[++i].toInt();
+        else
+            files << arguments[i];
+    }
+    if (resolutions.isEmpty())
+        resolutions = {96, 150};
+    if (files.isEmpty()) {
+        const QDir corpus(corpusFile("ofd"));
+        for (const QString &name : corpus.entryList({"*.ofd"}, QDir::Files, QDir::Name))
+            files << corpus.filePath(name);
+    }
+    for (const QString &file : files) {
+        ofd::OFDFileHandler handler;
+        if (!handler.openFile(file.toStdString()) || !handler.currentDocument()) {
+            std::printf("%s cannot be opened\n", qPrintable(QFileInfo(file).fileName()));
+            continue;
+        }
+        const auto &pages = handler.currentDocument()->getPages();
+        for (std::size_t index = 0; index < pages.size(); ++index) {
+            for (int dpi : resolutions) {
+                const double start = threadSeconds();
+                const QImage image = pages[index]->render(bench::pixelsAt(QSizeF(pages[index]->getPageSize()), dpi),
+                                                          RenderOptions());
+                std::printf("%s %zu %d %s %.0f\n", qPrintable(QFileInfo(file).fileName()), index + 1, dpi,
+                            digestOf(image).constData(), (threadSeconds() - start) * 1000);
+                std::fflush(stdout);
+            }
+        }
+    }
+    return 0;
+}

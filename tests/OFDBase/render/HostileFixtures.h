@@ -1,0 +1,29 @@
+#pragma once
+// Crafted A4 pages whose work grows without bound unless the render's budget stops it: the objects over a green
+// page, sized by their arguments so that tests can keep them small and benchmarks can take them whole.
+
+#include <string>
+
+#include "RenderFixtures.h"
+
+namespace marvane::test::hostile {
+
+// An A4 package of these objects over a green page.
+RenderPackage greenPage(const std::string &objects);
+
+// A 150 mm box filled with a pattern of 1.1 mm cells, each holding that many filled triangles.
+RenderPackage cellsOfTriangles(int triangles);
+// A 150 mm box filled with a 1.1 mm pattern whose cell holds `paths` filled paths, one of them filled with a
+// 0.01 mm pattern of the same kind, and so on `levels` deep.
+RenderPackage nestedAverages(int levels, int paths);
+// A 150 mm box filled with a pattern of 2.5 mm cells whose cell is filled with the next such pattern, `depth`
+// deep.
+RenderPackage nestedPatterns(int depth);
+// That many lines from the page's corner to (1e6, 1e6) mm, 0.5 mm wide, with the miter limit.
+RenderPackage longLines(int lines, const std::string &miterLimit);
+// One line from the corner to (1e6, 1e6) mm, 1e6 mm wide.
+RenderPackage wideLine();
+// A zig-zag of that many segments across the page, 50 mm wide, with miter joins limited at 1e9.
+RenderPackage zigzag(int segments);
+
+}  // namespace marvane::test::hostile
