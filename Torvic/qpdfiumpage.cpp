@@ -163,7 +163,7 @@ bool QPdfiumPage::drawPage(QImage &image, const RenderOptions &options, bool onP
     bool drawn = false;
     {
         // One budget for the whole render, from loading the page to its last pixel.
-        const RenderBudget budget(cookie, control);
+        const RenderBudget budget(cookie, control, size_t(image.width()) * size_t(image.height()));
         {
             // What touches the document (the page, its contents, fonts and images) happens under the
             // library's lock and is recorded; the record is drawn into pixels outside it, so that pages of one

@@ -13,7 +13,8 @@ Q_LOGGING_CATEGORY(torvicLog, "torvic")
 // The budget of the render this thread is making, if any.
 thread_local RenderBudget *activeBudget = nullptr;
 
-std::atomic<size_t> limitBytes{RenderBudget::kDefaultLimits.liveBytes};
+std::atomic<size_t> limitFixedBytes{RenderBudget::kDefaultLimits.fixedBytes};
+std::atomic<size_t> limitBytesPerPixel{RenderBudget::kDefaultLimits.bytesPerPixel};
 std::atomic<double> limitSeconds{RenderBudget::kDefaultLimits.processorSeconds};
 
 double threadProcessorSeconds()
@@ -30,17 +31,19 @@ constexpr unsigned kAllocationsPerClockReading = 16;
 
 void RenderBudget::setLimits(Limits limits)
 {
-    limitBytes.store(limits.liveBytes);
+    limitFixedBytes.store(limits.fixedBytes);
+    limitBytesPerPixel.store(limits.bytesPerPixel);
     limitSeconds.store(limits.processorSeconds);
 }
 
 RenderBudget::Limits RenderBudget::limits()
 {
-    return Limits{limitBytes.load(), limitSeconds.load()};
+    return Limits{limitFixedBytes.load(), limitBytesPerPixel.load(), limitSeconds.load()};
 }
 
-RenderBudget::RenderBudget(fz_cookie &cookie, const ofd::RenderControl *control)
-    : m_cookie(cookie), m_control(control), m_previous(activeBudget), m_limits(limits()),
+RenderBudget::RenderBudget(fz_cookie &cookie, const ofd::RenderControl *control, size_t pixels)
+    : m_cookie(cookie), m_control(control), m_previous(activeBudget),
+      m_limitBytes(limitFixedBytes.load() + limitBytesPerPixel.load() * pixels), m_limitSeconds(limitSeconds.load()),
       m_startSeconds(threadProcessorSeconds())
 {
     activeBudget = this;
@@ -67,12 +70,12 @@ bool RenderBudget::admitGrowth(size_t growth)
         return false;
     }
     if (++m_allocations % kAllocationsPerClockReading == 0 &&
-        threadProcessorSeconds() - m_startSeconds > m_limits.processorSeconds) {
+        threadProcessorSeconds() - m_startSeconds > m_limitSeconds) {
         m_outOfTime = true;
         stop();
         return false;
     }
-    if (m_liveBytes + std::ptrdiff_t(growth) > std::ptrdiff_t(m_limits.liveBytes)) {
+    if (m_liveBytes + std::ptrdiff_t(growth) > std::ptrdiff_t(m_limitBytes)) {
         // Only this allocation fails: what needed it is left out, the rest of the page is drawn.
         m_outOfMemory = true;
         return false;
@@ -95,8 +98,7 @@ void RenderBudget::report(int pageIndex) const
 {
     if (m_outOfTime)
         qCWarning(torvicLog, "page %d drawn in part: it took more than %.1f s of processor time", pageIndex + 1,
-                  m_limits.processorSeconds);
+                  m_limitSeconds);
     else if (m_outOfMemory)
-        qCWarning(torvicLog, "page %d drawn in part: it needed more than %zu MB", pageIndex + 1,
-                  m_limits.liveBytes >> 20);
+        qCWarning(torvicLog, "page %d drawn in part: it needed more than %zu MB", pageIndex + 1, m_limitBytes >> 20);
 }

@@ -23,20 +23,24 @@ class RenderControl;
 // Bytes freed on another thread (a cache entry let go later) are not seen: the count errs on the high side.
 class RenderBudget {
 public:
+    // The bytes a render may hold grow with its pixels: drawing keeps page-sized layers (transparency groups,
+    // soft masks), besides the page's images and fonts.
     struct Limits {
-        size_t liveBytes = 0;
+        size_t fixedBytes = 0;
+        size_t bytesPerPixel = 0;
         double processorSeconds = 0;
     };
-    // Far above what any real page needs (a scanned page at print resolution holds some tens of megabytes;
-    // the heaviest corpus page takes well under a second), low enough that one page cannot take the
-    // machine's memory or keep a render thread for minutes.
-    static constexpr Limits kDefaultLimits{size_t(192) << 20, 5.0};
+    // Far above what any real page needs (ten layers of the render's size, and 128 MB for images and fonts;
+    // the heaviest corpus page takes well under a second, fonts loaded included), low enough that one page
+    // cannot take the machine's memory or keep a render thread for minutes: a page on screen at 150 dpi holds
+    // at most about 215 MB.
+    static constexpr Limits kDefaultLimits{size_t(128) << 20, 40, 5.0};
     // The limits of renders started from now on (tests lower them).
     static void setLimits(Limits limits);
     static Limits limits();
 
-    // `control` may be null: then only the limits stop the render.
-    RenderBudget(fz_cookie &cookie, const ofd::RenderControl *control);
+    // A render of `pixels` pixels; `control` may be null: then only the limits stop it.
+    RenderBudget(fz_cookie &cookie, const ofd::RenderControl *control, size_t pixels);
     ~RenderBudget();
     RenderBudget(const RenderBudget &) = delete;
     RenderBudget &operator=(const RenderBudget &) = delete;
@@ -60,7 +64,8 @@ private:
     fz_cookie &m_cookie;
     const ofd::RenderControl *m_control;
     RenderBudget *m_previous;
-    Limits m_limits;
+    size_t m_limitBytes;
+    double m_limitSeconds;
     double m_startSeconds;
     std::ptrdiff_t m_liveBytes = 0;
     unsigned m_allocations = 0;

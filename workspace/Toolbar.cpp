@@ -433,7 +433,7 @@ void Toolbar::closeDocument()
     // block ends, with pages of a closing document).
     if (SearchBar *search = searchPanel())
         search->cancel();
-    // The canvas lets go next: its render worker finishes a render in progress before the engine closes.
+    // The canvas lets go next: a render in progress is aborted, and its answer dropped.
     if (m_canvas && m_canvas->document() == m_engineer.get())
         m_canvas->setDocument(nullptr);
     // Rows with work of their own on the document (the seal check) drop what they have queued.

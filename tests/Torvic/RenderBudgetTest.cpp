@@ -67,7 +67,9 @@ int inkedPixels(const QImage &image)
 // glyphs drawn until then.
 TEST(RenderBudget, GlyphsThatDrawImagesStopAtTheProcessorBudget)
 {
-    const Limits limits({RenderBudget::kDefaultLimits.liveBytes, 0.3});
+    RenderBudget::Limits lowered = RenderBudget::kDefaultLimits;
+    lowered.processorSeconds = 0.3;
+    const Limits limits(lowered);
     ControlledRender page(type3ImageGlyphsPdf(20000));
     ofd::RenderControl control;
     const QImage image = page.render(control);
