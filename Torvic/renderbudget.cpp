@@ -24,8 +24,9 @@ double threadProcessorSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// The clock is a system call: it is read once in this many allocations, a few glyphs apart at most.
-constexpr unsigned kAllocationsPerClockReading = 16;
+// The clock is a system call, made under MuPDF's allocation lock: it is read once in this many allocations
+// (a few glyphs apart at most), so that threads drawing at once do not wait on it.
+constexpr unsigned kAllocationsPerClockReading = 64;
 
 }  // namespace
 

@@ -360,10 +360,17 @@ void Toolbar::reportUnreadablePages()
 
 void Toolbar::showPagesNotWhole(const std::vector<int> &pages)
 {
-    m_partNoticeBox = reportPagesNotWhole(pages);
-    // Pages found drawn in part while the box shows are told when it closes.
-    if (m_partNoticeBox)
-        connect(m_partNoticeBox, &QObject::destroyed, this, &Toolbar::reportPagesDrawnInPart);
+    QWidget *box = reportPagesNotWhole(pages);
+    m_partNoticeBox = box;
+    // Pages found drawn in part while the box shows are told when it closes. A widget says it is destroyed
+    // before guarded pointers to it clear, so the box lets go of itself here.
+    if (box) {
+        connect(box, &QObject::destroyed, this, [this, box] {
+            if (m_partNoticeBox == box)
+                m_partNoticeBox = nullptr;
+            reportPagesDrawnInPart();
+        });
+    }
 }
 
 QWidget *Toolbar::reportPagesNotWhole(const std::vector<int> &pages)

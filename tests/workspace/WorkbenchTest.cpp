@@ -400,6 +400,49 @@ TEST_F(WorkbenchOpenTest, PagesDrawnInPartAreReportedOncePerPage)
     Toolbar::setUnreadablePagesReport({});
 }
 
+// Without an installed report the notice is a box that does not block, and never a second one over it: pages
+// found drawn in part while it shows are told in the next box, when the first closes.
+TEST_F(WorkbenchOpenTest, PagesDrawnInPartWhileTheNoticeShowsAreToldWhenItCloses)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 12;
+    engine->config.rendersDrawnInPart = true;
+    Workbench::setHandlerFactory(engine->factory());
+    Workbench workbench(nullptr);
+    workbench.resize(900, 700);
+    Canvas *canvas = workbench.docHolder()->canvas();
+    canvas->setScreenDpi(72);
+    workbench.show();
+    ASSERT_TRUE(workbench.openDocument(engine->documentPath()));
+    const auto shownBoxes = [] {
+        QList<MsgBox *> boxes;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<MsgBox *>(widget); box && box->isVisible())
+                boxes << box;
+        return boxes;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBoxes().size() == 1; }, 5000));
+    MsgBox *first = shownBoxes().first();
+    const QString firstText = first->titleLabel()->text();
+    EXPECT_TRUE(firstText.contains(QStringLiteral("（第 1"))) << firstText.toStdString();
+
+    // Pages further on are drawn in part while the box shows: no second box comes.
+    canvas->gotoPage(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->hasCachedImage(10); }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(shownBoxes().size(), 1);
+
+    first->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QList<MsgBox *> boxes = shownBoxes();
+        return boxes.size() == 1 && boxes.first()->titleLabel()->text() != firstText;
+    }, 5000));
+    const QString secondText = shownBoxes().first()->titleLabel()->text();
+    EXPECT_TRUE(secondText.contains(QStringLiteral("11"))) << secondText.toStdString();
+    EXPECT_FALSE(secondText.contains(QStringLiteral("（第 1、"))) << "page 1 was told before";
+    shownBoxes().first()->close();
+}
+
 // A tab lets go of its document in two ways: another file opened in it, or the tab closed. Either way the
 // tab's search stops (its thread joined, the tip hidden) before the engine closes.
 TEST_F(WorkbenchOpenTest, ASearchStopsBeforeItsDocumentClosesOnANewOpenOrATabClose)
