@@ -52,6 +52,13 @@ QImage Page::render(const QSize &size, const RenderOptions &options)
     return m_pdfiumObject->image(size, options);
 }
 
+QImage Page::renderControlled(const QSize &size, const RenderOptions &options, RenderControl &control)
+{
+    if (!m_pdfiumObject || !m_pdfiumObject->isValid())
+        return QImage();
+    return m_pdfiumObject->image(size, options, &control);
+}
+
 bool Page::renderOnPaper(QImage &paper, const RenderOptions &options)
 {
     return m_pdfiumObject && m_pdfiumObject->isValid() && m_pdfiumObject->imageOnPaper(paper, options);

@@ -22,6 +22,7 @@ public:
     QSize getPageSize() const override;
     int getCurPageNo() const override;
     QImage render(const QSize &size, const RenderOptions &options) override;
+    QImage renderControlled(const QSize &size, const RenderOptions &options, RenderControl &control) override;
     bool renderOnPaper(QImage &paper, const RenderOptions &options) override;
     ITextContainer *getTextPage() const override;
     QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,

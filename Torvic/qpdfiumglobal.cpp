@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <malloc.h>
 #include <limits>
 #include <mutex>
 #include <unordered_set>
@@ -9,6 +10,7 @@
 #include <QLoggingCategory>
 
 #include "qpdfmutexlocker.h"
+#include "renderbudget.h"
 
 namespace {
 
@@ -42,18 +44,37 @@ void unlockMuPdf(void *, int lock)
 // The largest single allocation MuPDF may make on this thread (0: any size), set by AllocationCap.
 thread_local size_t allocationLimit = 0;
 
+bool overCap(size_t size)
+{
+    return allocationLimit != 0 && size > allocationLimit;
+}
+
+// Every allocation also counts against the budget of a page render this thread is making (RenderBudget),
+// by the bytes the C library really holds for it.
 void *cappedMalloc(void *, size_t size)
 {
-    return allocationLimit != 0 && size > allocationLimit ? nullptr : std::malloc(size);
+    if (overCap(size) || !RenderBudget::admit(size))
+        return nullptr;
+    void *memory = std::malloc(size);
+    if (memory)
+        RenderBudget::held(std::ptrdiff_t(malloc_usable_size(memory)));
+    return memory;
 }
 
 void *cappedRealloc(void *, void *old, size_t size)
 {
-    return allocationLimit != 0 && size > allocationLimit ? nullptr : std::realloc(old, size);
+    const size_t before = malloc_usable_size(old);
+    if (overCap(size) || !RenderBudget::admit(size > before ? size - before : 0))
+        return nullptr;
+    void *memory = std::realloc(old, size);
+    if (memory)
+        RenderBudget::held(std::ptrdiff_t(malloc_usable_size(memory)) - std::ptrdiff_t(before));
+    return memory;
 }
 
 void cappedFree(void *, void *memory)
 {
+    RenderBudget::held(-std::ptrdiff_t(malloc_usable_size(memory)));
     std::free(memory);
 }
 

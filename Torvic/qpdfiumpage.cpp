@@ -6,6 +6,7 @@
 
 #include "qpdfiumtextpage.h"
 #include "qpdfmutexlocker.h"
+#include "renderbudget.h"
 
 QPdfiumPage::QPdfiumPage(fz_document *doc, int index, const QString &documentFolder)
     : m_doc(doc), m_index(index), m_documentFolder(documentFolder)
@@ -128,7 +129,7 @@ fz_matrix QPdfiumPage::displayMatrix(int startX, int startY, int sizeX, int size
     return fz_concat(m, fz_translate(float(startX), float(startY)));
 }
 
-QImage QPdfiumPage::image(const QSize &size, const RenderOptions &options)
+QImage QPdfiumPage::image(const QSize &size, const RenderOptions &options, ofd::RenderControl *control)
 {
     if (!m_doc || m_width <= 0 || m_height <= 0)
         return QImage();
@@ -138,7 +139,7 @@ QImage QPdfiumPage::image(const QSize &size, const RenderOptions &options)
     if (image.isNull())
         return QImage();
     image.fill(Qt::transparent);
-    if (!drawPage(image, options, false))
+    if (!drawPage(image, options, false, control))
         return QImage();
     // MuPDF draws premultiplied colours; the interface promises plain ARGB32.
     image.convertTo(QImage::Format_ARGB32);
@@ -150,27 +151,43 @@ bool QPdfiumPage::imageOnPaper(QImage &paper, const RenderOptions &options)
     if (!m_doc || m_width <= 0 || m_height <= 0 || paper.isNull() || paper.format() != QImage::Format_RGB32)
         return false;
     // An opaque image is premultiplied and plain alike: what MuPDF draws over it needs no conversion after.
-    return drawPage(paper, options, true);
+    return drawPage(paper, options, true, nullptr);
 }
 
-bool QPdfiumPage::drawPage(QImage &image, const RenderOptions &options, bool onPaper)
+bool QPdfiumPage::drawPage(QImage &image, const RenderOptions &options, bool onPaper, ofd::RenderControl *control)
 {
     const int rotate = options.rotation >= 1 && options.rotation <= 3 ? int(options.rotation) : 0;
     const bool annotations = options.renderFlags & RenderOptions::DrawAnnotations;
+    fz_cookie cookie = {};
     fz_display_list *list = nullptr;
+    bool drawn = false;
     {
-        // What touches the document (the page, its contents, fonts and images) happens under the library's
-        // lock and is recorded; the record is drawn into pixels outside it, so that pages of one document can
-        // be drawn on several threads at once.
-        QPdfMutexLocker locker("QPdfiumPage::drawPage");
-        if (!loadPage())
-            return false;
-        list = recordPage(annotations);
+        // One budget for the whole render, from loading the page to its last pixel.
+        const RenderBudget budget(cookie, control, size_t(image.width()) * size_t(image.height()));
+        {
+            // What touches the document (the page, its contents, fonts and images) happens under the
+            // library's lock and is recorded; the record is drawn into pixels outside it, so that pages of one
+            // document can be drawn on several threads at once.
+            QPdfMutexLocker locker("QPdfiumPage::drawPage");
+            if (!loadPage())
+                return false;
+            list = recordPage(annotations, &cookie);
+        }
+        if (list && !cookie.abort)
+            drawn = drawRecord(list, image, displayMatrix(0, 0, image.width(), image.height(), rotate),
+                               options.renderFlags, onPaper, &cookie);
+        // A page its budget cut short shows what was drawn of it; one whose caller let go shows nothing.
+        if (budget.aborted()) {
+            drawn = false;
+        } else if (budget.exhausted()) {
+            budget.report(m_index);
+            drawn = list != nullptr;
+            if (control)
+                control->markIncomplete();
+        }
     }
     if (!list)
         return false;
-    const bool drawn = drawRecord(list, image, displayMatrix(0, 0, image.width(), image.height(), rotate),
-                                  options.renderFlags, onPaper);
     // The record holds the page's fonts and images; they are let go where they were taken.
     QPdfMutexLocker locker("QPdfiumPage::drawPage");
     fz_context *ctx = PdfiumGlobal::context();
@@ -178,7 +195,7 @@ bool QPdfiumPage::drawPage(QImage &image, const RenderOptions &options, bool onP
     return drawn;
 }
 
-fz_display_list *QPdfiumPage::recordPage(bool annotations)
+fz_display_list *QPdfiumPage::recordPage(bool annotations, fz_cookie *cookie)
 {
     fz_context *ctx = PdfiumGlobal::context();
     fz_page *page = m_page;
@@ -191,9 +208,9 @@ fz_display_list *QPdfiumPage::recordPage(bool annotations)
             list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
             device = fz_new_list_device(ctx, list);
             if (annotations)
-                fz_run_page(ctx, page, device, fz_identity, nullptr);
+                fz_run_page(ctx, page, device, fz_identity, cookie);
             else
-                fz_run_page_contents(ctx, page, device, fz_identity, nullptr);
+                fz_run_page_contents(ctx, page, device, fz_identity, cookie);
             fz_close_device(ctx, device);
         },
         message, sizeof message);
@@ -218,7 +235,8 @@ QImage QPdfiumPage::image(const RenderOptions &options, double scale)
 // Draws the record into the image's own buffer, on this thread's context. MuPDF's BGR with alpha has the byte
 // order of premultiplied ARGB32. Without a MuPDF counterpart, LCD-optimised text and forced halftone draw as
 // usual.
-bool QPdfiumPage::drawRecord(fz_display_list *list, QImage &image, fz_matrix ctm, quint64 flags, bool onPaper)
+bool QPdfiumPage::drawRecord(fz_display_list *list, QImage &image, fz_matrix ctm, quint64 flags, bool onPaper,
+                             fz_cookie *cookie)
 {
     fz_context *ctx = PdfiumGlobal::threadContext();
     if (!ctx)
@@ -253,7 +271,7 @@ bool QPdfiumPage::drawRecord(fz_display_list *list, QImage &image, fz_matrix ctm
         const bool drawn = muTry(
             ctx,
             [&] {
-                fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, nullptr);
+                fz_run_display_list(ctx, list, device, ctm, fz_infinite_rect, cookie);
                 fz_close_device(ctx, device);
             },
             message, sizeof message);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTransform>
 
+#include "RenderControl.h"
 #include "RenderOptions.h"
 #include "qpdfiumglobal.h"
 #include "qpdfiumtextpage.h"
@@ -34,8 +35,10 @@ public:
     bool isValid() const;
     int pageIndex() const { return m_index; }
 
-    // The page drawn into an ARGB32 image of exactly `size`, over a transparent background.
-    QImage image(const QSize &size, const RenderOptions &options);
+    // The page drawn into an ARGB32 image of exactly `size`, over a transparent background. With a control
+    // the render stops when it is aborted (null image) and marks it incomplete when its budget
+    // (RenderBudget) left part of the page undrawn; without one the budget holds all the same.
+    QImage image(const QSize &size, const RenderOptions &options, ofd::RenderControl *control = nullptr);
     QImage image(const RenderOptions &options, double scale);
     // Draws the page over an opaque RGB32 image of the render size, as it is; false on failure.
     bool imageOnPaper(QImage &paper, const RenderOptions &options);
@@ -69,12 +72,14 @@ private:
     fz_matrix displayMatrix(int startX, int startY, int sizeX, int sizeY, int rotate) const;
     // Draws the page, turned as asked, into the image: recorded under the library's lock, drawn into pixels
     // outside it. False on failure.
-    bool drawPage(QImage &image, const RenderOptions &options, bool onPaper);
+    // False also when the control was aborted.
+    bool drawPage(QImage &image, const RenderOptions &options, bool onPaper, ofd::RenderControl *control);
     // The loaded page's display list (what could be recorded of it); null when none could be made. Under the
     // library's lock.
-    fz_display_list *recordPage(bool annotations);
+    fz_display_list *recordPage(bool annotations, fz_cookie *cookie);
     // Runs the record into the image on this thread's context; needs no lock.
-    bool drawRecord(fz_display_list *list, QImage &image, fz_matrix ctm, quint64 flags, bool onPaper);
+    bool drawRecord(fz_display_list *list, QImage &image, fz_matrix ctm, quint64 flags, bool onPaper,
+                    fz_cookie *cookie);
 
     fz_document *m_doc;
     fz_page *m_page = nullptr;

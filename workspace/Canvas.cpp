@@ -381,7 +381,24 @@ void Canvas::invalidatePageCache()
 {
     _pageCache.clear();
     _failedPages.clear();
+    withdrawUnwantedRenders();
     viewport()->update();
+}
+
+void Canvas::withdrawUnwantedRenders()
+{
+    // Pages scrolled out of view, and images of a size or turn the layout no longer has (the zoom changed),
+    // are not rendered for this view any more, a render under way included; pages are asked for again when
+    // they show. Without this a fast scroll queues renders of every page passed ahead of the pages in view,
+    // and a slow page holds the render thread after it has left.
+    _renderer->dropPendingRequests([this](const RenderRequest &request) {
+        const RenderOptions &o = request.options;
+        if (o.isPageThumb || o.isGridThumb || o.isPrintThumb || o.isFullscreenThumb)
+            return false;
+        const QRect rect = _pageGeometries.value(request.page);
+        return !rect.intersects(_viewport) || request.imageSize != imageSizeFor(rect) ||
+               int(o.rotation) != convert2Rotation();
+    });
 }
 
 void Canvas::invalidateDocumentLayout()
@@ -431,13 +448,7 @@ void Canvas::setViewport(QRect rect)
         if (_zoomMode != FreeZoom)
             invalidatePageCache();
     }
-    // Pages scrolled out of view are not rendered for this view any more; they are asked for again when they
-    // show. Without this a fast scroll queues renders of every page passed ahead of the pages in view.
-    _renderer->dropPendingRequests([this](const RenderRequest &request) {
-        const RenderOptions &o = request.options;
-        return !o.isPageThumb && !o.isGridThumb && !o.isPrintThumb && !o.isFullscreenThumb &&
-               !_pageGeometries.value(request.page).intersects(_viewport);
-    });
+    withdrawUnwantedRenders();
     if (_readMode != Continuous)
         return;
     const QRect line(rect.x(), rect.y() + int(0.4 * rect.height()), rect.width(), 2);

@@ -170,6 +170,7 @@ public:
     void updateDocumentLayout();
     void updateScrollBars();
     void invalidatePageCache();
+    void withdrawUnwantedRenders();
     void invalidateDocumentLayout();
 
 signals:

@@ -4,10 +4,12 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThread>
 
 #include "IDocument.h"
 #include "IPage.h"
+#include "RenderControl.h"
 #include "InstalledHook.h"
 
 namespace {
@@ -116,11 +118,46 @@ void Engineer::setStatus(Status status)
     emit statusChanged(status);
 }
 
+// A render known to its document while it runs.
+class Engineer::RenderRegistration {
+public:
+    RenderRegistration(Engineer &engineer, ofd::RenderControl &control) : _engineer(engineer), _control(control)
+    {
+        QMutexLocker locker(&_engineer._rendersMutex);
+        _engineer._renders.insert(&_control);
+        if (_engineer._stoppingRenders)
+            _control.abort();
+    }
+    ~RenderRegistration()
+    {
+        QMutexLocker locker(&_engineer._rendersMutex);
+        _engineer._renders.erase(&_control);
+    }
+
+private:
+    Engineer &_engineer;
+    ofd::RenderControl &_control;
+};
+
+void Engineer::stopRenders(bool stopping)
+{
+    QMutexLocker locker(&_rendersMutex);
+    _stoppingRenders = stopping;
+    if (!stopping)
+        return;
+    for (ofd::RenderControl *control : _renders)
+        control->abort();
+    _pagesDrawnInPart.clear();
+}
+
 void Engineer::releaseHandler()
 {
     stopPageSizeReader();
     if (_fileHandler)
         emit closing();
+    // A render holds the engine lock until it ends: it is asked to stop first, so that the lock comes soon.
+    stopRenders(true);
+    const auto renderAgain = qScopeGuard([this] { stopRenders(false); });
     QMutexLocker locker(&_engineLock);
     _opened.store(false);
     if (_fileHandler) {
@@ -349,12 +386,30 @@ ofd::IPage *Engineer::getPageByNo(int page)
 
 QImage Engineer::render(int page, QSize size, RenderOptions options)
 {
+    ofd::RenderControl control;
+    return render(page, size, options, control);
+}
+
+QImage Engineer::render(int page, QSize size, RenderOptions options, ofd::RenderControl &control)
+{
+    const RenderRegistration registration(*this, control);
     QMutexLocker locker(&_engineLock);
     ofd::IDocument *document = currentDocument();
-    ofd::IPage *enginePage = document ? document->findPageByNo(page) : nullptr;
+    ofd::IPage *enginePage = document && !control.isAborted() ? document->findPageByNo(page) : nullptr;
     if (!enginePage)
         return QImage();
-    QImage image = enginePage->render(size, options);
+    QImage image = enginePage->renderControlled(size, options, control);
+    if (control.isAborted())
+        return QImage();
+    if (control.isIncomplete()) {
+        bool first = false;
+        {
+            QMutexLocker renders(&_rendersMutex);
+            first = _pagesDrawnInPart.insert(page).second;
+        }
+        if (first)
+            emit pageDrawnInPart(page);
+    }
     // The canvas places images by their size: anything else than what was asked is scaled to it.
     if (!image.isNull() && image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "SignatureStatusInfo.h"
 
 namespace ofd {
+class RenderControl;
 class IDocument;
 class IPage;
 class ITextContainer;
@@ -126,6 +128,11 @@ public:
     void readPageSizesInBackground();
     ofd::IPage *getPageByNo(int page);
     QImage render(int page, QSize size, RenderOptions options);
+    // As render, under the caller's control (ofd::IPage::renderControlled): null once the control is aborted,
+    // by the caller or by close, which stops every render of the document before it waits for the engine
+    // lock. A page the engine drew in part (its budget ran out) is shown as drawn and reported once per page
+    // and open through pageDrawnInPart.
+    QImage render(int page, QSize size, RenderOptions options, ofd::RenderControl &control);
     // The page drawn over `paper` as it is (RGB32 of the render size, laid white by the caller, who reuses
     // it from page to page); false when the engine cannot or the page fails (render() then).
     bool renderOnPaper(int page, QImage &paper, RenderOptions options);
@@ -154,6 +161,8 @@ signals:
     void pageCountChanged(int pageCount);
     // Every page's size is kept now (see readPageSizesInBackground); emitted on the reading thread.
     void pageSizesRead();
+    // The engine drew the page in part (0-based); emitted on the rendering thread, once per page and open.
+    void pageDrawnInPart(int page);
     // The open document is about to be released (close, a new load, or the object's end): everything the
     // engine handed out (outline tree, attachment nodes, pages) is freed right after. Views that keep such
     // pointers drop them here.
@@ -185,6 +194,15 @@ private:
     QMutex _mutex;  // held while the completion step reads the page count
     mutable QRecursiveMutex _engineLock;
     HandlerFactory _handlerFactory;
+
+    // The renders under way, so that close can stop them before it takes the engine lock (a render holds it
+    // to its end). While `_stoppingRenders` is set (close under way), a render that starts is stopped at once.
+    class RenderRegistration;
+    QMutex _rendersMutex;
+    std::set<ofd::RenderControl *> _renders;
+    bool _stoppingRenders = false;
+    std::set<int> _pagesDrawnInPart;
+    void stopRenders(bool stopping);
 
     mutable QMutex _pageSizesMutex;
     mutable std::map<int, QSizeF> _pageSizes;

@@ -1,6 +1,7 @@
 #pragma once
 // Renders page images for a Renderer, on the renderer's render thread. It answers every request exactly
-// once: with the page image, or with a null image when the document is gone or not ready.
+// once: with the page image, or with a null image when the document is gone or not ready or the request was
+// withdrawn (a render under way is then aborted through its control).
 
 #include <memory>
 
@@ -13,6 +14,9 @@
 #include "RenderOptions.h"
 
 class Engineer;
+namespace ofd {
+class RenderControl;
+}
 
 class RenderWorker : public QObject {
     Q_OBJECT
@@ -22,8 +26,10 @@ public:
     // Called on the renderer's thread; a render in progress keeps its document until it ends.
     void setDocument(Engineer *document);
     // Callable from any thread: requests with these ids that have not started are answered with a null
-    // image without rendering.
+    // image without rendering; the one being rendered is aborted and answered with a null image.
     void skipRequests(const QList<quint64> &requestIds);
+    // Callable from any thread: aborts the render under way, whichever request it serves.
+    void abortRender();
 
 public slots:
     void requestPage(quint64 requestId, int page, QSize imageSize, RenderOptions options);
@@ -40,4 +46,7 @@ private:
     // reached are never kept.
     QSet<quint64> _skipped;
     quint64 _lastReached = 0;
+    // The render under way (its control lives on the render thread's stack while it runs).
+    ofd::RenderControl *_renderControl = nullptr;
+    quint64 _renderingId = 0;
 };

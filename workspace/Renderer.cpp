@@ -28,6 +28,8 @@ Renderer::Renderer(QObject *parent) : QObject(parent), _worker(new RenderWorker)
 
 Renderer::~Renderer()
 {
+    // The render thread stops after the render under way: it is not waited for to its end.
+    _worker->abortRender();
     stopThread();
     delete _worker;
 }
@@ -108,9 +110,19 @@ void Renderer::cancelRequests(const QList<quint64> &requestIds)
 
 int Renderer::dropPendingRequests(const std::function<bool(const RenderRequest &)> &unwanted)
 {
-    const qsizetype before = _pendingRequests.size();
+    QList<quint64> aborted;
+    for (const RenderRequest &request : std::as_const(_requestsInFlight)) {
+        if (unwanted(request))
+            aborted << request.requestId;
+    }
+    const qsizetype before = _pendingRequests.size() + _requestsInFlight.size();
     _pendingRequests.removeIf(unwanted);
-    return int(before - _pendingRequests.size());
+    if (!aborted.isEmpty()) {
+        cancelRequests(aborted);
+        // The next wanted page waits behind the aborted render only, not for its answer to come back.
+        handleNextRequest();
+    }
+    return int(before - _pendingRequests.size() - _requestsInFlight.size());
 }
 
 void Renderer::handleNextRequest()

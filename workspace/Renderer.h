@@ -3,7 +3,8 @@
 // render thread of its own in the threaded mode. A request equal to one still waiting or in flight (same
 // page, size, render flags and requester) shares that request's id and its one image. Every request that is
 // not withdrawn gets one answer from the worker; answers to requests made before a change of document are
-// dropped, so no image of an earlier document reaches a requester.
+// dropped, so no image of an earlier document reaches a requester. A render no longer wanted (its request
+// withdrawn, the document changed or closed, the renderer going) is aborted where it stands.
 
 #include <functional>
 
@@ -44,12 +45,13 @@ public:
     // The request's id, or 0 when no ready document is bound. An equal request still waiting or in flight
     // gives that request's id.
     quint64 requestPage(int page, QSize imageSize, RenderOptions options);
-    // Withdraws requests (ids requestPage gave): their answers are dropped, and those the worker has not
-    // started yet are not rendered. For requesters that go away (a thumbnail grid closing with pictures
-    // pending). An id is shared by equal requests of one requester kind, so all of them are withdrawn.
+    // Withdraws requests (ids requestPage gave): their answers are dropped, those the worker has not
+    // started yet are not rendered and the one it renders is aborted. For requesters that go away (a
+    // thumbnail grid closing with pictures pending). An id is shared by equal requests of one requester kind,
+    // so all of them are withdrawn.
     void cancelRequests(const QList<quint64> &requestIds);
-    // Withdraws the waiting requests (not the one the worker has) for which `unwanted` is true; they get no
-    // answer. The number withdrawn.
+    // Withdraws the requests for which `unwanted` is true, the one being rendered included (its render is
+    // aborted); they get no answer. The number withdrawn.
     int dropPendingRequests(const std::function<bool(const RenderRequest &)> &unwanted);
 
 signals:

@@ -1,5 +1,7 @@
 #include "Toolbar.h"
 
+#include <algorithm>
+
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -353,20 +355,62 @@ bool Toolbar::open(const QString &path, const Operation &operation)
 
 void Toolbar::reportUnreadablePages()
 {
+    showPagesNotWhole(m_engineer->unreadablePages());
+}
+
+void Toolbar::showPagesNotWhole(const std::vector<int> &pages)
+{
+    QWidget *box = reportPagesNotWhole(pages);
+    m_partNoticeBox = box;
+    // Pages found drawn in part while the box shows are told when it closes. A widget says it is destroyed
+    // before guarded pointers to it clear, so the box lets go of itself here.
+    if (box) {
+        connect(box, &QObject::destroyed, this, [this, box] {
+            if (m_partNoticeBox == box)
+                m_partNoticeBox = nullptr;
+            reportPagesDrawnInPart();
+        });
+    }
+}
+
+QWidget *Toolbar::reportPagesNotWhole(const std::vector<int> &pages)
+{
     // A page that could not be read must not pass for a blank one: the user is told which pages they are
     // (the engine's log names each page's part). The box does not block: the rest of the document is there.
-    const std::vector<int> pages = m_engineer->unreadablePages();
     if (pages.empty())
-        return;
+        return nullptr;
     qWarning() << pages.size() << "pages of" << m_engineer->getCurOpenFile() << "could not be read";
     if (const UnreadablePagesReport &report = InstalledUnreadablePagesReport::get()) {
         report(this, pages);
-        return;
+        return nullptr;
     }
     auto *box = new MsgBox(window(), QStringLiteral("部分页面无法读取"), unreadablePagesMessage(pages));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     showOverWindow(box);
+    return box;
+}
+
+void Toolbar::pageDrawnInPart(int page)
+{
+    // Pages drawn in part come one render at a time: they are gathered, and the user sees one box at a time
+    // (the pages that come while it shows follow when it closes).
+    m_pagesDrawnInPart.push_back(page);
+    if (m_partNoticeDue)
+        return;
+    m_partNoticeDue = true;
+    QTimer::singleShot(0, this, &Toolbar::reportPagesDrawnInPart);
+}
+
+void Toolbar::reportPagesDrawnInPart()
+{
+    m_partNoticeDue = false;
+    if (m_partNoticeBox || m_pagesDrawnInPart.empty() || !m_engineer)
+        return;
+    std::vector<int> pages;
+    pages.swap(m_pagesDrawnInPart);
+    std::sort(pages.begin(), pages.end());
+    showPagesNotWhole(pages);
 }
 
 void Toolbar::showOverWindow(QWidget *box)
@@ -396,7 +440,7 @@ void Toolbar::closeDocument()
     // block ends, with pages of a closing document).
     if (SearchBar *search = searchPanel())
         search->cancel();
-    // The canvas lets go next: its render worker finishes a render in progress before the engine closes.
+    // The canvas lets go next: a render in progress is aborted, and its answer dropped.
     if (m_canvas && m_canvas->document() == m_engineer.get())
         m_canvas->setDocument(nullptr);
     // Rows with work of their own on the document (the seal check) drop what they have queued.
@@ -405,12 +449,22 @@ void Toolbar::closeDocument()
     m_engineer->close();
     m_engineer.reset();
     m_docStatusApplied = false;
+    // Notices of the closed document's pages are not shown for the next one.
+    m_pagesDrawnInPart.clear();
+    m_partNoticeBox = nullptr;
 }
 
 void Toolbar::connectEngineObject()
 {
-    if (m_engineer)
+    if (m_engineer) {
         connect(m_engineer.get(), &Engineer::statusChanged, this, &Toolbar::onDocumentOpenStatus);
+        // Reported on the render thread; a report of a document closed meanwhile is not this one's.
+        connect(m_engineer.get(), &Engineer::pageDrawnInPart, this,
+                [this, document = std::weak_ptr<Engineer>(m_engineer)](int page) {
+                    if (document.lock() == m_engineer)
+                        pageDrawnInPart(page);
+                });
+    }
     if (m_canvas) {
         // A second open on this toolbar must not add a second connection.
         PageNavigation *navigation = m_canvas->pageNavigation();

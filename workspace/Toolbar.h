@@ -128,6 +128,16 @@ private:
     QMetaObject::Connection m_zoomFollow;
     // After a successful open: tells the user about pages the engine could not read.
     void reportUnreadablePages();
+    // Tells the user about pages the engine could not read whole; the box shown, or null when none shows.
+    QWidget *reportPagesNotWhole(const std::vector<int> &pages);
+    // Reports them and keeps the box, so that no second box shows over it.
+    void showPagesNotWhole(const std::vector<int> &pages);
+    // A page the engine drew in part (its render budget ran out): told once per page, one box at a time.
+    void pageDrawnInPart(int page);
+    void reportPagesDrawnInPart();
+    std::vector<int> m_pagesDrawnInPart;
+    bool m_partNoticeDue = false;
+    QPointer<QWidget> m_partNoticeBox;
     // Shows the box once this toolbar's window is shown, raised over it.
     void showOverWindow(QWidget *box);
     using Operation = std::function<ErrorHandler::DocumentError(Engineer &)>;

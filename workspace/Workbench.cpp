@@ -142,8 +142,8 @@ Workbench::~Workbench()
     // thread and the thumbnail requests of the panel and the grid. They stop and go first; then the tool bar,
     // deleted with the other children, closes the document, which nothing uses any more. Qt alone would
     // delete the children in the order they were made, which puts nothing in order here.
-    // The canvas lets go of the document before that: a render in progress ends, and the requests queued
-    // behind it are answered without rendering instead of keeping the render thread from stopping.
+    // The canvas lets go of the document before that: a render in progress is aborted, and the requests
+    // queued behind it are answered without rendering instead of keeping the render thread from stopping.
     if (Canvas *canvas = _docHolder->canvas())
         canvas->setDocument(nullptr);
     QStackedWidget *stack = _holderStack;

@@ -66,6 +66,48 @@ std::string pagesPdf(int pageCount, const std::vector<std::string> &contents, co
     return buildPdf(objects, trailer);
 }
 
+std::string type3ImageGlyphsPdf(int glyphs)
+{
+    std::string text = "BT /T3 600 Tf ";
+    for (int i = 0; i < glyphs; ++i)
+        text += "1 0 0 1 " + std::to_string(i * 37 % 400) + " " + std::to_string(i * 53 % 600) + " Tm (a) Tj ";
+    text += "ET";
+    std::string samples(64 * 64 * 3, '\0');
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = char(i * 7);
+    return buildPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /T3 5 0 R >> >> >>",
+        streamObject(text),
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 97 "
+        "/LastChar 97 /Widths [1000] /Encoding << /Differences [97 /a] >> /CharProcs << /a 6 0 R >> "
+        "/Resources << /XObject << /Im1 7 0 R >> >> >>",
+        streamObject("1000 0 d0 q 1000 0 0 1000 0 0 cm /Im1 Do Q"),
+        streamObject(samples, "/Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB "
+                              "/BitsPerComponent 8"),
+    });
+}
+
+std::string nestedGroupsPdf(int depth)
+{
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /X 5 0 R >> >> >>",
+        streamObject("/X Do"),
+    };
+    for (int level = 0; level < depth; ++level) {
+        const int next = 6 + level;
+        const std::string inner = level + 1 < depth ? "/X Do" : "0 0 612 792 re f";
+        objects.push_back(streamObject("0.5 g 0 0 612 792 re f " + inner,
+                                       "/Type /XObject /Subtype /Form /BBox [0 0 612 792] "
+                                       "/Group << /S /Transparency /I true /K true >> /Resources << /XObject << /X " +
+                                           std::to_string(next) + " 0 R >> >>"));
+    }
+    return buildPdf(objects);
+}
+
 std::string doubledKidsChainPdf(int levels, bool withPage, long long rootCount)
 {
     // 1 catalog, 2 .. levels + 1 the nodes, then the page (200 x 100 points, a black square) and its contents.

@@ -34,6 +34,15 @@ int firstExtraObject(int pageCount);
 // declares the pages its paths reach (2^levels at the root) unless `rootCount` (>= 0) sets the root's.
 std::string doubledKidsChainPdf(int levels, bool withPage, long long rootCount = -1);
 
+// One page (612 x 792 points) showing `glyphs` glyphs of a Type 3 font at 600 points, spread over the page;
+// the glyph's procedure draws a 64 x 64 colour image over its whole 1000-unit box. Each glyph paints most of
+// the page again: a few thousand of them keep MuPDF busy for minutes in a file of a few kilobytes.
+std::string type3ImageGlyphsPdf(int glyphs);
+// One page (612 x 792 points) whose content draws a form that draws the next, `depth` forms deep, each a
+// knockout transparency group filling the page in gray: MuPDF holds a page-sized layer (and its copy) for
+// every open group, gigabytes at screen resolution for 60 levels.
+std::string nestedGroupsPdf(int depth);
+
 // A PDF string literal as UTF-16 with byte order mark, hexadecimal: <FEFF...>.
 std::string utf16String(const QString &text);
 

@@ -186,6 +186,23 @@ public:
         image.fill(pageColour(_pageNo));
         return image;
     }
+    QImage renderControlled(const QSize &size, const RenderOptions &options, ofd::RenderControl &control) override
+    {
+        if (_engine.config.rendersDrawnInPart)
+            control.markIncomplete();
+        if (!_engine.config.rendersUntilAborted)
+            return render(size, options);
+        _engine.waitWhileHeld();
+        Call call(_engine);
+        _engine.recordRender();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!control.isAborted() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!control.isAborted())
+            return QImage(size, QImage::Format_ARGB32);
+        ++_engine.abortedRenders;
+        return QImage();
+    }
     ofd::ITextContainer *getTextPage() const override { return _text; }
     // The page scaled into the device rectangle and turned clockwise by quarter turns.
     QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,

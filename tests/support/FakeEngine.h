@@ -59,6 +59,10 @@ struct FakeEngineConfig {
     std::string password;  // non-empty: the open asks the callback once and needs this text
     bool renderFails = false;  // render gives a null image
     std::chrono::milliseconds renderDelay{0};
+    // A page that takes as long as a hostile one: a controlled render works on until its control is aborted
+    // (a minute at most) and then gives a null image.
+    bool rendersUntilAborted = false;
+    bool rendersDrawnInPart = false;  // controlled renders mark their control incomplete
     std::chrono::microseconds pageLookupDelay{0};  // a slow page lookup (each findPageByNo waits this long)
     // Text of each page (UTF-8), one run per line ('\n' breaks lines); pages beyond the list have no text.
     std::vector<std::string> pageTexts;
@@ -91,6 +95,7 @@ public:
     std::atomic<int> handlersDeleted{0};
     std::atomic<int> passwordRequests{0};
     std::atomic<int> renders{0};
+    std::atomic<int> abortedRenders{0};  // controlled renders that ended because their control was aborted
     std::atomic<int> pageLookups{0};
     std::atomic<int> pageLookupsOnGuiThread{0};  // those made on the application's own thread
     std::atomic<int> textPageRequests{0};

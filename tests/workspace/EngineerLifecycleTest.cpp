@@ -1,6 +1,7 @@
 // The facade's own bookkeeping over the fake engine: who releases the handler, repeated loads, the
 // rectangle conversions.
 #include <cmath>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,28 @@ TEST(EngineerLifecycleTest, PageSizesAreReadOnceAndForgottenAtClose)
     EXPECT_EQ(engine->pageLookups - before, 3);
     engineer->close();
     EXPECT_EQ(engineer->pageSize(0), QSizeF(-1, -1));
+}
+
+}  // namespace
+
+namespace {
+
+// Close does not wait for a slow render to its end: the render holds the engine lock, and close aborts it
+// before it waits for the lock. A render that starts while close runs is stopped too.
+TEST(EngineerLifecycleTest, CloseStopsARenderUnderWayInsteadOfWaitingForIt)
+{
+    auto engine = std::make_shared<marvane::test::FakeEngine>();
+    engine->config.rendersUntilAborted = true;
+    std::shared_ptr<Engineer> document = marvane::test::openFakeDocument(engine);
+    ASSERT_NE(document, nullptr);
+    QImage image(1, 1, QImage::Format_ARGB32);
+    std::thread renderThread([&] { image = document->render(0, QSize(30, 30), RenderOptions()); });
+    ASSERT_TRUE(engine->waitForRenderStarted());
+    document->close();
+    renderThread.join();
+    EXPECT_TRUE(image.isNull());
+    EXPECT_EQ(engine->abortedRenders, 1);
+    EXPECT_EQ(engine->handlersDeleted, 1);
 }
 
 }  // namespace

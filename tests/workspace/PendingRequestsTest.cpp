@@ -36,18 +36,20 @@ TEST(PendingRequestsTest, WaitingRequestsMergeAndCanBeWithdrawnWithoutAnAnswer)
     const quint64 thumbnail = renderer.requestPage(1, QSize(20, 30), thumb);
     EXPECT_NE(thumbnail, second) << "another requester's request stays its own";
 
-    // Withdraw the canvas's request for page 1; the one in flight cannot be withdrawn.
+    // Withdraw the canvas's requests for pages 0 and 1: the waiting one and the one in flight, whose render
+    // is aborted.
     EXPECT_EQ(renderer.dropPendingRequests([](const RenderRequest &r) { return !r.options.isPageThumb && r.page <= 1; }),
-              1);
+              2);
     engine->releaseRenders();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }));
     QList<quint64> ids;
     for (const QList<QVariant> &answer : answers)
         ids << answer.at(4).value<quint64>();
-    EXPECT_EQ(ids, (QList<quint64>{first, third, thumbnail}));
+    EXPECT_EQ(ids, (QList<quint64>{third, thumbnail}));
     QTest::qWait(50);
-    EXPECT_EQ(answers.size(), 3) << "no answer for the withdrawn request";
-    EXPECT_EQ(engine->renders, 3);
+    EXPECT_EQ(answers.size(), 2) << "no answer for the withdrawn requests";
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(engine->renders, 3) << "the aborted render had started";
 }
 
 TEST(PendingRequestsTest, PagesScrolledAwayAreNotRenderedBeforeThePagesInView)

@@ -198,3 +198,43 @@ TEST_F(RendererTest, DroppingTheRendererWaitsForARenderInProgress)
 }
 
 }  // namespace
+
+namespace {
+
+// A render no longer wanted is aborted where it stands (the fake page would work on for a minute) and its
+// answer never reaches a requester: its request withdrawn by id or as unwanted, the document unbound, or the
+// renderer dropped.
+TEST_F(RendererTest, ARenderNoLongerWantedIsAbortedAndItsAnswerDropped)
+{
+    engine->config.rendersUntilAborted = true;
+    const std::vector<std::pair<const char *, std::function<void(Renderer &, quint64)>>> ways = {
+        {"withdrawn by id", [](Renderer &renderer, quint64 id) { renderer.cancelRequests({id}); }},
+        {"withdrawn as unwanted",
+         [](Renderer &renderer, quint64) {
+             EXPECT_EQ(renderer.dropPendingRequests([](const RenderRequest &r) { return r.page == 0; }), 1);
+         }},
+        {"document unbound", [](Renderer &renderer, quint64) { renderer.setDocument(nullptr); }},
+    };
+    int started = 0;
+    for (const auto &[name, withdraw] : ways) {
+        SCOPED_TRACE(name);
+        const int aborted = engine->abortedRenders;
+        ThreadedRenderer threaded(document.get());
+        const quint64 id = threaded.renderer.requestPage(0, QSize(30, 30), RenderOptions());
+        ASSERT_TRUE(engine->waitForRenderStarted(std::chrono::seconds(10), ++started));
+        withdraw(threaded.renderer, id);
+        ASSERT_EQ_WITHIN(engine->abortedRenders.load(), aborted + 1, 5000);
+        QTest::qWait(20);
+        EXPECT_EQ(threaded.rendered.count(), 0);
+    }
+    {
+        Renderer renderer;
+        renderer.setRenderMode(Renderer::MultiThreaded);
+        renderer.setDocument(document.get());
+        renderer.requestPage(0, QSize(30, 30), RenderOptions());
+        ASSERT_TRUE(engine->waitForRenderStarted(std::chrono::seconds(10), ++started));
+    }
+    EXPECT_EQ(engine->abortedRenders, 4) << "the renderer's end stopped its render";
+}
+
+}  // namespace

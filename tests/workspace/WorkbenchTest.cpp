@@ -3,6 +3,7 @@
 // renders stop first).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <QApplication>
@@ -337,6 +338,109 @@ TEST_F(WorkbenchOpenTest, AWorkbenchDestroyedDuringASlowRenderWaitsForItAndDrops
     EXPECT_EQ(engine->handlersDeleted, 1);
     EXPECT_EQ(engine->overlaps, 0) << "the close waited for the running render";
     EXPECT_EQ(engine->renders, 1) << "requests behind the running render were answered without rendering";
+}
+
+// A page that would work on for a minute: closing its tab ends the render at once (its control is aborted
+// before the engine lock is waited for), and so does a scroll that takes the page out of reach.
+TEST_F(WorkbenchOpenTest, ARenderNoLongerWantedEndsAtOnceWhenItsTabClosesOrItsPageScrollsAway)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 30;
+    engine->config.rendersUntilAborted = true;
+    Workbench::setHandlerFactory(engine->factory());
+    auto workbench = std::make_unique<Workbench>(nullptr);
+    workbench->resize(900, 700);
+    Canvas *canvas = workbench->docHolder()->canvas();
+    canvas->setScreenDpi(72);
+    workbench->show();
+    ASSERT_TRUE(workbench->openDocument(engine->documentPath()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->waitForRenderStarted(std::chrono::milliseconds(1)); }));
+
+    canvas->gotoPage(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->abortedRenders == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->waitForRenderStarted(std::chrono::milliseconds(1), 2); }));
+
+    workbench.reset();
+    EXPECT_EQ(engine->abortedRenders, 2);
+    EXPECT_EQ(engine->handlersDeleted, 1);
+    EXPECT_EQ(engine->overlaps, 0);
+}
+
+// Pages the engine draws in part show as drawn, and the user is told once per page.
+TEST_F(WorkbenchOpenTest, PagesDrawnInPartAreReportedOncePerPage)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 6;
+    engine->config.rendersDrawnInPart = true;
+    Workbench::setHandlerFactory(engine->factory());
+    std::vector<std::vector<int>> reports;
+    Toolbar::setUnreadablePagesReport(
+        [&reports](QWidget *, const std::vector<int> &pages) { reports.push_back(pages); });
+    Workbench workbench(nullptr);
+    workbench.resize(900, 3000);
+    Canvas *canvas = workbench.docHolder()->canvas();
+    canvas->setScreenDpi(72);
+    workbench.show();
+    ASSERT_TRUE(workbench.openDocument(engine->documentPath()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->hasCachedImage(0) && canvas->hasCachedImage(1); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 5000));
+    // The same pages drawn again (the cache dropped) are not told again.
+    const int renders = engine->renders;
+    canvas->invalidatePageCache();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->renders > renders && canvas->hasCachedImage(0); }, 5000));
+    QTest::qWait(50);
+    std::vector<int> told;
+    for (const std::vector<int> &pages : reports)
+        told.insert(told.end(), pages.begin(), pages.end());
+    std::sort(told.begin(), told.end());
+    EXPECT_TRUE(std::adjacent_find(told.begin(), told.end()) == told.end()) << "each page once";
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(told[0], 0);
+    EXPECT_EQ(told[1], 1);
+    Toolbar::setUnreadablePagesReport({});
+}
+
+// Without an installed report the notice is a box that does not block, and never a second one over it: pages
+// found drawn in part while it shows are told in the next box, when the first closes.
+TEST_F(WorkbenchOpenTest, PagesDrawnInPartWhileTheNoticeShowsAreToldWhenItCloses)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 12;
+    engine->config.rendersDrawnInPart = true;
+    Workbench::setHandlerFactory(engine->factory());
+    Workbench workbench(nullptr);
+    workbench.resize(900, 700);
+    Canvas *canvas = workbench.docHolder()->canvas();
+    canvas->setScreenDpi(72);
+    workbench.show();
+    ASSERT_TRUE(workbench.openDocument(engine->documentPath()));
+    const auto shownBoxes = [] {
+        QList<MsgBox *> boxes;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<MsgBox *>(widget); box && box->isVisible())
+                boxes << box;
+        return boxes;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBoxes().size() == 1; }, 5000));
+    MsgBox *first = shownBoxes().first();
+    const QString firstText = first->titleLabel()->text();
+    EXPECT_TRUE(firstText.contains(QStringLiteral("（第 1"))) << firstText.toStdString();
+
+    // Pages further on are drawn in part while the box shows: no second box comes.
+    canvas->gotoPage(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->hasCachedImage(10); }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(shownBoxes().size(), 1);
+
+    first->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QList<MsgBox *> boxes = shownBoxes();
+        return boxes.size() == 1 && boxes.first()->titleLabel()->text() != firstText;
+    }, 5000));
+    const QString secondText = shownBoxes().first()->titleLabel()->text();
+    EXPECT_TRUE(secondText.contains(QStringLiteral("11"))) << secondText.toStdString();
+    EXPECT_FALSE(secondText.contains(QStringLiteral("（第 1、"))) << "page 1 was told before";
+    shownBoxes().first()->close();
 }
 
 // A tab lets go of its document in two ways: another file opened in it, or the tab closed. Either way the

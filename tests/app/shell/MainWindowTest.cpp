@@ -60,6 +60,7 @@
 #include "WebServiceStandIn.h"
 #include "Toolbar.h"
 #include "Workbench.h"
+#include "FakeEngine.h"
 
 namespace {
 
@@ -424,6 +425,33 @@ TEST_F(MainWindowTest, ClosingTheLastDocumentTabLeavesTheStartPage)
     EXPECT_EQ(window->stackedWidget()->currentWidget(), window->startup());
     window->onTabClose(-1);
     EXPECT_EQ(tabs()->count(), 1);
+}
+
+// A document whose page would work on for a minute: closing its tab, and quitting (the window goes first),
+// end the render at once instead of waiting for it.
+TEST_F(MainWindowTest, ClosingATabOrQuittingDuringASlowRenderEndsItAtOnce)
+{
+    auto engine = std::make_shared<marvane::test::FakeEngine>();
+    engine->config.rendersUntilAborted = true;
+    Workbench::setHandlerFactory(engine->factory());
+    window->show();
+    window->commandOpenFile(engine->documentPath(QStringLiteral("pdf")), true);
+    window->commandOpenFile(engine->documentPath(QStringLiteral("ofd")), true);
+    ASSERT_EQ(tabs()->count(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->waitForRenderStarted(std::chrono::milliseconds(1)); }, 5000));
+
+    // The tab shown renders; closing it ends the render.
+    QPointer<QWidget> shown = window->stackedWidget()->currentWidget();
+    window->titleBar()->tabCtrl()->tabBar()->closeTab(tabs()->count() - 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 3000));
+    EXPECT_EQ(engine->abortedRenders, 1);
+
+    // The other tab shows and renders; the program quits while it does.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->waitForRenderStarted(std::chrono::milliseconds(1), 2); }, 5000));
+    window.reset();
+    EXPECT_EQ(engine->abortedRenders, 2);
+    EXPECT_EQ(engine->handlersDeleted, engine->handlersMade);
+    Workbench::setHandlerFactory({});
 }
 
 // Whether this process has the web engine's library mapped.

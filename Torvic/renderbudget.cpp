@@ -1,0 +1,105 @@
+#include "renderbudget.h"
+
+#include <ctime>
+
+#include <QLoggingCategory>
+
+#include "RenderControl.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(torvicLog, "torvic")
+
+// The budget of the render this thread is making, if any.
+thread_local RenderBudget *activeBudget = nullptr;
+
+std::atomic<size_t> limitFixedBytes{RenderBudget::kDefaultLimits.fixedBytes};
+std::atomic<size_t> limitBytesPerPixel{RenderBudget::kDefaultLimits.bytesPerPixel};
+std::atomic<double> limitSeconds{RenderBudget::kDefaultLimits.processorSeconds};
+
+double threadProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The clock is a system call, made under MuPDF's allocation lock: it is read once in this many allocations
+// (a few glyphs apart at most), so that threads drawing at once do not wait on it.
+constexpr unsigned kAllocationsPerClockReading = 64;
+
+}  // namespace
+
+void RenderBudget::setLimits(Limits limits)
+{
+    limitFixedBytes.store(limits.fixedBytes);
+    limitBytesPerPixel.store(limits.bytesPerPixel);
+    limitSeconds.store(limits.processorSeconds);
+}
+
+RenderBudget::Limits RenderBudget::limits()
+{
+    return Limits{limitFixedBytes.load(), limitBytesPerPixel.load(), limitSeconds.load()};
+}
+
+RenderBudget::RenderBudget(fz_cookie &cookie, const ofd::RenderControl *control, size_t pixels)
+    : m_cookie(cookie), m_control(control), m_previous(activeBudget),
+      m_limitBytes(limitFixedBytes.load() + limitBytesPerPixel.load() * pixels), m_limitSeconds(limitSeconds.load()),
+      m_startSeconds(threadProcessorSeconds())
+{
+    activeBudget = this;
+}
+
+RenderBudget::~RenderBudget()
+{
+    activeBudget = m_previous;
+}
+
+void RenderBudget::stop()
+{
+    m_stopped = true;
+    m_cookie.abort = 1;
+}
+
+bool RenderBudget::admitGrowth(size_t growth)
+{
+    if (m_stopped)
+        return false;
+    if (m_control && m_control->isAborted()) {
+        m_aborted = true;
+        stop();
+        return false;
+    }
+    if (++m_allocations % kAllocationsPerClockReading == 0 &&
+        threadProcessorSeconds() - m_startSeconds > m_limitSeconds) {
+        m_outOfTime = true;
+        stop();
+        return false;
+    }
+    if (m_liveBytes + std::ptrdiff_t(growth) > std::ptrdiff_t(m_limitBytes)) {
+        // Only this allocation fails: what needed it is left out, the rest of the page is drawn.
+        m_outOfMemory = true;
+        return false;
+    }
+    return true;
+}
+
+bool RenderBudget::admit(size_t growth)
+{
+    return !activeBudget || activeBudget->admitGrowth(growth);
+}
+
+void RenderBudget::held(std::ptrdiff_t change)
+{
+    if (activeBudget)
+        activeBudget->m_liveBytes += change;
+}
+
+void RenderBudget::report(int pageIndex) const
+{
+    if (m_outOfTime)
+        qCWarning(torvicLog, "page %d drawn in part: it took more than %.1f s of processor time", pageIndex + 1,
+                  m_limitSeconds);
+    else if (m_outOfMemory)
+        qCWarning(torvicLog, "page %d drawn in part: it needed more than %zu MB", pageIndex + 1, m_limitBytes >> 20);
+}

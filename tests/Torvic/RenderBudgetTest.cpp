@@ -1,0 +1,127 @@
+// A page render under its caller's control and its budget: the caller can stop it, and a page that would
+// take minutes or gigabytes comes back drawn in part, marked incomplete.
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "Page.h"
+#include "PdfFixtures.h"
+#include "TestSupport.h"
+#include "qpdfium.h"
+#include "qpdfiumpage.h"
+#include "renderbudget.h"
+
+using namespace torvic::test;
+
+namespace {
+
+// The first page of a PDF made of `bytes`, rendered as the program asks for it (150 dpi, annotations).
+class ControlledRender {
+public:
+    explicit ControlledRender(const std::string &bytes)
+    {
+        const QString path = dir.filePath("page.pdf");
+        EXPECT_TRUE(writeBytes(path, bytes));
+        EXPECT_EQ(pdf.loadFile(path), QPdfium::Ready);
+        if (QPdfiumPage *first = pdf.page(0))
+            page = std::make_unique<ofd::pdf::Page>(first);
+    }
+
+    QImage render(ofd::RenderControl &control)
+    {
+        RenderOptions options;
+        options.renderFlags = RenderOptions::DrawAnnotations;
+        return page ? page->renderControlled(QSize(1275, 1650), options, control) : QImage();
+    }
+
+private:
+    QTemporaryDir dir;
+    QPdfium pdf;
+    std::unique_ptr<ofd::pdf::Page> page;
+};
+
+// Sets the render limits for one test.
+class Limits {
+public:
+    explicit Limits(RenderBudget::Limits limits) { RenderBudget::setLimits(limits); }
+    ~Limits() { RenderBudget::setLimits(RenderBudget::kDefaultLimits); }
+};
+
+int inkedPixels(const QImage &image)
+{
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            inked += qAlpha(line[x]) != 0;
+    }
+    return inked;
+}
+
+}  // namespace
+
+// Thousands of Type 3 glyphs that each paint an image over most of the page: minutes of work for MuPDF, in
+// which it never looks at its cookie. The render stops at its processor budget (set low here) and shows the
+// glyphs drawn until then.
+TEST(RenderBudget, GlyphsThatDrawImagesStopAtTheProcessorBudget)
+{
+    RenderBudget::Limits lowered = RenderBudget::kDefaultLimits;
+    lowered.processorSeconds = 0.3;
+    const Limits limits(lowered);
+    ControlledRender page(type3ImageGlyphsPdf(20000));
+    ofd::RenderControl control;
+    const QImage image = page.render(control);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(control.isIncomplete());
+    EXPECT_GT(inkedPixels(image), 0);
+}
+
+// Sixty nested transparency groups would hold over a gigabyte; the render's allocations stop at its byte
+// limit and the page comes back drawn in part.
+TEST(RenderBudget, NestedGroupsStopAtTheMemoryLimit)
+{
+    ControlledRender page(nestedGroupsPdf(60));
+    ofd::RenderControl control;
+    const QImage image = page.render(control);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(control.isIncomplete());
+}
+
+// A render whose caller lets go (from another thread, while MuPDF is inside the glyphs) ends with no image.
+TEST(RenderBudget, AbortFromAnotherThreadEndsTheRenderWithoutAnImage)
+{
+    ControlledRender page(type3ImageGlyphsPdf(20000));
+    ofd::RenderControl control;
+    std::thread caller([&control] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        control.abort();
+    });
+    const QImage image = page.render(control);
+    caller.join();
+    EXPECT_TRUE(image.isNull());
+    EXPECT_FALSE(control.isIncomplete());
+}
+
+// Real pages stay whole: the budget never bites them, and a control changes nothing of their pixels.
+TEST(RenderBudget, RealPagesAreWholeAndDrawnAsWithoutAControl)
+{
+    for (const char *file : {"pdf/annotated.pdf", "pdf/cmyk_image.pdf", "pdf/four_pages.pdf"}) {
+        SCOPED_TRACE(file);
+        QPdfium pdf;
+        ASSERT_EQ(pdf.loadFile(marvane::test::corpusPath(file)), QPdfium::Ready);
+        for (int i = 0; i < pdf.pageCount(); ++i) {
+            QPdfiumPage *pdfPage = pdf.page(i);
+            ASSERT_NE(pdfPage, nullptr);
+            ofd::pdf::Page page(pdfPage);
+            RenderOptions options;
+            options.renderFlags = RenderOptions::DrawAnnotations;
+            const QSize size(int(pdfPage->width() * 2), int(pdfPage->height() * 2));
+            ofd::RenderControl control;
+            const QImage controlled = page.renderControlled(size, options, control);
+            EXPECT_FALSE(control.isIncomplete()) << "page " << i;
+            EXPECT_TRUE(controlled == page.render(size, options)) << "page " << i;
+        }
+    }
+}
