@@ -2,6 +2,7 @@
 
 #include "Engine/OFDFileHandler.h"
 #include "SES/VersionParser.h"
+#include "SigVerify/ProtectedFileDigests.h"
 #include "SigVerify/verify/container/SESVersionContainers.h"
 #include "common/Base64.h"
 #include "sm2strut/EncrDigestFactory.h"
@@ -49,15 +50,24 @@ std::vector<unsigned char> OFDValidator::getFileRefBytes(const ST_Loc &location)
     return rootLocations().read(location).value_or(std::vector<unsigned char>());
 }
 
+ProtectedFileDigests OFDValidator::startCheck() const
+{
+    std::shared_ptr<const PackageFiles> package = signatures ? signatures->getPackage() : nullptr;
+    const std::uint64_t bytes = budget ? *budget : package ? ProtectedFileDigests::budgetFor(*package) : 0;
+    return ProtectedFileDigests(std::move(package), bytes);
+}
+
 std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
 {
     std::vector<SignatureStatusInfo> records;
     if (!signatures || !signatures->hasSignature())
         return records;
+    // One check of every signature: a file that several signatures protect is read once.
+    ProtectedFileDigests digests = startCheck();
     const std::vector<SignatureInfo> entries = signatures->getSignatureInfos();
     for (size_t index = 0; index < entries.size(); ++index) {
         if (const std::shared_ptr<Signature> description = signatures->getDescription(index)) {
-            records.push_back(verifySignature(*description, entries[index]));
+            records.push_back(verifySignature(*description, entries[index], digests));
             continue;
         }
         // Removing a description must not make its signature disappear from the verdict.
@@ -74,13 +84,20 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
 
 SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, const SignatureInfo &entry) const
 {
+    ProtectedFileDigests digests = startCheck();
+    return verifySignature(signature, entry, digests);
+}
+
+SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, const SignatureInfo &entry,
+                                                  ProtectedFileDigests &digests) const
+{
     VerifyFindings findings(describe(entry));
     SignatureStatusInfo record;
     const SigType type = entry.getType();
     record.sigType = type;
 
     const DescriptionLocations files = signatures ? signatures->locationsOf(signature) : rootLocations();
-    checkFileIntegrity(signature, files, findings);
+    checkFileIntegrity(signature, files, digests, findings);
     const SignedInfo *info = signature.getSignedInfo();
     const ST_Loc signedValue = signature.getSignedValue();
     if (type == 0 || !signedValue.isValid()) {
@@ -108,12 +125,14 @@ bool OFDValidator::checkFileIntegrity(const Signature *signature) const
     if (signature == nullptr)
         return false;
     VerifyFindings findings("file integrity");
-    checkFileIntegrity(*signature, signatures ? signatures->locationsOf(*signature) : rootLocations(), findings);
+    ProtectedFileDigests digests = startCheck();
+    checkFileIntegrity(*signature, signatures ? signatures->locationsOf(*signature) : rootLocations(), digests,
+                       findings);
     return findings.passed();
 }
 
 void OFDValidator::checkFileIntegrity(const Signature &signature, const DescriptionLocations &files,
-                                      VerifyFindings &findings) const
+                                      ProtectedFileDigests &digests, VerifyFindings &findings) const
 {
     const References &references = signature.getSignedInfo()->getReferences();
     const std::string method = references.getCheckMethod();
@@ -126,15 +145,26 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, const Descript
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the signature protects no package file");
         return;
     }
+    bool overBudget = false;
     for (const Reference &reference : references.getReferences()) {
         const std::string path = reference.getFileRef().getOriginalLocPath();
-        const std::optional<std::vector<unsigned char>> bytes = files.read(reference.getFileRef());
-        if (!bytes) {
+        const std::string entry = files.entryOf(reference.getFileRef());
+        if (entry.empty()) {
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path + " is missing");
             continue;
         }
+        const ProtectedFileDigests::Result actual = digests.digestOf(entry, digest->fileDigestMethod());
+        if (actual.outcome == ProtectedFileDigests::Outcome::OverBudget) {
+            // Said once: every further file past the bound would say the same.
+            if (!overBudget)
+                findings.fail(SealVerdict::Uncheckable, SignatureFinding::ContentDigest,
+                              "the protected file " + path + " would take the check past the " +
+                                  std::to_string(digests.budget()) + " bytes it may inflate: it cannot be checked");
+            overBudget = true;
+            continue;
+        }
         const std::vector<unsigned char> expected = Base64::decode(reference.getCheckValue());
-        if (expected.empty() || !digest->checkFileIntegrity(*bytes, expected))
+        if (expected.empty() || actual.digest != expected)
             findings.fail(SealVerdict::ContentFailed,
                           isSignatureList(path) ? SignatureFinding::SignatureList : SignatureFinding::ContentDigest,
                           "the protected file " + path + " changed after signing");

@@ -4,18 +4,23 @@
 // file against the seal embedded in the signature value, and the signature value itself (see the
 // containers). Every signature gets a record; its status is the ranked outcome of all checks (see
 // VerifyFindings); a signature whose description file is missing gets a failed record too. The validator
-// only reads the package.
+// only reads the package. One check (executeOFDVerify, or one signature or step asked on its own) reads each
+// protected file once and inflates a bounded number of bytes (see ProtectedFileDigests); what lies beyond
+// that bound cannot be checked.
 
 #include "SignatureStatusInfo.h"
 #include "Signatures/Signatures.h"
 #include "sm2strut/VerifyFindings.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ofd {
 
 class OFDFileHandler;
+class ProtectedFileDigests;
 
 class Closeable {
 public:
@@ -46,12 +51,19 @@ public:
     // first entry containing it); empty when not found.
     std::vector<unsigned char> getFileRefBytes(const ST_Loc &location) const;
 
+    // The most bytes one check inflates, in place of the bound made from the package's size (for tests).
+    void setCheckBudget(std::uint64_t bytes) { budget = bytes; }
+
     void close() override {}
 
 private:
+    // A new check's digests.
+    ProtectedFileDigests startCheck() const;
+    SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry,
+                                        ProtectedFileDigests &digests) const;
     // Each step reads the files a description names through that description's locations.
     void checkFileIntegrity(const Signature &signature, const DescriptionLocations &files,
-                            VerifyFindings &findings) const;
+                            ProtectedFileDigests &digests, VerifyFindings &findings) const;
     void checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, const DescriptionLocations &files,
                         VerifyFindings &findings) const;
     void checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
@@ -62,6 +74,7 @@ private:
 
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const Signatures> signatures;
+    std::optional<std::uint64_t> budget;
 };
 
 }  // namespace ofd
