@@ -63,7 +63,7 @@ QString uncheckedText(ofd::SignatureFinding::Check check)
     case F::Description:
         return QStringLiteral("无法校验签章：签章的类型无法识别。");
     case F::ContentDigest:
-        return QStringLiteral("无法核对受签章保护的文档内容：受保护的文件解压后过大，超出一次校验所能读取的数据量。");
+        return QStringLiteral("无法核对签章：签章所需读取的文件解压后过大，超出一次校验所能读取的数据量。");
     case F::SealFile:
         return QStringLiteral("无法核对文档中的印章文件：印章的格式无法识别。");
     case F::SignedValue:

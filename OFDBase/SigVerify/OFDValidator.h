@@ -4,9 +4,9 @@
 // file against the seal embedded in the signature value, and the signature value itself (see the
 // containers). Every signature gets a record; its status is the ranked outcome of all checks (see
 // VerifyFindings); a signature whose description file is missing gets a failed record too. The validator
-// only reads the package. One check (executeOFDVerify, or one signature or step asked on its own) reads each
-// protected file once and inflates a bounded number of bytes (see ProtectedFileDigests); what lies beyond
-// that bound cannot be checked.
+// only reads the package. One check (executeOFDVerify, or one signature or step asked on its own) digests each
+// protected file once and inflates a bounded number of bytes (see CheckReads); a signature whose files lie
+// beyond that bound cannot be checked.
 
 #include "SignatureStatusInfo.h"
 #include "Signatures/Signatures.h"
@@ -20,7 +20,7 @@
 namespace ofd {
 
 class OFDFileHandler;
-class ProtectedFileDigests;
+class CheckReads;
 
 class Closeable {
 public:
@@ -57,18 +57,17 @@ public:
     void close() override {}
 
 private:
-    // A new check's digests.
-    ProtectedFileDigests startCheck() const;
+    struct SignatureFiles;
+    // A new check's reads.
+    CheckReads startCheck() const;
     SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry,
-                                        ProtectedFileDigests &digests) const;
-    // Each step reads the files a description names through that description's locations.
-    void checkFileIntegrity(const Signature &signature, const DescriptionLocations &files,
-                            ProtectedFileDigests &digests, VerifyFindings &findings) const;
-    void checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, const DescriptionLocations &files,
-                        VerifyFindings &findings) const;
+                                        CheckReads &reads) const;
+    // Each step reads the files a description names through that description's locations, and says what
+    // it found in their findings.
+    void checkFileIntegrity(const Signature &signature, SignatureFiles &files) const;
+    void checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, SignatureFiles &files) const;
     void checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
-                          const ST_Loc &signedValueFile, const DescriptionLocations &files,
-                          SignatureStatusInfo &record, VerifyFindings &findings) const;
+                          const ST_Loc &signedValueFile, SignatureFiles &files, SignatureStatusInfo &record) const;
     // Locations from the package root, for the steps asked on their own.
     DescriptionLocations rootLocations() const;
 

@@ -3,7 +3,7 @@
 // a name that many entries contain is resolved without looking at all of them.
 
 #include "SigVerify/OFDValidator.h"
-#include "SigVerify/ProtectedFileDigests.h"
+#include "SigVerify/CheckReads.h"
 #include "SignatureFixtures.h"
 #include "Signatures/DescriptionLocations.h"
 #include "Signatures/ZipPackageFiles.h"
@@ -64,7 +64,23 @@ TEST(SealCheckBounds, AFilePastTheBytesOneCheckMayReadCannotBeChecked)
 
     // The bound a package gets never falls below what a real one holds, and grows with what it stores.
     MemoryPackage empty;
-    EXPECT_GE(ofd::ProtectedFileDigests::budgetFor(empty), std::uint64_t(64) << 20);
+    EXPECT_GE(ofd::CheckReads::budgetFor(empty), std::uint64_t(64) << 20);
+}
+
+// The seal file and the signed value count too: a budget the protected files take whole leaves the signed
+// value unread, and the signature cannot be checked.
+TEST(SealCheckBounds, TheSignedValueCountsAgainstTheBytesOfACheck)
+{
+    auto package = sealPackage();
+    std::uint64_t protectedBytes = 0;
+    for (const char *file : {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", "Doc_0/Signs/Sign_0/Seal.esl"})
+        protectedBytes += package->get(file).size();
+    ofd::OFDValidator validator(loadSignatures(package, kList));
+    validator.setCheckBudget(protectedBytes);
+    const auto records = validator.executeOFDVerify();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.front().verdict(), ofd::SealVerdict::Uncheckable);
+    EXPECT_EQ(records.front().findings.size(), 1u);
 }
 
 // The zip files of a package, counting the entries offered to the search by contained name.
