@@ -3,6 +3,7 @@
 // document, and the GUI thread's longest stall meanwhile (how late a 10 ms timer fired). Median of five runs.
 //
 //   build/test/bin/seal_verify_bench [file.ofd ...]
+//   build/test/bin/seal_verify_bench --once file.ofd   (one engine check and its verdicts, for /usr/bin/time)
 //
 // Goals: the GUI thread never stalls 20 ms or more, and the service adds under 20 ms to the engine's time.
 #include <algorithm>
@@ -72,6 +73,20 @@ int main(int argc, char **argv)
     qInstallMessageHandler(bench::quietDebug);
     QApplication app(argc, argv);
     QStringList files = app.arguments().mid(1);
+    if (files.size() == 2 && files.front() == QStringLiteral("--once")) {
+        std::shared_ptr<Engineer> doc = Engineer::makeEngineer(files.back());
+        if (!doc)
+            return 1;
+        QElapsedTimer timer;
+        timer.start();
+        const auto records = doc->signValidator();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        std::fflush(stdout);
+        for (const auto &record : records)
+            std::printf("status %d, %zu finding(s)\n", record.status, record.findings.size());
+        std::printf("one check: %.2f ms\n", ms);
+        return 0;
+    }
     if (files.isEmpty())
         for (const char *name : {"ofd/seal_v1_outlines.ofd", "ofd/seal_v4.ofd", "ofd/seal_v4_annots_attachments.ofd",
                                  "ofd/sign_raw_sm2.ofd", "ofd/two_seals.ofd", "ofd/riding_seal.ofd"})

@@ -54,7 +54,8 @@ QString failedCheckText(ofd::SignatureFinding::Check check)
 }
 
 // What a check could not do and why. The checker met something it cannot read (a form, an algorithm, a
-// time), so nothing is known to be wrong: these words never say that anything failed or was damaged.
+// time) or more than one check may read, so nothing is known to be wrong: these words never say that
+// anything failed or was damaged.
 QString uncheckedText(ofd::SignatureFinding::Check check)
 {
     using F = ofd::SignatureFinding;
@@ -62,7 +63,7 @@ QString uncheckedText(ofd::SignatureFinding::Check check)
     case F::Description:
         return QStringLiteral("无法校验签章：签章的类型无法识别。");
     case F::ContentDigest:
-        return QStringLiteral("无法核对受签章保护的文档内容：摘要方法无法识别。");
+        return QStringLiteral("无法核对签章：签章所需读取的文件解压后过大，超出一次校验所能读取的数据量。");
     case F::SealFile:
         return QStringLiteral("无法核对文档中的印章文件：印章的格式无法识别。");
     case F::SignedValue:

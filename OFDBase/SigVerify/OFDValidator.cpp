@@ -2,6 +2,7 @@
 
 #include "Engine/OFDFileHandler.h"
 #include "SES/VersionParser.h"
+#include "SigVerify/CheckReads.h"
 #include "SigVerify/verify/container/SESVersionContainers.h"
 #include "common/Base64.h"
 #include "sm2strut/EncrDigestFactory.h"
@@ -31,6 +32,40 @@ bool isSignatureList(const std::string &path)
 
 }  // namespace
 
+// What the steps of one signature read: the files its description names, within the check's budget. A read
+// past the budget is said once per signature, as a check that cannot be made.
+struct OFDValidator::SignatureFiles {
+    enum class Got { Bytes, Missing, OverBudget };
+
+    const DescriptionLocations &locations;
+    CheckReads &reads;
+    VerifyFindings &findings;
+    bool overBudget = false;
+
+    void sayOverBudget(const std::string &path)
+    {
+        if (!overBudget)
+            findings.fail(SealVerdict::Uncheckable, SignatureFinding::ContentDigest,
+                          "the file " + path + " would take the check past the " + std::to_string(reads.budget()) +
+                              " bytes it may inflate: the signature cannot be checked");
+        overBudget = true;
+    }
+
+    Got read(const ST_Loc &location, std::vector<unsigned char> &bytes)
+    {
+        const std::string entry = locations.entryOf(location);
+        if (entry.empty())
+            return Got::Missing;
+        CheckReads::Result got = reads.bytesOf(entry);
+        if (got.outcome == CheckReads::Outcome::OverBudget) {
+            sayOverBudget(location.getOriginalLocPath());
+            return Got::OverBudget;
+        }
+        bytes = std::move(got.bytes);
+        return Got::Bytes;
+    }
+};
+
 OFDValidator::OFDValidator(OFDFileHandler *handler) : handler(handler)
 {
     if (handler != nullptr && handler->hasSignature())
@@ -49,15 +84,24 @@ std::vector<unsigned char> OFDValidator::getFileRefBytes(const ST_Loc &location)
     return rootLocations().read(location).value_or(std::vector<unsigned char>());
 }
 
+CheckReads OFDValidator::startCheck() const
+{
+    std::shared_ptr<const PackageFiles> package = signatures ? signatures->getPackage() : nullptr;
+    const std::uint64_t bytes = budget ? *budget : package ? CheckReads::budgetFor(*package) : 0;
+    return CheckReads(std::move(package), bytes);
+}
+
 std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
 {
     std::vector<SignatureStatusInfo> records;
     if (!signatures || !signatures->hasSignature())
         return records;
+    // One check of every signature: a file that several signatures protect is read once.
+    CheckReads reads = startCheck();
     const std::vector<SignatureInfo> entries = signatures->getSignatureInfos();
     for (size_t index = 0; index < entries.size(); ++index) {
         if (const std::shared_ptr<Signature> description = signatures->getDescription(index)) {
-            records.push_back(verifySignature(*description, entries[index]));
+            records.push_back(verifySignature(*description, entries[index], reads));
             continue;
         }
         // Removing a description must not make its signature disappear from the verdict.
@@ -74,23 +118,31 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
 
 SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, const SignatureInfo &entry) const
 {
+    CheckReads reads = startCheck();
+    return verifySignature(signature, entry, reads);
+}
+
+SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, const SignatureInfo &entry,
+                                                  CheckReads &reads) const
+{
     VerifyFindings findings(describe(entry));
     SignatureStatusInfo record;
     const SigType type = entry.getType();
     record.sigType = type;
 
-    const DescriptionLocations files = signatures ? signatures->locationsOf(signature) : rootLocations();
-    checkFileIntegrity(signature, files, findings);
+    const DescriptionLocations locations = signatures ? signatures->locationsOf(signature) : rootLocations();
+    SignatureFiles files{locations, reads, findings};
+    checkFileIntegrity(signature, files);
     const SignedInfo *info = signature.getSignedInfo();
     const ST_Loc signedValue = signature.getSignedValue();
     if (type == 0 || !signedValue.isValid()) {
         const Seal seal = info->getSeal();
         if (!seal.isEmpty())
-            checkSealMatch(seal.getBaseLoc(), signedValue, files, findings);
+            checkSealMatch(seal.getBaseLoc(), signedValue, files);
     }
     // The description's digest is checked over the very entry it was read from.
     const ST_Loc signatureFile = signature.getEntry().empty() ? entry.getBaseLoc() : ST_Loc("/" + signature.getEntry());
-    checkSignedValue(type, info->getSignatureMethod(), signatureFile, signedValue, files, record, findings);
+    checkSignedValue(type, info->getSignatureMethod(), signatureFile, signedValue, files, record);
     if (signatures)
         record.sealPicture = signatures->keepSealPicture(record.sealPicture);
 
@@ -108,13 +160,16 @@ bool OFDValidator::checkFileIntegrity(const Signature *signature) const
     if (signature == nullptr)
         return false;
     VerifyFindings findings("file integrity");
-    checkFileIntegrity(*signature, signatures ? signatures->locationsOf(*signature) : rootLocations(), findings);
+    CheckReads reads = startCheck();
+    const DescriptionLocations locations = signatures ? signatures->locationsOf(*signature) : rootLocations();
+    SignatureFiles files{locations, reads, findings};
+    checkFileIntegrity(*signature, files);
     return findings.passed();
 }
 
-void OFDValidator::checkFileIntegrity(const Signature &signature, const DescriptionLocations &files,
-                                      VerifyFindings &findings) const
+void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles &files) const
 {
+    VerifyFindings &findings = files.findings;
     const References &references = signature.getSignedInfo()->getReferences();
     const std::string method = references.getCheckMethod();
     const std::unique_ptr<EncrDigest> digest = EncrDigestFactory::getInstance()->getSignatureAlgorithm(method);
@@ -128,13 +183,18 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, const Descript
     }
     for (const Reference &reference : references.getReferences()) {
         const std::string path = reference.getFileRef().getOriginalLocPath();
-        const std::optional<std::vector<unsigned char>> bytes = files.read(reference.getFileRef());
-        if (!bytes) {
+        const std::string entry = files.locations.entryOf(reference.getFileRef());
+        if (entry.empty()) {
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path + " is missing");
             continue;
         }
+        const CheckReads::Result actual = files.reads.digestOf(entry, digest->fileDigestMethod());
+        if (actual.outcome == CheckReads::Outcome::OverBudget) {
+            files.sayOverBudget(path);
+            continue;
+        }
         const std::vector<unsigned char> expected = Base64::decode(reference.getCheckValue());
-        if (expected.empty() || !digest->checkFileIntegrity(*bytes, expected))
+        if (expected.empty() || actual.bytes != expected)
             findings.fail(SealVerdict::ContentFailed,
                           isSignatureList(path) ? SignatureFinding::SignatureList : SignatureFinding::ContentDigest,
                           "the protected file " + path + " changed after signing");
@@ -144,14 +204,17 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, const Descript
 bool OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile) const
 {
     VerifyFindings findings("seal match");
-    checkSealMatch(sealFile, signedValueFile, rootLocations(), findings);
+    CheckReads reads = startCheck();
+    const DescriptionLocations locations = rootLocations();
+    SignatureFiles files{locations, reads, findings};
+    checkSealMatch(sealFile, signedValueFile, files);
     return findings.passed();
 }
 
-void OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile,
-                                  const DescriptionLocations &files, VerifyFindings &findings) const
+void OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, SignatureFiles &files) const
 {
-    const std::vector<unsigned char> value = files.read(signedValueFile).value_or(std::vector<unsigned char>());
+    std::vector<unsigned char> value;
+    files.read(signedValueFile, value);
     std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
     SES *signature = holder ? holder->getSESObject() : nullptr;
     TBS_Sign *toSign = signature ? signature->getToSign() : nullptr;
@@ -160,35 +223,43 @@ void OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedVa
         // The signed value check tells what the value is instead.
         return;
     }
-    const std::optional<std::vector<unsigned char>> sealBytes = files.read(sealFile);
-    if (!sealBytes)
-        findings.fail(SealVerdict::ContentFailed, SignatureFinding::SealFile, "the seal file " + sealFile.getOriginalLocPath() + " is missing");
-    else if (*sealBytes != seal->getOriginalDer())
-        findings.fail(SealVerdict::ContentFailed, SignatureFinding::SealFile, "the seal file differs from the seal in the signature value");
+    std::vector<unsigned char> sealBytes;
+    const SignatureFiles::Got got = files.read(sealFile, sealBytes);
+    if (got == SignatureFiles::Got::Missing)
+        files.findings.fail(SealVerdict::ContentFailed, SignatureFinding::SealFile, "the seal file " + sealFile.getOriginalLocPath() + " is missing");
+    else if (got == SignatureFiles::Got::Bytes && sealBytes != seal->getOriginalDer())
+        files.findings.fail(SealVerdict::ContentFailed, SignatureFinding::SealFile, "the seal file differs from the seal in the signature value");
 }
 
 bool OFDValidator::checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
                                     const ST_Loc &signedValueFile, SignatureStatusInfo &record) const
 {
     VerifyFindings findings("signed value");
-    checkSignedValue(type, signatureMethod, signatureFile, signedValueFile, rootLocations(), record, findings);
+    CheckReads reads = startCheck();
+    const DescriptionLocations locations = rootLocations();
+    SignatureFiles files{locations, reads, findings};
+    checkSignedValue(type, signatureMethod, signatureFile, signedValueFile, files, record);
     record.status = findings.status();
     record.findings = findings.failures();
     return findings.passed();
 }
 
 void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
-                                    const ST_Loc &signedValueFile, const DescriptionLocations &files,
-                                    SignatureStatusInfo &record, VerifyFindings &findings) const
+                                    const ST_Loc &signedValueFile, SignatureFiles &files,
+                                    SignatureStatusInfo &record) const
 {
+    VerifyFindings &findings = files.findings;
     const SigType kind = type == -1 ? 0 : type;
-    const std::optional<std::vector<unsigned char>> content = files.read(signatureFile);
-    const std::optional<std::vector<unsigned char>> value = files.read(signedValueFile);
-    if (!content) {
+    std::vector<unsigned char> content, value;
+    const SignatureFiles::Got gotContent = files.read(signatureFile, content);
+    const SignatureFiles::Got gotValue = files.read(signedValueFile, value);
+    if (gotContent == SignatureFiles::Got::OverBudget || gotValue == SignatureFiles::Got::OverBudget)
+        return;
+    if (gotContent == SignatureFiles::Got::Missing) {
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::Description, "the signature description cannot be read");
         return;
     }
-    if (!value || value->empty()) {
+    if (value.empty()) {
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::Description, "the signature value file is missing or empty");
         return;
     }
@@ -197,13 +268,13 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     if (kind == 1) {
         container = std::make_unique<GBT35275ValidateContainer>();
     } else if (kind == 0) {
-        std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(*value));
+        std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
         SES *seal = holder ? holder->getSESObject() : nullptr;
         if (seal != nullptr && holder->getVersion() == 1)
             container = std::make_unique<SESV1ValidateContainer>();
         else if (seal != nullptr && holder->getVersion() == 4)
             container = std::make_unique<SESV4ValidateContainer>();
-        else if (GBT35275Validate::isSignedData(*value))
+        else if (GBT35275Validate::isSignedData(value))
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a seal signature holds GB/T 35275 signed data");
         else
             findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value is neither a seal signature nor signed data");
@@ -211,7 +282,7 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::Description, "the signature kind is unknown");
     }
     if (container)
-        container->check(kind, signatureMethod, *content, *value, record, findings);
+        container->check(kind, signatureMethod, content, value, record, findings);
 }
 
 }  // namespace ofd

@@ -4,18 +4,23 @@
 // file against the seal embedded in the signature value, and the signature value itself (see the
 // containers). Every signature gets a record; its status is the ranked outcome of all checks (see
 // VerifyFindings); a signature whose description file is missing gets a failed record too. The validator
-// only reads the package.
+// only reads the package. One check (executeOFDVerify, or one signature or step asked on its own) digests each
+// protected file once and inflates a bounded number of bytes (see CheckReads); a signature whose files lie
+// beyond that bound cannot be checked.
 
 #include "SignatureStatusInfo.h"
 #include "Signatures/Signatures.h"
 #include "sm2strut/VerifyFindings.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ofd {
 
 class OFDFileHandler;
+class CheckReads;
 
 class Closeable {
 public:
@@ -46,22 +51,29 @@ public:
     // first entry containing it); empty when not found.
     std::vector<unsigned char> getFileRefBytes(const ST_Loc &location) const;
 
+    // The most bytes one check inflates, in place of the bound made from the package's size (for tests).
+    void setCheckBudget(std::uint64_t bytes) { budget = bytes; }
+
     void close() override {}
 
 private:
-    // Each step reads the files a description names through that description's locations.
-    void checkFileIntegrity(const Signature &signature, const DescriptionLocations &files,
-                            VerifyFindings &findings) const;
-    void checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, const DescriptionLocations &files,
-                        VerifyFindings &findings) const;
+    struct SignatureFiles;
+    // A new check's reads.
+    CheckReads startCheck() const;
+    SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry,
+                                        CheckReads &reads) const;
+    // Each step reads the files a description names through that description's locations, and says what
+    // it found in their findings.
+    void checkFileIntegrity(const Signature &signature, SignatureFiles &files) const;
+    void checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, SignatureFiles &files) const;
     void checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
-                          const ST_Loc &signedValueFile, const DescriptionLocations &files,
-                          SignatureStatusInfo &record, VerifyFindings &findings) const;
+                          const ST_Loc &signedValueFile, SignatureFiles &files, SignatureStatusInfo &record) const;
     // Locations from the package root, for the steps asked on their own.
     DescriptionLocations rootLocations() const;
 
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const Signatures> signatures;
+    std::optional<std::uint64_t> budget;
 };
 
 }  // namespace ofd

@@ -54,11 +54,10 @@ std::string DescriptionLocations::entryOf(const ST_Loc &location) const
     }
     if (!climbsAboveRoot(fromRoot) && package->hasFiles(fromRoot))
         return fromRoot;
-    for (const std::string &candidate : package->getRealFiles(written)) {
-        if (!insideAnotherSignature(candidate))
-            return candidate;
-    }
-    return {};
+    // The first candidate that is not another signature's decides; the names after it are never looked at.
+    return package->firstContaining(written, [this](const std::string &candidate) {
+        return !insideAnotherSignature(candidate);
+    });
 }
 
 std::optional<std::vector<unsigned char>> DescriptionLocations::read(const ST_Loc &location) const

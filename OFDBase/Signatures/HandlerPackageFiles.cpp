@@ -1,5 +1,7 @@
 #include "Signatures/HandlerPackageFiles.h"
 
+#include "Signatures/ZipPackageFiles.h"
+
 #include "Document/Document.h"
 #include "Engine/OFDFileHandler.h"
 #include "package/ZipArchive.h"
@@ -18,16 +20,29 @@ std::string HandlerPackageFiles::getRealFile(const std::string &name) const
     return zip != nullptr ? zip->getRealFile(name) : std::string();
 }
 
-std::vector<std::string> HandlerPackageFiles::getRealFiles(const std::string &name) const
+std::string HandlerPackageFiles::firstContaining(const std::string &name,
+                                                 const std::function<bool(const std::string &)> &accept) const
 {
     ZipArchive *zip = handler ? handler->getZip() : nullptr;
-    return zip != nullptr ? zip->getRealFiles(name) : std::vector<std::string>();
+    return zip != nullptr ? zip->firstContaining(name, accept) : std::string();
 }
 
 std::vector<unsigned char> HandlerPackageFiles::fetchRaw(const std::string &name) const
 {
     ZipArchive *zip = handler ? handler->getZip() : nullptr;
     return zip != nullptr ? zip->fetchRaw(name) : std::vector<unsigned char>();
+}
+
+PackageFiles::ReadResult HandlerPackageFiles::readInPieces(const std::string &name, std::uint64_t maxBytes,
+                                                           const Piece &piece) const
+{
+    return readZipInPieces(handler ? handler->getZip() : nullptr, name, maxBytes, piece);
+}
+
+std::uint64_t HandlerPackageFiles::storedBytes() const
+{
+    ZipArchive *zip = handler ? handler->getZip() : nullptr;
+    return zip != nullptr ? zip->storedBytes() : 0;
 }
 
 std::string HandlerPackageFiles::currentDocumentRoot() const

@@ -13,8 +13,11 @@ public:
 
     bool hasFiles(const std::string &name) const override;
     std::string getRealFile(const std::string &name) const override;
-    std::vector<std::string> getRealFiles(const std::string &name) const override;
+    std::string firstContaining(const std::string &name,
+                                const std::function<bool(const std::string &)> &accept) const override;
     std::vector<unsigned char> fetchRaw(const std::string &name) const override;
+    ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes, const Piece &piece) const override;
+    std::uint64_t storedBytes() const override;
     std::string currentDocumentRoot() const override;
 
 private:

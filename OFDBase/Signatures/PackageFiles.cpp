@@ -2,12 +2,22 @@
 
 namespace ofd {
 
-std::vector<std::string> PackageFiles::getRealFiles(const std::string &name) const
+std::string PackageFiles::firstContaining(const std::string &name,
+                                          const std::function<bool(const std::string &)> &accept) const
 {
     std::string first = getRealFile(name);
-    if (first.empty())
-        return {};
-    return {std::move(first)};
+    return !first.empty() && accept(first) ? first : std::string();
+}
+
+PackageFiles::ReadResult PackageFiles::readInPieces(const std::string &name, std::uint64_t maxBytes,
+                                                    const Piece &piece) const
+{
+    if (!hasFiles(name))
+        return ReadResult::Missing;
+    const std::vector<unsigned char> bytes = fetchRaw(name);
+    if (bytes.size() > maxBytes)
+        return ReadResult::TooLarge;
+    return piece(bytes.data(), bytes.size()) ? ReadResult::Read : ReadResult::Stopped;
 }
 
 std::string PackageFiles::findEntry(const std::string &location) const

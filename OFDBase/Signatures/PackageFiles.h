@@ -2,6 +2,8 @@
 // Read access to the files of an opened OFD package, as the signature reader and the validator need it.
 // Entry names compare without regard to case and without one leading "/" or backslash.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,22 @@ public:
     virtual bool hasFiles(const std::string &name) const = 0;
     // The full name of the first entry whose name contains the text; empty when none does.
     virtual std::string getRealFile(const std::string &name) const = 0;
-    // Every entry whose name contains the text, in package order. By default only the first one.
-    virtual std::vector<std::string> getRealFiles(const std::string &name) const;
+    // The first entry, in package order, whose name contains the text and that `accept` takes; empty when
+    // none does. The search stops there. By default only the first containing entry is offered.
+    virtual std::string firstContaining(const std::string &name,
+                                        const std::function<bool(const std::string &)> &accept) const;
     // The entry's bytes; empty when it is missing or cannot be read.
     virtual std::vector<unsigned char> fetchRaw(const std::string &name) const = 0;
+
+    enum class ReadResult { Read, Missing, TooLarge, Stopped };
+    using Piece = std::function<bool(const unsigned char *data, std::size_t length)>;
+    // Hands the entry's bytes to `piece` as they are read, in pieces, so that a large entry is never held
+    // whole; `piece` returning false stops the read (Stopped). An entry that holds, or says it holds, more
+    // than `maxBytes` is not read (TooLarge); a missing or unreadable one is Missing. By default the entry is
+    // fetched whole and handed over as one piece.
+    virtual ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes, const Piece &piece) const;
+    // What the package's entries take stored (compressed); 0 when not known.
+    virtual std::uint64_t storedBytes() const { return 0; }
     // The root folder of the package's current document ("Doc_0"); empty when there is none.
     virtual std::string currentDocumentRoot() const { return {}; }
 

@@ -8,6 +8,25 @@
 
 namespace ofd {
 
+// An entry of a zip archive read in pieces, as PackageFiles::readInPieces; Missing without an archive.
+inline PackageFiles::ReadResult readZipInPieces(ZipArchive *archive, const std::string &name,
+                                                std::uint64_t maxBytes, const PackageFiles::Piece &piece)
+{
+    if (archive == nullptr)
+        return PackageFiles::ReadResult::Missing;
+    switch (archive->readInPieces(name, maxBytes, piece)) {
+    case ZipArchive::ReadResult::Read:
+        return PackageFiles::ReadResult::Read;
+    case ZipArchive::ReadResult::TooLarge:
+        return PackageFiles::ReadResult::TooLarge;
+    case ZipArchive::ReadResult::Stopped:
+        return PackageFiles::ReadResult::Stopped;
+    case ZipArchive::ReadResult::Missing:
+        break;
+    }
+    return PackageFiles::ReadResult::Missing;
+}
+
 class ZipPackageFiles : public PackageFiles {
 public:
     // `documentRoot` is the current document's root folder ("Doc_0"); empty when there is none.
@@ -21,14 +40,20 @@ public:
     {
         return archive ? archive->getRealFile(name) : std::string();
     }
-    std::vector<std::string> getRealFiles(const std::string &name) const override
+    std::string firstContaining(const std::string &name,
+                                const std::function<bool(const std::string &)> &accept) const override
     {
-        return archive ? archive->getRealFiles(name) : std::vector<std::string>();
+        return archive ? archive->firstContaining(name, accept) : std::string();
     }
     std::vector<unsigned char> fetchRaw(const std::string &name) const override
     {
         return archive ? archive->fetchRaw(name) : std::vector<unsigned char>();
     }
+    ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes, const Piece &piece) const override
+    {
+        return readZipInPieces(archive.get(), name, maxBytes, piece);
+    }
+    std::uint64_t storedBytes() const override { return archive ? archive->storedBytes() : 0; }
     std::string currentDocumentRoot() const override { return documentRoot; }
 
 private:

@@ -19,6 +19,8 @@ struct SignatureFinding {
     enum Check : std::int32_t {
         Description = 0,                     // the signature's description or value file is missing or unreadable
         ContentDigest = 1,                   // a protected package file changed after signing or is missing
+                                             // (cannot be checked: the files of the signature lie past the
+                                             // bytes one check may read)
         SealFile = 2,                        // the package's seal file is not the seal inside the signed value
         SignedValue = 3,                     // the signer's signature or the signed value's own digest
         SignerCertificate = 4,               // the signer's certificate: unreadable, absent or not the seal's

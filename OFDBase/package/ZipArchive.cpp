@@ -64,6 +64,7 @@ struct ZipArchive::NameIndex {
     std::unordered_map<std::string, size_t> byFolded;  // folded name -> first position with it
     std::string foldedNames;             // every folded name followed by '\n', in order
     std::vector<size_t> starts;          // where each name starts in foldedNames
+    std::uint64_t storedBytes = 0;       // the compressed sizes of all entries
 
     // The position of the name that holds foldedNames[offset].
     size_t positionAt(size_t offset) const
@@ -82,6 +83,7 @@ const ZipArchive::NameIndex &ZipArchive::names()
             const size_t position = made->names.size();
             made->names.push_back(entry.getName());
             made->entries.push_back(static_cast<std::int64_t>(entry.getIndex()));
+            made->storedBytes += entry.getCompressedSize();
             std::string name = folded(entry.getName());
             made->starts.push_back(made->foldedNames.size());
             made->foldedNames += name;
@@ -93,38 +95,61 @@ const ZipArchive::NameIndex &ZipArchive::names()
     return *index;
 }
 
-template <typename Bytes>
-bool ZipArchive::readPart(const std::string &name, Bytes &out)
+ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::uint64_t maxBytes,
+                                                const std::function<bool(const unsigned char *, std::size_t)> &piece)
+{
+    return readInPieces(name, maxBytes, nullptr, piece);
+}
+
+ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::uint64_t maxBytes,
+                                                const std::function<void(std::uint64_t)> &declared,
+                                                const std::function<bool(const unsigned char *, std::size_t)> &piece)
 {
     if (!archive || name.empty())
-        return false;
+        return ReadResult::Missing;
     const std::string normalised = StrC::normalizePath(name);
     LOG_INFO << "zip fetchString:" << normalised;
     const NameIndex &known = names();
     const auto found = known.byFolded.find(folded(normalised));
     if (found == known.byFolded.end())
-        return false;
+        return ReadResult::Missing;
     const ZipEntry entry = archive->getEntry(known.entries[found->second], State::Current);
     if (entry.isNull())
-        return false;
-    if (entry.getSize() > kMaxPartBytes) {
+        return ReadResult::Missing;
+    if (entry.getSize() > std::min(maxBytes, kMaxPartBytes)) {
         LOG_CRIT << "package part " << entry.getName() << " declares " << entry.getSize()
-                 << " bytes, more than the " << kMaxPartBytes << " one part may hold: not read";
-        return false;
+                 << " bytes, more than the " << std::min(maxBytes, kMaxPartBytes) << " this read may take: not read";
+        return ReadResult::TooLarge;
     }
-    // The declared size is only the archive's word: the bytes are taken as they arrive, and the size is
-    // within the bound, so that reserving it cannot take more than a part may hold.
-    out.reserve(static_cast<size_t>(entry.getSize()));
+    if (declared)
+        declared(entry.getSize());
+    bool stopped = false;
     const int result = archive->readEntry(
         entry,
-        [&out](const void *data, std::uint64_t length) {
-            // As the container's own element type, so that the bytes are copied as one block.
-            const auto *first = static_cast<const typename Bytes::value_type *>(data);
-            out.insert(out.end(), first, first + length);
-            return true;
+        [&](const void *data, std::uint64_t length) {
+            stopped = !piece(static_cast<const unsigned char *>(data), static_cast<std::size_t>(length));
+            return !stopped;
         },
         State::Current, kReadPiece);
-    if (result != 0) {
+    if (stopped)
+        return ReadResult::Stopped;
+    return result == 0 ? ReadResult::Read : ReadResult::Missing;
+}
+
+template <typename Bytes>
+bool ZipArchive::readPart(const std::string &name, Bytes &out)
+{
+    // The declared size is only the archive's word: the bytes are taken as they arrive, and the size is
+    // within the bound, so that reserving it cannot take more than a part may hold.
+    const ReadResult result = readInPieces(
+        name, kMaxPartBytes, [&out](std::uint64_t size) { out.reserve(static_cast<size_t>(size)); },
+        [&out](const unsigned char *data, std::size_t length) {
+            // As the container's own element type, so that the bytes are copied as one block.
+            const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
+            out.insert(out.end(), first, first + length);
+            return true;
+        });
+    if (result != ReadResult::Read) {
         out.clear();
         return false;
     }
@@ -207,48 +232,73 @@ bool ZipArchive::hasFiles(const std::string &name)
 
 std::string ZipArchive::getRealFile(const std::string &name)
 {
+    std::string first;
     if (!archive || name.empty())
-        return "";
-    const std::vector<std::string> found = namesContaining(folded(StrC::normalizePath(name)), 1);
-    return found.empty() ? "" : found.front();
+        return first;
+    // A name that normalises to nothing is in every entry name: the first one is taken.
+    visitNamesContaining(folded(StrC::normalizePath(name)), [&first](const std::string &entryName) {
+        first = entryName;
+        return false;
+    });
+    return first;
 }
 
 std::vector<std::string> ZipArchive::getRealFiles(const std::string &name)
 {
-    if (!archive || name.empty())
-        return {};
+    std::vector<std::string> found;
     const std::string wanted = folded(StrC::normalizePath(name));
-    if (wanted.empty())
-        return {};
-    return namesContaining(wanted, std::numeric_limits<size_t>::max());
+    if (!archive || wanted.empty())
+        return found;
+    visitNamesContaining(wanted, [&found](const std::string &entryName) {
+        found.push_back(entryName);
+        return true;
+    });
+    return found;
 }
 
-std::vector<std::string> ZipArchive::namesContaining(const std::string &wanted, size_t limit)
+std::string ZipArchive::firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept)
 {
-    std::vector<std::string> found;
+    std::string first;
+    const std::string wanted = folded(StrC::normalizePath(name));
+    if (!archive || wanted.empty())
+        return first;
+    visitNamesContaining(wanted, [&](const std::string &entryName) {
+        if (!accept(entryName))
+            return true;
+        first = entryName;
+        return false;
+    });
+    return first;
+}
+
+std::uint64_t ZipArchive::storedBytes()
+{
+    return names().storedBytes;
+}
+
+void ZipArchive::visitNamesContaining(const std::string &wanted, const std::function<bool(const std::string &)> &visit)
+{
     const NameIndex &known = names();
     if (wanted.empty() || wanted.find('\n') != std::string::npos) {
         for (const std::string &entryName : known.names) {
-            if (found.size() >= limit)
-                break;
-            if (!entryName.empty() && StrC::Find(entryName, wanted, true) != std::string::npos)
-                found.push_back(entryName);
+            if (!entryName.empty() && StrC::Find(entryName, wanted, true) != std::string::npos && !visit(entryName))
+                return;
         }
-        return found;
+        return;
     }
     // One search through all names: a match never spans two names, since the name holds no separator, and
     // after a match the search goes on at the next name.
     const auto begin = known.foldedNames.begin(), end = known.foldedNames.end();
     const std::boyer_moore_horspool_searcher searcher(wanted.begin(), wanted.end());
-    for (auto from = begin; found.size() < limit;) {
+    for (auto from = begin;;) {
         const auto match = std::search(from, end, searcher);
         if (match == end)
-            break;
+            return;
         const size_t position = known.positionAt(static_cast<size_t>(match - begin));
-        found.push_back(known.names[position]);
+        if (!visit(known.names[position]))
+            return;
         from = position + 1 < known.starts.size() ? begin + static_cast<std::ptrdiff_t>(known.starts[position + 1]) : end;
     }
-    return found;
 }
 
 bool ZipArchive::addFile(const std::string &entryName, const fs::path &file)

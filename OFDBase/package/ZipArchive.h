@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,17 @@ public:
     std::string getRealFile(const std::string &name);
     // Every entry name that contains the name, in archive order, compared the same way.
     std::vector<std::string> getRealFiles(const std::string &name);
+    // The first of those that `accept` takes, found without looking at the names after it; "" when none.
+    std::string firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept);
+
+    enum class ReadResult { Read, Missing, TooLarge, Stopped };
+    // Hands the entry (named as for fetchRaw) to `piece` as it inflates, a piece at a time, so that it is
+    // never held whole; `piece` returning false stops the read. An entry that declares more than `maxBytes`
+    // or kMaxPartBytes is not read (the declared size is all a read ever gives).
+    ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes,
+                            const std::function<bool(const unsigned char *, std::size_t)> &piece);
+    // The stored (compressed) size of all entries.
+    std::uint64_t storedBytes();
 
     bool addFile(const std::string &entryName, const std::filesystem::path &file);
     bool addEntry(const std::string &directoryName);
@@ -75,9 +87,14 @@ private:
     struct NameIndex;
     // The index of the current entry names, made on first use after opening or a change.
     const NameIndex &names();
-    // The entry names that contain `wanted` (already folded), in archive order, at most `limit` of them.
-    std::vector<std::string> namesContaining(const std::string &wanted, size_t limit);
+    // Hands each entry name that contains `wanted` (already folded) to `visit`, in archive order, until it
+    // returns false.
+    void visitNamesContaining(const std::string &wanted, const std::function<bool(const std::string &)> &visit);
     void forgetNames() { index.reset(); }
+    // readInPieces that first tells `declared` the size of an entry it is about to read.
+    ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes,
+                            const std::function<void(std::uint64_t)> &declared,
+                            const std::function<bool(const unsigned char *, std::size_t)> &piece);
     // The whole entry into out, appended in pieces; false when it is missing, unreadable or too large.
     template <typename Bytes>
     bool readPart(const std::string &name, Bytes &out);

@@ -28,17 +28,45 @@ bool EncrDigest::checkFileIntegrity(const std::vector<unsigned char> &data,
 std::optional<std::vector<unsigned char>> EncrDigest::calcHashOpenSSL(const std::vector<unsigned char> &data,
                                                                       const EVP_MD *md) const
 {
-    DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || md == nullptr || EVP_DigestInit_ex(context.get(), md, nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), data.data(), data.size()) != 1)
+    DigestInPieces digest(md);
+    digest.add(data.data(), data.size());
+    std::vector<unsigned char> result = digest.finish();
+    if (result.empty())
         return std::nullopt;
-    const int size = EVP_MD_get_size(md);
+    return result;
+}
+
+std::vector<unsigned char> EncrDigest::calcHash(const std::vector<unsigned char> &data) const
+{
+    return calcHashOpenSSL(data, fileDigestMethod()).value_or(std::vector<unsigned char>());
+}
+
+DigestInPieces::DigestInPieces(const EVP_MD *method) : context(EVP_MD_CTX_new())
+{
+    good = context != nullptr && method != nullptr && EVP_DigestInit_ex(context, method, nullptr) == 1;
+}
+
+DigestInPieces::~DigestInPieces()
+{
+    EVP_MD_CTX_free(context);
+}
+
+bool DigestInPieces::add(const unsigned char *data, size_t length)
+{
+    good = good && EVP_DigestUpdate(context, data, length) == 1;
+    return good;
+}
+
+std::vector<unsigned char> DigestInPieces::finish()
+{
+    const int size = good ? EVP_MD_CTX_get_size(context) : 0;
     if (size <= 0)
-        return std::nullopt;
+        return {};
     std::vector<unsigned char> digest(static_cast<size_t>(size), 0);
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1)
-        return std::nullopt;
+    good = EVP_DigestFinal_ex(context, digest.data(), &length) == 1;
+    if (!good)
+        return {};
     digest.resize(length);
     return digest;
 }
@@ -66,11 +94,6 @@ std::vector<unsigned char> EncrDigest_SM3::digest(const std::vector<unsigned cha
     SM3 sm3;
     sm3.update(data);
     return sm3.doFinal();
-}
-
-std::vector<unsigned char> EncrDigest_SM3::calcHash(const std::vector<unsigned char> &data) const
-{
-    return calcHashOpenSSL(data, EVP_sm3()).value_or(std::vector<unsigned char>());
 }
 
 bool EncrDigest_SM2::verify(const std::vector<unsigned char> &data, const std::vector<unsigned char> &certificate,
@@ -107,36 +130,6 @@ bool EncrDigest_SM2::verify(const std::vector<unsigned char> &data, const EvpKey
     if (EVP_DigestVerifyUpdate(context.get(), data.data(), data.size()) != 1)
         return false;
     return EVP_DigestVerifyFinal(context.get(), signature.data(), signature.size()) == 1;
-}
-
-std::vector<unsigned char> EncrDigest_SM2::calcHash(const std::vector<unsigned char> &data) const
-{
-    return calcHashOpenSSL(data, EVP_sm3()).value_or(std::vector<unsigned char>());
-}
-
-std::vector<unsigned char> EncrDigest_256Hash::calcHash(const std::vector<unsigned char> &data) const
-{
-    return calcHashOpenSSL(data, EVP_sha256()).value_or(std::vector<unsigned char>());
-}
-
-std::vector<unsigned char> EncrDigest_512Hash::calcHash(const std::vector<unsigned char> &data) const
-{
-    return calcHashOpenSSL(data, EVP_sha512()).value_or(std::vector<unsigned char>());
-}
-
-std::vector<unsigned char> EncrDigest_MD5::calcHash(const std::vector<unsigned char> &data) const
-{
-    return calcHashOpenSSL(data, EVP_md5()).value_or(std::vector<unsigned char>());
-}
-
-std::vector<unsigned char> EncrDigest_SHA1::calcHash(const std::vector<unsigned char> &data) const
-{
-    return calcHashOpenSSL(data, EVP_sha1()).value_or(std::vector<unsigned char>());
-}
-
-std::vector<unsigned char> EncrDigest_384Hash::calcHash(const std::vector<unsigned char> &data) const
-{
-    return calcHashOpenSSL(data, EVP_sha384()).value_or(std::vector<unsigned char>());
 }
 
 }  // namespace ofd

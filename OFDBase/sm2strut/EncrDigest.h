@@ -1,7 +1,8 @@
 #pragma once
 // Algorithm objects of the seal engine, made by EncrDigestFactory from an identifier text: digests of
 // protected files (SM3, SHA-1, SHA-256, SHA-384, SHA-512, MD5) and the SM2 signature check over SM3.
-// Nothing here throws (except the SM3 class's own errors passing through digest()), logs or keeps state.
+// Nothing here throws (except the SM3 class's own errors passing through digest()) or logs; only a digest
+// taken in pieces keeps state.
 
 #include <openssl/evp.h>
 
@@ -35,7 +36,9 @@ public:
     virtual bool checkFileIntegrity(const std::vector<unsigned char> &data,
                                     const std::vector<unsigned char> &expected) const;
     // The digest checkFileIntegrity uses; empty when it fails.
-    virtual std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const = 0;
+    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const;
+    // The algorithm of that digest, so that a large file can be digested in pieces (see DigestInPieces).
+    virtual const EVP_MD *fileDigestMethod() const = 0;
 
     void setOid(const std::string &oid) { m_oid = oid; }
     std::string getOid() const { return m_oid; }
@@ -54,7 +57,7 @@ public:
     // The raw 32 digest bytes of the text.
     std::string sign(const std::string &text) override;
     std::vector<unsigned char> digest(const std::vector<unsigned char> &data) override;
-    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+    const EVP_MD *fileDigestMethod() const override { return EVP_sm3(); }
 };
 
 class EncrDigest_SM2 : public EncrDigest {
@@ -67,33 +70,51 @@ public:
     bool verify(const std::vector<unsigned char> &data, const EvpKey *key,
                 const std::vector<unsigned char> &signature) override;
     // A file reference that names SM2 is compared with its SM3 digest.
-    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+    const EVP_MD *fileDigestMethod() const override { return EVP_sm3(); }
 };
 
 class EncrDigest_256Hash : public EncrDigest {
 public:
-    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+    const EVP_MD *fileDigestMethod() const override { return EVP_sha256(); }
 };
 
 class EncrDigest_512Hash : public EncrDigest {
 public:
-    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+    const EVP_MD *fileDigestMethod() const override { return EVP_sha512(); }
 };
 
 class EncrDigest_MD5 : public EncrDigest {
 public:
-    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+    const EVP_MD *fileDigestMethod() const override { return EVP_md5(); }
 };
 
 // Files may also name SHA-1 and SHA-384; their digests are those algorithms' own.
 class EncrDigest_SHA1 : public EncrDigest {
 public:
-    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+    const EVP_MD *fileDigestMethod() const override { return EVP_sha1(); }
 };
 
 class EncrDigest_384Hash : public EncrDigest {
 public:
-    std::vector<unsigned char> calcHash(const std::vector<unsigned char> &data) const override;
+    const EVP_MD *fileDigestMethod() const override { return EVP_sha384(); }
+};
+
+// One digest taken over bytes that arrive in pieces: the same digest as over the whole, without holding it.
+class DigestInPieces {
+public:
+    explicit DigestInPieces(const EVP_MD *method);
+    ~DigestInPieces();
+    DigestInPieces(const DigestInPieces &) = delete;
+    DigestInPieces &operator=(const DigestInPieces &) = delete;
+
+    // False once anything failed; later pieces are then ignored.
+    bool add(const unsigned char *data, size_t length);
+    // The digest of every piece added; empty when any step failed.
+    std::vector<unsigned char> finish();
+
+private:
+    EVP_MD_CTX *context = nullptr;
+    bool good = false;
 };
 
 }  // namespace ofd

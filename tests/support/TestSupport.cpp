@@ -49,7 +49,7 @@ QString corpusPath(const QString &relative)
     return path;
 }
 
-std::string buildZip(const ZipEntries &entries)
+std::string buildZip(const ZipEntries &entries, ZipMethod method)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -80,9 +80,12 @@ std::string buildZip(const ZipEntries &entries)
             ok = false;
             continue;
         }
-        if (zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
             zip_source_free(source);
             ok = false;
+        } else if (method == ZipMethod::Store) {
+            ok = ok && zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) == 0;
         }
     }
     if (zip_close(archive) < 0) {

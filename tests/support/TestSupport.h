@@ -17,8 +17,10 @@ QString corpusPath(const QString &relative);
 // Entry name -> entry bytes (std::string holds any bytes, NUL included). Entries ending in "/" are folders.
 using ZipEntries = std::map<std::string, std::string>;
 
-// A zip archive (deflated entries) holding exactly the given entries, as bytes.
-std::string buildZip(const ZipEntries &entries);
+// A zip archive (deflated entries, or stored ones) holding exactly the given entries, as bytes. Storing makes
+// an archive of thousands of entries quickly: deflating starts afresh for each entry.
+enum class ZipMethod { Deflate, Store };
+std::string buildZip(const ZipEntries &entries, ZipMethod method = ZipMethod::Deflate);
 // Writes buildZip(entries) to a file; returns false when the file cannot be written.
 bool writeZip(const QString &path, const ZipEntries &entries);
 

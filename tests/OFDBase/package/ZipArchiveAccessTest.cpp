@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -74,6 +75,60 @@ TEST(PackageAccess, RealFileIsTheFirstEntryContainingTheName)
     EXPECT_EQ(repeated->getRealFiles("/Seal.ESL"), (std::vector<std::string>{"doc_0/SIGN_0/Seal.esl"}));
     EXPECT_TRUE(repeated->getRealFiles("nothing").empty());
     EXPECT_TRUE(repeated->getRealFiles("/").empty()) << "no name is no match";
+}
+
+// The first containing entry the caller takes: the names after it are never offered.
+TEST(PackageAccess, FirstContainingStopsAtTheFirstEntryTaken)
+{
+    auto archive = openBytes({{"A/Sign_0/x.dat", "a"}, {"B/x.dat", "b"}, {"C/x.dat", "c"}, {"D/y.dat", "d"}});
+    std::vector<std::string> offered;
+    const auto notInA = [&offered](const std::string &name) {
+        offered.push_back(name);
+        return name.front() != 'A';
+    };
+    EXPECT_EQ(archive->firstContaining("/X.DAT", notInA), "B/x.dat");
+    EXPECT_EQ(offered, (std::vector<std::string>{"A/Sign_0/x.dat", "B/x.dat"}));
+    const auto none = [](const std::string &) { return false; };
+    const auto any = [](const std::string &) { return true; };
+    EXPECT_EQ(archive->firstContaining("x.dat", none), "");
+    EXPECT_EQ(archive->firstContaining("nothing", any), "");
+    EXPECT_EQ(archive->firstContaining("/", any), "") << "no name is no match";
+}
+
+// A part handed over as it inflates, in pieces of at most a megabyte, so that no read holds it whole; a bound
+// below the size it declares refuses it before anything is inflated.
+TEST(PackageAccess, ReadsAPartInBoundedPieces)
+{
+    using Result = ZipArchive::ReadResult;
+    std::string big;
+    for (int i = 0; big.size() < (std::size_t(3) << 20); ++i)
+        big += "<ofd:TextCode X=\"" + std::to_string(i) + "\">abc</ofd:TextCode>";
+    auto archive = openBytes({{"Doc_0/big.xml", big}, {"OFD.xml", "<ofd:OFD/>"}});
+    EXPECT_GT(archive->storedBytes(), 0u);
+    EXPECT_LT(archive->storedBytes(), big.size() / 4) << "what the package stores, compressed";
+
+    std::string joined;
+    std::size_t pieces = 0, largest = 0;
+    const auto keep = [&](const unsigned char *data, std::size_t length) {
+        joined.append(reinterpret_cast<const char *>(data), length);
+        largest = std::max(largest, length);
+        ++pieces;
+        return true;
+    };
+    EXPECT_EQ(archive->readInPieces("/DOC_0/big.xml", big.size(), keep), Result::Read);
+    EXPECT_EQ(joined, big);
+    EXPECT_GT(pieces, 1u);
+    EXPECT_LE(largest, std::size_t(1) << 20);
+
+    pieces = 0;
+    EXPECT_EQ(archive->readInPieces("Doc_0/big.xml", big.size() - 1, keep), Result::TooLarge);
+    EXPECT_EQ(pieces, 0u);
+    EXPECT_EQ(archive->readInPieces("Doc_0/big.xml", big.size(), [&](const unsigned char *, std::size_t) {
+        ++pieces;
+        return false;
+    }), Result::Stopped);
+    EXPECT_EQ(pieces, 1u);
+    EXPECT_EQ(archive->readInPieces("missing.xml", big.size(), keep), Result::Missing);
 }
 
 TEST(PackageAccess, OpensFromBytesItKeepsItself)

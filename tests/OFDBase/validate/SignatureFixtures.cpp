@@ -5,6 +5,8 @@
 
 #include <openssl/x509.h>
 
+#include <map>
+
 namespace validatetest {
 
 namespace der = sealtest::der;
@@ -51,8 +53,12 @@ std::string referencesXml(const MemoryPackage &package, const std::string &check
                           const std::vector<std::string> &files)
 {
     std::string xml = "<ofd:References CheckMethod=\"" + checkMethod + "\">";
+    std::map<std::string, std::string> digests;  // a file named again is not digested again
     for (const std::string &file : files) {
-        xml += "<ofd:Reference FileRef=\"/" + file + "\"><ofd:CheckValue>" + base64Digest(package.get(file)) +
+        std::string &digest = digests[file];
+        if (digest.empty())
+            digest = base64Digest(package.get(file));
+        xml += "<ofd:Reference FileRef=\"/" + file + "\"><ofd:CheckValue>" + digest +
                "</ofd:CheckValue></ofd:Reference>";
     }
     return xml + "</ofd:References>";
@@ -156,11 +162,13 @@ void putSealSignature(MemoryPackage &package, const SealFixture &options, int in
                            : der::seq({info, makerCertElement, algorithm, der::bits(makerSignature)});
 
     package.put(sealEntry, seal);
+    std::vector<std::string> references{"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", sealEntry};
+    references.insert(references.end(), options.moreReferences.begin(), options.moreReferences.end());
     const std::string description =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">"
         "<ofd:SignedInfo><ofd:Provider ProviderName=\"\" Company=\"Marvane\" Version=\"1.0\"/>"
         "<ofd:SignatureMethod>" + options.signatureMethod + "</ofd:SignatureMethod>" +
-        referencesXml(package, options.checkMethod, {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", sealEntry}) +
+        referencesXml(package, options.checkMethod, references) +
         "<ofd:StampAnnot ID=\"2\" PageRef=\"3\" Boundary=\"10 20 40 40\" Clip=\"0 0 40 40\"/>"
         "<ofd:Seal><ofd:BaseLoc>" + written + "Seal.esl</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo>"
         "<ofd:SignedValue>" + written + "SignedValue.dat</ofd:SignedValue></ofd:Signature>";
@@ -190,6 +198,8 @@ std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts
 {
     auto package = std::make_shared<MemoryPackage>();
     putDocument(*package, options.contentText);
+    for (const auto &[name, bytes] : options.moreParts)
+        package->put(name, bytes);
     putList(*package, "Seal", signatures);
     for (int index = 0; index < signatures; ++index)
         putSealSignature(*package, options, index, index == 0 ? parts : nullptr);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace validatetest {
 
@@ -38,6 +40,8 @@ struct SealFixture {
     std::string signatureMethod = "1.2.156.10197.1.501";
     std::string contentText = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"/>";
     bool relativeLocations = false;       // the description names its seal and value files beside itself
+    std::vector<std::pair<std::string, Bytes>> moreParts;  // further package parts
+    std::vector<std::string> moreReferences;  // further protected files, after the usual ones (may repeat)
 };
 
 struct SignFixture {

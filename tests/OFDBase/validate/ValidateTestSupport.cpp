@@ -44,23 +44,26 @@ std::string MemoryPackage::getRealFile(const std::string &name) const
     return {};
 }
 
-std::vector<std::string> MemoryPackage::getRealFiles(const std::string &name) const
+std::string MemoryPackage::firstContaining(const std::string &name,
+                                           const std::function<bool(const std::string &)> &accept) const
 {
     const std::string wanted = upper(normalised(name));
-    std::vector<std::string> found;
     for (const auto &entry : entries) {
-        if (!name.empty() && upper(entry.first).find(wanted) != std::string::npos)
-            found.push_back(entry.first);
+        ++namesSearched;
+        if (!wanted.empty() && upper(entry.first).find(wanted) != std::string::npos && accept(entry.first))
+            return entry.first;
     }
-    return found;
+    return {};
 }
 
 Bytes MemoryPackage::fetchRaw(const std::string &name) const
 {
     const std::string wanted = upper(normalised(name));
     for (const auto &entry : entries) {
-        if (upper(entry.first) == wanted)
+        if (upper(entry.first) == wanted) {
+            ++fetches[entry.first];
             return entry.second;
+        }
     }
     return {};
 }

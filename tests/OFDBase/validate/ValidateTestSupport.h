@@ -6,6 +6,8 @@
 #include "Signatures/PackageFiles.h"
 #include "Signatures/Signatures.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,7 +21,8 @@ class MemoryPackage : public ofd::PackageFiles {
 public:
     bool hasFiles(const std::string &name) const override;
     std::string getRealFile(const std::string &name) const override;
-    std::vector<std::string> getRealFiles(const std::string &name) const override;
+    std::string firstContaining(const std::string &name,
+                                const std::function<bool(const std::string &)> &accept) const override;
     Bytes fetchRaw(const std::string &name) const override;
     std::string currentDocumentRoot() const override { return documentRoot; }
 
@@ -34,6 +37,9 @@ public:
 
     std::vector<std::pair<std::string, Bytes>> entries;
     std::string documentRoot = "Doc_0";
+    // How often each entry was fetched, and how many names the searches by contained text looked at.
+    mutable std::map<std::string, int> fetches;
+    mutable std::size_t namesSearched = 0;
 };
 
 // Every entry of a corpus package (e.g. "ofd/seal_v4.ofd").
