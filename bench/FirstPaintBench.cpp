@@ -5,7 +5,9 @@
 //             canvas with a page image), read from the log file the program writes in the fresh home (or from
 //             its standard error, where a build that logs there wrote it).
 // Beside them a peer's figure: for PDF files `mutool draw` of page 1 at 96 dpi (process start included) and,
-// where `evince` is installed, its start to the first page with ink on the screen; with `--earlier PROGRAM`
+// where `evince` is installed, its start to the first page with ink on the screen (new paper on the screen
+// since the launch, PageShot.h's findNewPage; FIRST_PAINT_SHOTS=<folder> keeps its last screenshot of each
+// file there for a look); with `--earlier PROGRAM`
 // also another build of the program (an earlier one), started the same way in turns with this one, for every
 // file. Goal: under 1 s for the corpus files, at most the viewer's time.
 //   build/test/bin/first_paint_bench [--earlier PROGRAM] [file ...]
@@ -40,14 +42,17 @@ namespace {
 
 constexpr int kRuns = 5;
 
-// Milliseconds from `launched` (ms since the epoch) until the screen shows a page with ink inside `body`;
-// -1 after 30 s.
-double waitForInk(qint64 launched, const QRect &body)
+// Milliseconds from `launched` (ms since the epoch) until a screenshot shows a page with ink, as `find`
+// reads pages off a screenshot; -1 after 30 s. `last` keeps the screenshot seen last.
+template <typename FindPage>
+double waitForInk(qint64 launched, FindPage find, QImage *last = nullptr)
 {
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         const QImage shot = marvane::test::grabScreen();
-        const marvane::test::PageOnScreen page = marvane::test::findPage(shot, body);
+        const marvane::test::PageOnScreen page = find(shot);
+        if (last)
+            *last = shot;
         if (page.found() && page.ink > 20)
             return double(QDateTime::currentMSecsSinceEpoch() - launched);
         QThread::msleep(5);
@@ -76,8 +81,7 @@ double insideTime(const QString &stateHome, const QString &standardError, qint64
     return -1;
 }
 
-// The peer viewer's start to its first page with ink anywhere on the screen, in the same fresh-home set-up;
-// -1 when it is not installed (it is not part of the set-up) or shows nothing within 30 s.
+// The peer viewer, where it is installed (it is not part of the set-up).
 QString evinceProgram()
 {
     static const QString evince = QStandardPaths::findExecutable(QStringLiteral("evince"));
@@ -86,6 +90,8 @@ QString evinceProgram()
 
 bool evinceInstalled() { return !evinceProgram().isEmpty(); }
 
+// The viewer's start to its first page with ink anywhere on the screen, in the same fresh-home set-up; -1
+// when it is not installed or shows nothing within 30 s.
 double evinceFirstPaint(const QString &file)
 {
     const QString evince = evinceProgram();
@@ -96,10 +102,17 @@ double evinceFirstPaint(const QString &file)
     viewer.setProcessEnvironment(start.environment());
     viewer.setStandardErrorFile(QProcess::nullDevice());
     viewer.setStandardOutputFile(QProcess::nullDevice());
+    // The viewer has no colours of ours: its page is the new paper with ink on the screen since the launch.
+    const QImage before = marvane::test::grabScreen();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const qint64 launched = QDateTime::currentMSecsSinceEpoch();
     viewer.start(evince, {file});
-    const double seen = waitForInk(launched, QGuiApplication::primaryScreen()->geometry());
+    QImage last;
+    const double seen = waitForInk(
+        launched, [&](const QImage &shot) { return marvane::test::findNewPage(before, shot, screen); }, &last);
     bench::terminate(viewer);
+    if (!qEnvironmentVariableIsEmpty("FIRST_PAINT_SHOTS"))
+        last.save(QDir(qEnvironmentVariable("FIRST_PAINT_SHOTS")).filePath(QFileInfo(file).completeBaseName() + "-evince.png"));
     return seen;
 }
 
@@ -131,7 +144,8 @@ Start startProgram(const QString &program, const QString &file)
     reader.start(program, {"--OpenFile", file});
     // Right of the side columns: their panels share the canvas's grey and would hide the page's centring.
     Start seen;
-    seen.outside = waitForInk(launched, marvane::test::windowBody());
+    const QRect body = marvane::test::windowBody();
+    seen.outside = waitForInk(launched, [&](const QImage &shot) { return marvane::test::findPage(shot, body); });
     bench::terminate(reader);
     seen.inside = insideTime(start.stateHome(), errors, launched);
     return seen;

@@ -33,6 +33,9 @@ void SealDialog::onCancelClicked()
 
 QString sealtext::formatTime(qint64 seconds)
 {
+    // Records hold 0 for a time the signature does not carry: the epoch would be a made-up date.
+    if (seconds == 0)
+        return QString();
     return Comm::timestampToString(seconds, false, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 

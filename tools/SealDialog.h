@@ -36,7 +36,7 @@ namespace sealtext {
 
 // Engine text (UTF-8) as a QString.
 inline QString utf8(const std::string &text) { return QString::fromUtf8(text.data(), int(text.size())); }
-// Seconds since the epoch in local time, "yyyy-MM-dd hh:mm:ss".
+// Seconds since the epoch in local time, "yyyy-MM-dd hh:mm:ss"; 0 (no time given) is the empty text.
 QString formatTime(qint64 seconds);
 // An integer field of a record as a signed decimal number.
 inline QString number(std::uint32_t value) { return QString::number(std::int32_t(value)); }

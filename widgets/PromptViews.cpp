@@ -1,6 +1,7 @@
 #include "PromptViews.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 
 PromptListView::PromptListView(QWidget *parent) : WithPrompt<QListView>(parent) {}
 PromptListView::~PromptListView() = default;
@@ -83,6 +84,14 @@ void PromptTableView::selectRow(int row)
     } else {
         selectionModel()->clearSelection();
     }
+}
+
+void PromptTableView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QScrollBar *sideways = horizontalScrollBar();
+    const int column = sideways->value();
+    WithPrompt<QTableView>::scrollTo(index, hint);
+    sideways->setValue(column);
 }
 
 void PromptTableView::selectFirstRow()

@@ -87,6 +87,10 @@ public:
     void selectLastRow();
     void selectPreviousRow();
     void selectNextRow();
+    // Brings the index's row into view by scrolling up or down only: a click on a cell wider than the view
+    // (which Qt scrolls to after the double-click time) or a move to another row leaves the columns where
+    // the user put them.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     // The newly selected index; invalid when the selection became empty.

@@ -22,6 +22,7 @@
 #include "PrintEntry.h"
 #include "ProtectRowFactory.h"
 #include "ReadToolCont.h"
+#include "ScrollableToolBar.h"
 #include "SearchBar.h"
 #include "ShadowMenu.h"
 #include "Sidebar.h"
@@ -180,21 +181,32 @@ void Toolbar::buildTopRow()
         m_navBar->addWidget(tab);
     m_navBar->setCurrentButton(m_btnReader);
 
-    row->addSpacing(19);
-    row->addWidget(m_btnFile);
-    row->addSpacing(19);
-    row->addWidget(m_separator1);
-    row->addSpacing(20);
+    // In a narrow window the row scrolls, as the tool rows do, instead of drawing its controls over each other;
+    // the collapse button stays at the right end.
+    m_topStrip = new ScrollableToolBar(m_topRow);
+    m_topStrip->setFrameShape(QFrame::NoFrame);
+    // The row's rule draws the bottom line once: the strip and its inner widgets draw no border of their own.
+    m_topStrip->setStyleSheet(QStringLiteral("ScrollableToolBar, QWidget#qt_scrollarea_viewport, "
+                                             "QWidget#topRowControls { border: none; }"));
+    QHBoxLayout *controls = m_topStrip->scrollableLayout();
+    controls->parentWidget()->setObjectName(QStringLiteral("topRowControls"));
+    controls->setSpacing(row->spacing());
+    controls->addSpacing(19);
+    controls->addWidget(m_btnFile);
+    controls->addSpacing(19);
+    controls->addWidget(m_separator1);
+    controls->addSpacing(20);
     for (SvgButton *button : {m_btnHome, m_btnOpen, m_btnSave, m_btnPrint, m_btnUndo, m_btnRedo, m_btnMore}) {
-        row->addWidget(button);
-        row->addSpacing(14);
+        controls->addWidget(button);
+        controls->addSpacing(14);
     }
-    row->addWidget(m_separator2);
-    row->addSpacing(30);
-    row->addWidget(m_navBar);
-    row->addSpacing(30);
-    row->addWidget(m_searchEdit);
-    row->addStretch();
+    controls->addWidget(m_separator2);
+    controls->addSpacing(30);
+    controls->addWidget(m_navBar);
+    controls->addSpacing(30);
+    controls->addWidget(m_searchEdit);
+    controls->addStretch();
+    row->addWidget(m_topStrip, 1);
     row->addWidget(m_btnAdjustable);
     row->addSpacing(10);
 

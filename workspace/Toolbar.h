@@ -20,6 +20,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+class ScrollableToolBar;
 class SearchBar;
 class Sidebar;
 class StatusBar;
@@ -96,6 +97,9 @@ public:
     SvgButton *collapseButton() const { return m_btnAdjustable; }
     QStackedWidget *rowStack() const { return m_stack; }
     ToolNavBar *tabBar() const { return m_navBar; }
+    QWidget *topRow() const { return m_topRow; }
+    // The scrolling part of the top row: everything but the collapse button.
+    ScrollableToolBar *topStrip() const { return m_topStrip; }
     bool isExpanded() const { return m_expanded; }
 
 signals:
@@ -164,6 +168,7 @@ private:
     QPointer<Canvas> m_canvas;
     QVBoxLayout *m_mainLayout = nullptr;
     QWidget *m_topRow = nullptr;
+    ScrollableToolBar *m_topStrip = nullptr;
     ToolNavBar *m_navBar = nullptr;
     QMap<int, ToolContainer *> m_rows;
     // Set once the document's status has reached the rows; a row made later gets it when it is made.

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -299,6 +300,47 @@ TEST_F(SealDialogs, DetailsShowLocalTimesAndTheSealsValidity)
     const QStringList labels = labelTexts(dialog);
     EXPECT_TRUE(labels.contains(QStringLiteral("2020-09-13 20:26:40"))) << labels.join(" | ").toStdString();
     EXPECT_TRUE(labels.contains(QStringLiteral("从 2020-01-01 00:00:00 到 2030-01-01 00:00:00"))) << labels.join(" | ").toStdString();
+}
+
+// The label of the details dialog's grid row that the row label names, or null.
+QLabel *detailsValueOf(const QWidget &dialog, const QString &rowLabel)
+{
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->text() != rowLabel)
+            continue;
+        auto *grid = label->parentWidget()->findChild<QGridLayout *>();
+        if (!grid)
+            return nullptr;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+        QLayoutItem *value = grid->itemAtPosition(row, 1);
+        return value ? qobject_cast<QLabel *>(value->widget()) : nullptr;
+    }
+    return nullptr;
+}
+
+// A signature or seal that carries no signing time (0) shows that field empty in the details and the
+// property dialog, as a missing signer is shown, not the epoch.
+TEST_F(SealDialogs, AbsentSigningTimeIsAnEmptyField)
+{
+    for (int sigType : {0, 1}) {
+        SCOPED_TRACE(sigType);
+        ofd::SignatureStatusInfo record = sampleRecord(sigType, 0, "s");
+        record.signTime = 0;
+        StampVerifyDetailsDlg details({record});
+        details.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&details));
+        QLabel *time = detailsValueOf(details, sigType == 1 ? QStringLiteral("签名时间:") : QStringLiteral("签章时间:"));
+        ASSERT_NE(time, nullptr);
+        EXPECT_EQ(time->text(), QString());
+        const QImage shot = marvane::test::grabImage(*time);
+        EXPECT_EQ(marvane::test::inkPixels(shot, shot.rect()), 0) << "the field shows nothing";
+        EXPECT_EQ(detailsValueOf(details, sigType == 1 ? QStringLiteral("签名人:") : QStringLiteral("签章人:"))->text(),
+                  QStringLiteral("signer s"));
+
+        SealSignaturePropertyDlg property(record);
+        EXPECT_EQ(valueOf(*property.table(), "签章时间:"), QString());
+    }
 }
 
 TEST_F(SealDialogs, VerdictColourAndIconShowInTheGrab)

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -181,6 +182,35 @@ TEST_F(SearchBarTest, RowsAndNextPreviousMoveTheCanvas)
     EXPECT_EQ(currentPage(), 4);
     QTest::mouseClick(bar.previousButton(), Qt::LeftButton);
     EXPECT_EQ(currentPage(), 3);
+}
+
+// Hits whose context is wider than the panel: a click on a row, and moving with the keys, leave the table
+// scrolled as it was sideways (the page column stays in view) while the rows still come into view.
+TEST_F(SearchBarTest, ClickingALongRowLeavesTheColumnsWhereTheyAre)
+{
+    std::vector<std::string> pages = wordPages(40);
+    pages[1] += " " + std::string(120, 'x');
+    open(pages);
+    typeAndReturn("word");
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_EQ(rows(), 40);
+    PromptTableView *view = bar.resultsView();
+    view->resizeColumnToContents(1);  // the long context widens its column past the panel
+    QScrollBar *sideways = view->horizontalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sideways->maximum() > 0; }));
+    ASSERT_EQ(sideways->value(), 0);
+
+    const QRect second = view->visualRect(bar.resultsModel()->index(1, 1)).intersected(view->viewport()->rect());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(currentPage(), 1);
+    // The view scrolls a clicked item into view once the double-click time has passed.
+    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    EXPECT_EQ(sideways->value(), 0) << "the page column went out of view";
+
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(view->currentRow(), 39);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(bar.resultsModel()->index(39, 0)).center()));
+    EXPECT_EQ(sideways->value(), 0);
 }
 
 TEST_F(SearchBarTest, ClearButtonEmptiesEditAndTable)

@@ -17,9 +17,11 @@
 #include "EditZoomSelector.h"
 #include "Engineer.h"
 #include "FakeEngine.h"
+#include "GuiTestSupport.h"
 #include "PageNavigation.h"
 #include "PrintEntry.h"
 #include "ReadToolCont.h"
+#include "ScrollableToolBar.h"
 #include "SvgButton.h"
 #include "SvgLineEdit.h"
 #include "TestSupport.h"
@@ -249,6 +251,88 @@ TEST(ToolbarTest, TabButtonsShowTheirRows)
         EXPECT_EQ(tab.toolbar->rowStack()->currentIndex(), row);
         EXPECT_EQ(tab.toolbar->tabBar()->currentButton(), tab.toolbar->tabButton(button));
     }
+}
+
+// The part of each control of the top row that shows, in the row's coordinates: its rectangle cut by every
+// widget it lies in (a control scrolled out of the row shows nothing). The row's own scroll arrows are left
+// out: they lie over the strip's ends by design.
+QList<std::pair<QWidget *, QRect>> shownControls(Toolbar &toolbar)
+{
+    QWidget *row = toolbar.topRow();
+    const QList<QWidget *> controls = {toolbar.topButton(QStringLiteral("文件")), toolbar.topButton(QStringLiteral("首页")),
+                                       toolbar.topButton(QStringLiteral("打开")), toolbar.topButton(QStringLiteral("保存")),
+                                       toolbar.topButton(QStringLiteral("打印")), toolbar.topButton(QStringLiteral("撤销")),
+                                       toolbar.topButton(QStringLiteral("还原")), toolbar.topButton(QStringLiteral("更多")),
+                                       toolbar.tabButton(Toolbar::Reading), toolbar.tabButton(Toolbar::Conversion),
+                                       toolbar.tabButton(Toolbar::Page), toolbar.tabButton(Toolbar::Protection),
+                                       toolbar.searchBox(), toolbar.collapseButton()};
+    QList<std::pair<QWidget *, QRect>> shown;
+    for (QWidget *control : controls) {
+        QRect rect(control->mapTo(row, QPoint()), control->size());
+        for (QWidget *holder = control->parentWidget(); holder && holder != row; holder = holder->parentWidget())
+            rect &= QRect(holder->mapTo(row, QPoint()), holder->size());
+        shown.append({control, rect & row->rect()});
+    }
+    return shown;
+}
+
+std::string overlaps(const QList<std::pair<QWidget *, QRect>> &shown)
+{
+    auto name = [](const QWidget *control) {
+        return (control->toolTip().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                             : control->toolTip()).toStdString();
+    };
+    std::string found;
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j)
+            if (shown[i].second.intersects(shown[j].second))
+                found += name(shown[i].first) + " over " + name(shown[j].first) + "; ";
+    return found;
+}
+
+// However narrow the window, no two controls of the top row lie over each other: the row scrolls like the
+// tool rows, every control keeps its size, and scrolled to its end the row shows its last controls whole.
+// Wide, nothing scrolls and no text is cut.
+TEST(ToolbarTest, NarrowTopRowScrollsAndNoControlsOverlap)
+{
+    ToolbarTab tab;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab.host));
+    Toolbar &toolbar = *tab.toolbar;
+    // The toolbar sized by hand, whatever the least width its layout would ask of a window.
+    tab.host.layout()->removeWidget(&toolbar);
+    auto setWidth = [&](int width) {
+        toolbar.setGeometry(0, 0, width, toolbar.height());
+        QApplication::processEvents();
+    };
+    for (int width : {500, 620, 760, 900, 1200}) {
+        SCOPED_TRACE(width);
+        setWidth(width);
+        EXPECT_EQ(toolbar.topRow()->width(), width);
+        EXPECT_EQ(overlaps(shownControls(toolbar)), "");
+        for (int id : {Toolbar::Reading, Toolbar::Conversion, Toolbar::Page, Toolbar::Protection})
+            EXPECT_EQ(toolbar.tabButton(id)->size(), QSize(24, 16));
+        EXPECT_EQ(toolbar.searchBox()->size(), QSize(120, 24));
+        const QRect collapse(toolbar.collapseButton()->mapTo(toolbar.topRow(), QPoint()), toolbar.collapseButton()->size());
+        EXPECT_EQ(collapse.right(), width - 11) << "the collapse button stays at the right end";
+    }
+
+    setWidth(500);
+    ScrollableToolBar *strip = toolbar.topStrip();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->rightButton()->isVisible(); }));
+    while (strip->rightButton()->isVisible()) {
+        QTest::mouseClick(strip->rightButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return strip->leftButton()->isVisible(); }));
+        QTest::qWait(600);  // the scroll step runs to its end
+    }
+    for (const auto &[control, rect] : shownControls(toolbar))
+        if (control == toolbar.tabButton(Toolbar::Protection) || control == toolbar.searchBox())
+            EXPECT_EQ(rect.size(), control->size()) << control->toolTip().toStdString();
+    EXPECT_EQ(overlaps(shownControls(toolbar)), "");
+
+    setWidth(1200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !strip->rightButton()->isVisible() && !strip->leftButton()->isVisible(); }));
+    EXPECT_EQ(marvane::test::clippedTexts(*toolbar.topRow()).join(" | ").toStdString(), "");
 }
 
 TEST(ToolRowTest, PointerToolRadios)

@@ -1,6 +1,10 @@
 #pragma once
 // Reading a document page off a screenshot of the main window: the canvas is the area of its grey
-// background, the page the white rectangle centred in it, and ink the dark pixels on that page.
+// background, the page the white rectangle centred in it, and ink the dark pixels on that page. For another
+// program's window, a page is found by what changed on the screen since before it started.
+#include <climits>
+#include <vector>
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -75,6 +79,76 @@ inline PageOnScreen findPage(const QImage &shot, const QRect &area)
     if (std::abs(leftGap - rightGap) > 24)
         return result;
     result.page = QRect(QPoint(pageLeft, pageTop), QPoint(pageRight, pageBottom));
+    for (int y = result.page.top(); y <= result.page.bottom(); ++y)
+        for (int x = result.page.left(); x <= result.page.right(); ++x)
+            result.ink += qGray(shot.pixel(x, y)) < 128;
+    return result;
+}
+
+// Looks for a page drawn by any program, whatever its colours around the page: the largest connected area
+// of paper-white pixels inside `area` that were not on the screen `before` (a window that appeared), at least
+// 100 x 100 and mostly paper (a page, not a frame of white lines), with ink the dark pixels inside its bounds.
+// `canvas` is the bounding box of every changed pixel.
+inline PageOnScreen findNewPage(const QImage &before, const QImage &shot, const QRect &area)
+{
+    PageOnScreen result;
+    const QRect inside = area.intersected(shot.rect()).intersected(before.rect());
+    if (inside.isEmpty())
+        return result;
+    const int width = inside.width(), height = inside.height();
+    std::vector<unsigned char> fresh(size_t(width) * height, 0);  // 1: new paper, 2: seen
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const QRgb *now = reinterpret_cast<const QRgb *>(shot.constScanLine(y + inside.top())) + inside.left();
+        const QRgb *was = reinterpret_cast<const QRgb *>(before.constScanLine(y + inside.top())) + inside.left();
+        for (int x = 0; x < width; ++x) {
+            if ((now[x] & 0xFFFFFF) == (was[x] & 0xFFFFFF))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            fresh[size_t(y) * width + x] = isPaper(now[x]);
+        }
+    }
+    if (right < 0)
+        return result;
+    result.canvas = QRect(QPoint(left, top), QPoint(right, bottom)).translated(inside.topLeft());
+
+    QRect best;
+    qint64 bestPixels = 0;
+    std::vector<int> stack;
+    for (int start = 0; start < width * height; ++start) {
+        if (fresh[size_t(start)] != 1)
+            continue;
+        int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
+        qint64 pixels = 0;
+        fresh[size_t(start)] = 2;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % width, y = at / width;
+            ++pixels;
+            l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+            const int next[4] = {x > 0 ? at - 1 : -1, x + 1 < width ? at + 1 : -1, y > 0 ? at - width : -1,
+                                 y + 1 < height ? at + width : -1};
+            for (int n : next)
+                if (n >= 0 && fresh[size_t(n)] == 1) {
+                    fresh[size_t(n)] = 2;
+                    stack.push_back(n);
+                }
+        }
+        const QRect bounds(QPoint(l, t), QPoint(r, b));
+        if (pixels > bestPixels && bounds.width() >= 100 && bounds.height() >= 100 &&
+            pixels * 2 >= qint64(bounds.width()) * bounds.height()) {
+            best = bounds;
+            bestPixels = pixels;
+        }
+    }
+    if (best.isNull())
+        return result;
+    result.page = best.translated(inside.topLeft());
     for (int y = result.page.top(); y <= result.page.bottom(); ++y)
         for (int x = result.page.left(); x <= result.page.right(); ++x)
             result.ink += qGray(shot.pixel(x, y)) < 128;
