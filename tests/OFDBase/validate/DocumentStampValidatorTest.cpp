@@ -106,7 +106,7 @@ TEST(DocumentStampValidator, EachSignatureOfAnOpenedPackageReadsItsOwnValue)
     EXPECT_EQ(statuses, std::vector<int>({0, 0}));
 
     std::vector<std::string> pictures;
-    for (const std::unique_ptr<ofd::StampAnnotEntity> &entity : handler.getStampAnnots()) {
+    for (const std::shared_ptr<ofd::StampAnnotEntity> &entity : handler.getStampAnnots()) {
         const std::vector<unsigned char> bytes = entity->getImageByte();
         pictures.emplace_back(bytes.begin(), bytes.end());
     }
