@@ -6,6 +6,7 @@
 
 #include "qpdfiumtextpage.h"
 #include "qpdfmutexlocker.h"
+#include "qpdfpagetree.h"
 
 QPdfiumPage::QPdfiumPage(fz_document *doc, int index, const QString &documentFolder)
     : m_doc(doc), m_index(index), m_documentFolder(documentFolder)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,15 @@ int firstExtraObject(int pageCount);
 // (200 x 100 points, a black 50 x 50 square at (50, 25)); without it the chain ends in no page. Each node
 // declares the pages its paths reach (2^levels at the root) unless `rootCount` (>= 0) sets the root's.
 std::string doubledKidsChainPdf(int levels, bool withPage, long long rootCount = -1);
+
+// A flat page tree of `pages` pages whose root declares `declaredCount`. Page i measures flatTreePageSize(i)
+// points and shows a black 50 x 50 square at (25, 25) (one content stream shared by all); its /Type is
+// pageTypes[i % pageTypes.size()].
+std::string flatTreePdf(int pages, long long declaredCount, const std::vector<std::string> &pageTypes = {"Page"});
+// Width and height in points of page i of flatTreePdf: every page of a document has its own.
+QSize flatTreePageSize(int index);
+// Page i of flatTreePdf, a kid of object `parent`, for page trees of other shapes (content stream: object 3).
+std::string flatTreePage(int index, int parent, const std::string &type = "Page");
 
 // A PDF string literal as UTF-16 with byte order mark, hexadecimal: <FEFF...>.
 std::string utf16String(const QString &text);
