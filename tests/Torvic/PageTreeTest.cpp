@@ -41,6 +41,23 @@ std::string nestedTreePdf(int rootCount, int aCount, int bCount, int cCount)
     return buildPdf(objects);
 }
 
+// Root [p0, n1], n1 [n2], ... n(levels) [p1]: a chain far deeper than any real tree, whose root declares both
+// pages. Only p0 is within reach; the walk down the chain stops at a bounded depth.
+std::string deepChainPdf(int levels)
+{
+    // 1 catalog, 2 root, 3 content stream, 4 p0, 5 p1, nodes n1..n(levels) are 6 ...
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                        "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>",
+                                        streamObject("0 g 25 25 50 50 re f"), flatTreePage(0, 2),
+                                        flatTreePage(1, 5 + levels)};
+    for (int level = 1; level <= levels; ++level) {
+        const int next = level < levels ? 6 + level : 5;
+        objects.push_back("<< /Type /Pages /Parent " + std::to_string(level == 1 ? 2 : 4 + level) + " 0 R /Kids [" +
+                          std::to_string(next) + " 0 R] /Count 1 >>");
+    }
+    return buildPdf(objects);
+}
+
 // Counts MuPDF's warnings that start with `prefix` while it lives, then hands the library context its own
 // warning handler back.
 class WarningCounter {
@@ -78,8 +95,8 @@ private:
 
 }  // namespace
 
-// Whatever the root or an inner node declares, the document has the pages its tree holds, each the right one
-// (its own size), and the last of them draws its square.
+// Whatever the root or an inner node declares, the document has the pages its tree holds within reach, each
+// the right one (its own size), and the last of them draws its square.
 TEST(PdfPageTree, PagesAreThoseTheTreeHolds)
 {
     const struct {
@@ -93,6 +110,7 @@ TEST(PdfPageTree, PagesAreThoseTheTreeHolds)
         {"nested_inner_node_declaring_fewer", nestedTreePdf(6, 1, 3, 2), 6},
         {"nested_inner_node_and_root_wrong", nestedTreePdf(7, 1, 3, 5), 6},
         {"nested_root_declaring_fewer", nestedTreePdf(4, 3, 1, 2), 6},
+        {"chain_deeper_than_any_tree", deepChainPdf(20000), 1},
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {
