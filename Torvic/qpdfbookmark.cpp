@@ -66,12 +66,13 @@ ofd::BookmarkNode *QPdfBookmark::appendEntry(ofd::BookmarkNode *parent, const fz
     // leads to no page.
     node->pageIndex = -1;
     if (entry->uri && !fz_is_external_link(ctx, entry->uri)) {
-        fz_document *doc = m_pdfium->docment();
+        // The outline's own links name their page by number. They are read, not resolved: resolving looks the
+        // page up, and a lookup through the page index hands out a reference MuPDF's resolver never releases.
         const char *uri = entry->uri;
-        fz_location location = fz_make_location(-1, -1);
-        float x = 0, y = 0;
-        if (muTry(ctx, [&] { location = fz_resolve_link(ctx, doc, uri, &x, &y); }) && location.page >= 0)
-            node->pageIndex = location.page;
+        fz_link_dest destination = fz_make_link_dest_none();
+        if (muTry(ctx, [&] { destination = pdf_parse_link_uri(ctx, uri); }) && destination.loc.page >= 0 &&
+            destination.loc.page < m_pdfium->pageCount())
+            node->pageIndex = destination.loc.page;
     }
     return node;
 }

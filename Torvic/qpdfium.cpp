@@ -14,6 +14,7 @@
 #include "qpdfbookmark.h"
 #include "qpdfiumpage.h"
 #include "qpdfmutexlocker.h"
+#include "qpdfpagetree.h"
 
 namespace {
 
@@ -224,35 +225,31 @@ void QPdfium::checkComplete()
             return;
     }
     m_loadComplete = true;
-    m_pageTreeTried = m_pageTreeCached;  // a tree that failed while data was missing may be whole now
     m_status = Ready;
 }
 
 void QPdfium::pageCountChanged()
 {
+    // The count is what the page tree really leads to, read into an index once (see qpdfpagetree.h); an
+    // index read while data was missing is read again.
+    dropPageIndex();
     fz_context *ctx = PdfiumGlobal::context();
-    fz_document *doc = m_doc;
-    pdf_document *pdf = m_pdf;
-    int declared = 0;
-    int leaves = 0;
-    if (!doc || !muTry(ctx, [&] { declared = fz_count_pages(ctx, doc); }))
-        declared = 0;
-    bool nodeRepeated = false;
-    if (declared > 0)
-        leaves = pdf ? countPageLeaves(ctx, pdf, &nodeRepeated) : declared;
-    // The count is what the page tree really leads to, never more than the file declares. A file that
-    // declares more pages than it has (a damaged or hostile one may declare billions) keeps its tree uncached,
-    // since MuPDF sizes its cache by the declared count; its pages are then found by walking the tree. So does
-    // a tree that reaches a node twice: MuPDF's cache would visit such a node once per path to it, and a chain
-    // of nodes each listing the next one twice has billions of paths.
-    const int count = std::min(declared, leaves);
-    m_treeMatchesCount = leaves == declared && !nodeRepeated;
-    if (!m_treeMatchesCount)
-        qDebug() << "the page tree declares" << declared << "pages and leads to" << leaves;
+    const int count = m_pdf ? indexPageTree(ctx, m_pdf) : 0;
+    m_pagesIndexed = count > 0;
     if (count != m_pageCount) {
         m_pages.clear();
         m_pageCount = count;
     }
+}
+
+void QPdfium::dropPageIndex()
+{
+    if (!m_pagesIndexed)
+        return;
+    m_pagesIndexed = false;
+    fz_context *ctx = PdfiumGlobal::context();
+    pdf_document *pdf = m_pdf;
+    muTry(ctx, [&] { pdf_drop_page_tree(ctx, pdf); });
 }
 
 void QPdfium::setStatus(int status)
@@ -267,15 +264,10 @@ void QPdfium::releaseDocument()
     m_attachment.reset();
     m_pages.clear();  // pages go before their document
     m_pageCount = 0;
+    dropPageIndex();
     fz_document *doc = m_doc;
     fz_stream *stream = m_stream;
-    pdf_document *pdf = m_pageTreeCached ? m_pdf : nullptr;
-    m_pageTreeCached = false;
-    m_pageTreeTried = false;
-    m_treeMatchesCount = true;
     muTry(ctx, [&] {
-        if (pdf)
-            pdf_drop_page_tree(ctx, pdf);
         fz_drop_document(ctx, doc);
         fz_drop_stream(ctx, stream);
     });
@@ -345,26 +337,9 @@ bool QPdfium::isEncrypted() const
     return m_doc && permissionWord() != AllPermissions;
 }
 
-// Without a cached tree MuPDF finds a page by walking the page tree from its root, which for a flat tree of
-// n pages takes up to n steps, and a page is looked up three times on its way to text or pixels (here, in the
-// page wrapper and in MuPDF's page loader). Reading every page of a large document thus grew with the square
-// of its length. The first page asked for caches the tree once, so later lookups (also of link targets) are
-// direct. Nothing here alters the page tree of an open document, which the cache requires.
-void QPdfium::cachePageTree()
-{
-    if (m_pageTreeTried || !m_pdf || !m_treeMatchesCount)
-        return;
-    m_pageTreeTried = true;
-    fz_context *ctx = PdfiumGlobal::context();
-    pdf_document *pdf = m_pdf;
-    // A damaged or not yet complete tree stays uncached: lookups then walk it as before.
-    m_pageTreeCached = muTry(ctx, [&] { pdf_load_page_tree(ctx, pdf); });
-}
-
 QPdfiumPage *QPdfium::page(int index)
 {
     QPdfMutexLocker locker("QPdfium::page");
-    cachePageTree();
     if (!m_doc || !checkPageComplete(index))
         return nullptr;
     std::unique_ptr<QPdfiumPage> &page = m_pages[index];

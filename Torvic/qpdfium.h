@@ -89,7 +89,7 @@ private:
     void releaseDocument();
     // load() without the guard against allocation failure.
     void loadDevice(QIODevice *device, bool transferOwnership);
-    void cachePageTree();
+    void dropPageIndex();
     bool writeCopy(const QString &path) const;
     QString metadata(const char *key) const;
     QString documentFolder() const;
@@ -111,9 +111,7 @@ private:
     int m_lastError = NoError;
     int m_openError = NoError;  // why the last open attempt failed, as a last-error code
     bool m_linearized = false;
-    bool m_pageTreeCached = false;  // MuPDF holds a map from page numbers to page objects
-    bool m_pageTreeTried = false;   // caching was tried (and failed, when not cached) for the data loaded so far
-    bool m_treeMatchesCount = true;  // the page tree has as many pages as the file declares
+    bool m_pagesIndexed = false;  // MuPDF holds our index of the page tree (its map from page numbers to pages)
     std::unique_ptr<QPdfBookmark> m_bookmark;
     std::unique_ptr<QPdfAttachment> m_attachment;
 };

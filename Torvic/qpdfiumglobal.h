@@ -64,20 +64,3 @@ bool muTry(fz_context *ctx, Body &&body, char *message = nullptr, int messageSiz
     }
     return true;
 }
-
-// Page lookups that keep MuPDF's reference counts right whether or not the document's page tree is cached
-// (QPdfium caches it: a walk of a flat tree of n pages takes up to n steps per lookup). Once the tree is
-// cached, MuPDF 1.21 hands out the page's dictionary from each lookup as a new reference that nobody
-// releases, its page loader included, so page dictionaries outlived their document. Both may throw: call
-// them inside muTry.
-//
-// The dictionary of page `index` as a reference the caller owns (release it with pdf_drop_obj); null when
-// the tree does not lead to it.
-pdf_obj *keepPageObject(fz_context *ctx, pdf_document *pdf, int index);
-// The number of pages the page tree of `pdf` leads to; 0 when the tree cannot be read. Each node counts
-// once: a branch that leads back to a node already reached (above it or beside it) or lies deeper than any
-// real tree leads to no page, so the walk takes one step per object at most. `nodeRepeated` tells whether it
-// met a node reached before. Call it outside muTry.
-int countPageLeaves(fz_context *ctx, pdf_document *pdf, bool *nodeRepeated);
-// fz_load_page, with the reference its lookup leaves behind on a cached tree released.
-fz_page *loadPageBalanced(fz_context *ctx, fz_document *doc, int index);

@@ -6,6 +6,7 @@
 
 #include "qpdfiumtextpage.h"
 #include "qpdfmutexlocker.h"
+#include "qpdfpagetree.h"
 #include "renderbudget.h"
 
 QPdfiumPage::QPdfiumPage(fz_document *doc, int index, const QString &documentFolder)

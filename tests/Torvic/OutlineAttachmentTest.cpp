@@ -8,6 +8,7 @@
 #include "qpdfattachments.h"
 #include "qpdfbookmark.h"
 #include "qpdfium.h"
+#include "qpdfiumpage.h"
 
 using marvane::test::corpusPath;
 using namespace torvic::test;
@@ -126,6 +127,24 @@ TEST(Outline, RealOutlineAndNone)
     }
     ASSERT_EQ(pdf.loadFile(corpusPath("pdf/two_pages.pdf")), QPdfium::Ready);
     EXPECT_TRUE(pdf.bookmark()->getBookmarks()->children.empty());
+}
+
+// Reading the outline leaves no reference behind on the pages it leads to: the pages' dictionaries are held as
+// often as before, however often it is read (otherwise each would outlive its document).
+TEST(Outline, ReadingItLeavesNoReferenceOnItsPages)
+{
+    QPdfium pdf;
+    ASSERT_EQ(pdf.loadFile(corpusPath("pdf/outline_links.pdf")), QPdfium::Ready);
+    fz_context *ctx = PdfiumGlobal::context();
+    std::vector<int> held;
+    for (int i = 0; i < pdf.pageCount(); ++i)
+        held.push_back(pdf_obj_refs(ctx, pdf.page(i)->pageObject()));
+    for (int round = 0; round < 2; ++round) {
+        pdf.bookmark()->load();
+        EXPECT_EQ(pdf.bookmark()->getBookmarks()->children.at(8)->pageIndex, 3);
+    }
+    for (int i = 0; i < pdf.pageCount(); ++i)
+        EXPECT_EQ(pdf_obj_refs(ctx, pdf.page(i)->pageObject()), held[size_t(i)]) << "page " << i;
 }
 
 TEST(Attachments, NamesSizesAndBytes)

@@ -129,6 +129,34 @@ std::string doubledKidsChainPdf(int levels, bool withPage, long long rootCount)
     return buildPdf(objects);
 }
 
+QSize flatTreePageSize(int index)
+{
+    return QSize(100 + index % 1000, 100 + index / 1000 % 1000);
+}
+
+std::string flatTreePdf(int pages, long long declaredCount, const std::vector<std::string> &pageTypes)
+{
+    // 1 catalog, 2 the root, 3 the shared content stream, pages from 4.
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += std::to_string(4 + i) + " 0 R ";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(declaredCount) + " >>",
+        streamObject("0 g 25 25 50 50 re f"),
+    };
+    for (int i = 0; i < pages; ++i)
+        objects.push_back(flatTreePage(i, 2, pageTypes[size_t(i) % pageTypes.size()]));
+    return buildPdf(objects);
+}
+
+std::string flatTreePage(int index, int parent, const std::string &type)
+{
+    const QSize size = flatTreePageSize(index);
+    return "<< /Type /" + type + " /Parent " + std::to_string(parent) + " 0 R /MediaBox [0 0 " +
+           std::to_string(size.width()) + " " + std::to_string(size.height()) + "] /Contents 3 0 R >>";
+}
+
 std::string utf16String(const QString &text)
 {
     std::string hex = "<FEFF";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,14 @@ std::string type3ImageGlyphsPdf(int glyphs);
 // knockout transparency group filling the page in gray: MuPDF holds a page-sized layer (and its copy) for
 // every open group, gigabytes at screen resolution for 60 levels.
 std::string nestedGroupsPdf(int depth);
+// A flat page tree of `pages` pages whose root declares `declaredCount`. Page i measures flatTreePageSize(i)
+// points and shows a black 50 x 50 square at (25, 25) (one content stream shared by all); its /Type is
+// pageTypes[i % pageTypes.size()].
+std::string flatTreePdf(int pages, long long declaredCount, const std::vector<std::string> &pageTypes = {"Page"});
+// Width and height in points of page i of flatTreePdf: every page of a document has its own.
+QSize flatTreePageSize(int index);
+// Page i of flatTreePdf, a kid of object `parent`, for page trees of other shapes (content stream: object 3).
+std::string flatTreePage(int index, int parent, const std::string &type = "Page");
 
 // A PDF string literal as UTF-16 with byte order mark, hexadecimal: <FEFF...>.
 std::string utf16String(const QString &text);

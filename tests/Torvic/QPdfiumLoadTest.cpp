@@ -304,9 +304,9 @@ TEST(QPdfiumLoad, PagesAreMadeOnceAndOnlyInRange)
     EXPECT_EQ(pdf.page(0), nullptr);
 }
 
-// Page lookups go through a cache of the page tree once a page has been asked for: asked in any order, every
-// page of a nested tree is the right one with its inherited attributes, also after another file is loaded
-// into the same wrapper.
+// Page lookups go through the index of the page tree read at open: asked in any order, every page of a
+// nested tree is the right one with its inherited attributes, also after another file is loaded into the same
+// wrapper.
 TEST(QPdfiumLoad, PagesOfANestedTreeAreFoundInAnyOrderAcrossLoads)
 {
     QTemporaryDir dir;
@@ -332,7 +332,7 @@ TEST(QPdfiumLoad, PagesOfANestedTreeAreFoundInAnyOrderAcrossLoads)
     }
 }
 
-// With the page tree cached, looking a page up and loading it leave no reference behind: the page's
+// Looking a page up through the index and loading it leave no reference behind: the page's
 // dictionary is held by the wrapper once and by a loaded page once, whatever number of loads came before
 // (otherwise every page dictionary would outlive its document).
 TEST(QPdfiumLoad, PageLookupsAndLoadsLeaveNoReferencesBehind)
@@ -408,9 +408,9 @@ void openUnderMemoryCap(const QString &path, int pages)
 
 }  // namespace
 
-// A file may declare far more pages than its page tree has (one number changed in a real file): nothing is
-// sized by the declared count, the count is what the tree leads to, and the file opens within a small memory
-// cap. Pages beyond the real ones are refused one by one.
+// A file may declare far more pages than its page tree has, or none (one number changed in a real file):
+// nothing is sized by the declared count, the count is what the tree leads to, and the file opens within a
+// small memory cap. Pages beyond the real ones are refused one by one.
 TEST(QPdfiumLoad, DeclaredPageCountIsNotBelieved)
 {
     QFile source(corpusPath("pdf/uri_link.pdf"));
@@ -425,12 +425,7 @@ TEST(QPdfiumLoad, DeclaredPageCountIsNotBelieved)
         bytes.replace("/Count 1>>", QByteArray("/Count ") + count + ">>");
         ASSERT_TRUE(writeBytes(path, bytes.toStdString()));
         QPdfium pdf;
-        const int status = pdf.loadFile(path);
-        if (QByteArray(count) == "0") {
-            EXPECT_EQ(status, QPdfium::Error) << "a tree that declares no page has none to show";
-            continue;
-        }
-        ASSERT_EQ(status, QPdfium::Ready);
+        ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
         EXPECT_EQ(pdf.pageCount(), 1);
         ASSERT_NE(pdf.page(0), nullptr);
         EXPECT_FALSE(pdf.page(0)->image(QSize(60, 80), RenderOptions()).isNull());
