@@ -1,0 +1,59 @@
+#pragma once
+// A radial shading drawn as what it is: the family of circles whose centre and radius run from the start
+// circle (t = 0) to the end circle (t = 1), later circles drawn over earlier ones, continued before the start
+// and after the end where it extends, while the radius stays at least 0. A point takes the colour of the
+// last circle through it; beyond 0 and 1 the colours of the ends hold. The painted area is the union of the
+// circles: the hull of the two, or the larger one where one holds the other. Qt's two-circle gradient gives a
+// point the last circle of the whole unbounded family, which cannot leave out the circles past an end that
+// does not extend, nor find an earlier circle where the last one's radius is below 0: each pixel is worked
+// out here instead.
+
+#include <QColor>
+#include <QGradientStops>
+#include <QImage>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRect>
+#include <QTransform>
+#include <QVector>
+
+namespace ofd {
+
+class CT_RadialShd;
+class QTRender;
+
+class RadialShading {
+public:
+    // Negative radii count as 0.
+    RadialShading(const CT_RadialShd &shading, const QGradientStops &stops);
+
+    // The t of the last circle through the point, in the shading's coordinates; false when no circle within
+    // the drawn range passes through it.
+    bool lastCircleAt(const QPointF &point, double &t) const;
+
+    // The part of the device rectangle the circles can reach, in whole pixels: all of it when the circles
+    // grow without end.
+    QRect reach(const QRect &within, const QTransform &objectToDevice) const;
+
+    // The shading over the device pixels, premultiplied, transparent where no circle passes; pixels on an
+    // edge (of the area or between colours) are sampled 16 times to smooth it.
+    QImage draw(const QRect &pixels, const QTransform &deviceToObject) const;
+
+    // Fills the area (device pixels) with the shading given in the object's space; the painter is left with
+    // the object's matrix.
+    void fill(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice) const;
+
+private:
+    // The colour of the last circle through the point, premultiplied; 0 when there is none.
+    QRgb colourAt(double x, double y) const;
+
+    QPointF start;
+    QPointF step;             // the centre's move from t = 0 to t = 1
+    double startRadius;
+    double radiusStep;        // the radius's change from t = 0 to t = 1
+    double lowest, highest;   // the range of t drawn: 0 to 1, open on the sides that extend
+    double a;                 // the leading factor of the circle equation in t (see lastCircleAt)
+    QVector<QRgb> colours;    // premultiplied, along t from 0 to 1
+};
+
+}  // namespace ofd
