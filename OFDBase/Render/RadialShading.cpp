@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
+
+#include <QRadialGradient>
 
 #include "Render/QTRender.h"
 #include "basicStructure/CT_Shading.h"
@@ -14,13 +17,15 @@ namespace {
 
 // Colours along t, as many as a gradient brush keeps.
 const int kColourCount = 1024;
-// Neighbouring pixels further apart than this in a channel lie on an edge and are sampled finer: a blend
-// changes less than this per pixel unless it runs its whole range within a few pixels.
+// Neighbouring pixels further apart than this along the colours lie on an edge and are sampled finer: a blend
+// changes less than this per pixel unless it runs its whole range within a few dozen pixels.
 const int kEdgeStep = 32;
+// The place along the colours of a pixel no circle passes: further from every place than kEdgeStep.
+const int kNone = 0x7fff;
 // Samples per side of a pixel on an edge.
 const int kEdgeSamples = 4;
 // The most pixels worked out at once.
-const int kBandPixels = 1 << 22;
+const int kBandPixels = 1 << 20;
 
 QRgb blend(QRgb from, QRgb to, double share)
 {
@@ -29,10 +34,9 @@ QRgb blend(QRgb from, QRgb to, double share)
                  channel(qAlpha(from), qAlpha(to)));
 }
 
-bool onEdge(QRgb one, QRgb other)
+bool apart(int one, int other)
 {
-    return std::abs(qRed(one) - qRed(other)) > kEdgeStep || std::abs(qGreen(one) - qGreen(other)) > kEdgeStep ||
-           std::abs(qBlue(one) - qBlue(other)) > kEdgeStep || std::abs(qAlpha(one) - qAlpha(other)) > kEdgeStep;
+    return std::abs(one - other) > kEdgeStep;
 }
 
 }  // namespace
@@ -44,7 +48,9 @@ RadialShading::RadialShading(const CT_RadialShd &shading, const QGradientStops &
       radiusStep(std::max(0.0, shading.endRadius) - startRadius),
       lowest(shading.extendStart ? -std::numeric_limits<double>::infinity() : 0.0),
       highest(shading.extendEnd ? std::numeric_limits<double>::infinity() : 1.0),
-      a(step.x() * step.x() + step.y() * step.y() - radiusStep * radiusStep)
+      a(step.x() * step.x() + step.y() * step.y() - radiusStep * radiusStep),
+      inverseA(a != 0 ? 1 / a : 0),
+      colourStops(stops)
 {
     colours.resize(kColourCount);
     for (int i = 0; i < kColourCount; ++i) {
@@ -61,11 +67,15 @@ RadialShading::RadialShading(const CT_RadialShd &shading, const QGradientStops &
     }
 }
 
-// A point p lies on the circle of t when |p - start - t step| = startRadius + t radiusStep, that is
-// a t^2 - 2 b t + c = 0 with d = p - start, b = d.step + startRadius radiusStep, c = d.d - startRadius^2.
 bool RadialShading::lastCircleAt(const QPointF &point, double &t) const
 {
-    const double dx = point.x() - start.x(), dy = point.y() - start.y();
+    return lastCircle(point.x() - start.x(), point.y() - start.y(), t);
+}
+
+// A point p lies on the circle of t when |p - start - t step| = startRadius + t radiusStep, that is
+// a t^2 - 2 b t + c = 0 with d = p - start, b = d.step + startRadius radiusStep, c = d.d - startRadius^2.
+inline bool RadialShading::lastCircle(double dx, double dy, double &t) const
+{
     const double b = dx * step.x() + dy * step.y() + startRadius * radiusStep;
     const double c = dx * dx + dy * dy - startRadius * startRadius;
     const double discriminant = b * b - a * c;
@@ -73,20 +83,18 @@ bool RadialShading::lastCircleAt(const QPointF &point, double &t) const
         return false;
     // The two roots without cancellation: q / a and c / q.
     const double q = b + std::copysign(std::sqrt(discriminant), b);
-    double roots[2];
-    int count = 0;
+    double first, second;
     if (q == 0) {
-        if (a != 0)
-            roots[count++] = 0;  // c is 0 too: a double root at the start
+        if (a == 0)
+            return false;
+        first = second = 0;  // c is 0 too: a double root at the start
     } else {
-        if (a != 0)
-            roots[count++] = q / a;
-        roots[count++] = c / q;
+        first = a != 0 ? q * inverseA : std::numeric_limits<double>::quiet_NaN();  // none when a is 0
+        second = c / q;
+        if (first < second)
+            std::swap(first, second);
     }
-    if (count == 2 && roots[0] < roots[1])
-        std::swap(roots[0], roots[1]);
-    for (int i = 0; i < count; ++i) {
-        const double candidate = roots[i];
+    for (const double candidate : {first, second}) {
         if (candidate >= lowest && candidate <= highest && startRadius + candidate * radiusStep >= 0) {
             t = candidate;
             return true;
@@ -95,12 +103,12 @@ bool RadialShading::lastCircleAt(const QPointF &point, double &t) const
     return false;
 }
 
-QRgb RadialShading::colourAt(double x, double y) const
+inline int RadialShading::placeAt(double dx, double dy) const
 {
     double t = 0;
-    if (!lastCircleAt(QPointF(x, y), t))
-        return 0;
-    return colours[int(std::clamp(t, 0.0, 1.0) * (kColourCount - 1) + 0.5)];
+    if (!lastCircle(dx, dy, t))
+        return kNone;
+    return int(std::clamp(t, 0.0, 1.0) * (kColourCount - 1) + 0.5);
 }
 
 QRect RadialShading::reach(const QRect &within, const QTransform &objectToDevice) const
@@ -135,54 +143,47 @@ QImage RadialShading::draw(const QRect &pixels, const QTransform &deviceToObject
     if (image.isNull())
         return image;
     const int width = pixels.width(), height = pixels.height();
-    // The shading's point of a device point; a pixel to the right is a fixed step (the matrix is affine).
-    const QPointF across(deviceToObject.m11(), deviceToObject.m12());
-    auto objectPoint = [&](double x, double y) {
-        return deviceToObject.map(QPointF(pixels.left() + x, pixels.top() + y));
+    // A pixel to the right is a fixed step in the shading's space (the matrix is affine).
+    const double acrossX = deviceToObject.m11(), acrossY = deviceToObject.m12();
+    auto offset = [&](double x, double y) {
+        return deviceToObject.map(QPointF(pixels.left() + x, pixels.top() + y)) - start;
     };
-    auto sampleRow = [&](int y, QRgb *line) {
-        QPointF point = objectPoint(0.5, y + 0.5);
-        for (int x = 0; x < width; ++x, point += across)
-            line[x] = colourAt(point.x(), point.y());
-    };
-    for (int y = 0; y < height; ++y)
-        sampleRow(y, reinterpret_cast<QRgb *>(image.scanLine(y)));
-    // The rows just outside, so that edges are found alike in every band of a larger area.
-    std::vector<QRgb> above(width), below(width);
-    sampleRow(-1, above.data());
-    sampleRow(height, below.data());
-    auto row = [&](int y) -> const QRgb * {
-        return y < 0 ? above.data() : y < height ? reinterpret_cast<const QRgb *>(image.constScanLine(y)) : below.data();
-    };
-    // Pixels on an edge are marked before any is changed: the marks compare the centre samples.
-    std::vector<bool> edge(std::size_t(width) * std::size_t(height), false);
-    for (int y = 0; y < height; ++y) {
-        const QRgb *line = row(y), *up = row(y - 1), *down = row(y + 1);
+    // The places along the colours of the pixel centres, with the rows just outside so that edges are found
+    // alike in every band of a larger area.
+    const std::unique_ptr<quint16[]> places(new quint16[std::size_t(width) * std::size_t(height + 2)]);
+    for (int y = -1; y <= height; ++y) {
+        quint16 *line = places.get() + std::size_t(y + 1) * width;
+        const QPointF first = offset(0.5, y + 0.5);
         for (int x = 0; x < width; ++x)
-            edge[std::size_t(y) * width + x] = (x > 0 && onEdge(line[x], line[x - 1])) ||
-                                               (x + 1 < width && onEdge(line[x], line[x + 1])) ||
-                                               onEdge(line[x], up[x]) || onEdge(line[x], down[x]);
+            line[x] = quint16(placeAt(first.x() + x * acrossX, first.y() + x * acrossY));
     }
     const double part = 1.0 / kEdgeSamples;
     const int samples = kEdgeSamples * kEdgeSamples;
     for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const quint16 *up = places.get() + std::size_t(y) * width, *line = up + width, *down = line + width;
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            if (!edge[std::size_t(y) * width + x])
+            const int place = line[x];
+            const bool edge = apart(place, up[x]) || apart(place, down[x]) || (x > 0 && apart(place, line[x - 1])) ||
+                              (x + 1 < width && apart(place, line[x + 1]));
+            if (!edge) {
+                out[x] = place == kNone ? 0 : colours[place];
                 continue;
+            }
             int sums[4] = {0, 0, 0, 0};
             for (int j = 0; j < kEdgeSamples; ++j) {
-                QPointF point = objectPoint(x + part / 2, y + part * (j + 0.5));
-                for (int i = 0; i < kEdgeSamples; ++i, point += across * part) {
-                    const QRgb colour = colourAt(point.x(), point.y());
+                const QPointF first = offset(x + part / 2, y + part * (j + 0.5));
+                for (int i = 0; i < kEdgeSamples; ++i) {
+                    const int sample = placeAt(first.x() + i * part * acrossX, first.y() + i * part * acrossY);
+                    const QRgb colour = sample == kNone ? 0 : colours[sample];
                     sums[0] += qRed(colour);
                     sums[1] += qGreen(colour);
                     sums[2] += qBlue(colour);
                     sums[3] += qAlpha(colour);
                 }
             }
-            line[x] = qRgba((sums[0] + samples / 2) / samples, (sums[1] + samples / 2) / samples,
-                            (sums[2] + samples / 2) / samples, (sums[3] + samples / 2) / samples);
+            out[x] = qRgba((sums[0] + samples / 2) / samples, (sums[1] + samples / 2) / samples,
+                           (sums[2] + samples / 2) / samples, (sums[3] + samples / 2) / samples);
         }
     }
     return image;
@@ -192,11 +193,60 @@ void RadialShading::fill(QTRender &painter, const QPainterPath &area, const QTra
 {
     bool invertible = false;
     const QTransform deviceToObject = objectToDevice.inverted(&invertible);
-    const QRect bounds = area.boundingRect().toAlignedRect();
-    const QRect reached = reach(bounds, objectToDevice);
-    if (!invertible || reached.isEmpty())
+    if (!invertible)
         return;
     painter.resetTransform();
+    if (step.x() * step.x() + step.y() * step.y() <= radiusStep * radiusStep)
+        fillNested(painter, area, objectToDevice);
+    else
+        fillPixels(painter, area, objectToDevice, deviceToObject);
+    painter.setMatrix(objectToDevice);
+}
+
+// Where one circle holds the other, each point lies on one circle at most, which Qt's two-circle gradient
+// finds: centred on the outer circle, its focal circle the inner one. Pad spread gives the colours of the ends
+// beyond them; an end that does not extend is cut away: outside the outer circle, inside the inner one.
+void RadialShading::fillNested(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice) const
+{
+    const bool endOuter = radiusStep >= 0;
+    const QPointF end = start + step;
+    const double endRadius = startRadius + radiusStep;
+    const QPointF outer = endOuter ? end : start, inner = endOuter ? start : end;
+    const double outerRadius = endOuter ? endRadius : startRadius, innerRadius = endOuter ? startRadius : endRadius;
+    const bool outerExtends = endOuter ? highest > 1 : lowest < 0;
+    const bool innerExtends = endOuter ? lowest < 0 : highest > 1;
+    QRadialGradient gradient(outer, outerRadius, inner, innerRadius);
+    // Along the gradient the colours run from the inner circle out.
+    QGradientStops stops;
+    for (int i = 0; i < colourStops.size(); ++i) {
+        const QGradientStop &stop = endOuter ? colourStops[i] : colourStops[colourStops.size() - 1 - i];
+        stops.push_back({endOuter ? stop.first : 1 - stop.first, stop.second});
+    }
+    gradient.setStops(stops);
+    QPainterPath painted = area;
+    if (!outerExtends) {
+        QPainterPath circle;
+        circle.addEllipse(outer, outerRadius, outerRadius);
+        painted = painted.intersected(objectToDevice.map(circle));
+    }
+    if (!innerExtends && innerRadius > 0) {
+        QPainterPath circle;
+        circle.addEllipse(inner, innerRadius, innerRadius);
+        painted = painted.subtracted(objectToDevice.map(circle));
+    }
+    QBrush brush(gradient);
+    // The gradient is given in the object's coordinates, the area in device pixels.
+    brush.setTransform(objectToDevice);
+    painter.fillPath(painted, brush);
+}
+
+void RadialShading::fillPixels(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice,
+                               const QTransform &deviceToObject) const
+{
+    const QRect bounds = area.boundingRect().toAlignedRect();
+    const QRect reached = reach(bounds, objectToDevice);
+    if (reached.isEmpty())
+        return;
     // Band by band, so that a page drawn large never holds a second copy of itself.
     const int bandHeight = std::max(1, kBandPixels / reached.width());
     for (int top = reached.top(); top <= reached.bottom(); top += bandHeight) {
@@ -211,7 +261,6 @@ void RadialShading::fill(QTRender &painter, const QPainterPath &area, const QTra
         within.addRect(band);
         painter.fillPath(band.contains(bounds) ? area : area.intersected(within), brush);
     }
-    painter.setMatrix(objectToDevice);
 }
 
 }  // namespace ofd

@@ -4,9 +4,10 @@
 // and after the end where it extends, while the radius stays at least 0. A point takes the colour of the
 // last circle through it; beyond 0 and 1 the colours of the ends hold. The painted area is the union of the
 // circles: the hull of the two, or the larger one where one holds the other. Qt's two-circle gradient gives a
-// point the last circle of the whole unbounded family, which cannot leave out the circles past an end that
-// does not extend, nor find an earlier circle where the last one's radius is below 0: each pixel is worked
-// out here instead.
+// point the last circle of the whole unbounded family, which is right only where one circle holds the other
+// (a point then lies on one circle at most); elsewhere it cannot leave out the circles past an end that does
+// not extend, nor find an earlier circle where the last one's radius is below 0, and each pixel is worked out
+// here.
 
 #include <QColor>
 #include <QGradientStops>
@@ -44,15 +45,23 @@ public:
     void fill(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice) const;
 
 private:
-    // The colour of the last circle through the point, premultiplied; 0 when there is none.
-    QRgb colourAt(double x, double y) const;
+    // lastCircleAt for the point's offset from the start circle's centre.
+    bool lastCircle(double dx, double dy, double &t) const;
+    void fillNested(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice) const;
+    // Works the colours out pixel by pixel.
+    void fillPixels(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice,
+                    const QTransform &deviceToObject) const;
+    // The index into colours of the last circle through the point at the offset; kNone when there is none.
+    int placeAt(double dx, double dy) const;
 
     QPointF start;
     QPointF step;             // the centre's move from t = 0 to t = 1
     double startRadius;
     double radiusStep;        // the radius's change from t = 0 to t = 1
     double lowest, highest;   // the range of t drawn: 0 to 1, open on the sides that extend
-    double a;                 // the leading factor of the circle equation in t (see lastCircleAt)
+    double a;                 // the leading factor of the circle equation in t (see lastCircle)
+    double inverseA;          // 1 / a, 0 when a is 0
+    QGradientStops colourStops;
     QVector<QRgb> colours;    // premultiplied, along t from 0 to 1
 };
 
