@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include <QRadialGradient>
@@ -24,8 +23,10 @@ const int kEdgeStep = 32;
 const int kNone = 0x7fff;
 // Samples per side of a pixel on an edge.
 const int kEdgeSamples = 4;
-// The most pixels worked out at once.
-const int kBandPixels = 1 << 20;
+// The pixels worked out at once: few enough to stay in the cache and to never hold a second copy of a page
+// drawn large. An area of more than a few elements is cut into a few bands at most: each cut costs.
+const qint64 kFewestBandPixels = 1 << 16, kMostBandPixels = 1 << 20, kMostBands = 8;
+const int kSimpleArea = 64;
 
 QRgb blend(QRgb from, QRgb to, double share)
 {
@@ -50,6 +51,7 @@ RadialShading::RadialShading(const CT_RadialShd &shading, const QGradientStops &
       highest(shading.extendEnd ? std::numeric_limits<double>::infinity() : 1.0),
       a(step.x() * step.x() + step.y() * step.y() - radiusStep * radiusStep),
       inverseA(a != 0 ? 1 / a : 0),
+      wellApart(std::abs(a) > 1e-6 * (step.x() * step.x() + step.y() * step.y() + radiusStep * radiusStep)),
       colourStops(stops)
 {
     colours.resize(kColourCount);
@@ -81,19 +83,21 @@ inline bool RadialShading::lastCircle(double dx, double dy, double &t) const
     const double discriminant = b * b - a * c;
     if (!(discriminant >= 0))
         return false;
-    // The two roots without cancellation: q / a and c / q.
-    const double q = b + std::copysign(std::sqrt(discriminant), b);
+    const double root = std::sqrt(discriminant);
     double first, second;
-    if (q == 0) {
-        if (a == 0)
-            return false;
-        first = second = 0;  // c is 0 too: a double root at the start
+    if (wellApart) {
+        first = (b + root) * inverseA;
+        second = (b - root) * inverseA;
     } else {
+        // The two roots without cancellation: q / a and c / q.
+        const double q = b + std::copysign(root, b);
+        if (q == 0 && a == 0)
+            return false;
         first = a != 0 ? q * inverseA : std::numeric_limits<double>::quiet_NaN();  // none when a is 0
-        second = c / q;
-        if (first < second)
-            std::swap(first, second);
+        second = q != 0 ? c / q : 0;  // with q 0, c is 0 too: a double root at the start
     }
+    if (first < second)
+        std::swap(first, second);
     for (const double candidate : {first, second}) {
         if (candidate >= lowest && candidate <= highest && startRadius + candidate * radiusStep >= 0) {
             t = candidate;
@@ -140,8 +144,15 @@ QRect RadialShading::reach(const QRect &within, const QTransform &objectToDevice
 QImage RadialShading::draw(const QRect &pixels, const QTransform &deviceToObject) const
 {
     QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image;
+    std::vector<quint16> places;
+    if (!image.isNull())
+        drawInto(pixels, deviceToObject, image, places);
+    return image;
+}
+
+void RadialShading::drawInto(const QRect &pixels, const QTransform &deviceToObject, QImage &image,
+                             std::vector<quint16> &places) const
+{
     const int width = pixels.width(), height = pixels.height();
     // A pixel to the right is a fixed step in the shading's space (the matrix is affine).
     const double acrossX = deviceToObject.m11(), acrossY = deviceToObject.m12();
@@ -150,9 +161,9 @@ QImage RadialShading::draw(const QRect &pixels, const QTransform &deviceToObject
     };
     // The places along the colours of the pixel centres, with the rows just outside so that edges are found
     // alike in every band of a larger area.
-    const std::unique_ptr<quint16[]> places(new quint16[std::size_t(width) * std::size_t(height + 2)]);
+    places.resize(std::size_t(width) * std::size_t(height + 2));
     for (int y = -1; y <= height; ++y) {
-        quint16 *line = places.get() + std::size_t(y + 1) * width;
+        quint16 *line = places.data() + std::size_t(y + 1) * width;
         const QPointF first = offset(0.5, y + 0.5);
         for (int x = 0; x < width; ++x)
             line[x] = quint16(placeAt(first.x() + x * acrossX, first.y() + x * acrossY));
@@ -160,7 +171,7 @@ QImage RadialShading::draw(const QRect &pixels, const QTransform &deviceToObject
     const double part = 1.0 / kEdgeSamples;
     const int samples = kEdgeSamples * kEdgeSamples;
     for (int y = 0; y < height; ++y) {
-        const quint16 *up = places.get() + std::size_t(y) * width, *line = up + width, *down = line + width;
+        const quint16 *up = places.data() + std::size_t(y) * width, *line = up + width, *down = line + width;
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const int place = line[x];
@@ -186,7 +197,6 @@ QImage RadialShading::draw(const QRect &pixels, const QTransform &deviceToObject
                            (sums[2] + samples / 2) / samples, (sums[3] + samples / 2) / samples);
         }
     }
-    return image;
 }
 
 void RadialShading::fill(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice) const
@@ -247,13 +257,19 @@ void RadialShading::fillPixels(QTRender &painter, const QPainterPath &area, cons
     const QRect reached = reach(bounds, objectToDevice);
     if (reached.isEmpty())
         return;
-    // Band by band, so that a page drawn large never holds a second copy of itself.
-    const int bandHeight = std::max(1, kBandPixels / reached.width());
+    // Band by band, the band's buffers reused.
+    const qint64 bandPixels =
+        area.elementCount() <= kSimpleArea
+            ? kFewestBandPixels
+            : std::clamp(qint64(reached.width()) * reached.height() / kMostBands, kFewestBandPixels, kMostBandPixels);
+    const int bandHeight = int(std::clamp<qint64>(bandPixels / reached.width(), 1, reached.height()));
+    QImage image(reached.width(), bandHeight, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
+    std::vector<quint16> places;
     for (int top = reached.top(); top <= reached.bottom(); top += bandHeight) {
         const QRect band(reached.left(), top, reached.width(), std::min(bandHeight, reached.bottom() + 1 - top));
-        const QImage image = draw(band, deviceToObject);
-        if (image.isNull())
-            break;
+        drawInto(band, deviceToObject, image, places);
         QBrush brush(image);
         // The image lies on the device pixels it was worked out for.
         brush.setTransform(QTransform::fromTranslate(band.left(), band.top()));

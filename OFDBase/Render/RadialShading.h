@@ -18,6 +18,8 @@
 #include <QTransform>
 #include <QVector>
 
+#include <vector>
+
 namespace ofd {
 
 class CT_RadialShd;
@@ -45,6 +47,9 @@ public:
     void fill(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice) const;
 
 private:
+    // draw into the top rows of an image at least as large, with a buffer for the places along the colours.
+    void drawInto(const QRect &pixels, const QTransform &deviceToObject, QImage &image,
+                  std::vector<quint16> &places) const;
     // lastCircleAt for the point's offset from the start circle's centre.
     bool lastCircle(double dx, double dy, double &t) const;
     void fillNested(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice) const;
@@ -61,6 +66,7 @@ private:
     double lowest, highest;   // the range of t drawn: 0 to 1, open on the sides that extend
     double a;                 // the leading factor of the circle equation in t (see lastCircle)
     double inverseA;          // 1 / a, 0 when a is 0
+    bool wellApart;           // a is far enough from 0 for the plain formula of the roots
     QGradientStops colourStops;
     QVector<QRgb> colours;    // premultiplied, along t from 0 to 1
 };
