@@ -69,11 +69,6 @@ RadialShading::RadialShading(const CT_RadialShd &shading, const QGradientStops &
     }
 }
 
-bool RadialShading::lastCircleAt(const QPointF &point, double &t) const
-{
-    return lastCircle(point.x() - start.x(), point.y() - start.y(), t);
-}
-
 // A point p lies on the circle of t when |p - start - t step| = startRadius + t radiusStep, that is
 // a t^2 - 2 b t + c = 0 with d = p - start, b = d.step + startRadius radiusStep, c = d.d - startRadius^2.
 inline bool RadialShading::lastCircle(double dx, double dy, double &t) const

@@ -30,10 +30,6 @@ public:
     // Negative radii count as 0.
     RadialShading(const CT_RadialShd &shading, const QGradientStops &stops);
 
-    // The t of the last circle through the point, in the shading's coordinates; false when no circle within
-    // the drawn range passes through it.
-    bool lastCircleAt(const QPointF &point, double &t) const;
-
     // The part of the device rectangle the circles can reach, in whole pixels: all of it when the circles
     // grow without end.
     QRect reach(const QRect &within, const QTransform &objectToDevice) const;
@@ -47,11 +43,13 @@ public:
     void fill(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice) const;
 
 private:
-    // draw into the top rows of an image at least as large, with a buffer for the places along the colours.
+    // Draws into the top rows of an image at least as large, with a buffer for the places along the colours.
     void drawInto(const QRect &pixels, const QTransform &deviceToObject, QImage &image,
                   std::vector<quint16> &places) const;
-    // lastCircleAt for the point's offset from the start circle's centre.
+    // The t of the last circle through the point at the offset from the start circle's centre; false when no
+    // circle within the drawn range passes through it.
     bool lastCircle(double dx, double dy, double &t) const;
+    // Fills with Qt's gradient, where one circle holds the other.
     void fillNested(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice) const;
     // Works the colours out pixel by pixel.
     void fillPixels(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice,
