@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include <QPolygonF>
 #include <QRadialGradient>
 
 #include "Render/QTRender.h"
@@ -201,48 +202,96 @@ void RadialShading::fill(QTRender &painter, const QPainterPath &area, const QTra
     if (!invertible)
         return;
     painter.resetTransform();
-    if (step.x() * step.x() + step.y() * step.y() <= radiusStep * radiusStep)
+    if (!wellApart)
+        fillPixels(painter, area, objectToDevice, deviceToObject);
+    else if (a < 0)
         fillNested(painter, area, objectToDevice);
     else
-        fillPixels(painter, area, objectToDevice, deviceToObject);
+        fillApart(painter, area, objectToDevice, deviceToObject);
     painter.setMatrix(objectToDevice);
 }
 
-// Where one circle holds the other, each point lies on one circle at most, which Qt's two-circle gradient
-// finds: centred on the outer circle, its focal circle the inner one. Pad spread gives the colours of the ends
-// beyond them; an end that does not extend is cut away: outside the outer circle, inside the inner one.
-void RadialShading::fillNested(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice) const
+void RadialShading::fillGradient(QTRender &painter, const QPainterPath &painted, const QTransform &objectToDevice,
+                                 bool backwards) const
 {
-    const bool endOuter = radiusStep >= 0;
     const QPointF end = start + step;
     const double endRadius = startRadius + radiusStep;
-    const QPointF outer = endOuter ? end : start, inner = endOuter ? start : end;
-    const double outerRadius = endOuter ? endRadius : startRadius, innerRadius = endOuter ? startRadius : endRadius;
-    const bool outerExtends = endOuter ? highest > 1 : lowest < 0;
-    const bool innerExtends = endOuter ? lowest < 0 : highest > 1;
-    QRadialGradient gradient(outer, outerRadius, inner, innerRadius);
-    // Along the gradient the colours run from the inner circle out.
-    QGradientStops stops;
-    for (int i = 0; i < colourStops.size(); ++i) {
-        const QGradientStop &stop = endOuter ? colourStops[i] : colourStops[colourStops.size() - 1 - i];
-        stops.push_back({endOuter ? stop.first : 1 - stop.first, stop.second});
+    QRadialGradient gradient = backwards ? QRadialGradient(start, startRadius, end, endRadius)
+                                         : QRadialGradient(end, endRadius, start, startRadius);
+    QGradientStops stops = colourStops;
+    if (backwards) {
+        std::reverse(stops.begin(), stops.end());
+        for (QGradientStop &stop : stops)
+            stop.first = 1 - stop.first;
     }
     gradient.setStops(stops);
-    QPainterPath painted = area;
-    if (!outerExtends) {
-        QPainterPath circle;
-        circle.addEllipse(outer, outerRadius, outerRadius);
-        painted = painted.intersected(objectToDevice.map(circle));
-    }
-    if (!innerExtends && innerRadius > 0) {
-        QPainterPath circle;
-        circle.addEllipse(inner, innerRadius, innerRadius);
-        painted = painted.subtracted(objectToDevice.map(circle));
-    }
     QBrush brush(gradient);
     // The gradient is given in the object's coordinates, the area in device pixels.
     brush.setTransform(objectToDevice);
     painter.fillPath(painted, brush);
+}
+
+QPainterPath RadialShading::circle(double t, const QTransform &objectToDevice) const
+{
+    const double radius = std::abs(startRadius + t * radiusStep);
+    QPainterPath path;
+    path.addEllipse(start + step * t, radius, radius);
+    return objectToDevice.map(path);
+}
+
+// Where one circle holds the other, each point lies on one circle at most, the gradient's: run from the inner
+// circle out to the outer one. An end that does not extend is cut away: outside the outer circle, inside the
+// inner one.
+void RadialShading::fillNested(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice) const
+{
+    const bool endOuter = radiusStep >= 0;
+    const bool outerExtends = endOuter ? highest > 1 : lowest < 0;
+    const bool innerExtends = endOuter ? lowest < 0 : highest > 1;
+    const double outer = endOuter ? 1 : 0, inner = endOuter ? 0 : 1;
+    QPainterPath painted = area;
+    if (!outerExtends)
+        painted = painted.intersected(circle(outer, objectToDevice));
+    if (!innerExtends && startRadius + inner * radiusStep > 0)
+        painted = painted.subtracted(circle(inner, objectToDevice));
+    fillGradient(painter, painted, objectToDevice, !endOuter);
+}
+
+// Where the circles lie apart, a point lies on two circles, t1 <= t2 (the roots of the circle equation), or
+// on none. The gradient run forwards gives each point its t2, run backwards its t1 (each where that circle's
+// radius is not below 0); each is laid where its circle lies within the drawn range, t2 over t1. With b / a
+// the middle of the two roots: t2 <= h outside the circle of h where b <= a h, t2 >= l inside the circle of l
+// or where b >= a l; t1 >= l outside the circle of l where b >= a l, t1 <= h inside the circle of h or where
+// b <= a h.
+void RadialShading::fillApart(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice,
+                              const QTransform &deviceToObject) const
+{
+    const QPolygonF box = deviceToObject.map(QPolygonF(area.boundingRect()));
+    const QPointF boxCentre = box.boundingRect().center();
+    const double boxSize = std::hypot(box.boundingRect().width(), box.boundingRect().height());
+    const double length = std::hypot(step.x(), step.y());
+    const QPointF along = step / length, across(-along.y(), along.x());
+    // The points where b <= a t (below) or b >= a t, as far as the box: a rectangle from the line where b = a t.
+    auto side = [&](double t, bool below) {
+        const QPointF onLine = start + along * ((a * t - startRadius * radiusStep) / length);
+        const double reach = std::hypot(onLine.x() - boxCentre.x(), onLine.y() - boxCentre.y()) + boxSize + 1;
+        const QPointF away = along * (below ? -2 * reach : 2 * reach);
+        QPainterPath path;
+        path.addPolygon(QPolygonF({onLine - across * reach, onLine + across * reach, onLine + across * reach + away,
+                                   onLine - across * reach + away}));
+        path.closeSubpath();
+        return objectToDevice.map(path);
+    };
+    QPainterPath first = area, second = area;
+    if (lowest == 0) {
+        first = first.intersected(side(0, false).subtracted(circle(0, objectToDevice)));
+        second = second.intersected(side(0, false).united(circle(0, objectToDevice)));
+    }
+    if (highest == 1) {
+        first = first.intersected(side(1, true).united(circle(1, objectToDevice)));
+        second = second.intersected(side(1, true).subtracted(circle(1, objectToDevice)));
+    }
+    fillGradient(painter, first, objectToDevice, true);
+    fillGradient(painter, second, objectToDevice, false);
 }
 
 void RadialShading::fillPixels(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice,

@@ -3,11 +3,14 @@
 // circle (t = 0) to the end circle (t = 1), later circles drawn over earlier ones, continued before the start
 // and after the end where it extends, while the radius stays at least 0. A point takes the colour of the
 // last circle through it; beyond 0 and 1 the colours of the ends hold. The painted area is the union of the
-// circles: the hull of the two, or the larger one where one holds the other. Qt's two-circle gradient gives a
-// point the last circle of the whole unbounded family, which is right only where one circle holds the other
-// (a point then lies on one circle at most); elsewhere it cannot leave out the circles past an end that does
-// not extend, nor find an earlier circle where the last one's radius is below 0, and each pixel is worked out
-// here.
+// circles: the hull of the two, or the larger one where one holds the other.
+//
+// Qt's two-circle gradient gives a point the last circle of the whole unbounded family through it, if that
+// circle's radius is not below 0. Where one circle holds the other a point lies on one circle at most, and
+// the gradient with the ends cut away where they do not extend is the shading. Where the circles lie apart a
+// point lies on two circles: the gradient run backwards gives the earlier one, and each is laid where its
+// circle lies within the drawn range. Where the circles touch from inside the gradient's equation loses a
+// root, and each pixel is worked out here.
 
 #include <QColor>
 #include <QGradientStops>
@@ -49,9 +52,20 @@ private:
     // The t of the last circle through the point at the offset from the start circle's centre; false when no
     // circle within the drawn range passes through it.
     bool lastCircle(double dx, double dy, double &t) const;
-    // Fills with Qt's gradient, where one circle holds the other.
+    // Fills the device area with Qt's two-circle gradient from the start circle to the end circle, or from the
+    // end back to the start: each point takes the last circle of the whole family through it whose radius is
+    // not below 0, the colours of the ends beyond them.
+    void fillGradient(QTRender &painter, const QPainterPath &painted, const QTransform &objectToDevice,
+                      bool backwards) const;
+    // The circle of t in device pixels (of radius |r| where r is below 0).
+    QPainterPath circle(double t, const QTransform &objectToDevice) const;
+    // Fills with the gradient, where one circle holds the other.
     void fillNested(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice) const;
-    // Works the colours out pixel by pixel.
+    // Fills with the gradient both ways, where the circles lie apart.
+    void fillApart(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice,
+                   const QTransform &deviceToObject) const;
+    // Works the colours out pixel by pixel, where the circles touch from inside (the gradient's equation
+    // loses a root).
     void fillPixels(QTRender &painter, const QPainterPath &area, const QTransform &objectToDevice,
                     const QTransform &deviceToObject) const;
     // The index into colours of the last circle through the point at the offset; kNone when there is none.

@@ -185,6 +185,7 @@ TEST(RadialShadingPixels, EachPointTakesTheColourOfTheLastCircleThroughIt)
         {"start a point", {20, 20, 0, 65, 28, 15}},
         {"end a point", {40, 25, 15, 70, 30, 0}},
         {"one centre", {50, 25, 0, 50, 25, 20}},
+        {"start on the end circle, inside it", {30, 25, 0, 50, 25, 20}},
     };
     for (const auto &c : cases)
         for (const int extend : {0, 1, 2, 3}) {
