@@ -270,10 +270,14 @@ void RadialShading::fillApart(QTRender &painter, const QPainterPath &area, const
     const double boxSize = std::hypot(box.boundingRect().width(), box.boundingRect().height());
     const double length = std::hypot(step.x(), step.y());
     const QPointF along = step / length, across(-along.y(), along.x());
-    // The points where b <= a t (below) or b >= a t, as far as the box: a rectangle from the line where b = a t.
+    // The points where b <= a t (below) or b >= a t, as far as the box: a rectangle from the line where b = a t,
+    // which crosses the axis at (a t - startRadius radiusStep) / length from the start. A line beyond the box
+    // is moved to its edge, which leaves the part within the box as it is.
     auto side = [&](double t, bool below) {
-        const QPointF onLine = start + along * ((a * t - startRadius * radiusStep) / length);
-        const double reach = std::hypot(onLine.x() - boxCentre.x(), onLine.y() - boxCentre.y()) + boxSize + 1;
+        const QPointF fromCentre = start + along * ((a * t - startRadius * radiusStep) / length) - boxCentre;
+        const double distance = fromCentre.x() * along.x() + fromCentre.y() * along.y();
+        const QPointF onLine = boxCentre + along * std::clamp(distance, -boxSize, boxSize);
+        const double reach = 2 * boxSize + 1;
         const QPointF away = along * (below ? -2 * reach : 2 * reach);
         QPainterPath path;
         path.addPolygon(QPolygonF({onLine - across * reach, onLine + across * reach, onLine + across * reach + away,
