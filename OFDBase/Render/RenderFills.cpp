@@ -5,11 +5,11 @@
 
 #include <QLinearGradient>
 #include <QPolygonF>
-#include <QRadialGradient>
 
 #include "NanoLog.h"
 #include "Render/DeviceClip.h"
 #include "Render/QTRender.h"
+#include "Render/RadialShading.h"
 #include "Render/Render.h"
 #include "basicStructure/CT_PageBlock.h"
 #include "basicStructure/CT_Shading.h"
@@ -151,24 +151,12 @@ void Render::paintCluster(const OFD_Rect &rect, const QPainterPath &outline, con
     QPainterPath painted = area;
     QBrush brush;
     if (auto radial = std::dynamic_pointer_cast<CT_RadialShd>(shading)) {
-        if (!(radial->endRadius > 0)) {
-            logOnce("a radial shading without an end circle is left unpainted");
+        if (!(radial->startRadius > 0) && !(radial->endRadius > 0)) {
+            logOnce("a radial shading whose circles are both points is left unpainted");
             return;
         }
-        // From the start circle (the focal one) out to the end circle.
-        QRadialGradient gradient(end, radial->endRadius, start, std::max(0.0, radial->startRadius));
-        gradient.setStops(stops);
-        if (!radial->extendEnd) {
-            QPainterPath circle;
-            circle.addEllipse(end, radial->endRadius, radial->endRadius);
-            painted = painted.intersected(objectToDevice.map(circle));
-        }
-        if (!radial->extendStart && radial->startRadius > 0) {
-            QPainterPath circle;
-            circle.addEllipse(start, radial->startRadius, radial->startRadius);
-            painted = painted.subtracted(objectToDevice.map(circle));
-        }
-        brush = QBrush(gradient);
+        RadialShading(*radial, stops).fill(*painter, area, objectToDevice);
+        return;
     } else {
         const double length = std::hypot(end.x() - start.x(), end.y() - start.y());
         if (!(length > 0)) {
