@@ -118,7 +118,8 @@ ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::ui
         return ReadResult::Missing;
     if (entry.getSize() > std::min(maxBytes, kMaxPartBytes)) {
         LOG_CRIT << "package part " << entry.getName() << " declares " << entry.getSize()
-                 << " bytes, more than the " << std::min(maxBytes, kMaxPartBytes) << " this read may take: not read";
+                 << " bytes, more than the " << std::min(maxBytes, kMaxPartBytes)
+                 << (maxBytes < kMaxPartBytes ? " this read may take" : " one part may hold") << ": not read";
         return ReadResult::TooLarge;
     }
     if (declared)

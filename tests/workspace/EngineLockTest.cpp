@@ -85,7 +85,7 @@ TEST(EngineLockTest, FakeEngineIsNeverEnteredByTwoThreadsAtOnce)
     EXPECT_GT(engine->renders, 0);
 }
 
-TEST(EngineLockTest, CloseWaitsForASlowRender)
+TEST(EngineLockTest, CloseStopsASlowRenderBeforeTheHandlerGoes)
 {
     auto engine = std::make_shared<FakeEngine>();
     engine->config.renderDelay = std::chrono::milliseconds(200);
@@ -98,14 +98,15 @@ TEST(EngineLockTest, CloseWaitsForASlowRender)
     ASSERT_EQ(renderer.requestPage(0, QSize(64, 64), RenderOptions()), 1u);
     ASSERT_TRUE(engine->waitForRenderStarted());
 
-    document->close();  // the render in progress ends first; the handler goes after it
+    document->close();  // the render in progress is stopped and ends first; the handler goes after it
     EXPECT_EQ(engine->overlaps, 0);
     EXPECT_EQ(engine->handlersDeleted, 1);
 
-    // The request in progress is answered with its image; one made after the close with none.
+    // The request in progress is answered without an image (the page is no longer wanted), and so is one
+    // made after the close.
     ASSERT_EQ(renderer.requestPage(1, QSize(64, 64), RenderOptions()), 2u);
     ASSERT_EQ_WITHIN(rendered.count(), 2, 5000);
-    EXPECT_FALSE(rendered.at(0).at(2).value<QImage>().isNull());
+    EXPECT_TRUE(rendered.at(0).at(2).value<QImage>().isNull());
     EXPECT_TRUE(rendered.at(1).at(2).value<QImage>().isNull());
     EXPECT_EQ(engine->renders, 1);
 }
