@@ -60,9 +60,23 @@ void *cappedMalloc(void *, size_t size)
     return memory;
 }
 
+// MuPDF grows some arrays a fixed step at a time (a text span by 36 glyphs). A block the C library cannot grow
+// where it lies is moved, and a page of many glyphs would copy its span over and over: a block that must grow
+// takes half as much again, and a block that already holds the size asked for stays as it is.
+size_t grownSize(size_t before, size_t size)
+{
+    if (size <= before || before > std::numeric_limits<size_t>::max() / 3)
+        return size;
+    const size_t roomy = before + before / 2;
+    return size < roomy && !overCap(roomy) ? roomy : size;
+}
+
 void *cappedRealloc(void *, void *old, size_t size)
 {
     const size_t before = malloc_usable_size(old);
+    if (old && size <= before && size > before / 2)
+        return old;
+    size = grownSize(before, size);
     if (overCap(size) || !RenderBudget::admit(size > before ? size - before : 0))
         return nullptr;
     void *memory = std::realloc(old, size);

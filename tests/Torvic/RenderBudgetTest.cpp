@@ -10,6 +10,7 @@
 #include "PdfFixtures.h"
 #include "TestSupport.h"
 #include "qpdfium.h"
+#include "qpdfiumglobal.h"
 #include "qpdfiumpage.h"
 #include "renderbudget.h"
 
@@ -124,4 +125,26 @@ TEST(RenderBudget, RealPagesAreWholeAndDrawnAsWithoutAControl)
             EXPECT_TRUE(controlled == page.render(size, options)) << "page " << i;
         }
     }
+}
+
+TEST(MuPdfAllocator, ABlockGrownAFewBytesAtATimeMovesOnlyAFewTimes)
+{
+    // MuPDF grows a text span 36 glyphs at a time; a page of a million glyphs must not copy its span once per
+    // step (a fuzzed page took half a minute under the address sanitizer, whose realloc always moves).
+    fz_context *ctx = PdfiumGlobal::threadContext();
+    ASSERT_NE(ctx, nullptr);
+    const size_t step = 36 * 32;
+    void *block = nullptr;
+    int moves = 0;
+    for (size_t size = step; size <= 4000 * step; size += step) {
+        void *grown = fz_realloc_no_throw(ctx, block, size);
+        ASSERT_NE(grown, nullptr);
+        if (block != nullptr && grown != block)
+            ++moves;
+        block = grown;
+    }
+    EXPECT_LE(moves, 40);
+    // Asking for less than the block holds keeps it where it is.
+    EXPECT_EQ(fz_realloc_no_throw(ctx, block, 3000 * step), block);
+    fz_free(ctx, block);
 }
