@@ -9,6 +9,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <map>
 
 namespace ofd {
 
@@ -113,36 +114,55 @@ bool Signatures::loadStream(const std::string &text)
         return false;
     LOG_INFO << "load Signatures succ";
     descriptions.assign(signatureInfos.size(), nullptr);
+    // A list may name one description file many times (each entry still counts as a signature): the file
+    // is read and parsed once, and every entry naming it shares the result, loaded or not.
+    std::map<std::string, std::shared_ptr<Signature>> loadedByEntry;
     for (size_t index = 0; index < signatureInfos.size(); ++index) {
         const SignatureInfo &info = signatureInfos[index];
-        auto signature = std::make_shared<Signature>(handler);
         const std::string path = descriptionPath(info.getBaseLoc());
-        LOG_INFO << "load Signatures " << path;
-        std::string description;
-        if (package && !path.empty()) {
-            const std::vector<unsigned char> bytes = package->fetchRaw(path);
-            description.assign(bytes.begin(), bytes.end());
-        }
-        if (description.empty()) {
-            LOG_WARN << "parser sign " << path << " faild,sign is empty";
-            continue;
-        }
-        signature->setEntry(StrC::normalizePath(path));
-        if (signature->loadStream(description)) {
+        const std::string entry = StrC::ToUpper(StrC::normalizePath(path));  // names compare without case
+        const auto known = loadedByEntry.find(entry);
+        const std::shared_ptr<Signature> signature =
+            known != loadedByEntry.end() ? known->second : loadedByEntry[entry] = loadDescription(path);
+        if (signature) {
             signatures.emplace_back(signature, info);
             descriptions[index] = signature;
-            LOG_INFO << "parser succ " << path;
         }
     }
+    descriptionEntries.clear();
+    for (const auto &[entry, signature] : loadedByEntry) {
+        if (signature)
+            descriptionEntries.push_back(signature->getEntry());
+    }
     return true;
+}
+
+std::shared_ptr<Signature> Signatures::loadDescription(const std::string &path) const
+{
+    LOG_INFO << "load Signatures " << path;
+    std::string description;
+    if (package && !path.empty()) {
+        const std::vector<unsigned char> bytes = package->fetchRaw(path);
+        description.assign(bytes.begin(), bytes.end());
+    }
+    if (description.empty()) {
+        LOG_WARN << "parser sign " << path << " faild,sign is empty";
+        return nullptr;
+    }
+    auto signature = std::make_shared<Signature>(handler);
+    signature->setEntry(StrC::normalizePath(path));
+    if (!signature->loadStream(description))
+        return nullptr;
+    LOG_INFO << "parser succ " << path;
+    return signature;
 }
 
 DescriptionLocations Signatures::locationsOf(const Signature &signature) const
 {
     std::vector<std::string> others;
-    for (const LoadedSignature &loaded : signatures) {
-        if (loaded.first && loaded.first.get() != &signature)
-            others.push_back(loaded.first->getEntry());
+    for (const std::string &entry : descriptionEntries) {
+        if (entry != signature.getEntry())
+            others.push_back(entry);
     }
     return DescriptionLocations(package, signature.getEntry(), others);
 }

@@ -67,12 +67,16 @@ public:
     std::shared_ptr<const SealPicture> keepSealPicture(std::shared_ptr<const SealPicture> picture) const;
 
 private:
+    // The description read from the package entry `path`; null when it is missing, empty or unreadable.
+    std::shared_ptr<Signature> loadDescription(const std::string &path) const;
+
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const PackageFiles> package;
     std::uint32_t MaxSignId = 0;
     std::vector<SignatureInfo> signatureInfos;
     std::vector<LoadedSignature> signatures;
     std::vector<std::shared_ptr<Signature>> descriptions;  // one per entry, null when not loaded
+    std::vector<std::string> descriptionEntries;           // the distinct entries of the loaded descriptions
     struct SealPictures {
         std::mutex mutex;
         std::vector<std::shared_ptr<const SealPicture>> kept;

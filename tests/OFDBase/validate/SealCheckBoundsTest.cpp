@@ -43,6 +43,35 @@ TEST(SealCheckBounds, AFileManyReferencesNameIsReadOncePerCheck)
     EXPECT_EQ(package->fetches[kBig], 1) << "80 references over two signatures, one read";
 }
 
+// A list naming one description hundreds of times, in the forms a location may take, and a missing one as
+// often: each file is read once at open, every entry still counts, and every one is checked.
+TEST(SealCheckBounds, ADescriptionTheListNamesManyTimesIsReadOnceAtOpen)
+{
+    auto package = sealPackage();
+    const char *const forms[] = {"/Doc_0/Signs/Sign_0/Signature.xml", "Sign_0/Signature.xml",
+                                 "/doc_0/signs/SIGN_0/signature.xml", "/Doc_0/Signs/Sign_7/Signature.xml"};
+    std::string list = "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:MaxSignId>1</ofd:MaxSignId>";
+    for (int repeat = 0; repeat < 50; ++repeat) {
+        for (const char *form : forms)
+            list += std::string("<ofd:Signature ID=\"1\" BaseLoc=\"") + form + "\"/>";
+    }
+    package->put(kList, list + "</ofd:Signatures>");
+    package->fetches.clear();
+
+    const auto signatures = loadSignatures(package, kList);
+    EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_0/Signature.xml"], 1);
+    ASSERT_EQ(signatures->getSignatureInfos().size(), 200u);
+    ASSERT_EQ(signatures->getSignatures().size(), 150u);
+    EXPECT_EQ(signatures->getDescription(0).get(), signatures->getDescription(2).get());
+    EXPECT_EQ(signatures->getDescription(3), nullptr);
+
+    ofd::OFDValidator validator(signatures);
+    const auto records = validator.executeOFDVerify();
+    ASSERT_EQ(records.size(), 200u);
+    for (size_t index = 0; index < records.size(); ++index)
+        EXPECT_EQ(records[index].verdict() == ofd::SealVerdict::Verified, index % 4 != 3) << index;
+}
+
 TEST(SealCheckBounds, AFilePastTheBytesOneCheckMayReadCannotBeChecked)
 {
     using F = ofd::SignatureFinding;
