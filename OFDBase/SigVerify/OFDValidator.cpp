@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <utility>
 
 namespace ofd {
 
@@ -98,10 +100,17 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
         return records;
     // One check of every signature: a file that several signatures protect is read once.
     CheckReads reads = startCheck();
+    // Entries of the list that name one description as one kind are one signature: checked once, they share
+    // its verdict.
+    std::map<std::pair<const Signature *, SigType>, SignatureStatusInfo> checked;
     const std::vector<SignatureInfo> entries = signatures->getSignatureInfos();
     for (size_t index = 0; index < entries.size(); ++index) {
         if (const std::shared_ptr<Signature> description = signatures->getDescription(index)) {
-            records.push_back(verifySignature(*description, entries[index], reads));
+            const std::pair<const Signature *, SigType> key{description.get(), entries[index].getType()};
+            auto known = checked.find(key);
+            if (known == checked.end())
+                known = checked.emplace(key, verifySignature(*description, entries[index], reads)).first;
+            records.push_back(known->second);
             continue;
         }
         // Removing a description must not make its signature disappear from the verdict.

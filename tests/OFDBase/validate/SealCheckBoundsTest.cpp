@@ -44,8 +44,9 @@ TEST(SealCheckBounds, AFileManyReferencesNameIsReadOncePerCheck)
 }
 
 // A list naming one description hundreds of times, in the forms a location may take, and a missing one as
-// often: each file is read once at open, every entry still counts, and every one is checked.
-TEST(SealCheckBounds, ADescriptionTheListNamesManyTimesIsReadOnceAtOpen)
+// often: each file is read once at open, every entry still counts and has its verdict, and the signature is
+// checked once.
+TEST(SealCheckBounds, ADescriptionTheListNamesManyTimesIsReadAndCheckedOnce)
 {
     auto package = sealPackage();
     const char *const forms[] = {"/Doc_0/Signs/Sign_0/Signature.xml", "Sign_0/Signature.xml",
@@ -65,8 +66,10 @@ TEST(SealCheckBounds, ADescriptionTheListNamesManyTimesIsReadOnceAtOpen)
     EXPECT_EQ(signatures->getDescription(0).get(), signatures->getDescription(2).get());
     EXPECT_EQ(signatures->getDescription(3), nullptr);
 
+    package->fetches.clear();
     ofd::OFDValidator validator(signatures);
     const auto records = validator.executeOFDVerify();
+    EXPECT_LE(package->fetches["Doc_0/Signs/Sign_0/SignedValue.dat"], 2) << "the reads of one check, not of one per entry";
     ASSERT_EQ(records.size(), 200u);
     for (size_t index = 0; index < records.size(); ++index)
         EXPECT_EQ(records[index].verdict() == ofd::SealVerdict::Verified, index % 4 != 3) << index;
