@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "IDocument.h"
+#include "RenderControl.h"
 
 namespace ofd {
 
@@ -36,6 +37,17 @@ public:
     // Releases the file and everything handed out; the handler cannot open again afterwards.
     virtual void closeFile() = 0;
     virtual ~IFileHandler() = default;
+
+    // The caller's control of what it runs on this file next, other than a page render (which has its own):
+    // the open, text, search, reading the stamps, the seal check. The caller sets it under its lock of the file
+    // for as long as those run and clears it (null) after; not owned. Through it the caller asks a long
+    // operation to stop (its tab closes, the program quits), and the engine marks it incomplete when one of its
+    // limits cut the operation short. With none set, only the engine's own limits stop an operation.
+    void setOperationControl(RenderControl *control) { m_operationControl = control; }
+    RenderControl *operationControl() const { return m_operationControl; }
+
+private:
+    RenderControl *m_operationControl = nullptr;
 };
 
 // The OFD engine's factory; the caller owns the handler.
