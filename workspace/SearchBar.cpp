@@ -176,7 +176,10 @@ void SearchBar::buildResultsView()
     m_resultsView->setStyleSheet(QStringLiteral(
         "#resultsView { background-color: #F4F6F7; font-family: Microsoft YaHei; font-size: 12px; border: none;"
         " outline: none; color: #000000; }"
-        "#resultsView::item { padding: 4px 8px; }"
+        // No side padding: Qt applies an item's padding only where a rule also paints its background (the
+        // hovered and the selected row), so side padding would push those rows' page numbers right, out of the
+        // narrow page column.
+        "#resultsView::item { padding: 4px 0px; }"
         "#resultsView::item:hover { background-color: #D9EAF6; }"
         "#resultsView::item:selected { background-color: #E9EAF2; color: #000000; }"));
     m_mainLayout->addWidget(m_resultsView);

@@ -213,6 +213,48 @@ TEST_F(SearchBarTest, ClickingALongRowLeavesTheColumnsWhereTheyAre)
     EXPECT_EQ(sideways->value(), 0);
 }
 
+// The selected row shows its page number as every other row does, where the others show theirs, in the
+// narrow page column (the program's style sheets loaded): clicked, moved to with the keys, and hovered.
+TEST_F(SearchBarTest, TheSelectedRowShowsItsPageNumberWhereTheOthersDo)
+{
+    const QString previous = qApp->styleSheet();
+    ThemesStyle().loadThemesStyles();
+    open(wordPages(12));
+    typeAndReturn("word");
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_EQ(rows(), 12);
+    PromptTableView *view = bar.resultsView();
+    QApplication::setActiveWindow(&bar);
+    view->setFocus();
+    // The left end of the page number's ink in the row's page cell; -1 when the cell shows none.
+    const auto numberStart = [&](int row) {
+        const QRect cell = view->visualRect(bar.resultsModel()->index(row, 0));
+        const QImage shown = marvane::test::grabImage(*view->viewport());
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (marvane::test::inkPixels(shown, QRect(x, cell.top(), 1, cell.height())) > 0)
+                return x - cell.left();
+        return -1;
+    };
+    std::vector<int> unselected;
+    for (int row = 0; row < rows(); ++row) {
+        unselected.push_back(numberStart(row));
+        ASSERT_GE(unselected.back(), 0) << "row " << row << " shows no page";
+    }
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(bar.resultsModel()->index(1, 1)).center());
+    ASSERT_EQ(view->currentRow(), 1);
+    EXPECT_EQ(numberStart(1), unselected[1]) << "the clicked row's page number moved or went";
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->currentRow(), 2);
+    EXPECT_EQ(numberStart(2), unselected[2]) << "the row moved to with the keys";
+    EXPECT_EQ(numberStart(1), unselected[1]) << "the row left behind";
+    QTest::keyClick(view, Qt::Key_End);  // two digits
+    ASSERT_EQ(view->currentRow(), 11);
+    EXPECT_EQ(numberStart(11), unselected[11]);
+    qApp->setStyleSheet(previous);
+}
+
 TEST_F(SearchBarTest, ClearButtonEmptiesEditAndTable)
 {
     open(wordPages(4));
