@@ -18,6 +18,9 @@
 
 namespace {
 
+// The right end of the bar: the group QR and online-service buttons, the user button and the window buttons.
+constexpr int kRightWidth = 356;
+
 QString mainSkin(const char *name)
 {
     return QStringLiteral(":/Skin/themes/main/") + QLatin1String(name);
@@ -108,8 +111,11 @@ TitleBar::TitleBar(QWidget *parent) : QFrame(parent), m_mainWindow(qobject_cast<
     // home tab.
     name->ensurePolished();
     const int captionWidth = name->fontMetrics().horizontalAdvance(name->text());
-    m_logoWidget->setFixedWidth(
-        std::max(100, logoLayout->contentsMargins().left() + logo->width() + logoLayout->spacing() + captionWidth + 10));
+    m_logoFullWidth =
+        std::max(100, logoLayout->contentsMargins().left() + logo->width() + logoLayout->spacing() + captionWidth + 10);
+    m_logoWidget->setFixedWidth(m_logoFullWidth);
+    m_logoOnlyWidth = logoLayout->contentsMargins().left() + logo->width() + 10;
+    m_caption = name;
 
     m_tabCtrl = new CustomTabCtrl(this);
 
@@ -153,7 +159,10 @@ TitleBar::TitleBar(QWidget *parent) : QFrame(parent), m_mainWindow(qobject_cast<
     right->addWidget(m_minButton);
     right->addWidget(m_maxButton);
     right->addWidget(m_closeButton);
-    m_rightWidget->setFixedWidth(356);
+    m_rightWidget->setFixedWidth(kRightWidth);
+    // The strip scrolls its tabs in a narrow bar, and in the narrowest it is cut rather than push the window's
+    // buttons out of the window (fitPiecesTo).
+    m_tabCtrl->setMinimumWidth(1);
 
     // The tabs sit on the lower edge of the bar.
     auto *tabColumn = new QVBoxLayout();
@@ -181,6 +190,37 @@ TitleBar::TitleBar(QWidget *parent) : QFrame(parent), m_mainWindow(qobject_cast<
 }
 
 TitleBar::~TitleBar() = default;
+
+void TitleBar::resizeEvent(QResizeEvent *event)
+{
+    fitPiecesTo(event->size().width());
+    QFrame::resizeEvent(event);
+}
+
+// The window's own buttons and the user button stay at the bar's right end at every width, also where the
+// window is made narrower than it asks for (a window manager may not keep its minimum). Where the bar is too
+// narrow for everything, the pieces give way in this order: the online-service button, the group QR button,
+// the product name beside the logo; then the tab strip is cut.
+void TitleBar::fitPiecesTo(int width)
+{
+    const int tabs = m_tabCtrl->minimumSizeHint().width();
+    int logo = m_logoFullWidth;
+    int right = kRightWidth;
+    const bool showOnline = logo + tabs + right <= width;
+    if (!showOnline)
+        right -= m_onlineButton->width();
+    const bool showGroup = logo + tabs + right <= width;
+    if (!showGroup)
+        right -= m_groupButton->width();
+    const bool showCaption = logo + tabs + right <= width;
+    if (!showCaption)
+        logo = m_logoOnlyWidth;
+    m_onlineButton->setVisible(showOnline);
+    m_groupButton->setVisible(showGroup);
+    m_caption->setVisible(showCaption);
+    m_logoWidget->setFixedWidth(logo);
+    m_rightWidget->setFixedWidth(right);
+}
 
 void TitleBar::setStackedWidget(QStackedWidget *stack)
 {

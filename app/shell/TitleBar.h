@@ -75,11 +75,16 @@ public slots:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setMaximizeLook(bool showRestore);
+    void fitPiecesTo(int width);
 
     QWidget *m_logoWidget;
+    QWidget *m_caption;
+    int m_logoFullWidth = 0;
+    int m_logoOnlyWidth = 0;
     CustomTabCtrl *m_tabCtrl;
     UserFaceButton *m_userButton;
     SvgButton *m_minButton;

@@ -2,6 +2,8 @@
 // frame, the two looks of the user button, the QR popup and the tab records it carries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QTabBar>
 #include <QStackedWidget>
@@ -127,6 +129,50 @@ TEST(TitleBar, ShowsTheBlueBarWithItsPiecesAtTheirSizes)
     EXPECT_EQ(grabImage(*w.bar->maxButton()), windowButtonLook("max"));
     // The tab strip sits on the lower edge.
     EXPECT_EQ(w.bar->tabCtrl()->geometry().bottom(), 33);
+}
+
+// However narrow the window is made (a window manager may not keep the window's minimum), the window's own
+// buttons and the user button stay inside the bar at its right end, and the tabs end before them; the
+// online-service and group buttons give way first and come back when there is room.
+TEST(TitleBar, TheWindowButtonsStayInsideTheBarAtEveryWidth)
+{
+    QWidget window;  // no layout: the bar gets exactly the width it is given, as from the window system
+    auto *stack = new QStackedWidget(&window);
+    auto *bar = new TitleBar(&window);
+    bar->setStackedWidget(stack);
+    for (int i = 0; i < 4; ++i)
+        bar->addTab(i, QStringLiteral("文档 %1").arg(i), new QWidget, QIcon(), nullptr);
+    window.resize(1260, 780);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int closeMargin = -1;  // from the close button to the bar's right end, as at full width
+    for (int width : {1260, 800, 620, 500, 400, 320}) {
+        bar->setGeometry(0, 0, width, TitleBar::kHeight);
+        QCoreApplication::processEvents();
+        const auto span = [&](QWidget *piece) { return QRect(piece->mapTo(bar, QPoint(0, 0)), piece->size()); };
+        int rightStart = width;
+        for (QWidget *button : {static_cast<QWidget *>(bar->userButton()), static_cast<QWidget *>(bar->minButton()),
+                                static_cast<QWidget *>(bar->maxButton()), static_cast<QWidget *>(bar->closeButton())}) {
+            EXPECT_TRUE(button->isVisible()) << width;
+            EXPECT_TRUE(bar->rect().contains(span(button)))
+                << "at " << width << " px a button lies at " << span(button).x() << ".." << span(button).right();
+            rightStart = std::min(rightStart, span(button).x());
+        }
+        if (closeMargin < 0)
+            closeMargin = width - 1 - span(bar->closeButton()).right();
+        EXPECT_EQ(width - 1 - span(bar->closeButton()).right(), closeMargin) << width;
+        for (QWidget *optional : {static_cast<QWidget *>(bar->onlineButton()), static_cast<QWidget *>(bar->groupButton())})
+            if (optional->isVisible()) {
+                EXPECT_TRUE(bar->rect().contains(span(optional))) << width;
+                rightStart = std::min(rightStart, span(optional).x());
+            }
+        EXPECT_LE(span(bar->tabCtrl()).right(), rightStart) << "at " << width << " px the tabs run under the buttons";
+    }
+    bar->setGeometry(0, 0, 1260, TitleBar::kHeight);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->onlineButton()->isVisible());
+    EXPECT_TRUE(bar->groupButton()->isVisible());
+    EXPECT_EQ(1260 - 1 - (bar->closeButton()->mapTo(bar, QPoint(0, 0)).x() + 29), closeMargin);
 }
 
 TEST(TitleBar, MaximiseButtonTogglesWindowAndLook)
