@@ -1,6 +1,5 @@
 #include "renderbudget.h"
 
-#include <algorithm>
 #include <ctime>
 
 #include <QLoggingCategory>
@@ -102,10 +101,8 @@ bool RenderBudget::admit(size_t growth)
 
 void RenderBudget::held(std::ptrdiff_t change)
 {
-    if (!activeBudget)
-        return;
-    activeBudget->m_liveBytes += change;
-    activeBudget->m_peakBytes = std::max(activeBudget->m_peakBytes, activeBudget->m_liveBytes);
+    if (activeBudget)
+        activeBudget->m_liveBytes += change;
 }
 
 void RenderBudget::report(int pageIndex, const char *done) const

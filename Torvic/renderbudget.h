@@ -61,9 +61,6 @@ public:
     // Once, after the render: a warning naming the page when a limit cut it short, saying what was left in
     // part ("drawn", "text read").
     void report(int pageIndex, const char *done = "drawn") const;
-    // What the budget counted so far: allocations seen, and the most bytes held at once.
-    unsigned allocations() const { return m_allocations; }
-    size_t peakBytes() const { return size_t(m_peakBytes); }
 
     // The allocator's side, for the render of this thread (when there is one). Whether an allocation that
     // grows the render's memory by `growth` bytes may go ahead; then what it did to the bytes held.
@@ -81,7 +78,6 @@ private:
     double m_limitSeconds = 0;
     double m_startSeconds = 0;
     std::ptrdiff_t m_liveBytes = 0;
-    std::ptrdiff_t m_peakBytes = 0;
     unsigned m_allocations = 0;
     bool m_stopped = false;
     bool m_aborted = false;
