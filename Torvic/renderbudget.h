@@ -36,11 +36,11 @@ public:
     // Far above what any real page needs, low enough that one page cannot take the machine's memory or keep a
     // thread for minutes. Bytes: ten layers of the render's size, and 128 MB for images and fonts (a page on
     // screen at 150 dpi holds at most about 215 MB). Time: the slowest real pages measured (on a machine at a
-    // load of 35 on 8 processors) took 0.12 s of processor time at 96 dpi, 1.1 s at 300 dpi and 3.6 s at
-    // 600 dpi, about 0.1 s a million pixels, and 0.01 s for their text; a page of 2.7 s in another renderer
-    // took up to 5 s at 600 dpi on a busy machine. 0.75 s and 0.55 s a million pixels give a page on screen
-    // (A4 or Letter at 96 to 150 dpi, up to 2.2 million pixels) 1.2 to 2 s, 5.5 s at 300 dpi and 20 s at
-    // 600 dpi (35 million pixels), four to five times those, and a page's text 0.75 s.
+    // load of 35 on 8 processors, two runs) took up to 0.12 s of processor time at 96 dpi, 1.1 s at 300 dpi
+    // and 4 s at 600 dpi, about 0.1 s a million pixels, and 0.01 s for their text; a page of 2.7 s in
+    // another renderer took up to 5 s at 600 dpi on a busy machine. 0.75 s and 0.55 s a million pixels give a
+    // page on screen (A4 or Letter at 96 to 150 dpi, up to 2.2 million pixels) 1.2 to 2 s, 5.5 s at 300 dpi
+    // and 20 s at 600 dpi (35 million pixels), four to five times those, and a page's text 0.75 s.
     static constexpr Limits kDefaultLimits{size_t(128) << 20, 40, 0.75, 0.55};
     // The limits of renders started from now on (tests lower them).
     static void setLimits(Limits limits);
