@@ -1,5 +1,7 @@
 #include "Document.h"
 
+#include "IFileHandler.h"
+
 #include "Page.h"
 #include "TextPage.h"
 #include "qpdfattachments.h"
@@ -9,7 +11,7 @@
 
 namespace ofd::pdf {
 
-Document::Document(QPdfium *pdfium) : m_pdfium(pdfium) {}
+Document::Document(QPdfium *pdfium, const IFileHandler *file) : m_pdfium(pdfium), m_file(file) {}
 
 Document::~Document() = default;
 
@@ -36,7 +38,7 @@ Page *Document::pageAt(int number) const
     if (!wrapper)
         return nullptr;
     auto &page = m_pages[number];
-    page = std::make_unique<Page>(wrapper);
+    page = std::make_unique<Page>(wrapper, m_file);
     return page.get();
 }
 
@@ -75,7 +77,8 @@ std::vector<ITextContainer *> Document::getTextPages(int first, int count) const
     if (first < 0 || first >= pages)
         return containers;
     const int last = count <= 0 ? pages - 1 : std::min(pages - 1, first + count - 1);
-    for (int i = first; i <= last; ++i) {
+    const RenderControl *control = m_file ? m_file->operationControl() : nullptr;
+    for (int i = first; i <= last && !(control && control->isAborted()); ++i) {
         Page *page = pageAt(i);
         if (!page)
             continue;

@@ -51,7 +51,7 @@ bool PDFFileHandler::openPath(const std::string &path)
     if (status == QPdfium::Ready) {
         delete m_currDoc;
         m_currDoc = nullptr;
-        m_currDoc = new Document(m_pdfium.get());
+        m_currDoc = new Document(m_pdfium.get(), this);
         m_opened.store(true, std::memory_order_release);
     }
     return m_opened.load(std::memory_order_acquire);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "IFileHandler.h"
 #include "PageLinkContainer.h"
 #include "TextPage.h"
 #include "qpdfiumpage.h"
@@ -26,7 +27,7 @@ QSizeF Page::usableSize(double width, double height)
     return QSizeF(std::min(width, kLargestSide), std::min(height, kLargestSide));
 }
 
-Page::Page(QPdfiumPage *pdfiumObject) : m_pdfiumObject(pdfiumObject)
+Page::Page(QPdfiumPage *pdfiumObject, const IFileHandler *file) : m_pdfiumObject(pdfiumObject), m_file(file)
 {
     m_textPage = std::make_unique<TextPage>(this);
 }
@@ -100,6 +101,11 @@ ILinkContainer *Page::getLinkAtPoint(const QPointF &point)
 QTransform Page::getPageCTM() const
 {
     return m_pdfiumObject->getPageCTM();
+}
+
+RenderControl *Page::operationControl() const
+{
+    return m_file ? m_file->operationControl() : nullptr;
 }
 
 }  // namespace ofd::pdf

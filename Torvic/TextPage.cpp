@@ -22,7 +22,7 @@ bool TextPage::isSeparator(unsigned int code)
 QPdfiumTextPage *TextPage::text() const
 {
     QPdfiumTextPage *text = m_page->getPdfiumObject()->getTextPage();
-    return text && text->getTextPage() ? text : nullptr;
+    return text && text->getTextPage(m_page->operationControl()) ? text : nullptr;
 }
 
 bool TextPage::isEmpty() const
@@ -39,7 +39,8 @@ int TextPage::pageNo() const
 const std::vector<TextElement> &TextPage::getTextElements() const
 {
     QPdfMutexLocker locker("TextPage::getTextElements");
-    if (m_elements.empty())
+    // Read once: a page without text, or whose text took its whole budget, is not read again for each look.
+    if (!m_runsRead)
         doGetTextsByMatrix(m_page->getPageCTM());
     return m_elements;
 }
@@ -98,11 +99,12 @@ bool TextPage::doGetTextsByMatrix(const QTransform &matrix) const
         const QPointF p2 = map(box.right(), box.bottom());
         run.rect = run.rect | QRectF(p1.x(), p1.y(), p2.x() - p1.x(), p2.y() - p1.y());
         appendUtf8(run.text, char16_t(c.code & 0xFFFF));
-    });
+    }, m_page->operationControl());
     if (!readable)
         return false;
     closeRun();
     m_elements = std::move(runs);
+    m_runsRead = true;
     return true;
 }
 

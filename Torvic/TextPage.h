@@ -40,6 +40,7 @@ private:
 
     Page *m_page;
     mutable std::vector<TextElement> m_elements;
+    mutable bool m_runsRead = false;
 };
 
 }  // namespace ofd::pdf

@@ -85,7 +85,7 @@ bool QPdfiumPage::loadPage()
     if (!page)
         return false;
     m_page = page;
-    m_textPage = std::make_unique<QPdfiumTextPage>(m_page, m_userFromMuPdf);
+    m_textPage = std::make_unique<QPdfiumTextPage>(m_page, m_userFromMuPdf, m_index);
     return true;
 }
 
@@ -103,18 +103,19 @@ QPdfiumTextPage *QPdfiumPage::getTextPage()
     return m_textPage.get();
 }
 
-bool QPdfiumPage::readTextChars(const std::function<void(const QPdfiumTextPage::TextChar &)> &visit)
+bool QPdfiumPage::readTextChars(const std::function<void(const QPdfiumTextPage::TextChar &)> &visit,
+                                ofd::RenderControl *control)
 {
     QPdfMutexLocker locker("QPdfiumPage::readTextChars");
     if (m_page)
-        return m_textPage->readChars(visit);
+        return m_textPage->readChars(visit, control);
     fz_page *page = openPage();
     if (!page)
         return false;
     bool readable = false;
     {
-        QPdfiumTextPage text(page, m_userFromMuPdf);
-        readable = text.readChars(visit);
+        QPdfiumTextPage text(page, m_userFromMuPdf, m_index);
+        readable = text.readChars(visit, control);
     }
     fz_context *ctx = PdfiumGlobal::context();
     muTry(ctx, [&] { fz_drop_page(ctx, page); });
@@ -181,7 +182,7 @@ bool QPdfiumPage::drawPage(QImage &image, const RenderOptions &options, bool onP
         if (budget.aborted()) {
             drawn = false;
         } else if (budget.exhausted()) {
-            budget.report(m_index);
+            budget.report(m_index, "drawn");
             drawn = list != nullptr;
             if (control)
                 control->markIncomplete();

@@ -52,8 +52,10 @@ public:
     QPdfiumTextPage *getTextPage();
     // The page's characters for one walk (QPdfiumTextPage::readChars). A page that is not loaded is loaded
     // for this walk only and dropped after it: reading the text of a whole document (a search) then keeps
-    // nothing per page. False when the page or its text cannot be read.
-    bool readTextChars(const std::function<void(const QPdfiumTextPage::TextChar &)> &visit);
+    // nothing per page. False when the page or its text cannot be read, or `control` (may be null) asked to
+    // stop.
+    bool readTextChars(const std::function<void(const QPdfiumTextPage::TextChar &)> &visit,
+                       ofd::RenderControl *control = nullptr);
     fz_page *getPageHolder();
     fz_document *getDoc() const { return m_doc; }
     pdf_obj *pageObject() const { return m_pageObject; }

@@ -5,10 +5,12 @@
 #include <limits>
 #include <type_traits>
 
+#include "RenderControl.h"
 #include "qpdfmutexlocker.h"
+#include "renderbudget.h"
 
-QPdfiumTextPage::QPdfiumTextPage(fz_page *page, fz_matrix userFromMuPdf)
-    : m_page(page), m_userFromMuPdf(userFromMuPdf)
+QPdfiumTextPage::QPdfiumTextPage(fz_page *page, fz_matrix userFromMuPdf, int pageIndex)
+    : m_page(page), m_userFromMuPdf(userFromMuPdf), m_pageIndex(pageIndex)
 {
 }
 
@@ -55,21 +57,33 @@ size_t countCharacters(const fz_stext_page *text)
 }  // namespace
 
 template <typename Visit, typename Expect>
-bool QPdfiumTextPage::extract(Visit &&visit, Expect &&expect) const
+bool QPdfiumTextPage::extract(Visit &&visit, Expect &&expect, ofd::RenderControl *control) const
 {
     fz_context *ctx = PdfiumGlobal::context();
     fz_page *page = m_page;
     fz_stext_page *text = nullptr;
     fz_device *device = nullptr;
     fz_stext_options options{};
-    muTry(ctx, [&] {
-        text = fz_new_stext_page(ctx, fz_bound_page(ctx, page));
-        device = fz_new_stext_device(ctx, text, &options);
-        fz_run_page_contents(ctx, page, device, fz_identity, nullptr);
-        fz_close_device(ctx, device);
-    });
-    // What was extracted before a failure is kept: damage stays on the part it hits.
-    if (text) {
+    fz_cookie cookie = {};
+    bool aborted = false;
+    {
+        const RenderBudget budget(cookie, control, 0);
+        muTry(ctx, [&] {
+            text = fz_new_stext_page(ctx, fz_bound_page(ctx, page));
+            device = fz_new_stext_device(ctx, text, &options);
+            fz_run_page_contents(ctx, page, device, fz_identity, &cookie);
+            fz_close_device(ctx, device);
+        });
+        aborted = budget.aborted();
+        if (!aborted && budget.exhausted()) {
+            budget.report(m_pageIndex, "text read");
+            if (control)
+                control->markIncomplete();
+        }
+    }
+    // What was extracted before a failure or the budget's end is kept: damage stays on the part it hits. The
+    // text of an extraction its caller let go is not wanted.
+    if (text && !aborted) {
         if constexpr (!std::is_null_pointer_v<std::decay_t<Expect>>)
             expect(countCharacters(text));
         int line = 0;
@@ -92,7 +106,7 @@ bool QPdfiumTextPage::extract(Visit &&visit, Expect &&expect) const
             }
         }
     }
-    const bool readable = text != nullptr;
+    const bool readable = text != nullptr && !aborted;
     muTry(ctx, [&] {
         fz_drop_device(ctx, device);
         fz_drop_stext_page(ctx, text);
@@ -100,22 +114,23 @@ bool QPdfiumTextPage::extract(Visit &&visit, Expect &&expect) const
     return readable;
 }
 
-void QPdfiumTextPage::ensureLoaded()
+void QPdfiumTextPage::ensureLoaded(ofd::RenderControl *control)
 {
     if (m_loaded)
         return;
-    m_loaded = true;
     // Reserved at the size the page needs: growing by doubling copies the characters over and over and
     // leaves up to half the block unused.
     m_readable = extract([this](const KeptChar &c) { m_chars.push_back(c); },
-                         [this](size_t count) { m_chars.reserve(count); });
+                         [this](size_t count) { m_chars.reserve(count); }, control);
+    // An extraction its caller stopped is not the page's text: the next use reads it again.
+    m_loaded = m_readable || !control || !control->isAborted();
 }
 
-bool QPdfiumTextPage::readChars(const std::function<void(const TextChar &)> &visit)
+bool QPdfiumTextPage::readChars(const std::function<void(const TextChar &)> &visit, ofd::RenderControl *control)
 {
     QPdfMutexLocker locker("QPdfiumTextPage::readChars");
     if (!m_loaded)
-        return extract([&visit](const KeptChar &c) { visit(c.toTextChar()); }, nullptr);
+        return extract([&visit](const KeptChar &c) { visit(c.toTextChar()); }, nullptr, control);
     for (const KeptChar &c : m_chars)
         visit(c.toTextChar());
     return m_readable;
@@ -129,10 +144,10 @@ const QPdfiumTextPage::KeptChar *QPdfiumTextPage::charAt(int index)
     return &m_chars[size_t(index)];
 }
 
-bool QPdfiumTextPage::getTextPage()
+bool QPdfiumTextPage::getTextPage(ofd::RenderControl *control)
 {
     QPdfMutexLocker locker("QPdfiumTextPage::getTextPage");
-    ensureLoaded();
+    ensureLoaded(control);
     return m_readable;
 }
 

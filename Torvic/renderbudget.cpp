@@ -15,7 +15,8 @@ thread_local RenderBudget *activeBudget = nullptr;
 
 std::atomic<size_t> limitFixedBytes{RenderBudget::kDefaultLimits.fixedBytes};
 std::atomic<size_t> limitBytesPerPixel{RenderBudget::kDefaultLimits.bytesPerPixel};
-std::atomic<double> limitSeconds{RenderBudget::kDefaultLimits.processorSeconds};
+std::atomic<double> limitFixedSeconds{RenderBudget::kDefaultLimits.fixedSeconds};
+std::atomic<double> limitSecondsPerMegapixel{RenderBudget::kDefaultLimits.secondsPerMegapixel};
 
 double threadProcessorSeconds()
 {
@@ -34,19 +35,28 @@ void RenderBudget::setLimits(Limits limits)
 {
     limitFixedBytes.store(limits.fixedBytes);
     limitBytesPerPixel.store(limits.bytesPerPixel);
-    limitSeconds.store(limits.processorSeconds);
+    limitFixedSeconds.store(limits.fixedSeconds);
+    limitSecondsPerMegapixel.store(limits.secondsPerMegapixel);
 }
 
 RenderBudget::Limits RenderBudget::limits()
 {
-    return Limits{limitFixedBytes.load(), limitBytesPerPixel.load(), limitSeconds.load()};
+    return Limits{limitFixedBytes.load(), limitBytesPerPixel.load(), limitFixedSeconds.load(),
+                  limitSecondsPerMegapixel.load()};
+}
+
+double RenderBudget::secondsFor(const Limits &limits, size_t pixels)
+{
+    return limits.fixedSeconds + limits.secondsPerMegapixel * double(pixels) * 1e-6;
 }
 
 RenderBudget::RenderBudget(fz_cookie &cookie, const ofd::RenderControl *control, size_t pixels)
-    : m_cookie(cookie), m_control(control), m_previous(activeBudget),
-      m_limitBytes(limitFixedBytes.load() + limitBytesPerPixel.load() * pixels), m_limitSeconds(limitSeconds.load()),
-      m_startSeconds(threadProcessorSeconds())
+    : m_cookie(cookie), m_control(control), m_previous(activeBudget)
 {
+    const Limits now = limits();
+    m_limitBytes = now.fixedBytes + now.bytesPerPixel * pixels;
+    m_limitSeconds = secondsFor(now, pixels);
+    m_startSeconds = threadProcessorSeconds();
     activeBudget = this;
 }
 
@@ -95,11 +105,12 @@ void RenderBudget::held(std::ptrdiff_t change)
         activeBudget->m_liveBytes += change;
 }
 
-void RenderBudget::report(int pageIndex) const
+void RenderBudget::report(int pageIndex, const char *done) const
 {
     if (m_outOfTime)
-        qCWarning(torvicLog, "page %d drawn in part: it took more than %.1f s of processor time", pageIndex + 1,
+        qCWarning(torvicLog, "page %d %s in part: it took more than %.1f s of processor time", pageIndex + 1, done,
                   m_limitSeconds);
     else if (m_outOfMemory)
-        qCWarning(torvicLog, "page %d drawn in part: it needed more than %zu MB", pageIndex + 1, m_limitBytes >> 20);
+        qCWarning(torvicLog, "page %d %s in part: it needed more than %zu MB", pageIndex + 1, done,
+                  m_limitBytes >> 20);
 }

@@ -11,10 +11,11 @@ namespace ofd {
 class RenderControl;
 }
 
-// The bounds of one page render on the thread that makes it. While one lives, the library's allocator counts
-// MuPDF's allocations on this thread against it: the bytes they hold at once and the thread's processor
-// time, read every few allocations (MuPDF's own checks of its cookie run between page objects and never
-// inside a Type 3 glyph's procedure, while the allocator is reached a few times for every glyph drawn).
+// The bounds of one page render, or of reading one page's text, on the thread that does it. While one lives,
+// the library's allocator counts MuPDF's allocations on this thread against it: the bytes they hold at once
+// and the thread's processor time, read every few allocations (MuPDF's own checks of its cookie run between
+// page objects and never inside a Type 3 glyph's procedure, while the allocator is reached a few times for
+// every glyph drawn).
 // - An allocation that would take the render past its bytes fails (MuPDF reports it as out of memory and
 //   leaves out what needed it): the page is drawn without it and is incomplete.
 // - Past its processor time, or once the caller's control asks it to stop, the render's cookie asks MuPDF to
@@ -23,23 +24,31 @@ class RenderControl;
 // Bytes freed on another thread (a cache entry let go later) are not seen: the count errs on the high side.
 class RenderBudget {
 public:
-    // The bytes a render may hold grow with its pixels: drawing keeps page-sized layers (transparency groups,
-    // soft masks), besides the page's images and fonts.
+    // The bytes and the processor time a render may take grow with its pixels: drawing keeps page-sized layers
+    // (transparency groups, soft masks) and fills every pixel it covers, besides reading the page's contents,
+    // images and fonts, which the fixed parts allow for. A page's text is read under the fixed parts alone.
     struct Limits {
         size_t fixedBytes = 0;
         size_t bytesPerPixel = 0;
-        double processorSeconds = 0;
+        double fixedSeconds = 0;
+        double secondsPerMegapixel = 0;
     };
-    // Far above what any real page needs (ten layers of the render's size, and 128 MB for images and fonts;
-    // the heaviest corpus page takes well under a second, fonts loaded included), low enough that one page
-    // cannot take the machine's memory or keep a render thread for minutes: a page on screen at 150 dpi holds
-    // at most about 215 MB.
-    static constexpr Limits kDefaultLimits{size_t(128) << 20, 40, 5.0};
+    // Far above what any real page needs, low enough that one page cannot take the machine's memory or keep a
+    // thread for minutes. Bytes: ten layers of the render's size, and 128 MB for images and fonts (a page on
+    // screen at 150 dpi holds at most about 215 MB). Time: the slowest real pages measured (on a machine at a
+    // load of 35 on 8 processors, two runs) took up to 0.12 s of processor time at 96 dpi, 1.1 s at 300 dpi
+    // and 4 s at 600 dpi, about 0.1 s a million pixels, and 0.01 s for their text; a page of 2.7 s in
+    // another renderer took up to 5 s at 600 dpi on a busy machine. 0.75 s and 0.55 s a million pixels give a
+    // page on screen (A4 or Letter at 96 to 150 dpi, up to 2.2 million pixels) 1.2 to 2 s, 5.5 s at 300 dpi
+    // and 20 s at 600 dpi (35 million pixels), four to five times those, and a page's text 0.75 s.
+    static constexpr Limits kDefaultLimits{size_t(128) << 20, 40, 0.75, 0.55};
     // The limits of renders started from now on (tests lower them).
     static void setLimits(Limits limits);
     static Limits limits();
+    // The processor time a render of `pixels` pixels may take under the limits.
+    static double secondsFor(const Limits &limits, size_t pixels);
 
-    // A render of `pixels` pixels; `control` may be null: then only the limits stop it.
+    // A render of `pixels` pixels (0 for a page's text); `control` may be null: then only the limits stop it.
     RenderBudget(fz_cookie &cookie, const ofd::RenderControl *control, size_t pixels);
     ~RenderBudget();
     RenderBudget(const RenderBudget &) = delete;
@@ -49,8 +58,9 @@ public:
     bool aborted() const { return m_aborted; }
     // A limit left part of the page undrawn.
     bool exhausted() const { return m_outOfMemory || m_outOfTime; }
-    // Once, after the render: a warning naming the page when a limit cut it short.
-    void report(int pageIndex) const;
+    // Once, after the render: a warning naming the page when a limit cut it short, saying what was left in
+    // part ("drawn", "text read").
+    void report(int pageIndex, const char *done = "drawn") const;
 
     // The allocator's side, for the render of this thread (when there is one). Whether an allocation that
     // grows the render's memory by `growth` bytes may go ahead; then what it did to the bytes held.
@@ -64,9 +74,9 @@ private:
     fz_cookie &m_cookie;
     const ofd::RenderControl *m_control;
     RenderBudget *m_previous;
-    size_t m_limitBytes;
-    double m_limitSeconds;
-    double m_startSeconds;
+    size_t m_limitBytes = 0;
+    double m_limitSeconds = 0;
+    double m_startSeconds = 0;
     std::ptrdiff_t m_liveBytes = 0;
     unsigned m_allocations = 0;
     bool m_stopped = false;

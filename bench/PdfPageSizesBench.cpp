@@ -5,11 +5,12 @@
 //   build/test/bin/pdf_page_sizes_bench --write FILE PAGES [DECLARED]
 //
 // Without files it writes flat page trees of 20,000 and 200,000 pages whose /Count declares one page more than
-// they hold. Each file is read by the libtorvic.so beside the program and, with --earlier, by another build's
+// they hold, and a page tree that is a chain of 31 nodes each listing the next twice (2^31 paths to its one page).
+// Each file is read by the libtorvic.so beside the program and, with --earlier, by another build's
 // library in turns with it (rounds default 3): pages, clock and processor milliseconds and peak resident memory
 // of the process (medians), and a digest of all page sizes. A run still busy after the time-out (default 120 s)
 // is stopped and shown as such. Goals: the 20,000 pages under 1 s of processor time and 256 MB, the 200,000
-// pages within about 10 x that time. --write only writes such a file (DECLARED defaults to PAGES + 1), to time
+// pages within about 10 x that time, the chain within 1 s of clock time (it was a test's limit). --write only writes such a file (DECLARED defaults to PAGES + 1), to time
 // other programs on it.
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -183,6 +184,11 @@ int main(int argc, char **argv)
                 return 1;
             files << path;
         }
+        // A chain of 31 page-tree nodes, each listing the next twice: 2^31 paths to its one page.
+        const QString chain = dir.filePath("doubled_kids_chain_31.pdf");
+        if (!torvic::test::writeBytes(chain, torvic::test::doubledKidsChainPdf(31, true, 2147483647LL)))
+            return 1;
+        files << chain;
     }
     const QString current = QCoreApplication::applicationDirPath() + "/libtorvic.so";
     for (const QString &file : files) {

@@ -108,6 +108,43 @@ std::string nestedGroupsPdf(int depth)
     return buildPdf(objects);
 }
 
+std::string nestedFormsPdf(int fanOut, int levels, FormLeaf leaf, bool inGlyph)
+{
+    // 1 catalog, 2 pages, 3 the page, 4 its contents, 5 Helvetica, 6 the Type 3 font, 7 its glyph's
+    // procedure, 8 .. 7 + levels the forms from the outermost in; form n is /Xn where it is drawn.
+    auto drawsForm = [fanOut](int form) {
+        std::string content;
+        for (int i = 0; i < fanOut; ++i)
+            content += "q 1 0 0 1 " + std::to_string(i * 7 % 50) + " " + std::to_string(i * 11 % 70) + " cm /X" +
+                       std::to_string(form) + " Do Q ";
+        return content;
+    };
+    auto resources = [](const std::string &fonts, int form) {
+        return "/Resources << /Font << " + fonts + " >> /XObject << /X" + std::to_string(form) + " " +
+               std::to_string(form) + " 0 R >> >>";
+    };
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R " +
+            resources("/F1 5 0 R /T3 6 0 R", 8) + " >>",
+        streamObject(inGlyph ? "BT /T3 12 Tf 72 600 Td (a) Tj ET" : drawsForm(8)),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 97 "
+        "/LastChar 97 /Widths [1000] /Encoding << /Differences [97 /a] >> /CharProcs << /a 7 0 R >> " +
+            resources("/F1 5 0 R", 8) + " >>",
+        streamObject("1000 0 d0 " + drawsForm(8)),
+    };
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 612 792] ";
+    for (int level = 0; level + 1 < levels; ++level) {
+        const int next = 9 + level;
+        objects.push_back(streamObject(drawsForm(next), form + resources("/F1 5 0 R", next)));
+    }
+    const char *drawn = leaf == FormLeaf::Text ? "BT /F1 8 Tf 10 10 Td (leaf) Tj ET" : "10 10 5 5 re f";
+    objects.push_back(streamObject(drawn, form + "/Resources << /Font << /F1 5 0 R >> >>"));
+    return buildPdf(objects);
+}
+
 std::string doubledKidsChainPdf(int levels, bool withPage, long long rootCount)
 {
     // 1 catalog, 2 .. levels + 1 the nodes, then the page (200 x 100 points, a black square) and its contents.

@@ -43,6 +43,17 @@ std::string type3ImageGlyphsPdf(int glyphs);
 // knockout transparency group filling the page in gray: MuPDF holds a page-sized layer (and its copy) for
 // every open group, gigabytes at screen resolution for 60 levels.
 std::string nestedGroupsPdf(int depth);
+// What the innermost forms of nestedFormsPdf draw.
+enum class FormLeaf {
+    Text,        // the word "leaf" in Helvetica
+    Rectangles,  // a small filled rectangle
+};
+// One page (612 x 792 points) that draws a form `fanOut` times, each form drawing the next `fanOut` times,
+// `levels` forms deep: fanOut^levels leaves, each drawing `leaf`, from a file of a few kilobytes. With
+// `inGlyph` the page shows one glyph of a Type 3 font instead, whose procedure draws the first form
+// `fanOut` times. Ten a level and six levels deep keep MuPDF reading the page's text for half a minute, in
+// close to a gigabyte.
+std::string nestedFormsPdf(int fanOut, int levels, FormLeaf leaf, bool inGlyph = false);
 // A flat page tree of `pages` pages whose root declares `declaredCount`. Page i measures flatTreePageSize(i)
 // points and shows a black 50 x 50 square at (25, 25) (one content stream shared by all); its /Type is
 // pageTypes[i % pageTypes.size()].

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QDir>
 #include <QFile>
@@ -19,6 +18,7 @@
 #include "qpdfium.h"
 #include "qpdfiumpage.h"
 #include "qpdfiumtextpage.h"
+#include "qpdfpagetree.h"
 
 using marvane::test::corpusPath;
 using namespace torvic::test;
@@ -530,9 +530,11 @@ TEST(QPdfiumLoad, PageCountIsWhatTheTreeLeadsTo)
 }
 
 // Page trees whose nodes are reached along many paths (each node of a chain listing the next one twice):
-// every node counts once, so each file opens with its one real page, or is refused when it has none, at
-// once and in little memory, whatever count its root declares. Each runs in a child process that a hang
-// would not outlive, with at most 256 MB more address space than it started with.
+// every node counts once, so each file opens with its one real page, or is refused when it has none, after a
+// walk that reaches each node at most twice (once from each of its parent's two entries), and in little
+// memory, whatever count its root declares. The time of such an open is a bench's (pdf_page_sizes_bench).
+// Each runs in a child process that a hang would not outlive, with at most 256 MB more address space than it
+// started with.
 TEST(QPdfiumLoad, NodesReachedTwiceAreVisitedOnce)
 {
     const struct {
@@ -557,10 +559,10 @@ TEST(QPdfiumLoad, NodesReachedTwiceAreVisitedOnce)
             const rlim_t cap = addressSpace() + (rlim_t(256) << 20);
             const rlimit limit{cap, cap};
             setrlimit(RLIMIT_AS, &limit);
-            QElapsedTimer clock;
-            clock.start();
+            const long long reachedBefore = pageTreeNodesReached();
             QPdfium pdf;
             const int status = pdf.loadFile(path);
+            const long long reached = pageTreeNodesReached() - reachedBefore;
             bool fine = c.pages == 0 ? status == QPdfium::Error : status == QPdfium::Ready;
             if (fine && c.pages > 0) {
                 QPdfiumPage *first = pdf.page(0);
@@ -568,7 +570,8 @@ TEST(QPdfiumLoad, NodesReachedTwiceAreVisitedOnce)
                 fine = pdf.pageCount() == c.pages && !image.isNull() && qGray(image.pixel(75, 50)) < 64 &&
                        pdf.page(c.pages) == nullptr;
             }
-            std::exit(fine && clock.elapsed() < 1000 ? 0 : 1);
+            // The root, each node below it and the page, each from its parent's two entries.
+            std::exit(fine && reached > 0 && reached <= 2 * (c.levels + 1) ? 0 : 1);
         };
         EXPECT_EXIT(openInChild(), ::testing::ExitedWithCode(0), "");
     }

@@ -8,6 +8,7 @@
 
 #include "Page.h"
 #include "PdfFixtures.h"
+#include "ScopedLimits.h"
 #include "TestSupport.h"
 #include "qpdfium.h"
 #include "qpdfiumglobal.h"
@@ -43,13 +44,6 @@ private:
     std::unique_ptr<ofd::pdf::Page> page;
 };
 
-// Sets the render limits for one test.
-class Limits {
-public:
-    explicit Limits(RenderBudget::Limits limits) { RenderBudget::setLimits(limits); }
-    ~Limits() { RenderBudget::setLimits(RenderBudget::kDefaultLimits); }
-};
-
 int inkedPixels(const QImage &image)
 {
     int inked = 0;
@@ -69,8 +63,9 @@ int inkedPixels(const QImage &image)
 TEST(RenderBudget, GlyphsThatDrawImagesStopAtTheProcessorBudget)
 {
     RenderBudget::Limits lowered = RenderBudget::kDefaultLimits;
-    lowered.processorSeconds = 0.3;
-    const Limits limits(lowered);
+    lowered.fixedSeconds = 0.3;
+    lowered.secondsPerMegapixel = 0;
+    const ScopedLimits limits(lowered);
     ControlledRender page(type3ImageGlyphsPdf(20000));
     ofd::RenderControl control;
     const QImage image = page.render(control);
@@ -124,6 +119,39 @@ TEST(RenderBudget, RealPagesAreWholeAndDrawnAsWithoutAControl)
             EXPECT_FALSE(control.isIncomplete()) << "page " << i;
             EXPECT_TRUE(controlled == page.render(size, options)) << "page " << i;
         }
+    }
+}
+
+// The processor time a render may take grows with its pixels: with the limit lowered to nothing but a share
+// for each pixel, a page of two thousand lines of text is cut short as a thumbnail (its contents alone take
+// more than a thumbnail's share) and drawn whole at 600 dpi, where the same share of each pixel allows for
+// them many times over.
+TEST(RenderBudget, TheTimeLimitGrowsWithTheRendersPixels)
+{
+    std::string lines = "BT /F1 6 Tf ";
+    for (int i = 0; i < 2000; ++i)
+        lines += "1 0 0 1 " + std::to_string(20 + i % 5 * 110) + " " + std::to_string(20 + i / 5 % 100 * 7.5) +
+                 " Tm (a line of text) Tj ";
+    lines += "ET";
+    const ScopedLimits limits({RenderBudget::kDefaultLimits.fixedBytes, RenderBudget::kDefaultLimits.bytesPerPixel, 0,
+                         0.06});
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("lines.pdf");
+    ASSERT_TRUE(writeBytes(path, pagesPdf(1, {lines})));
+    const struct {
+        QSize size;
+        bool whole;
+    } cases[] = {{QSize(20, 26), false}, {QSize(5100, 6600), true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size.width());
+        QPdfium pdf;
+        ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
+        // Loaded before, so that the budget meets the page's contents rather than its dictionary.
+        ASSERT_NE(pdf.page(0)->getPageHolder(), nullptr);
+        ofd::pdf::Page page(pdf.page(0));
+        ofd::RenderControl control;
+        EXPECT_FALSE(page.renderControlled(c.size, RenderOptions(), control).isNull());
+        EXPECT_EQ(control.isIncomplete(), !c.whole);
     }
 }
 
