@@ -9,6 +9,7 @@
 #include "Font/FontsManager.h"
 #include "Generate/PackageGeneration.h"
 #include "NanoLog.h"
+#include "Signatures/SealStamps.h"
 #include "Signatures/Signatures.h"
 #include "basicStructure/OFDUitls.h"
 #include "package/OFD.h"
@@ -33,6 +34,7 @@ OFDFileHandler::~OFDFileHandler()
 {
     // Documents point into the package root and read the archive: they go first.
     _documents.clear();
+    _stamps.reset();
     _signatures.reset();
     _ofd.reset();
     _zip.reset();
@@ -148,6 +150,7 @@ bool OFDFileHandler::fromBySignatures(DocBody *body)
     const std::string text = _zip->fetchString(name);
     if (!text.empty() && _signatures->loadStream(text))
         LOG_INFO << "parser signatures" << name << "finish";
+    _stamps = std::make_shared<SealStamps>(_signatures);
     return true;
 }
 
@@ -218,6 +221,7 @@ void OFDFileHandler::closeFile()
     while (!_documents.empty())
         _documents.pop_back();
     _filePath.clear();
+    _stamps.reset();
     _signatures.reset();
     _ofd.reset();
     _zip.reset();
@@ -229,6 +233,7 @@ void OFDFileHandler::setSignatures(const std::shared_ptr<Signatures> &signatures
     assert(_signatures == nullptr && "Warning: _signatures should be NULL.");
     OFDArchive::generateSignaturesFile(signatures);
     _signatures = signatures;
+    _stamps = std::make_shared<SealStamps>(_signatures);
 }
 
 ST_Loc OFDFileHandler::getDefaultDocSignaturesPath() const

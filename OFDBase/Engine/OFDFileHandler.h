@@ -31,6 +31,7 @@ class Document;
 class DocBody;
 class OFD;
 class PageAnnot;
+class SealStamps;
 class Signatures;
 class StampAnnotEntity;
 class ZipArchive;
@@ -63,10 +64,13 @@ public:
     // A copy of the current document's page annotation files (page ID -> file), for drawing annotation
     // appearances; false, with out unchanged, when there is no current document.
     bool getAnnotationEntities(std::map<ST_TID, std::shared_ptr<PageAnnot>> &out) const;
-    // The seal picture of every signature whose signed value can be read, with where its stamps go; built
-    // anew on each call (OFDFileHandlerStamps.cpp), one entity shared by the signatures naming one
-    // description. Empty for a package without signatures.
+    // The seal picture of every signature whose signed value can be read, with where its stamps go, one
+    // entity shared by the signatures naming one description; each signed value is read once per open
+    // package (see SealStamps). Empty for a package without signatures. Reads within the file's operation
+    // control.
     std::vector<std::shared_ptr<StampAnnotEntity>> getStampAnnots();
+    // The same for the signatures whose stamps name the page; `control` is the caller's (may be null).
+    std::vector<std::shared_ptr<StampAnnotEntity>> stampsOnPage(const ST_TID &page, RenderControl *control);
 
     // Shared objects of the open package.
     ZipArchive *getZip() const override { return _zip.get(); }
@@ -113,6 +117,7 @@ private:
     std::shared_ptr<OFD> _ofd;
     std::string _filePath;
     std::shared_ptr<Signatures> _signatures;
+    std::shared_ptr<SealStamps> _stamps;  // the seal pictures of _signatures
     std::atomic<bool> _opened{false};
     int _currentDoc = 0;
     std::vector<std::shared_ptr<Document>> _documents;

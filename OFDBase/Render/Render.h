@@ -49,6 +49,7 @@ class Page;
 class QTRender;
 class StampAnnot;
 class StampAnnotEntity;
+struct StampPicture;
 class TrueTypeFont;
 
 class Render : public std::enable_shared_from_this<Render> {
@@ -133,11 +134,11 @@ private:
     void drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, DrawParamList &params,
                     const QTransform &matrix);
     void renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix);
-    // The seal pictures of one render: decoded by their type and bytes (and found again by the signature's
-    // entity), reduced by picture and size.
+    // The seal pictures of one render: decoded by their type and bytes (and found again by the picture
+    // object the signatures of one signed value share), reduced by picture and size.
     struct SealPictures {
         std::map<std::pair<std::string, std::vector<unsigned char>>, QImage> decoded;
-        std::map<const StampAnnotEntity *, const QImage *> byEntity;
+        std::map<const StampPicture *, const QImage *> byPicture;
         std::map<std::pair<qint64, std::pair<int, int>>, QImage> reduced;
     };
     // The signature's seal picture, decoded (or its seal package rendered) once per render; null when it

@@ -24,9 +24,9 @@ void Render::renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix)
     if (handler == nullptr || StampAnnotRender::isRenderingSealPicture())
         return;
     // Signatures may share one seal picture (a Signatures.xml can name one signature many times): each picture
-    // is decoded once per render.
+    // is decoded once per render. Only the signed values of this page's stamps are read, once per package.
     SealPictures pictures;
-    for (const std::shared_ptr<StampAnnotEntity> &entity : handler->getStampAnnots()) {
+    for (const std::shared_ptr<StampAnnotEntity> &entity : handler->stampsOnPage(page->getID(), &meter->control())) {
         for (const StampAnnot &stamp : entity->getStampAnnots()) {
             if (stamp.getPageRef() != page->getID())
                 continue;
@@ -39,13 +39,13 @@ void Render::renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix)
 
 const QImage &Render::sealPicture(SealPictures &pictures, StampAnnotEntity &entity, const OFD_Rect &rect)
 {
-    const auto met = pictures.byEntity.find(&entity);
-    if (met != pictures.byEntity.end())
+    const auto met = pictures.byPicture.find(entity.sharedPicture());
+    if (met != pictures.byPicture.end())
         return *met->second;
     std::pair<std::string, std::vector<unsigned char>> key{entity.getImgType(), entity.getImageByte()};
     const auto known = pictures.decoded.find(key);
     if (known != pictures.decoded.end())
-        return *(pictures.byEntity[&entity] = &known->second);
+        return *(pictures.byPicture[entity.sharedPicture()] = &known->second);
     QImage picture;
     try {
         if (!key.second.empty() && painter) {
@@ -67,7 +67,8 @@ const QImage &Render::sealPicture(SealPictures &pictures, StampAnnotEntity &enti
         LOG_INFO << "seal picture not drawn: it cannot be decoded";
         picture = QImage();
     }
-    return *(pictures.byEntity[&entity] = &pictures.decoded.emplace(std::move(key), std::move(picture)).first->second);
+    return *(pictures.byPicture[entity.sharedPicture()] =
+                 &pictures.decoded.emplace(std::move(key), std::move(picture)).first->second);
 }
 
 void Render::RenderStampAnnot(const OFD_Rect &rect, const QImage &sealPicture, const StampAnnot &stamp,

@@ -1,14 +1,18 @@
 #pragma once
 // The package reads of one check of a package's signatures. A protected file is read once per check and
 // digest algorithm, however many references of however many signatures name it, and digested in pieces, so
-// that a large part is never held whole. All reads of one check (digests, seal files, signed values,
-// descriptions) together inflate at most a budget of bytes: a package that asks for more (a small crafted
-// package can name a part that inflates to hundreds of megabytes, many times over) cannot be checked, rather
-// than keeping the reader and the engine busy.
+// that a large part is never held whole; any other file (seal files, signed values, descriptions) is read
+// once per check and its bytes kept for every later ask. All reads of one check together inflate at most a
+// budget of bytes: a package that asks for more (a small crafted package can name a part that inflates to
+// hundreds of megabytes, many times over) cannot be checked, rather than keeping the reader and the engine
+// busy. The budget starts from what the package stores, which is never taken as more than its size (a zip
+// directory may declare any sizes). A read also ends when the check's operation limit is reached.
 
 #include "Signatures/PackageFiles.h"
 
 #include <openssl/evp.h>
+
+#include "SigVerify/OperationLimit.h"
 
 #include <cstdint>
 #include <map>
@@ -29,31 +33,45 @@ public:
     // The budget of a check of the package.
     static std::uint64_t budgetFor(const PackageFiles &package);
 
-    enum class Outcome { Read, OverBudget };
+    // Stopped: the operation limit was reached before the read ended.
+    enum class Outcome { Read, OverBudget, Stopped };
+    using Bytes = std::vector<unsigned char>;
     struct Result {
         Outcome outcome = Outcome::Read;
-        // The digest or the bytes; an entry that could not be read whole gives an empty digest, which
-        // matches no expected one, and empty bytes.
-        std::vector<unsigned char> bytes;
+        // The digest or the bytes, never null; an entry that could not be read whole gives an empty digest,
+        // which matches no expected one, and empty bytes. Shared with every later ask for the same entry.
+        std::shared_ptr<const Bytes> bytes;
     };
 
     // `budget`: the most bytes this check inflates in all (budgetFor the package unless a test sets less).
-    CheckReads(std::shared_ptr<const PackageFiles> package, std::uint64_t budget);
+    // The operation's limit starts now (`what` names it in the log), with the caller's `control` (may be
+    // null, not owned); reads look at it between pieces.
+    CheckReads(std::shared_ptr<const PackageFiles> package, std::uint64_t budget, std::string what = "seal check",
+               RenderControl *control = nullptr);
 
     // The digest of an existing entry (its full name) by the algorithm.
     Result digestOf(const std::string &entry, const EVP_MD *method);
-    // The bytes of an existing entry.
+    // The bytes of an existing entry, read on the first ask and counted once against the budget.
     Result bytesOf(const std::string &entry);
     std::uint64_t budget() const { return limit; }
+    // The bytes inflated so far.
+    std::uint64_t used() const { return spent; }
+    // True once the check is to end (see OperationLimit); the caller looks between its steps too.
+    bool stopped() { return operation.reached(); }
+    const OperationLimit &limitOfOperation() const { return operation; }
 
 private:
     // Reads the entry in pieces within what is left of the budget.
     Outcome read(const std::string &entry, const PackageFiles::Piece &piece, bool &whole);
+    // Names that differ in letter case or a leading separator are one entry.
+    static std::string keyOf(const std::string &entry);
 
     std::shared_ptr<const PackageFiles> package;
     std::uint64_t limit;
-    std::uint64_t used = 0;
+    OperationLimit operation;
+    std::uint64_t spent = 0;
     std::map<std::pair<std::string, int>, Result> digests;  // by folded entry name and the algorithm's type
+    std::map<std::string, Result> files;                    // by folded entry name
 };
 
 }  // namespace ofd

@@ -34,15 +34,18 @@ bool isSignatureList(const std::string &path)
 
 }  // namespace
 
-// What the steps of one signature read: the files its description names, within the check's budget. A read
-// past the budget is said once per signature, as a check that cannot be made.
+// What the steps of one signature read: the files its description names, within the check's budget and
+// limit. A read past the budget, or cut by the check's end, is said once per signature, as a check that
+// cannot be made.
 struct OFDValidator::SignatureFiles {
-    enum class Got { Bytes, Missing, OverBudget };
+    enum class Got { Bytes, Missing, OverBudget, Stopped };
+    using Bytes = CheckReads::Bytes;
 
     const DescriptionLocations &locations;
     CheckReads &reads;
     VerifyFindings &findings;
     bool overBudget = false;
+    bool stopped = false;
 
     void sayOverBudget(const std::string &path)
     {
@@ -53,8 +56,18 @@ struct OFDValidator::SignatureFiles {
         overBudget = true;
     }
 
-    Got read(const ST_Loc &location, std::vector<unsigned char> &bytes)
+    // The check's end is logged once for all its signatures.
+    void sayStopped()
     {
+        if (!stopped)
+            findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::ContentDigest, stoppedReason(reads));
+        stopped = true;
+    }
+
+    // `bytes` is never null: empty for a file not read.
+    Got read(const ST_Loc &location, std::shared_ptr<const Bytes> &bytes)
+    {
+        bytes = std::make_shared<const Bytes>();
         const std::string entry = locations.entryOf(location);
         if (entry.empty())
             return Got::Missing;
@@ -63,8 +76,18 @@ struct OFDValidator::SignatureFiles {
             sayOverBudget(location.getOriginalLocPath());
             return Got::OverBudget;
         }
+        if (got.outcome == CheckReads::Outcome::Stopped) {
+            sayStopped();
+            return Got::Stopped;
+        }
         bytes = std::move(got.bytes);
         return Got::Bytes;
+    }
+
+    static std::string stoppedReason(const CheckReads &reads)
+    {
+        return std::string("the check of the package's signatures ended before this one was checked: ") +
+               reads.limitOfOperation().why();
     }
 };
 
@@ -86,11 +109,34 @@ std::vector<unsigned char> OFDValidator::getFileRefBytes(const ST_Loc &location)
     return rootLocations().read(location).value_or(std::vector<unsigned char>());
 }
 
+RenderControl *OFDValidator::operationControl() const
+{
+    if (control != nullptr)
+        return control;
+    const OFDFileHandler *owner = handler != nullptr ? handler : signatures ? signatures->getHandler() : nullptr;
+    return owner != nullptr ? owner->operationControl() : nullptr;
+}
+
 CheckReads OFDValidator::startCheck() const
 {
     std::shared_ptr<const PackageFiles> package = signatures ? signatures->getPackage() : nullptr;
     const std::uint64_t bytes = budget ? *budget : package ? CheckReads::budgetFor(*package) : 0;
-    return CheckReads(std::move(package), bytes);
+    return CheckReads(std::move(package), bytes, "seal check", operationControl());
+}
+
+SignatureStatusInfo OFDValidator::notChecked(const Signature &signature, const SignatureInfo &entry,
+                                             const CheckReads &reads)
+{
+    VerifyFindings findings(describe(entry));
+    findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::ContentDigest, SignatureFiles::stoppedReason(reads));
+    SignatureStatusInfo record;
+    record.sigType = entry.getType();
+    record.status = findings.status();
+    record.findings = findings.failures();
+    const std::string providerName = signature.getSignedInfo()->getProvider().getProviderName();
+    if (!providerName.empty())
+        record.provider = providerName;
+    return record;
 }
 
 std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
@@ -108,8 +154,12 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
         if (const std::shared_ptr<Signature> description = signatures->getDescription(index)) {
             const std::pair<const Signature *, SigType> key{description.get(), entries[index].getType()};
             auto known = checked.find(key);
+            // Past the check's limit the signatures left cannot be checked.
             if (known == checked.end())
-                known = checked.emplace(key, verifySignature(*description, entries[index], reads)).first;
+                known = checked
+                            .emplace(key, reads.stopped() ? notChecked(*description, entries[index], reads)
+                                                          : verifySignature(*description, entries[index], reads))
+                            .first;
             records.push_back(known->second);
             continue;
         }
@@ -202,8 +252,12 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
             files.sayOverBudget(path);
             continue;
         }
+        if (actual.outcome == CheckReads::Outcome::Stopped) {
+            files.sayStopped();
+            return;
+        }
         const std::vector<unsigned char> expected = Base64::decode(reference.getCheckValue());
-        if (expected.empty() || actual.bytes != expected)
+        if (expected.empty() || *actual.bytes != expected)
             findings.fail(SealVerdict::ContentFailed,
                           isSignatureList(path) ? SignatureFinding::SignatureList : SignatureFinding::ContentDigest,
                           "the protected file " + path + " changed after signing");
@@ -222,9 +276,9 @@ bool OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedVa
 
 void OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, SignatureFiles &files) const
 {
-    std::vector<unsigned char> value;
+    std::shared_ptr<const SignatureFiles::Bytes> value;
     files.read(signedValueFile, value);
-    std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
+    std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(*value));
     SES *signature = holder ? holder->getSESObject() : nullptr;
     TBS_Sign *toSign = signature ? signature->getToSign() : nullptr;
     SESeal *seal = toSign ? toSign->getEseal() : nullptr;
@@ -232,11 +286,11 @@ void OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedVa
         // The signed value check tells what the value is instead.
         return;
     }
-    std::vector<unsigned char> sealBytes;
+    std::shared_ptr<const SignatureFiles::Bytes> sealBytes;
     const SignatureFiles::Got got = files.read(sealFile, sealBytes);
     if (got == SignatureFiles::Got::Missing)
         files.findings.fail(SealVerdict::ContentFailed, SignatureFinding::SealFile, "the seal file " + sealFile.getOriginalLocPath() + " is missing");
-    else if (got == SignatureFiles::Got::Bytes && sealBytes != seal->getOriginalDer())
+    else if (got == SignatureFiles::Got::Bytes && *sealBytes != seal->getOriginalDer())
         files.findings.fail(SealVerdict::ContentFailed, SignatureFinding::SealFile, "the seal file differs from the seal in the signature value");
 }
 
@@ -259,11 +313,14 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
 {
     VerifyFindings &findings = files.findings;
     const SigType kind = type == -1 ? 0 : type;
-    std::vector<unsigned char> content, value;
-    const SignatureFiles::Got gotContent = files.read(signatureFile, content);
-    const SignatureFiles::Got gotValue = files.read(signedValueFile, value);
-    if (gotContent == SignatureFiles::Got::OverBudget || gotValue == SignatureFiles::Got::OverBudget)
-        return;
+    std::shared_ptr<const SignatureFiles::Bytes> contentBytes, valueBytes;
+    const SignatureFiles::Got gotContent = files.read(signatureFile, contentBytes);
+    const SignatureFiles::Got gotValue = files.read(signedValueFile, valueBytes);
+    for (const SignatureFiles::Got got : {gotContent, gotValue}) {
+        if (got == SignatureFiles::Got::OverBudget || got == SignatureFiles::Got::Stopped)
+            return;
+    }
+    const std::vector<unsigned char> &content = *contentBytes, &value = *valueBytes;
     if (gotContent == SignatureFiles::Got::Missing) {
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::Description, "the signature description cannot be read");
         return;

@@ -6,7 +6,9 @@
 // VerifyFindings); a signature whose description file is missing gets a failed record too. The validator
 // only reads the package. One check (executeOFDVerify, or one signature or step asked on its own) digests each
 // protected file once and inflates a bounded number of bytes (see CheckReads); a signature whose files lie
-// beyond that bound cannot be checked.
+// beyond that bound cannot be checked. A check also ends at its processor-time limit or when its caller's
+// control (the file's operation control) is aborted (see OperationLimit): the signatures it has not checked
+// by then cannot be checked.
 
 #include "SignatureStatusInfo.h"
 #include "Signatures/Signatures.h"
@@ -21,6 +23,7 @@ namespace ofd {
 
 class OFDFileHandler;
 class CheckReads;
+class RenderControl;
 
 class Closeable {
 public:
@@ -53,13 +56,20 @@ public:
 
     // The most bytes one check inflates, in place of the bound made from the package's size (for tests).
     void setCheckBudget(std::uint64_t bytes) { budget = bytes; }
+    // The caller's control of the checks (not owned), in place of the operation control of the file the
+    // signatures belong to.
+    void setControl(RenderControl *control) { this->control = control; }
 
     void close() override {}
 
 private:
     struct SignatureFiles;
-    // A new check's reads.
+    RenderControl *operationControl() const;
+    // A new check's reads, with the check's limit.
     CheckReads startCheck() const;
+    // The record of a signature the check ended before.
+    static SignatureStatusInfo notChecked(const Signature &signature, const SignatureInfo &entry,
+                                          const CheckReads &reads);
     SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry,
                                         CheckReads &reads) const;
     // Each step reads the files a description names through that description's locations, and says what
@@ -74,6 +84,7 @@ private:
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const Signatures> signatures;
     std::optional<std::uint64_t> budget;
+    RenderControl *control = nullptr;
 };
 
 }  // namespace ofd

@@ -64,7 +64,7 @@ struct ZipArchive::NameIndex {
     std::unordered_map<std::string, size_t> byFolded;  // folded name -> first position with it
     std::string foldedNames;             // every folded name followed by '\n', in order
     std::vector<size_t> starts;          // where each name starts in foldedNames
-    std::uint64_t storedBytes = 0;       // the compressed sizes of all entries
+    std::uint64_t storedBytes = 0;       // the compressed sizes all entries declare, added up
 
     // The position of the name that holds foldedNames[offset].
     size_t positionAt(size_t offset) const
@@ -83,7 +83,8 @@ const ZipArchive::NameIndex &ZipArchive::names()
             const size_t position = made->names.size();
             made->names.push_back(entry.getName());
             made->entries.push_back(static_cast<std::int64_t>(entry.getIndex()));
-            made->storedBytes += entry.getCompressedSize();
+            const std::uint64_t compressed = entry.getCompressedSize();
+            made->storedBytes = compressed > UINT64_MAX - made->storedBytes ? UINT64_MAX : made->storedBytes + compressed;
             std::string name = folded(entry.getName());
             made->starts.push_back(made->foldedNames.size());
             made->foldedNames += name;
@@ -170,6 +171,9 @@ bool ZipArchive::openZip(const fs::path &path, const ZipOpenMode &openMode)
 {
     mode = openMode;
     forgetNames();
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    fileBytes = error ? 0 : static_cast<std::uint64_t>(size);
     return archive && archive->open(path.native(), "", LIBZipArchive::None,
                                     static_cast<LIBZipArchive::OpenMode>(openMode), false);
 }
@@ -182,6 +186,7 @@ bool ZipArchive::openZipStream(const std::vector<unsigned char> &data, const Zip
     mode = openMode;
     forgetNames();
     bytes = data;
+    fileBytes = bytes.size();
     if (archive->open(bytes.data(), static_cast<unsigned int>(bytes.size()), LIBZipArchive::ReadOnly, false))
         return true;
     bytes.clear();
@@ -274,7 +279,9 @@ std::string ZipArchive::firstContaining(const std::string &name, const std::func
 
 std::uint64_t ZipArchive::storedBytes()
 {
-    return names().storedBytes;
+    // The directory may declare any compressed sizes: what is stored never exceeds the archive itself.
+    const std::uint64_t declared = names().storedBytes;
+    return fileBytes > 0 ? std::min(declared, fileBytes) : declared;
 }
 
 void ZipArchive::visitNamesContaining(const std::string &wanted, const std::function<bool(const std::string &)> &visit)

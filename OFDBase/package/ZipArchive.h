@@ -69,7 +69,8 @@ public:
     // or kMaxPartBytes is not read (the declared size is all a read ever gives).
     ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes,
                             const std::function<bool(const unsigned char *, std::size_t)> &piece);
-    // The stored (compressed) size of all entries.
+    // The stored (compressed) size of all entries, as the archive declares them, and at most the size of
+    // the archive's file (or bytes) when it was opened.
     std::uint64_t storedBytes();
 
     bool addFile(const std::string &entryName, const std::filesystem::path &file);
@@ -104,6 +105,8 @@ private:
     ZipOpenMode mode = ReadOnly;
     // The bytes of a package opened from memory: the archive reads them in place for its whole life.
     std::vector<unsigned char> bytes;
+    // The size of the file or bytes opened; 0 when not known.
+    std::uint64_t fileBytes = 0;
 };
 
 }  // namespace ofd

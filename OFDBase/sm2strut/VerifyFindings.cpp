@@ -10,9 +10,13 @@ VerifyFindings::VerifyFindings(std::string subject) : m_subject(std::move(subjec
 
 void VerifyFindings::fail(SealVerdict verdict, SignatureFinding::Check check, const std::string &reason)
 {
-    const auto status = static_cast<std::int32_t>(verdict);
-    LOG_WARN << "signature check " << m_subject << " failed (" << status << "): " << reason;
-    m_failures.push_back({check, status, reason});
+    LOG_WARN << "signature check " << m_subject << " failed (" << static_cast<std::int32_t>(verdict) << "): " << reason;
+    failUnlogged(verdict, check, reason);
+}
+
+void VerifyFindings::failUnlogged(SealVerdict verdict, SignatureFinding::Check check, const std::string &reason)
+{
+    m_failures.push_back({check, static_cast<std::int32_t>(verdict), reason});
 }
 
 void VerifyFindings::checkWithin(std::int64_t time, std::optional<std::int64_t> start, std::optional<std::int64_t> end,

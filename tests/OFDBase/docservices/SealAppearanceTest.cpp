@@ -384,4 +384,51 @@ TEST(SealAppearance, OneSignatureNamedManyTimesIsDrawnWithinTheBudget)
     }
 }
 
+// Occurrences of `text` in `log`.
+int countOf(const std::string &log, const std::string &text)
+{
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+// A hundred signatures whose descriptions are entries of their own sharing one signed value, every stamp on
+// page 2 of two: a render of page 1 reads no signed value, and page 2, drawn again and again at any size,
+// reads it once (the package's reads of an entry are counted by their log lines).
+TEST(SealAppearance, SignedValuesAreReadOncePerPackageAndOnlyForPagesWithStamps)
+{
+    ZipEntries entries = sealedPackage("PNG", redHalfSquarePng(),
+                                       "<ofd:StampAnnot ID=\"2\" PageRef=\"2\" Boundary=\"40 40 80 40\"/>");
+    entries["Doc_0/Document.xml"] = marvane::test::documentRoot(
+        "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>",
+        {"Pages/Page_0/Content.xml", "Pages/Page_1/Content.xml"});
+    entries["Doc_0/Pages/Page_1/Content.xml"] = marvane::test::layerPage("");
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures "
+                       "xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:MaxSignId>100</ofd:MaxSignId>";
+    for (int index = 0; index < 100; ++index) {
+        const std::string entry = "Doc_0/Signs/Sign_" + std::to_string(index) + "/Signature.xml";
+        entries[entry] = entries["Doc_0/Signs/Sign_0/Signature.xml"];
+        list += "<ofd:Signature ID=\"" + std::to_string(index + 1) + "\" Type=\"Seal\" BaseLoc=\"/" + entry + "\"/>";
+    }
+    entries["Doc_0/Signs/Signatures.xml"] = list + "</ofd:Signatures>";
+    const auto handler = marvane::test::openEntries(entries);
+    const std::string valueRead = "zip fetchString:Doc_0/Signs/Sign_0/SignedValue.dat";
+
+    marvane::test::newLogLines();
+    const QImage first = renderPage(*handler, 0);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(countOf(marvane::test::newLogLines(), valueRead), 0) << "page 1 has no stamp";
+
+    QImage second;
+    for (int render = 0; render < 3; ++render)
+        second = renderPage(*handler, 1);
+    ofd::IPage *page = handler->getCurrDoc()->findPageByNo(1);
+    EXPECT_FALSE(page->render(QSize(105, 148), RenderOptions()).isNull());
+    EXPECT_EQ(countOf(marvane::test::newLogLines(), valueRead), 1);
+    EXPECT_GT(fractionOf(second, QRectF(61, 51, 18, 18), isRed), 0.95);
+    EXPECT_EQ(handler->getStampAnnots().size(), 100u);
+    EXPECT_EQ(countOf(marvane::test::newLogLines(), valueRead), 0);
+}
+
 }  // namespace

@@ -1,16 +1,27 @@
 // One check of a package's signatures does work in proportion to the package: a file that many references
-// name is read once, the bytes a check inflates are bounded (beyond the bound the check cannot be made), and
-// a name that many entries contain is resolved without looking at all of them.
+// or descriptions name is read once, the bytes a check inflates are bounded by what the package really
+// stores (beyond the bound the check cannot be made), a name that many entries contain is resolved without
+// looking at all of them, and a check ends at its processor-time limit or its caller's abort. The seal
+// pictures renders draw are read once per package, within the same bound.
 
 #include "SigVerify/OFDValidator.h"
 #include "SigVerify/CheckReads.h"
+#include "SigVerify/OperationLimit.h"
 #include "SignatureFixtures.h"
 #include "Signatures/DescriptionLocations.h"
+#include "Signatures/SealStamps.h"
 #include "Signatures/ZipPackageFiles.h"
 #include "package/OFDArchive.h"
+#include "RenderControl.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "LogLines.h"
 #include "TestSupport.h"
 
 using namespace validatetest;
@@ -150,6 +161,284 @@ TEST(SealCheckBounds, NamesManyEntriesContainAreFoundInLinearWork)
     for (int i = 1; i < kEntries; ++i)
         ASSERT_EQ(locations.entryOf(ofd::ST_Loc(i % 2 ? "PART.xml" : "/part.XML")), first);
     EXPECT_LE(files->offered, size_t(2 * kEntries)) << "each location looks at two entries, not all of them";
+}
+
+// ---- Descriptions that share a signed value, and the stored size a budget starts from.
+
+// Occurrences of `text` in `log`.
+int countOf(const std::string &log, const std::string &text)
+{
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+const char kValue[] = "Doc_0/Signs/Sign_0/SignedValue.dat";
+
+// A sealed package whose list names `descriptions` description files, each its own entry with the text of
+// the first (the seal and signed value named from the package root, a stamp on the page of ID 3): every one
+// of them is a valid signature over one shared signed value.
+std::shared_ptr<MemoryPackage> sharedValuePackage(int descriptions)
+{
+    auto package = sealPackage();
+    const Bytes description = package->get("Doc_0/Signs/Sign_0/Signature.xml");
+    std::string list = "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:MaxSignId>" +
+                       std::to_string(descriptions) + "</ofd:MaxSignId>";
+    for (int index = 0; index < descriptions; ++index) {
+        const std::string entry = "Doc_0/Signs/Sign_" + std::to_string(index) + "/Signature.xml";
+        if (index > 0)
+            package->put(entry, description);
+        list += "<ofd:Signature ID=\"" + std::to_string(index + 1) + "\" Type=\"Seal\" BaseLoc=\"/" + entry + "\"/>";
+    }
+    package->put(kList, list + "</ofd:Signatures>");
+    package->fetches.clear();
+    return package;
+}
+
+TEST(SealCheckBounds, ASignedValueManyDescriptionsNameIsReadOncePerCheck)
+{
+    auto package = sharedValuePackage(100);
+    ofd::OFDValidator validator(loadSignatures(package, kList));
+    package->fetches.clear();
+    const auto records = validator.executeOFDVerify();
+    ASSERT_EQ(records.size(), 100u);
+    for (size_t index = 0; index < records.size(); ++index)
+        EXPECT_EQ(records[index].verdict(), ofd::SealVerdict::Verified) << index;
+    EXPECT_EQ(package->fetches[kValue], 1) << "a hundred descriptions, one read of their signed value";
+    EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_0/Seal.esl"], 2) << "digested once and compared once";
+    EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_99/Signature.xml"], 1);
+}
+
+// What was read counts once against the bytes of a check: a budget of every file once (the seal file twice,
+// digested and compared) checks a hundred descriptions of one signed value, where reading the value again for
+// each would pass it; one byte less leaves the last signature unchecked.
+TEST(SealCheckBounds, AFileReadAgainCountsOnce)
+{
+    auto package = sharedValuePackage(100);
+    const char seal[] = "Doc_0/Signs/Sign_0/Seal.esl";
+    std::uint64_t everyFileOnce = package->get(kValue).size() + package->get(seal).size();
+    for (const char *file : {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", seal})
+        everyFileOnce += package->get(file).size();
+    for (int index = 0; index < 100; ++index)
+        everyFileOnce += package->get("Doc_0/Signs/Sign_" + std::to_string(index) + "/Signature.xml").size();
+    for (const std::uint64_t budget : {everyFileOnce, everyFileOnce - 1}) {
+        ofd::OFDValidator validator(loadSignatures(package, kList));
+        validator.setCheckBudget(budget);
+        const auto records = validator.executeOFDVerify();
+        ASSERT_EQ(records.size(), 100u);
+        for (size_t index = 0; index + 1 < records.size(); ++index)
+            ASSERT_EQ(records[index].verdict(), ofd::SealVerdict::Verified) << index;
+        EXPECT_EQ(records.back().verdict(),
+                  budget == everyFileOnce ? ofd::SealVerdict::Verified : ofd::SealVerdict::Uncheckable);
+    }
+}
+
+// Sets the zip central directory's compressed size of the entry.
+void declareCompressedSize(std::string &zip, const std::string &entry, std::uint32_t size)
+{
+    const std::string header("PK\x01\x02", 4);
+    for (size_t at = zip.find(header); at != std::string::npos; at = zip.find(header, at + 4)) {
+        const auto byteAt = [&zip](size_t offset) { return unsigned(static_cast<unsigned char>(zip[offset])); };
+        const size_t nameLength = byteAt(at + 28) | byteAt(at + 29) << 8;
+        if (zip.compare(at + 46, nameLength, entry) != 0)
+            continue;
+        for (int i = 0; i < 4; ++i)
+            zip[at + 20 + i] = static_cast<char>(size >> (8 * i));
+        return;
+    }
+    FAIL() << "no central directory record of " << entry;
+}
+
+// 4 bytes of a zip directory can declare an entry of gigabytes in a package of kilobytes: the stored size a
+// check's byte budget starts from stays at most the package's size, however the package was opened. A
+// package that stores much keeps the budget that grows with it.
+TEST(SealCheckBounds, TheStoredSizeIsAtMostThePackagesSize)
+{
+    std::mt19937 random(7);
+    std::string noise(size_t(3) << 20, '\0');
+    for (char &c : noise)
+        c = static_cast<char>(random());
+    struct Case {
+        const char *name;
+        std::string part;
+        std::uint32_t declared;  // 0: as written
+    } cases[] = {
+        {"a small package declaring 2.68 GB", "small", 0xA0000000u},
+        {"a small package declaring 4 GB", "small", 0xFFFFFFFEu},
+        {"a package of 3 MB that does not deflate", noise, 0},
+    };
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "seal_check_stored_size.ofd";
+    for (const Case &c : cases) {
+        marvane::test::ZipEntries entries{{"OFD.xml", "<ofd:OFD/>"}, {"Doc_0/Res/part.bin", c.part}};
+        std::string zip = marvane::test::buildZip(entries);
+        if (c.declared != 0)
+            declareCompressedSize(zip, "Doc_0/Res/part.bin", c.declared);
+        std::ofstream(file, std::ios::binary).write(zip.data(), std::streamsize(zip.size()));
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fromFile ? ", opened from a file" : ", opened from bytes"));
+            auto archive = ofd::OFDArchive::getOFDArchive();
+            ASSERT_TRUE(fromFile ? archive->openZip(file, ofd::ZipArchive::ReadOnly)
+                                 : archive->openZipStream(Bytes(zip.begin(), zip.end()), ofd::ZipArchive::ReadOnly));
+            EXPECT_GT(archive->storedBytes(), 0u);
+            EXPECT_LE(archive->storedBytes(), zip.size());
+            const std::uint64_t budget = ofd::CheckReads::budgetFor(ofd::ZipPackageFiles(archive));
+            EXPECT_LE(budget, std::max(ofd::CheckReads::kMinBudget, ofd::CheckReads::kStoredRatio * zip.size()));
+            if (c.declared == 0) {
+                EXPECT_GE(budget, ofd::CheckReads::kStoredRatio * noise.size());
+            }
+        }
+    }
+    std::filesystem::remove(file);
+}
+
+// ---- The check's processor-time limit and its caller's abort.
+
+// Sets the processor time of the operations started while it lives.
+class OperationSeconds {
+public:
+    explicit OperationSeconds(double seconds) : before(ofd::OperationLimit::seconds())
+    {
+        ofd::OperationLimit::setSeconds(seconds);
+    }
+    ~OperationSeconds() { ofd::OperationLimit::setSeconds(before); }
+
+private:
+    double before;
+};
+
+// A package that calls back on each read, so that a test can abort the check in the middle.
+class WatchedPackage : public MemoryPackage {
+public:
+    Bytes fetchRaw(const std::string &name) const override
+    {
+        if (onRead)
+            onRead(name);
+        return MemoryPackage::fetchRaw(name);
+    }
+    std::function<void(const std::string &)> onRead;
+};
+
+std::shared_ptr<WatchedPackage> watchedSealPackage(int signatures)
+{
+    auto made = std::make_shared<WatchedPackage>();
+    static_cast<MemoryPackage &>(*made) = *sealPackage({}, nullptr, signatures);
+    made->fetches.clear();
+    return made;
+}
+
+// Past the check's processor time, or once its caller aborts, the signatures not checked yet cannot be
+// checked, said in one log line; a check cut by its time limit marks its caller's control incomplete, one
+// its caller aborted does not. Every signature keeps its record.
+TEST(SealCheckBounds, ACheckEndsAtItsLimitAndTheRestCannotBeChecked)
+{
+    using V = ofd::SealVerdict;
+    struct Case {
+        const char *name;
+        double seconds;
+        int abortAtRead;  // 0: never; else the check is aborted at that read of a signed value
+        std::vector<V> verdicts;
+        bool incomplete;
+        int stopLines;
+    } cases[] = {
+        {"a roomy limit", 60, 0, {V::Verified, V::Verified, V::Verified}, false, 0},
+        {"no processor time", 0, 0, {V::Uncheckable, V::Uncheckable, V::Uncheckable}, true, 1},
+        {"aborted while the second signature is read", 60, 2, {V::Verified, V::Uncheckable, V::Uncheckable}, false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OperationSeconds limit(c.seconds);
+        auto package = watchedSealPackage(3);
+        ofd::RenderControl control;
+        int valueReads = 0;
+        package->onRead = [&](const std::string &name) {
+            if (name.find("SignedValue.dat") != std::string::npos && ++valueReads == c.abortAtRead)
+                control.abort();
+        };
+        ofd::OFDValidator validator(loadSignatures(package, kList));
+        validator.setControl(&control);
+        marvane::test::newLogLines();
+        const auto records = validator.executeOFDVerify();
+        const std::string log = marvane::test::newLogLines();
+        ASSERT_EQ(records.size(), c.verdicts.size());
+        for (size_t index = 0; index < records.size(); ++index) {
+            EXPECT_EQ(records[index].verdict(), c.verdicts[index]) << index;
+            if (c.verdicts[index] == V::Uncheckable) {
+                EXPECT_EQ(records[index].findings.size(), 1u) << index;
+            }
+        }
+        EXPECT_EQ(control.isIncomplete(), c.incomplete);
+        EXPECT_EQ(countOf(log, "seal check stopped"), c.stopLines) << log;
+        EXPECT_EQ(countOf(log, "signature check"), 0) << "no line for each signature left\n" << log;
+        if (c.abortAtRead != 0) {
+            EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_2/SignedValue.dat"], 0) << "nothing is read after the abort";
+        }
+    }
+}
+
+// ---- The seal pictures renders draw.
+
+// A hundred descriptions with stamps on the page of ID 3, sharing one signed value: the pictures of a page no
+// stamp names read nothing; the first page with stamps reads the value once, and every later look shares it.
+TEST(SealStamps, EachSignedValueIsReadOncePerPackageAndOnlyForItsPages)
+{
+    auto package = sharedValuePackage(100);
+    ofd::SealStamps stamps(loadSignatures(package, kList));
+    package->fetches.clear();
+    EXPECT_TRUE(stamps.onPage(ofd::ST_TID(1), nullptr).empty());
+    EXPECT_EQ(package->fetches[kValue], 0) << "a page without stamps reads no signed value";
+
+    const auto first = stamps.onPage(ofd::ST_TID(3), nullptr);
+    ASSERT_EQ(first.size(), 100u);
+    for (const auto &entity : first) {
+        EXPECT_EQ(entity->sharedPicture(), first.front()->sharedPicture()) << "one picture for one signed value";
+        ASSERT_EQ(entity->getStampAnnots().size(), 1u);
+    }
+    EXPECT_EQ(first.front()->getImgType(), "PNG");
+    EXPECT_EQ(first.front()->getImageByte(), Bytes({'p', 'i', 'c', 't', 'u', 'r', 'e'}));
+    for (int render = 0; render < 5; ++render) {
+        const auto again = stamps.onPage(ofd::ST_TID(3), nullptr);
+        ASSERT_EQ(again.size(), 100u);
+        EXPECT_EQ(again[7].get(), first[7].get());
+    }
+    EXPECT_EQ(stamps.all(nullptr).size(), 100u);
+    EXPECT_EQ(package->fetches[kValue], 1);
+}
+
+// The signed values of a package's stamps together read at most the package's budget: a value past it shows
+// no picture and is not tried again. Values the processor-time limit or an abort left unread are read by a
+// later look.
+TEST(SealStamps, SignedValuesAreReadWithinTheBudgetAndTheLimit)
+{
+    const std::string second = "Doc_0/Signs/Sign_1/SignedValue.dat";
+    {
+        auto package = sealPackage({}, nullptr, 2);
+        const std::uint64_t firstValue = package->get(kValue).size();
+        ofd::SealStamps stamps(loadSignatures(package, kList));
+        stamps.setBudget(firstValue + package->get(second).size() - 1);
+        package->fetches.clear();
+        for (int render = 0; render < 3; ++render)
+            EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr).size(), 1u) << "the first value fits, the second does not";
+        EXPECT_EQ(package->fetches[kValue], 1);
+        EXPECT_LE(package->fetches[second], 1);
+    }
+    {
+        auto package = sealPackage({}, nullptr, 2);
+        ofd::SealStamps stamps(loadSignatures(package, kList));
+        package->fetches.clear();
+        {
+            const OperationSeconds none(0);
+            ofd::RenderControl control;
+            EXPECT_TRUE(stamps.onPage(ofd::ST_TID(3), &control).empty());
+            EXPECT_TRUE(control.isIncomplete()) << "the page is drawn in part";
+        }
+        ofd::RenderControl aborted;
+        aborted.abort();
+        EXPECT_TRUE(stamps.onPage(ofd::ST_TID(3), &aborted).empty());
+        EXPECT_FALSE(aborted.isIncomplete());
+        EXPECT_EQ(package->fetches[kValue], 0);
+        EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr).size(), 2u) << "read when there is time";
+    }
 }
 
 }  // namespace

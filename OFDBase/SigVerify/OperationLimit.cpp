@@ -1,0 +1,69 @@
+#include "SigVerify/OperationLimit.h"
+
+#include <ctime>
+
+#include "NanoLog.h"
+#include "RenderControl.h"
+
+namespace ofd {
+
+namespace {
+
+std::atomic<double> limitOfNewOperations{OperationLimit::kDefaultSeconds};
+
+double threadProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+void OperationLimit::setSeconds(double seconds)
+{
+    limitOfNewOperations.store(seconds);
+}
+
+double OperationLimit::seconds()
+{
+    return limitOfNewOperations.load();
+}
+
+OperationLimit::OperationLimit(std::string what, RenderControl *control)
+    : what(std::move(what)), control(control), limitSeconds(limitOfNewOperations.load()),
+      startSeconds(threadProcessorSeconds())
+{
+}
+
+bool OperationLimit::reached()
+{
+    if (reason != Reason::None)
+        return true;
+    if (control != nullptr && control->isAborted())
+        reason = Reason::Aborted;
+    // A limit of 0 or less ends the operation at its first look, whatever the clock's resolution.
+    else if (limitSeconds <= 0 || threadProcessorSeconds() - startSeconds >= limitSeconds)
+        reason = Reason::TimeSpent;
+    else
+        return false;
+    if (timedOut() && control != nullptr)
+        control->markIncomplete();
+    LOG_WARN << what << " stopped: " << why() << "; what is left of it is not done";
+    return true;
+}
+
+const char *OperationLimit::why() const
+{
+    switch (reason) {
+    case Reason::TimeSpent:
+        return "its processor time is spent";
+    case Reason::Aborted:
+        return "it is no longer wanted";
+    case Reason::None:
+        break;
+    }
+    return "";
+}
+
+}  // namespace ofd

@@ -1,0 +1,98 @@
+#include "Signatures/SealStamps.h"
+
+#include "SigVerify/CheckReads.h"
+#include "Signatures/Signatures.h"
+
+#include "NanoLog.h"
+#include "StrC.h"
+
+#include <exception>
+
+namespace ofd {
+
+SealStamps::SealStamps(std::shared_ptr<const Signatures> signatures)
+    : signatures(std::move(signatures)),
+      budgetLeft(this->signatures && this->signatures->getPackage()
+                     ? CheckReads::budgetFor(*this->signatures->getPackage())
+                     : 0)
+{
+}
+
+void SealStamps::setBudget(std::uint64_t bytes)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    budgetLeft = bytes;
+}
+
+SealStamps::Entities SealStamps::onPage(const ST_TID &page, RenderControl *control)
+{
+    return collect(
+        [&page](const Signature &signature) {
+            for (const StampAnnot &stamp : signature.getSignedInfo()->getStampAnnots()) {
+                if (stamp.getPageRef() == page)
+                    return true;
+            }
+            return false;
+        },
+        control);
+}
+
+SealStamps::Entities SealStamps::all(RenderControl *control)
+{
+    return collect([](const Signature &) { return true; }, control);
+}
+
+SealStamps::Entities SealStamps::collect(const std::function<bool(const Signature &)> &wanted, RenderControl *control)
+{
+    Entities found;
+    if (!signatures || !signatures->getPackage())
+        return found;
+    const std::lock_guard<std::mutex> lock(mutex);
+    CheckReads reads(signatures->getPackage(), budgetLeft, "reading the seal pictures", control);
+    for (const Signatures::LoadedSignature &entry : signatures->getSignatures()) {
+        const Signature *signature = entry.first.get();
+        if (signature == nullptr || !signature->getSignedValue().isValid() || !wanted(*signature))
+            continue;
+        auto known = entities.find(signature);
+        if (known == entities.end()) {
+            // What the limit leaves unread is read by a later call.
+            if (reads.stopped())
+                continue;
+            const std::string valueEntry = signatures->locationsOf(*signature).entryOf(signature->getSignedValue());
+            const std::string key = StrC::ToUpper(StrC::normalizePath(valueEntry));
+            auto picture = pictures.find(key);
+            if (picture == pictures.end() && !valueEntry.empty()) {
+                const CheckReads::Result value = reads.bytesOf(valueEntry);
+                if (value.outcome == CheckReads::Outcome::Stopped)
+                    continue;
+                if (value.outcome == CheckReads::Outcome::OverBudget)
+                    LOG_WARN << "seal picture of " << valueEntry << " not read: the package's seal pictures may inflate "
+                             << reads.budget() << " bytes more";
+                std::shared_ptr<const StampPicture> parsed;
+                // A damaged signed value loses only its own seal picture.
+                try {
+                    if (!value.bytes->empty()) {
+                        const std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(*value.bytes));
+                        parsed = StampPicture::of(holder.get());
+                        if (!parsed)
+                            parsed = std::make_shared<const StampPicture>();
+                    }
+                } catch (const std::exception &error) {
+                    LOG_INFO << "seal picture of " << valueEntry << " not read: " << error.what();
+                }
+                picture = pictures.emplace(key, std::move(parsed)).first;
+            }
+            std::shared_ptr<StampAnnotEntity> entity;
+            if (picture != pictures.end() && picture->second)
+                entity = std::make_shared<StampAnnotEntity>(picture->second, *signature->getSignedInfo());
+            known = entities.emplace(signature, std::move(entity)).first;
+        }
+        if (known->second)
+            found.push_back(known->second);
+    }
+    const std::uint64_t used = reads.used();
+    budgetLeft = used < budgetLeft ? budgetLeft - used : 0;
+    return found;
+}
+
+}  // namespace ofd
