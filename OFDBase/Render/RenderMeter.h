@@ -28,6 +28,7 @@ public:
     static constexpr Units kCellCost = 2;         // setting up one pattern cell, before its objects
     static constexpr Units kPatternCost = 20;     // cutting a pattern's area to its clip, before its cells
     static constexpr Units kStampCost = 20;       // placing one seal picture, before its area
+    static constexpr Units kSegmentsPerUnit = 16;  // outline elements (moves, lines, curve points) for one unit
     static constexpr double kPixelsPerUnit = 256;  // device pixels filled or painted for one unit
     // Charges between two looks at the caller's abort flag.
     static constexpr unsigned kAbortCheckEvery = 64;
