@@ -9,18 +9,23 @@
 //   build/test/bin/ofd_small_paths_bench --write FOLDER      writes the pages only, to time other builds on them
 //                                                            (ofd_page_hashes --dpi 96 FILE.ofd)
 //   build/test/bin/ofd_small_paths_bench --render FILE.ofd   renders page 1 at 96 dpi (what each run does)
+//   build/test/bin/ofd_small_paths_bench --units FILE.ofd... the render meter's units of page 1 at 96 dpi beside
+//                                                            the render's processor time
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -31,6 +36,9 @@
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "Font/FontsManager.h"
+#include "Render/Render.h"
+#include "Render/RenderMeter.h"
+#include "RenderControl.h"
 #include "RenderFixtures.h"
 
 namespace {
@@ -170,6 +178,33 @@ double processorSeconds(const std::vector<std::string> &command)
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Page 1 at 96 dpi rendered with a meter of its own, and the meter's units beside the processor time of the
+// render (every thread): how far "a unit is about a microsecond" holds on that page.
+int unitsOfFirstPage(const QString &file)
+{
+    ofd::FontsManager::getInstance()->loadSysFontFiles();
+    ofd::OFDFileHandler handler;
+    if (!handler.openFile(file.toStdString()) || !handler.currentDocument() ||
+        handler.currentDocument()->getPages().empty())
+        return 1;
+    ofd::Page *page = handler.currentDocument()->getPages().front().get();
+    const QSize size = bench::pixelsAt(QSizeF(page->getPageSize()), 96);
+    for (int round = 0; round < 3; ++round) {
+        ofd::RenderControl control;
+        ofd::RenderMeter meter(control, ofd::RenderMeter::budgetFor(double(size.width()) * size.height()));
+        timespec before{}, after{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+        ofd::Render::renderPageImage(page, size, RenderOptions(), meter);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+        const double micro = double(after.tv_sec - before.tv_sec) * 1e6 + double(after.tv_nsec - before.tv_nsec) / 1e3;
+        std::printf("%s units %lld of %lld, %.0f us, %.2f us per unit%s\n", qPrintable(QFileInfo(file).fileName()),
+                    static_cast<long long>(meter.spent()),
+                    static_cast<long long>(ofd::RenderMeter::budgetFor(double(size.width()) * size.height())), micro,
+                    micro / double(std::max<long long>(1, meter.spent())), control.isIncomplete() ? " (incomplete)" : "");
+    }
+    return 0;
+}
+
 int renderFirstPage(const QString &file)
 {
     ofd::FontsManager::getInstance()->loadSysFontFiles();
@@ -195,6 +230,12 @@ int main(int argc, char **argv)
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--render" && i + 1 < arguments.size())
             return renderFirstPage(arguments[i + 1]);
+        if (arguments[i] == "--units") {
+            int failed = 0;
+            for (int j = i + 1; j < arguments.size(); ++j)
+                failed |= unitsOfFirstPage(arguments[j]);
+            return failed;
+        }
         if (arguments[i] == "--write" && i + 1 < arguments.size()) {
             const std::string folder = arguments[i + 1].toStdString();
             QDir().mkpath(arguments[i + 1]);
