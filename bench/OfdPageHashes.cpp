@@ -21,10 +21,10 @@
 
 namespace {
 
-double threadSeconds()
+double processSeconds()
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
@@ -71,11 +71,11 @@ int main(int argc, char **argv)
         const auto &pages = handler.currentDocument()->getPages();
         for (std::size_t index = 0; index < pages.size(); ++index) {
             for (int dpi : resolutions) {
-                const double start = threadSeconds();
+                const double start = processSeconds();
                 const QImage image = pages[index]->render(bench::pixelsAt(QSizeF(pages[index]->getPageSize()), dpi),
                                                           RenderOptions());
                 std::printf("%s %zu %d %s %.0f\n", qPrintable(QFileInfo(file).fileName()), index + 1, dpi,
-                            digestOf(image).constData(), (threadSeconds() - start) * 1000);
+                            digestOf(image).constData(), (processSeconds() - start) * 1000);
                 std::fflush(stdout);
             }
         }

@@ -1,5 +1,6 @@
 #include "Font/GlyphFontCache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <vector>
@@ -75,10 +76,26 @@ quint64 GlyphFontCache::currentThreadSerial()
     return tags.localData()->serial;
 }
 
+std::vector<GlyphFontCache::Entry> GlyphFontCache::takeReleased(quint64 serial)
+{
+    std::vector<Entry> doomed;
+    for (auto it = entries.lower_bound({serial, QString()}); it != entries.end() && it->first.first == serial;) {
+        if (it->second.released) {
+            doomed.push_back(std::move(it->second));
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return doomed;
+}
+
 TrueTypeFont *GlyphFontCache::find(const QString &key)
 {
     const quint64 serial = currentThreadSerial();
+    std::vector<Entry> doomed;  // deleted after the lock is let go
     QMutexLocker locker(&mutex);
+    doomed = takeReleased(serial);
     const auto found = entries.find({serial, key});
     return found == entries.end() ? nullptr : found->second.font.get();
 }
@@ -87,7 +104,9 @@ TrueTypeFont *GlyphFontCache::insert(const QString &key, std::unique_ptr<TrueTyp
                                      const void *document, std::shared_ptr<const void> keepAlive)
 {
     const quint64 serial = currentThreadSerial();
+    std::vector<Entry> doomed;  // deleted after the lock is let go
     QMutexLocker locker(&mutex);
+    doomed = takeReleased(serial);
     Entry &entry = entries[{serial, key}];
     if (!entry.font) {
         entry.font = std::move(font);
@@ -117,8 +136,19 @@ void GlyphFontCache::eraseIf(Predicate predicate)
 
 void GlyphFontCache::releaseDocument(const void *document)
 {
-    if (document)
-        eraseIf([document](const Key &, const Entry &entry) { return entry.document == document; });
+    if (!document)
+        return;
+    const quint64 serial = currentThreadSerial();
+    {
+        QMutexLocker locker(&mutex);
+        for (auto &[key, entry] : entries) {
+            if (entry.document == document && key.first != serial)
+                entry.released = true;
+        }
+    }
+    eraseIf([document, serial](const Key &key, const Entry &entry) {
+        return entry.document == document && key.first == serial;
+    });
 }
 
 void GlyphFontCache::releaseThread(quint64 serial)
@@ -129,7 +159,7 @@ void GlyphFontCache::releaseThread(quint64 serial)
 size_t GlyphFontCache::size() const
 {
     QMutexLocker locker(&mutex);
-    return entries.size();
+    return size_t(std::count_if(entries.begin(), entries.end(), [](const auto &entry) { return !entry.second.released; }));
 }
 
 }  // namespace ofd

@@ -2,13 +2,16 @@
 // The font manager's cache of glyph fonts: one glyph font per key and thread, owned here.
 //
 // Every thread gets a serial number of its own (never reused, unlike pthread ids), and its glyph fonts are
-// deleted when it ends: a QRawFont cannot outlive the FreeType data of the thread that made it. Fonts made
-// for one document are entered with that document as owner and deleted together by releaseDocument, which
-// the caller runs once no thread draws or measures that document any more (callers hold raw pointers).
-// One mutex guards the map; loading happens outside it.
+// deleted when it ends: a QRawFont cannot outlive the FreeType data of the thread that made it, and only that
+// thread may delete it (its face goes back to that thread's FreeType data). Fonts made for one document are
+// entered with that document as owner and released together by releaseDocument, which the caller runs once no
+// thread draws or measures that document any more (callers hold raw pointers): the calling thread's are
+// deleted at once, other threads' are never found again and are deleted by their own thread, at its next
+// look into the cache or when it ends. One mutex guards the map; loading happens outside it.
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QMutex>
 #include <QString>
@@ -34,10 +37,10 @@ public:
     // keepAlive is held as long as the entry (what the key names by address).
     TrueTypeFont *insert(const QString &key, std::unique_ptr<TrueTypeFont> font, const void *document,
                          std::shared_ptr<const void> keepAlive = nullptr);
-    // Deletes every thread's fonts that were entered for document.
+    // Releases every thread's fonts that were entered for document (see above).
     void releaseDocument(const void *document);
     void releaseThread(quint64 serial);
-    // Number of fonts held (for tests and diagnostics).
+    // Number of fonts held for use, released ones left out (for tests and diagnostics).
     size_t size() const;
 
 private:
@@ -45,11 +48,15 @@ private:
         std::unique_ptr<TrueTypeFont> font;
         const void *document = nullptr;
         std::shared_ptr<const void> keepAlive;
+        bool released = false;  // its document is released; its thread deletes it
     };
     using Key = std::pair<quint64, QString>;  // thread serial, font key
 
     template <typename Predicate>
     void eraseIf(Predicate predicate);
+    // Takes the calling thread's released fonts out of the map (the caller holds the mutex), for deletion
+    // outside it.
+    std::vector<Entry> takeReleased(quint64 serial);
 
     mutable QMutex mutex;
     std::map<Key, Entry> entries;

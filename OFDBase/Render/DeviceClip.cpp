@@ -165,6 +165,39 @@ QPainterPath DeviceClip::strokeArea(const QPainterPath &outline, const QTransfor
     return visible;
 }
 
+bool DeviceClip::isRectangle(const QPainterPath &outline)
+{
+    const int count = outline.elementCount();
+    if (count < 4 || count > 5 || !outline.elementAt(0).isMoveTo())
+        return false;
+    const QRectF box = outline.boundingRect();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element element = outline.elementAt(i);
+        if (i > 0 && !element.isLineTo())
+            return false;
+        if ((element.x != box.left() && element.x != box.right()) ||
+            (element.y != box.top() && element.y != box.bottom()))
+            return false;
+        const QPainterPath::Element previous = outline.elementAt(i > 0 ? i - 1 : count - 1);
+        if (i > 0 && element.x != previous.x && element.y != previous.y)
+            return false;  // a diagonal
+    }
+    return true;
+}
+
+double DeviceClip::rasterWork(const QPainterPath &deviceOutline)
+{
+    double crossed = 0;
+    for (int i = 1; i < deviceOutline.elementCount(); ++i) {
+        const QPainterPath::Element to = deviceOutline.elementAt(i);
+        if (!to.isMoveTo())
+            crossed += std::abs(to.y - deviceOutline.elementAt(i - 1).y) + 1;
+    }
+    const double rows = std::max(1.0, deviceOutline.controlPointRect().height());
+    const double work = crossed * crossed / rows;
+    return std::isfinite(work) ? work : 1e300;
+}
+
 bool DeviceClip::clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1)
 {
     t0 = 0;

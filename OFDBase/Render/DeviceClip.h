@@ -38,6 +38,15 @@ public:
     // when the matrix cannot be inverted.
     static QPainterPath strokeArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area);
 
+    // Whether the outline is one rectangle with sides along the axes (Qt clips to such a rectangle without
+    // rasterising it).
+    static bool isRectangle(const QPainterPath &outline);
+    // What rasterising the outline as a clip costs, in rows crossed by edges times the edges crossing a row on
+    // average (Qt's scan converter sorts a row's crossings, and keeps a span list per row): the total height its
+    // segments cross squared over the rows the outline covers. A rectangle costs its height, a zig-zag of n
+    // segments across the page n squared times the page's height.
+    static double rasterWork(const QPainterPath &deviceOutline);
+
     // The part t0..t1 (0 <= t0 <= t1 <= 1) of the segment from a to b inside the rectangle; false when none.
     static bool clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1);
 };

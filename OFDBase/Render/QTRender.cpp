@@ -73,6 +73,8 @@ void QTRender::initialize(const QSize &size, bool)
 {
     painter.reset();
     deviceClip.reset();
+    clipPending = false;
+    baseAntialiasing = false;
     pausedMatrix = QTransform();
     opacity = 1;
     // A page image beyond what a raster painter handles (or memory holds) is refused: a null image and no
@@ -93,7 +95,9 @@ void QTRender::drawText(const std::string &text, double x, double y, const QFont
         return;
     p->setFont(font);
     p->setPen(colorOrBlack(color));
-    p->setRenderHint(QPainter::Antialiasing, true);
+    // Later drawing that asks for no antialiasing of its own keeps it too.
+    baseAntialiasing = true;
+    p = painterFor(true);
     p->drawText(QPointF(x, y), QString::fromStdString(text));
 }
 
@@ -118,11 +122,12 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
                         unsigned strokeColor, double lineWidth, double miterLimit, int alpha, bool stroke,
                         bool fill)
 {
-    QPainter *p = activePainter();
-    if (!p || outline.isEmpty())
+    if (outline.isEmpty())
+        return;
+    QPainter *p = painterFor(true);
+    if (!p)
         return;
     p->save();
-    p->setRenderHint(QPainter::Antialiasing, true);
     p->setTransform(matrix);
 
     QColor fillQColor = colorOrBlack(fillColor);
@@ -157,8 +162,8 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         return;
     // Qt keeps its own width for a width it cannot take (32768 and more): the pen's width is what is drawn.
     pen.setMiterLimit(boundedMiterLimit(style.miterLimit, pen.widthF(), p->transform(), device));
+    painterFor(true);
     p->save();
-    p->setRenderHint(QPainter::Antialiasing, true);
     if (pen.style() == Qt::CustomDashLine && span.visibleLength < span.length / 2) {
         // A path mostly off the page is dashed only where it shows, each stretch in its own phase: dashing
         // all of it would cost the whole length (or make the dasher give up and draw it solid).
@@ -187,7 +192,7 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
 
 void QTRender::fillPath(const QPainterPath &outline, unsigned color, double, double)
 {
-    QPainter *p = activePainter();
+    QPainter *p = painterFor(baseAntialiasing);
     if (!p)
         return;
     p->save();
@@ -197,11 +202,10 @@ void QTRender::fillPath(const QPainterPath &outline, unsigned color, double, dou
 
 void QTRender::fillPath(const QPainterPath &outline, const QBrush &brush)
 {
-    QPainter *p = activePainter();
+    QPainter *p = painterFor(true);
     if (!p)
         return;
     p->save();
-    p->setRenderHint(QPainter::Antialiasing, true);
     fillVisible(*p, outline, brush);
     p->restore();
 }
@@ -246,7 +250,7 @@ double QTRender::lineReach(const QPen &pen, const QTransform &matrix)
 
 void QTRender::drawPolygon(const QList<QPointF> &points)
 {
-    QPainter *p = activePainter();
+    QPainter *p = painterFor(baseAntialiasing);
     if (!p)
         return;
     p->save();
@@ -261,6 +265,8 @@ void QTRender::drawPolygon(const QPolygon &polygon)
         return;
     p->save();
     p->setClipRegion(QRegion(), Qt::NoClip);
+    // Set with no clip in force, so that no clip is rebuilt for it.
+    p->setRenderHint(QPainter::Antialiasing, baseAntialiasing);
     p->drawPolygon(polygon, Qt::OddEvenFill);
     p->restore();
 }
@@ -300,8 +306,10 @@ QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whi
 void QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                            const QImage &picture)
 {
-    QPainter *p = activePainter();
-    if (!p || picture.isNull())
+    if (picture.isNull())
+        return;
+    QPainter *p = painterFor(baseAntialiasing);
+    if (!p)
         return;
     p->save();
     p->setTransform(matrix);
@@ -348,6 +356,8 @@ bool QTRender::paintOn(QImage &target)
 {
     painter.reset();
     deviceClip.reset();
+    clipPending = false;
+    baseAntialiasing = false;
     pausedMatrix = QTransform();
     opacity = 1;
     image.reset();
@@ -380,13 +390,40 @@ QPainter *QTRender::activePainter()
     if (!painter->isActive()) {
         if (!painter->begin(image.get()))
             return nullptr;
-        // Drawing goes on as before the pause: same matrix, same clip.
-        if (deviceClip)
-            painter->setClipPath(*deviceClip);
+        // Drawing goes on as before the pause: same matrix, same clip; a painter begins without antialiasing.
+        clipPending = deviceClip.has_value();
+        baseAntialiasing = false;
         painter->setTransform(pausedMatrix);
         painter->setOpacity(opacity);
     }
     return painter.get();
+}
+
+QPainter *QTRender::painterFor(bool antialiased)
+{
+    QPainter *p = activePainter();
+    if (!p)
+        return nullptr;
+    // Qt builds the clip for the antialiasing in force, and builds it again whenever that changes: the hint
+    // is set before a clip waiting to be applied, and only when it changes.
+    const bool change = p->testRenderHint(QPainter::Antialiasing) != antialiased;
+    if (clipPending) {
+        if (change && p->hasClipping())
+            p->setClipping(false);  // the clip being replaced is not rebuilt
+        if (change)
+            p->setRenderHint(QPainter::Antialiasing, antialiased);
+        const QTransform matrix = p->transform();
+        p->resetTransform();
+        p->setClipPath(*deviceClip, Qt::ReplaceClip);
+        p->setTransform(matrix);
+        clipPending = false;
+        ++builtClips;
+    } else if (change) {
+        p->setRenderHint(QPainter::Antialiasing, antialiased);
+        if (p->hasClipping())
+            ++builtClips;
+    }
+    return p;
 }
 
 void QTRender::setMatrix(const QTransform &matrix)
@@ -403,14 +440,11 @@ void QTRender::resetTransform()
 
 void QTRender::setClipPath(const QPainterPath &deviceOutline)
 {
-    QPainter *p = activePainter();
-    if (!p)
+    if (!activePainter())
         return;
-    const QTransform matrix = p->transform();
-    p->resetTransform();
-    p->setClipPath(deviceOutline, Qt::ReplaceClip);
-    p->setTransform(matrix);
+    // Applied by the next drawing call, after the antialiasing that call asks for.
     deviceClip = deviceOutline;
+    clipPending = true;
 }
 
 void QTRender::setOpacity(double value)
@@ -423,6 +457,7 @@ void QTRender::setOpacity(double value)
 void QTRender::clearClip()
 {
     deviceClip.reset();
+    clipPending = false;
     if (QPainter *p = activePainter())
         p->setClipping(false);
 }

@@ -103,6 +103,9 @@ public:
     // clearClip.
     virtual void setClipPath(const QPainterPath &deviceOutline);
     virtual void clearClip();
+    // How many times the painter's clip was built: set for drawing, or built again by Qt for a change of
+    // antialiasing under it. Each build rasterises the whole clip.
+    int clipBuilds() const { return builtClips; }
 
     // The picture with every pixel whose red, green and blue are all 255 made transparent, as ARGB32.
     static QImage makeWhiteBackgroundTransparent(const QImage &image);
@@ -118,6 +121,8 @@ public:
 private:
     // The painter, begun again on the image when saveToImage ended it; null without an image.
     QPainter *activePainter();
+    // The active painter with antialiasing on or off and the clip set by setClipPath applied.
+    QPainter *painterFor(bool antialiased);
     void drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                      const QImage &image);
     // Fills the outline under the painter's matrix, cut to the page image first when it reaches far beyond.
@@ -128,6 +133,9 @@ private:
     std::shared_ptr<QImage> image;
     std::shared_ptr<QPainter> painter;
     std::optional<QPainterPath> deviceClip;  // the clip set by setClipPath, kept over a pause
+    bool clipPending = false;                // deviceClip is not applied to the painter yet
+    bool baseAntialiasing = false;           // for drawing that asks for none of its own
+    int builtClips = 0;
     QTransform pausedMatrix;                 // the matrix when saveToImage ended the painter
     double opacity = 1;                      // set by setOpacity, kept over a pause
 };

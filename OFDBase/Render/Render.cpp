@@ -13,6 +13,7 @@
 #include "StrC.h"
 #include "Render/ColorConverter.h"
 #include "Render/DeviceClip.h"
+#include "Render/InlineFills.h"
 #include "Render/OutlineBuilder.h"
 #include "Render/PictureUtil.h"
 #include "Render/QTRender.h"
@@ -31,8 +32,26 @@ namespace {
 // Relative chains longer than this are cut: a parameter names its parent, and a crafted file may loop.
 const int kMaxRelativeChain = 32;
 
-// Outline segments (moves, lines, curve points) built and stroked for one unit of work.
-const int kSegmentsPerUnit = 16;
+const RenderMeter::Units kSegmentsPerUnit = RenderMeter::kSegmentsPerUnit;
+
+// Qt's boolean operations on outlines grow faster than the product of their segments (every pair may cross):
+// two crossing zig-zags of 40 segments take milliseconds, of 100 a tenth of a second, of 200 seconds. One
+// operand a rectangle costs next to nothing. Past this product the operation is not done and its result is
+// taken from the bounding boxes; below it, each unit of the product is charged this many units.
+const double kMaxBooleanProduct = 1600;
+const double kUnitsPerBooleanProduct = 4;
+// The painter rasterises an object's clip for it (DeviceClip::rasterWork); past this work the clip is its
+// bounding box. Each unit of work is charged as 1 / kRasterWorkPerUnit.
+const double kMaxClipRasterWork = 1e7;
+const double kRasterWorkPerUnit = 128;
+
+// The bounding box of the outline as an outline.
+QPainterPath boxOf(const QRectF &box)
+{
+    QPainterPath path;
+    path.addRect(box);
+    return path;
+}
 
 // A CTM of six numbers as a matrix; anything else is no transformation.
 QTransform ctmMatrix(const ST_Array &ctm)
@@ -76,25 +95,34 @@ QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOption
 
 QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOptions &options, RenderMeter &meter)
 {
-    QTRender painter;
-    auto renderer = std::make_shared<Render>(page, options, &meter);
-    renderer->setProvider(&painter);
-    renderer->createBitmap(size);
-    renderer->renderPage(0, 0, size.width(), size.height());
-    return meter.aborted() ? QImage() : renderer->saveToImage(size);
+    QImage result;
+    InlineFills::run([&] {
+        QTRender painter;
+        auto renderer = std::make_shared<Render>(page, options, &meter);
+        renderer->setProvider(&painter);
+        renderer->createBitmap(size);
+        renderer->renderPage(0, 0, size.width(), size.height());
+        if (!meter.aborted())
+            result = renderer->saveToImage(size);
+    });
+    return result;
 }
 
 bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options)
 {
-    QTRender painter;
-    if (!painter.paintOn(paper))
-        return false;
-    RenderControl control;  // printing is not aborted
-    RenderMeter meter(control, RenderMeter::budgetFor(double(paper.width()) * paper.height()));
-    auto renderer = std::make_shared<Render>(page, options, &meter);
-    renderer->setProvider(&painter);
-    renderer->renderPage(0, 0, paper.width(), paper.height());
-    return true;
+    bool painted = false;
+    InlineFills::run([&] {
+        QTRender painter;
+        if (!painter.paintOn(paper))
+            return;
+        painted = true;
+        RenderControl control;  // printing is not aborted
+        RenderMeter meter(control, RenderMeter::budgetFor(double(paper.width()) * paper.height()));
+        auto renderer = std::make_shared<Render>(page, options, &meter);
+        renderer->setProvider(&painter);
+        renderer->renderPage(0, 0, paper.width(), paper.height());
+    });
+    return painted;
 }
 
 void Render::createBitmap(const QSize &size)
@@ -212,9 +240,18 @@ void Render::drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, Dr
         return;
     const std::optional<QPainterPath> ownClip = clipOf(unit, matrix);
     const std::optional<QPainterPath> outerClip = activeClip;
+    if (meter->stopped())
+        return;
     if (ownClip) {
-        activeClip = outerClip ? outerClip->intersected(*ownClip) : *ownClip;
-        if (activeClip->isEmpty()) {
+        activeClip = outerClip ? clipOperation(*outerClip, *ownClip, true) : *ownClip;
+        const double work = DeviceClip::isRectangle(*activeClip) ? 0 : DeviceClip::rasterWork(*activeClip);
+        if (work > kMaxClipRasterWork) {
+            logOnce("clips too costly for the painter to rasterise are taken by their bounding boxes");
+            activeClip = boxOf(activeClip->boundingRect());
+        }
+        const RenderMeter::Units cost = activeClip->elementCount() / kSegmentsPerUnit +
+                                        RenderMeter::Units(std::min(work, kMaxClipRasterWork) / kRasterWorkPerUnit);
+        if (activeClip->isEmpty() || !meter->charge(cost)) {
             activeClip = outerClip;
             return;
         }
@@ -297,12 +334,32 @@ std::optional<QPainterPath> Render::clipOf(CT_GraphicUnit *unit, const QTransfor
                                  QTransform::fromTranslate(pathBoundary.x, pathBoundary.y) *
                                  ctmMatrix(area.ctm) * (area.transFlag ? objectCtm : QTransform()) * toDevice;
             const QPainterPath device = m.map(outline);
-            joined = joined ? joined->united(device) : device;
+            if (!meter->charge(device.elementCount() / kSegmentsPerUnit))
+                return std::nullopt;
+            joined = joined ? clipOperation(*joined, device, false) : device;
         }
         if (joined)
-            result = result ? result->intersected(*joined) : *joined;
+            result = result ? clipOperation(*result, *joined, true) : *joined;
+        if (meter->stopped())
+            return std::nullopt;
     }
     return result;
+}
+
+QPainterPath Render::clipOperation(const QPainterPath &a, const QPainterPath &b, bool intersect)
+{
+    const double na = a.elementCount(), nb = b.elementCount();
+    const bool rectangle = DeviceClip::isRectangle(a) || DeviceClip::isRectangle(b);
+    const double product = rectangle ? 0 : std::min(na * nb, kMaxBooleanProduct);
+    if (!meter->charge(RenderMeter::Units((na + nb) / kSegmentsPerUnit + product * kUnitsPerBooleanProduct)))
+        return a;
+    if (rectangle || na * nb <= kMaxBooleanProduct)
+        return intersect ? a.intersected(b) : a.united(b);
+    logOnce("clip areas too long to join or cut exactly are taken by their bounding boxes");
+    if (!intersect)
+        return boxOf(a.boundingRect().united(b.boundingRect()));
+    // The shorter outline cut to the longer one's bounding box.
+    return na <= nb ? a.intersected(boxOf(b.boundingRect())) : b.intersected(boxOf(a.boundingRect()));
 }
 
 DrawParamList Render::addDrawParams(DrawParamList &params, const ST_TID &id)

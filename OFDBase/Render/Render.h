@@ -131,6 +131,9 @@ private:
     // The clip of an object's Clips in device pixels (areas of a clip joined, clips intersected); none when
     // the object has no clip area.
     std::optional<QPainterPath> clipOf(CT_GraphicUnit *unit, const QTransform &blockMatrix);
+    // Two clip outlines in device pixels intersected (else united), charged by their segments; outlines too
+    // long for Qt's boolean operations are taken by their bounding boxes (one log line per render).
+    QPainterPath clipOperation(const QPainterPath &a, const QPainterPath &b, bool intersect);
     void drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, DrawParamList &params,
                     const QTransform &matrix);
     void renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix);

@@ -141,7 +141,8 @@ void Render::RenderTextObject(const OFD_Rect &rect, CT_Text *text, DrawParamList
                 continue;
             }
             const QTransform glyphMatrix = toSize * matrices.at(glyph.x, glyph.y, matrix);
-            if (!meter->charge(RenderMeter::kGlyphCost) ||
+            // A glyph costs by its outline's elements too: a font may give one glyph tens of thousands.
+            if (!meter->charge(RenderMeter::kGlyphCost + outline.elementCount() / RenderMeter::kSegmentsPerUnit) ||
                 !chargeDeviceArea(rect, glyphMatrix.mapRect(outline.controlPointRect())))
                 return;
             if (embolden) {

@@ -11,6 +11,7 @@
 #include "Document/Page.h"
 #include "NanoLog.h"
 #include "Render/GlyphLayout.h"
+#include "Render/InlineFills.h"
 #include "Render/Render.h"
 #include "Render/RenderFonts.h"
 #include "Text/FontGlyphMeasure.h"
@@ -138,9 +139,12 @@ void TextPage::init()
     // Another page's text is not appended to.
     if (extracted.use_count() > 1)
         extracted = std::make_shared<Extracted>(*extracted);
-    processObject();
+    // Measured on the pool thread the renders of this thread draw on, whose glyph fonts it shares.
+    InlineFills::run([this] {
+        processObject();
+        fontSource.reset();  // keeps no font pointers beyond the extraction
+    });
     extracted->chars.shrink_to_fit();
-    fontSource.reset();  // keeps no font pointers beyond the extraction
 }
 
 void TextPage::processObject()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QThreadPool>
 
 #include "Document/Document.h"
 #include "Document/Page.h"
@@ -84,6 +85,9 @@ TEST(DocumentFonts, AnEmbeddedFontFileIsReadOnceAndSharedUntilClose)
 
     handler.closeFile();
     EXPECT_FALSE(handler.fontFileBytes(font));
+    // Pages are drawn on threads of Qt's pool, and a glyph font is deleted only by the thread that made it:
+    // at its next look into the font cache, or when it ends.
+    QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(bytes.use_count(), 1) << "only this test still holds them";
 }
 

@@ -328,3 +328,147 @@ TEST(QTRender, RefusesPageImagesBeyondTheLargest)
         EXPECT_TRUE(finished(painter).isNull()) << size.width() << "x" << size.height();
     }
 }
+
+namespace {
+
+// A clip that is no rectangle: a triangle across the image.
+QPainterPath triangleClip()
+{
+    QPainterPath clip;
+    clip.moveTo(3, 2);
+    clip.lineTo(77, 10);
+    clip.lineTo(20, 58);
+    clip.closeSubpath();
+    return clip;
+}
+
+// One drawing step of a sequence: a glyph outline (antialiased), a solid fill (not), a line (antialiased), a
+// clip set or cleared.
+enum class Step { Glyph, Fill, Line, Clip, Unclip };
+
+// The steps drawn through the painter back end, and the clip builds they cost.
+std::pair<QImage, int> drawnSteps(const std::vector<Step> &steps)
+{
+    QTRender painter;
+    painter.initialize(QSize(80, 60), false);
+    int i = 0;
+    for (Step step : steps) {
+        const QTransform at = QTransform::fromTranslate(i % 9 * 8.3, i / 9 % 7 * 8.1);
+        ++i;
+        switch (step) {
+        case Step::Glyph:
+            painter.drawText(square(0.5, 0.5, 5.3), at, kRed, 0, 0.3, 4, 0, false, true);
+            break;
+        case Step::Fill:
+            painter.setMatrix(at);
+            painter.fillPath(square(1.5, 1.5, 4.6), kBlue, 0, 4);
+            painter.resetTransform();
+            break;
+        case Step::Line:
+            painter.setMatrix(at);
+            painter.drawPath(square(0.2, 0.7, 6.1), kBlue, ofd::LineStyle());
+            painter.resetTransform();
+            break;
+        case Step::Clip:
+            painter.setClipPath(triangleClip());
+            break;
+        case Step::Unclip:
+            painter.clearClip();
+            break;
+        }
+    }
+    return {finished(painter), painter.clipBuilds()};
+}
+
+// The same steps drawn with each antialiased step in its own save / Antialiasing on / restore, which makes Qt
+// build the clip again for every one of them.
+QImage eachStepOnItsOwn(const std::vector<Step> &steps)
+{
+    QImage image(80, 60, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    int i = 0;
+    for (Step step : steps) {
+        const QTransform at = QTransform::fromTranslate(i % 9 * 8.3, i / 9 % 7 * 8.1);
+        ++i;
+        p.save();
+        switch (step) {
+        case Step::Glyph:
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setTransform(at);
+            p.fillPath(square(0.5, 0.5, 5.3), QColor::fromRgb(kRed));
+            break;
+        case Step::Fill:
+            p.setTransform(at);
+            p.fillPath(square(1.5, 1.5, 4.6), QColor::fromRgb(kBlue));
+            break;
+        case Step::Line: {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setTransform(at);
+            QPen pen = ofd::LineStyle().pen(QColor::fromRgb(kBlue), ofd::DashSpan());
+            pen.setMiterLimit(
+                QTRender::boundedMiterLimit(ofd::LineStyle().miterLimit, pen.widthF(), at, QRectF(0, 0, 80, 60)));
+            p.strokePath(square(0.2, 0.7, 6.1), pen);
+            break;
+        }
+        case Step::Clip:
+            p.restore();
+            p.setClipPath(triangleClip(), Qt::ReplaceClip);
+            continue;
+        case Step::Unclip:
+            p.restore();
+            p.setClipping(false);
+            continue;
+        }
+        p.restore();
+    }
+    p.end();
+    return image;
+}
+
+}  // namespace
+
+// Qt builds a clip for the antialiasing in force and again whenever it changes: a clip is applied after the
+// antialiasing its first drawing wants, and only a change of antialiasing under it builds it again. The pixels
+// are those of each step drawn on its own.
+TEST(QTRender, AClipIsBuiltAgainOnlyWhenAntialiasingChangesUnderIt)
+{
+    using S = Step;
+    const std::vector<S> thousandGlyphs = [] {
+        std::vector<S> steps{S::Clip};
+        steps.insert(steps.end(), 1000, S::Glyph);
+        return steps;
+    }();
+    const struct {
+        const char *name;
+        std::vector<Step> steps;
+        int builds;
+    } cases[] = {
+        {"a thousand glyphs under one clip", thousandGlyphs, 1},
+        {"fills under a clip", {S::Clip, S::Fill, S::Fill, S::Fill}, 1},
+        {"glyphs, then fills, then glyphs", {S::Clip, S::Glyph, S::Glyph, S::Fill, S::Fill, S::Glyph}, 3},
+        {"lines and glyphs share antialiasing", {S::Clip, S::Line, S::Glyph, S::Line, S::Glyph}, 1},
+        {"a clip replaced before anything is drawn", {S::Clip, S::Clip, S::Clip, S::Glyph}, 1},
+        {"a cleared clip costs nothing", {S::Clip, S::Glyph, S::Unclip, S::Fill, S::Glyph, S::Fill}, 1},
+        {"drawing before any clip", {S::Fill, S::Glyph, S::Fill, S::Clip, S::Fill, S::Line}, 2},
+    };
+    for (const auto &c : cases) {
+        const auto [image, builds] = drawnSteps(c.steps);
+        EXPECT_EQ(builds, c.builds) << c.name;
+        EXPECT_EQ(image, eachStepOnItsOwn(c.steps)) << c.name;
+    }
+}
+
+// A clip set before a pause (a copy of the image) still holds after it.
+TEST(QTRender, AClipWaitingToBeAppliedHoldsOverACopy)
+{
+    QTRender painter;
+    painter.initialize(QSize(80, 60), false);
+    painter.setClipPath(triangleClip());
+    const QImage blank = finished(painter);
+    painter.fillPath(square(0, 0, 80), kBlue, 0, 4);
+    const QImage filled = finished(painter);
+    EXPECT_EQ(blank.pixel(70, 50), 0u);
+    EXPECT_EQ(filled.pixel(70, 50), 0u) << "outside the clip";
+    EXPECT_EQ(filled.pixel(20, 20), kBlue) << "inside the clip";
+}

@@ -1,0 +1,283 @@
+// Pages of many small paths and glyphs, each rendered at 96 dpi in a process of its own, with the processor time
+// of the whole process (every thread, Qt's pool threads included) beside mutool's for the same page written as
+// PDF (`mutool draw -r 96`):
+//   - 40,000 and 150,000 stroked `M 0 0 L 9 9` paths, 9 mm each, on a 1 mm grid over an A4 page;
+//   - 1,000 glyphs in one text object under one clip (no rectangle), beside the same page without the clip.
+// Runs alternate (ours, mutool, ours, ...); medians of the rounds.
+//
+//   build/test/bin/ofd_small_paths_bench [--rounds N]
+//   build/test/bin/ofd_small_paths_bench --write FOLDER      writes the pages only, to time other builds on them
+//                                                            (ofd_page_hashes --dpi 96 FILE.ofd)
+//   build/test/bin/ofd_small_paths_bench --render FILE.ofd   renders page 1 at 96 dpi (what each run does)
+//   build/test/bin/ofd_small_paths_bench --units FILE.ofd... the render meter's units of page 1 at 96 dpi beside
+//                                                            the render's processor time
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "Document/Document.h"
+#include "Document/Page.h"
+#include "Engine/OFDFileHandler.h"
+#include "Font/FontsManager.h"
+#include "Render/Render.h"
+#include "Render/RenderMeter.h"
+#include "RenderControl.h"
+#include "RenderFixtures.h"
+
+namespace {
+
+const char *const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The position of the i-th small path, in millimetres from the page's top left.
+std::pair<double, double> gridPlace(int i)
+{
+    return {2 + i % 200, 2 + i / 200 % 280};
+}
+
+marvane::test::RenderPackage strokesOfd(int count)
+{
+    std::string objects;
+    objects.reserve(std::size_t(count) * 130);
+    for (int i = 0; i < count; ++i) {
+        const auto [x, y] = gridPlace(i);
+        objects += "<ofd:PathObject ID=\"" + std::to_string(10 + i) + "\" Boundary=\"" + std::to_string(x) + " " +
+                   std::to_string(y) + " 9 9\"><ofd:AbbreviatedData>M 0 0 L 9 9</ofd:AbbreviatedData></ofd:PathObject>";
+    }
+    marvane::test::RenderPackage package;
+    package.width = 210;
+    package.height = 297;
+    package.content = marvane::test::layer(objects);
+    return package;
+}
+
+// The same strokes as a one-page PDF: millimetres with y downwards, lines 0.353 mm wide (the OFD default).
+std::string strokesPdf(int count)
+{
+    std::ostringstream content;
+    content << "2.834646 0 0 -2.834646 0 841.89 cm 0.353 w\n";
+    for (int i = 0; i < count; ++i) {
+        const auto [x, y] = gridPlace(i);
+        content << x << ' ' << y << " m " << x + 9 << ' ' << y + 9 << " l S\n";
+    }
+    const std::string stream = content.str();
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Contents 4 0 R /Resources << >> >>",
+        "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "endstream",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// 1,000 glyphs of an embedded font in one text object (25 lines of 40), with or without a four-sided clip that
+// is no rectangle.
+marvane::test::RenderPackage glyphsOfd(bool clipped)
+{
+    std::string codes;
+    for (int line = 0; line < 25; ++line) {
+        std::string text, deltas;
+        for (int i = 0; i < 40; ++i) {
+            text += char('A' + (line + i) % 26);
+            if (i > 0)
+                deltas += i > 1 ? " 4.5" : "4.5";
+        }
+        codes += "<ofd:TextCode X=\"10\" Y=\"" + std::to_string(20 + line * 10) + "\" DeltaX=\"" + deltas + "\">" +
+                 text + "</ofd:TextCode>";
+    }
+    const std::string clip =
+        clipped ? "<ofd:Clips><ofd:Clip><ofd:Area><ofd:Path Boundary=\"0 0 210 297\"><ofd:AbbreviatedData>"
+                  "M 5 12 L 200 8 L 204 285 L 7 280 C</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip></ofd:Clips>"
+                : "";
+    QFile font(kFont);
+    font.open(QIODevice::ReadOnly);
+    const QByteArray fontBytes = font.readAll();
+    marvane::test::RenderPackage package;
+    package.width = 210;
+    package.height = 297;
+    package.resources = "<ofd:Fonts><ofd:Font ID=\"3\" FontName=\"Embedded Sans\" FamilyName=\"Embedded Sans\">"
+                        "<ofd:FontFile>sans.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>";
+    package.files["Doc_0/Res/sans.ttf"] = fontBytes.toStdString();
+    package.content = marvane::test::layer("<ofd:TextObject ID=\"5\" Boundary=\"0 0 210 297\" Font=\"3\" Size=\"4\">" +
+                                           clip + codes + "</ofd:TextObject>");
+    return package;
+}
+
+struct Page {
+    std::string name;
+    std::string ofd;
+    std::string pdf;  // empty: no PDF beside it
+};
+
+std::vector<Page> pages()
+{
+    return {
+        {"strokes_40000", marvane::test::packageBytes(strokesOfd(40000)), strokesPdf(40000)},
+        {"strokes_150000", marvane::test::packageBytes(strokesOfd(150000)), strokesPdf(150000)},
+        {"glyphs_1000_clipped", marvane::test::packageBytes(glyphsOfd(true)), ""},
+        {"glyphs_1000", marvane::test::packageBytes(glyphsOfd(false)), ""},
+    };
+}
+
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Processor seconds (user and system) of one run of the command, as a process of its own.
+double processorSeconds(const std::vector<std::string> &command)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<char *> argv;
+        for (const std::string &word : command)
+            argv.push_back(const_cast<char *>(word.c_str()));
+        argv.push_back(nullptr);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Page 1 at 96 dpi rendered with a meter of its own, and the meter's units beside the processor time of the
+// render (every thread): how far "a unit is about a microsecond" holds on that page.
+int unitsOfFirstPage(const QString &file)
+{
+    ofd::FontsManager::getInstance()->loadSysFontFiles();
+    ofd::OFDFileHandler handler;
+    if (!handler.openFile(file.toStdString()) || !handler.currentDocument() ||
+        handler.currentDocument()->getPages().empty())
+        return 1;
+    ofd::Page *page = handler.currentDocument()->getPages().front().get();
+    const QSize size = bench::pixelsAt(QSizeF(page->getPageSize()), 96);
+    for (int round = 0; round < 3; ++round) {
+        ofd::RenderControl control;
+        ofd::RenderMeter meter(control, ofd::RenderMeter::budgetFor(double(size.width()) * size.height()));
+        timespec before{}, after{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+        ofd::Render::renderPageImage(page, size, RenderOptions(), meter);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+        const double micro = double(after.tv_sec - before.tv_sec) * 1e6 + double(after.tv_nsec - before.tv_nsec) / 1e3;
+        std::printf("%s units %lld of %lld, %.0f us, %.2f us per unit%s\n", qPrintable(QFileInfo(file).fileName()),
+                    static_cast<long long>(meter.spent()),
+                    static_cast<long long>(ofd::RenderMeter::budgetFor(double(size.width()) * size.height())), micro,
+                    micro / double(std::max<long long>(1, meter.spent())), control.isIncomplete() ? " (incomplete)" : "");
+    }
+    return 0;
+}
+
+int renderFirstPage(const QString &file)
+{
+    ofd::FontsManager::getInstance()->loadSysFontFiles();
+    ofd::OFDFileHandler handler;
+    if (!handler.openFile(file.toStdString()) || !handler.currentDocument() ||
+        handler.currentDocument()->getPages().empty())
+        return 1;
+    ofd::Page *page = handler.currentDocument()->getPages().front().get();
+    const QImage image = page->render(bench::pixelsAt(QSizeF(page->getPageSize()), 96), RenderOptions());
+    return image.isNull() ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(bench::quietDebug);
+    const QStringList arguments = app.arguments().mid(1);
+    int rounds = 5;
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--render" && i + 1 < arguments.size())
+            return renderFirstPage(arguments[i + 1]);
+        if (arguments[i] == "--units") {
+            int failed = 0;
+            for (int j = i + 1; j < arguments.size(); ++j)
+                failed |= unitsOfFirstPage(arguments[j]);
+            return failed;
+        }
+        if (arguments[i] == "--write" && i + 1 < arguments.size()) {
+            const std::string folder = arguments[i + 1].toStdString();
+            QDir().mkpath(arguments[i + 1]);
+            for (const Page &page : pages()) {
+                writeFile(folder + "/" + page.name + ".ofd", page.ofd);
+                if (!page.pdf.empty())
+                    writeFile(folder + "/" + page.name + ".pdf", page.pdf);
+            }
+            return 0;
+        }
+        if (arguments[i] == "--rounds" && i + 1 < arguments.size())
+            rounds = std::max(1, arguments[++i].toInt());
+    }
+
+    QTemporaryDir folder;
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const bool mutool = !QStandardPaths::findExecutable("mutool").isEmpty();
+    std::printf("%-22s %12s %12s %8s   (processor seconds of the whole process, median of %d, 96 dpi)\n", "page",
+                "ours", "mutool", "ratio", rounds);
+    double clipped = -1;
+    for (const Page &page : pages()) {
+        const std::string ofd = folder.filePath(QString::fromStdString(page.name + ".ofd")).toStdString();
+        const std::string pdf = folder.filePath(QString::fromStdString(page.name + ".pdf")).toStdString();
+        writeFile(ofd, page.ofd);
+        if (!page.pdf.empty())
+            writeFile(pdf, page.pdf);
+        std::vector<double> ours, theirs;
+        for (int round = 0; round < rounds; ++round) {
+            ours.push_back(processorSeconds({self, "--render", ofd}));
+            if (!page.pdf.empty() && mutool)
+                theirs.push_back(processorSeconds({"mutool", "draw", "-q", "-r", "96", "-o", "/dev/null", pdf}));
+        }
+        const double a = bench::median(ours), b = bench::median(theirs);
+        if (b > 0)
+            std::printf("%-22s %12.3f %12.3f %8.2f\n", page.name.c_str(), a, b, a / b);
+        else
+            std::printf("%-22s %12.3f %12s %8s\n", page.name.c_str(), a, "-", "-");
+        if (page.name == "glyphs_1000_clipped")
+            clipped = a;
+        else if (page.name == "glyphs_1000" && clipped > 0 && a > 0)
+            std::printf("%-22s %12.2f   (clipped over unclipped; goal: at most 1.2)\n", "clip ratio", clipped / a);
+        std::fflush(stdout);
+    }
+    return 0;
+}
