@@ -29,6 +29,10 @@ int main(int argc, char **argv)
         {"forty_lines_miter_limit_1e6", longLines(40, "1e6")},
         {"line_1e6_mm_wide", wideLine()},
         {"zigzag_3000_segments", zigzag(3000)},
+        {"picture_5000px_20_times", onePictureManyTimes(blackPng(5000), 20)},
+        {"picture_5000px_100_times", onePictureManyTimes(blackPng(5000), 100)},
+        {"zeros_255mb_20_times", onePictureManyTimes(std::string(std::size_t(255) << 20, '\0'), 20)},
+        {"drawparams_200000_paths_20000", manyDrawParams(200'000, 20'000)},
     };
     QDir().mkpath(argv[1]);
     for (const auto &page : pages) {

@@ -53,7 +53,8 @@ QImage Page::renderControlled(const QSize &size, const RenderOptions &options, R
         surface.initialize(size, options.bitmapFlag);
         return surface.saveToImage(OFD_Size{size.width(), size.height()});
     }
-    RenderMeter meter(control, RenderMeter::budgetFor(double(size.width()) * size.height()));
+    const double pixels = double(size.width()) * size.height();
+    RenderMeter meter(control, RenderMeter::budgetFor(pixels), pixels);
     return Render::renderPageImage(this, size, options, meter);
 }
 

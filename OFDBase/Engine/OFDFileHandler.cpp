@@ -45,8 +45,12 @@ OFDFileHandler::~OFDFileHandler()
 void OFDFileHandler::releaseSharedResources()
 {
     FontsManager::getInstance()->releaseDocumentFonts(this);
-    std::lock_guard<std::mutex> lock(_fontFilesMutex);
-    _fontFiles.clear();
+    {
+        std::lock_guard<std::mutex> lock(_fontFilesMutex);
+        _fontFiles.clear();
+    }
+    std::lock_guard<std::mutex> lock(_resourceLookupsMutex);
+    _resourceLookups.clear();
 }
 
 bool OFDFileHandler::openFile(const std::string &path)

@@ -8,6 +8,8 @@
 // Nothing is thrown out of the handler: a damaged package fails the open, a damaged part loses only itself.
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +34,7 @@ class DocBody;
 class OFD;
 class PageAnnot;
 class SealStamps;
+class ResourceLookup;
 class Signatures;
 class StampAnnotEntity;
 class ZipArchive;
@@ -92,6 +95,10 @@ public:
 
     // The bytes of the image resource with that ID; empty when it is no image or its file is missing.
     std::vector<unsigned char> getImage(const ST_TID &id);
+    // The same into out, a piece at a time: `gate` (when given) is told each piece's size and stops the read by
+    // answering false. False when there are no bytes or the read stopped.
+    bool readImage(const ST_TID &id, std::vector<unsigned char> &out,
+                   const std::function<bool(std::size_t)> &gate);
     // The bytes of the picture an image object shows (not its mask).
     bool getImageBufferByObject(CT_Image *image, std::vector<unsigned char> &out);
     // The bytes of the mask an image object names, for the renderer to apply as alpha; false without one.
@@ -110,8 +117,11 @@ private:
     bool fromByDocument();
     bool fromBySignatures(DocBody *body);
     std::string currentRootFolder() const;
-    // Drops what the open document shares among its pages: font files and the glyph fonts made of them.
+    // Drops what the open document shares among its pages: font files and the glyph fonts made of them, and
+    // the resource lookups.
     void releaseSharedResources();
+    // The document's resource lookup, made at its first use (OFDFileHandlerResources.cpp).
+    std::shared_ptr<const ResourceLookup> resourceLookup(Document &document);
 
     std::shared_ptr<ZipArchive> _zip;
     std::shared_ptr<OFD> _ofd;
@@ -125,6 +135,8 @@ private:
     std::mutex _fontFilesMutex;
     // Embedded font files by entry name (null: missing or unreadable), read once per open document.
     std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> _fontFiles;
+    std::mutex _resourceLookupsMutex;
+    std::map<const Document *, std::shared_ptr<const ResourceLookup>> _resourceLookups;
 };
 
 // The same as GetOFDObject(): a new handler that the caller owns.

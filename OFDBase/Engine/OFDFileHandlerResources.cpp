@@ -15,13 +15,11 @@ namespace ofd {
 
 namespace {
 
-// Copies the first entry with that ID into out; false when there is no document or no such entry.
+// Copies the first entry with that ID into out; false when there is no such entry.
 template <typename Entry, typename Out>
-bool copyFirst(Document *document, std::vector<Entry> &(Res::*list)(), const ST_TID &id, Out &out)
+bool copyFirst(const std::shared_ptr<const ResourceLookup> &lookup, const ST_TID &id, Out &out)
 {
-    if (document == nullptr)
-        return false;
-    const Entry *entry = ResourceLookup::findFirst<Entry>(*document->getCommonData(), list, id);
+    const Entry *entry = lookup ? lookup->findFirst<Entry>(id) : nullptr;
     if (entry == nullptr)
         return false;
     out = static_cast<const Out &>(*entry);
@@ -30,27 +28,40 @@ bool copyFirst(Document *document, std::vector<Entry> &(Res::*list)(), const ST_
 
 }  // namespace
 
+std::shared_ptr<const ResourceLookup> OFDFileHandler::resourceLookup(Document &document)
+{
+    std::lock_guard<std::mutex> lock(_resourceLookupsMutex);
+    std::shared_ptr<const ResourceLookup> &lookup = _resourceLookups[&document];
+    if (!lookup || !lookup->covers(*document.getCommonData()))
+        lookup = std::make_shared<const ResourceLookup>(*document.getCommonData());
+    return lookup;
+}
+
 CT_MultiMedia OFDFileHandler::getMultiMedia(const ST_TID &id)
 {
     CT_MultiMedia media;
-    copyFirst<MultiMedia>(currentDocument(), &Res::getMultiMedias, id, media);
+    if (Document *document = currentDocument())
+        copyFirst<MultiMedia>(resourceLookup(*document), id, media);
     return media;
 }
 
 bool OFDFileHandler::getFont(const ST_TID &id, CT_Font &out)
 {
-    return id != ST_TID(0) && copyFirst<Font>(currentDocument(), &Res::getFonts, id, out);
+    Document *document = currentDocument();
+    return id != ST_TID(0) && document != nullptr && copyFirst<Font>(resourceLookup(*document), id, out);
 }
 
 bool OFDFileHandler::getColorSpace(const ST_TID &id, CT_ColorSpace &out)
 {
-    return copyFirst<ColorSpace>(currentDocument(), &Res::getColorSpaces, id, out);
+    Document *document = currentDocument();
+    return document != nullptr && copyFirst<ColorSpace>(resourceLookup(*document), id, out);
 }
 
 bool OFDFileHandler::getCompositeGraphicUnit(const ST_TID &id, CT_VectorG &out)
 {
-    return id != ST_TID(0) &&
-           copyFirst<CompositeGraphicUnit>(currentDocument(), &Res::getCompositeGraphicUnits, id, out);
+    Document *document = currentDocument();
+    return id != ST_TID(0) && document != nullptr &&
+           copyFirst<CompositeGraphicUnit>(resourceLookup(*document), id, out);
 }
 
 bool OFDFileHandler::getDrawParam(const ST_TID &id, std::vector<CT_DrawParam> &out)
@@ -58,32 +69,51 @@ bool OFDFileHandler::getDrawParam(const ST_TID &id, std::vector<CT_DrawParam> &o
     Document *document = currentDocument();
     if (id == ST_TID(0) || document == nullptr)
         return false;
-    ResourceLookup::forEachWithID<DrawParam>(*document->getCommonData(), &Res::getDrawParams, id,
-                                             [&out](const DrawParam &entry) {
-                                                 out.push_back(entry);
-                                                 return true;
-                                             });
+    resourceLookup(*document)->forEachWithID<DrawParam>(id, [&out](const DrawParam &entry) {
+        out.push_back(entry);
+        return true;
+    });
     return !out.empty();
 }
 
 std::vector<unsigned char> OFDFileHandler::getImage(const ST_TID &id)
 {
+    std::vector<unsigned char> bytes;
+    readImage(id, bytes, nullptr);
+    return bytes;
+}
+
+bool OFDFileHandler::readImage(const ST_TID &id, std::vector<unsigned char> &out,
+                               const std::function<bool(std::size_t)> &gate)
+{
+    out.clear();
     try {
         const CT_MultiMedia media = getMultiMedia(id);
         if (!media.isVaild() || media.getType() != OFD_MultiMedia::Type::Image || !_zip)
-            return {};
+            return false;
         const std::string written = media.getMediaFile().getOriginalLocPath();
         std::string name = PackageLocator::findEntry(_zip.get(), written);
         if (name.empty()) {
             if (currentDocument() == nullptr && !OFDUitls::isValidResFullPath(written))
-                return {};
+                return false;
             name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", true);
         }
-        return _zip->fetchRaw(name);
+        // The declared size is within the part bound: reserving it cannot take more than a part may hold.
+        const ZipArchive::ReadResult read = _zip->readInPieces(
+            name, ZipArchive::kMaxPartBytes, [&out](std::uint64_t size) { out.reserve(std::size_t(size)); },
+            [&out, &gate](const unsigned char *data, std::size_t size) {
+                if (gate && !gate(size))
+                    return false;
+                out.insert(out.end(), data, data + size);
+                return true;
+            });
+        if (read != ZipArchive::ReadResult::Read)
+            out.clear();
     } catch (const std::exception &error) {
         LOG_WARN << "image " << id.value << " unreadable: " << error.what();
-        return {};
+        out.clear();
     }
+    return !out.empty();
 }
 
 bool OFDFileHandler::getImageBufferByObject(CT_Image *image, std::vector<unsigned char> &out)

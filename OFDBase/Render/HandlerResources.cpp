@@ -24,13 +24,9 @@ public:
     {
         return handler ? handler->fontFileBytes(font) : nullptr;
     }
-    bool imageBytes(CT_Image *image, std::vector<unsigned char> &out) override
+    bool pictureBytes(const ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) override
     {
-        return handler && handler->getImageBufferByObject(image, out);
-    }
-    bool imageMaskBytes(CT_Image *image, std::vector<unsigned char> &out) override
-    {
-        return handler && handler->getImageMaskBufferByObject(image, out);
+        return handler && handler->readImage(id, out, gate);
     }
     bool compositeGraphic(const ST_TID &id, CT_VectorG &out) override
     {

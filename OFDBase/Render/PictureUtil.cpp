@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
 #include <QLineF>
 
 namespace ofd {
@@ -40,6 +43,32 @@ QImage PictureUtil::reducedFor(const QImage &picture, const QTransform &placemen
     if (size == picture.size())
         return picture;
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+PictureUtil::Header PictureUtil::headerOf(const std::vector<unsigned char> &bytes)
+{
+    Header header;
+    if (bytes.empty())
+        return header;
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    header.known = reader.canRead();
+    if (!header.known)
+        return header;
+    header.reducesWhileDecoding = reader.format() == "jpeg";
+    header.size = reader.size();
+    header.bitsPerPixel = int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
+    return header;
+}
+
+bool PictureUtil::Header::decodableAt(const QSize &decoded) const
+{
+    // The allocation limit is in megabytes; 0 is none.
+    const double limit = double(QImageReader::allocationLimit()) * (1 << 20);
+    return !(limit > 0 && bitsPerPixel > 0 && decoded.isValid() &&
+             double(decoded.width()) * decoded.height() * bitsPerPixel / 8 > limit);
 }
 
 }  // namespace ofd

@@ -1,7 +1,10 @@
 #pragma once
 // Preparing decoded pictures for drawing.
 
+#include <vector>
+
 #include <QImage>
+#include <QSize>
 #include <QTransform>
 
 namespace ofd {
@@ -17,6 +20,18 @@ public:
     // The size a picture of `size` pixels is reduced to for the placement (see reducedFor); `size` itself when
     // it is not reduced.
     static QSize reducedSize(const QSize &size, const QTransform &placement);
+
+    // What a picture's header tells before it is decoded.
+    struct Header {
+        bool known = false;                 // the image library reads the format (else JBIG2 or nothing)
+        bool reducesWhileDecoding = false;  // a JPEG: decoded straight at a reduced size when asked
+        QSize size;                         // invalid when the header does not say
+        int bitsPerPixel = 0;               // of the decoded picture; 0 when the header does not say
+        // Whether the image library would decode it at that size: it refuses pictures whose pixels take more
+        // than its allocation limit.
+        bool decodableAt(const QSize &decoded) const;
+    };
+    static Header headerOf(const std::vector<unsigned char> &bytes);
 };
 
 }  // namespace ofd

@@ -15,6 +15,7 @@
 #include "Render/DeviceClip.h"
 #include "Render/InlineFills.h"
 #include "Render/OutlineBuilder.h"
+#include "Render/PagePictures.h"
 #include "Render/PictureUtil.h"
 #include "Render/QTRender.h"
 #include "basicStructure/CT_ColorSpace.h"
@@ -86,10 +87,13 @@ Render::Render(Page *page, const RenderOptions &options, RenderMeter *meter)
 {
 }
 
+Render::~Render() = default;
+
 QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOptions &options)
 {
     RenderControl control;
-    RenderMeter meter(control, RenderMeter::budgetFor(double(size.width()) * size.height()));
+    const double pixels = double(size.width()) * size.height();
+    RenderMeter meter(control, RenderMeter::budgetFor(pixels), pixels);
     return renderPageImage(page, size, options, meter);
 }
 
@@ -117,7 +121,8 @@ bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &o
             return;
         painted = true;
         RenderControl control;  // printing is not aborted
-        RenderMeter meter(control, RenderMeter::budgetFor(double(paper.width()) * paper.height()));
+        const double pixels = double(paper.width()) * paper.height();
+        RenderMeter meter(control, RenderMeter::budgetFor(pixels), pixels);
         auto renderer = std::make_shared<Render>(page, options, &meter);
         renderer->setProvider(&painter);
         renderer->renderPage(0, 0, paper.width(), paper.height());
@@ -510,22 +515,17 @@ void Render::RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList
 
 void Render::RenderImageObject(const OFD_Rect &rect, CT_Image *image, DrawParamList &, const QTransform &matrix)
 {
-    if (!page || !image)
+    if (!page || !image || image->getResourceID().value == 0)
         return;
-    std::vector<unsigned char> bytes;
-    if (!resources->imageBytes(image, bytes))
-        return;
+    if (!pagePictures)
+        pagePictures = std::make_unique<PagePictures>(*resources, *meter);
     const QTransform placement = objectMatrix(image, matrix);
     // Very large pictures shown small are decoded reduced (or reduced after decoding): smooth and much faster
-    // than decoding them whole and scaling on every draw.
-    QImage picture = painter->imageFromData(bytes, false, &placement);
+    // than decoding them whole and scaling on every draw. Each is read and decoded once per render.
+    const QImage picture = pagePictures->shown(image->getResourceID(), image->getImageMask(), placement, *painter);
     if (picture.isNull() || !meter->chargeArea(double(picture.width()) * picture.height()) ||
         !chargeDeviceArea(rect, placement.mapRect(QRectF(0, 0, 1, 1))))
         return;
-    std::vector<unsigned char> maskBytes;
-    if (resources->imageMaskBytes(image, maskBytes))
-        picture = PictureUtil::applyMask(picture, painter->imageFromData(maskBytes, false, &placement));
-    picture = PictureUtil::reducedFor(picture, placement);
     const QTransform m = QTransform::fromScale(1.0 / picture.width(), 1.0 / picture.height()) * placement;
     // The image's Alpha is already the painter's opacity (drawObject).
     painter->drawImage(0, 0, m, 1.0f, picture);

@@ -46,6 +46,7 @@ class CT_Pattern;
 class CT_Text;
 class OFDFileHandler;
 class Page;
+class PagePictures;
 class QTRender;
 class StampAnnot;
 class StampAnnotEntity;
@@ -60,7 +61,7 @@ public:
 
     // A renderer charging the meter (not owned), or a meter of its own with the page budget.
     Render(Page *page, const RenderOptions &options, RenderMeter *meter = nullptr);
-    ~Render() = default;
+    ~Render();
 
     // The whole render of a page into a new transparent ARGB32 image of exactly that size, within the page
     // budget.
@@ -191,6 +192,7 @@ private:
     std::map<const CT_Pattern *, QColor> averages;          // cellAverage's results
     int cellDepth = 0;                                      // pattern cells being drawn
     std::map<const CT_Path *, QPainterPath> cellOutlines;  // outlines of paths met inside pattern cells
+    std::unique_ptr<PagePictures> pagePictures;            // made at the first picture, with the resources then
 };
 
 }  // namespace ofd

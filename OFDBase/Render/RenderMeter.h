@@ -5,7 +5,9 @@
 // later charge says stop and the rest of the page is left undrawn: a crafted page cannot keep a render busy
 // however it multiplies its work. A real page spends a small part of the budget.
 //
-// The charge is an addition and a comparison; the caller's abort flag is read every kAbortCheckEvery charges.
+// The charge is an addition and a comparison; the caller's abort flag and the thread's processor clock are read
+// every kAbortCheckEvery charges and around steps that can be long in one call. Past its processor time limit a
+// render ends as when its budget is spent: a backstop for work the charges price wrong.
 
 #include <cstdint>
 
@@ -34,7 +36,21 @@ public:
     // Charges between two looks at the caller's abort flag.
     static constexpr unsigned kAbortCheckEvery = 64;
 
-    explicit RenderMeter(RenderControl &control, Units budget = kPageBudget);
+    // The processor time a render may take on its thread, growing with its page image's pixels: for an A4 page
+    // 1.7 s at 96 dpi, 1.9 s at 150 dpi, 8.5 s at 600 dpi (a real page takes a small part of it).
+    struct TimeLimits {
+        double fixedSeconds;
+        double secondsPerMegapixel;
+    };
+    static constexpr TimeLimits kDefaultTimeLimits{1.5, 0.2};
+    // The limits of meters made from now on (tests lower them).
+    static void setTimeLimits(TimeLimits limits);
+    static TimeLimits timeLimits();
+
+    explicit RenderMeter(RenderControl &control, Units budget = kPageBudget, double pagePixels = 0);
+    // A meter for work within a render (a seal's page drawn as its picture): a budget of its own, the outer
+    // render's control and processor time limit.
+    RenderMeter(const RenderMeter &outer, Units budget);
 
     // The budget of a render into a page image of that many pixels.
     static Units budgetFor(double pagePixels);
@@ -50,10 +66,13 @@ public:
         spentUnits += units;
         if (spentUnits > budget)
             return runOut();
-        if (charges++ % kAbortCheckEvery == 0 && controlIsAborted())
-            return abortNow();
+        if (charges++ % kAbortCheckEvery == 0)
+            return checkpoint();
         return true;
     }
+    // Reads the abort flag and the processor clock now, around a step that can be long in one call (a picture
+    // decode, a package entry read); false when the render is to stop.
+    bool checkpoint();
     // Charges an area of device pixels (a fill, a picture drawn or decoded).
     bool chargeArea(double pixels);
 
@@ -68,12 +87,14 @@ public:
 
 private:
     enum class Stop { None, RunOut, Aborted };
-    bool controlIsAborted() const;
     bool runOut();
+    bool outOfTime();
     bool abortNow();
 
     RenderControl &renderControl;
     const Units budget;
+    double allowance;       // processor seconds the render may take
+    double deadline = -1;  // the drawing thread's processor seconds at which it ends; set at the first look
     Units spentUnits = 0;
     unsigned charges = 0;
     Stop stop = Stop::None;

@@ -3,6 +3,8 @@
 // picture bytes and composite graphics. The renderer reaches them through this small interface, so that the
 // package's lookups (document resources before public ones) and a test's stand-in serve it alike.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,7 +15,6 @@
 
 namespace ofd {
 
-class CT_Image;
 class OFDFileHandler;
 
 class RenderResources {
@@ -27,9 +28,11 @@ public:
     // The bytes of the font's embedded file, one shared copy per file for the whole document; null when it
     // has none.
     virtual std::shared_ptr<const std::vector<unsigned char>> fontBytes(const CT_Font &font) = 0;
-    // The bytes of the picture an image object shows, and of its mask.
-    virtual bool imageBytes(CT_Image *image, std::vector<unsigned char> &out) = 0;
-    virtual bool imageMaskBytes(CT_Image *image, std::vector<unsigned char> &out) = 0;
+    // Told the size of each piece of bytes as a read goes on; false stops the read, which then fails.
+    using ReadGate = std::function<bool(std::size_t bytes)>;
+    // The bytes of the picture resource with the ID (what an image object or its mask names); false when there
+    // is none, it cannot be read or the gate stopped the read.
+    virtual bool pictureBytes(const ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) = 0;
     virtual bool compositeGraphic(const ST_TID &id, CT_VectorG &out) = 0;
     // Who the embedded fonts belong to (the font manager releases them per document).
     virtual const void *fontOwner() const = 0;

@@ -58,8 +58,12 @@ const QImage &Render::sealPicture(SealPictures &pictures, StampAnnotEntity &enti
                 picture = StampAnnotRender(key.second).createImageByData(size, upright, *meter);
             } else {
                 LOG_INFO << "Rendering  By Image format";
-                picture = painter->imageFromData(key.second, true);
-                if (!meter->chargeArea(double(picture.width()) * picture.height()))
+                // Charged by the size its header gives before it is decoded; by what it decoded to otherwise.
+                const QSize size = PictureUtil::headerOf(key.second).size;
+                if (!size.isValid() || meter->chargeArea(double(size.width()) * size.height()))
+                    picture = painter->imageFromData(key.second, true);
+                if (!meter->checkpoint() ||
+                    (!size.isValid() && !meter->chargeArea(double(picture.width()) * picture.height())))
                     picture = QImage();
             }
         }

@@ -36,7 +36,8 @@ bool StampAnnotRender::isRenderingSealPicture()
 QImage StampAnnotRender::createImageByData(const QSize &size, const RenderOptions &options)
 {
     RenderControl control;
-    RenderMeter meter(control, RenderMeter::budgetFor(double(size.width()) * size.height()));
+    const double pixels = double(size.width()) * size.height();
+    RenderMeter meter(control, RenderMeter::budgetFor(pixels), pixels);
     return createImageByData(size, options, meter);
 }
 
@@ -53,7 +54,7 @@ QImage StampAnnotRender::createImageByData(const QSize &size, const RenderOption
         const SealPictureScope scope;
         Page *page = document->getPages().front().get();
         // The seal's page spends what the render it is drawn for has left, and stops when that one is aborted.
-        RenderMeter sealMeter(meter.control(), meter.left());
+        RenderMeter sealMeter(meter, meter.left());
         picture = page->getPageSize().isEmpty() ? page->render(size, options)
                                                 : Render::renderPageImage(page, size, options, sealMeter);
         meter.charge(sealMeter.spent());

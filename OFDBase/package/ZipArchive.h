@@ -69,6 +69,10 @@ public:
     // or kMaxPartBytes is not read (the declared size is all a read ever gives).
     ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes,
                             const std::function<bool(const unsigned char *, std::size_t)> &piece);
+    // readInPieces that first tells `declared` the size of an entry it is about to read.
+    ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes,
+                            const std::function<void(std::uint64_t)> &declared,
+                            const std::function<bool(const unsigned char *, std::size_t)> &piece);
     // The stored (compressed) size of all entries, as the archive declares them, and at most the size of
     // the archive's file (or bytes) when it was opened.
     std::uint64_t storedBytes();
@@ -92,10 +96,6 @@ private:
     // returns false.
     void visitNamesContaining(const std::string &wanted, const std::function<bool(const std::string &)> &visit);
     void forgetNames() { index.reset(); }
-    // readInPieces that first tells `declared` the size of an entry it is about to read.
-    ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes,
-                            const std::function<void(std::uint64_t)> &declared,
-                            const std::function<bool(const unsigned char *, std::size_t)> &piece);
     // The whole entry into out, appended in pieces; false when it is missing, unreadable or too large.
     template <typename Bytes>
     bool readPart(const std::string &name, Bytes &out);

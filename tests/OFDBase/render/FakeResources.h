@@ -40,13 +40,9 @@ public:
             shared = std::make_shared<const std::vector<unsigned char>>(it->second.begin(), it->second.end());
         return shared;
     }
-    bool imageBytes(ofd::CT_Image *image, std::vector<unsigned char> &out) override
+    bool pictureBytes(const ofd::ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) override
     {
-        return bytesOf(image->getResourceID(), out);
-    }
-    bool imageMaskBytes(ofd::CT_Image *image, std::vector<unsigned char> &out) override
-    {
-        return image->getImageMask().value != 0 && bytesOf(image->getImageMask(), out);
+        return bytesOf(id, out) && (!gate || gate(out.size()));
     }
     bool compositeGraphic(const ofd::ST_TID &id, ofd::CT_VectorG &out) override { return find(graphics, id, out); }
     const void *fontOwner() const override { return this; }

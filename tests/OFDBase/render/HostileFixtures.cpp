@@ -1,5 +1,10 @@
 #include "HostileFixtures.h"
 
+#include <cstdint>
+
+#include <QByteArray>
+#include <QtEndian>
+
 namespace marvane::test::hostile {
 
 namespace {
@@ -100,6 +105,76 @@ RenderPackage zigzag(int segments)
     return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" Stroke="true" LineWidth="50" Join="Miter")"
                      R"( MiterLimit="1e9"><ofd:AbbreviatedData>)" +
                      data + "</ofd:AbbreviatedData></ofd:PathObject>");
+}
+
+namespace {
+
+std::uint32_t crc32Of(const std::string &bytes)
+{
+    std::uint32_t crc = 0xffffffffu;
+    for (const unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string bigEndian(std::uint32_t value)
+{
+    const std::uint32_t big = qToBigEndian(value);
+    return std::string(reinterpret_cast<const char *>(&big), 4);
+}
+
+std::string pngChunk(const std::string &type, const std::string &data)
+{
+    return bigEndian(std::uint32_t(data.size())) + type + data + bigEndian(crc32Of(type + data));
+}
+
+}  // namespace
+
+std::string blackPng(int side)
+{
+    // 8-bit RGB rows, each a filter byte and zeros: they deflate to almost nothing.
+    const QByteArray rows(qsizetype(side) * (1 + 3 * qsizetype(side)), '\0');
+    const QByteArray zlib = qCompress(rows, 9).mid(4);  // without Qt's length prefix
+    const std::string header = bigEndian(std::uint32_t(side)) + bigEndian(std::uint32_t(side)) +
+                               std::string("\x08\x02\x00\x00\x00", 5);
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", zlib.toStdString()) +
+           pngChunk("IEND", "");
+}
+
+RenderPackage onePictureManyTimes(const std::string &pictureBytes, int objects)
+{
+    std::string content;
+    for (int i = 0; i < objects; ++i) {
+        const std::string x = std::to_string(5 + (i % 150)), y = std::to_string(5 + 2 * (i / 150));
+        content += R"(<ofd:ImageObject ID=")" + std::to_string(100 + i) + R"(" ResourceID="30" Boundary=")" + x +
+                   " " + y + R"( 1 1" CTM="1 0 0 1 0 0"/>)";
+    }
+    RenderPackage package = greenPage(content);
+    package.resources = R"(<ofd:MultiMedias><ofd:MultiMedia ID="30" Type="Image" Format="PNG">)"
+                        "<ofd:MediaFile>Res/picture.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
+    package.files["Res/picture.png"] = pictureBytes;
+    return package;
+}
+
+RenderPackage manyDrawParams(int params, int paths)
+{
+    std::string resources = "<ofd:DrawParams>";
+    for (int i = 0; i < params; ++i)
+        resources += R"(<ofd:DrawParam ID=")" + std::to_string(1000 + i) +
+                     R"(" LineWidth="0.5"><ofd:StrokeColor Value="255 0 0"/></ofd:DrawParam>)";
+    resources += "</ofd:DrawParams>";
+    const std::string last = std::to_string(1000 + params - 1);
+    std::string content;
+    for (int i = 0; i < paths; ++i)
+        content += R"(<ofd:PathObject ID=")" + std::to_string(100 + i) + R"(" DrawParam=")" + last +
+                   R"(" Boundary="10 10 2 2"><ofd:AbbreviatedData>M 0 0 L 2 2</ofd:AbbreviatedData>)"
+                   "</ofd:PathObject>";
+    RenderPackage package = greenPage(content);
+    package.resources = resources;
+    return package;
 }
 
 }  // namespace marvane::test::hostile

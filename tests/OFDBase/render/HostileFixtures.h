@@ -26,4 +26,13 @@ RenderPackage wideLine();
 // A zig-zag of that many segments across the page, 50 mm wide, with miter joins limited at 1e9.
 RenderPackage zigzag(int segments);
 
+// A PNG picture of side x side black pixels, a few kilobytes deflated however large it decodes.
+std::string blackPng(int side);
+// That many 1 mm image objects in a row, all showing the picture resource 30 (the file Res/picture.png holding
+// these bytes).
+RenderPackage onePictureManyTimes(const std::string &pictureBytes, int objects);
+// `params` drawing parameters (red lines 0.5 mm wide, IDs 1000 on) and `paths` lines from (10, 10) to (12, 12) mm
+// naming the last one.
+RenderPackage manyDrawParams(int params, int paths);
+
 }  // namespace marvane::test::hostile

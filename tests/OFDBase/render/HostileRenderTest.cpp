@@ -1,16 +1,17 @@
 // Crafted pages that once crashed the renderer or kept it busy for seconds: shadings with points at the end of
-// the number range, patterns of ever more cells, lines a kilometre long. Each page renders within a second of
-// this thread's time and 256 MB, and shows what it can. Pages are A4 drawn at 96 dots per inch.
+// the number range, patterns of ever more cells, lines a kilometre long. Each page is drawn whole for a small
+// part of its work budget, and shows what it can. Pages are A4 drawn at 96 dots per inch.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <functional>
 #include <string>
 
 #include <QColor>
-#include <QFile>
 
+#include "Render/Render.h"
+#include "Render/RenderMeter.h"
 #include "Render/StampAnnotRender.h"
+#include "RenderControl.h"
 #include "HostileFixtures.h"
 #include "RenderFixtures.h"
 
@@ -18,47 +19,24 @@ using marvane::test::layer;
 using marvane::test::OpenedPage;
 using marvane::test::RenderPackage;
 using marvane::test::hostile::greenPage;
+using ofd::RenderMeter;
 
 namespace {
 
 const QSize kA4(794, 1123);  // 3.78 pixels per millimetre
 
-// A size this process reports in /proc/self/status ("VmRSS:", "VmHWM:"), in bytes; 0 when unknown.
-qint64 statusBytes(const QByteArray &field)
+// What the render gives, charged to a meter of an A4 page's budget at 96 dpi: its work, as the meter counts
+// it, stays within that budget (the last charge may pass it by a fill of the whole page). How long it takes and
+// the memory it holds are figures of the hostile pages benchmark (ofd_hostile_pages), not of this test.
+QImage withinBudget(const std::function<QImage(RenderMeter &)> &render, const std::string &name)
 {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// The bound holds for the release build; a sanitizer build runs the same work a few times slower.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kSecondsAllowed = 4.0;
-#else
-constexpr double kSecondsAllowed = 1.0;
-#endif
-
-// What the render gives; it must end within a second of this thread's time (in a release build) and raise the
-// memory peak by less than 256 MB.
-QImage withinBudget(const std::function<QImage()> &render, const std::string &name)
-{
-    const qint64 residentBefore = statusBytes("VmRSS:");
-    const double start = threadSeconds();
-    const QImage image = render();
-    const double seconds = threadSeconds() - start;
-    EXPECT_LT(seconds, kSecondsAllowed) << name;
-    EXPECT_LT(statusBytes("VmHWM:") - residentBefore, qint64(256) << 20) << name;
+    const double pixels = double(kA4.width()) * kA4.height();
+    const RenderMeter::Units budget = RenderMeter::budgetFor(pixels);
+    ofd::RenderControl control;
+    RenderMeter meter(control, budget, pixels);
+    const QImage image = render(meter);
+    EXPECT_FALSE(meter.aborted()) << name;
+    EXPECT_LE(meter.spent(), budget + RenderMeter::Units(pixels / RenderMeter::kPixelsPerUnit) + 100) << name;
     return image;
 }
 
@@ -66,7 +44,11 @@ QImage withinBudget(const std::function<QImage()> &render, const std::string &na
 QImage renderedWithinBudget(const std::string &objects, const std::string &name)
 {
     const OpenedPage opened(greenPage(objects));
-    const QImage image = withinBudget([&opened] { return opened.render(kA4); }, name);
+    const QImage image = withinBudget(
+        [&opened](RenderMeter &meter) {
+            return ofd::Render::renderPageImage(opened.page(), kA4, RenderOptions(), meter);
+        },
+        name);
     EXPECT_EQ(image.size(), kA4) << name;
     return image;
 }
@@ -226,9 +208,9 @@ TEST(HostileRender, SealPicturesOfLongLinesAreDrawnWhereTheyShow)
         R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth="1"><ofd:AbbreviatedData>M 0 0 L 1e6 1e6)"
         "</ofd:AbbreviatedData></ofd:PathObject>"));
     const QImage picture = withinBudget(
-        [&bytes] {
+        [&bytes](RenderMeter &meter) {
             return ofd::StampAnnotRender(std::vector<unsigned char>(bytes.begin(), bytes.end()))
-                .createImageByData(kA4, RenderOptions());
+                .createImageByData(kA4, RenderOptions(), meter);
         },
         "a seal picture of a line of 1e6 mm");
     ASSERT_FALSE(picture.isNull());

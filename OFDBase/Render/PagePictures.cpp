@@ -1,0 +1,189 @@
+#include "Render/PagePictures.h"
+
+#include <cmath>
+
+#include "NanoLog.h"
+#include "Render/PictureUtil.h"
+#include "Render/QTRender.h"
+#include "Render/RenderMeter.h"
+#include "Render/RenderResources.h"
+
+namespace ofd {
+
+namespace {
+
+std::pair<int, int> sizeKey(const QImage &picture)
+{
+    return {picture.width(), picture.height()};
+}
+
+}  // namespace
+
+PagePictures::Source *PagePictures::source(const ST_TID &id)
+{
+    Source &known = sources[id.value];
+    if (known.failed)
+        return nullptr;
+    if (known.bytes || !known.whole.isNull())
+        return &known;
+    // Read in pieces, each charged by its bytes, with the abort flag and the clock read between them: a large
+    // entry is not read past the moment the render ends.
+    std::vector<unsigned char> bytes;
+    const bool read = resources.pictureBytes(id, bytes, [this](std::size_t piece) {
+        return meter.charge(RenderMeter::Units(std::ceil(double(piece) / kBytesPerUnit))) && meter.checkpoint();
+    });
+    if (!read || bytes.empty()) {
+        known.failed = true;
+        LOG_INFO << "picture " << id.value << " not drawn: its bytes cannot be read";
+        return nullptr;
+    }
+    if (!known.probed) {
+        known.probed = true;
+        const PictureUtil::Header header = PictureUtil::headerOf(bytes);
+        known.size = header.size;
+        known.reducesWhileDecoding = header.reducesWhileDecoding;
+        known.reducedAfterDecoding = header.known && !header.reducesWhileDecoding;
+        known.bitsPerPixel = header.bitsPerPixel;
+    }
+    const qint64 size = qint64(bytes.size());
+    known.bytes = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+    known.bytesKept = keptBytes + size <= kKeptBytes;
+    if (known.bytesKept)
+        keptBytes += size;
+    return &known;
+}
+
+bool PagePictures::chargeDecode(const QSize &size)
+{
+    return meter.chargeArea(double(size.width()) * size.height());
+}
+
+bool PagePictures::keep(const QImage &picture)
+{
+    const qint64 size = qint64(picture.sizeInBytes());
+    if (keptBytes + size > kKeptBytes)
+        return false;
+    keptBytes += size;
+    return true;
+}
+
+void PagePictures::fail(Source &source, const ST_TID &id)
+{
+    source.failed = true;
+    source.whole = QImage();
+    dropBytes(source);
+    LOG_INFO << "picture " << id.value << " not drawn: it cannot be decoded";
+}
+
+void PagePictures::dropBytes(Source &source)
+{
+    if (source.bytes && source.bytesKept)
+        keptBytes -= qint64(source.bytes->size());
+    source.bytes.reset();
+    source.bytesKept = false;
+}
+
+QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRender &painter)
+{
+    Source *found = source(id);
+    if (!found)
+        return QImage();
+    Source &picture = *found;
+    PictureUtil::Header header;
+    header.bitsPerPixel = picture.bitsPerPixel;
+    if (picture.reducesWhileDecoding) {
+        // Decoded straight at the size it is shown at, once per size.
+        const QSize size = PictureUtil::reducedSize(picture.size, placement);
+        const auto key = std::make_tuple(id.value, size.width(), size.height());
+        const auto known = reduced.find(key);
+        if (known != reduced.end())
+            return known->second;
+        if (!header.decodableAt(size)) {
+            fail(picture, id);
+            return QImage();
+        }
+        if (!chargeDecode(size))
+            return QImage();
+        const QImage result = painter.imageFromData(*picture.bytes, false, &placement);
+        if (!meter.checkpoint())
+            return QImage();
+        if (result.isNull()) {
+            fail(picture, id);
+            return QImage();
+        }
+        if (!picture.bytesKept)
+            dropBytes(picture);
+        if (keep(result))
+            reduced.emplace(key, result);
+        return result;
+    }
+
+    // Decoded whole, then reduced per size it is shown at (pictures only JBIG2 reads are not reduced here).
+    if (picture.size.isValid() && picture.reducedAfterDecoding) {
+        const QSize size = PictureUtil::reducedSize(picture.size, placement);
+        const auto known = reduced.find(std::make_tuple(id.value, size.width(), size.height()));
+        if (known != reduced.end())
+            return known->second;
+    }
+    QImage whole = picture.whole;
+    if (whole.isNull()) {
+        if (picture.size.isValid() && !header.decodableAt(picture.size)) {
+            fail(picture, id);
+            return QImage();
+        }
+        // Charged before the decode when the header gives the size, else after.
+        if (picture.size.isValid() && !chargeDecode(picture.size))
+            return QImage();
+        whole = painter.imageFromData(*picture.bytes, false, nullptr);
+        if (!meter.checkpoint())
+            return QImage();
+        if (whole.isNull()) {
+            fail(picture, id);
+            return QImage();
+        }
+        if (!picture.size.isValid() && !chargeDecode(whole.size()))
+            return QImage();
+        picture.size = whole.size();
+        if (keep(whole)) {
+            picture.whole = whole;
+            dropBytes(picture);
+        } else if (!picture.bytesKept) {
+            dropBytes(picture);
+        }
+    } else if (!meter.chargeArea(double(whole.width()) * whole.height())) {
+        // Reducing a kept picture again reads all of it.
+        return QImage();
+    }
+    if (!picture.reducedAfterDecoding)
+        return whole;
+    const QImage result = PictureUtil::reducedFor(whole, placement);
+    if (result.cacheKey() != whole.cacheKey() && keep(result))
+        reduced.emplace(std::make_tuple(id.value, result.width(), result.height()), result);
+    else if (result.cacheKey() == whole.cacheKey() && !picture.whole.isNull())
+        reduced.emplace(std::make_tuple(id.value, result.width(), result.height()), result);
+    return result;
+}
+
+QImage PagePictures::shown(const ST_TID &pictureId, const ST_TID &maskId, const QTransform &placement,
+                           QTRender &painter)
+{
+    const QImage picture = decoded(pictureId, placement, painter);
+    if (picture.isNull())
+        return QImage();
+    const QImage mask = maskId.value != 0 ? decoded(maskId, placement, painter) : QImage();
+    if (meter.stopped())
+        return QImage();
+    const QSize size = PictureUtil::reducedSize(picture.size(), placement);
+    const auto key = std::make_tuple(pictureId.value, maskId.value, sizeKey(picture), sizeKey(mask),
+                                     std::make_pair(size.width(), size.height()));
+    const auto known = shownPictures.find(key);
+    if (known != shownPictures.end())
+        return known->second;
+    // The mask is stretched over the picture, then both are reduced together.
+    const QImage result = PictureUtil::reducedFor(PictureUtil::applyMask(picture, mask), placement);
+    if (keep(result))
+        shownPictures.emplace(key, result);
+    return result;
+}
+
+}  // namespace ofd

@@ -1,0 +1,82 @@
+#pragma once
+// The pictures of one page render. Each picture resource is read from the package once and decoded once, its
+// decode charged to the meter by the size its header gives before it starts; a picture that cannot be read or
+// decoded is remembered as such and not tried again. What an image object shows (its picture reduced to about
+// its size on the page, its mask applied) is made once per picture, mask and size. A page naming one large
+// picture many times costs one decode, however many times it draws it.
+//
+// Decoded pictures are kept up to kKeptBytes; past that a picture is still drawn, and decoded again (charged
+// again) when it is shown at another size.
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <QImage>
+#include <QSize>
+#include <QTransform>
+
+#include "basicStructure/ST_Base.h"
+
+namespace ofd {
+
+class QTRender;
+class RenderMeter;
+class RenderResources;
+
+class PagePictures {
+public:
+    // The most the decoded and reduced pictures of one render keep at once.
+    static constexpr qint64 kKeptBytes = qint64(128) << 20;
+    // Package bytes read for one unit of the meter (about a microsecond of inflating and copying).
+    static constexpr double kBytesPerUnit = 1024;
+
+    PagePictures(RenderResources &resources, RenderMeter &meter) : resources(resources), meter(meter) {}
+    PagePictures(const PagePictures &) = delete;
+    PagePictures &operator=(const PagePictures &) = delete;
+
+    // What an image object showing the picture `picture` with the mask `mask` (0 for none) shows under the
+    // placement (its unit square to the device): the picture reduced to about its shown size when far larger,
+    // the mask's gray levels as its opacity. Null when the picture cannot be read or decoded, or when the
+    // meter says stop.
+    QImage shown(const ST_TID &picture, const ST_TID &mask, const QTransform &placement, QTRender &painter);
+
+private:
+    // One picture resource in this render.
+    struct Source {
+        bool failed = false;  // unreadable or undecodable: not tried again
+        std::shared_ptr<const std::vector<unsigned char>> bytes;  // kept while a later decode may need them
+        bool bytesKept = false;  // the bytes count within kKeptBytes
+        bool probed = false;     // its header was read
+        QSize size;              // from the header (or the decoded picture); invalid when unknown
+        bool reducesWhileDecoding = false;  // a JPEG: decoded straight at its reduced size
+        bool reducedAfterDecoding = false;  // decoded whole by the image library, then reduced
+        int bitsPerPixel = 0;
+        QImage whole;  // the whole picture, when decoded whole and kept
+    };
+    // The resource's bytes and header, read once (again only when they were not kept); null when it failed.
+    Source *source(const ST_TID &id);
+    // The picture decoded and reduced for the placement (as QTRender::imageFromData gives it); null when it
+    // cannot be, or the meter says stop.
+    QImage decoded(const ST_TID &id, const QTransform &placement, QTRender &painter);
+    // Charges a decode of that size before it starts; false when the render is to stop.
+    bool chargeDecode(const QSize &size);
+    // Counts the picture within kKeptBytes; false (nothing counted) when it does not fit.
+    bool keep(const QImage &picture);
+    // Marks the source failed and lets go of what it holds.
+    void fail(Source &source, const ST_TID &id);
+    void dropBytes(Source &source);
+
+    RenderResources &resources;
+    RenderMeter &meter;
+    qint64 keptBytes = 0;
+    std::map<unsigned long long, Source> sources;
+    // Pictures decoded and reduced by resource and size, and what image objects show by picture, mask and size.
+    std::map<std::tuple<unsigned long long, int, int>, QImage> reduced;
+    using SizeKey = std::pair<int, int>;
+    std::map<std::tuple<unsigned long long, unsigned long long, SizeKey, SizeKey, SizeKey>, QImage> shownPictures;
+};
+
+}  // namespace ofd

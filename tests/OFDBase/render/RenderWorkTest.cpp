@@ -1,0 +1,242 @@
+// Work a render does outside its charges, counted: pictures read and decoded once per render and charged before
+// they are decoded, a package entry read in pieces that stop at an abort, resources found through an index, and
+// the processor-time backstop that ends a render whatever its charges say.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Document/Page.h"
+#include "Engine/ResourceLookup.h"
+#include "HostileFixtures.h"
+#include "RecordingPainter.h"
+#include "Render/QTRender.h"
+#include "Render/Render.h"
+#include "Render/RenderMeter.h"
+#include "Render/RenderResources.h"
+#include "RenderControl.h"
+
+using marvane::test::OpenedPage;
+using marvane::test::RecordingPainter;
+using ofd::RenderMeter;
+namespace hostile = marvane::test::hostile;
+
+namespace {
+
+const QSize kA4(794, 1123);  // 96 dpi
+
+// Draws nothing, counts the pictures it is asked to decode and draw.
+class CountingPainter : public RecordingPainter {
+public:
+    int decodes = 0;
+    QImage imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,
+                         const QTransform *placement) override
+    {
+        ++decodes;
+        return QTRender::imageFromData(bytes, whiteToTransparent, placement);
+    }
+    int drawn(const std::string &operation) const
+    {
+        int count = 0;
+        for (const Call &call : calls)
+            count += call.operation == operation;
+        return count;
+    }
+};
+
+// The package's resources, counting the picture reads and the pieces each read passes; `abortAtPiece` (from 1)
+// asks the control to stop when that piece arrives.
+class CountingResources : public ofd::RenderResources {
+public:
+    CountingResources(ofd::OFDFileHandler *handler, ofd::RenderControl &control)
+        : inner(ofd::RenderResources::ofHandler(handler)), control(control)
+    {
+    }
+    int reads = 0;
+    int pieces = 0;
+    int abortAtPiece = 0;
+
+    bool drawParams(const ofd::ST_TID &id, std::vector<ofd::CT_DrawParam> &out) override
+    {
+        return inner->drawParams(id, out);
+    }
+    bool colorSpace(const ofd::ST_TID &id, ofd::CT_ColorSpace &out) override { return inner->colorSpace(id, out); }
+    bool font(const ofd::ST_TID &id, ofd::CT_Font &out) override { return inner->font(id, out); }
+    std::shared_ptr<const std::vector<unsigned char>> fontBytes(const ofd::CT_Font &font) override
+    {
+        return inner->fontBytes(font);
+    }
+    bool pictureBytes(const ofd::ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) override
+    {
+        ++reads;
+        return inner->pictureBytes(id, out, [this, &gate](std::size_t size) {
+            if (++pieces == abortAtPiece)
+                control.abort();
+            return gate(size);
+        });
+    }
+    bool compositeGraphic(const ofd::ST_TID &id, ofd::CT_VectorG &out) override
+    {
+        return inner->compositeGraphic(id, out);
+    }
+    const void *fontOwner() const override { return inner->fontOwner(); }
+
+private:
+    std::unique_ptr<ofd::RenderResources> inner;
+    ofd::RenderControl &control;
+};
+
+struct Counted {
+    int decodes = 0;
+    int images = 0;
+    int reads = 0;
+    int pieces = 0;
+    RenderMeter::Units spent = 0;
+    bool incomplete = false;
+    bool aborted = false;
+};
+
+// Puts the processor time limits back however a test ends.
+struct TimeLimitsGuard {
+    explicit TimeLimitsGuard(RenderMeter::TimeLimits limits) { RenderMeter::setTimeLimits(limits); }
+    ~TimeLimitsGuard() { RenderMeter::setTimeLimits(RenderMeter::kDefaultTimeLimits); }
+};
+
+// Renders whose work is counted do not end at the clock, however slow the machine.
+const RenderMeter::TimeLimits kNoTimeLimit{1e6, 0};
+
+// Page 1 drawn at A4 size through a counting painter and counting resources, charged to a meter of that budget.
+Counted renderCounted(const OpenedPage &opened, RenderMeter::Units budget = RenderMeter::kPageBudget,
+                      int abortAtPiece = 0)
+{
+    const TimeLimitsGuard untimed(kNoTimeLimit);
+    ofd::RenderControl control;
+    RenderMeter meter(control, budget, double(kA4.width()) * kA4.height());
+    CountingPainter painter;
+    CountingResources resources(opened.handler(), control);
+    resources.abortAtPiece = abortAtPiece;
+    ofd::Render render(opened.page(), RenderOptions(), &meter);
+    render.setProvider(&painter);
+    render.setResources(&resources);
+    render.createBitmap(kA4);
+    render.renderPage(0, 0, kA4.width(), kA4.height());
+    return Counted{painter.decodes,  painter.drawn("image"), resources.reads,        resources.pieces,
+                   meter.spent(),    control.isIncomplete(), meter.aborted()};
+}
+
+}  // namespace
+
+// One 5000 x 5000 picture (a few KB deflated, 100 MB decoded) named by many 1 mm image objects: read and decoded
+// once, drawn by each.
+TEST(RenderWork, APictureIsReadAndDecodedOncePerRender)
+{
+    const std::string png = hostile::blackPng(5000);
+    EXPECT_LT(png.size(), 200'000u);
+    for (const int objects : {20, 100}) {
+        const Counted counted = renderCounted(OpenedPage(hostile::onePictureManyTimes(png, objects)));
+        EXPECT_EQ(counted.reads, 1) << objects;
+        EXPECT_EQ(counted.decodes, 1) << objects;
+        EXPECT_EQ(counted.images, objects);
+        EXPECT_FALSE(counted.incomplete) << objects;
+        // The decode is charged by the picture's pixels.
+        EXPECT_GE(counted.spent, RenderMeter::Units(5000.0 * 5000 / RenderMeter::kPixelsPerUnit)) << objects;
+    }
+}
+
+// The decode is charged by the size the picture's header gives before it starts: a budget below it leaves the
+// picture undecoded and the page incomplete.
+TEST(RenderWork, APictureBeyondWhatTheRenderHasLeftIsNotDecoded)
+{
+    const OpenedPage opened(hostile::onePictureManyTimes(hostile::blackPng(5000), 20));
+    const Counted small = renderCounted(opened, 50'000);
+    EXPECT_EQ(small.decodes, 0);
+    EXPECT_EQ(small.images, 0);
+    EXPECT_TRUE(small.incomplete);
+}
+
+// Bytes that decode to nothing are read and tried once per render, however many objects name them; a large
+// entry is charged by its bytes as it is read, and an abort is seen at the next piece of it.
+TEST(RenderWork, APictureThatCannotBeDecodedIsTriedOnceAndItsReadStopsAtAnAbort)
+{
+    const std::string zeros(std::size_t(24) << 20, '\0');
+    const struct {
+        const char *name;
+        const OpenedPage opened;
+        std::size_t bytes;
+    } cases[] = {
+        {"a few bytes of no format", OpenedPage(hostile::onePictureManyTimes("not a picture at all", 20)), 20},
+        {"24 MB of zeros", OpenedPage(hostile::onePictureManyTimes(zeros, 20)), zeros.size()},
+    };
+    for (const auto &c : cases) {
+        const Counted counted = renderCounted(c.opened);
+        EXPECT_EQ(counted.reads, 1) << c.name;
+        EXPECT_EQ(counted.decodes, 1) << c.name;
+        EXPECT_EQ(counted.images, 0) << c.name;
+        EXPECT_GE(counted.spent, RenderMeter::Units(double(c.bytes) / 1024)) << c.name << ": bytes charged";
+    }
+    // The 24 MB come in pieces of 1 MB; an abort during the third ends the read there and the render with it.
+    const Counted aborted = renderCounted(cases[1].opened, RenderMeter::kPageBudget, 3);
+    EXPECT_TRUE(aborted.aborted);
+    EXPECT_EQ(aborted.reads, 1);
+    EXPECT_EQ(aborted.pieces, 3);
+    EXPECT_EQ(aborted.decodes, 0);
+}
+
+// 20,000 paths naming the last of 200,000 drawing parameters: the lookups visit each entry once to index it
+// and then only the entries with the ID asked for, and every path takes that parameter's red.
+TEST(RenderWork, ResourcesAreFoundThroughAnIndexByID)
+{
+    const OpenedPage opened(hostile::manyDrawParams(200'000, 20'000));
+    const std::uint64_t before = ofd::ResourceLookup::entriesVisited();
+    const TimeLimitsGuard untimed(kNoTimeLimit);
+    ofd::RenderControl control;
+    RenderMeter meter(control, RenderMeter::budgetFor(double(kA4.width()) * kA4.height()));
+    const QImage image = ofd::Render::renderPageImage(opened.page(), kA4, RenderOptions(), meter);
+    const std::uint64_t visited = ofd::ResourceLookup::entriesVisited() - before;
+    EXPECT_FALSE(control.isIncomplete());
+    EXPECT_LT(visited, 1'000'000u);
+    const QRgb onTheLine = image.pixel(41, 41);  // (10.8, 10.8) mm, on the line from (10, 10) mm
+    EXPECT_GT(qRed(onTheLine), 200);
+    EXPECT_LT(qGreen(onTheLine), 60);
+}
+
+// Past its processor time a render ends with what it has, marked incomplete: on screen and on paper. The limit
+// is lowered to nothing, so that the first look at the clock ends the render.
+TEST(RenderWork, ARenderPastItsProcessorTimeEndsIncomplete)
+{
+    const OpenedPage opened(hostile::manyDrawParams(1, 2000));
+    {
+        ofd::RenderControl control;
+        const QImage whole = opened.page()->renderControlled(kA4, RenderOptions(), control);
+        EXPECT_FALSE(control.isIncomplete());
+        EXPECT_EQ(whole.pixel(600, 300), qRgb(0, 255, 0));
+    }
+    const TimeLimitsGuard none({0, 0});
+    ofd::RenderControl control;
+    const QImage cut = opened.page()->renderControlled(kA4, RenderOptions(), control);
+    EXPECT_TRUE(control.isIncomplete());
+    ASSERT_FALSE(cut.isNull()) << "what was drawn is kept";
+    EXPECT_EQ(qAlpha(cut.pixel(600, 300)), 0) << "the green page is not drawn";
+
+    QImage paper(kA4, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    EXPECT_TRUE(opened.page()->renderOnPaper(paper, RenderOptions()));
+    EXPECT_EQ(paper.pixel(600, 300), qRgb(255, 255, 255));
+
+}
+
+// A seal's page drawn as its picture within a render shares that render's processor time limit.
+TEST(RenderWork, AMeterWithinARenderSharesItsProcessorTimeLimit)
+{
+    ofd::RenderControl control;
+    std::unique_ptr<RenderMeter> outer;
+    {
+        const TimeLimitsGuard none({0, 0});
+        outer = std::make_unique<RenderMeter>(control, RenderMeter::kPageBudget);
+    }
+    RenderMeter fresh(control, RenderMeter::kPageBudget);
+    EXPECT_TRUE(fresh.checkpoint());
+    RenderMeter inner(*outer, outer->left());
+    EXPECT_FALSE(inner.checkpoint());
+    EXPECT_TRUE(control.isIncomplete());
+}
