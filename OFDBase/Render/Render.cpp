@@ -84,17 +84,16 @@ QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOption
     return meter.aborted() ? QImage() : renderer->saveToImage(size);
 }
 
-bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options)
+bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options, RenderControl &control)
 {
     QTRender painter;
     if (!painter.paintOn(paper))
         return false;
-    RenderControl control;  // printing is not aborted
     RenderMeter meter(control, RenderMeter::budgetFor(double(paper.width()) * paper.height()));
     auto renderer = std::make_shared<Render>(page, options, &meter);
     renderer->setProvider(&painter);
     renderer->renderPage(0, 0, paper.width(), paper.height());
-    return true;
+    return !meter.aborted();
 }
 
 void Render::createBitmap(const QSize &size)
