@@ -205,6 +205,8 @@ private:
                                               const QRect &sheet, QPageSize::PageSizeId paperId, bool synchronous,
                                               double scale);
     JobReport runJob(Engineer *engineer, double unitsPerDot, PrintProgress *progress);
+    // After a job, on its thread: hands back what the job's pages left in the engine and the allocator.
+    static void giveBackJobMemory(Engineer *engineer);
     void produceSheets(JobState &state, Engineer *engineer, double resolution, double dpi) const;
 
     Canvas *m_canvas;

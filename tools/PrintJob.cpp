@@ -20,6 +20,7 @@
 
 #include "Canvas.h"
 #include "Engineer.h"
+#include "FreeMemory.h"
 #include "InkBands.h"
 #include "PdfSheetFile.h"
 #include "PrintHandler.h"
@@ -233,11 +234,22 @@ bool PrintHandler::startPrintJob(PrintProgress *progress)
     JobReport report;
     std::unique_ptr<QThread> thread(QThread::create([this, engineer, unitsPerDot, progress, &report] {
         report = runJob(engineer, unitsPerDot, progress);
+        giveBackJobMemory(engineer);
     }));
     thread->start(QThread::InheritPriority);
     thread->wait();
     m_lastJob = std::move(report);
     return m_lastJob.finished && m_lastJob.pagesNotWhole.empty();
+}
+
+void PrintHandler::giveBackJobMemory(Engineer *engineer)
+{
+    // The job's pages were drawn at printing resolution: what the engine kept of them (decoded pictures and
+    // fonts) and what the job freed (page images, bands, compressed sheets, the workers' arenas) would
+    // otherwise stay with the program until it quits.
+    if (engineer != nullptr)
+        engineer->releaseCaches();
+    FreeMemory::giveBack();
 }
 
 PrintHandler::JobReport PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress *progress)

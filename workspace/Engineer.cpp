@@ -425,6 +425,13 @@ bool Engineer::renderOnPaper(int page, QImage &paper, RenderOptions options, ofd
     return enginePage && enginePage->renderOnPaper(paper, options, control) && !control.isAborted();
 }
 
+void Engineer::releaseCaches()
+{
+    QMutexLocker locker(&_engineLock);
+    if (ofd::IDocument *document = currentDocument())
+        document->releaseCaches();
+}
+
 ofd::BookmarkNode *Engineer::bookmarks()
 {
     QMutexLocker locker(&_engineLock);

@@ -139,6 +139,9 @@ public:
     // caller reports it). False when the engine cannot or the page fails (render() then), or once the control
     // is aborted.
     bool renderOnPaper(int page, QImage &paper, RenderOptions options, ofd::RenderControl &control);
+    // Lets the engine go of what it keeps only to draw pages again sooner (ofd::IDocument::releaseCaches),
+    // as after a print job; waits for the engine lock.
+    void releaseCaches();
     ofd::BookmarkNode *bookmarks();
     std::optional<std::vector<ofd::AttachmentNode *>> attachmentNodes();
     std::optional<std::vector<ofd::ITextContainer *>> getTextPages() const;
