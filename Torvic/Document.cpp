@@ -7,6 +7,7 @@
 #include "qpdfattachments.h"
 #include "qpdfbookmark.h"
 #include "qpdfium.h"
+#include "qpdfiumglobal.h"
 #include "qpdfmutexlocker.h"
 
 namespace ofd::pdf {
@@ -18,6 +19,16 @@ Document::~Document() = default;
 int Document::getPageCount() const
 {
     return m_pdfium->pageCount();
+}
+
+void Document::releaseCaches()
+{
+    // MuPDF keeps what it decoded in one store for all documents, up to its size limit, and lets go of it
+    // only when something new does not fit: emptied, it fills again as pages are drawn.
+    QPdfMutexLocker locker("Document::releaseCaches");
+    fz_context *ctx = PdfiumGlobal::context();
+    if (ctx)
+        muTry(ctx, [&] { fz_empty_store(ctx); });
 }
 
 Page *Document::findPage(int number) const

@@ -38,6 +38,7 @@ public:
     bool createSign() override { return false; }
     MetaProperies getMeta() const override;
     DocPermission getPermission() const override;
+    void releaseCaches() override;
     virtual ~Document();
 
     // The page of that number when it was made already; never makes one.

@@ -60,9 +60,9 @@ QImage Page::renderControlled(const QSize &size, const RenderOptions &options, R
     return m_pdfiumObject->image(size, options, &control);
 }
 
-bool Page::renderOnPaper(QImage &paper, const RenderOptions &options)
+bool Page::renderOnPaper(QImage &paper, const RenderOptions &options, RenderControl &control)
 {
-    return m_pdfiumObject && m_pdfiumObject->isValid() && m_pdfiumObject->imageOnPaper(paper, options);
+    return m_pdfiumObject && m_pdfiumObject->isValid() && m_pdfiumObject->imageOnPaper(paper, options, &control);
 }
 
 ITextContainer *Page::getTextPage() const

@@ -28,7 +28,7 @@ public:
     int getCurPageNo() const override;
     QImage render(const QSize &size, const RenderOptions &options) override;
     QImage renderControlled(const QSize &size, const RenderOptions &options, RenderControl &control) override;
-    bool renderOnPaper(QImage &paper, const RenderOptions &options) override;
+    bool renderOnPaper(QImage &paper, const RenderOptions &options, RenderControl &control) override;
     ITextContainer *getTextPage() const override;
     QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
                          int deviceY) override;

@@ -148,12 +148,12 @@ QImage QPdfiumPage::image(const QSize &size, const RenderOptions &options, ofd::
     return image;
 }
 
-bool QPdfiumPage::imageOnPaper(QImage &paper, const RenderOptions &options)
+bool QPdfiumPage::imageOnPaper(QImage &paper, const RenderOptions &options, ofd::RenderControl *control)
 {
     if (!m_doc || m_width <= 0 || m_height <= 0 || paper.isNull() || paper.format() != QImage::Format_RGB32)
         return false;
     // An opaque image is premultiplied and plain alike: what MuPDF draws over it needs no conversion after.
-    return drawPage(paper, options, true, nullptr);
+    return drawPage(paper, options, true, control);
 }
 
 bool QPdfiumPage::drawPage(QImage &image, const RenderOptions &options, bool onPaper, ofd::RenderControl *control)

@@ -40,8 +40,9 @@ public:
     // (RenderBudget) left part of the page undrawn; without one the budget holds all the same.
     QImage image(const QSize &size, const RenderOptions &options, ofd::RenderControl *control = nullptr);
     QImage image(const RenderOptions &options, double scale);
-    // Draws the page over an opaque RGB32 image of the render size, as it is; false on failure.
-    bool imageOnPaper(QImage &paper, const RenderOptions &options);
+    // Draws the page over an opaque RGB32 image of the render size, as it is, with the control as image();
+    // false on failure or once the control is aborted.
+    bool imageOnPaper(QImage &paper, const RenderOptions &options, ofd::RenderControl *control = nullptr);
 
     bool deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX, int deviceY,
                       double *pageX, double *pageY) const;

@@ -4,6 +4,12 @@
 //   build/test/bin/print_bench            the standard cases (see below); figures on standard output
 //   build/test/bin/print_bench --pnm-file also times mutool writing raw pixels to a 2.6 GB scratch file
 //   build/test/bin/print_bench --one FILE PAGES COPIES OUT    one job in this process (used by the above)
+//   build/test/bin/print_bench --write-heavy FILE   writes a 12-page PDF of heavy pages (four of 3,000 Type 3
+//                                  glyphs that each draw an image, four of 60 nested knockout groups, four
+//                                  plain), to see what a job leaves in memory: print it with --one
+//
+// Each job's line also gives the process's resident memory before the job (the document open), at its peak
+// and after it (the document still open): what a print leaves the program holding.
 //
 // Cases, each in its own process so that its peak memory is its own: a 100-page PDF (25 copies of the
 // corpus's four_pages.pdf joined with qpdf) whole and its first 10 pages, and eleven_pages_font.ofd with 10
@@ -27,6 +33,7 @@
 #include "BenchSupport.h"
 #include "Canvas.h"
 #include "Engineer.h"
+#include "PdfFixtures.h"
 #include "PrintHandler.h"
 #include "PrinterSource.h"
 
@@ -52,14 +59,18 @@ int runOne(const QString &file, int pages, int copies, const QString &out)
     handler.setJobPrintPage(jobPages);
     handler.setPrintConsumPapers(copies);
     bench::resetPeak();
+    const long before = bench::residentKiB();
     QElapsedTimer timer;
     timer.start();
-    const bool printed = handler.startPrintJob();
+    handler.startPrintJob();
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const long after = bench::residentKiB();
+    // Pages the engine could not draw whole still make sheets: the job counts as printed when it finished.
+    const bool printed = handler.lastJob().finished;
     const int sheets = int(jobPages.size()) * copies;
     std::fflush(stdout);
-    std::printf("\n%d %.3f %ld %lld %d\n", sheets, seconds, bench::peakResidentKiB(), QFileInfo(out).size(),
-                printed ? 1 : 0);
+    std::printf("\n%d %.3f %ld %lld %d %ld %ld %d\n", sheets, seconds, bench::peakResidentKiB(), QFileInfo(out).size(),
+                printed ? 1 : 0, before, after, int(handler.lastJob().pagesNotWhole.size()));
     document->close();
     return printed ? 0 : 1;
 }
@@ -70,6 +81,8 @@ struct Figures {
     long peakKiB = 0;
     qint64 bytes = 0;
     bool printed = false;
+    long beforeKiB = 0;  // resident with the document open, before the job
+    long afterKiB = 0;   // resident after the job
 };
 
 Figures runChild(const QString &file, int pages, int copies, const QString &out)
@@ -90,14 +103,38 @@ Figures runChild(const QString &file, int pages, int copies, const QString &out)
         figures.bytes = parts[3].toLongLong();
         figures.printed = parts[4].trimmed() == "1";
     }
+    if (parts.size() >= 7) {
+        figures.beforeKiB = parts[5].toLong();
+        figures.afterKiB = parts[6].toLong();
+    }
     return figures;
 }
 
 void show(const char *name, const Figures &f)
 {
-    std::printf("%-34s %5d sheets %8.2f s %7.2f sheets/s  peak %6ld MiB  output %7.1f MiB%s\n", name, f.sheets,
-                f.seconds, f.seconds > 0 ? f.sheets / f.seconds : 0.0, f.peakKiB / 1024, f.bytes / 1048576.0,
-                f.printed ? "" : "  (FAILED)");
+    std::printf("%-34s %5d sheets %8.2f s %7.2f sheets/s  resident before %4ld, peak %5ld, after %5ld MiB  "
+                "output %7.1f MiB%s\n",
+                name, f.sheets, f.seconds, f.seconds > 0 ? f.sheets / f.seconds : 0.0, f.beforeKiB / 1024,
+                f.peakKiB / 1024, f.afterKiB / 1024, f.bytes / 1048576.0, f.printed ? "" : "  (FAILED)");
+}
+
+// Twelve pages: plain, Type 3 glyphs, nested groups, plain, ... Each kind is written as a file of one page
+// and the pages are joined with qpdf.
+bool writeHeavy(const QString &out)
+{
+    QTemporaryDir folder;
+    const QString glyphs = folder.filePath("glyphs.pdf");
+    const QString groups = folder.filePath("groups.pdf");
+    const QString plain = folder.filePath("plain.pdf");
+    if (!torvic::test::writeBytes(glyphs, torvic::test::type3ImageGlyphsPdf(3000)) ||
+        !torvic::test::writeBytes(groups, torvic::test::nestedGroupsPdf(60)) ||
+        !torvic::test::writeBytes(plain, torvic::test::pagesPdf(1, {"BT /F1 24 Tf 72 700 Td (A plain page) Tj ET"})))
+        return false;
+    QStringList arguments{"--empty", "--pages"};
+    for (int round = 0; round < 4; ++round)
+        arguments << plain << glyphs << groups;
+    arguments << "--" << out;
+    return torvic::test::runQpdf(arguments);
 }
 
 }  // namespace
@@ -110,6 +147,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 6 && args[1] == "--one")
         return runOne(args[2], args[3].toInt(), args[4].toInt(), args[5]);
+    if (args.size() == 3 && args[1] == "--write-heavy")
+        return writeHeavy(args[2]) ? 0 : 2;
 
     QTemporaryDir folder;
     const QString fourPages = corpusFile(QStringLiteral("pdf/four_pages.pdf"));

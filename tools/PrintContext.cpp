@@ -54,8 +54,15 @@ std::shared_ptr<PrintHandler> popupPrintDialog(Canvas *canvas, QWidget *parent)
             return {};
         handler->setOutputFile(path);
     }
-    if (!handler->startPrintJob())
+    handler->startPrintJob();
+    const PrintHandler::JobReport &job = handler->lastJob();
+    if (!job.finished)
         MsgBox::showWarning(parent, QStringLiteral("打印失败"), QStringLiteral("打印未完成，请检查打印机后重试。"),
+                            QMessageBox::Ok, QMessageBox::NoButton);
+    else if (!job.pagesNotWhole.empty())
+        MsgBox::showWarning(parent, QStringLiteral("打印不完整"),
+                            QStringLiteral("第 %1 页未能完整打印，其余页面已打印。")
+                                .arg(PrintHandler::pageRangeText(job.pagesNotWhole)),
                             QMessageBox::Ok, QMessageBox::NoButton);
     return handler;
 }

@@ -15,8 +15,9 @@ namespace printContext {
 
 // Refuses with a warning when no printer is available; otherwise shows the print dialog for the canvas and,
 // when the user starts printing, runs the job and returns its handler after it has ended. Empty when nothing
-// was printed (no canvas, no printer, the dialog or the file choice cancelled). A failed job is reported
-// to the user with a warning box and still returns the handler.
+// was printed (no canvas, no printer, the dialog or the file choice cancelled). A failed job, or one that
+// printed pages blank or in part (their render failed or ran out of its budget), is reported to the user
+// with a warning box naming those pages, and still returns the handler.
 std::shared_ptr<PrintHandler> popupPrintDialog(Canvas *canvas, QWidget *parent);
 
 // Asks for the file the PDF-file entry writes; empty when the user cancels. The program's default is a save

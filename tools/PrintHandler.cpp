@@ -12,6 +12,7 @@
 #include "Canvas.h"
 #include "Engineer.h"
 #include "PrinterSource.h"
+#include "RenderControl.h"
 #include "RenderOptions.h"
 
 namespace {
@@ -87,6 +88,24 @@ std::vector<int> PrintHandler::processPageNumbers(const QString &text, int maxPa
             pages.insert(page);
     }
     return std::vector<int>(pages.begin(), pages.end());
+}
+
+QString PrintHandler::pageRangeText(const std::vector<int> &pages)
+{
+    QStringList runs;
+    for (size_t first = 0; first < pages.size();) {
+        size_t last = first;
+        while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1)
+            ++last;
+        if (runs.size() == kMostRangesShown) {
+            runs << QStringLiteral("…");
+            break;
+        }
+        runs << (last == first ? QString::number(pages[first])
+                               : QStringLiteral("%1-%2").arg(pages[first]).arg(pages[last]));
+        first = last + 1;
+    }
+    return runs.join(QLatin1Char(','));
 }
 
 int PrintHandler::pageCount() const
@@ -212,11 +231,12 @@ QSize PrintHandler::renderSize(const CellPlan &plan, double dpi) const
     return QSize(std::max(1, roundAway(cell.width() * reduce)), std::max(1, roundAway(cell.height() * reduce)));
 }
 
-QImage PrintHandler::renderCell(Engineer *engineer, const CellPlan &plan, double dpi) const
+QImage PrintHandler::renderCell(Engineer *engineer, const CellPlan &plan, double dpi,
+                               ofd::RenderControl &control) const
 {
     if (!plan.drawable || engineer == nullptr)
         return QImage();
-    return engineer->render(plan.cell.pageIndex, renderSize(plan, dpi), plan.options);
+    return engineer->render(plan.cell.pageIndex, renderSize(plan, dpi), plan.options, control);
 }
 
 const std::vector<PrintHandler::LayoutInfo> &PrintHandler::layoutPage(Engineer *engineer, double resolution,
@@ -227,7 +247,8 @@ const std::vector<PrintHandler::LayoutInfo> &PrintHandler::layoutPage(Engineer *
     m_layouts.clear();
     CellPlan plan = planCell(engineer, resolution, pageNo, dpi, sheet, paperMillimetres(paperId), scale);
     if (synchronous) {
-        plan.cell.image = renderCell(engineer, plan, dpi);
+        ofd::RenderControl control;
+        plan.cell.image = renderCell(engineer, plan, dpi, control);
         m_layouts.push_back(plan.cell);
         return m_layouts;
     }

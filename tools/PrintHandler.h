@@ -26,6 +26,9 @@
 
 class Canvas;
 class Engineer;
+namespace ofd {
+class RenderControl;
+}
 class QPainter;
 class PrinterSource;
 
@@ -63,6 +66,10 @@ public:
 
     // Page ranges: "1-3,5", "7-5", "4-" ...; white space means nothing; pages beyond maxPage become maxPage.
     static std::vector<int> processPageNumbers(const QString &text, int maxPage);
+    // The pages (ascending, each once) as a page range reads them: runs of following pages joined by a dash,
+    // "2-9,11". Past kMostRangesShown runs the rest is left out with an ellipsis.
+    static QString pageRangeText(const std::vector<int> &pages);
+    static constexpr int kMostRangesShown = 10;
     void setJobPrintPage(const std::vector<int> &pages) { m_jobPages = pages; }
     const std::vector<int> &jobPrintPages() const { return m_jobPages; }
 
@@ -139,10 +146,18 @@ public:
     void setOutputFile(const QString &path) { m_outputFile = path; }
     QString outputFile() const { return m_outputFile; }
 
+    // What a job came to. finished: every sheet was painted and the device reported no error (false when
+    // nothing could be printed, a sheet or the device failed, the job was cancelled or its document closed).
+    // pagesNotWhole: the pages (1-based, ascending, each once) whose sheets went out blank or in part
+    // because their render failed or ran out of its budget.
+    struct JobReport {
+        bool finished = false;
+        std::vector<int> pagesNotWhole;
+    };
     // Prints the job pages, collated, printConsumPapers times, and returns when the job has ended: true only
-    // when every sheet was painted and the device reported no error; false when nothing could be printed,
-    // a sheet failed or the job was cancelled.
+    // when it finished with every page whole (lastJob() tells the rest).
     bool startPrintJob(PrintProgress *progress = nullptr);
+    const JobReport &lastJob() const { return m_lastJob; }
 
 signals:
     void layoutInfoUpdate(const std::vector<PrintHandler::LayoutInfo> &layouts);
@@ -183,13 +198,15 @@ private:
                       QSize paper, double scale) const;
     // The size a cell's page is rendered at: no more than maxRenderDpi of the paper.
     QSize renderSize(const CellPlan &plan, double dpi) const;
-    // The cell's image; null when there is nothing to draw.
-    QImage renderCell(Engineer *engineer, const CellPlan &plan, double dpi) const;
+    // The cell's image, under the control; null when there is nothing to draw or the render failed.
+    QImage renderCell(Engineer *engineer, const CellPlan &plan, double dpi, ofd::RenderControl &control) const;
     // getPaperLayout with the document and the screen resolution given.
     const std::vector<LayoutInfo> &layoutPage(Engineer *engineer, double resolution, int pageNo, double dpi,
                                               const QRect &sheet, QPageSize::PageSizeId paperId, bool synchronous,
                                               double scale);
-    bool runJob(Engineer *engineer, double unitsPerDot, PrintProgress *progress);
+    JobReport runJob(Engineer *engineer, double unitsPerDot, PrintProgress *progress);
+    // After a job, on its thread: hands back what the job's pages left in the engine and the allocator.
+    static void giveBackJobMemory(Engineer *engineer);
     void produceSheets(JobState &state, Engineer *engineer, double resolution, double dpi) const;
 
     Canvas *m_canvas;
@@ -209,6 +226,7 @@ private:
     std::vector<LayoutInfo> m_layouts;
     double m_maxRenderDpi = kDefaultMaxRenderDpi;
     QString m_outputFile;
+    JobReport m_lastJob;
     // The paper and the upright size printableSize was measured with; the job opens its device with them.
     QPageSize m_measuredPaper;
     QSize m_measuredSize{-1, -1};

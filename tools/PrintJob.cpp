@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <vector>
 
 #include <QDebug>
@@ -19,10 +20,12 @@
 
 #include "Canvas.h"
 #include "Engineer.h"
+#include "FreeMemory.h"
 #include "InkBands.h"
 #include "PdfSheetFile.h"
 #include "PrintHandler.h"
 #include "PrinterSource.h"
+#include "RenderControl.h"
 
 namespace {
 
@@ -123,6 +126,7 @@ struct PrintHandler::JobState {
     struct Sheet {
         std::vector<LayoutInfo> cells;  // none: the sheet could not be laid out
         std::vector<InkArea> inks;      // per cell, its page's inked parts (the cells keep no image)
+        bool whole = true;              // false: a page's render failed or a budget left part of it undrawn
     };
     std::map<int, Sheet> ready;             // sheets laid out and not yet taken, by print index
     int claimed = 0;                        // the next print index a worker lays out
@@ -137,12 +141,40 @@ struct PrintHandler::JobState {
     QSize paper;  // in whole millimetres
     double scale = 1.0;
 
+    // The renders under way, known while they run so that a job that stops does not wait for them.
+    std::set<ofd::RenderControl *> renders;  // under mutex
+
     void stop()
     {
         cancel = true;
         QMutexLocker locker(&mutex);
+        for (ofd::RenderControl *render : renders)
+            render->abort();
         changed.wakeAll();
     }
+
+    // A worker's render known to the job for as long as it lives; aborted at once when the job has stopped.
+    class RenderWatch {
+    public:
+        RenderWatch(JobState &state, ofd::RenderControl &control) : m_state(state), m_control(control)
+        {
+            QMutexLocker locker(&m_state.mutex);
+            m_state.renders.insert(&m_control);
+            if (m_state.cancel)
+                m_control.abort();
+        }
+        ~RenderWatch()
+        {
+            QMutexLocker locker(&m_state.mutex);
+            m_state.renders.erase(&m_control);
+        }
+        RenderWatch(const RenderWatch &) = delete;
+        RenderWatch &operator=(const RenderWatch &) = delete;
+
+    private:
+        JobState &m_state;
+        ofd::RenderControl &m_control;
+    };
 };
 
 PrintHandler::InkArea PrintHandler::cutInkedBands(QImage &page, JobState &state, bool reused)
@@ -191,6 +223,7 @@ PrintHandler::InkArea PrintHandler::cutInkedBands(QImage &page, JobState &state,
 
 bool PrintHandler::startPrintJob(PrintProgress *progress)
 {
+    m_lastJob = JobReport();
     if (m_jobPages.empty() || m_printConsumPapers < 1)
         return false;
     // Read on the GUI thread, once: the job threads never touch the canvas. The canvas's pixels per page unit
@@ -198,22 +231,35 @@ bool PrintHandler::startPrintJob(PrintProgress *progress)
     Engineer *engineer = m_engineer.data();
     const double unitsPerDot =
         m_canvas && m_canvas->screenDpi() > 0 ? m_canvas->getScreenResolution() / m_canvas->screenDpi() : 1.0 / 72;
-    bool printed = false;
-    std::unique_ptr<QThread> thread(QThread::create(
-        [this, engineer, unitsPerDot, progress, &printed] { printed = runJob(engineer, unitsPerDot, progress); }));
+    JobReport report;
+    std::unique_ptr<QThread> thread(QThread::create([this, engineer, unitsPerDot, progress, &report] {
+        report = runJob(engineer, unitsPerDot, progress);
+        giveBackJobMemory(engineer);
+    }));
     thread->start(QThread::InheritPriority);
     thread->wait();
-    return printed;
+    m_lastJob = std::move(report);
+    return m_lastJob.finished && m_lastJob.pagesNotWhole.empty();
 }
 
-bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress *progress)
+void PrintHandler::giveBackJobMemory(Engineer *engineer)
+{
+    // The job's pages were drawn at printing resolution: what the engine kept of them (decoded pictures and
+    // fonts) and what the job freed (page images, bands, compressed sheets, the workers' arenas) would
+    // otherwise stay with the program until it quits.
+    if (engineer != nullptr)
+        engineer->releaseCaches();
+    FreeMemory::giveBack();
+}
+
+PrintHandler::JobReport PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress *progress)
 {
     // The device: the chosen printer and paper, in the orientation the sheet was turned to, in the mode the
     // printable size was measured in. Copies are painted as sheets, so the device makes one of each.
     std::unique_ptr<QPrinter> printer =
         PrinterSource::current().makePrinter(m_curPrinter, QPrinter::HighResolution, m_outputFile);
     if (!printer || !m_measuredPaper.isValid() || m_printableSize.width() <= 0 || m_printableSize.height() <= 0)
-        return false;
+        return JobReport();
     printer->setDocName(getDocName());
     printer->setCopyCount(1);
     printer->setPageSize(m_measuredPaper);
@@ -262,6 +308,7 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
         state.stop();
 
     int painted = 0;
+    std::set<int> notWhole;
     for (int index = 0; index < total && !state.cancel; ++index) {
         if (progress != nullptr) {
             if (progress->isCanceled()) {
@@ -290,10 +337,11 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
             failed = true;
             break;
         }
-        // A page whose render failed would come out as a blank sheet.
+        // A sheet with no page to draw cannot be printed; one whose page failed to render goes out blank, and
+        // the page is named in the report.
         const bool anyImage = std::any_of(sheet.inks.begin(), sheet.inks.end(),
                                           [](const InkArea &ink) { return ink.page.isValid(); });
-        if (!anyImage) {
+        if (!anyImage && sheet.whole) {
             failed = true;
             break;
         }
@@ -303,6 +351,8 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
             break;
         }
         ++painted;
+        if (!sheet.whole)
+            notWhole.insert(state.pages[size_t(index)]);
         // The last sheet's cells stay the handler's layouts, as after any synchronous layout.
         if (index == total - 1)
             m_layouts = std::move(sheet.cells);
@@ -321,7 +371,10 @@ bool PrintHandler::runJob(Engineer *engineer, double unitsPerDot, PrintProgress 
     for (const std::unique_ptr<QThread> &worker : workers)
         worker->wait();
     const bool deviceError = printer->printerState() == QPrinter::Error;
-    return !failed && !cancelled && !deviceError && painted == total;
+    JobReport report;
+    report.finished = !failed && !cancelled && !deviceError && painted == total;
+    report.pagesNotWhole.assign(notWhole.begin(), notWhole.end());
+    return report;
 }
 
 void PrintHandler::produceSheets(JobState &state, Engineer *engineer, double resolution, double dpi) const
@@ -349,20 +402,28 @@ void PrintHandler::produceSheets(JobState &state, Engineer *engineer, double res
                 paper = QImage(size, QImage::Format_RGB32);
                 paper.fill(Qt::white);
             }
+            ofd::RenderControl control;
+            const JobState::RenderWatch watch(state, control);
             const bool onPaper = plan.drawable && paperWorks && engineer != nullptr && !paper.isNull() &&
-                                 engineer->renderOnPaper(plan.cell.pageIndex, paper, plan.options);
-            if (plan.drawable && !onPaper) {
+                                 engineer->renderOnPaper(plan.cell.pageIndex, paper, plan.options, control);
+            if (plan.drawable && !onPaper && !control.isAborted()) {
                 paperWorks = false;  // the engine cannot: the paper is let go for the rest of the job
                 paper = QImage();
             }
-            QImage page = onPaper ? QImage() : renderCell(engineer, plan, dpi);
-            // A failed render stays a cell without an image, which fails the job.
+            QImage page = onPaper || control.isAborted() ? QImage() : renderCell(engineer, plan, dpi, control);
+            // The job stopped, or the document is closing: no further sheet is wanted.
+            if (control.isAborted()) {
+                state.stop();
+                return;
+            }
+            // A failed render stays a cell without an image: a blank sheet, its page named in the report.
             InkArea area = onPaper        ? cutInkedBands(paper, state, true)
                            : page.isNull() ? InkArea()
                                            : cutInkedBands(page, state, false);
             if (state.compress && !area.parts.empty() && area.parts.front().jpeg.data.isEmpty() &&
                 !compressParts(area.parts))
                 area = InkArea();
+            sheet.whole = !control.isIncomplete() && (!plan.drawable || area.page.isValid());
             sheet.cells.push_back(std::move(plan.cell));
             sheet.inks.push_back(std::move(area));
         }

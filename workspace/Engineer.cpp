@@ -416,12 +416,20 @@ QImage Engineer::render(int page, QSize size, RenderOptions options, ofd::Render
     return image;
 }
 
-bool Engineer::renderOnPaper(int page, QImage &paper, RenderOptions options)
+bool Engineer::renderOnPaper(int page, QImage &paper, RenderOptions options, ofd::RenderControl &control)
 {
+    const RenderRegistration registration(*this, control);
     QMutexLocker locker(&_engineLock);
     ofd::IDocument *document = currentDocument();
-    ofd::IPage *enginePage = document ? document->findPageByNo(page) : nullptr;
-    return enginePage && enginePage->renderOnPaper(paper, options);
+    ofd::IPage *enginePage = document && !control.isAborted() ? document->findPageByNo(page) : nullptr;
+    return enginePage && enginePage->renderOnPaper(paper, options, control) && !control.isAborted();
+}
+
+void Engineer::releaseCaches()
+{
+    QMutexLocker locker(&_engineLock);
+    if (ofd::IDocument *document = currentDocument())
+        document->releaseCaches();
 }
 
 ofd::BookmarkNode *Engineer::bookmarks()

@@ -134,8 +134,14 @@ public:
     // and open through pageDrawnInPart.
     QImage render(int page, QSize size, RenderOptions options, ofd::RenderControl &control);
     // The page drawn over `paper` as it is (RGB32 of the render size, laid white by the caller, who reuses
-    // it from page to page); false when the engine cannot or the page fails (render() then).
-    bool renderOnPaper(int page, QImage &paper, RenderOptions options);
+    // it from page to page), under the caller's control as render(): close aborts it, and a page the engine
+    // drew in part marks the control incomplete (it is not reported through pageDrawnInPart: the printing
+    // caller reports it). False when the engine cannot or the page fails (render() then), or once the control
+    // is aborted.
+    bool renderOnPaper(int page, QImage &paper, RenderOptions options, ofd::RenderControl &control);
+    // Lets the engine go of what it keeps only to draw pages again sooner (ofd::IDocument::releaseCaches),
+    // as after a print job; waits for the engine lock.
+    void releaseCaches();
     ofd::BookmarkNode *bookmarks();
     std::optional<std::vector<ofd::AttachmentNode *>> attachmentNodes();
     std::optional<std::vector<ofd::ITextContainer *>> getTextPages() const;

@@ -133,7 +133,7 @@ public:
     QImage render(const QSize &size, const RenderOptions &options) override;
     // Stops at the page's work budget (marking the control incomplete) or when the control is aborted.
     QImage renderControlled(const QSize &size, const RenderOptions &options, RenderControl &control) override;
-    bool renderOnPaper(QImage &paper, const RenderOptions &options) override;
+    bool renderOnPaper(QImage &paper, const RenderOptions &options, RenderControl &control) override;
     ITextContainer *getTextPage() const override;
     QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
                          int deviceY) override;

@@ -58,14 +58,14 @@ QImage Page::renderControlled(const QSize &size, const RenderOptions &options, R
     return Render::renderPageImage(this, size, options, meter);
 }
 
-bool Page::renderOnPaper(QImage &paper, const RenderOptions &options)
+bool Page::renderOnPaper(QImage &paper, const RenderOptions &options, RenderControl &control)
 {
     if (paper.format() != QImage::Format_RGB32)
         return false;
     // A page without size draws nothing: the paper stays as it is.
     if (getPageSize().isEmpty())
         return !paper.isNull();
-    return Render::renderPageOnPaper(this, paper, options);
+    return Render::renderPageOnPaper(this, paper, options, control);
 }
 
 ITextContainer *Page::getTextPage() const

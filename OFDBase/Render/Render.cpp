@@ -112,20 +112,19 @@ QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOption
     return result;
 }
 
-bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options)
+bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options, RenderControl &control)
 {
     bool painted = false;
     InlineFills::run([&] {
         QTRender painter;
         if (!painter.paintOn(paper))
             return;
-        painted = true;
-        RenderControl control;  // printing is not aborted
         const double pixels = double(paper.width()) * paper.height();
         RenderMeter meter(control, RenderMeter::budgetFor(pixels), pixels);
         auto renderer = std::make_shared<Render>(page, options, &meter);
         renderer->setProvider(&painter);
         renderer->renderPage(0, 0, paper.width(), paper.height());
+        painted = !meter.aborted();
     });
     return painted;
 }

@@ -68,9 +68,9 @@ public:
     static QImage renderPageImage(Page *page, const QSize &size, const RenderOptions &options);
     // The same charged to the meter; null when the meter's control aborted the render.
     static QImage renderPageImage(Page *page, const QSize &size, const RenderOptions &options, RenderMeter &meter);
-    // The whole render of a page over the caller's opaque image, as it is, within the page budget; false when
-    // it cannot be painted on.
-    static bool renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options);
+    // The whole render of a page over the caller's opaque image, as it is, within the page budget (a spent
+    // budget marks the control incomplete); false when it cannot be painted on or the control aborted it.
+    static bool renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options, RenderControl &control);
 
     void setProvider(QTRender *painter) { this->painter = painter; }
     // Fetches resources from these (not owned) in place of the page's package; for tests.

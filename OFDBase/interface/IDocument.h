@@ -29,6 +29,10 @@ public:
     // 0-based numbers of the pages whose content could not be read (a missing part, or XML that does not
     // parse): they show blank or cut short. Engines that always read their pages whole report none.
     virtual std::vector<int> unreadablePages() const { return {}; }
+    // Lets go of what the engine keeps only to draw pages again sooner (decoded pictures, fonts, glyphs), as
+    // after a print job that drew many pages at a high resolution; later renders make it anew. Engines
+    // that keep nothing between renders do nothing.
+    virtual void releaseCaches() {}
 
 protected:
     // Documents belong to their file handler, never deleted through this interface.

@@ -29,10 +29,12 @@ public:
     }
     // The page drawn over `paper` as it is: an RGB32 image of the render size that the caller has laid white
     // and reuses from page to page (printing needs no transparency, and a fresh page image costs time to map
-    // and clear). False when the engine cannot, leaving the image as it was; the caller renders as above.
-    virtual bool renderOnPaper(QImage &paper, const RenderOptions &options)
+    // and clear). Under the caller's control as renderControlled: a page a budget cut short is drawn in part
+    // and marks the control incomplete. False when the engine cannot, leaving the image as it was (the caller
+    // renders as above), when the page fails, or when the control was aborted.
+    virtual bool renderOnPaper(QImage &paper, const RenderOptions &options, RenderControl &control)
     {
-        (void)paper, (void)options;
+        (void)paper, (void)options, (void)control;
         return false;
     }
     virtual ITextContainer *getTextPage() const = 0;

@@ -59,6 +59,33 @@ TEST(PrintRangeTest, ReadsRangeTexts)
             << "text \"" << c.text << "\" max " << c.maxPage;
 }
 
+// The pages a job could not print whole are told as a range text: read back, it gives the same pages.
+TEST(PrintRangeTest, WritesPagesAsARangeTextThatReadsBack)
+{
+    struct Case {
+        std::vector<int> pages;
+        const char *text;
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{4}, "4"},
+        {{2, 3, 4, 5, 6, 7, 8, 9}, "2-9"},
+        {{1, 3, 5}, "1,3,5"},
+        {{1, 2, 4, 5, 6, 9}, "1-2,4-6,9"},
+        {{9, 10}, "9-10"},
+    };
+    for (const Case &c : cases) {
+        const QString text = PrintHandler::pageRangeText(c.pages);
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+        EXPECT_EQ(PrintHandler::processPageNumbers(text, 100), c.pages) << c.text;
+    }
+    // A long list keeps the first runs and says that more follow.
+    std::vector<int> odd;
+    for (int page = 1; page <= 41; page += 2)
+        odd.push_back(page);
+    EXPECT_EQ(PrintHandler::pageRangeText(odd), QStringLiteral("1,3,5,7,9,11,13,15,17,19,…"));
+}
+
 // A canvas over a fake document whose every page has the given size in points; the screen factor is
 // dpi / 72 (PDF units).
 struct FakeView {

@@ -547,3 +547,98 @@ TEST(PrintJobFakeTest, FailedRenderFailsTheJob)
 }
 
 }  // namespace
+
+namespace {
+
+// A page that runs out of its work budget goes out as far as it was drawn and is named in the job's report,
+// once however many copies print it; every other sheet comes out whole, in a PDF file as on a printer.
+TEST_F(PrintJobTest, APageCutShortByItsBudgetIsNamedAndTheOthersPrintWhole)
+{
+    struct Case {
+        const char *name;
+        bool printer;
+        std::vector<int> pages;
+        int copies;
+    };
+    const std::vector<Case> cases = {
+        {"file, every page", false, {1, 2, 3}, 1},
+        {"printer, every page", true, {1, 2, 3}, 1},
+        {"file, pages 2-3 twice", false, {2, 3}, 2},
+    };
+    const QString path = folder.filePath(QStringLiteral("heavy_second.ofd"));
+    ASSERT_TRUE(writeMarkedOfd(path, 3, false, {{1, workBeyondAnyBudget()}}));
+    open(path);
+    // A small page image has a small budget: the page reaches it sooner.
+    handler->setMaxRenderDpi(50);
+    const QString painted = folder.filePath(QStringLiteral("painted.pdf"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ScopedPrinterSource> device;
+        if (c.printer) {
+            device = std::make_unique<ScopedPrinterSource>(std::make_shared<DevicePrinterSource>(painted));
+            handler->setCurPrinter(DevicePrinterSource::printerName(), QPageSize::A4);
+        } else {
+            handler->setCurPrinter(SystemPrinterSource::pdfFileEntryName(), QPageSize::A4);
+        }
+        QFile::remove(output());
+        QFile::remove(painted);
+        handler->setJobPrintPage(c.pages);
+        handler->setPrintConsumPapers(c.copies);
+        EXPECT_FALSE(handler->startPrintJob());
+        EXPECT_TRUE(handler->lastJob().finished);
+        EXPECT_EQ(handler->lastJob().pagesNotWhole, std::vector<int>{2});
+
+        const std::vector<PrintedPage> sheets = readPrinted(c.printer ? painted : output());
+        ASSERT_EQ(sheets.size(), c.pages.size() * size_t(c.copies));
+        for (size_t sheet = 0; sheet < sheets.size(); ++sheet) {
+            const int page = c.pages[sheet % c.pages.size()];
+            if (page == 2)
+                continue;
+            EXPECT_EQ(nearestMark(darkCentre(sheets[sheet].image), 3), page - 1) << "sheet " << sheet;
+        }
+    }
+}
+
+// A page whose render fails goes out as a blank sheet, and one the engine reports drawn in part as drawn:
+// both are named, and the file holds every sheet.
+TEST(PrintJobFakeTest, FailedAndPartRendersAreNamedAndTheFileIsWritten)
+{
+    struct Case {
+        const char *name;
+        bool fails;
+        bool inPart;
+        bool blank;
+    };
+    const std::vector<Case> cases = {
+        {"renders fail", true, false, true},
+        {"renders drawn in part", false, true, false},
+    };
+    ScopedPrinterSource source{std::make_shared<FilePrinterSource>()};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        auto engine = std::make_shared<FakeEngine>();
+        engine->config.pageCount = 4;
+        engine->config.renderFails = c.fails;
+        engine->config.rendersDrawnInPart = c.inPart;
+        std::shared_ptr<Engineer> document = openFakeDocument(engine);
+        ASSERT_TRUE(document);
+        Canvas canvas;
+        canvas.setScreenDpi(72);
+        canvas.setDocument(document.get());
+        PrintHandler handler(&canvas);
+        handler.setOutputFile(folder.filePath(QStringLiteral("out.pdf")));
+        handler.setJobPrintPage({1, 3, 4});
+        EXPECT_FALSE(handler.startPrintJob());
+        EXPECT_TRUE(handler.lastJob().finished);
+        EXPECT_EQ(handler.lastJob().pagesNotWhole, (std::vector<int>{1, 3, 4}));
+        const std::vector<PrintedPage> sheets = readPrinted(folder.filePath(QStringLiteral("out.pdf")));
+        ASSERT_EQ(sheets.size(), 3u);
+        for (const PrintedPage &sheet : sheets)
+            EXPECT_EQ(darkBox(sheet.image, 250).isValid(), !c.blank);
+        canvas.setDocument(nullptr);
+        document->close();
+    }
+}
+
+}  // namespace

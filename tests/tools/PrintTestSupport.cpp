@@ -20,7 +20,22 @@ QPointF markPlace(int index)
     return QPointF(0.15 + 0.13 * index, 0.12 + 0.14 * index);
 }
 
-bool writeMarkedOfd(const QString &path, int pages, bool landscape)
+std::string workBeyondAnyBudget()
+{
+    // Each level's 2.5 mm cell is filled with the next level's pattern: the cells multiply at every level.
+    std::string fill = R"(<ofd:FillColor Value="255 0 0"/>)";
+    for (int level = 0; level < 60; ++level)
+        fill = R"(<ofd:FillColor><ofd:Pattern Width="2.5" Height="2.5"><ofd:CellContent><ofd:PathObject ID=")" +
+               std::to_string(1000 + level) +
+               R"(" Boundary="0 0 2.5 2.5" Fill="true" Stroke="false"><ofd:AbbreviatedData>M 0 0 L 2.5 0 L 2.5 2.5 )"
+               "L 0 2.5 C</ofd:AbbreviatedData>" +
+               fill + "</ofd:PathObject></ofd:CellContent></ofd:Pattern></ofd:FillColor>";
+    return R"(<ofd:PathObject ID="999" Boundary="10 10 150 150" Fill="true" Stroke="false"><ofd:AbbreviatedData>)"
+           "M 0 0 L 150 0 L 150 150 L 0 150 C</ofd:AbbreviatedData>" +
+           fill + "</ofd:PathObject>";
+}
+
+bool writeMarkedOfd(const QString &path, int pages, bool landscape, const std::map<int, std::string> &extraObjects)
 {
     const double width = landscape ? 297 : 210;
     const double height = landscape ? 210 : 297;
@@ -35,6 +50,7 @@ bool writeMarkedOfd(const QString &path, int pages, bool landscape)
                                      " " + std::to_string(kMarkSide);
         const std::string side = std::to_string(kMarkSide);
         const std::string location = "Pages/Page_" + std::to_string(index) + "/Content.xml";
+        const auto extra = extraObjects.find(index);
         pageList += "<ofd:Page ID=\"" + std::to_string(index + 10) + "\" BaseLoc=\"" + location + "\"/>";
         entries["Doc_0/" + location] =
             std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Page") + kNamespace +
@@ -42,7 +58,8 @@ bool writeMarkedOfd(const QString &path, int pages, bool landscape)
             std::to_string(index + 100) + "\"><ofd:PathObject ID=\"" + std::to_string(index + 200) +
             "\" Boundary=\"" + boundary + "\" Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"0 0 0\"/>" +
             "<ofd:AbbreviatedData>M 0 0 L " + side + " 0 L " + side + " " + side + " L 0 " + side +
-            " C</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content></ofd:Page>";
+            " C</ofd:AbbreviatedData></ofd:PathObject>" + (extra != extraObjects.end() ? extra->second : "") +
+            "</ofd:Layer></ofd:Content></ofd:Page>";
     }
     entries["OFD.xml"] = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD") + kNamespace +
                          R"( Version="1.1" DocType="OFD"><ofd:DocBody><ofd:DocInfo><ofd:DocID>marks</ofd:DocID>)"

@@ -2,7 +2,9 @@
 // Fixtures of the printing tests: printer sources, a six-page OFD whose pages each carry a mark at their own
 // place, and reading printed PDF files back through the document facade.
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QImage>
@@ -75,8 +77,13 @@ public:
 // Where the black square of page `index` (0-based) of markedOfd sits, as a fraction of the page.
 QPointF markPlace(int index);
 // Writes an OFD of `pages` A4 pages (210 x 297 mm), each with a 16-mm black square at markPlace(index);
-// with landscape the pages are 297 x 210 mm. False when the file cannot be written.
-bool writeMarkedOfd(const QString &path, int pages, bool landscape = false);
+// with landscape the pages are 297 x 210 mm. extraObjects adds page objects after the square of the pages
+// (0-based) it lists. False when the file cannot be written.
+bool writeMarkedOfd(const QString &path, int pages, bool landscape = false,
+                    const std::map<int, std::string> &extraObjects = {});
+// Page objects whose drawing multiplies without end (patterns nested 60 deep in a 150 mm box at (10, 10)
+// mm): a render stops at its work budget with the page drawn in part.
+std::string workBeyondAnyBudget();
 
 // The image over white paper (the engines leave what they do not paint transparent).
 QImage onWhite(const QImage &image);

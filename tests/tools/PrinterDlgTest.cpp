@@ -443,6 +443,35 @@ TEST_F(PrintEntryFileTest, FailedJobIsReported)
     EXPECT_EQ(text, QStringLiteral("打印未完成，请检查打印机后重试。"));
 }
 
+// After a job that printed pages in part the user is told which, in a box like the failure's; the file
+// holds every page.
+TEST_F(PrintEntryFileTest, PagesNotPrintedWholeAreNamedAfterTheJob)
+{
+    const QString heavy = folder.filePath("heavy.ofd");
+    ASSERT_TRUE(writeMarkedOfd(heavy, 4, false, {{1, workBeyondAnyBudget()}, {2, workBeyondAnyBudget()}}));
+    canvas.setDocument(nullptr);
+    document->close();
+    document = Engineer::makeEngineer(heavy);
+    ASSERT_TRUE(document);
+    canvas.setDocument(document.get());
+    const QString out = folder.filePath("out.pdf");
+    printContext::setFileChooser([&](QWidget *, const QString &) { return out; });
+    QString title, text;
+    WhenShown<MsgBox> notice([&](MsgBox &box) {
+        title = box.windowTitle();
+        text = box.titleLabel()->text();
+        box.reject();
+    });
+    WhenShown<PrinterDlg> printDialog([](PrinterDlg &dialog) { dialog.printButton()->click(); });
+    EXPECT_NE(printContext::popupPrintDialog(&canvas, nullptr), nullptr);
+    EXPECT_EQ(title, QStringLiteral("打印不完整"));
+    EXPECT_EQ(text, QStringLiteral("第 2-3 页未能完整打印，其余页面已打印。"));
+    const std::vector<PrintedPage> pages = readPrinted(out);
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_EQ(nearestMark(darkCentre(pages[0].image), 4), 0);
+    EXPECT_EQ(nearestMark(darkCentre(pages[3].image), 4), 3);
+}
+
 TEST_F(PrintEntryFileTest, ClosingTheDialogPrintsNothing)
 {
     bool asked = false;

@@ -149,7 +149,9 @@ TEST(CorpusRender, PaperRenderIsTheRenderLaidOverWhite)
         QPainter(&laid).drawImage(0, 0, ofd::Render::renderPageImage(page, size, RenderOptions()));
         QImage paper(size, QImage::Format_RGB32);
         paper.fill(Qt::white);
-        ASSERT_TRUE(page->renderOnPaper(paper, RenderOptions()));
+        ofd::RenderControl control;
+        ASSERT_TRUE(page->renderOnPaper(paper, RenderOptions(), control));
+        EXPECT_FALSE(control.isIncomplete());
         qint64 total = 0;
         int worst = 0;
         for (int y = 0; y < size.height(); ++y) {
@@ -172,6 +174,7 @@ TEST(CorpusRender, PaperRenderIsTheRenderLaidOverWhite)
     ASSERT_TRUE(handler.openFile(corpus.filePath("eleven_pages_font.ofd").toStdString()));
     QImage argb(QSize(20, 20), QImage::Format_ARGB32);
     argb.fill(Qt::transparent);
-    EXPECT_FALSE(handler.currentDocument()->getPages().front()->renderOnPaper(argb, RenderOptions()));
+    ofd::RenderControl control;
+    EXPECT_FALSE(handler.currentDocument()->getPages().front()->renderOnPaper(argb, RenderOptions(), control));
     EXPECT_EQ(argb.pixel(5, 5), 0u);
 }
