@@ -1,10 +1,12 @@
 #include "StampVerifyManager.h"
 
-#include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtDebug>
 
 #include "Engineer.h"
+#include "RenderControl.h"
+#include "WorkerThreadEnd.h"
 #include "SealFindingText.h"
 #include "SealVerdictLook.h"
 
@@ -47,6 +49,28 @@ Verdict judge(const SignatureRecords &records)
 
 }  // namespace
 
+bool StampVerifyQueueState::beginCheck(long long request)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stopped || request <= cancelledUpTo.load())
+        return false;
+    checking = true;
+    return true;
+}
+
+void StampVerifyQueueState::endCheck()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    checking = false;
+}
+
+bool StampVerifyQueueState::stop()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    stopped = true;
+    return checking;
+}
+
 StampVerifyWorker::StampVerifyWorker(QObject *parent) : QObject(parent) {}
 
 bool StampVerifyWorker::cancelled(long long request) const
@@ -57,18 +81,26 @@ bool StampVerifyWorker::cancelled(long long request) const
 void StampVerifyWorker::verifyStamp(std::shared_ptr<const Engineer> engineer)
 {
     const long long request = m_state ? ++m_state->received : 0;
-    if (!engineer || cancelled(request))
+    if (!engineer || (m_state && !m_state->beginCheck(request)))
         return;
 
     Verdict verdict{StampVerifyResult::NoSignature, QString::fromUtf8(kNoSignature)};
     SignatureRecords records;
     {
-        // Other threads (render, search, print) use the same engine: one at a time.
-        QMutexLocker locker(&engineer->engineLock());
+        const auto checked = qScopeGuard([this] {
+            if (m_state)
+                m_state->endCheck();
+        });
+        // Other threads (render, search, print) use the same engine: one at a time. The check is the
+        // document's operation: its close asks it to stop.
+        ofd::RenderControl control;
+        const Engineer::OperationScope operation(*engineer, control);
         if (!engineer->isOpened())
             return;
         if (engineer->hasSignature())
             records = engineer->signValidator();
+        if (control.isAborted())
+            return;
     }
     if (!records.empty())
         verdict = judge(records);
@@ -100,6 +132,11 @@ StampVerifyManager::StampVerifyManager(QObject *parent)
 
 StampVerifyManager::~StampVerifyManager()
 {
+    if (m_state->stop()) {
+        m_worker->disconnect();
+        endWorkerThreadLater(m_thread, m_worker);
+        return;
+    }
     m_thread->quit();
     m_thread->wait();
     // The worker is deleted here, on the GUI thread once its thread has been joined (as the render worker

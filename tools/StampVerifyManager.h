@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include <QObject>
 #include <QString>
@@ -24,6 +25,19 @@ struct StampVerifyQueueState {
     std::atomic<long long> sent{0};
     std::atomic<long long> received{0};
     std::atomic<long long> cancelledUpTo{0};
+
+    // The worker starts a check only while its request is not cancelled and the manager is there; false
+    // when it may not. endCheck follows a started one.
+    bool beginCheck(long long request);
+    void endCheck();
+    // The manager goes: no check starts after this. True when one is under way (it may still be inside
+    // the engine).
+    bool stop();
+
+private:
+    std::mutex mutex;
+    bool checking = false;
+    bool stopped = false;
 };
 
 // Runs one check per request on the manager's thread.
@@ -56,7 +70,8 @@ class StampVerifyManager : public QObject {
     Q_OBJECT
 public:
     explicit StampVerifyManager(QObject *parent = nullptr);
-    // Stops the thread; a check that is running completes first.
+    // Stops the thread. A check under way is not waited for (its document's close asks it to stop): the
+    // thread ends on its own after it, and its result goes nowhere.
     ~StampVerifyManager() override;
 
     // Queues a check of the document and returns at once. Nothing happens for a null pointer or for a

@@ -64,7 +64,7 @@ int Canvas::pointIntersectsLink(const QPoint &point, bool click)
         return -1;
     std::optional<ofd::ILinkContainer::LinkTarget_s> target;
     {
-        std::unique_lock<QRecursiveMutex> lock(_document->engineLock(), std::try_to_lock);
+        std::unique_lock<EngineLock> lock(_document->engineLock(), std::try_to_lock);
         _linkLookupSkipped = !lock.owns_lock();
         if (!lock.owns_lock())
             return -1;

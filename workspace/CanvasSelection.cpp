@@ -16,11 +16,11 @@ namespace {
 
 // Pointer moves never wait for a render: they only try the document's engine lock (held while a render
 // runs). The lock is recursive, so the engine calls below take it again on this thread at once.
-std::unique_lock<QRecursiveMutex> tryEngineLock(Engineer *document)
+std::unique_lock<EngineLock> tryEngineLock(Engineer *document)
 {
     if (!document)
         return {};
-    return std::unique_lock<QRecursiveMutex>(document->engineLock(), std::try_to_lock);
+    return std::unique_lock<EngineLock>(document->engineLock(), std::try_to_lock);
 }
 
 // Page text is hit within this many page units of a character.
@@ -35,7 +35,7 @@ int Canvas::evaluateSelCharIndexByPoint(const QPoint &point)
     const PageAtPoint hit = getPagesByPoint(point);
     if (hit.page < 0)
         return -1;
-    const std::unique_lock<QRecursiveMutex> lock = tryEngineLock(_document);
+    const std::unique_lock<EngineLock> lock = tryEngineLock(_document);
     if (!lock.owns_lock())
         return -1;
     ofd::IPage *page = _document->getPageByNo(hit.page);
@@ -86,7 +86,7 @@ bool Canvas::selectMove(QMouseEvent *event, const QPoint &point)
         return false;
     }
     if (_selecting && _charSelecting) {
-        const std::unique_lock<QRecursiveMutex> lock = tryEngineLock(_document);
+        const std::unique_lock<EngineLock> lock = tryEngineLock(_document);
         const int charPos = lock.owns_lock() ? evaluateSelCharIndexByPoint(point) : -1;
         if (charPos < 0)
             return false;
@@ -108,7 +108,7 @@ bool Canvas::selectMove(QMouseEvent *event, const QPoint &point)
     }
     // At rest: an I-beam over characters, the tool's pointer elsewhere and over the area box. While a
     // render holds the engine this move is skipped and the pointer stays as it is.
-    const std::unique_lock<QRecursiveMutex> lock = tryEngineLock(_document);
+    const std::unique_lock<EngineLock> lock = tryEngineLock(_document);
     if (!lock.owns_lock())
         return true;
     if (_resizableBox.isContainsBox(point) || evaluateSelCharIndexByPoint(point) < 0)
@@ -140,7 +140,7 @@ void Canvas::paintSelectionText(QPainter &painter, int page, const QRect &pageRe
     if (_mouseShape != SelectTool)
         return;
     if (_textRange.needsSelRects(page, pageRect)) {
-        const std::unique_lock<QRecursiveMutex> lock = tryEngineLock(_document);
+        const std::unique_lock<EngineLock> lock = tryEngineLock(_document);
         if (!lock.owns_lock()) {
             // A render holds the engine: the highlight is built at a paint shortly after.
             if (!_selectionRepaintQueued) {
@@ -167,7 +167,7 @@ void Canvas::paintSelectionText(QPainter &painter, int page, const QRect &pageRe
 QRect Canvas::selectionBounds()
 {
     QRect bounds;
-    const std::unique_lock<QRecursiveMutex> lock = tryEngineLock(_document);
+    const std::unique_lock<EngineLock> lock = tryEngineLock(_document);
     for (int page : _textRange.selectedPages()) {
         const QRect pageRect = _pageGeometries.value(page);
         if (pageRect.isNull() || (_textRange.needsSelRects(page, pageRect) && !lock.owns_lock()))

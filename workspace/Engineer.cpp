@@ -1,10 +1,11 @@
 #include "Engineer.h"
 
+#include <thread>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QScopeGuard>
 #include <QThread>
 
 #include "IDocument.h"
@@ -118,34 +119,40 @@ void Engineer::setStatus(Status status)
     emit statusChanged(status);
 }
 
-// A render known to its document while it runs.
-class Engineer::RenderRegistration {
-public:
-    RenderRegistration(Engineer &engineer, ofd::RenderControl &control) : _engineer(engineer), _control(control)
-    {
-        QMutexLocker locker(&_engineer._rendersMutex);
-        _engineer._renders.insert(&_control);
-        if (_engineer._stoppingRenders)
-            _control.abort();
-    }
-    ~RenderRegistration()
-    {
-        QMutexLocker locker(&_engineer._rendersMutex);
-        _engineer._renders.erase(&_control);
-    }
-
-private:
-    Engineer &_engineer;
-    ofd::RenderControl &_control;
-};
-
-void Engineer::stopRenders(bool stopping)
+Engineer::ControlRegistration::ControlRegistration(const Engineer &engineer, ofd::RenderControl &control)
+    : _engineer(engineer), _control(control)
 {
-    QMutexLocker locker(&_rendersMutex);
-    _stoppingRenders = stopping;
-    if (!stopping)
-        return;
-    for (ofd::RenderControl *control : _renders)
+    QMutexLocker locker(&_engineer._controlsMutex);
+    _engineer._controls.insert(&_control);
+}
+
+Engineer::ControlRegistration::~ControlRegistration()
+{
+    QMutexLocker locker(&_engineer._controlsMutex);
+    _engineer._controls.erase(&_control);
+}
+
+Engineer::OperationScope::OperationScope(const Engineer &engineer, ofd::RenderControl &control)
+    : _registration(engineer, control), _locker(&engineer._engineLock)
+{
+    ofd::IFileHandler *handler = engineer._fileHandler.load();
+    if (handler && !handler->operationControl()) {
+        handler->setOperationControl(&control);
+        _handler = handler;
+    }
+}
+
+Engineer::OperationScope::~OperationScope()
+{
+    // Still under the lock: a file close retired meanwhile is released only when the lock is let go.
+    if (_handler)
+        _handler->setOperationControl(nullptr);
+}
+
+void Engineer::abortOperations()
+{
+    QMutexLocker locker(&_controlsMutex);
+    for (ofd::RenderControl *control : _controls)
         control->abort();
     _pagesDrawnInPart.clear();
 }
@@ -153,20 +160,20 @@ void Engineer::stopRenders(bool stopping)
 void Engineer::releaseHandler()
 {
     stopPageSizeReader();
-    if (_fileHandler)
+    if (_fileHandler.load())
         emit closing();
-    // A render holds the engine lock until it ends: it is asked to stop first, so that the lock comes soon.
-    stopRenders(true);
-    const auto renderAgain = qScopeGuard([this] { stopRenders(false); });
-    QMutexLocker locker(&_engineLock);
     _opened.store(false);
-    if (_fileHandler) {
-        _fileHandler->closeFile();
-        delete _fileHandler;
-        _fileHandler = nullptr;
+    // Taken away first, so that whatever registers after the aborts below finds no document.
+    ofd::IFileHandler *handler = _fileHandler.exchange(nullptr);
+    abortOperations();
+    {
+        QMutexLocker sizes(&_pageSizesMutex);
+        _pageSizes.clear();
+        ++_pageSizesGeneration;
     }
-    QMutexLocker sizes(&_pageSizesMutex);
-    _pageSizes.clear();
+    // A render or operation holds the engine lock until it ends: the file goes when it lets go, on its
+    // thread, and this one does not wait for it.
+    _engineLock.retire(handler);
 }
 
 void Engineer::close()
@@ -230,7 +237,7 @@ ErrorHandler::DocumentError Engineer::openWith(Operation operation, const QStrin
     PasswordController controller;
     {
         QMutexLocker locker(&_engineLock);
-        _fileHandler = handler;
+        _fileHandler.store(handler);
         setStatus(Loading);
         const std::string enginePath = engineText(path);
         switch (operation) {
@@ -238,26 +245,27 @@ ErrorHandler::DocumentError Engineer::openWith(Operation operation, const QStrin
             // A password the document refuses is asked for again, saying so, until the user gives the right
             // one or cancels. An engine handler opens once: every try gets a fresh one.
             for (;;) {
-                _fileHandler->setPassword(&controller);
-                done = _fileHandler->openFile(enginePath);
+                handler->setPassword(&controller);
+                done = handler->openFile(enginePath);
                 // The handler keeps the callback: it must not outlive this call.
-                _fileHandler->setPassword(nullptr);
+                handler->setPassword(nullptr);
                 if (done || !controller.asked() || controller.cancelled())
                     break;
                 ofd::IFileHandler *retry = _handlerFactory ? _handlerFactory(*format) : realHandler(*format);
                 if (!retry)
                     break;
-                _fileHandler->closeFile();
-                delete _fileHandler;
-                _fileHandler = retry;
+                handler->closeFile();
+                delete handler;
+                handler = retry;
+                _fileHandler.store(handler);
                 controller.askAgain();
             }
             break;
         case Operation::GenerateEmpty:
-            done = _fileHandler->generateEmptyFile(enginePath);
+            done = handler->generateEmptyFile(enginePath);
             break;
         case Operation::GenerateImage:
-            done = _fileHandler->generateImageFile(enginePath, {engineText(imagePath)});
+            done = handler->generateImageFile(enginePath, {engineText(imagePath)});
             break;
         }
     }
@@ -283,7 +291,7 @@ ErrorHandler::DocumentError Engineer::openWith(Operation operation, const QStrin
 
 void Engineer::completeLoad()
 {
-    if (_completed || !_fileHandler)
+    if (_completed || !_fileHandler.load())
         return;
     _completed = true;
 
@@ -308,13 +316,14 @@ void Engineer::completeLoad()
 
 void Engineer::updateLastError()
 {
-    if (_fileHandler)
+    if (_fileHandler.load())
         _lastError = ErrorHandler::NoError;
 }
 
 ofd::IDocument *Engineer::currentDocument() const
 {
-    return _fileHandler ? _fileHandler->getCurrDoc() : nullptr;
+    ofd::IFileHandler *handler = _fileHandler.load();
+    return handler ? handler->getCurrDoc() : nullptr;
 }
 
 int Engineer::pageCount() const
@@ -327,6 +336,11 @@ QSizeF Engineer::pageSize(int page) const
 {
     if (const std::optional<QSizeF> kept = keptPageSize(page))
         return *kept;
+    quint64 generation = 0;
+    {
+        QMutexLocker sizes(&_pageSizesMutex);
+        generation = _pageSizesGeneration;
+    }
     QSizeF size(-1, -1);
     bool known = false;
     {
@@ -339,7 +353,8 @@ QSizeF Engineer::pageSize(int page) const
     }
     if (known) {
         QMutexLocker sizes(&_pageSizesMutex);
-        _pageSizes.emplace(page, size);
+        if (generation == _pageSizesGeneration)
+            _pageSizes.emplace(page, size);
     }
     return size;
 }
@@ -355,26 +370,33 @@ std::optional<QSizeF> Engineer::keptPageSize(int page) const
 
 void Engineer::readPageSizesInBackground()
 {
-    if (_pageSizeReader.joinable() || !_opened.load())
+    if (_pageSizeReaderStop || !_opened.load())
         return;
-    _stopPageSizeReader.store(false);
+    std::shared_ptr<Engineer> self = weak_from_this().lock();
+    if (!self)
+        return;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    _pageSizeReaderStop = stop;
     const int count = pageCount();
-    _pageSizeReader = std::thread([this, count] {
+    // It waits for the engine lock page by page, behind any render: close does not wait for it, it shares
+    // the document until it ends.
+    std::thread([self = std::move(self), stop, count] {
         for (int page = 0; page < count; ++page) {
-            if (_stopPageSizeReader.load())
+            if (stop->load())
                 return;
-            pageSize(page);
+            self->pageSize(page);
         }
-        emit pageSizesRead();
-    });
+        if (!stop->load())
+            emit self->pageSizesRead();
+    }).detach();
 }
 
 void Engineer::stopPageSizeReader()
 {
-    if (!_pageSizeReader.joinable())
+    if (!_pageSizeReaderStop)
         return;
-    _stopPageSizeReader.store(true);
-    _pageSizeReader.join();
+    _pageSizeReaderStop->store(true);
+    _pageSizeReaderStop.reset();
 }
 
 ofd::IPage *Engineer::getPageByNo(int page)
@@ -392,7 +414,7 @@ QImage Engineer::render(int page, QSize size, RenderOptions options)
 
 QImage Engineer::render(int page, QSize size, RenderOptions options, ofd::RenderControl &control)
 {
-    const RenderRegistration registration(*this, control);
+    const ControlRegistration registration(*this, control);
     QMutexLocker locker(&_engineLock);
     ofd::IDocument *document = currentDocument();
     ofd::IPage *enginePage = document && !control.isAborted() ? document->findPageByNo(page) : nullptr;
@@ -404,7 +426,7 @@ QImage Engineer::render(int page, QSize size, RenderOptions options, ofd::Render
     if (control.isIncomplete()) {
         bool first = false;
         {
-            QMutexLocker renders(&_rendersMutex);
+            QMutexLocker renders(&_controlsMutex);
             first = _pagesDrawnInPart.insert(page).second;
         }
         if (first)
@@ -432,77 +454,72 @@ void Engineer::releaseCaches()
         document->releaseCaches();
 }
 
+template <typename Result, typename Read>
+Result Engineer::readDocument(Read read, Result none) const
+{
+    ofd::RenderControl control;
+    const OperationScope scope(*this, control);
+    ofd::IDocument *document = currentDocument();
+    return document ? read(*document) : none;
+}
+
 ofd::BookmarkNode *Engineer::bookmarks()
 {
-    QMutexLocker locker(&_engineLock);
-    ofd::IDocument *document = currentDocument();
-    return document ? document->getBookmarkNode() : nullptr;
+    return readDocument([](ofd::IDocument &document) { return document.getBookmarkNode(); },
+                        static_cast<ofd::BookmarkNode *>(nullptr));
 }
 
 std::optional<std::vector<ofd::AttachmentNode *>> Engineer::attachmentNodes()
 {
-    QMutexLocker locker(&_engineLock);
-    ofd::IDocument *document = currentDocument();
-    if (!document)
-        return std::nullopt;
-    return document->getAttachmentNodes();
+    using Nodes = std::optional<std::vector<ofd::AttachmentNode *>>;
+    return readDocument([](ofd::IDocument &document) -> Nodes { return document.getAttachmentNodes(); },
+                        Nodes());
 }
 
 std::optional<std::vector<ofd::ITextContainer *>> Engineer::getTextPages() const
 {
-    QMutexLocker locker(&_engineLock);
-    ofd::IDocument *document = currentDocument();
-    if (!document)
-        return std::nullopt;
-    return document->getTextPages();
+    using Pages = std::optional<std::vector<ofd::ITextContainer *>>;
+    return readDocument([](ofd::IDocument &document) -> Pages { return document.getTextPages(); }, Pages());
 }
 
 std::optional<std::vector<ofd::ITextContainer *>> Engineer::getTextPages(int start, int count) const
 {
-    QMutexLocker locker(&_engineLock);
-    ofd::IDocument *document = currentDocument();
-    if (!document)
-        return std::nullopt;
-    return document->getTextPages(start, count);
+    using Pages = std::optional<std::vector<ofd::ITextContainer *>>;
+    return readDocument(
+        [start, count](ofd::IDocument &document) -> Pages { return document.getTextPages(start, count); },
+        Pages());
 }
 
 ofd::MetaProperies Engineer::getProperies() const
 {
-    QMutexLocker locker(&_engineLock);
-    ofd::IDocument *document = currentDocument();
-    return document ? document->getMeta() : ofd::MetaProperies();
+    return readDocument([](ofd::IDocument &document) { return document.getMeta(); }, ofd::MetaProperies());
 }
 
 ofd::DocPermission Engineer::getPermission() const
 {
-    QMutexLocker locker(&_engineLock);
-    ofd::IDocument *document = currentDocument();
-    return document ? document->getPermission() : ofd::DocPermission();
+    return readDocument([](ofd::IDocument &document) { return document.getPermission(); }, ofd::DocPermission());
 }
 
 std::vector<ofd::SignatureStatusInfo> Engineer::signValidator() const
 {
-    QMutexLocker locker(&_engineLock);
-    ofd::IDocument *document = currentDocument();
-    return document ? document->stampValidator() : std::vector<ofd::SignatureStatusInfo>();
+    return readDocument([](ofd::IDocument &document) { return document.stampValidator(); },
+                        std::vector<ofd::SignatureStatusInfo>());
 }
 
 std::vector<int> Engineer::unreadablePages() const
 {
-    QMutexLocker locker(&_engineLock);
-    ofd::IDocument *document = currentDocument();
-    return document ? document->unreadablePages() : std::vector<int>();
+    return readDocument([](ofd::IDocument &document) { return document.unreadablePages(); }, std::vector<int>());
 }
 
 bool Engineer::createSign()
 {
-    QMutexLocker locker(&_engineLock);
-    ofd::IDocument *document = currentDocument();
-    return document && document->createSign();
+    return readDocument([](ofd::IDocument &document) { return document.createSign(); }, false);
 }
 
 bool Engineer::hasSignature() const
 {
-    QMutexLocker locker(&_engineLock);
-    return _fileHandler && _fileHandler->hasSignature();
+    ofd::RenderControl control;
+    const OperationScope scope(*this, control);
+    ofd::IFileHandler *handler = _fileHandler.load();
+    return handler && handler->hasSignature();
 }

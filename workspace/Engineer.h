@@ -7,8 +7,8 @@
 // the same document; one thread at a time may be inside its engine. Every accessor below that reaches the
 // engine takes the document's engine lock (`engineLock`), and a caller that keeps engine pointers across
 // calls (pages, text pages, links) holds that lock for as long as it uses them. The GUI thread should not
-// wait behind a render: page sizes and the page count are read once and kept, and pointer lookups only
-// try the lock.
+// wait behind a render: page sizes and the page count are read once and kept, pointer lookups only try the
+// lock, and close never waits: whatever runs in the engine is asked to stop, and the file goes when it ends.
 
 #include <atomic>
 #include <functional>
@@ -16,18 +16,17 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include <QImage>
 #include <QMetaType>
 #include <QMutex>
 #include <QObject>
-#include <QRecursiveMutex>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 
+#include "EngineLock.h"
 #include "EngineRecords.h"
 #include "ErrorHandler.h"
 #include "IFileHandler.h"
@@ -99,7 +98,9 @@ public:
     ErrorHandler::DocumentError load(const QString &path);
     ErrorHandler::DocumentError generateDocument(const QString &path);
     ErrorHandler::DocumentError generateImageDocument(const QString &path, const QString &imagePath);
-    // Waits for any thread inside the engine, then releases the handler; accessors see no document after.
+    // Returns at once: accessors see no document after, every render and operation under way is asked to
+    // stop, and the engine's handler is released when the last of them lets go of the engine lock (on its
+    // thread), or here when none runs.
     void close();
 
     bool isOpened() const { return _opened.load(); }
@@ -113,7 +114,41 @@ public:
     QString getDocumentFormatExt() const;
 
     // The document's engine lock: one thread at a time inside this document's engine.
-    QRecursiveMutex &engineLock() const { return _engineLock; }
+    EngineLock &engineLock() const { return _engineLock; }
+
+private:
+    // A render or other operation known to its document while it runs, so that close can ask it to stop.
+    class ControlRegistration {
+    public:
+        ControlRegistration(const Engineer &engineer, ofd::RenderControl &control);
+        ~ControlRegistration();
+        ControlRegistration(const ControlRegistration &) = delete;
+        ControlRegistration &operator=(const ControlRegistration &) = delete;
+
+    private:
+        const Engineer &_engineer;
+        ofd::RenderControl &_control;
+    };
+
+public:
+    // Work on the document other than a page render (text, a search step, the seal check, whatever else
+    // reads the file) for as long as the object lives: it holds the engine lock and sets `control` as the
+    // file's operation control, registered with the document so that close aborts it. The caller may abort
+    // it too (from any thread) and checks it between its own steps. Scopes nest on one thread: the outermost
+    // control stays the file's, so that aborting it reaches the work of the inner ones. Every accessor below
+    // other than renders and page lookups runs in one.
+    class OperationScope {
+    public:
+        OperationScope(const Engineer &engineer, ofd::RenderControl &control);
+        ~OperationScope();
+        OperationScope(const OperationScope &) = delete;
+        OperationScope &operator=(const OperationScope &) = delete;
+
+    private:
+        ControlRegistration _registration;
+        QMutexLocker<EngineLock> _locker;
+        ofd::IFileHandler *_handler = nullptr;  // the file whose control this scope set
+    };
 
     // Document accessors; without a document they give the empty value. Pointers stay the engine's until
     // close. Each takes the engine lock.
@@ -124,13 +159,12 @@ public:
     std::optional<QSizeF> keptPageSize(int page) const;
     // Reads the size of every page not read yet on a thread of its own, taking the engine lock for one page
     // at a time, and emits pageSizesRead from that thread when all are kept. Once per open; close and the
-    // next load stop and join it.
+    // next load stop it (at its next page; it shares the document until it ends, and is not waited for).
     void readPageSizesInBackground();
     ofd::IPage *getPageByNo(int page);
     QImage render(int page, QSize size, RenderOptions options);
     // As render, under the caller's control (ofd::IPage::renderControlled): null once the control is aborted,
-    // by the caller or by close, which stops every render of the document before it waits for the engine
-    // lock. A page the engine drew in part (its budget ran out) is shown as drawn and reported once per page
+    // by the caller or by close, which aborts every render of the document and does not wait for it. A page the engine drew in part (its budget ran out) is shown as drawn and reported once per page
     // and open through pageDrawnInPart.
     QImage render(int page, QSize size, RenderOptions options, ofd::RenderControl &control);
     // The page drawn over `paper` as it is (RGB32 of the render size, laid white by the caller, who reuses
@@ -184,13 +218,17 @@ private:
     enum class Operation { Open, GenerateEmpty, GenerateImage };
     ErrorHandler::DocumentError openWith(Operation operation, const QString &path, const QString &imagePath);
     void releaseHandler();
+    // Runs `read` on the document in an operation scope of its own; `none` without a document.
+    template <typename Result, typename Read>
+    Result readDocument(Read read, Result none) const;
     void completeLoad();
     void setStatus(Status status);
     ofd::IDocument *currentDocument() const;  // caller holds the engine lock
 
     QString _curOpenFile;
     DocumentFormat _documentFormat = Pdf;
-    ofd::IFileHandler *_fileHandler = nullptr;  // owned
+    // Owned; set under the engine lock, taken away by close without it (the lock then retires it).
+    std::atomic<ofd::IFileHandler *> _fileHandler{nullptr};
     std::atomic<int> _docStatus{0};             // read by the render thread
     std::atomic<int> _docPageCount{0};
     bool _completed = false;
@@ -198,22 +236,20 @@ private:
     ErrorHandler::DocumentError _lastError = ErrorHandler::NoError;
     bool _passwordCancelled = false;
     QMutex _mutex;  // held while the completion step reads the page count
-    mutable QRecursiveMutex _engineLock;
+    mutable EngineLock _engineLock;
     HandlerFactory _handlerFactory;
 
-    // The renders under way, so that close can stop them before it takes the engine lock (a render holds it
-    // to its end). While `_stoppingRenders` is set (close under way), a render that starts is stopped at once.
-    class RenderRegistration;
-    QMutex _rendersMutex;
-    std::set<ofd::RenderControl *> _renders;
-    bool _stoppingRenders = false;
-    std::set<int> _pagesDrawnInPart;
-    void stopRenders(bool stopping);
+    // The renders and operations under way, so that close can ask them to stop (one holds the engine lock
+    // to its end). One that registers after close finds no document.
+    mutable QMutex _controlsMutex;
+    mutable std::set<ofd::RenderControl *> _controls;
+    std::set<int> _pagesDrawnInPart;  // guarded by _controlsMutex
+    void abortOperations();
 
     mutable QMutex _pageSizesMutex;
     mutable std::map<int, QSizeF> _pageSizes;
-    std::thread _pageSizeReader;
-    std::atomic<bool> _stopPageSizeReader{false};
+    mutable quint64 _pageSizesGeneration = 0;  // counts closes: a size read before one is not kept after it
+    std::shared_ptr<std::atomic<bool>> _pageSizeReaderStop;  // set while a reader of this open may run
     void stopPageSizeReader();
 };
 

@@ -42,6 +42,12 @@ void RenderWorker::abortRender()
         _renderControl->abort();
 }
 
+bool RenderWorker::isRendering()
+{
+    QMutexLocker locker(&_mutex);
+    return _renderControl != nullptr;
+}
+
 void RenderWorker::requestPage(quint64 requestId, int page, QSize imageSize, RenderOptions options)
 {
     std::shared_ptr<Engineer> document;

@@ -30,6 +30,8 @@ public:
     void skipRequests(const QList<quint64> &requestIds);
     // Callable from any thread: aborts the render under way, whichever request it serves.
     void abortRender();
+    // Callable from any thread: whether a request is being served (its render may still be in the engine).
+    bool isRendering();
 
 public slots:
     void requestPage(quint64 requestId, int page, QSize imageSize, RenderOptions options);

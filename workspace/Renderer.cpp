@@ -4,6 +4,7 @@
 
 #include "Engineer.h"
 #include "RenderWorker.h"
+#include "WorkerThreadEnd.h"
 
 namespace {
 
@@ -28,8 +29,15 @@ Renderer::Renderer(QObject *parent) : QObject(parent), _worker(new RenderWorker)
 
 Renderer::~Renderer()
 {
-    // The render thread stops after the render under way: it is not waited for to its end.
-    _worker->abortRender();
+    // The render under way is aborted, and requests still queued find no document.
+    _worker->setDocument(nullptr);
+    if (_renderThread && _worker->isRendering()) {
+        // An engine may take its time to stop: the thread is not waited for. It ends on its own after the
+        // render, and the answer goes nowhere.
+        disconnect(_worker, nullptr, this, nullptr);
+        endWorkerThreadLater(_renderThread, _worker);
+        return;
+    }
     stopThread();
     delete _worker;
 }

@@ -20,6 +20,7 @@
 #include "SkinStates.h"
 #include "SvgButton.h"
 #include "TextSearchResultsModel.h"
+#include "WorkerThreadEnd.h"
 
 namespace {
 
@@ -58,9 +59,7 @@ SearchBar::SearchBar(QWidget *parent) : PanelFrame(QStringLiteral("搜索和替�
 
     m_resultsModel = new TextSearchResultsModel(this);
     m_resultsView->setModel(m_resultsModel);
-    m_searchThread = new QThread(this);
-    m_worker = new SearchBus();
-    m_worker->moveToThread(m_searchThread);
+    makeWorker();
     m_highlightingDelegate = new SearchHighlightingDelegate(this);
     m_resultsView->setItemDelegateForColumn(1, m_highlightingDelegate);
     m_resultsView->setColumnWidth(0, 30);
@@ -74,9 +73,6 @@ SearchBar::SearchBar(QWidget *parent) : PanelFrame(QStringLiteral("搜索和替�
     connect(m_resultsView, &QAbstractItemView::clicked, this, &SearchBar::activateResult);
     connect(m_resultsView, &PromptTableView::selectionChangedSig, this, &SearchBar::activateResult);
     connect(m_searchEdit, &QLineEdit::returnPressed, this, &SearchBar::start);
-    connect(m_worker, &SearchBus::finished, this, &SearchBar::cancel);
-    connect(m_worker, &SearchBus::found, m_resultsModel, &TextSearchResultsModel::insertResults);
-    connect(m_worker, &SearchBus::processed, SearchProgressTips::getInstance(), &SearchProgressTips::setProgress);
 
     // The edit's own clear button empties the table too.
     if (auto *clearButton = m_searchEdit->findChild<QToolButton *>()) {
@@ -89,6 +85,16 @@ SearchBar::~SearchBar()
 {
     cancel();
     delete m_worker;
+}
+
+void SearchBar::makeWorker()
+{
+    m_searchThread = new QThread(this);
+    m_worker = new SearchBus();
+    m_worker->moveToThread(m_searchThread);
+    connect(m_worker, &SearchBus::finished, this, &SearchBar::cancel);
+    connect(m_worker, &SearchBus::found, m_resultsModel, &TextSearchResultsModel::insertResults);
+    connect(m_worker, &SearchBus::processed, SearchProgressTips::getInstance(), &SearchProgressTips::setProgress);
 }
 
 QWidget *SearchBar::buildSearchContainer()
@@ -235,10 +241,18 @@ void SearchBar::cancel()
 {
     if (!m_searchThread->isRunning())
         return;
-    m_worker->cancel();
-    while (m_worker->isRunning())
-        QThread::msleep(1);
-    stopThread();
+    if (m_worker->cancel()) {
+        // A block is inside the engine: it is asked to stop, but the panel does not wait for an engine. The
+        // thread and its worker end on their own; the panel goes on with new ones.
+        m_worker->disconnect();
+        endWorkerThreadLater(m_searchThread, m_worker);
+        makeWorker();
+    } else {
+        // Between blocks: the next one, queued, ends the search at once.
+        while (m_worker->isRunning())
+            QThread::msleep(1);
+        stopThread();
+    }
     // Batches of the stopped search still on their way must not reach the table.
     QCoreApplication::removePostedEvents(m_resultsModel, QEvent::MetaCall);
     SearchProgressTips::getInstance()->hide();

@@ -19,7 +19,7 @@ class SearchBar : public PanelFrame {
     Q_OBJECT
 public:
     explicit SearchBar(QWidget *parent = nullptr);
-    // Stops a running search and waits for it (at most the rest of one block of five pages).
+    // Stops a running search; a block inside the engine is asked to stop and not waited for.
     ~SearchBar() override;
 
     // Puts the text into the search edit and searches for it (a search started elsewhere, such as the
@@ -43,7 +43,8 @@ public:
 
 public slots:
     void activateResult(const QModelIndex &index);
-    // Stops the search: the running block ends, the thread stops, the tip hides.
+    // Stops the search at once: a block under way is aborted (and left to end on its own thread), the
+    // thread stops, the tip hides.
     void cancel();
     void clear();
     void selectSearchText();
@@ -63,6 +64,7 @@ private:
     QWidget *buildSearchContainer();
     void buildResultsView();
     void stopThread();
+    void makeWorker();
 
     PromptTableView *m_resultsView = nullptr;
     QWidget *m_searchContainer = nullptr;

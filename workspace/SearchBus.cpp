@@ -3,10 +3,11 @@
 #include <QDebug>
 #include <QLoggingCategory>
 #include <QMetaObject>
-#include <QMutexLocker>
+#include <QScopeGuard>
 
 #include "Engineer.h"
 #include "ITextContainer.h"
+#include "RenderControl.h"
 
 Q_LOGGING_CATEGORY(searchLog, "marvane.search")
 
@@ -79,9 +80,13 @@ void SearchBus::progressUpdate()
     _lastPercent = percent;
 }
 
-void SearchBus::cancel()
+bool SearchBus::cancel()
 {
+    std::lock_guard<std::mutex> lock(_stepMutex);
     _cancelled = true;
+    if (_step)
+        _step->abort();
+    return _step != nullptr;
 }
 
 void SearchBus::clear() {}
@@ -102,11 +107,23 @@ void SearchBus::processSearch()
 {
     if (!_running.load())
         return;
-    if (_cancelled.load()) {
+    ofd::RenderControl control;
+    bool stepping = false;
+    {
+        std::lock_guard<std::mutex> lock(_stepMutex);
+        stepping = !_cancelled.load();
+        if (stepping)
+            _step = &control;
+    }
+    if (!stepping) {
         end();
         emit canceled();
         return;
     }
+    const auto stepEnded = qScopeGuard([this] {
+        std::lock_guard<std::mutex> lock(_stepMutex);
+        _step = nullptr;
+    });
 
     int count = 0;
     if (_blocksDone < _blockCount) {
@@ -121,12 +138,22 @@ void SearchBus::processSearch()
         QList<SearchResult> hits;
         bool read = false;
         {
-            QMutexLocker locker(&_engineer->engineLock());
+            const Engineer::OperationScope operation(*_engineer, control);
             const std::optional<std::vector<ofd::ITextContainer *>> pages = _engineer->getTextPages(_nextPage, count);
             if (pages) {
                 read = true;
-                hits = searchPages(*pages, _pattern, _contextRadius);
+                hits = searchPages(*pages, _pattern, _contextRadius, &control);
             }
+        }
+        // Cancelled, or the document closed under the block: what the block read is dropped.
+        if (control.isAborted()) {
+            const bool cancelled = _cancelled.load();
+            end();
+            if (cancelled)
+                emit canceled();
+            else
+                emit finished();
+            return;
         }
         if (read) {
             if (!hits.isEmpty()) {
@@ -166,10 +193,13 @@ QList<SearchResult> SearchBus::searchPages(const std::vector<ofd::ITextContainer
 }
 
 QList<SearchResult> SearchBus::searchPages(const std::vector<ofd::ITextContainer *> &pages,
-                                           const SearchUtil::Pattern &pattern, int contextRadius) const
+                                           const SearchUtil::Pattern &pattern, int contextRadius,
+                                           const ofd::RenderControl *stop) const
 {
     QList<SearchResult> results;
     for (ofd::ITextContainer *page : pages) {
+        if (stop && stop->isAborted())
+            break;
         if (!page)
             continue;
         const QStringList texts = SearchUtil::runTexts(page->getTextElements());

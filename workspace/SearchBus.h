@@ -6,11 +6,14 @@
 //
 // While a search runs the worker shares ownership of its document, so closing the document's tab cannot
 // free it under the search; a document closed meanwhile hands out no text and the search simply ends. Each
-// block's text is read and searched under the document's engine lock (both engines rebuild a page's runs
-// whenever its text is asked for).
+// block's text is read and searched in one operation of the document (Engineer::OperationScope: the engine
+// lock, and a control the engine reads; both engines rebuild a page's runs whenever its text is asked for).
+// Cancelling or closing the document aborts that control: the block stops before its next page, and the
+// engine stops within the page it reads.
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QObject>
@@ -22,6 +25,7 @@
 class Engineer;
 namespace ofd {
 class ITextContainer;
+class RenderControl;
 }
 
 class SearchBus : public QObject {
@@ -41,8 +45,10 @@ public:
     // The hits of the given pages (the caller holds the document's engine lock).
     QList<SearchResult> searchPages(const std::vector<ofd::ITextContainer *> &pages, const QStringList &keywords,
                                     Qt::CaseSensitivity cs, int contextRadius) const;
+    // Pages after `stop` is aborted are not read.
     QList<SearchResult> searchPages(const std::vector<ofd::ITextContainer *> &pages,
-                                    const SearchUtil::Pattern &pattern, int contextRadius) const;
+                                    const SearchUtil::Pattern &pattern, int contextRadius,
+                                    const ofd::RenderControl *stop = nullptr) const;
 
     bool isRunning() const { return _running.load(); }
     bool isBlocksFinished() const { return _blocksDone == _blockCount; }
@@ -55,7 +61,9 @@ public:
     void progressUpdate();
 
 public slots:
-    void cancel();
+    // Callable from any thread: the search ends at its next block, and a block under way is aborted. True
+    // when a block was under way (it may still be inside the engine); no block starts after this.
+    bool cancel();
     void clear();
     void processSearch();
 
@@ -76,7 +84,9 @@ private:
     int _caseSensitivity = Qt::CaseInsensitive;
     bool _wrap = false;
     int _contextRadius = 0;
+    std::mutex _stepMutex;  // guards _cancelled's test with the step's start, and _step
     std::atomic<bool> _cancelled{false};
+    ofd::RenderControl *_step = nullptr;  // the block under way (its control lives on the search thread)
     std::atomic<bool> _running{false};
     int _startPage = 0;
     int _blockCount = 0;

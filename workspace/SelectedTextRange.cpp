@@ -22,7 +22,7 @@ public:
         Engineer *document = canvas->document();
         if (!document || page < 0)
             return;
-        _lock = std::unique_lock<QRecursiveMutex>(document->engineLock());
+        _lock = std::unique_lock<EngineLock>(document->engineLock());
         _page = document->getPageByNo(page);
         _text = _page ? _page->getTextPage() : nullptr;
     }
@@ -31,7 +31,7 @@ public:
     ofd::ITextContainer *text() const { return _text; }
 
 private:
-    std::unique_lock<QRecursiveMutex> _lock;
+    std::unique_lock<EngineLock> _lock;
     ofd::IPage *_page = nullptr;
     ofd::ITextContainer *_text = nullptr;
 };

@@ -447,9 +447,9 @@ void Toolbar::closeDocument()
 {
     if (!m_engineer)
         return;
-    // Every worker that reads the document stops before the engine closes. The tab's search panel waits for
-    // the block of pages it is reading and joins its thread (a search left running would read on until its
-    // block ends, with pages of a closing document).
+    // Every worker that reads the document is stopped before the engine closes, and none is waited for: the
+    // tab's search panel aborts the block of pages it is reading (a block still inside the engine ends on its
+    // own thread), and the close below asks whatever else runs in the engine to stop.
     if (SearchBar *search = searchPanel())
         search->cancel();
     // The canvas lets go next: a render in progress is aborted, and its answer dropped.

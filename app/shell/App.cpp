@@ -1,6 +1,8 @@
 #include "App.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include "CTranslations.h"
 #include "Comm.h"
 #include "DialogInstaller.h"
+#include "EngineLock.h"
 #include "Engine/EngineStart.h"
 #include "FileCollection.h"
 #include "FunctionExecutor.h"
@@ -43,6 +46,18 @@
 namespace {
 
 int g_terminationPipe[2] = {-1, -1};
+
+// The settings, the history and the user database are saved and closed by now. An engine operation still
+// running would meet the program's static objects as they are destroyed at exit: the process ends here
+// instead, with the log written out.
+[[noreturn]] void endLeavingEngineWork()
+{
+    LOG_WARN << "quit with " << EngineLock::filesStillInUse()
+             << " closed document(s) still in an engine operation; not waited for";
+    nanolog::flush();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
 
 void onTerminationSignal(int)
 {
@@ -250,9 +265,15 @@ void App::destory()
     delete m_mainWnd;
     m_mainWnd = nullptr;
     FileCollection::getInstance()->destory();
-    ofd::start::releseOFD();
+    // A closed document whose engine operation has not stopped yet is still inside the engine, which stays
+    // up under it; the process ends without waiting for it once what the user owns is saved.
+    const bool engineInUse = EngineLock::filesStillInUse() > 0;
+    if (!engineInUse)
+        ofd::start::releseOFD();
     ProfileService::getInstance()->destory();
     UserManager::GetInstance()->Close();
+    if (engineInUse)
+        endLeavingEngineWork();
 }
 
 void App::addFile(const QString &path)

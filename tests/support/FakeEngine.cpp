@@ -41,8 +41,8 @@ void buildOutline(ofd::BookmarkNode *parent, const std::vector<FakeBookmark> &en
 // 12 high, line k from the page's top left at (0, 10 + 20 k) in page units (origin top left, y down).
 class FakeTextPage : public ofd::ITextContainer {
 public:
-    FakeTextPage(FakeEngine &engine, int pageNo, const std::string &text)
-        : ITextContainer(pageNo), _engine(engine)
+    FakeTextPage(FakeEngine &engine, const ofd::IFileHandler &file, int pageNo, const std::string &text)
+        : ITextContainer(pageNo), _engine(engine), _file(file)
     {
         const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
         for (int k = 0; k < lines.size(); ++k) {
@@ -63,6 +63,14 @@ public:
     const std::vector<ofd::TextElement> &getTextElements() const override
     {
         Call call(_engine);
+        ++_engine.textRunReads;
+        if (_engine.config.textUntilAborted) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!aborted() && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (aborted())
+                ++_engine.abortedTextReads;
+        }
         return _elements;
     }
     bool doGetTextsByMatrix(const QTransform &) const override { return !_text.isEmpty(); }
@@ -112,7 +120,14 @@ public:
     QString getStringAtPos(int start, int count) override { return _text.mid(start, count); }
 
 private:
+    bool aborted() const
+    {
+        const ofd::RenderControl *control = _file.operationControl();
+        return control && control->isAborted();
+    }
+
     FakeEngine &_engine;
+    const ofd::IFileHandler &_file;
     QString _text;
     QList<QRectF> _boxes;
     QList<int> _lines;  // the line of each character
@@ -190,10 +205,16 @@ public:
     {
         if (_engine.config.rendersDrawnInPart)
             control.markIncomplete();
-        if (!_engine.config.rendersUntilAborted)
+        if (!_engine.config.rendersUntilAborted) {
+            {
+                Call call(_engine);
+                _engine.waitWhileBlocked();
+            }
             return render(size, options);
+        }
         _engine.waitWhileHeld();
         Call call(_engine);
+        _engine.waitWhileBlocked();
         _engine.recordRender();
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (!control.isAborted() && std::chrono::steady_clock::now() < giveUp)
@@ -243,12 +264,12 @@ private:
 
 class FakeDocument : public ofd::IDocument {
 public:
-    explicit FakeDocument(FakeEngine &engine) : _engine(engine)
+    FakeDocument(FakeEngine &engine, const ofd::IFileHandler &file) : _engine(engine), _file(file)
     {
         const int count = engine.config.pageCount;
         for (int i = 0; i < count; ++i) {
             const std::string text = i < int(engine.config.pageTexts.size()) ? engine.config.pageTexts[i] : "";
-            _texts.push_back(std::make_unique<FakeTextPage>(engine, i, text));
+            _texts.push_back(std::make_unique<FakeTextPage>(engine, file, i, text));
             _pages.push_back(std::make_unique<FakePage>(engine, i, _texts.back().get()));
         }
         buildOutline(&_outline, engine.config.outline, 0);
@@ -284,6 +305,8 @@ public:
     {
         Call call(_engine);
         ++_engine.textPageRequests;
+        const ControlSeen seen(*this);
+        _engine.waitWhileBlocked();
         std::vector<ofd::ITextContainer *> result;
         const int end = count < 1 ? int(_texts.size()) : qMin(start + count, int(_texts.size()));
         for (int i = qMax(start, 0); i < end; ++i)
@@ -296,6 +319,8 @@ public:
         Call call(_engine);
         ++_engine.validations;
         _engine.recordValidationStarted();
+        const ControlSeen seen(*this);
+        _engine.waitWhileBlocked();
         if (_engine.config.validationDelay.count() > 0)
             std::this_thread::sleep_for(_engine.config.validationDelay);
         ++_engine.validationsFinished;
@@ -313,7 +338,27 @@ public:
     }
 
 private:
+    // Counts an operation that runs under the file's operation control, and whether it ended aborted.
+    class ControlSeen {
+    public:
+        explicit ControlSeen(const FakeDocument &document) : _document(document)
+        {
+            if (_document._file.operationControl())
+                ++_document._engine.operationsWithControl;
+        }
+        ~ControlSeen()
+        {
+            const ofd::RenderControl *control = _document._file.operationControl();
+            if (control && control->isAborted())
+                ++_document._engine.operationsEndedAborted;
+        }
+
+    private:
+        const FakeDocument &_document;
+    };
+
     FakeEngine &_engine;
+    const ofd::IFileHandler &_file;
     std::vector<std::unique_ptr<FakeTextPage>> _texts;
     std::vector<std::unique_ptr<FakePage>> _pages;
     ofd::BookmarkNode _outline;
@@ -324,7 +369,14 @@ private:
 class FakeHandler : public ofd::IFileHandler {
 public:
     explicit FakeHandler(FakeEngine &engine) : _engine(engine) { ++_engine.handlersMade; }
-    ~FakeHandler() override { ++_engine.handlersDeleted; }
+    ~FakeHandler() override
+    {
+        if (_engine.insideNow() > 0)
+            ++_engine.handlersDeletedWhileInside;
+        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++_engine.handlersDeletedOnGuiThread;
+        ++_engine.handlersDeleted;
+    }
 
     bool openFile(const std::string &path) override
     {
@@ -342,7 +394,7 @@ public:
             if (given != _engine.config.password)
                 return false;
         }
-        _document = std::make_unique<FakeDocument>(_engine);
+        _document = std::make_unique<FakeDocument>(_engine, *this);
         return true;
     }
     bool openFile(const std::vector<unsigned char> &bytes) override { return !bytes.empty() && openFile("bytes"); }
@@ -437,6 +489,45 @@ void FakeEngine::recordValidationStarted()
     std::lock_guard<std::mutex> lock(_mutex);
     ++_validationsStarted;
     _changed.notify_all();
+}
+
+void FakeEngine::blockOperations()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _blocked = true;
+}
+
+void FakeEngine::unblockOperations()
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _blocked = false;
+    }
+    _changed.notify_all();
+}
+
+bool FakeEngine::waitForBlockedOperation(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _changed.wait_for(lock, timeout, [this] { return _blockedInside > 0; });
+}
+
+bool FakeEngine::operationBlocked() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _blockedInside > 0;
+}
+
+void FakeEngine::waitWhileBlocked()
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    if (!_blocked)
+        return;
+    ++_blockedInside;
+    _changed.notify_all();
+    _changed.wait_for(lock, std::chrono::seconds(30), [this] { return !_blocked; });
+    --_blockedInside;
+    ++blockedOperationsEnded;
 }
 
 void FakeEngine::waitWhileHeld()

@@ -70,6 +70,9 @@ struct FakeEngineConfig {
     // What the seal check returns when `signatures` is set (one default record unless a test sets them).
     std::vector<ofd::SignatureStatusInfo> signatureRecords = std::vector<ofd::SignatureStatusInfo>(1);
     std::chrono::milliseconds validationDelay{0};  // a slow seal check
+    // A page whose text takes as long as a hostile one: reading its runs (getTextElements) works on until
+    // the file's operation control is aborted (30 s at most).
+    bool textUntilAborted = false;
     std::vector<FakeLink> links;
     // The document's metadata and permissions as the engine reports them.
     ofd::MetaProperies meta = [] {
@@ -101,6 +104,17 @@ public:
     std::atomic<int> textPageRequests{0};
     std::atomic<int> validations{0};
     std::atomic<int> validationsFinished{0};
+    std::atomic<int> textRunReads{0};      // getTextElements calls
+    // Text page requests and seal checks that ran with the file's operation control set, and those of them
+    // that found it aborted when they ended.
+    std::atomic<int> operationsWithControl{0};
+    std::atomic<int> operationsEndedAborted{0};
+    std::atomic<int> abortedTextReads{0};  // those with textUntilAborted that ended on an aborted control
+    // Handlers deleted on the application's own thread, and while a thread was inside the engine.
+    std::atomic<int> handlersDeletedOnGuiThread{0};
+    std::atomic<int> handlersDeletedWhileInside{0};
+    // Blocked operations (see blockOperations) that have ended.
+    std::atomic<int> blockedOperationsEnded{0};
     // The quarter turns the last render was asked for; -1 before any.
     std::atomic<int> lastRotation{-1};
     // Times two threads were inside the engine at once: the document's engine lock keeps this at 0.
@@ -117,6 +131,17 @@ public:
     // false when none did.
     bool waitForRenderStarted(std::chrono::milliseconds timeout = std::chrono::seconds(10), int atLeast = 1);
     int rendersStarted() const;
+
+    // An engine operation that does not stop: while blocked, every controlled render, text read
+    // (getTextPages) and seal check that starts waits inside the engine, whatever its control says, until
+    // unblocked (30 s at most), then goes on as configured.
+    void blockOperations();
+    void unblockOperations();
+    // Waits (up to the timeout) until an operation is blocked inside the engine; false when none is.
+    bool waitForBlockedOperation(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool operationBlocked() const;
+    int insideNow() const { return _inside.load(); }
+    void waitWhileBlocked();
 
     // Waits (up to the timeout) until some seal check has started; false when none did.
     bool waitForValidationStarted(std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -149,6 +174,8 @@ private:
     mutable std::mutex _mutex;
     std::condition_variable _changed;
     bool _held = false;
+    bool _blocked = false;
+    int _blockedInside = 0;
     int _rendersStarted = 0;
     int _validationsStarted = 0;
     std::string _lastPassword;

@@ -200,21 +200,31 @@ TEST(StampVerifyManager, DocumentClosedBeforeItsTurnGivesNoResult)
         EXPECT_EQ(int(got.result), int(StampVerifyResult::Valid));
 }
 
-TEST(StampVerifyManager, CloseDuringTheCheckWaitsForItWithoutCrashing)
+// A check that does not stop (the fake holds it inside the engine, whatever its control says): the close
+// returns at once and asks it to stop; the document goes on the check's thread when it ends, and the result
+// for the closed document is dropped.
+TEST(StampVerifyManager, CloseDuringTheCheckReturnsAtOnceAndDropsItsResult)
 {
     auto engine = std::make_shared<FakeEngine>();
-    std::shared_ptr<Engineer> doc = signedDocument(engine, 150);
+    std::shared_ptr<Engineer> doc = signedDocument(engine);
     ASSERT_TRUE(doc);
 
     StampVerifyManager manager;
     ResultRecorder recorder(manager);
+    engine->blockOperations();
     manager.startVerification(doc.get());
-    ASSERT_TRUE(engine->waitForValidationStarted());
-    doc->close();  // takes the engine lock: the running check ends first
-    EXPECT_EQ(engine->validationsFinished.load(), 1);
-    EXPECT_EQ(engine->overlaps.load(), 0);
+    ASSERT_TRUE(engine->waitForBlockedOperation());
+    doc->close();
+    EXPECT_TRUE(engine->operationBlocked()) << "the close returned while the check ran";
+    EXPECT_EQ(engine->handlersDeleted.load(), 0);
     doc.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(1); }, kResultWaitMs));
+    engine->unblockOperations();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->handlersDeleted.load() == 1; }, kResultWaitMs));
+    EXPECT_EQ(engine->operationsEndedAborted.load(), 1) << "the check was asked to stop";
+    EXPECT_EQ(engine->handlersDeletedOnGuiThread.load(), 0);
+    EXPECT_EQ(engine->overlaps.load(), 0);
+    QTest::qWait(50);
+    EXPECT_TRUE(recorder.delivered.empty());
 }
 
 TEST(StampVerifyManager, CancelledRequestsGiveNoResult)
@@ -234,18 +244,22 @@ TEST(StampVerifyManager, CancelledRequestsGiveNoResult)
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->validations.load() == 2; }, kResultWaitMs));
 }
 
-TEST(StampVerifyManager, DeletingTheManagerWaitsForARunningCheck)
+// The manager goes while a check that does not stop runs: its thread ends on its own after the check.
+TEST(StampVerifyManager, DeletingTheManagerDoesNotWaitForARunningCheck)
 {
     auto engine = std::make_shared<FakeEngine>();
-    std::shared_ptr<Engineer> doc = signedDocument(engine, 150);
+    std::shared_ptr<Engineer> doc = signedDocument(engine);
     ASSERT_TRUE(doc);
 
     auto *manager = new StampVerifyManager;
+    engine->blockOperations();
     manager->startVerification(doc.get());
-    ASSERT_TRUE(engine->waitForValidationStarted());
+    ASSERT_TRUE(engine->waitForBlockedOperation());
     delete manager;
-    EXPECT_EQ(engine->validationsFinished.load(), 1) << "the destructor returned only after the check";
-    QCoreApplication::processEvents();  // the result queued for the deleted manager goes nowhere
+    EXPECT_TRUE(engine->operationBlocked()) << "the destructor returned while the check ran";
+    engine->unblockOperations();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->validationsFinished.load() == 1; }, kResultWaitMs));
+    QTest::qWait(20);  // the result queued for the deleted manager goes nowhere
 }
 
 TEST(StampVerifyManager, ResultNames)

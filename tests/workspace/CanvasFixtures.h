@@ -34,7 +34,7 @@ inline QPoint pagePoint(Canvas &canvas, int page, QPointF units)
     const QRect rect = canvas.getPageGeometries(page);
     if (!document || rect.isNull())
         return QPoint(-1, -1);
-    std::lock_guard<QRecursiveMutex> lock(document->engineLock());
+    std::lock_guard<EngineLock> lock(document->engineLock());
     ofd::IPage *engine = document->getPageByNo(page);
     if (!engine)
         return QPoint(-1, -1);
@@ -49,7 +49,7 @@ inline QRectF charBox(Canvas &canvas, int page, int index)
     Engineer *document = canvas.document();
     if (!document)
         return QRectF();
-    std::lock_guard<QRecursiveMutex> lock(document->engineLock());
+    std::lock_guard<EngineLock> lock(document->engineLock());
     ofd::IPage *engine = document->getPageByNo(page);
     ofd::ITextContainer *text = engine ? engine->getTextPage() : nullptr;
     if (!text || index < 0 || index >= text->countChars())
@@ -76,7 +76,7 @@ inline bool settleRenders(Canvas &canvas)
                 if (rect.intersects(canvas.viewportRect()) && !canvas.hasCachedImage(page))
                     return false;
             }
-            std::unique_lock<QRecursiveMutex> lock(canvas.document()->engineLock(), std::try_to_lock);
+            std::unique_lock<EngineLock> lock(canvas.document()->engineLock(), std::try_to_lock);
             return lock.owns_lock();
         },
         30000);

@@ -77,7 +77,7 @@ struct LinkFixture : LinkWatch {
             EXPECT_TRUE(QTest::qWaitFor([this] {
                 if (engine->renders < engine->config.pageCount)
                     return false;
-                std::unique_lock<QRecursiveMutex> lock(document->engineLock(), std::try_to_lock);
+                std::unique_lock<EngineLock> lock(document->engineLock(), std::try_to_lock);
                 return lock.owns_lock();
             }));
         }

@@ -393,13 +393,13 @@ struct RealDocument {
     }
     int charCount(int page)
     {
-        std::lock_guard<QRecursiveMutex> lock(document->engineLock());
+        std::lock_guard<EngineLock> lock(document->engineLock());
         ofd::IPage *engine = document->getPageByNo(page);
         return engine && engine->getTextPage() ? engine->getTextPage()->countChars() : 0;
     }
     QString text(int page, int index, int count)
     {
-        std::lock_guard<QRecursiveMutex> lock(document->engineLock());
+        std::lock_guard<EngineLock> lock(document->engineLock());
         return document->getPageByNo(page)->getTextPage()->getStringAtPos(index, count);
     }
     // A character a with a - 7, a - 4 and a + 4 on its line, left to right, each hit at its centre.

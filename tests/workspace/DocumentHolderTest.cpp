@@ -29,6 +29,7 @@
 #include "SidebarCont.h"
 #include "StatusBar.h"
 #include "TestSupport.h"
+#include "WaitFor.h"
 #include "Toolbar.h"
 #include "Workbench.h"
 
@@ -242,9 +243,9 @@ TEST(DocumentHolderTest, ARightClickOnTheCanvasShowsTheCanvasMenuAtTheClickOnlyW
 }
 
 // Tabs closed while their document is busy: a slow page render runs and more pages, panel thumbnails and
-// grid pictures wait for the render thread. Each close waits for the running render, drops the rest and only then closes the
-// document (the sanitizer runs of this test look for use after free and races).
-TEST(DocumentHolderTest, ClosingTabsWhileTheirWorkersRunWaitsAndClosesEachDocumentOnce)
+// grid pictures wait for the render thread. Each close returns at once and drops the rest; the document is
+// closed once, after the running render (the sanitizer runs of this test look for use after free and races).
+TEST(DocumentHolderTest, ClosingTabsWhileTheirWorkersRunClosesEachDocumentOnce)
 {
     std::vector<std::shared_ptr<FakeEngine>> engines;
     std::vector<std::unique_ptr<Workbench>> tabs;
@@ -275,9 +276,10 @@ TEST(DocumentHolderTest, ClosingTabsWhileTheirWorkersRunWaitsAndClosesEachDocume
         SCOPED_TRACE(i);
         tabs[i].reset();
         FakeEngine &engine = *engines[i];
+        // The tab goes at once; the document when its running render ends.
+        ASSERT_EQ_WITHIN(engine.handlersDeleted.load(), 1, 5000);
         EXPECT_EQ(engine.closes, 1);
-        EXPECT_EQ(engine.handlersDeleted, 1);
-        EXPECT_EQ(engine.overlaps, 0) << "the close waited for the running render";
+        EXPECT_EQ(engine.overlaps, 0) << "the document went after the running render";
         EXPECT_EQ(engine.rendersStarted(), engine.renders.load()) << "no render left running";
         EXPECT_LT(engine.renders, 40) << "waiting pages and thumbnails were dropped, not rendered";
     }

@@ -9,8 +9,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 #include "IPage.h"
 #include "ITextContainer.h"
+#include "SearchBus.h"
 #include "TestSupport.h"
 #include "WaitFor.h"
 #include "WorkspaceFixtures.h"
@@ -98,9 +101,13 @@ TEST(EngineLockTest, CloseStopsASlowRenderBeforeTheHandlerGoes)
     ASSERT_EQ(renderer.requestPage(0, QSize(64, 64), RenderOptions()), 1u);
     ASSERT_TRUE(engine->waitForRenderStarted());
 
-    document->close();  // the render in progress is stopped and ends first; the handler goes after it
+    // The render in progress is asked to stop and the close returns; the handler goes when the render
+    // ends, on the render thread.
+    document->close();
+    ASSERT_EQ_WITHIN(engine->handlersDeleted, 1, 5000);
     EXPECT_EQ(engine->overlaps, 0);
-    EXPECT_EQ(engine->handlersDeleted, 1);
+    EXPECT_EQ(engine->handlersDeletedWhileInside, 0);
+    EXPECT_EQ(engine->handlersDeletedOnGuiThread, 0);
 
     // The request in progress is answered without an image (the page is no longer wanted), and so is one
     // made after the close.
@@ -109,6 +116,79 @@ TEST(EngineLockTest, CloseStopsASlowRenderBeforeTheHandlerGoes)
     EXPECT_TRUE(rendered.at(0).at(2).value<QImage>().isNull());
     EXPECT_TRUE(rendered.at(1).at(2).value<QImage>().isNull());
     EXPECT_EQ(engine->renders, 1);
+}
+
+// An engine operation that does not stop (held for up to 30 s by the fake, whatever its control says):
+// close returns while it still runs, and the handler is released exactly once after it ends, by the thread
+// that ran it. Each operation other than a render runs under the file's operation control, which the close
+// aborts.
+TEST(EngineLockTest, CloseReturnsWhileAnOperationThatDoesNotStopRuns)
+{
+    const struct {
+        const char *name;
+        std::function<void(const std::shared_ptr<Engineer> &)> run;
+        bool underOperationControl;
+    } cases[] = {
+        {"render", [](const std::shared_ptr<Engineer> &d) { d->render(0, QSize(30, 30), RenderOptions()); },
+         false},
+        {"text",
+         [](const std::shared_ptr<Engineer> &d) {
+             QMutexLocker locker(&d->engineLock());
+             d->getTextPages(0, 2);
+         },
+         true},
+        {"seal check", [](const std::shared_ptr<Engineer> &d) { d->signValidator(); }, true},
+        {"search step",
+         [](const std::shared_ptr<Engineer> &d) {
+             SearchBus bus;
+             if (bus.start(d.get(), {"word"}, 0, {}, 0))
+                 bus.processSearch();
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto engine = std::make_shared<FakeEngine>();
+        engine->config.pageTexts = {"word", "word"};
+        std::shared_ptr<Engineer> document = openFakeDocument(engine);
+        ASSERT_NE(document, nullptr);
+
+        engine->blockOperations();
+        std::thread worker([&c, share = document] { c.run(share); });
+        ASSERT_TRUE(engine->waitForBlockedOperation());
+        document->close();
+        EXPECT_TRUE(engine->operationBlocked()) << "close returned while the operation ran";
+        EXPECT_EQ(engine->handlersDeleted, 0);
+        EXPECT_FALSE(document->isOpened());
+        EXPECT_EQ(EngineLock::filesStillInUse(), 1);
+
+        engine->unblockOperations();
+        worker.join();
+        EXPECT_EQ(engine->handlersDeleted, 1);
+        EXPECT_EQ(engine->closes, 1);
+        EXPECT_EQ(engine->handlersDeletedOnGuiThread, 0);
+        EXPECT_EQ(engine->handlersDeletedWhileInside, 0);
+        EXPECT_EQ(engine->overlaps, 0);
+        EXPECT_EQ(EngineLock::filesStillInUse(), 0);
+        if (c.underOperationControl)
+            EXPECT_EQ(engine->operationsEndedAborted, 1) << "the close aborted the operation's control";
+        else
+            EXPECT_EQ(engine->operationsWithControl, 0) << "a render has a control of its own";
+    }
+}
+
+// Nothing inside the engine: close releases the handler at once.
+TEST(EngineLockTest, AnIdleDocumentIsReleasedByTheClose)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    std::shared_ptr<Engineer> document = openFakeDocument(engine);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->getTextPages(0, 1)->size(), 1u);
+    EXPECT_EQ(engine->operationsWithControl, 1);
+    document->close();
+    EXPECT_EQ(engine->handlersDeleted, 1);
+    EXPECT_EQ(EngineLock::filesStillInUse(), 0);
+    EXPECT_FALSE(document->getTextPages(0, 1).has_value());
 }
 
 TEST(EngineLockTest, DroppedDocumentOutlivesTheRenderInProgress)

@@ -178,23 +178,27 @@ TEST_F(RendererTest, AnswersForAnEarlierDocumentAreDropped)
     EXPECT_EQ(rendered.count(), 1);
 }
 
-TEST_F(RendererTest, DroppingTheRendererWaitsForARenderInProgress)
+// A render that does not stop (the fake holds it inside the engine until released): the renderer goes at
+// once, its thread ends on its own after the render, and the request queued behind it is not rendered.
+TEST_F(RendererTest, DroppingTheRendererDoesNotWaitForARenderInProgress)
 {
-    engine->config.renderDelay = std::chrono::milliseconds(100);
+    engine->blockOperations();
     {
         Renderer renderer;
         renderer.setRenderMode(Renderer::MultiThreaded);
         renderer.setDocument(document.get());
         renderer.requestPage(0, QSize(30, 30), RenderOptions());
         renderer.requestPage(1, QSize(30, 30), RenderOptions());
-        ASSERT_TRUE(engine->waitForRenderStarted());
+        ASSERT_TRUE(engine->waitForBlockedOperation());
     }
-    // The thread was joined; whatever ran has ended and nothing runs later.
-    const int renders = engine->renders;
-    EXPECT_GE(renders, 1);
+    EXPECT_TRUE(engine->operationBlocked()) << "the renderer went while its render ran";
+    engine->unblockOperations();
+    // The render thread's share is the last one: the document goes when the render ends.
     document.reset();
-    EXPECT_EQ(engine->handlersDeleted, 1);
-    EXPECT_EQ(engine->renders, renders);
+    ASSERT_EQ_WITHIN(engine->handlersDeleted, 1, 5000);
+    QTest::qWait(20);
+    EXPECT_EQ(engine->renders, 1);
+    EXPECT_EQ(engine->overlaps, 0);
 }
 
 }  // namespace
@@ -234,7 +238,8 @@ TEST_F(RendererTest, ARenderNoLongerWantedIsAbortedAndItsAnswerDropped)
         renderer.requestPage(0, QSize(30, 30), RenderOptions());
         ASSERT_TRUE(engine->waitForRenderStarted(std::chrono::seconds(10), ++started));
     }
-    EXPECT_EQ(engine->abortedRenders, 4) << "the renderer's end stopped its render";
+    // The renderer's end stopped its render.
+    ASSERT_EQ_WITHIN(engine->abortedRenders.load(), 4, 5000);
 }
 
 }  // namespace

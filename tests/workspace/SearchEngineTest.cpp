@@ -11,6 +11,7 @@
 #include "SearchFixtures.h"
 #include "SearchUtil.h"
 #include "TestSupport.h"
+#include "WaitFor.h"
 #include "WorkspaceFixtures.h"
 
 using marvane::test::FakeEngine;
@@ -381,6 +382,37 @@ TEST_F(SearchBusFakeTest, ADocumentClosedMidSearchEndsTheSearch)
     EXPECT_EQ(search.events.last(), "finished");
     EXPECT_LT(search.hits().size(), 1000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, 5000));
+}
+
+// A page whose text takes as long as a hostile one (the fake reads its runs until the file's operation
+// control is aborted): a cancel, or the document's close, stops the block within that page, and the pages
+// after it in the block are not read.
+TEST_F(SearchBusFakeTest, ACancelOrACloseStopsABlockWithinThePageItReads)
+{
+    const struct {
+        const char *name;
+        bool close;
+        const char *lastEvent;
+    } cases[] = {{"cancelled", false, "canceled"}, {"document closed", true, "finished"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<Engineer> document = openPages(12);
+        ASSERT_NE(document, nullptr);
+        engine->config.textUntilAborted = true;
+        ThreadedSearch search;
+        ASSERT_TRUE(search.bus->start(document.get(), {"word"}, 0, {}, 0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return engine->textRunReads > 0; }, 10000));
+        if (c.close)
+            document->close();
+        else
+            search.bus->cancel();
+        ASSERT_TRUE(search.waitForEnd(10000));
+        EXPECT_EQ(search.events.last(), c.lastEvent);
+        EXPECT_EQ(engine->abortedTextReads, 1);
+        EXPECT_EQ(engine->textRunReads, 1) << "the block stopped before its next page";
+        EXPECT_TRUE(search.hits().isEmpty());
+        ASSERT_EQ_WITHIN(engine->handlersDeleted.load(), c.close ? 1 : 0, 5000);
+    }
 }
 
 // The search reads text under the engine lock while the render thread renders the same document (meant

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "Canvas.h"
+#include "EngineLock.h"
 #include "FakeEngine.h"
 #include "GuiTestSupport.h"
 #include "MsgBox.h"
@@ -28,6 +29,7 @@
 #include "StatusBar.h"
 #include "SvgButton.h"
 #include "TestSupport.h"
+#include "WaitFor.h"
 #include "Toolbar.h"
 #include "Workbench.h"
 #include "WorkbenchHost.h"
@@ -318,7 +320,7 @@ TEST_F(WorkbenchOpenTest, AFailedOpenAfterASuccessfulOneLeavesTheCanvasEmpty)
     EXPECT_EQ(reported, QList<int>{ErrorHandler::InvalidFileFormat});
 }
 
-TEST_F(WorkbenchOpenTest, AWorkbenchDestroyedDuringASlowRenderWaitsForItAndDropsTheRest)
+TEST_F(WorkbenchOpenTest, AWorkbenchDestroyedDuringASlowRenderDropsTheRest)
 {
     auto engine = std::make_shared<FakeEngine>();
     engine->config.pageCount = 30;
@@ -332,12 +334,49 @@ TEST_F(WorkbenchOpenTest, AWorkbenchDestroyedDuringASlowRenderWaitsForItAndDrops
     // Pages are asked for when they are painted.
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->waitForRenderStarted(std::chrono::milliseconds(1)); }));
 
-    // Several pages are visible: one render runs, the others wait in the render thread's queue.
+    // Several pages are visible: one render runs, the others wait in the render thread's queue. The tab
+    // goes at once; the document goes when the running render ends.
     workbench.reset();
+    ASSERT_EQ_WITHIN(engine->handlersDeleted.load(), 1, 5000);
     EXPECT_EQ(engine->closes, 1);
-    EXPECT_EQ(engine->handlersDeleted, 1);
-    EXPECT_EQ(engine->overlaps, 0) << "the close waited for the running render";
+    EXPECT_EQ(engine->overlaps, 0) << "the document went after the running render";
+    QTest::qWait(20);
     EXPECT_EQ(engine->renders, 1) << "requests behind the running render were answered without rendering";
+}
+
+// An engine operation that does not stop (the fake holds it inside the engine for up to 30 s, whatever its
+// control says): the tab closes at once with its render and its search block still there, and the
+// document goes exactly once when they end, off the GUI thread.
+TEST_F(WorkbenchOpenTest, ATabClosesAtOnceWhileItsRenderAndSearchAreInsideTheEngine)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 30;
+    engine->config.pageTexts = std::vector<std::string>(30, "word");
+    Workbench::setHandlerFactory(engine->factory());
+    auto workbench = std::make_unique<Workbench>(nullptr);
+    workbench->resize(900, 700);
+    workbench->docHolder()->canvas()->setScreenDpi(72);
+    ASSERT_TRUE(workbench->openDocument(engine->documentPath()));
+    engine->blockOperations();
+    workbench->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->operationBlocked(); }, 10000));
+    QPointer<SearchBar> search = workbench->docHolder()->sidebarCont()->getSearchBar();
+    ASSERT_FALSE(search.isNull());
+    search->searchContext(QStringLiteral("word"));
+    ASSERT_TRUE(search->isSearching());
+
+    workbench.reset();
+    EXPECT_TRUE(engine->operationBlocked()) << "the tab closed while the render ran";
+    EXPECT_EQ(engine->handlersDeleted, 0);
+    EXPECT_EQ(EngineLock::filesStillInUse(), 1);
+
+    engine->unblockOperations();
+    ASSERT_EQ_WITHIN(engine->handlersDeleted.load(), 1, 10000);
+    EXPECT_EQ(engine->closes, 1);
+    EXPECT_EQ(engine->handlersDeletedOnGuiThread, 0);
+    EXPECT_EQ(engine->handlersDeletedWhileInside, 0);
+    EXPECT_EQ(engine->overlaps, 0);
+    EXPECT_EQ(EngineLock::filesStillInUse(), 0);
 }
 
 // A page that would work on for a minute: closing its tab ends the render at once (its control is aborted
@@ -361,8 +400,8 @@ TEST_F(WorkbenchOpenTest, ARenderNoLongerWantedEndsAtOnceWhenItsTabClosesOrItsPa
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->waitForRenderStarted(std::chrono::milliseconds(1), 2); }));
 
     workbench.reset();
-    EXPECT_EQ(engine->abortedRenders, 2);
-    EXPECT_EQ(engine->handlersDeleted, 1);
+    ASSERT_EQ_WITHIN(engine->abortedRenders.load(), 2, 5000);
+    ASSERT_EQ_WITHIN(engine->handlersDeleted.load(), 1, 5000);
     EXPECT_EQ(engine->overlaps, 0);
 }
 

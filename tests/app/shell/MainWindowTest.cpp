@@ -31,6 +31,7 @@
 #include "DialogHooks.h"
 #include "DialogInstaller.h"
 #include "DocStampTipsWidget.h"
+#include "EngineLock.h"
 #include "EventClickLabel.h"
 #include "FullScreenWin.h"
 #include "FunctionExecutor.h"
@@ -57,6 +58,7 @@
 #include "UserCard.h"
 #include "UserFaceButton.h"
 #include "UserManager.h"
+#include "WaitFor.h"
 #include "WebServiceStandIn.h"
 #include "Toolbar.h"
 #include "Workbench.h"
@@ -449,8 +451,33 @@ TEST_F(MainWindowTest, ClosingATabOrQuittingDuringASlowRenderEndsItAtOnce)
     // The other tab shows and renders; the program quits while it does.
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->waitForRenderStarted(std::chrono::milliseconds(1), 2); }, 5000));
     window.reset();
-    EXPECT_EQ(engine->abortedRenders, 2);
-    EXPECT_EQ(engine->handlersDeleted, engine->handlersMade);
+    ASSERT_EQ_WITHIN(engine->abortedRenders.load(), 2, 5000);
+    ASSERT_EQ_WITHIN(engine->handlersDeleted.load(), engine->handlersMade.load(), 5000);
+    Workbench::setHandlerFactory({});
+}
+
+// An engine operation that does not stop (the fake holds it inside the engine for up to 30 s, whatever its
+// control says): the window goes at once when the program quits, and the document is left to the thread
+// that runs the operation, which the program's end does not wait for (it sees the file still in use).
+TEST_F(MainWindowTest, QuittingDuringAnEngineOperationThatDoesNotStopDoesNotWaitForIt)
+{
+    auto engine = std::make_shared<marvane::test::FakeEngine>();
+    Workbench::setHandlerFactory(engine->factory());
+    engine->blockOperations();
+    window->show();
+    ASSERT_TRUE(window->commandOpenFile(engine->documentPath(QStringLiteral("ofd")), true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->operationBlocked(); }, 5000));
+
+    window.reset();
+    EXPECT_TRUE(engine->operationBlocked()) << "the window went while the operation ran";
+    EXPECT_EQ(engine->handlersDeleted, 0);
+    EXPECT_EQ(EngineLock::filesStillInUse(), 1) << "what the program's end looks at";
+
+    engine->unblockOperations();
+    ASSERT_EQ_WITHIN(engine->handlersDeleted.load(), 1, 10000);
+    EXPECT_EQ(engine->handlersDeletedOnGuiThread, 0);
+    EXPECT_EQ(engine->handlersDeletedWhileInside, 0);
+    EXPECT_EQ(EngineLock::filesStillInUse(), 0);
     Workbench::setHandlerFactory({});
 }
 
