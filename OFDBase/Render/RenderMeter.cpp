@@ -77,7 +77,7 @@ bool RenderMeter::checkpoint()
     const double now = threadProcessorSeconds();
     if (deadline < 0)
         deadline = now + allowance;
-    if (now > deadline)
+    if (now >= deadline)
         return outOfTime();
     return true;
 }

@@ -220,7 +220,9 @@ TEST(RenderWork, ARenderPastItsProcessorTimeEndsIncomplete)
 
     QImage paper(kA4, QImage::Format_RGB32);
     paper.fill(Qt::white);
-    EXPECT_TRUE(opened.page()->renderOnPaper(paper, RenderOptions()));
+    ofd::RenderControl printing;
+    EXPECT_TRUE(opened.page()->renderOnPaper(paper, RenderOptions(), printing));
+    EXPECT_TRUE(printing.isIncomplete());
     EXPECT_EQ(paper.pixel(600, 300), qRgb(255, 255, 255));
 
 }
