@@ -440,7 +440,7 @@ QImage Engineer::render(int page, QSize size, RenderOptions options, ofd::Render
 
 bool Engineer::renderOnPaper(int page, QImage &paper, RenderOptions options, ofd::RenderControl &control)
 {
-    const RenderRegistration registration(*this, control);
+    const ControlRegistration registration(*this, control);
     QMutexLocker locker(&_engineLock);
     ofd::IDocument *document = currentDocument();
     ofd::IPage *enginePage = document && !control.isAborted() ? document->findPageByNo(page) : nullptr;
