@@ -30,6 +30,7 @@ class CT_VectorG;
 class Document;
 class DocBody;
 class OFD;
+class OperationBudget;
 class PageAnnot;
 class Signatures;
 class StampAnnotEntity;
@@ -114,6 +115,7 @@ private:
     std::string _filePath;
     std::shared_ptr<Signatures> _signatures;
     std::atomic<bool> _opened{false};
+    OperationBudget *_openBudget = nullptr;  // the open's processor-time budget, while the package opens
     int _currentDoc = 0;
     std::vector<std::shared_ptr<Document>> _documents;
     IPassword *_password = nullptr;  // not owned; OFD packages are not encrypted here
