@@ -10,6 +10,7 @@
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "Engine/OperationBudget.h"
+#include "Content/PageObjectReader.h"
 #include "package/PackageLocator.h"
 #include "SigVerify/OFDValidator.h"
 #include "NanoLog.h"
@@ -231,10 +232,16 @@ bool Document::loadPageContent(const std::shared_ptr<Page> &page)
         page->setUnreadable();
         return false;
     }
-    // A page whose reading fails half-way keeps what was read; the other pages are not affected.
+    // A page whose reading fails half-way keeps what was read; the other pages are not affected. One page of
+    // very many objects ends, kept in part, where the open's reading time ends.
     try {
+        PageObjectReader::ScopedStop stop([this] { return openBudget != nullptr && openBudget->spent(0.5); });
         if (page->loadCounted(text, weight.elements))
             LOG_INFO << "parser succ " << path;
+        if (stop.stopped()) {
+            page->setUnreadable();
+            LOG_CRIT << "page " << number << " is read in part: the open's time ran out in it";
+        }
     } catch (const std::exception &error) {
         page->setUnreadable();
         LOG_WARN << "parser page " << path << " stopped: " << error.what();

@@ -409,6 +409,24 @@ TEST(HostilePackages, TheOpenEndsAtItsProcessorTimeWithThePagesItHas)
     EXPECT_EQ(document->getPages()[0]->textPage()->countChars(), 50 * 4);
     EXPECT_TRUE(document->getPages()[1]->getContent()->getLayers().empty());
     EXPECT_EQ(occurrences(log, "of processor time"), 1u) << log.substr(0, 2000);
+
+    // One page of very many objects is read in part, a few hundred objects at most past the time, and marked.
+    const std::string dense = buildZip(
+        manyObjectPages(1, 2000, R"(<ofd:TextObject ID="#" Boundary="10 10 50 10" Font="1" Size="3">)"
+                                 R"(<ofd:TextCode X="0" Y="3">word</ofd:TextCode></ofd:TextObject>)"));
+    ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, 0);
+    newLogLines();
+    handler = openMeasured(dense, opened, largest);
+    const std::string denseLog = newLogLines();
+    ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, usual);
+    ASSERT_TRUE(opened);
+    document = handler->currentDocument();
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
+    ASSERT_EQ(document->getPages()[0]->getContent()->getLayers().size(), 1u);
+    const size_t objects = document->getPages()[0]->getContent()->getLayers()[0]->getPageBlocks().size();
+    EXPECT_GT(objects, 0u);
+    EXPECT_LT(objects, 256u);
+    EXPECT_NE(denseLog.find("read in part"), std::string::npos);
 }
 
 }  // namespace
