@@ -384,22 +384,26 @@ TEST(HostilePackages, TheOpenEndsAtItsProcessorTimeWithThePagesItHas)
 {
     // With no time at all, the open still reads the first page whole, text included, and leaves the others
     // unreadable with one line; with the usual limit every page is read.
-    const ZipEntries entries =
-        manyObjectPages(20, 50, R"(<ofd:TextObject ID="#" Boundary="10 10 50 10" Font="1" Size="3">)"
-                                R"(<ofd:TextCode X="0" Y="3">word</ofd:TextCode></ofd:TextObject>)");
-    const std::string zip = buildZip(entries);
+    const std::string word = R"(<ofd:TextObject ID="#" Boundary="10 10 50 10" Font="1" Size="3">)"
+                             R"(<ofd:TextCode X="0" Y="3">word</ofd:TextCode></ofd:TextObject>)";
+    const std::string zip = buildZip(manyObjectPages(20, 50, word));
     bool opened = false;
     std::size_t largest = 0;
     auto handler = openMeasured(zip, opened, largest);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(handler->currentDocument()->unreadablePages().empty());
 
-    const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Open);
-    ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, 0);
-    newLogLines();
-    handler = openMeasured(zip, opened, largest);
-    const std::string log = newLogLines();
-    ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, usual);
+    // Opens the package with no time for the open; its log lines in log.
+    const auto openInNoTime = [&](const std::string &package, std::string &log) {
+        const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Open);
+        ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, 0);
+        newLogLines();
+        handler = openMeasured(package, opened, largest);
+        log = newLogLines();
+        ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, usual);
+    };
+    std::string log;
+    openInNoTime(zip, log);
     ASSERT_TRUE(opened);
     ofd::Document *document = handler->currentDocument();
     std::vector<int> rest;
@@ -411,14 +415,7 @@ TEST(HostilePackages, TheOpenEndsAtItsProcessorTimeWithThePagesItHas)
     EXPECT_EQ(occurrences(log, "of processor time"), 1u) << log.substr(0, 2000);
 
     // One page of very many objects is read in part, a few hundred objects at most past the time, and marked.
-    const std::string dense = buildZip(
-        manyObjectPages(1, 2000, R"(<ofd:TextObject ID="#" Boundary="10 10 50 10" Font="1" Size="3">)"
-                                 R"(<ofd:TextCode X="0" Y="3">word</ofd:TextCode></ofd:TextObject>)"));
-    ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, 0);
-    newLogLines();
-    handler = openMeasured(dense, opened, largest);
-    const std::string denseLog = newLogLines();
-    ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, usual);
+    openInNoTime(buildZip(manyObjectPages(1, 2000, word)), log);
     ASSERT_TRUE(opened);
     document = handler->currentDocument();
     EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
@@ -426,7 +423,7 @@ TEST(HostilePackages, TheOpenEndsAtItsProcessorTimeWithThePagesItHas)
     const size_t objects = document->getPages()[0]->getContent()->getLayers()[0]->getPageBlocks().size();
     EXPECT_GT(objects, 0u);
     EXPECT_LT(objects, 256u);
-    EXPECT_NE(denseLog.find("read in part"), std::string::npos);
+    EXPECT_NE(log.find("read in part"), std::string::npos);
 }
 
 }  // namespace
