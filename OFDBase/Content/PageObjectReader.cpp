@@ -21,6 +21,12 @@ namespace ofd {
 
 namespace {
 
+// The stop of the reading under way on this thread, if any.
+thread_local PageObjectReader::ScopedStop *currentStop = nullptr;
+
+// How many objects are read between two questions to the stop: it may read a clock.
+constexpr size_t kObjectsPerQuestion = 256;
+
 // Element names looked up for every object, made once.
 const element::Name kFillColor("FillColor");
 const element::Name kStrokeColor("StrokeColor");
@@ -207,6 +213,16 @@ void appendObject(CT_PageBlock *block, PageBlockType tag, const pugi::xml_node &
 
 }  // namespace
 
+PageObjectReader::ScopedStop::ScopedStop(std::function<bool()> stop) : stop(std::move(stop)), outer(currentStop)
+{
+    currentStop = this;
+}
+
+PageObjectReader::ScopedStop::~ScopedStop()
+{
+    currentStop = outer;
+}
+
 std::shared_ptr<Layer> PageObjectReader::readLayer(const pugi::xml_node &element)
 {
     auto layer = std::make_shared<Layer>();
@@ -220,6 +236,12 @@ std::shared_ptr<Layer> PageObjectReader::readLayer(const pugi::xml_node &element
 bool PageObjectReader::readPageBlock(CT_PageBlock *block, const pugi::xml_node &element, int depth)
 {
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (ScopedStop *stop = currentStop) {
+            if (!stop->ended && ++stop->objects % kObjectsPerQuestion == 0 && stop->stop())
+                stop->ended = true;
+            if (stop->ended)
+                break;
+        }
         if (named(child, "ofd:TextObject")) {
             appendObject<CT_Text>(block, PageBlockType::Text, child, readTextObject);
         } else if (named(child, "ofd:PathObject")) {

@@ -6,6 +6,7 @@
 // Damage stays local: an object whose reading throws is left out (with a warning) and its neighbours are
 // kept, and blocks nested deeper than kMaxBlockDepth are skipped, so a crafted part cannot exhaust the stack.
 
+#include <functional>
 #include <memory>
 
 #include <pugixml.hpp>
@@ -25,6 +26,24 @@ public:
     PageObjectReader() = delete;
 
     static constexpr int kMaxBlockDepth = 64;
+
+    // While one lives, the calling thread's readers ask stop every few hundred objects; once it says true,
+    // reading ends with the objects read so far (stopped() tells). Without one nothing is asked.
+    class ScopedStop {
+    public:
+        explicit ScopedStop(std::function<bool()> stop);
+        ~ScopedStop();
+        ScopedStop(const ScopedStop &) = delete;
+        ScopedStop &operator=(const ScopedStop &) = delete;
+        bool stopped() const { return ended; }
+
+    private:
+        friend class PageObjectReader;
+        std::function<bool()> stop;
+        ScopedStop *outer;
+        size_t objects = 0;
+        bool ended = false;
+    };
 
     // A new layer with its ID, type and drawing parameter, and its objects.
     static std::shared_ptr<Layer> readLayer(const pugi::xml_node &element);

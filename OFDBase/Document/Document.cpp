@@ -9,6 +9,8 @@
 
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
+#include "Engine/OperationBudget.h"
+#include "Content/PageObjectReader.h"
 #include "package/PackageLocator.h"
 #include "SigVerify/OFDValidator.h"
 #include "NanoLog.h"
@@ -180,12 +182,32 @@ bool Document::fromPages(const pugi::xml_node &root)
         pages.push_back(page);
         page->setCurPageNo(static_cast<int>(pages.size()) - 1);
     }
-    for (const std::shared_ptr<Page> &page : pages)
-        loadPageContent(page);
+    // Past the model's bound or the open's time the pages not yet read are left unreadable; one line says so.
+    // Reading takes at most half the open's time, leaving the rest for extracting the text of what it read.
+    int refused = 0;
+    for (size_t index = 0; index < pages.size(); ++index) {
+        if (index > 0 && openTimeSpent(index, 0.5))
+            break;
+        if (!loadPageContent(pages[index]))
+            ++refused;
+    }
+    if (refused > 0)
+        LOG_CRIT << refused << " pages are left unreadable: their parts would bring the document's model past the "
+                 << (SharedParts::modelByteLimit() >> 20) << " MB it may hold";
     return true;
 }
 
-void Document::loadPageContent(const std::shared_ptr<Page> &page)
+bool Document::openTimeSpent(size_t first, double share)
+{
+    if (openBudget == nullptr || !openBudget->spent(share))
+        return false;
+    for (size_t index = first; index < pages.size(); ++index)
+        pages[index]->dropContent();
+    firstPageCut = std::min(firstPageCut, first);
+    return true;
+}
+
+bool Document::loadPageContent(const std::shared_ptr<Page> &page)
 {
     const int number = page->getCurPageNo() + 1;
     const std::string path = resolvePartPath(page->getBaseLoc());
@@ -194,7 +216,7 @@ void Document::loadPageContent(const std::shared_ptr<Page> &page)
         if (page->isUnreadable())
             LOG_WARN << "page " << number << " cannot be read whole: it shares the part " << path << " of page "
                      << reader->getCurPageNo() + 1;
-        return;
+        return true;
     }
     sharedParts.keepContentReader(path, page);
     ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
@@ -202,20 +224,24 @@ void Document::loadPageContent(const std::shared_ptr<Page> &page)
     if (text.empty()) {
         page->setUnreadable();
         LOG_WARN << "page " << number << " cannot be read: its part " << path << " is missing or empty";
-        return;
+        return true;
     }
     // A part too large for one page is refused by the page itself, and costs the document nothing.
-    const size_t elements = Page::countElements(text);
-    if (elements <= Page::kMaxPageElements && !sharedParts.admit(elements)) {
+    const PartWeight weight = SharedParts::weigh(text);
+    if (weight.elements <= Page::kMaxPageElements && !sharedParts.admit(weight)) {
         page->setUnreadable();
-        LOG_CRIT << "page " << number << " is left unreadable: its part " << path << " would bring the document "
-                 << "past the " << SharedParts::kMaxDocumentElements << " elements it may hold";
-        return;
+        return false;
     }
-    // A page whose reading fails half-way keeps what was read; the other pages are not affected.
+    // A page whose reading fails half-way keeps what was read; the other pages are not affected. One page of
+    // very many objects ends, kept in part, where the open's reading time ends.
     try {
-        if (page->loadCounted(text, elements))
+        PageObjectReader::ScopedStop stop([this] { return openBudget != nullptr && openBudget->spent(0.5); });
+        if (page->loadCounted(text, weight.elements))
             LOG_INFO << "parser succ " << path;
+        if (stop.stopped()) {
+            page->setUnreadable();
+            LOG_CRIT << "page " << number << " is read in part: the open's time ran out in it";
+        }
     } catch (const std::exception &error) {
         page->setUnreadable();
         LOG_WARN << "parser page " << path << " stopped: " << error.what();
@@ -224,6 +250,7 @@ void Document::loadPageContent(const std::shared_ptr<Page> &page)
         LOG_WARN << "page " << number << " cannot be read whole: its part " << path << " does not parse ("
                  << page->parseResult().description() << " at byte " << page->parseResult().offset
                  << ") or one of its template pages is refused";
+    return true;
 }
 
 const TemplatePart *Document::templatePart(const Template &reference)
@@ -237,12 +264,13 @@ const TemplatePart *Document::templatePart(const Template &reference)
         TemplatePart read;
         ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
         const std::string text = zip != nullptr ? zip->fetchString(path) : std::string();
-        read.elements = Page::countElements(text);
+        const PartWeight weight = SharedParts::weigh(text);
+        read.elements = weight.elements;
         if (!text.empty() && read.elements <= Page::kMaxPageElements) {
-            read.refused = !sharedParts.admit(read.elements);
+            read.refused = !sharedParts.admit(weight);
             if (read.refused) {
-                LOG_CRIT << "template page " << path << " is not read: it would bring the document past the "
-                         << SharedParts::kMaxDocumentElements << " elements it may hold";
+                LOG_CRIT << "template page " << path << " is not read: it would bring the document's model past the "
+                         << (SharedParts::modelByteLimit() >> 20) << " MB it may hold";
             } else {
                 read.page = std::make_shared<Page>(nullptr, nullptr);
                 read.loaded = read.page->loadTemplatePage(text);
@@ -284,19 +312,26 @@ bool Document::initializeAllObjects()
     int sizeless = 0;
     // Pages showing one shared content part share its text too: it is extracted once.
     std::map<const PageContent *, const TextPage *> extractors;
-    for (const std::shared_ptr<Page> &page : pages) {
+    for (size_t index = 0; index < pages.size(); ++index) {
+        const std::shared_ptr<Page> &page = pages[index];
         const auto [extractor, first] = extractors.emplace(page->sharedContent().get(), page->textPage());
         if (!first) {
             page->textPage()->shareTextOf(*extractor->second);
             continue;
         }
+        // A page whose text is not extracted is left unreadable whole: drawn blank rather than without text.
+        if (index > 0 && openTimeSpent(index, 1.0))
+            break;
         try {
-            page->textPage()->init();
+            page->textPage()->init(openBudget);
         } catch (const std::exception &error) {
             LOG_WARN << "text extraction of page " << page->getCurPageNo() << " stopped: " << error.what();
         }
         sizeless += page->textPage()->textsWithoutSize();
     }
+    if (firstPageCut < pages.size())
+        LOG_CRIT << "the open spent " << openBudget->usedSeconds() << " s of processor time: pages " << firstPageCut + 1
+                 << " to " << pages.size() << " are left unreadable";
     // Once per document: such text is extracted but not drawn, as no size is made up for it.
     if (sizeless > 0)
         LOG_INFO << sizeless << " text objects without a usable Size are not drawn";

@@ -28,6 +28,7 @@ namespace ofd {
 
 class DocBody;
 class OFDFileHandler;
+class OperationBudget;
 class Page;
 
 class Document : public xmlObject, public IDocument, public PageAnnotKeeper {
@@ -37,6 +38,9 @@ public:
 
     // The body of the package root that names this document; not owned. Set before parsing.
     void setDocBody(DocBody *body) { docBody = body; }
+    // The open's processor-time budget, read between pages while the root part is parsed and the text
+    // extracted; not owned. Past it the pages not yet read are left unreadable. Null: no limit.
+    void setOpenBudget(OperationBudget *budget) { openBudget = budget; }
     DocBody *getDocBody() const { return docBody; }
 
     // Reads the root part: false when it has no "ofd:Document" element.
@@ -69,9 +73,11 @@ public:
     // The template page a page's reference names, read once for every page that names it; null when the
     // reference names no part or its part is missing or empty.
     const TemplatePart *templatePart(const Template &reference);
-    // The elements the document's parts hold together, each part counted once.
+    // The elements the document's parts hold together, each part counted once, and what their model is
+    // estimated to take (SharedParts::weigh).
     size_t parsedElements() const { return sharedParts.admittedElements(); }
-    // Extracts the text of every page; always true.
+    size_t modelBytes() const { return sharedParts.admittedBytes(); }
+    // Extracts the text of every page, within the open's budget; always true.
     bool initializeAllObjects();
 
     // The package entry a location in one of this document's parts means: the entry of that name, else the
@@ -117,12 +123,18 @@ private:
     void loadResourceFiles(const pugi::xml_node &commonDataElement, const char *elementName, const char *kind,
                            const std::string &rootFolder);
     void readTemplatePages(const pugi::xml_node &commonDataElement);
-    void loadPageContent(const std::shared_ptr<Page> &page);
+    // Reads a page's content part; false when the document's model bound refused it.
+    bool loadPageContent(const std::shared_ptr<Page> &page);
+    // True when that share of the open's budget is spent: the pages from first on are then left unreadable
+    // (the text's extraction names them in one line).
+    bool openTimeSpent(size_t first, double share);
     // Finds and loads one list part into its reader, logging the outcome under kind.
     bool loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind);
 
     OFDFileHandler *fileHandler;  // not owned
     DocBody *docBody = nullptr;   // not owned
+    OperationBudget *openBudget = nullptr;  // not owned; set only while the package opens
+    size_t firstPageCut = static_cast<size_t>(-1);  // the first page the open's time left unreadable
     CommonData commonData;
     std::vector<std::shared_ptr<Page>> pages;
     SharedParts sharedParts;

@@ -10,6 +10,10 @@
 
 #include "Document/Document.h"
 #include "Document/Page.h"
+#include "Engine/OFDFileHandler.h"
+#include "Engine/OperationBudget.h"
+#include "NanoLog.h"
+#include "Text/TextPage.h"
 #include "PosixTime.h"
 #include "StrC.h"
 #include "basicStructure/OFDAction.h"
@@ -121,12 +125,20 @@ std::vector<ITextContainer *> Document::getTextPages(int start, int count) const
         return containers;
     const int last = count < 1 ? pageCount - 1
                                : static_cast<int>(std::min<long long>(pageCount - 1, static_cast<long long>(start) + count - 1));
+    // Ends with the pages read so far when the caller aborts or the text budget is spent (a page cut short
+    // included, with the runs it has); at least one page is read unless aborted.
+    OperationBudget budget(OperationBudget::Kind::Text, fileHandler != nullptr ? fileHandler->operationControl() : nullptr);
     for (int index = start; index <= last; ++index) {
-        ITextContainer *container = pages[static_cast<size_t>(index)]->getTextPage();
+        if (index > start ? budget.exhausted() : budget.aborted())
+            break;
+        TextPage *container = pages[static_cast<size_t>(index)]->textPage();
         // A page without text is left out: the list may be shorter than the range.
-        if (container != nullptr && container->doGetTextsByMatrix(QTransform()))
+        if (container != nullptr && container->readRuns(budget))
             containers.push_back(container);
     }
+    if (budget.timedOut())
+        LOG_WARN << "reading the text of pages " << start + 1 << " to " << last + 1 << " stopped after "
+                 << budget.usedSeconds() << " s of processor time: the text is partial";
     return containers;
 }
 

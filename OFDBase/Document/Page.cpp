@@ -4,6 +4,7 @@
 
 #include "Content/PageObjectReader.h"
 #include "Document/Document.h"
+#include "Document/SharedParts.h"
 #include "NanoLog.h"
 #include "Navigation/NavigationReader.h"
 #include "StrC.h"
@@ -38,14 +39,13 @@ Page::~Page() = default;
 
 size_t Page::countElements(const std::string &text)
 {
-    // Every element starts with "<" and a name; end tags, comments and declarations are not elements.
-    size_t elements = 0;
-    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
-        const char next = at + 1 < text.size() ? text[at + 1] : '\0';
-        if (next != '/' && next != '!' && next != '?')
-            ++elements;
-    }
-    return elements;
+    return SharedParts::weigh(text).elements;
+}
+
+void Page::dropContent()
+{
+    unreadable = true;
+    parsed = std::make_shared<PageContent>();
 }
 
 bool Page::admitElements(size_t elements)

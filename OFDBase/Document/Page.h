@@ -51,7 +51,7 @@ public:
     // technical drawings) hold a few hundred thousand; a page beyond this is refused and stays empty, with
     // an error in the log, so that a crafted page of millions of tiny objects cannot exhaust memory. The
     // elements are counted in the text, before it is parsed. The whole document has its own bound
-    // (SharedParts::kMaxDocumentElements).
+    // (SharedParts::kMaxModelBytes).
     static constexpr size_t kMaxPageElements = 2000000;
 
     // Either pointer may be null (a page made only to read objects, e.g. annotation appearances).
@@ -70,6 +70,8 @@ public:
     // be read of it.
     bool isUnreadable() const { return unreadable; }
     void setUnreadable() { unreadable = true; }
+    // Leaves the page unreadable and gives up what it read (another page sharing the part keeps it).
+    void dropContent();
     // The elements of a content part: every "<" that starts an element, counted in the text before it is parsed.
     static size_t countElements(const std::string &text);
     // Merges the page's template pages, each read once for the whole document.

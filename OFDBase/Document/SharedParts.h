@@ -1,9 +1,10 @@
 #pragma once
 // The parts a document's pages name, each read once and shared by every page that names it, and the bound
-// on the elements the whole document may hold. Many pages may name one part: reading it again for each would
-// make the work pages x part size, and a crafted package of a few kilobytes could then take minutes and
-// gigabytes to open.
+// on what the whole document's model may hold in memory. Many pages may name one part: reading it again for
+// each would make the work pages x part size, and a crafted package of a few kilobytes could then take
+// minutes and gigabytes to open.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,13 @@
 namespace ofd {
 
 class Page;
+
+// What a part costs: its XML elements and the bytes its objects and their text are estimated to take in the
+// model once read, both found in one pass over the text before it is parsed.
+struct PartWeight {
+    size_t elements = 0;
+    size_t modelBytes = 0;
+};
 
 // A template page's content part, read on its own.
 struct TemplatePart {
@@ -22,15 +30,30 @@ struct TemplatePart {
 
 class SharedParts {
 public:
-    // The most XML elements the parts of one document may hold together, each shared part counted once.
-    // Text documents hold a few hundred elements a page, the densest real pages (maps, drawings) a few
-    // hundred thousand: a long book stays well under this, while the object model of that many elements
-    // already takes a few gigabytes.
-    static constexpr size_t kMaxDocumentElements = 10000000;
+    // The most bytes the model of one document is estimated to hold, each shared part counted once. A text
+    // object costs nearly a kilobyte with its text code and characters, so element counts alone let a 17 MB
+    // package of one-word texts grow to gigabytes; a long book of text stays far below this.
+    static constexpr size_t kMaxModelBytes = size_t(768) << 20;
+    // What the estimate charges: a page object element (its graphic state, colours, matrices, lists), any
+    // other element, and a byte of a text code's characters (the character's extracted record and box).
+    // Measured, a one-word text object holds about 850 bytes (charged 1,120), a small path 450 (charged 800),
+    // a character 66 (charged 80).
+    static constexpr size_t kObjectBytes = 640;
+    static constexpr size_t kElementBytes = 160;
+    static constexpr size_t kCharacterBytes = 80;
 
-    // Takes elements from the document's budget; false, taking nothing, when they do not fit in what is left.
-    bool admit(size_t elements);
-    size_t admittedElements() const { return admitted; }
+    // The estimate of a part's cost, from its text.
+    static PartWeight weigh(const std::string &text);
+
+    // The bound every document opened from now on gets (kMaxModelBytes unless a test lowers it).
+    static void setModelByteLimit(size_t bytes) { limit.store(bytes); }
+    static size_t modelByteLimit() { return limit.load(); }
+
+    // Takes a part's cost from the document's budget; false, taking nothing, when it does not fit in what is
+    // left.
+    bool admit(const PartWeight &weight);
+    size_t admittedElements() const { return admitted.elements; }
+    size_t admittedBytes() const { return admitted.modelBytes; }
 
     // The page that read the content part of that entry name first; null when no page has named it yet.
     std::shared_ptr<Page> contentReader(const std::string &path) const;
@@ -41,7 +64,9 @@ public:
     const TemplatePart *keepTemplatePart(const std::string &path, TemplatePart part);
 
 private:
-    size_t admitted = 0;
+    static std::atomic<size_t> limit;
+    const size_t bound = limit.load();
+    PartWeight admitted;
     std::map<std::string, std::shared_ptr<Page>> contentReaders;
     std::map<std::string, TemplatePart> templateParts;
 };

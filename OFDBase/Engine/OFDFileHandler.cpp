@@ -5,6 +5,7 @@
 
 #include "DirPath.h"
 #include "Document/Document.h"
+#include "Engine/OperationBudget.h"
 #include "package/PackageLocator.h"
 #include "Font/FontsManager.h"
 #include "Generate/PackageGeneration.h"
@@ -74,13 +75,22 @@ bool OFDFileHandler::openFile(const std::vector<unsigned char> &bytes)
 template <typename OpenArchive>
 bool OFDFileHandler::openPackage(OpenArchive openArchive)
 {
+    // One budget for reading every document's pages and their text: past it the open ends with the pages it
+    // has, the others left unreadable.
+    OperationBudget budget(OperationBudget::Kind::Open);
+    _openBudget = &budget;
     try {
-        if (!openArchive())
+        if (!openArchive()) {
+            _openBudget = nullptr;
             return false;
+        }
         fromByOFD();
         fromByDocument();
-        for (const std::shared_ptr<Document> &document : _documents)
+        for (const std::shared_ptr<Document> &document : _documents) {
             document->initializeAllObjects();
+            document->setOpenBudget(nullptr);
+        }
+        _openBudget = nullptr;
         if (_documents.empty())
             return false;
         _opened = true;
@@ -90,6 +100,9 @@ bool OFDFileHandler::openPackage(OpenArchive openArchive)
     } catch (...) {
         LOG_CRIT << "open package failed";
     }
+    _openBudget = nullptr;
+    for (const std::shared_ptr<Document> &document : _documents)
+        document->setOpenBudget(nullptr);
     return false;
 }
 
@@ -121,6 +134,7 @@ bool OFDFileHandler::fromByDocument()
             LOG_INFO << "parser document" << path;
             auto document = std::make_shared<Document>(this);
             document->setDocBody(body);
+            document->setOpenBudget(_openBudget);
             if (document->loadStream(text)) {
                 LOG_INFO << "parser document" << path << "finish";
                 _documents.push_back(document);

@@ -32,6 +32,7 @@ class CT_VectorG;
 class Document;
 class DocBody;
 class OFD;
+class OperationBudget;
 class PageAnnot;
 class SealStamps;
 class ResourceLookup;
@@ -129,6 +130,7 @@ private:
     std::shared_ptr<Signatures> _signatures;
     std::shared_ptr<SealStamps> _stamps;  // the seal pictures of _signatures
     std::atomic<bool> _opened{false};
+    OperationBudget *_openBudget = nullptr;  // the open's processor-time budget, while the package opens
     int _currentDoc = 0;
     std::vector<std::shared_ptr<Document>> _documents;
     IPassword *_password = nullptr;  // not owned; OFD packages are not encrypted here

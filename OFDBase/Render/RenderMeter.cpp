@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <ctime>
 
 #include "NanoLog.h"
 #include "RenderControl.h"
@@ -13,20 +12,6 @@ namespace {
 
 std::atomic<double> fixedSeconds{RenderMeter::kDefaultTimeLimits.fixedSeconds};
 std::atomic<double> secondsPerMegapixel{RenderMeter::kDefaultTimeLimits.secondsPerMegapixel};
-
-// A sanitizer build does the same work several times slower: its renders get that much more time.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kBuildSlowness = 10;
-#else
-constexpr double kBuildSlowness = 1;
-#endif
-
-double threadProcessorSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 }  // namespace
 
@@ -48,8 +33,8 @@ RenderMeter::RenderMeter(RenderControl &control, Units budget, double pagePixels
     allowance = kBuildSlowness * (fixedSeconds.load() + secondsPerMegapixel.load() * megapixels);
 }
 
-RenderMeter::RenderMeter(const RenderMeter &outer, Units budget)
-    : renderControl(outer.renderControl), budget(budget), allowance(outer.allowance), deadline(outer.deadline)
+RenderMeter::RenderMeter(RenderMeter &outer, Units budget)
+    : renderControl(outer.renderControl), budget(budget), allowance(outer.allowance), clock(outer.clock)
 {
 }
 
@@ -72,12 +57,8 @@ bool RenderMeter::checkpoint()
         return false;
     if (renderControl.isAborted())
         return abortNow();
-    // The clock is the drawing thread's, read from the first look on: a render may be made on one thread and
-    // drawn on another (a pool thread that keeps its processor time from render to render).
-    const double now = threadProcessorSeconds();
-    if (deadline < 0)
-        deadline = now + allowance;
-    if (now >= deadline)
+    // The clock starts at the first look, on the thread that draws.
+    if (clock->used() >= allowance)
         return outOfTime();
     return true;
 }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "Engine/OperationClock.h"
+
 namespace ofd {
 
 class RenderControl;
@@ -50,7 +52,7 @@ public:
     explicit RenderMeter(RenderControl &control, Units budget = kPageBudget, double pagePixels = 0);
     // A meter for work within a render (a seal's page drawn as its picture): a budget of its own, the outer
     // render's control and processor time limit.
-    RenderMeter(const RenderMeter &outer, Units budget);
+    RenderMeter(RenderMeter &outer, Units budget);
 
     // The budget of a render into a page image of that many pixels.
     static Units budgetFor(double pagePixels);
@@ -93,8 +95,9 @@ private:
 
     RenderControl &renderControl;
     const Units budget;
-    double allowance;       // processor seconds the render may take
-    double deadline = -1;  // the drawing thread's processor seconds at which it ends; set at the first look
+    double allowance;  // processor seconds the render may take
+    OperationClock ownClock;
+    OperationClock *clock = &ownClock;  // an outer render's, for a meter within it
     Units spentUnits = 0;
     unsigned charges = 0;
     Stop stop = Stop::None;

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "Document/Page.h"
+#include "Engine/OFDFileHandler.h"
+#include "Engine/OperationBudget.h"
 #include "NanoLog.h"
 #include "Render/GlyphLayout.h"
 #include "Render/InlineFills.h"
@@ -20,6 +22,10 @@
 
 namespace ofd {
 namespace {
+
+// How often the budget of an extraction or a read of runs is looked at: its clock costs a system call.
+constexpr size_t kTextsPerCheck = 256;
+constexpr size_t kCharsPerCheck = 4096;
 
 // Boxes thinner or lower than this (millimetres) are glyphs without ink: no run or rectangle takes them.
 const double kMinimumBoxSide = static_cast<double>(0.01f);
@@ -134,16 +140,18 @@ TextPage::TextPage(Page *page)
 
 TextPage::~TextPage() = default;
 
-void TextPage::init()
+void TextPage::init(OperationBudget *budget)
 {
     // Another page's text is not appended to.
     if (extracted.use_count() > 1)
         extracted = std::make_shared<Extracted>(*extracted);
+    extractionBudget = budget;
     // Measured on the pool thread the renders of this thread draw on, whose glyph fonts it shares.
     InlineFills::run([this] {
         processObject();
         fontSource.reset();  // keeps no font pointers beyond the extraction
     });
+    extractionBudget = nullptr;
     extracted->chars.shrink_to_fit();
 }
 
@@ -174,6 +182,11 @@ void TextPage::processBlock(CT_PageBlock *block, int depth)
         }
         if (entry.first != PageBlockType::Text)
             continue;
+        // The budget is read every few hundred text objects: a page of a million is not extracted whole.
+        if (extractionBudget != nullptr && ++textsRead % kTextsPerCheck == 0 && extractionBudget->exhausted())
+            extractionCut = true;
+        if (extractionCut)
+            return;
         // A text whose positions cannot be read (a malformed DeltaX, say) loses only itself.
         try {
             processTextObject(CT_PageBlock::objectAs<CT_Text>(entry).get());
@@ -264,16 +277,29 @@ bool TextPage::isEmpty() const
 
 const std::vector<TextElement> &TextPage::getTextElements() const
 {
-    if (elementList.empty())
+    // Runs a read cut short stay as they are, up to the next read of the page's text.
+    if (elementList.empty() && !runsCut)
         doGetTextsByMatrix(QTransform());
     return elementList;
 }
 
 bool TextPage::doGetTextsByMatrix(const QTransform & /*matrix*/) const
 {
+    OFDFileHandler *handler = ownerPage != nullptr ? ownerPage->getFileHandler() : nullptr;
+    OperationBudget budget(OperationBudget::Kind::Text, handler != nullptr ? handler->operationControl() : nullptr);
+    const bool read = readRuns(budget);
+    if (budget.timedOut())
+        LOG_WARN << "the text runs of page " << pageNo() + 1 << " stopped after " << budget.usedSeconds()
+                 << " s of processor time: the text is partial";
+    return read;
+}
+
+bool TextPage::readRuns(OperationBudget &budget) const
+{
     if (!ownerPage)
         return false;
     elementList.clear();
+    runsCut = false;
     if (extracted->chars.empty())
         return false;
 
@@ -288,7 +314,13 @@ bool TextPage::doGetTextsByMatrix(const QTransform & /*matrix*/) const
         text.clear();
     };
     const CT_Text *previous = nullptr;
+    size_t read = 0;
     for (const TextChar &character : extracted->chars) {
+        // The budget is read every few thousand characters, so that an abort is seen within a page.
+        if (++read % kCharsPerCheck == 0 && budget.exhausted()) {
+            runsCut = true;
+            break;
+        }
         if (!isVisible(character))
             continue;
         if (previous && character.text != previous)

@@ -23,6 +23,7 @@
 namespace ofd {
 
 class CT_PageBlock;
+class OperationBudget;
 class CT_Text;
 class TextCode;
 class Page;
@@ -66,7 +67,8 @@ public:
     TextPage &operator=(const TextPage &) = delete;
 
     // Extracts the page's text; run once, when the document has been read (a second run appends again).
-    void init();
+    // With a budget, extraction ends with the text objects read so far once the budget is spent.
+    void init(OperationBudget *budget = nullptr);
     // Takes the text another page extracted from the same content part: both then share it.
     void shareTextOf(const TextPage &extractor) { extracted = extractor.extracted; }
     // The text objects of the page's layers, in order (those nested in blocks or composites are not read).
@@ -91,8 +93,11 @@ public:
     int pageNo() const override { return PageObjectContainer::pageNo; }
     const std::vector<TextElement> &getTextElements() const override;
     // Rebuilds the runs: stretches of visible characters of one text object. They stay in page
-    // millimetres; the matrix is not applied. False without a page or characters.
+    // millimetres; the matrix is not applied. False without a page or characters. It ends early, with the
+    // runs read so far, when the file's operation control is aborted or the text budget is spent.
     bool doGetTextsByMatrix(const QTransform &matrix) const override;
+    // The same within the caller's budget. Runs cut short stay as they are until the next read.
+    bool readRuns(OperationBudget &budget) const;
     // Every text code's text, in order, white space included.
     std::vector<QChar> getWords() const override;
     // The character whose box holds the point; otherwise, within half the tolerances around a box, the one
@@ -134,6 +139,10 @@ private:
     };
     std::shared_ptr<Extracted> extracted;
     mutable std::vector<TextElement> elementList;
+    mutable bool runsCut = false;  // the last read of the runs ended early
+    OperationBudget *extractionBudget = nullptr;  // set only while init runs
+    size_t textsRead = 0;         // text objects the extraction met, for reading its budget now and then
+    bool extractionCut = false;   // the budget ended the extraction
 };
 
 }  // namespace ofd

@@ -9,6 +9,8 @@
 #include "Document/Page.h"
 #include "Engine/EngineStart.h"
 #include "Engine/OFDFileHandler.h"
+#include "Engine/OperationBudget.h"
+#include "RenderControl.h"
 #include "EngineFixtures.h"
 #include "TestSupport.h"
 
@@ -263,6 +265,40 @@ TEST(DocumentServices, TextPagesOfARangeOfPages)
     for (const Case &c : cases)
         EXPECT_EQ(pagesOf(document->getTextPages(c.start, c.count)), c.pages) << c.start << ", " << c.count;
     EXPECT_EQ(pagesOf(document->getTextPages()), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(DocumentServices, TextPagesEndAtTheFilesAbortOrTheTextTimeLimit)
+{
+    // The file's operation control stops a text read before its next page; with no time left the read ends
+    // after one page, marked incomplete; cleared, every page is read again.
+    ofd::start::initOFD();
+    ofd::OFDFileHandler handler;
+    ASSERT_TRUE(handler.openFile(marvane::test::corpusPath("ofd/multi_page.ofd").toStdString()));
+    ofd::IDocument *document = handler.getCurrDoc();
+    ASSERT_EQ(document->getPageCount(), 4);
+
+    ofd::RenderControl aborted;
+    aborted.abort();
+    handler.setOperationControl(&aborted);
+    EXPECT_TRUE(document->getTextPages(0, 4).empty());
+    EXPECT_FALSE(aborted.isIncomplete());
+
+    ofd::RenderControl timed;
+    handler.setOperationControl(&timed);
+    const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Text);
+    ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Text, 0);
+    const std::vector<ofd::ITextContainer *> cut = document->getTextPages(0, 4);
+    ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Text, usual);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0]->pageNo(), 0);
+    EXPECT_TRUE(timed.isIncomplete());
+
+    ofd::RenderControl free;
+    handler.setOperationControl(&free);
+    EXPECT_EQ(document->getTextPages(0, 4).size(), 4u);
+    EXPECT_FALSE(free.isIncomplete());
+    handler.setOperationControl(nullptr);
+    EXPECT_EQ(document->getTextPages().size(), 4u);
 }
 
 TEST(DocumentServices, PagesWithoutTextAreLeftOut)

@@ -1,11 +1,13 @@
 // Crafted packages that try to make the engine take memory without bound: an entry whose directory claims
-// 4 GiB, a page that inflates past what one part may hold, and a page of millions of tiny objects. Each is
-// refused with an error in the log, as a failed open or an empty page, and no allocation on the way comes
-// near the size the package asks for (this program counts every operator new).
+// 4 GiB, a page that inflates past what one part may hold, a page of millions of tiny objects, and many pages
+// of small objects or long texts that together would make a model of gigabytes. Each is refused with an error
+// in the log, as a failed open, an empty page or pages left unreadable, and no allocation on the way comes
+// near the size the package asks for (this program counts every operator new, and the bytes still held).
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 
 #include <gtest/gtest.h>
@@ -13,14 +15,18 @@
 
 #include "Document/Document.h"
 #include "Document/Page.h"
+#include "Document/SharedParts.h"
+#include "Engine/OperationBudget.h"
 #include "EngineFixtures.h"
 #include "LogLines.h"
+#include "Text/TextPage.h"
 #include "package/ZipArchive.h"
 
 namespace {
 
 std::atomic<std::size_t> largestAllocation{0};
 std::atomic<std::size_t> allocatedInAll{0};
+std::atomic<std::size_t> heldNow{0};  // bytes allocated and not yet released
 
 }  // namespace
 
@@ -31,19 +37,23 @@ void *operator new(std::size_t size)
     while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
     }
     allocatedInAll += size;
-    if (void *memory = std::malloc(size == 0 ? 1 : size))
+    if (void *memory = std::malloc(size == 0 ? 1 : size)) {
+        heldNow += malloc_usable_size(memory);
         return memory;
+    }
     throw std::bad_alloc();
 }
 
 void operator delete(void *memory) noexcept
 {
+    if (memory)
+        heldNow -= malloc_usable_size(memory);
     std::free(memory);
 }
 
 void operator delete(void *memory, std::size_t) noexcept
 {
-    std::free(memory);
+    operator delete(memory);
 }
 
 namespace {
@@ -283,6 +293,137 @@ TEST(HostilePackages, APageOfMoreObjectsThanAPageMayHoldStaysEmpty)
     ASSERT_EQ(handler->currentDocument()->getPages()[0]->getContent()->getLayers().size(), 1u);
     EXPECT_EQ(handler->currentDocument()->getPages()[0]->getContent()->getLayers()[0]->getPageBlocks().size(),
               10000u);
+}
+
+
+// Pages of many small objects, named as a document of `pages` pages, each with `objects` copies of object
+// (with its ID counted up).
+ZipEntries manyObjectPages(int pages, int objects, const std::string &object)
+{
+    std::vector<std::string> locations;
+    ZipEntries entries{{"OFD.xml", ofdRoot()}};
+    for (int page = 0; page < pages; ++page) {
+        std::string layer;
+        layer.reserve(static_cast<size_t>(objects) * (object.size() + 8));
+        for (int i = 0; i < objects; ++i) {
+            std::string copy = object;
+            copy.replace(copy.find('#'), 1, std::to_string(i + 10));
+            layer += copy;
+        }
+        const std::string location = "Pages/Page_" + std::to_string(page) + "/Content.xml";
+        locations.push_back(location);
+        entries["Doc_0/" + location] = layerPage(layer);
+    }
+    entries["Doc_0/Document.xml"] = documentRoot("", locations);
+    return entries;
+}
+
+// Lowers the document's model bound for one test.
+struct ModelLimit {
+    explicit ModelLimit(std::size_t bytes) { ofd::SharedParts::setModelByteLimit(bytes); }
+    ~ModelLimit() { ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes); }
+};
+
+size_t occurrences(const std::string &text, const std::string &word)
+{
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        ++count;
+    return count;
+}
+
+TEST(HostilePackages, TheModelOfManyPagesStaysWithinItsBoundAndTheRestIsUnreadable)
+{
+    // The crafted packages scaled down: 40 pages of 2,000 one-word texts, of 2,000 small paths, of one long
+    // text; each package's model would be many times the bound. What the open leaves held stays within it;
+    // the first pages are whole, the others unreadable, named in one line.
+    const std::size_t bound = std::size_t(6) << 20;
+    const struct {
+        const char *name;
+        ZipEntries entries;
+    } cases[] = {
+        {"one-word texts",
+         manyObjectPages(40, 2000, R"(<ofd:TextObject ID="#" Boundary="10 10 50 10" Font="1" Size="3">)"
+                                   R"(<ofd:TextCode X="0" Y="3">word</ofd:TextCode></ofd:TextObject>)")},
+        {"small paths", manyObjectPages(40, 2000, R"(<ofd:PathObject ID="#" Boundary="10 10 9 9">)"
+                                                  R"(<ofd:AbbreviatedData>M 0 0 L 9 9</ofd:AbbreviatedData></ofd:PathObject>)")},
+        {"long texts", manyObjectPages(40, 1, R"(<ofd:TextObject ID="#" Boundary="10 10 50 10" Font="1" Size="3">)"
+                                              R"(<ofd:TextCode X="0" Y="3">)" + std::string(20000, 'a') +
+                                              "</ofd:TextCode></ofd:TextObject>")},
+    };
+    ModelLimit limit(bound);
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const std::string zip = buildZip(entry.entries);
+        newLogLines();
+        const std::size_t before = heldNow;
+        bool opened = false;
+        std::size_t largest = 0;
+        auto handler = openMeasured(zip, opened, largest);
+        const std::size_t held = heldNow - before;
+        const std::string log = newLogLines();
+        ASSERT_TRUE(opened);
+        // The package's bytes, kept by the archive, come on top of the model.
+        EXPECT_LT(held, bound + 2 * zip.size());
+        ofd::Document *document = handler->currentDocument();
+        EXPECT_LE(document->modelBytes(), bound);
+        const std::vector<int> unreadable = document->unreadablePages();
+        ASSERT_FALSE(unreadable.empty());
+        EXPECT_GE(unreadable.front(), 2) << "the first pages are whole";
+        EXPECT_EQ(unreadable.back(), 39);
+        EXPECT_EQ(static_cast<int>(unreadable.size()), 40 - unreadable.front()) << "every page after the first cut";
+        EXPECT_FALSE(document->getPages()[0]->getContent()->getLayers().empty());
+        EXPECT_GT(document->getPages()[0]->textPage()->countChars() + (entry.name[0] == 's'), 0);
+        EXPECT_TRUE(document->getPages()[39]->getContent()->getLayers().empty()) << "drawn blank";
+        EXPECT_EQ(document->getPages()[39]->textPage()->countChars(), 0) << "no text";
+        EXPECT_EQ(occurrences(log, "MB it may hold"), 1u) << log.substr(0, 2000);
+    }
+}
+
+TEST(HostilePackages, TheOpenEndsAtItsProcessorTimeWithThePagesItHas)
+{
+    // With no time at all, the open still reads the first page whole, text included, and leaves the others
+    // unreadable with one line; with the usual limit every page is read.
+    const std::string word = R"(<ofd:TextObject ID="#" Boundary="10 10 50 10" Font="1" Size="3">)"
+                             R"(<ofd:TextCode X="0" Y="3">word</ofd:TextCode></ofd:TextObject>)";
+    const std::string zip = buildZip(manyObjectPages(20, 50, word));
+    bool opened = false;
+    std::size_t largest = 0;
+    auto handler = openMeasured(zip, opened, largest);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(handler->currentDocument()->unreadablePages().empty());
+
+    // Opens the package with no time for the open; its log lines in log.
+    const auto openInNoTime = [&](const std::string &package, std::string &log) {
+        const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Open);
+        ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, 0);
+        newLogLines();
+        handler = openMeasured(package, opened, largest);
+        log = newLogLines();
+        ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, usual);
+    };
+    std::string log;
+    openInNoTime(zip, log);
+    ASSERT_TRUE(opened);
+    ofd::Document *document = handler->currentDocument();
+    std::vector<int> rest;
+    for (int page = 1; page < 20; ++page)
+        rest.push_back(page);
+    EXPECT_EQ(document->unreadablePages(), rest);
+    EXPECT_EQ(document->getPages()[0]->textPage()->countChars(), 50 * 4);
+    EXPECT_TRUE(document->getPages()[1]->getContent()->getLayers().empty());
+    EXPECT_EQ(occurrences(log, "of processor time"), 1u) << log.substr(0, 2000);
+
+    // One page of very many objects is read in part, a few hundred objects at most past the time, and marked.
+    openInNoTime(buildZip(manyObjectPages(1, 2000, word)), log);
+    ASSERT_TRUE(opened);
+    document = handler->currentDocument();
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
+    ASSERT_EQ(document->getPages()[0]->getContent()->getLayers().size(), 1u);
+    const size_t objects = document->getPages()[0]->getContent()->getLayers()[0]->getPageBlocks().size();
+    EXPECT_GT(objects, 0u);
+    EXPECT_LT(objects, 256u);
+    EXPECT_NE(log.find("read in part"), std::string::npos);
 }
 
 }  // namespace

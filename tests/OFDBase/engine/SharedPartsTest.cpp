@@ -10,6 +10,7 @@
 
 #include "Document/Document.h"
 #include "Document/Page.h"
+#include "Document/SharedParts.h"
 #include "EngineFixtures.h"
 #include "LogLines.h"
 #include "RenderOptions.h"
@@ -138,40 +139,68 @@ TEST(SharedParts, ATemplatePageNamedByManyPagesIsReadOnce)
     }
 }
 
-TEST(SharedParts, PagesPastTheDocumentsElementBoundAreUnreadableAndNamed)
+TEST(SharedParts, PagesPastTheDocumentsModelBoundAreUnreadableAndNamed)
 {
-    // Six parts of 1,900,000 elements each, every one within what a page may hold, together past what a
-    // document may hold: the pages whose parts no longer fit are left unreadable and named. A part named
-    // again by a later page costs nothing more.
-    const size_t perPart = 1900000;
-    ASSERT_LE(perPart, ofd::Page::kMaxPageElements);
-    const size_t fitting = ofd::SharedParts::kMaxDocumentElements / perPart;
-    ASSERT_LT(fitting, 6u);
+    // Six parts, each well within what a page may hold, together past what the document's model may hold:
+    // the pages whose parts no longer fit are left unreadable and named in one line. A part named again by
+    // a later page costs nothing more.
+    const size_t perPart = 20000;
     std::string filler;
     filler.reserve(perPart * 4);
     for (size_t i = 1; i < perPart; ++i)
         filler += "<x/>";
     ZipEntries entries{{"OFD.xml", ofdRoot()}};
     std::vector<std::string> locations;
+    size_t partBytes = 0;
     for (int i = 0; i < 6; ++i) {
         const std::string location = "Pages/Page_" + std::to_string(i) + "/Content.xml";
         locations.push_back(location);
         // The page element and the unknown elements the reader passes over.
         entries["Doc_0/" + location] = pageContent(filler.substr(0, filler.size() - 4 * static_cast<size_t>(i)));
+        partBytes = std::max(partBytes, ofd::SharedParts::weigh(entries["Doc_0/" + location]).modelBytes);
     }
     locations.push_back(locations.front());
     entries["Doc_0/Document.xml"] = documentRoot("", locations);
+    const size_t fitting = 3;
+    ofd::SharedParts::setModelByteLimit(fitting * partBytes + partBytes / 2);
     newLogLines();
     auto handler = openEntries(entries);
     const std::string log = newLogLines();
+    ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes);
     ofd::Document *document = handler->currentDocument();
     ASSERT_EQ(document->getPageCount(), 7);
     std::vector<int> beyond;
     for (int page = static_cast<int>(fitting); page < 6; ++page)
         beyond.push_back(page);
     EXPECT_EQ(document->unreadablePages(), beyond);
-    EXPECT_LE(document->parsedElements(), ofd::SharedParts::kMaxDocumentElements);
-    EXPECT_NE(log.find("elements it may hold"), std::string::npos);
+    EXPECT_LE(document->modelBytes(), fitting * partBytes + partBytes / 2);
+    EXPECT_EQ(occurrences(log, "MB it may hold"), 1u);
+}
+
+TEST(SharedParts, APartsWeightCountsObjectsElementsAndTextCharacters)
+{
+    // The estimate charges what the model keeps: a page object more than any other element, a text code's
+    // characters (CDATA included) each, end tags, comments and declarations nothing.
+    using W = ofd::SharedParts;
+    const struct {
+        const char *text;
+        size_t elements;
+        size_t bytes;
+    } cases[] = {
+        {"", 0, 0},
+        {"<?xml version=\"1.0\"?><!-- a b c --></x>", 0, 0},
+        {"<a/><ofd:b></ofd:b>", 2, 2 * W::kElementBytes},
+        {"<ofd:PathObject ID=\"1\"/><TextObject><ofd:PageBlock>", 3, 3 * W::kObjectBytes},
+        {"<ofd:TextCode X=\"0\">word</ofd:TextCode>", 1, W::kElementBytes + 4 * W::kCharacterBytes},
+        {"<ofd:TextCode><![CDATA[ab]]></ofd:TextCode>", 1, W::kElementBytes + 14 * W::kCharacterBytes},
+        {"<ofd:TextCode>unclosed", 1, W::kElementBytes + 8 * W::kCharacterBytes},
+        {"<ofd:TextCode <ofd:TextCode <x", 3, 3 * W::kElementBytes},
+    };
+    for (const auto &entry : cases) {
+        const ofd::PartWeight weight = W::weigh(entry.text);
+        EXPECT_EQ(weight.elements, entry.elements) << entry.text;
+        EXPECT_EQ(weight.modelBytes, entry.bytes) << entry.text;
+    }
 }
 
 TEST(SharedParts, AnAnnotationFileNamedForManyPagesIsReadOnce)

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "Document/Page.h"
+#include "Engine/OperationBudget.h"
+#include "RenderControl.h"
 #include "Render/RenderFonts.h"
 #include "Text/TextPage.h"
 #include "basicStructure/CT_Text.h"
@@ -90,6 +92,45 @@ TEST_F(TextExtraction, StepsThroughDeltaXWithRepeatGroups)
             actual.push_back(character.x);
         EXPECT_EQ(actual, expected) << deltaX;
     }
+}
+
+TEST_F(TextExtraction, ReadingRunsStopsWithinAPageAtAnAbortOrTheTimeLimit)
+{
+    // One text object of 10,000 characters is one run. A read that is asked to stop (or has no time) ends
+    // within a few thousand characters with what it has, marking a time cut incomplete; the runs stay cut
+    // until the next read, which builds them whole again.
+    CT_Text text = textObject({code(std::string(10000, 'a'), 0.0, 3.0, "1")});
+    extract(text);
+    const auto runChars = [this] {
+        size_t count = 0;
+        for (const ofd::TextElement &run : textPage.getTextElements())
+            count += run.text.size();
+        return count;
+    };
+    ASSERT_EQ(runChars(), 10000u);
+
+    ofd::RenderControl aborted;
+    aborted.abort();
+    ofd::OperationBudget stopped(ofd::OperationBudget::Kind::Text, &aborted);
+    EXPECT_TRUE(textPage.readRuns(stopped));
+    EXPECT_LT(runChars(), 4096u);
+    EXPECT_FALSE(aborted.isIncomplete()) << "an abort is not a cut";
+
+    const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Text);
+    ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Text, 0);
+    ofd::RenderControl timed;
+    ofd::OperationBudget noTime(ofd::OperationBudget::Kind::Text, &timed);
+    ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Text, usual);
+    EXPECT_TRUE(textPage.readRuns(noTime));
+    EXPECT_LT(runChars(), 4096u);
+    EXPECT_TRUE(timed.isIncomplete());
+    EXPECT_TRUE(noTime.timedOut());
+
+    ofd::RenderControl free;
+    ofd::OperationBudget enough(ofd::OperationBudget::Kind::Text, &free);
+    EXPECT_TRUE(textPage.readRuns(enough));
+    EXPECT_FALSE(free.isIncomplete());
+    EXPECT_EQ(runChars(), 10000u);
 }
 
 TEST_F(TextExtraction, CodesWithoutCoordinatesStartWhereTheLastGivenOneStarted)
