@@ -13,6 +13,11 @@ using namespace marvane::test;
 
 TEST(HovrelLibrary, ProcessExitDuringADownloadIsClean)
 {
+#if defined(__SANITIZE_THREAD__)
+    // QProcess starts its child from this process while the test's server threads run; ThreadSanitizer then
+    // takes the process for a child of a multi-threaded fork and ends it at the next thread it starts.
+    GTEST_SKIP() << "ThreadSanitizer ends a process that starts a thread after a multi-threaded fork";
+#endif
     QTemporaryDir root;
     ASSERT_TRUE(QDir(root.path()).mkpath("bin"));
     ASSERT_TRUE(writeRecordingElevator(root.filePath("bin"), root.filePath("record.txt")));

@@ -171,6 +171,11 @@ TEST(ActivityReportTls, TheReportArrivesOnlyWithTheTestAuthority)
 // seconds and then left to the process's end, never destroyed while it runs.
 TEST(ActivityReportExit, AProcessEndsCleanlyWhileTheReportHangs)
 {
+#if defined(__SANITIZE_THREAD__)
+    // QProcess starts its child from this process while the test's server threads run; ThreadSanitizer then
+    // takes the process for a child of a multi-threaded fork and ends it at the next thread it starts.
+    GTEST_SKIP() << "ThreadSanitizer ends a process that starts a thread after a multi-threaded fork";
+#endif
     if (qEnvironmentVariableIsSet("MARVANE_REPORT_CHILD")) {
         business::AccountSettings settings = business::AccountSettings::defaults();
         settings.webServiceUrl = qEnvironmentVariable("MARVANE_REPORT_CHILD").toStdString();
