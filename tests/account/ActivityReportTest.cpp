@@ -172,8 +172,9 @@ TEST(ActivityReportTls, TheReportArrivesOnlyWithTheTestAuthority)
 TEST(ActivityReportExit, AProcessEndsCleanlyWhileTheReportHangs)
 {
 #if defined(__SANITIZE_THREAD__)
-    // QProcess starts its child from this process while the test's server threads run; ThreadSanitizer then
-    // takes the process for a child of a multi-threaded fork and ends it at the next thread it starts.
+    // QProcess starts the child while the test's server threads run. ThreadSanitizer cannot follow Qt's way of
+    // starting a child from a process with threads: it ends this process at the next thread it starts
+    // ("starting new threads after multi-threaded fork").
     GTEST_SKIP() << "ThreadSanitizer ends a process that starts a thread after a multi-threaded fork";
 #endif
     if (qEnvironmentVariableIsSet("MARVANE_REPORT_CHILD")) {
