@@ -18,12 +18,16 @@ fi
 if [ "${MARVANE_SANITIZE:-}" = address ]; then
   export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
+limits=()
 if [ "${MARVANE_SANITIZE:-}" = thread ]; then
   # Qt and the system libraries are not built with the sanitizer: what they do inside (their allocations,
   # their event queue's own locking) is not checked, so only our code's accesses are compared.
   export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+  # A test that hangs under the sanitizer fails after this many seconds instead of holding the run for ever
+  # (tests that set their own limit keep it).
+  limits=(--timeout 900)
 fi
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd "$root/$dir"
-ctest --output-on-failure --parallel "${MARVANE_JOBS:-$(nproc)}" "$@"
+ctest --output-on-failure --parallel "${MARVANE_JOBS:-$(nproc)}" "${limits[@]}" "$@"

@@ -88,6 +88,7 @@ bool serverAnswers(const std::string &address)
 UpdateManager::UpdateManager() : library_(UpdateLibrary::exports())
 {
     qRegisterMetaType<Response>("Response");
+    connect(this, &UpdateManager::jobEnded, this, &UpdateManager::takeEndedJob, Qt::QueuedConnection);
 }
 
 UpdateManager::~UpdateManager()
@@ -155,13 +156,20 @@ void UpdateManager::start(Job job)
             std::lock_guard<std::mutex> lock(jobMutex_);
             running_ = Job::None;
         }
-        QMetaObject::invokeMethod(
-            this, [this] { startWaitingJob(); }, Qt::QueuedConnection);
+        emit jobEnded(QPrivateSignal());
     });
 }
 
-void UpdateManager::startWaitingJob()
+void UpdateManager::takeEndedJob()
 {
+    std::vector<Response> responses;
+    {
+        std::lock_guard<std::mutex> lock(jobMutex_);
+        responses.swap(responses_);
+    }
+    for (const Response &response : responses)
+        emit onCheckResponse(response);
+
     std::lock_guard<std::mutex> lock(jobMutex_);
     if (running_ != Job::None)
         return;
@@ -174,10 +182,11 @@ void UpdateManager::startWaitingJob()
     }
 }
 
+// Kept for the manager's thread, which emits it once the check has ended.
 void UpdateManager::postResponse(const Response &response)
 {
-    QMetaObject::invokeMethod(
-        this, [this, response] { emit onCheckResponse(response); }, Qt::QueuedConnection);
+    std::lock_guard<std::mutex> lock(jobMutex_);
+    responses_.push_back(response);
 }
 
 void UpdateManager::checkProcedure(const UpdateLibrary &library)
@@ -201,8 +210,8 @@ void UpdateManager::checkProcedure(const UpdateLibrary &library)
         }
         if (silent) {
             // The update starts on the manager's thread once this check has ended.
-            QMetaObject::invokeMethod(
-                this, [this] { runUpdate(true); }, Qt::QueuedConnection);
+            std::lock_guard<std::mutex> lock(jobMutex_);
+            updateWaiting_ = true;
             return;
         }
         Response response;

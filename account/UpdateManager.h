@@ -12,6 +12,7 @@
 
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Singleton.h"
 #include "UpdateLibrary.h"
@@ -64,13 +65,19 @@ signals:
     void onUpdateProgress(double pos);
     void onUpdateCompleted();
 
+    // Emitted by a job's thread as it ends, queued to the manager's thread. It carries nothing: what the job
+    // hands over lies under jobMutex_, where the thread sanitizer sees the hand-over (the captures of a queued
+    // functor would pass inside Qt Core, out of its sight).
+    void jobEnded(QPrivateSignal);
+
 private:
     enum class Job { None, Check, Update };
 
     void request(Job job);
     // Starts the job on its thread; the caller holds jobMutex_ and nothing runs.
     void start(Job job);
-    void startWaitingJob();
+    // On the manager's thread after a job: delivers its answers and starts what waits.
+    void takeEndedJob();
     void checkProcedure(const UpdateLibrary &library);
     void updateProcedure(const UpdateLibrary &library);
     void postResponse(const Response &response);
@@ -81,6 +88,7 @@ private:
     Job running_ = Job::None;
     bool checkWaiting_ = false;
     bool updateWaiting_ = false;
+    std::vector<Response> responses_;  // answers of the ended check, not yet delivered
     UpdateLibrary library_;
 };
 

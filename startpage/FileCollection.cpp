@@ -20,26 +20,28 @@ LocalFileSearch::LocalFileSearch(QObject *parent) : QObject(parent)
 
 LocalFileSearch::~LocalFileSearch()
 {
+    endWalk();
+}
+
+// The walk ends (early) and its thread is joined before the searcher's destruction begins: the walk runs the
+// searcher's virtual searchFiles to its end.
+void LocalFileSearch::endWalk()
+{
     if (m_searcher != nullptr)
         m_searcher->requestStop();
-    if (m_thread != nullptr) {
-        m_thread->quit();
-        m_thread->wait();
-    }
+    if (m_thread.joinable())
+        m_thread.join();
     delete m_searcher;
+    m_searcher = nullptr;
 }
 
 void LocalFileSearch::startSearch(FileSearcher *searcher, const QList<QString> &patterns)
 {
+    endWalk();  // a second search replaces the first
     m_searcher = searcher;
     m_patterns = patterns;
     emit searchInitialized();
-    m_thread = new QThread(this);
-    // performSearch must run on the walking thread: a direct connection runs it in the started signal there.
-    connect(m_thread, &QThread::started, this, &LocalFileSearch::performSearch, Qt::DirectConnection);
-    connect(this, &LocalFileSearch::searchCompleted, m_thread, &QThread::quit, Qt::DirectConnection);
-    m_searcher->moveToThread(m_thread);
-    m_thread->start(QThread::InheritPriority);
+    m_thread = std::thread([this] { performSearch(); });
 }
 
 void LocalFileSearch::performSearch()

@@ -6,7 +6,8 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QThread>
+
+#include <thread>
 
 #include "FileSearcher.h"
 #include "Singleton.h"
@@ -30,9 +31,13 @@ signals:
     void searchCompleted(const FileSearcher::SearcherType &type, const QList<FileInfo> &files);
 
 private:
+    void endWalk();
+
     FileSearcher *m_searcher = nullptr;
     QList<QString> m_patterns;
-    QThread *m_thread = nullptr;
+    // A standard thread, joined before the searcher goes: the join is a hand-over the thread sanitizer sees,
+    // where QThread::wait() is not.
+    std::thread m_thread;
 };
 
 class FileCollection : public QObject, public Singleton<FileCollection>

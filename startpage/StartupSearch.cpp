@@ -6,22 +6,22 @@ StartupSearch::StartupSearch(QObject *parent) : QObject(parent) {}
 
 void StartupSearch::addSearchData(const QString &keyword)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_keyword = keyword;
     m_pending = true;
-    m_wake.wakeOne();
+    m_wake.notify_one();
 }
 
 void StartupSearch::cancel()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_cancelled = true;
-    m_wake.wakeOne();
+    m_wake.notify_one();
 }
 
 QList<QVariantMap> StartupSearch::result() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_result;
 }
 
@@ -31,9 +31,8 @@ void StartupSearch::performSearch()
     for (;;) {
         QString keyword;
         {
-            QMutexLocker lock(&m_mutex);
-            while (!m_pending && !m_cancelled)
-                m_wake.wait(&m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_pending || m_cancelled; });
             if (m_cancelled)
                 break;
             m_pending = false;
@@ -42,7 +41,7 @@ void StartupSearch::performSearch()
         // The query runs without the lock, so a new keyword can be handed over meanwhile.
         const QList<QVariantMap> rows = HistoryDB::getInstance()->searchByFilePath(keyword);
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             if (m_cancelled)
                 break;
             m_result = rows;

@@ -3,12 +3,12 @@
 // history by path and reports with searchFinished(). Only the newest keyword is searched; one handed over
 // while a query runs is searched right after it.
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QVariantMap>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 class StartupSearch : public QObject
 {
@@ -30,8 +30,10 @@ signals:
     void searchFinished();
 
 private:
-    mutable QMutex m_mutex;
-    QWaitCondition m_wake;
+    // Standard primitives rather than Qt's: QWaitCondition releases the lock inside Qt Core, out of the
+    // thread sanitizer's sight, so every hand-over through it would be reported.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
     QString m_keyword;
     bool m_pending = false;
     bool m_cancelled = false;

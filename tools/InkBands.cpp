@@ -1,11 +1,13 @@
 #include "InkBands.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
 
-#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -217,23 +219,91 @@ void inSlices(int count, const Work &work)
 
 }  // namespace
 
+namespace {
+
+// The threads that run the parts of together(): started when first wanted, as many as the machine has
+// processors at most, and kept for the life of the process. Every hand-over passes through std::mutex, which
+// the thread sanitizer sees (Qt's pool and semaphore hand over inside Qt Core, out of its sight).
+class Crew
+{
+public:
+    static Crew &instance()
+    {
+        // Never destroyed: its threads wait on it until the process ends.
+        static Crew *crew = new Crew(std::max(1, QThread::idealThreadCount()));
+        return *crew;
+    }
+
+    // Hands the task to a free thread, or to a new one while there are fewer than the most; false when every
+    // thread is busy.
+    bool tryStart(std::function<void()> task)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_busy == m_threads) {
+            if (m_threads == m_most)
+                return false;
+            std::thread([this] { serve(); }).detach();
+            ++m_threads;
+        }
+        ++m_busy;
+        m_tasks.push_back(std::move(task));
+        m_wake.notify_one();
+        return true;
+    }
+
+private:
+    explicit Crew(int most) : m_most(most) {}
+
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return !m_tasks.empty(); });
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+            task = nullptr;  // what it holds goes before the thread counts as free
+            lock.lock();
+            --m_busy;
+        }
+    }
+
+    const int m_most;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;  // never more than the threads that are free
+    int m_threads = 0;
+    int m_busy = 0;  // threads that have a task, running or handed over
+};
+
+}  // namespace
+
 void together(int count, const std::function<void(int)> &work)
 {
-    QThreadPool *pool = QThreadPool::globalInstance();
-    QSemaphore ended;
+    std::mutex mutex;
+    std::condition_variable ended;
     int started = 0;
+    int finished = 0;
     for (int part = 1; part < count; ++part) {
-        if (pool->tryStart([&work, &ended, part] {
-                work(part);
-                ended.release();
-            }))
-            ++started;
-        else
+        const bool handedOver = Crew::instance().tryStart([&, part] {
             work(part);
+            // Told under the lock: once the count is complete the caller may return and take both away.
+            std::lock_guard<std::mutex> lock(mutex);
+            ++finished;
+            ended.notify_one();
+        });
+        if (handedOver) {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++started;
+        } else {
+            work(part);
+        }
     }
     if (count > 0)
         work(0);
-    ended.acquire(started);
+    std::unique_lock<std::mutex> lock(mutex);
+    ended.wait(lock, [&] { return finished == started; });
 }
 
 std::vector<QRect> findBands(const QImage &page, int gap, int maxRows)

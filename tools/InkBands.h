@@ -32,7 +32,7 @@ bool inkExtent(const QRgb *in, int count, PixelKind kind, int &first, int &last)
 // never touch. A blank page has none. The page must be RGB32, ARGB32 or ARGB32_Premultiplied.
 std::vector<QRect> findBands(const QImage &page, int gap, int maxRows = 0);
 
-// Runs work(0) .. work(count - 1) at once: on the calling thread and on threads of Qt's global pool, and
+// Runs work(0) .. work(count - 1) at once: on the calling thread and on threads of a pool of this file, and
 // returns when every one has ended. Pool threads outlive the call: a thread started and ended for each page
 // costs more than the work on a virtual machine, where each ending thread hands its stack back with a flush
 // of every processor's address cache. A part that finds no free pool thread runs on the calling thread.

@@ -25,14 +25,26 @@ void setOption(CURL *curl, CURLoption option, Value value)
     curlLibrary().easy_setopt(curl, option, value);
 }
 
+// The temporary files being written, one task each, from set-up until the task's outcome is reported.
+struct ClaimedPaths {
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+
+// Never destroyed: a downloader released mid-download leaves its worker to end on its own, and that worker
+// may end its task (and give its path back) while the process's static objects are destroyed at exit.
+ClaimedPaths &claimedPaths()
+{
+    static auto *claimed = new ClaimedPaths;
+    return *claimed;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // One download task
 
 std::atomic<int> DownloadTaskCURL::_sSerialId{0};
-std::mutex DownloadTaskCURL::_sStoragePathMutex;
-std::set<std::string> DownloadTaskCURL::_sStoragePathSet;
 
 DownloadTaskCURL::DownloadTaskCURL() : serialId_(_sSerialId++) {}
 
@@ -51,8 +63,9 @@ bool DownloadTaskCURL::claimTempPath()
     std::filesystem::path key = std::filesystem::weakly_canonical(tempFilePath_, error);
     if (error)
         key = std::filesystem::absolute(tempFilePath_, error).lexically_normal();
-    std::lock_guard<std::mutex> lock(_sStoragePathMutex);
-    if (!_sStoragePathSet.insert(key.string()).second)
+    ClaimedPaths &claimed = claimedPaths();
+    std::lock_guard<std::mutex> lock(claimed.mutex);
+    if (!claimed.paths.insert(key.string()).second)
         return false;
     tempPathKey_ = key.string();
     return true;
@@ -62,8 +75,9 @@ void DownloadTaskCURL::removeFromPathSet()
 {
     if (tempPathKey_.empty())
         return;
-    std::lock_guard<std::mutex> lock(_sStoragePathMutex);
-    _sStoragePathSet.erase(tempPathKey_);
+    ClaimedPaths &claimed = claimedPaths();
+    std::lock_guard<std::mutex> lock(claimed.mutex);
+    claimed.paths.erase(tempPathKey_);
     tempPathKey_.clear();
 }
 

@@ -87,15 +87,12 @@ private:
     ResultMessage message_;
     std::string storagePath_;
     std::string tempFilePath_;
-    std::string tempPathKey_;  // tempFilePath_ as entered in _sStoragePathSet; empty when this task holds none
+    std::string tempPathKey_;  // tempFilePath_ as entered among the claimed paths; empty when this task holds none
     std::vector<unsigned char> buffer_;
     FILE *file_ = nullptr;
     std::atomic<int> pendingSpeedLimit_{0};  // > 0: to be applied by the worker
 
     static std::atomic<int> _sSerialId;
-    static std::mutex _sStoragePathMutex;
-    // The temporary files being written, one task each, from set-up until the task's outcome is reported.
-    static std::set<std::string> _sStoragePathSet;
 };
 
 class DownloaderCURL : public IDownloaderImpl {

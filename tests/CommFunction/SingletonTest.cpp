@@ -92,6 +92,11 @@ int Throwing::attempts = 0;
 
 TEST(Singleton, AThrowingConstructorStoresNothingAndTheNextUseRetries)
 {
+#if defined(__SANITIZE_THREAD__)
+    // std::call_once runs through pthread_once, whose ThreadSanitizer stand-in does not undo its "running"
+    // mark when the function throws: the next use would wait for ever.
+    GTEST_SKIP() << "ThreadSanitizer's pthread_once cannot take an exception: the retry would hang";
+#endif
     EXPECT_THROW(Throwing::getInstance(), std::runtime_error);
     EXPECT_NE(Throwing::getInstance(), nullptr);
     EXPECT_EQ(Throwing::attempts, 2);

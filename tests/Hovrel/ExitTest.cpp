@@ -13,6 +13,12 @@ using namespace marvane::test;
 
 TEST(HovrelLibrary, ProcessExitDuringADownloadIsClean)
 {
+#if defined(__SANITIZE_THREAD__)
+    // QProcess starts the child while the test's server threads run. ThreadSanitizer cannot follow Qt's way of
+    // starting a child from a process with threads: it ends this process at the next thread it starts
+    // ("starting new threads after multi-threaded fork").
+    GTEST_SKIP() << "ThreadSanitizer ends a process that starts a thread after a multi-threaded fork";
+#endif
     QTemporaryDir root;
     ASSERT_TRUE(QDir(root.path()).mkpath("bin"));
     ASSERT_TRUE(writeRecordingElevator(root.filePath("bin"), root.filePath("record.txt")));

@@ -171,6 +171,12 @@ TEST(ActivityReportTls, TheReportArrivesOnlyWithTheTestAuthority)
 // seconds and then left to the process's end, never destroyed while it runs.
 TEST(ActivityReportExit, AProcessEndsCleanlyWhileTheReportHangs)
 {
+#if defined(__SANITIZE_THREAD__)
+    // QProcess starts the child while the test's server threads run. ThreadSanitizer cannot follow Qt's way of
+    // starting a child from a process with threads: it ends this process at the next thread it starts
+    // ("starting new threads after multi-threaded fork").
+    GTEST_SKIP() << "ThreadSanitizer ends a process that starts a thread after a multi-threaded fork";
+#endif
     if (qEnvironmentVariableIsSet("MARVANE_REPORT_CHILD")) {
         business::AccountSettings settings = business::AccountSettings::defaults();
         settings.webServiceUrl = qEnvironmentVariable("MARVANE_REPORT_CHILD").toStdString();

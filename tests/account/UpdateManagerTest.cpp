@@ -132,6 +132,22 @@ const void *address(Function *function)
     return reinterpret_cast<const void *>(function);
 }
 
+// Counts a signal of the manager on the GUI thread. The library reports completion on its own threads: a
+// receiver living here gets each emission queued to this thread, where a QSignalSpy would record it on the
+// emitting thread, unordered with this thread's reads of it (and possibly after it is gone).
+class GuiThreadCount {
+public:
+    explicit GuiThreadCount(void (UpdateManager::*signal)())
+    {
+        QObject::connect(UpdateManager::getInstance(), signal, &receiver_, [this] { ++count_; });
+    }
+    int count() const { return count_; }
+
+private:
+    QObject receiver_;
+    int count_ = 0;
+};
+
 class UpdateManagerTest : public testing::Test {
 protected:
     UpdateManagerTest()
@@ -231,10 +247,10 @@ TEST_F(UpdateManagerTest, ASilentRuleStartsTheUpdateAfterTheCheck)
 {
     InstallableUpdate update(service_, true);
     ASSERT_TRUE(update.prepared);
-    QSignalSpy completed(UpdateManager::getInstance(), &UpdateManager::onUpdateCompleted);
+    GuiThreadCount completed(&UpdateManager::onUpdateCompleted);
     const QList<Response> responses = check(0);
     EXPECT_TRUE(responses.isEmpty());  // a silent update tells the main window nothing
-    ASSERT_TRUE(waitUntil([&] { QCoreApplication::processEvents(); return completed.size() >= 2; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { QCoreApplication::processEvents(); return completed.count() >= 2; }, 30000));
     // The rule was read by the check and again by the update; the elevator started the installer.
     EXPECT_EQ(ruleRequests(service_), 2);
     EXPECT_TRUE(waitUntil([&] { return update.installerRan(); }, 10000));
@@ -249,14 +265,14 @@ TEST_F(UpdateManagerTest, ACheckAskedForDuringAnUpdateWaitsOutsideTheLibrary)
     ASSERT_TRUE(update.prepared);
     service_.setDelay("/update/qavrnupdv1.dat", 800);
     LibraryProbe probe;
-    QSignalSpy completed(UpdateManager::getInstance(), &UpdateManager::onUpdateCompleted);
+    GuiThreadCount completed(&UpdateManager::onUpdateCompleted);
 
     UpdateManager::getInstance()->runUpdate(false);
     ASSERT_TRUE(waitUntil([&] { return probe.calls() > 0; }, 5000)) << "the update is inside its fetch";
     const QList<Response> responses = check();  // asked for now, while the update's fetch is held
     ASSERT_EQ(responses.size(), 1);
     EXPECT_TRUE(responses[0].hasUpdate);
-    EXPECT_TRUE(waitUntil([&] { QCoreApplication::processEvents(); return !completed.isEmpty(); }, 30000));
+    EXPECT_TRUE(waitUntil([&] { QCoreApplication::processEvents(); return completed.count() > 0; }, 30000));
     EXPECT_TRUE(waitUntil([&] { return update.installerRan(); }, 10000));
 
     EXPECT_EQ(LibraryProbe::most.load(), 1) << "never two threads inside the library";

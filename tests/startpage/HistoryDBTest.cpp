@@ -1,9 +1,10 @@
+#include <atomic>
 #include <limits>
+#include <thread>
 
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QThread>
 
 #include "HistoryDB.h"
 #include "HistoryInfo.h"
@@ -210,12 +211,10 @@ TEST_F(HistoryDBTest, RecordsSurviveReopening)
 TEST_F(HistoryDBTest, SearchThreadUsesItsOwnConnectionWhileTheGuiThreadInserts)
 {
     MessageLog log;
-    QThread worker;
-    worker.start();
     std::atomic_int searches{0};
-    QObject context;
-    context.moveToThread(&worker);
-    QMetaObject::invokeMethod(&context, [&] {
+    // A standard thread: its start and join order the test's own data where the sanitizer sees it (a functor
+    // queued to a QThread is handed over inside Qt Core). Qt adopts it like any thread it did not start.
+    std::thread worker([&] {
         for (int i = 0; i < 50; ++i) {
             db->searchByFilePath(QStringLiteral("file"));
             ++searches;
@@ -223,9 +222,8 @@ TEST_F(HistoryDBTest, SearchThreadUsesItsOwnConnectionWhileTheGuiThreadInserts)
     });
     for (int i = 0; i < 50; ++i)
         db->insert(QStringLiteral("/file%1.pdf").arg(i), 1, QStringLiteral("pdf"), i, QString(), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return searches.load() == 50; }, 20000));
-    worker.quit();
-    worker.wait();
+    worker.join();
+    EXPECT_EQ(searches.load(), 50);
     EXPECT_EQ(db->searchByFilePath(QStringLiteral("file")).size(), 50);
     EXPECT_FALSE(log.contains(QStringLiteral("thread")) || log.contains(QStringLiteral("in use"))) << log.lines().join('\n').toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Error"))) << log.lines().join('\n').toStdString();

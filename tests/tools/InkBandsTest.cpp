@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "InkBands.h"
@@ -152,6 +153,33 @@ TEST(InkBandsTest, TogetherRunsEveryPartOnce)
         for (int part = 0; part < count; ++part)
             EXPECT_EQ(runs[size_t(part)].load(), 1) << count << " parts, part " << part;
     }
+}
+
+// Callers at once, with more parts than the pool has threads and parts that call it again themselves: a part
+// that finds every thread busy runs on its caller, so none waits for another and every count is whole when
+// its call returns.
+TEST(InkBandsTest, TogetherFromManyCallersAndWithinItsOwnParts)
+{
+    constexpr int kCallers = 6;
+    constexpr int kParts = 8;
+    std::vector<std::vector<std::atomic<int>>> runs(kCallers);
+    for (auto &callerRuns : runs)
+        callerRuns = std::vector<std::atomic<int>>(kParts * kParts);
+    std::vector<int> wholeOnReturn(kCallers, 0);
+    std::vector<std::thread> callers;
+    for (int caller = 0; caller < kCallers; ++caller)
+        callers.emplace_back([&, caller] {
+            std::vector<std::atomic<int>> &mine = runs[size_t(caller)];
+            ink::together(kParts, [&](int outer) {
+                ink::together(kParts, [&](int inner) { ++mine[size_t(outer * kParts + inner)]; });
+            });
+            for (const std::atomic<int> &count : mine)
+                wholeOnReturn[size_t(caller)] += count.load() == 1 ? 1 : 0;
+        });
+    for (std::thread &caller : callers)
+        caller.join();
+    for (int caller = 0; caller < kCallers; ++caller)
+        EXPECT_EQ(wholeOnReturn[size_t(caller)], kParts * kParts) << "caller " << caller;
 }
 
 }  // namespace

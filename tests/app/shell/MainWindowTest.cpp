@@ -260,6 +260,12 @@ public:
 
 TEST_F(MainWindowTest, PrintEntryOpensThePrintDialogOverTheOpenedDocument)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The print dialog asks the system for its printers through a child process (QProcess) while the window's
+    // threads run. ThreadSanitizer cannot follow Qt's way of starting a child from a process with threads: it
+    // ends this process at the next thread it starts ("starting new threads after multi-threaded fork").
+    GTEST_SKIP() << "ThreadSanitizer ends a process that starts a thread after a multi-threaded fork";
+#endif
     // What the program's start-up installs; the toolbar's print button calls the installed entry.
     App::installDocumentHooks();
     ASSERT_TRUE(printEntry::Installed::installed());
