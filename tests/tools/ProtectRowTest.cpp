@@ -290,8 +290,8 @@ TEST(ProtectRowTest, ClosingTheDocumentDuringACheckDropsItsOutcome)
     EXPECT_EQ(results.size(), 1);
 }
 
-// Destroying the tab during a check waits for the check (the row's manager) without a crash.
-TEST(ProtectRowTest, DestroyingTheTabDuringACheckWaitsForIt)
+// Destroying the tab during a check returns without waiting for it; the check ends on its own without a crash.
+TEST(ProtectRowTest, DestroyingTheTabDuringACheckLetsItEndOnItsOwn)
 {
     Tab tab;
     tab.engine->config.signatures = true;
@@ -300,7 +300,7 @@ TEST(ProtectRowTest, DestroyingTheTabDuringACheckWaitsForIt)
     tab.row()->onBtnVeifyStam();
     ASSERT_TRUE(tab.engine->waitForValidationStarted());
     tab.workbench.reset();
-    EXPECT_EQ(tab.engine->validationsFinished.load(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.engine->validationsFinished.load() == 1; }, 10000));
 }
 
 // The row grabbed in a tab with a corpus document open, kept under test-output: every button's picture drawn,
