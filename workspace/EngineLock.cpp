@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include <QMutexLocker>
-
 #include "IFileHandler.h"
 
 namespace {
@@ -26,7 +24,7 @@ void EngineLock::lock()
 
 bool EngineLock::tryLock()
 {
-    if (!_mutex.tryLock())
+    if (!_mutex.try_lock())
         return false;
     ++_depth;
     return true;
@@ -45,7 +43,7 @@ void EngineLock::retire(ofd::IFileHandler *handler)
     if (!handler)
         return;
     {
-        QMutexLocker locker(&_retiredMutex);
+        const std::lock_guard<std::mutex> locker(_retiredMutex);
         _retired.push_back(handler);
     }
     ++g_filesStillInUse;
@@ -62,12 +60,12 @@ void EngineLock::releaseRetired()
 {
     std::vector<ofd::IFileHandler *> handlers;
     {
-        std::unique_lock<QRecursiveMutex> hold(_mutex, std::try_to_lock);
+        std::unique_lock<std::recursive_mutex> hold(_mutex, std::try_to_lock);
         // Held by another thread, which releases them when it lets go; or by this one in an outer locker,
         // which lets go last.
         if (!hold.owns_lock() || _depth > 0)
             return;
-        QMutexLocker locker(&_retiredMutex);
+        const std::lock_guard<std::mutex> locker(_retiredMutex);
         handlers.swap(_retired);
     }
     // Nobody reaches a retired file any more: it goes outside the lock.

@@ -9,10 +9,8 @@
 // long as it holds it (the workers hold a share of the document).
 
 #include <atomic>
+#include <mutex>
 #include <vector>
-
-#include <QMutex>
-#include <QRecursiveMutex>
 
 namespace ofd {
 class IFileHandler;
@@ -42,8 +40,10 @@ private:
     // Releases the retired files when the lock is free (or held only by this thread's last lock).
     void releaseRetired();
 
-    QRecursiveMutex _mutex;
+    // Standard mutexes: the depth and the retired files cross threads under them, and the thread sanitizer
+    // sees a standard mutex taken and given up (not the recursive one of Qt, locked inside Qt's library).
+    std::recursive_mutex _mutex;
     int _depth = 0;  // guarded by _mutex
-    QMutex _retiredMutex;
+    std::mutex _retiredMutex;
     std::vector<ofd::IFileHandler *> _retired;
 };

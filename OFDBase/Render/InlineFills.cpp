@@ -1,26 +1,29 @@
 #include "Render/InlineFills.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QCoreApplication>
-
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
 #include <QThreadPool>
-#include <QWaitCondition>
 
 namespace ofd {
 
 namespace {
 
+// The hand-overs between a calling thread and its pool thread go through standard mutexes and condition
+// variables: the thread sanitizer sees the lock given up while waiting and every hand-over (Qt's wait
+// conditions and its pool's queue lock inside Qt's library, where it sees neither).
+
 // The pool thread one calling thread hands its renders to, one at a time.
 struct Resident {
-    QMutex mutex;
-    QWaitCondition changed;
+    std::mutex mutex;
+    std::condition_variable changed;
     bool alive = false;                           // a pool thread runs the loop
     bool stop = false;                            // the calling thread ends
     const std::function<void()> *work = nullptr;  // handed, not yet done
@@ -29,10 +32,12 @@ struct Resident {
     // The pool thread's side: runs what is handed until idle for a while or told to stop.
     void serve()
     {
-        QMutexLocker locker(&mutex);
+        std::unique_lock<std::mutex> locker(mutex);
         for (;;) {
             while (!work && !stop) {
-                if (!changed.wait(&mutex, QDeadlineTimer(InlineFills::kIdleMilliseconds)) && !work)
+                if (changed.wait_for(locker, std::chrono::milliseconds(InlineFills::kIdleMilliseconds))
+                        == std::cv_status::timeout
+                    && !work)
                     stop = true;
             }
             if (!work) {
@@ -47,26 +52,30 @@ struct Resident {
             } catch (...) {
                 thrown = std::current_exception();
             }
-            locker.relock();
+            locker.lock();
             failure = thrown;
             work = nullptr;
-            changed.wakeAll();
+            changed.notify_all();
         }
     }
 };
 
 void stopServing(Resident &resident)
 {
-    QMutexLocker locker(&resident.mutex);
+    const std::lock_guard<std::mutex> locker(resident.mutex);
     resident.stop = true;
-    resident.changed.wakeAll();
+    resident.changed.notify_all();
 }
 
 // Every calling thread's resident, so that all go back to the pool before the application object waits for
 // the pool's threads to end. Never destroyed: threads may end during process exit.
 struct Registry {
-    QMutex mutex;
+    std::mutex mutex;
     std::vector<std::weak_ptr<Resident>> residents;
+    // Residents whose pool thread is asked for and has not taken them yet. The pool's task carries nothing
+    // and takes its resident here, so that it is handed over under a mutex (taken inside a resident's).
+    std::mutex startingMutex;
+    std::vector<std::shared_ptr<Resident>> starting;
 };
 
 Registry &registry()
@@ -77,11 +86,23 @@ Registry &registry()
 
 void stopAllServing()
 {
-    QMutexLocker locker(&registry().mutex);
+    const std::lock_guard<std::mutex> locker(registry().mutex);
     for (const std::weak_ptr<Resident> &entry : registry().residents) {
         if (const std::shared_ptr<Resident> resident = entry.lock())
             stopServing(*resident);
     }
+}
+
+// A pool thread's task: serves one resident that waits to be taken.
+void serveNextStarting()
+{
+    std::shared_ptr<Resident> resident;
+    {
+        const std::lock_guard<std::mutex> locker(registry().startingMutex);
+        resident = std::move(registry().starting.back());
+        registry().starting.pop_back();
+    }
+    resident->serve();
 }
 
 // Tells the calling thread's pool thread to go back when the calling thread ends.
@@ -91,7 +112,7 @@ struct ResidentHandle {
     {
         static const bool stopAtQuit = (qAddPostRoutine(stopAllServing), true);
         Q_UNUSED(stopAtQuit);
-        QMutexLocker locker(&registry().mutex);
+        const std::lock_guard<std::mutex> locker(registry().mutex);
         auto &residents = registry().residents;
         residents.erase(std::remove_if(residents.begin(), residents.end(),
                                        [](const std::weak_ptr<Resident> &entry) { return entry.expired(); }),
@@ -113,24 +134,27 @@ void InlineFills::run(const std::function<void()> &work)
         return;
     }
     const std::shared_ptr<Resident> resident = residentOfThisThread.resident;
-    QMutexLocker locker(&resident->mutex);
+    std::unique_lock<std::mutex> locker(resident->mutex);
     if (!resident->alive) {
         if (pool->activeThreadCount() + 1 >= pool->maxThreadCount()) {
             locker.unlock();
             work();
             return;
         }
-        // A reserved thread starts at once whatever the pool holds.
         resident->alive = true;
         resident->stop = false;
+        {
+            const std::lock_guard<std::mutex> startingLocker(registry().startingMutex);
+            registry().starting.push_back(resident);
+        }
+        // A reserved thread starts at once whatever the pool holds.
         pool->reserveThread();
-        pool->startOnReservedThread([resident] { resident->serve(); });
+        pool->startOnReservedThread(serveNextStarting);
     }
     resident->work = &work;
     resident->failure = nullptr;
-    resident->changed.wakeAll();
-    while (resident->work)
-        resident->changed.wait(&resident->mutex);
+    resident->changed.notify_all();
+    resident->changed.wait(locker, [&] { return !resident->work; });
     if (const std::exception_ptr failure = resident->failure) {
         resident->failure = nullptr;
         std::rethrow_exception(failure);

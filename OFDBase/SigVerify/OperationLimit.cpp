@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "Engine/OperationClock.h"
 #include "NanoLog.h"
 #include "RenderControl.h"
 
@@ -9,7 +10,8 @@ namespace ofd {
 
 namespace {
 
-std::atomic<double> limitOfNewOperations{OperationLimit::kDefaultSeconds};
+// A sanitizer build checks the same signatures several times slower: its default is that much longer.
+std::atomic<double> limitOfNewOperations{kBuildSlowness * OperationLimit::kDefaultSeconds};
 
 double threadProcessorSeconds()
 {
