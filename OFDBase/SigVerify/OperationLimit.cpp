@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "BuildSlowness.h"
 #include "NanoLog.h"
 #include "RenderControl.h"
 
@@ -31,7 +32,7 @@ double OperationLimit::seconds()
 }
 
 OperationLimit::OperationLimit(std::string what, RenderControl *control)
-    : what(std::move(what)), control(control), limitSeconds(limitOfNewOperations.load()),
+    : what(std::move(what)), control(control), limitSeconds(kBuildSlowness * limitOfNewOperations.load()),
       startSeconds(threadProcessorSeconds())
 {
 }
