@@ -4,6 +4,7 @@
 
 #include <QLoggingCategory>
 
+#include "BuildSlowness.h"
 #include "RenderControl.h"
 
 namespace {
@@ -47,7 +48,7 @@ RenderBudget::Limits RenderBudget::limits()
 
 double RenderBudget::secondsFor(const Limits &limits, size_t pixels)
 {
-    return limits.fixedSeconds + limits.secondsPerMegapixel * double(pixels) * 1e-6;
+    return ofd::kBuildSlowness * (limits.fixedSeconds + limits.secondsPerMegapixel * double(pixels) * 1e-6);
 }
 
 RenderBudget::RenderBudget(fz_cookie &cookie, const ofd::RenderControl *control, size_t pixels)

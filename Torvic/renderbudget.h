@@ -45,7 +45,8 @@ public:
     // The limits of renders started from now on (tests lower them).
     static void setLimits(Limits limits);
     static Limits limits();
-    // The processor time a render of `pixels` pixels may take under the limits.
+    // The processor time a render of `pixels` pixels may take under the limits (kBuildSlowness times that in a
+    // sanitizer build).
     static double secondsFor(const Limits &limits, size_t pixels);
 
     // A render of `pixels` pixels (0 for a page's text); `control` may be null: then only the limits stop it.

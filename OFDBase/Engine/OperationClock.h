@@ -7,14 +7,9 @@
 #include <ctime>
 #include <thread>
 
-namespace ofd {
+#include "BuildSlowness.h"
 
-// A sanitizer build does the same work several times slower: its time limits are that much longer.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr double kBuildSlowness = 10;
-#else
-inline constexpr double kBuildSlowness = 1;
-#endif
+namespace ofd {
 
 class OperationClock {
 public:

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "Engine/OperationClock.h"
+#include "BuildSlowness.h"
 #include "NanoLog.h"
 #include "RenderControl.h"
 
@@ -10,8 +10,7 @@ namespace ofd {
 
 namespace {
 
-// A sanitizer build checks the same signatures several times slower: its default is that much longer.
-std::atomic<double> limitOfNewOperations{kBuildSlowness * OperationLimit::kDefaultSeconds};
+std::atomic<double> limitOfNewOperations{OperationLimit::kDefaultSeconds};
 
 double threadProcessorSeconds()
 {
@@ -33,7 +32,7 @@ double OperationLimit::seconds()
 }
 
 OperationLimit::OperationLimit(std::string what, RenderControl *control)
-    : what(std::move(what)), control(control), limitSeconds(limitOfNewOperations.load()),
+    : what(std::move(what)), control(control), limitSeconds(kBuildSlowness * limitOfNewOperations.load()),
       startSeconds(threadProcessorSeconds())
 {
 }

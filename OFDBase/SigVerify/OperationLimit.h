@@ -15,7 +15,8 @@ class RenderControl;
 
 class OperationLimit {
 public:
-    // The processor time one operation may take, unless set otherwise (seconds of its thread).
+    // The processor time one operation may take, unless set otherwise (seconds of its thread; kBuildSlowness
+    // times that in a sanitizer build).
     static constexpr double kDefaultSeconds = 1.0;
     // The limit of operations started from now on (tests lower it); any thread may set it.
     static void setSeconds(double seconds);
