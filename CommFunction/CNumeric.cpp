@@ -103,7 +103,8 @@ double toDouble(const std::string &text, std::size_t *index)
 
 double readDouble(const char *text, double fallback) noexcept
 {
-    if (text == nullptr)
+    // A missing attribute reads as an empty text: nothing to convert.
+    if (text == nullptr || *text == '\0')
         return fallback;
     double fast = 0;
     const char *end = text + std::strlen(text);

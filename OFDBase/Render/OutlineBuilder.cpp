@@ -23,7 +23,7 @@ QPainterPath OutlineBuilder::build(const std::string &abbreviatedData)
     QPainterPath path;
     path.moveTo(0, 0);
     for (const OptVal &operation : AbbreviatedData::parse(abbreviatedData)) {
-        const std::string name = operation.getOpt();
+        const std::string &name = operation.getOpt();
         if (name.size() != 1)
             continue;
         const std::vector<double> v = operation.expectValues();

@@ -163,7 +163,7 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     // Qt keeps its own width for a width it cannot take (32768 and more): the pen's width is what is drawn.
     pen.setMiterLimit(boundedMiterLimit(style.miterLimit, pen.widthF(), p->transform(), device));
     painterFor(true);
-    p->save();
+    // strokePath puts the painter's pen and brush back itself: no save and restore of the whole state.
     if (pen.style() == Qt::CustomDashLine && span.visibleLength < span.length / 2) {
         // A path mostly off the page is dashed only where it shows, each stretch in its own phase: dashing
         // all of it would cost the whole length (or make the dasher give up and draw it solid).
@@ -187,7 +187,6 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     } else {
         p->strokePath(outline, pen);
     }
-    p->restore();
 }
 
 void QTRender::fillPath(const QPainterPath &outline, unsigned color, double, double)

@@ -76,6 +76,14 @@ private:
     int &depth;
 };
 
+// What a line is painted in when neither it nor its drawing parameters give a colour: black, converted once
+// rather than for every such line.
+unsigned defaultStrokeColor()
+{
+    static const unsigned black = ColorConverter::toArgb(CT_Color::rgb(0, 0, 0), nullptr);
+    return black;
+}
+
 }  // namespace
 
 Render::Render(Page *page, const RenderOptions &options, RenderMeter *meter)
@@ -478,7 +486,7 @@ void Render::RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList
 {
     if (!page || !path)
         return;
-    const std::vector<char> data = path->getAbbreviatedData();
+    const std::vector<char> &data = path->getAbbreviatedData();
     if (data.empty()) {
         LOG_INFO << "RenderPathObject abbreviatedData empty!";
         return;
@@ -493,8 +501,7 @@ void Render::RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList
     // Fill first, so that the stroke lies over the fill's edge. A path without a fill colour of its own or
     // from its drawing parameters is not filled; its stroke is black unless something says otherwise.
     if (path->getFill()) {
-        const CT_Color ownFill = path->getFillColor();  // chosenColor may point at it
-        const CT_Color *fill = chosenColor(ownFill, params, true);
+        const CT_Color *fill = chosenColor(path->getFillColor(), params, true);
         if (fill && fill->getColor())
             paintCluster(rect, outline, *fill, toDevice, matrix);
         else if (fill && getColor(*fill) != 0)
@@ -502,12 +509,11 @@ void Render::RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList
         painter->setMatrix(toDevice);
     }
     if (path->getStroke()) {
-        const CT_Color ownStroke = path->getStrokeColor();
-        const CT_Color *stroke = chosenColor(ownStroke, params, false);
+        const CT_Color *stroke = chosenColor(path->getStrokeColor(), params, false);
         if (stroke && stroke->getColor())
             logOnce("lines painted with a shading or pattern are left out");
         else
-            painter->drawPath(outline, stroke ? getColor(*stroke) : getColor(CT_Color::rgb(0, 0, 0)), style);
+            painter->drawPath(outline, stroke ? getColor(*stroke) : defaultStrokeColor(), style);
     }
     painter->resetTransform();
 }

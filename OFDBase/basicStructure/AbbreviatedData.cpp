@@ -42,7 +42,7 @@ bool isArcFlag(int flag)
 
 OptVal::OptVal(const std::string &opt) : opt(opt) {}
 
-OptVal::OptVal(const std::string &opt, const std::vector<double> &values) : opt(opt), values(values) {}
+OptVal::OptVal(const std::string &opt, std::vector<double> values) : opt(opt), values(std::move(values)) {}
 
 OptVal::OptVal(const std::string &opt, std::vector<std::string> tokens) : opt(opt)
 {
@@ -92,20 +92,21 @@ AbbreviatedData::AbbreviatedData(const std::string &text) : OptVal(text)
         operations = parse(text);
 }
 
-std::list<OptVal> AbbreviatedData::parse(std::string text)
+std::list<OptVal> AbbreviatedData::parse(const std::string &text)
 {
     std::list<OptVal> parsed;
     if (text.empty())
         return parsed;
     std::string current;
-    std::vector<std::string> pending;
+    // An operator's numbers are read as they come (a token that is not a number reads as 0).
+    std::vector<double> pending;
     auto take = [&](std::string token) {
         if (!isOperator(token)) {
-            pending.push_back(std::move(token));
+            pending.push_back(StrC::Convert2Double(token));
             return;
         }
         if (!current.empty()) {
-            parsed.emplace_back(current, pending);
+            parsed.emplace_back(current, std::move(pending));
             pending.clear();
         }
         current = std::move(token);
@@ -125,7 +126,7 @@ std::list<OptVal> AbbreviatedData::parse(std::string text)
         start = end;
     }
     if (!current.empty())
-        parsed.emplace_back(current, pending);
+        parsed.emplace_back(current, std::move(pending));
     return parsed;
 }
 

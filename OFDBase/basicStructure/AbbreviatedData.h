@@ -14,16 +14,16 @@ namespace ofd {
 class OptVal {
 public:
     explicit OptVal(const std::string &opt);
-    OptVal(const std::string &opt, const std::vector<double> &values);
+    OptVal(const std::string &opt, std::vector<double> values);
     // Each token as a number (0 for one that is not a number).
     OptVal(const std::string &opt, std::vector<std::string> tokens);
     virtual ~OptVal() = default;
     OptVal(const OptVal &) = default;
     OptVal &operator=(const OptVal &) = default;
 
-    std::string getOpt() const { return opt; }
+    const std::string &getOpt() const { return opt; }
     void setOpt(const std::string &text) { opt = text; }
-    std::vector<double> getValues() const { return values; }
+    const std::vector<double> &getValues() const { return values; }
     void setValues(const std::vector<double> &numbers) { values = numbers; }
 
     // values when there are at least count of them, else values padded with zeros to exactly count.
@@ -50,7 +50,7 @@ public:
     // The operations of a path text. Tokens are the pieces between runs of white space; L M S Q B A C and CM
     // are operators, every other token a number of the current operator (numbers before the first operator
     // go to it, numbers with no operator at all are dropped). Lower-case letters are numbers (0).
-    static std::list<OptVal> parse(std::string text);
+    static std::list<OptVal> parse(const std::string &text);
 
     void defineStart(double x, double y);
     void S(double x, double y);

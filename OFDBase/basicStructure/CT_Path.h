@@ -28,12 +28,12 @@ public:
     void setRule(Rule rule) { FillRule = rule; }
     Rule getRule() const { return FillRule; }
     void setStrokeColor(CT_Color color) { StrokeColor = std::move(color); }
-    CT_Color getStrokeColor() const { return StrokeColor; }
+    const CT_Color &getStrokeColor() const { return StrokeColor; }
     void setFillColor(CT_Color color) { FillColor = std::move(color); }
-    CT_Color getFillColor() const { return FillColor; }
+    const CT_Color &getFillColor() const { return FillColor; }
     // The bytes of the path text as read, without a terminating zero.
     void setAbbreviatedData(const std::vector<char> &data) { PathData = data; }
-    std::vector<char> getAbbreviatedData() const { return PathData; }
+    const std::vector<char> &getAbbreviatedData() const { return PathData; }
 
 private:
     bool Stroke = true;
