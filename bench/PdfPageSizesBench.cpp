@@ -12,7 +12,6 @@
 // is stopped and shown as such. Goals: the 20,000 pages under 1 s of processor time and 256 MB, the 200,000
 // pages within about 10 x that time, the chain within 1 s of clock time (it was a test's limit). --write only writes such a file (DECLARED defaults to PAGES + 1), to time
 // other programs on it.
-#include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 
 #include "IFileHandler.h"
 #include "PdfFixtures.h"
+#include "TorvicLibrary.h"
 
 namespace {
 
@@ -57,13 +57,9 @@ long peakKiB()
 // The child's part: open the file with the library, read every page's size, print the figures on one line.
 int measure(const char *library, const char *file)
 {
-    void *handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    auto *factory = handle ? reinterpret_cast<ofd::IFileHandler *(*)()>(dlsym(handle, "_ZN3ofd12GetPDFObjectEv"))
-                           : nullptr;
-    if (!factory) {
-        std::fprintf(stderr, "cannot load %s: %s\n", library, dlerror());
+    const bench::PdfHandlerFactory factory = bench::pdfHandlerFactory(library);
+    if (!factory)
         return 2;
-    }
     const double processorBefore = processorMs();
     QElapsedTimer clock;
     clock.start();

@@ -178,16 +178,24 @@ double processorSeconds(const std::vector<std::string> &command)
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Page 1 of the file as `handler` opens it, with the system's fonts at hand; null when it does not open.
+ofd::Page *firstPage(ofd::OFDFileHandler &handler, const QString &file)
+{
+    ofd::FontsManager::getInstance()->loadSysFontFiles();
+    if (!handler.openFile(file.toStdString()) || !handler.currentDocument() ||
+        handler.currentDocument()->getPages().empty())
+        return nullptr;
+    return handler.currentDocument()->getPages().front().get();
+}
+
 // Page 1 at 96 dpi rendered with a meter of its own, and the meter's units beside the processor time of the
 // render (every thread): how far "a unit is about a microsecond" holds on that page.
 int unitsOfFirstPage(const QString &file)
 {
-    ofd::FontsManager::getInstance()->loadSysFontFiles();
     ofd::OFDFileHandler handler;
-    if (!handler.openFile(file.toStdString()) || !handler.currentDocument() ||
-        handler.currentDocument()->getPages().empty())
+    ofd::Page *page = firstPage(handler, file);
+    if (!page)
         return 1;
-    ofd::Page *page = handler.currentDocument()->getPages().front().get();
     const QSize size = bench::pixelsAt(QSizeF(page->getPageSize()), 96);
     for (int round = 0; round < 3; ++round) {
         ofd::RenderControl control;
@@ -207,12 +215,10 @@ int unitsOfFirstPage(const QString &file)
 
 int renderFirstPage(const QString &file)
 {
-    ofd::FontsManager::getInstance()->loadSysFontFiles();
     ofd::OFDFileHandler handler;
-    if (!handler.openFile(file.toStdString()) || !handler.currentDocument() ||
-        handler.currentDocument()->getPages().empty())
+    ofd::Page *page = firstPage(handler, file);
+    if (!page)
         return 1;
-    ofd::Page *page = handler.currentDocument()->getPages().front().get();
     const QImage image = page->render(bench::pixelsAt(QSizeF(page->getPageSize()), 96), RenderOptions());
     return image.isNull() ? 1 : 0;
 }

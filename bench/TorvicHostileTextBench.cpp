@@ -10,7 +10,6 @@
 // Given a library and a file, it opens the file through the library's interface, reads the text of every page
 // as the program's search does (the document's text pages) and prints the characters read, the process's
 // processor time and its peak resident memory.
-#include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "IFileHandler.h"
 #include "ITextContainer.h"
 #include "PdfFixtures.h"
+#include "TorvicLibrary.h"
 
 namespace {
 
@@ -46,13 +46,9 @@ int writeFiles(const QString &folder)
 
 int readText(const char *library, const char *file)
 {
-    void *handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    auto *factory = handle ? reinterpret_cast<ofd::IFileHandler *(*)()>(dlsym(handle, "_ZN3ofd12GetPDFObjectEv"))
-                           : nullptr;
-    if (!factory) {
-        std::fprintf(stderr, "cannot load %s: %s\n", library, dlerror());
+    const bench::PdfHandlerFactory factory = bench::pdfHandlerFactory(library);
+    if (!factory)
         return 2;
-    }
     ofd::IFileHandler *handler = factory();
     if (!handler->openFile(file)) {
         std::fprintf(stderr, "%s does not open\n", file);
