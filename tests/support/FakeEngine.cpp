@@ -291,8 +291,12 @@ public:
     {
         Call call(_engine);
         ++_engine.pageLookups;
-        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        const bool onGuiThread =
+            QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (onGuiThread)
             ++_engine.pageLookupsOnGuiThread;
+        for (int waited = 0; !onGuiThread && pageNo == _engine.heldLookupPage && waited < 30000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (_engine.config.pageLookupDelay.count() > 0)
             std::this_thread::sleep_for(_engine.config.pageLookupDelay);
         return pageNo >= 0 && pageNo < int(_pages.size()) ? _pages[pageNo].get() : nullptr;

@@ -101,6 +101,9 @@ public:
     std::atomic<int> abortedRenders{0};  // controlled renders that ended because their control was aborted
     std::atomic<int> pageLookups{0};
     std::atomic<int> pageLookupsOnGuiThread{0};  // those made on the application's own thread
+    // A page whose lookups off the application's thread wait while this names it (30 s at most): a test sets
+    // it to see what shows before a background reader reaches that page, whatever the threads' speeds.
+    std::atomic<int> heldLookupPage{-1};
     std::atomic<int> textPageRequests{0};
     std::atomic<int> validations{0};
     std::atomic<int> validationsFinished{0};

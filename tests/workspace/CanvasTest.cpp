@@ -134,6 +134,7 @@ TEST(CanvasTest, ALongDocumentIsLaidOutBeforeItsPageSizesAreRead)
     auto document = openFakeDocument(engine, "pdf");
     ASSERT_NE(document, nullptr);
     const int lookupsBefore = engine->pageLookupsOnGuiThread;
+    engine->heldLookupPage = 1;  // the background reader waits there until the layout before it is seen
     Canvas canvas;
     showCanvas(canvas, document.get());
     canvas.gotoPage(3000);
@@ -141,6 +142,7 @@ TEST(CanvasTest, ALongDocumentIsLaidOutBeforeItsPageSizesAreRead)
     EXPECT_EQ(canvas.getPageGeometries(1).size(), QSize(400, 400)) << "the size of the first page, until read";
     EXPECT_EQ(canvas.getPageGeometries(last).size(), QSize(400, 400));
     EXPECT_EQ(canvas.verticalScrollBar()->value(), int(canvas.yPositionForPage(3000)));
+    engine->heldLookupPage = -1;
 
     ASSERT_EQ_WITHIN(canvas.getPageGeometries(last).size(), QSize(300, 500), 30000);
     EXPECT_EQ(canvas.getPageGeometries(0), QRect(300, 6, 400, 400));
