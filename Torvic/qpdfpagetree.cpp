@@ -166,21 +166,26 @@ fz_page *loadPageBalanced(fz_context *ctx, fz_document *doc, int index)
     pdf_obj *object = pdf ? keepPageObject(ctx, pdf, index) : nullptr;
     if (!object)
         fz_throw(ctx, FZ_ERROR_GENERIC, "page %d is not in the page index", index + 1);
+    const int before = pdf_obj_refs(ctx, object);
+    const int heldBefore = tablesHolding(ctx, pdf, object);
     fz_page *page = nullptr;
     fz_try(ctx)
     {
-        const int before = pdf_obj_refs(ctx, object);
-        const int heldBefore = tablesHolding(ctx, pdf, object);
         // Not fz_load_page, which refuses pages beyond the count the file declares.
         page = fz_load_chapter_page(ctx, doc, 0, index);
+    }
+    fz_always(ctx)
+    {
         // A newly loaded page holds one reference of its own; any more were left by the lookup, once the
         // references tables dropped during the load (a repair) are counted back in. A page that was open
-        // already is handed out again without a lookup and adds none.
+        // already is handed out again without a lookup and adds none. A load that failed part way (a render
+        // stopped by its budget refuses every allocation) holds none but may have left the lookup's.
         const int droppedByTables = heldBefore - tablesHolding(ctx, pdf, object);
-        for (int extra = pdf_obj_refs(ctx, object) - before - 1 + droppedByTables; extra > 0; --extra)
+        const int heldByPage = page ? 1 : 0;
+        for (int extra = pdf_obj_refs(ctx, object) - before - heldByPage + droppedByTables; extra > 0; --extra)
             pdf_drop_obj(ctx, object);
+        pdf_drop_obj(ctx, object);
     }
-    fz_always(ctx) pdf_drop_obj(ctx, object);
     fz_catch(ctx) fz_rethrow(ctx);
     return page;
 }

@@ -13,6 +13,7 @@
 #include "qpdfium.h"
 #include "qpdfiumglobal.h"
 #include "qpdfiumpage.h"
+#include "qpdfpagetree.h"
 #include "renderbudget.h"
 
 using namespace torvic::test;
@@ -29,6 +30,16 @@ public:
         EXPECT_EQ(pdf.loadFile(path), QPdfium::Ready);
         if (QPdfiumPage *first = pdf.page(0))
             page = std::make_unique<ofd::pdf::Page>(first);
+    }
+
+    // References held to page 1's object: the document's own and those of whoever has it open.
+    int pageObjectReferences()
+    {
+        fz_context *ctx = PdfiumGlobal::context();
+        pdf_obj *object = keepPageObject(ctx, pdf.pdfDocument(), 0);
+        const int references = pdf_obj_refs(ctx, object) - 1;
+        pdf_drop_obj(ctx, object);
+        return references;
     }
 
     QImage render(ofd::RenderControl &control)
@@ -98,6 +109,22 @@ TEST(RenderBudget, AbortFromAnotherThreadEndsTheRenderWithoutAnImage)
     caller.join();
     EXPECT_TRUE(image.isNull());
     EXPECT_FALSE(control.isIncomplete());
+}
+
+// A render its caller let go of before it began fails while loading its page (every allocation is refused),
+// and the failed load leaves no reference to the page's object behind; the page draws afterwards.
+TEST(RenderBudget, ARenderStoppedWhileItsPageLoadsHoldsNothingOfThePage)
+{
+    ControlledRender page(pagesPdf(1, {"10 10 m 200 200 l S"}));
+    const int before = page.pageObjectReferences();
+    for (int i = 0; i < 3; ++i) {
+        ofd::RenderControl control;
+        control.abort();
+        EXPECT_TRUE(page.render(control).isNull());
+    }
+    EXPECT_EQ(page.pageObjectReferences(), before);
+    ofd::RenderControl control;
+    EXPECT_GT(inkedPixels(page.render(control)), 0);
 }
 
 // Real pages stay whole: the budget never bites them, and a control changes nothing of their pixels.
