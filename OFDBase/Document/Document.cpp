@@ -220,7 +220,7 @@ bool Document::loadPageContent(const std::shared_ptr<Page> &page)
     }
     sharedParts.keepContentReader(path, page);
     ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
-    const std::string text = zip != nullptr ? zip->fetchString(path) : std::string();
+    std::string text = zip != nullptr ? zip->fetchString(path) : std::string();
     if (text.empty()) {
         page->setUnreadable();
         LOG_WARN << "page " << number << " cannot be read: its part " << path << " is missing or empty";
@@ -236,7 +236,7 @@ bool Document::loadPageContent(const std::shared_ptr<Page> &page)
     // very many objects ends, kept in part, where the open's reading time ends.
     try {
         PageObjectReader::ScopedStop stop([this] { return openBudget != nullptr && openBudget->spent(0.5); });
-        if (page->loadCounted(text, weight.elements))
+        if (page->loadCounted(std::move(text), weight.elements))
             LOG_INFO << "parser succ " << path;
         if (stop.stopped()) {
             page->setUnreadable();

@@ -63,17 +63,24 @@ bool Page::loadStream(const std::string &text)
     return loadCounted(text, countElements(text));
 }
 
-bool Page::loadCounted(const std::string &text, size_t elements)
+bool Page::loadCounted(std::string text, size_t elements)
 {
     if (!admitElements(elements)) {
         unreadable = true;
         return false;
     }
-    bool result = xmlObject::loadStream(text);
+    bool result = false;
+    {
+        // Everything is read into the page's objects: the parsed tree would only double the page's memory.
+        // It points into the text, so it goes before the text does, also when reading it throws.
+        struct TreeReset {
+            pugi::xml_document &tree;
+            ~TreeReset() { tree.reset(); }
+        } resetTree{document};
+        result = xmlObject::loadInPlace(text);
+    }
     if (!parseResult())
         unreadable = true;
-    // Everything is read into the page's objects: the parsed tree would only double the page's memory.
-    document.reset();
     if (result) {
         LOG_INFO << "load page succ";
         result = loadTemplateStream();

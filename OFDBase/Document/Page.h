@@ -61,8 +61,8 @@ public:
     // Parses a content part, then merges the page's template pages. True only when the last template page
     // found was merged: a page without templates answers false although its own content loaded.
     bool loadStream(const std::string &text) override;
-    // The same, for a text of which the elements are already counted.
-    bool loadCounted(const std::string &text, size_t elements);
+    // The same, for a text of which the elements are already counted; the text is parsed where it lies.
+    bool loadCounted(std::string text, size_t elements);
     // Takes what another page read from the same content part: both pages then share its objects.
     void shareContentOf(const Page &reader);
     const std::shared_ptr<PageContent> &sharedContent() const { return parsed; }

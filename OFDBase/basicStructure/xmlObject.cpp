@@ -30,6 +30,19 @@ bool xmlObject::loadStream(const std::string &text)
     return analyseLoaded();
 }
 
+bool xmlObject::loadInPlace(std::string &text)
+{
+    if (text.empty())
+        return false;
+    // Looked at before the parse changes the text; both end at the first NUL, as loadStream's do.
+    const std::string_view parsed(text.c_str());
+    const bool unifyPrefix = element::mayNeedPrefixUnifying(parsed);
+    result = document.load_buffer_inplace(text.data(), parsed.size(), kParseOptions, pugi::encoding_utf8);
+    if (unifyPrefix)
+        element::unifyOfdPrefix(document);
+    return analyseLoaded();
+}
+
 bool xmlObject::analyseLoaded()
 {
     // Buffered like any other standard output (flushed when the buffer fills and at exit): a flush per part

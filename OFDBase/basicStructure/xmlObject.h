@@ -33,6 +33,9 @@ public:
     virtual bool loadFile(const std::filesystem::path &path);
     // False for an empty text; the text ends at its first zero byte.
     virtual bool loadStream(const std::string &text);
+    // The same, parsing the text where it lies rather than a copy of it (the parse changes it): the parsed
+    // tree points into the text, so the caller resets the tree before the text goes.
+    bool loadInPlace(std::string &text);
     virtual void generateXML(const pugi::xml_node &node) const;
     virtual std::string xmlToString() const;
     virtual void saveAll(const std::filesystem::path &path);
