@@ -55,7 +55,7 @@ PagePictures::Source *PagePictures::source(const ST_TID &id)
 
 bool PagePictures::chargeDecode(const QSize &size)
 {
-    return meter.chargeArea(double(size.width()) * size.height());
+    return meter.charge(RenderMeter::kPictureCost) && meter.chargeArea(double(size.width()) * size.height());
 }
 
 bool PagePictures::keep(const QImage &picture)

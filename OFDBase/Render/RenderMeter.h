@@ -27,12 +27,14 @@ public:
     // Page image areas of fills and pictures a render may paint beyond kPageBudget.
     static constexpr int kPageAreas = 50;
     // What the steps cost, measured with Qt drawing inline (ofd_small_paths_bench --units): a small stroked path
-    // 7-13 us in all (kObjectCost and about one unit of area), a small glyph 4-6 us (kGlyphCost and its area).
+    // 7-13 us in all (kObjectCost and about one unit of area), a small glyph 4-6 us (kGlyphCost and its area),
+    // a small picture of its own about 60 us (reading and decoding it: kPictureCost, its object and area).
     static constexpr Units kObjectCost = 8;       // a page object, before its area
     static constexpr Units kGlyphCost = 2;        // one glyph outline filled or stroked
     static constexpr Units kCellCost = 2;         // setting up one pattern cell, before its objects
     static constexpr Units kPatternCost = 20;     // cutting a pattern's area to its clip, before its cells
     static constexpr Units kStampCost = 20;       // placing one seal picture, before its area
+    static constexpr Units kPictureCost = 40;     // reading and decoding one picture, before its pixels
     static constexpr Units kSegmentsPerUnit = 16;  // outline elements (moves, lines, curve points) for one unit
     static constexpr double kPixelsPerUnit = 256;  // device pixels filled or painted for one unit
     // Charges between two looks at the caller's abort flag.
