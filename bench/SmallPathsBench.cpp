@@ -2,7 +2,8 @@
 // of the whole process (every thread, Qt's pool threads included) beside mutool's for the same page written as
 // PDF (`mutool draw -r 96`):
 //   - 40,000 and 150,000 stroked `M 0 0 L 9 9` paths, 9 mm each, on a 1 mm grid over an A4 page;
-//   - 1,000 glyphs in one text object under one clip (no rectangle), beside the same page without the clip.
+//   - 1,000 glyphs in one text object under one clip (no rectangle), beside the same page without the clip;
+//   - 1,000 small pictures, each a PNG of its own (for the render meter's price of a picture).
 // Runs alternate (ours, mutool, ours, ...); medians of the rounds.
 //
 //   build/test/bin/ofd_small_paths_bench [--rounds N]
@@ -24,10 +25,13 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -134,6 +138,36 @@ marvane::test::RenderPackage glyphsOfd(bool clipped)
     return package;
 }
 
+// 1,000 pictures of 32 x 32 pixels, each a PNG of its own, each shown once at 4 mm on a grid.
+marvane::test::RenderPackage picturesOfd(int count)
+{
+    marvane::test::RenderPackage package;
+    package.width = 210;
+    package.height = 297;
+    std::string media = "<ofd:MultiMedias>", objects;
+    for (int i = 0; i < count; ++i) {
+        QImage picture(32, 32, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(i * 7 % 360, 200, 100 + i % 150));
+        for (int y = 0; y < 32; y += 4)
+            for (int x = (y / 4 + i) % 8; x < 32; x += 8)
+                picture.setPixel(x, y, qRgb(0, 0, 0));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const std::string id = std::to_string(2000 + i), name = "Res/p" + std::to_string(i) + ".png";
+        media += "<ofd:MultiMedia ID=\"" + id + "\" Type=\"Image\" Format=\"PNG\"><ofd:MediaFile>" + name +
+                 "</ofd:MediaFile></ofd:MultiMedia>";
+        package.files[name] = png.toStdString();
+        const auto [x, y] = gridPlace(i * 5);
+        objects += "<ofd:ImageObject ID=\"" + std::to_string(10 + i) + "\" ResourceID=\"" + id + "\" Boundary=\"" +
+                   std::to_string(x) + " " + std::to_string(y) + " 4 4\" CTM=\"4 0 0 4 0 0\"/>";
+    }
+    package.resources = media + "</ofd:MultiMedias>";
+    package.content = marvane::test::layer(objects);
+    return package;
+}
+
 struct Page {
     std::string name;
     std::string ofd;
@@ -147,6 +181,7 @@ std::vector<Page> pages()
         {"strokes_150000", marvane::test::packageBytes(strokesOfd(150000)), strokesPdf(150000)},
         {"glyphs_1000_clipped", marvane::test::packageBytes(glyphsOfd(true)), ""},
         {"glyphs_1000", marvane::test::packageBytes(glyphsOfd(false)), ""},
+        {"pictures_1000", marvane::test::packageBytes(picturesOfd(1000)), ""},
     };
 }
 
