@@ -103,13 +103,8 @@ const char *name(Reader reader)
 TEST(TextBudget, TextThatWouldTakeMinutesEndsAtTheBudgetWithWhatWasRead)
 {
     RenderBudget::Limits fewSeconds = RenderBudget::kDefaultLimits;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // A sanitizer build reads several times slower, beside other tests: its few seconds are that much longer,
-    // still a small part of the whole read.
-    fewSeconds.fixedSeconds = 0.5;
-#else
+    // A sanitizer build stretches it by its slowness, still a small part of the whole read.
     fewSeconds.fixedSeconds = 0.05;
-#endif
     RenderBudget::Limits fewBytes = RenderBudget::kDefaultLimits;
     fewBytes.fixedBytes = size_t(2) << 20;
     const struct {
