@@ -84,6 +84,64 @@ unsigned defaultStrokeColor()
     return black;
 }
 
+// Up to how many drawing calls a page is drawn on the caller's own thread. Qt's raster painter shares each large
+// fill out among the pool's threads, which pays for a few large ones (a scanned page is one picture) and costs
+// far more than it gains over many small ones (see InlineFills).
+constexpr int kFewDrawings = 64;
+
+// The drawing calls of a block's objects, counted until `limit` is passed: a glyph is one, a composite object
+// (a drawing of any size) counts as the limit.
+int drawingsIn(const CT_PageBlock &block, int limit)
+{
+    int drawings = 0;
+    for (const CT_PageBlock::Entry &entry : block.getPageBlocks()) {
+        if (drawings > limit)
+            break;
+        switch (entry.first) {
+        case PageBlockType::Text:
+            drawings += 1;
+            for (const TextCode &code : static_cast<const CT_Text &>(*entry.second).getTextCodes())
+                drawings += int(std::min<size_t>(code.getContent().size(), size_t(limit) + 1));
+            break;
+        case PageBlockType::PageBlock:
+        case PageBlockType::Layer:
+            drawings += drawingsIn(static_cast<const CT_PageBlock &>(*entry.second), limit - drawings);
+            break;
+        case PageBlockType::Composite:
+            drawings += limit + 1;
+            break;
+        default:
+            drawings += 1;
+            break;
+        }
+    }
+    return drawings;
+}
+
+bool drawsFew(Page *page)
+{
+    int drawings = 0;
+    if (page && page->getContent()) {
+        for (const std::shared_ptr<Layer> &layer : page->getContent()->getLayers()) {
+            if (layer)
+                drawings += drawingsIn(*layer, kFewDrawings - drawings);
+            if (drawings > kFewDrawings)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Runs a page's render where its fills cost least: on the caller's thread for a page of few drawings, on the
+// caller's pool thread (InlineFills) for any other.
+void runRender(Page *page, const std::function<void()> &work)
+{
+    if (drawsFew(page))
+        work();
+    else
+        InlineFills::run(work);
+}
+
 }  // namespace
 
 Render::Render(Page *page, const RenderOptions &options, RenderMeter *meter)
@@ -108,7 +166,7 @@ QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOption
 QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOptions &options, RenderMeter &meter)
 {
     QImage result;
-    InlineFills::run([&] {
+    runRender(page, [&] {
         QTRender painter;
         auto renderer = std::make_shared<Render>(page, options, &meter);
         renderer->setProvider(&painter);
@@ -123,7 +181,7 @@ QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOption
 bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options, RenderControl &control)
 {
     bool painted = false;
-    InlineFills::run([&] {
+    runRender(page, [&] {
         QTRender painter;
         if (!painter.paintOn(paper))
             return;
