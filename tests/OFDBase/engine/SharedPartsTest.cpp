@@ -11,6 +11,7 @@
 #include "Document/Document.h"
 #include "Document/Page.h"
 #include "Document/SharedParts.h"
+#include "Engine/OperationBudget.h"
 #include "EngineFixtures.h"
 #include "LogLines.h"
 #include "RenderOptions.h"
@@ -64,11 +65,28 @@ QString pageText(ofd::Page &page)
     return text->getStringAtPos(0, text->countChars());
 }
 
+// The open's processor-time limit set for as long as the object lives.
+class OpenTimeLimit {
+public:
+    explicit OpenTimeLimit(double seconds)
+    {
+        ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, seconds);
+    }
+    ~OpenTimeLimit() { ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, usual); }
+    OpenTimeLimit(const OpenTimeLimit &) = delete;
+    OpenTimeLimit &operator=(const OpenTimeLimit &) = delete;
+
+private:
+    const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Open);
+};
+
 }  // namespace
 
 TEST(SharedParts, ManyPagesNamingOneLargePartReadItOnce)
 {
-    // 50 pages, one part of some 200,000 elements: read once, not once a page.
+    // 50 pages, one part of some 200,000 elements: read once, not once a page. The open's reading time is not
+    // what this is about: a busy machine must not cut the part short.
+    const OpenTimeLimit generous(60);
     newLogLines();
     auto handler = openEntries(pagesNamingOnePart(50, denseContent(100000)));
     const std::string log = newLogLines();

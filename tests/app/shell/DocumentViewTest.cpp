@@ -31,9 +31,9 @@ TEST(Program, ShowsTheFirstPageOfAnOfdAndOfAHandedOverPdf)
     first.save(QStringLiteral(MARVANE_TEST_OUTPUT_DIR "/document-view-ofd.png"));
     second.save(QStringLiteral(MARVANE_TEST_OUTPUT_DIR "/document-view-pdf.png"));
 
-    EXPECT_EQ(results.value("first"), "1") << "the OFD's page with ink within 30 s";
+    EXPECT_EQ(results.value("first"), "1") << "the OFD's page with ink within 60 s";
     EXPECT_EQ(results.value("second_exit"), "0");
-    EXPECT_EQ(results.value("second"), "1") << "the handed-over PDF's page with ink within 30 s";
+    EXPECT_EQ(results.value("second"), "1") << "the handed-over PDF's page with ink within 60 s";
     EXPECT_EQ(results.value("first_exit"), "0") << "a clean exit";
 
     // The PDF's visible part against the engine's own render of page 1 at the width shown. The measured

@@ -49,7 +49,7 @@ TEST(Program, FullScreenShowsPagesFillingTheScreenAndGivesTheWindowBack)
         QFile::copy(sandbox.path(QString("out/%1.png").arg(name)),
                     QStringLiteral(MARVANE_TEST_OUTPUT_DIR "/program-%1.png").arg(name));
 
-    ASSERT_EQ(results.value("tab"), "1") << "the document's first page in its tab within 30 s";
+    ASSERT_EQ(results.value("tab"), "1") << "the document's first page in its tab within 60 s";
     EXPECT_EQ(results.value("focus"), "1");
     EXPECT_EQ(results.value("f11_sent"), "1");
     ASSERT_EQ(results.value("page1"), "1") << "a page with ink over the whole screen after F11";

@@ -41,7 +41,7 @@ struct Wait {
     }
 };
 
-// Polls (up to 30 s) until the window shows `tabs` tabs as `wait` asks; the last screenshot either way.
+// Polls (up to 60 s) until the window shows `tabs` tabs as `wait` asks; the last screenshot either way.
 QImage waitForWindow(int tabs, Wait &wait, bool *shown)
 {
     return marvane::test::pollScreen([&](const QImage &shot) { return wait.shows(shot, tabs); }, shown);

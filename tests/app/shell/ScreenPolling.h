@@ -25,11 +25,12 @@ inline QRect windowBody()
     return QRect(origin + QPoint(236, 34), QSize(1260 - 236, 780 - 34));
 }
 
-// Polls screenshots (up to 30 s) until `shows(shot)` is true; the last screenshot either way.
+// Polls screenshots (up to 60 s: a loaded machine may take half a minute to start the program and draw its
+// first page) until `shows(shot)` is true; the last screenshot either way.
 template <typename Shows>
 QImage pollScreen(Shows shows, bool *shown)
 {
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(60000);
     QImage shot;
     do {
         QCoreApplication::processEvents();
