@@ -530,7 +530,8 @@ TEST_F(WorkbenchOpenTest, ASearchStopsBeforeItsDocumentClosesOnANewOpenOrATabClo
         EXPECT_FALSE(tipShownAtClose);
         EXPECT_LT(textRequestsAtClose - textRequestsBefore, kPages / 5) << "the search stopped early";
         EXPECT_EQ(engine->textPageRequests, textRequestsAtClose) << "no page text read once the close began";
-        EXPECT_EQ(engine->closes, closesBefore + 1);
+        // A search step still inside the engine lets the file go when it leaves, off the GUI thread.
+        ASSERT_EQ_WITHIN(engine->closes.load(), closesBefore + 1, 5000);
         EXPECT_EQ(engine->overlaps, 0);
     }
 }
