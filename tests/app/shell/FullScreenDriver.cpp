@@ -5,7 +5,9 @@
 // go to the output folder.
 //   shell_fullscreen_driver <program> <file> <output folder>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
 
 #include "DriverSupport.h"
 #include "KeySender.h"
@@ -27,6 +29,27 @@ QImage waitForFullScreenPage(const QImage &other, PageOnScreen *page, bool *show
         shown);
     *page = steady.page;
     return shot;
+}
+
+// Presses F11 until the full-screen view's ground shows in the screen's corner (at most three times, ten
+// seconds each): on a busy machine the program may take the first key before its window counts as active, when
+// no shortcut answers it. False when no press could be sent.
+bool pressUntilFullScreen(marvane::test::KeySender &keys, const QSize &screen)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            keys.focusWindowAt(screen.width() / 2, screen.height() / 2);
+        if (!keys.press(marvane::test::kKeyF11))
+            return false;
+        QDeadlineTimer deadline(10000);
+        do {
+            QCoreApplication::processEvents();
+            if (marvane::test::grabScreen().pixelColor(2, 2) == marvane::test::kCanvasGrey)
+                return true;
+            QThread::msleep(100);
+        } while (!deadline.hasExpired());
+    }
+    return true;
 }
 
 }  // namespace
@@ -57,7 +80,7 @@ int main(int argc, char *argv[])
     results << QString("focus=%1").arg(keys.valid() && keys.focusWindowAt(screen.width() / 2, screen.height() / 2));
     QThread::msleep(200);  // the focus change reaches the program before the key
 
-    results << QString("f11_sent=%1").arg(keys.press(marvane::test::kKeyF11));
+    results << QString("f11_sent=%1").arg(pressUntilFullScreen(keys, screen));
     const QImage first = waitForFullScreenPage(QImage(), &page, &shown);
     first.save(out + "/fullscreen-page1.png");
     record("page1", shown, page);
