@@ -211,6 +211,11 @@ bool writeBytes(const QString &path, const std::string &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
+TemporaryPdf::TemporaryPdf(const std::string &bytes) : _path(_dir.filePath("page.pdf"))
+{
+    _written = _dir.isValid() && writeBytes(_path, bytes);
+}
+
 bool runQpdf(const QStringList &arguments)
 {
     QProcess qpdf;

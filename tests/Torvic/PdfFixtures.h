@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace torvic::test {
 
@@ -67,6 +68,20 @@ std::string flatTreePage(int index, int parent, const std::string &type = "Page"
 std::string utf16String(const QString &text);
 
 bool writeBytes(const QString &path, const std::string &bytes);
+
+// A PDF of `bytes` written into a temporary folder of its own, removed with the object.
+class TemporaryPdf {
+public:
+    explicit TemporaryPdf(const std::string &bytes);
+    QString path() const { return _path; }
+    // Whether the file was written whole.
+    bool written() const { return _written; }
+
+private:
+    QTemporaryDir _dir;
+    QString _path;
+    bool _written = false;
+};
 
 // Runs qpdf with the arguments; true when it exits with 0 (or 3, warnings only).
 bool runQpdf(const QStringList &arguments);

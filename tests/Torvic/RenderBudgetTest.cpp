@@ -23,11 +23,10 @@ namespace {
 // The first page of a PDF made of `bytes`, rendered as the program asks for it (150 dpi, annotations).
 class ControlledRender {
 public:
-    explicit ControlledRender(const std::string &bytes)
+    explicit ControlledRender(const std::string &bytes) : written(bytes)
     {
-        const QString path = dir.filePath("page.pdf");
-        EXPECT_TRUE(writeBytes(path, bytes));
-        EXPECT_EQ(pdf.loadFile(path), QPdfium::Ready);
+        EXPECT_TRUE(written.written());
+        EXPECT_EQ(pdf.loadFile(written.path()), QPdfium::Ready);
         if (QPdfiumPage *first = pdf.page(0))
             page = std::make_unique<ofd::pdf::Page>(first);
     }
@@ -50,7 +49,7 @@ public:
     }
 
 private:
-    QTemporaryDir dir;
+    TemporaryPdf written;
     QPdfium pdf;
     std::unique_ptr<ofd::pdf::Page> page;
 };

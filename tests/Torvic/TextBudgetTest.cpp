@@ -1,11 +1,10 @@
 // A page's text is read under a budget, as a render is: a page whose text would take minutes or gigabytes
 // ends at its budget with what was read, and the file's operation control stops a read at once.
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include "IDocument.h"
 #include "IPage.h"
@@ -23,18 +22,17 @@ namespace {
 // A PDF made of `bytes`, opened as the program opens one.
 class OpenedPdf {
 public:
-    explicit OpenedPdf(const std::string &bytes)
+    explicit OpenedPdf(const std::string &bytes) : written(std::make_unique<TemporaryPdf>(bytes))
     {
-        const QString path = dir.filePath("page.pdf");
-        EXPECT_TRUE(writeBytes(path, bytes));
-        EXPECT_TRUE(file.openFile(path.toStdString()));
+        EXPECT_TRUE(written->written());
+        EXPECT_TRUE(file.openFile(written->path().toStdString()));
     }
     explicit OpenedPdf(const char *corpusFile)
     {
         EXPECT_TRUE(file.openFile(marvane::test::corpusPath(corpusFile).toStdString()));
     }
 
-    QTemporaryDir dir;
+    std::unique_ptr<TemporaryPdf> written;  // none for a corpus file
     ofd::pdf::PDFFileHandler file;
 };
 
