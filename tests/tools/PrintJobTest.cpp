@@ -1,4 +1,6 @@
 // The print job printing to PDF files, read back page by page through the facade.
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -526,21 +528,41 @@ TEST_F(PrintJobTest, AnUnfinishedJobLeavesTheFileAsItWas)
               QStringList{QStringLiteral("printed.pdf")});
 }
 
+// A print of a fake engine's document to a PDF file in a folder of its own, its canvas at 72 dpi.
+struct FakeDocumentPrint {
+    FakeDocumentPrint(const std::shared_ptr<FakeEngine> &engine, const std::vector<int> &pages)
+        : document(openFakeDocument(engine))
+    {
+        canvas.setScreenDpi(72);
+        canvas.setDocument(document.get());
+        // Made once the canvas shows the document: the handler takes the document it prints from it.
+        handler = std::make_unique<PrintHandler>(&canvas);
+        handler->setOutputFile(output());
+        handler->setJobPrintPage(pages);
+    }
+    ~FakeDocumentPrint()
+    {
+        handler.reset();
+        canvas.setDocument(nullptr);
+        if (document)
+            document->close();
+    }
+    QString output() const { return folder.filePath(QStringLiteral("out.pdf")); }
+
+    QTemporaryDir folder;
+    std::shared_ptr<Engineer> document;
+    Canvas canvas;
+    std::unique_ptr<PrintHandler> handler;
+};
+
 TEST(PrintJobFakeTest, FailedRenderFailsTheJob)
 {
     ScopedPrinterSource source{std::make_shared<FilePrinterSource>()};
-    QTemporaryDir folder;
     auto engine = std::make_shared<FakeEngine>();
     engine->config.pageCount = 3;
     engine->config.renderFails = true;
-    std::shared_ptr<Engineer> document = openFakeDocument(engine);
-    Canvas canvas;
-    canvas.setScreenDpi(72);
-    canvas.setDocument(document.get());
-    PrintHandler handler(&canvas);
-    handler.setOutputFile(folder.filePath(QStringLiteral("out.pdf")));
-    handler.setJobPrintPage({1, 2, 3});
-    EXPECT_FALSE(handler.startPrintJob());
+    FakeDocumentPrint print(engine, {1, 2, 3});
+    EXPECT_FALSE(print.handler->startPrintJob());
     EXPECT_GE(engine->renders.load(), 1);
     EXPECT_LE(engine->renders.load(), 3);
     EXPECT_EQ(engine->overlaps.load(), 0);
@@ -616,28 +638,19 @@ TEST(PrintJobFakeTest, FailedAndPartRendersAreNamedAndTheFileIsWritten)
     ScopedPrinterSource source{std::make_shared<FilePrinterSource>()};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir folder;
         auto engine = std::make_shared<FakeEngine>();
         engine->config.pageCount = 4;
         engine->config.renderFails = c.fails;
         engine->config.rendersDrawnInPart = c.inPart;
-        std::shared_ptr<Engineer> document = openFakeDocument(engine);
-        ASSERT_TRUE(document);
-        Canvas canvas;
-        canvas.setScreenDpi(72);
-        canvas.setDocument(document.get());
-        PrintHandler handler(&canvas);
-        handler.setOutputFile(folder.filePath(QStringLiteral("out.pdf")));
-        handler.setJobPrintPage({1, 3, 4});
-        EXPECT_FALSE(handler.startPrintJob());
-        EXPECT_TRUE(handler.lastJob().finished);
-        EXPECT_EQ(handler.lastJob().pagesNotWhole, (std::vector<int>{1, 3, 4}));
-        const std::vector<PrintedPage> sheets = readPrinted(folder.filePath(QStringLiteral("out.pdf")));
+        FakeDocumentPrint print(engine, {1, 3, 4});
+        ASSERT_TRUE(print.document);
+        EXPECT_FALSE(print.handler->startPrintJob());
+        EXPECT_TRUE(print.handler->lastJob().finished);
+        EXPECT_EQ(print.handler->lastJob().pagesNotWhole, (std::vector<int>{1, 3, 4}));
+        const std::vector<PrintedPage> sheets = readPrinted(print.output());
         ASSERT_EQ(sheets.size(), 3u);
         for (const PrintedPage &sheet : sheets)
             EXPECT_EQ(darkBox(sheet.image, 250).isValid(), !c.blank);
-        canvas.setDocument(nullptr);
-        document->close();
     }
 }
 
