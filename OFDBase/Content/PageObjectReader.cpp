@@ -235,6 +235,11 @@ std::shared_ptr<Layer> PageObjectReader::readLayer(const pugi::xml_node &element
 
 bool PageObjectReader::readPageBlock(CT_PageBlock *block, const pugi::xml_node &element, int depth)
 {
+    // A block of many objects would otherwise copy its list at every doubling.
+    size_t children = 0;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        children += child.type() == pugi::node_element;
+    block->reserveObjects(children);
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (ScopedStop *stop = currentStop) {
             if (!stop->ended && ++stop->objects % kObjectsPerQuestion == 0 && stop->stop())

@@ -7,6 +7,7 @@
 
 #include "basicStructure/CT_Action.h"
 #include "basicStructure/CT_Clip.h"
+#include "basicStructure/SeldomSet.h"
 #include "basicStructure/ST_Box.h"
 
 namespace ofd {
@@ -32,8 +33,8 @@ public:
     void setBoundary(ST_Box box) { Boundary = box; }
     void setBoundary(double x, double y, double width, double height) { Boundary = ST_Box(x, y, width, height); }
     const ST_Box &getBoundary() const { return Boundary; }
-    void setGraphicName(std::string name) { GraphicName = std::move(name); }
-    std::string getGraphicName() const { return GraphicName; }
+    void setGraphicName(std::string name) { extras.edit().GraphicName = std::move(name); }
+    std::string getGraphicName() const { return extras.get().GraphicName; }
     void setVisible(bool visible) { Visible = visible; }
     bool getVisible() const { return Visible; }
     void setCTM(ST_Array ctm) { CTM = std::move(ctm); }
@@ -56,26 +57,31 @@ public:
     void setAlpha(int alpha) { Alpha = alpha >= 0 && alpha <= 255 ? alpha : 255; }
     int getAlpha() const { return Alpha; }
     // Both append a copy; they do not replace the list.
-    void setActions(CT_Action action) { Actions.push_back(std::move(action)); }
-    std::vector<CT_Action> getActions() const { return Actions; }
-    void setClips(CT_Clip clip) { Clips.push_back(std::move(clip)); }
-    std::vector<CT_Clip> getClips() const { return Clips; }
+    void setActions(CT_Action action) { extras.edit().Actions.push_back(std::move(action)); }
+    std::vector<CT_Action> getActions() const { return extras.get().Actions; }
+    void setClips(CT_Clip clip) { extras.edit().Clips.push_back(std::move(clip)); }
+    std::vector<CT_Clip> getClips() const { return extras.get().Clips; }
 
 private:
+    // What few objects have, kept apart so that a page of many objects stays small.
+    struct Extras {
+        std::string GraphicName;
+        std::vector<CT_Action> Actions;
+        std::vector<CT_Clip> Clips;
+    };
+
     ST_Box Boundary;
-    std::string GraphicName;
-    bool Visible = true;
     ST_Array CTM;  // any number of tokens
     ST_TID DrawParam;
     double LineWidth = 0.353;
-    GraphicUnit::Cap Cap = GraphicUnit::Cap::Butt;
-    GraphicUnit::Join Join = GraphicUnit::Join::Miter;
     double MiterLimit = 4.234;
     double DashOffset = 0;
     ST_Array DashPattern;
+    SeldomSet<Extras> extras;
+    GraphicUnit::Cap Cap = GraphicUnit::Cap::Butt;
+    GraphicUnit::Join Join = GraphicUnit::Join::Miter;
     int Alpha = 255;
-    std::vector<CT_Action> Actions;
-    std::vector<CT_Clip> Clips;
+    bool Visible = true;
 };
 
 }  // namespace ofd

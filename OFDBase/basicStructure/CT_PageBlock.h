@@ -27,6 +27,8 @@ public:
     // Appends the object under its tag. A null object, or one that is not of the tag's type, is refused
     // (false, logged), so walkers may rely on the tag. Tags outside the table are kept; walkers skip them.
     bool addPageBlock(PageBlockType type, std::shared_ptr<CT_Base> object);
+    // Room for this many objects, for a reader that knows how many it will add.
+    void reserveObjects(size_t count) { objects.reserve(count); }
     // In document order.
     const std::vector<Entry> &getPageBlocks() const { return objects; }
 

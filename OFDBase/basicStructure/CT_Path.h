@@ -6,6 +6,7 @@
 
 #include "basicStructure/CT_Color.h"
 #include "basicStructure/CT_GraphicUnit.h"
+#include "basicStructure/SeldomSet.h"
 
 namespace ofd {
 
@@ -27,10 +28,10 @@ public:
     bool getFill() const { return Fill; }
     void setRule(Rule rule) { FillRule = rule; }
     Rule getRule() const { return FillRule; }
-    void setStrokeColor(CT_Color color) { StrokeColor = std::move(color); }
-    const CT_Color &getStrokeColor() const { return StrokeColor; }
-    void setFillColor(CT_Color color) { FillColor = std::move(color); }
-    const CT_Color &getFillColor() const { return FillColor; }
+    void setStrokeColor(CT_Color color) { StrokeColor.set(std::move(color)); }
+    const CT_Color &getStrokeColor() const { return StrokeColor.get(); }
+    void setFillColor(CT_Color color) { FillColor.set(std::move(color)); }
+    const CT_Color &getFillColor() const { return FillColor.get(); }
     // The bytes of the path text as read, without a terminating zero.
     void setAbbreviatedData(const std::vector<char> &data) { PathData = data; }
     const std::vector<char> &getAbbreviatedData() const { return PathData; }
@@ -39,8 +40,9 @@ private:
     bool Stroke = true;
     bool Fill = false;
     Rule FillRule = Rule::NonZero;
-    CT_Color StrokeColor;
-    CT_Color FillColor;
+    // Most paths take their colours from a drawing parameter or the defaults.
+    SeldomSet<CT_Color> StrokeColor;
+    SeldomSet<CT_Color> FillColor;
     std::vector<char> PathData;
 };
 

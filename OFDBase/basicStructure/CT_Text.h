@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "basicStructure/CT_Color.h"
+#include "basicStructure/SeldomSet.h"
 #include "basicStructure/CT_GraphicUnit.h"
 
 namespace ofd {
@@ -107,10 +108,10 @@ public:
     double getWeight() const { return Weight; }
     void setItalic(bool italic) { Italic = italic; }
     bool getItalic() const { return Italic; }
-    void setFillColor(CT_Color color) { FillColor = std::move(color); }
-    CT_Color getFillColor() const { return FillColor; }
-    void setStrokeColor(CT_Color color) { StrokeColor = std::move(color); }
-    CT_Color getStrokeColor() const { return StrokeColor; }
+    void setFillColor(CT_Color color) { FillColor.set(std::move(color)); }
+    CT_Color getFillColor() const { return FillColor.get(); }
+    void setStrokeColor(CT_Color color) { StrokeColor.set(std::move(color)); }
+    CT_Color getStrokeColor() const { return StrokeColor.get(); }
     void addCGTransform(CT_CGTransform transform) { CGTransforms.push_back(std::move(transform)); }
     const std::vector<CT_CGTransform> &getCGTransforms() const { return CGTransforms; }
     void addTextCode(TextCode code) { TextCodes.push_back(std::move(code)); }
@@ -126,8 +127,8 @@ private:
     Direction CharDirection = Direction::Angle0;
     double Weight = 0;
     bool Italic = false;
-    CT_Color FillColor;
-    CT_Color StrokeColor;
+    SeldomSet<CT_Color> FillColor;
+    SeldomSet<CT_Color> StrokeColor;
     std::vector<CT_CGTransform> CGTransforms;
     std::vector<TextCode> TextCodes;
 };

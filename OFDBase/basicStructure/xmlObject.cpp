@@ -37,7 +37,11 @@ bool xmlObject::loadInPlace(std::string &text)
     // Looked at before the parse changes the text; both end at the first NUL, as loadStream's do.
     const std::string_view parsed(text.c_str());
     const bool unifyPrefix = element::mayNeedPrefixUnifying(parsed);
-    result = document.load_buffer_inplace(text.data(), parsed.size(), kParseOptions, pugi::encoding_utf8);
+    // A page's paths and text codes keep their text as the element's own value rather than in a node of its
+    // own: a node less for each of a page's many objects. Its readers take text through text() and
+    // child_value(), which read either form.
+    result = document.load_buffer_inplace(text.data(), parsed.size(), kParseOptions | pugi::parse_embed_pcdata,
+                                          pugi::encoding_utf8);
     if (unifyPrefix)
         element::unifyOfdPrefix(document);
     return analyseLoaded();

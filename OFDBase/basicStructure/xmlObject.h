@@ -34,7 +34,8 @@ public:
     // False for an empty text; the text ends at its first zero byte.
     virtual bool loadStream(const std::string &text);
     // The same, parsing the text where it lies rather than a copy of it (the parse changes it): the parsed
-    // tree points into the text, so the caller resets the tree before the text goes.
+    // tree points into the text, so the caller resets the tree before the text goes. An element's leading
+    // text is kept as the element's value (read it through text() or child_value(), not as a child node).
     bool loadInPlace(std::string &text);
     virtual void generateXML(const pugi::xml_node &node) const;
     virtual std::string xmlToString() const;

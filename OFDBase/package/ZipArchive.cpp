@@ -102,29 +102,31 @@ ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::ui
     return readInPieces(name, maxBytes, nullptr, piece);
 }
 
-ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::uint64_t maxBytes,
-                                                const std::function<void(std::uint64_t)> &declared,
-                                                const std::function<bool(const unsigned char *, std::size_t)> &piece)
+libzippp::ZipEntry ZipArchive::entryToRead(const std::string &name, std::uint64_t maxBytes, ReadResult &failure)
 {
+    failure = ReadResult::Missing;
     if (!archive || name.empty())
-        return ReadResult::Missing;
+        return {};
     const std::string normalised = StrC::normalizePath(name);
     LOG_INFO << "zip fetchString:" << normalised;
     const NameIndex &known = names();
     const auto found = known.byFolded.find(folded(normalised));
     if (found == known.byFolded.end())
-        return ReadResult::Missing;
-    const ZipEntry entry = archive->getEntry(known.entries[found->second], State::Current);
-    if (entry.isNull())
-        return ReadResult::Missing;
-    if (entry.getSize() > std::min(maxBytes, kMaxPartBytes)) {
+        return {};
+    ZipEntry entry = archive->getEntry(known.entries[found->second], State::Current);
+    if (!entry.isNull() && entry.getSize() > std::min(maxBytes, kMaxPartBytes)) {
         LOG_CRIT << "package part " << entry.getName() << " declares " << entry.getSize()
                  << " bytes, more than the " << std::min(maxBytes, kMaxPartBytes)
                  << (maxBytes < kMaxPartBytes ? " this read may take" : " one part may hold") << ": not read";
-        return ReadResult::TooLarge;
+        failure = ReadResult::TooLarge;
+        return {};
     }
-    if (declared)
-        declared(entry.getSize());
+    return entry;
+}
+
+ZipArchive::ReadResult ZipArchive::readEntryInPieces(const ZipEntry &entry,
+                                                     const std::function<bool(const unsigned char *, std::size_t)> &piece)
+{
     bool stopped = false;
     const int result = archive->readEntry(
         entry,
@@ -138,19 +140,43 @@ ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::ui
     return result == 0 ? ReadResult::Read : ReadResult::Missing;
 }
 
+ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::uint64_t maxBytes,
+                                                const std::function<void(std::uint64_t)> &declared,
+                                                const std::function<bool(const unsigned char *, std::size_t)> &piece)
+{
+    ReadResult failure = ReadResult::Missing;
+    const ZipEntry entry = entryToRead(name, maxBytes, failure);
+    if (entry.isNull())
+        return failure;
+    if (declared)
+        declared(entry.getSize());
+    return readEntryInPieces(entry, piece);
+}
+
 template <typename Bytes>
 bool ZipArchive::readPart(const std::string &name, Bytes &out)
 {
-    // The declared size is only the archive's word: the bytes are taken as they arrive, and the size is
-    // within the bound, so that reserving it cannot take more than a part may hold.
-    const ReadResult result = readInPieces(
-        name, kMaxPartBytes, [&out](std::uint64_t size) { out.reserve(static_cast<size_t>(size)); },
-        [&out](const unsigned char *data, std::size_t length) {
-            // As the container's own element type, so that the bytes are copied as one block.
-            const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
-            out.insert(out.end(), first, first + length);
+    out.clear();
+    ReadResult failure = ReadResult::Missing;
+    const ZipEntry entry = entryToRead(name, kMaxPartBytes, failure);
+    if (entry.isNull())
+        return false;
+    // Most parts are deflated: inflated in one call straight into place. The size is within the bound, and
+    // the entry's stored bytes can give it, so making room for it takes no more than the part may hold.
+    if (archive->inflatesWhole(entry)) {
+        out.resize(static_cast<size_t>(entry.getSize()));
+        if (archive->inflateInto(entry, reinterpret_cast<char *>(out.data()), State::Current))
             return true;
-        });
+        out.clear();
+    }
+    // Otherwise the declared size is only the archive's word: the bytes are taken as they arrive.
+    out.reserve(static_cast<size_t>(entry.getSize()));
+    const ReadResult result = readEntryInPieces(entry, [&out](const unsigned char *data, std::size_t length) {
+        // As the container's own element type, so that the bytes are copied as one block.
+        const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
+        out.insert(out.end(), first, first + length);
+        return true;
+    });
     if (result != ReadResult::Read) {
         out.clear();
         return false;

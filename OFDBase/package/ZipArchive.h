@@ -18,6 +18,7 @@
 
 namespace libzippp {
 class LIBZipArchive;
+class ZipEntry;
 }
 
 namespace ofd {
@@ -96,7 +97,12 @@ private:
     // returns false.
     void visitNamesContaining(const std::string &wanted, const std::function<bool(const std::string &)> &visit);
     void forgetNames() { index.reset(); }
-    // The whole entry into out, appended in pieces; false when it is missing, unreadable or too large.
+    // The entry named as for fetchRaw that a read of at most maxBytes may take; a null entry, with failure
+    // saying why, otherwise.
+    libzippp::ZipEntry entryToRead(const std::string &name, std::uint64_t maxBytes, ReadResult &failure);
+    ReadResult readEntryInPieces(const libzippp::ZipEntry &entry,
+                                 const std::function<bool(const unsigned char *, std::size_t)> &piece);
+    // The whole entry into out; false when it is missing, unreadable or too large.
     template <typename Bytes>
     bool readPart(const std::string &name, Bytes &out);
 

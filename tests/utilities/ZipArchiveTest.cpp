@@ -235,7 +235,8 @@ TEST_F(ZipArchiveTest, StreamsContentInChunks)
 
 // Deflated entries are read the same however their stream and directory disagree: the content is the
 // first declared-size bytes of the stream, the stream's checksum is not what decides, a stream shorter than
-// declared or broken before that size fails. Every case is read through the whole-entry and chunked paths.
+// declared or broken before that size fails. Every case is read through the whole-entry and chunked paths;
+// the one-call inflation into the caller's block takes only a stream that gives exactly the declared size.
 TEST_F(ZipArchiveTest, DeflatedEntriesReadTheSameWhateverTheirDamage)
 {
     std::string text;
@@ -281,12 +282,16 @@ TEST_F(ZipArchiveTest, DeflatedEntriesReadTheSameWhateverTheirDamage)
         std::string zip;
         bool read;
         std::string content;
+        bool inflatedInPlace;
     } cases[] = {
-        {"intact", intact, true, text},
-        {"wrong checksum", wrongChecksum, true, text},
-        {"declares less", withSize(static_cast<std::uint32_t>(text.size() - 10)), true, text.substr(0, text.size() - 10)},
-        {"declares more", withSize(static_cast<std::uint32_t>(text.size() + 10)), false, ""},
-        {"broken stream", broken, false, ""},
+        {"intact", intact, true, text, true},
+        {"wrong checksum", wrongChecksum, true, text, true},
+        {"declares less", withSize(static_cast<std::uint32_t>(text.size() - 10)), true,
+         text.substr(0, text.size() - 10), false},
+        {"declares more", withSize(static_cast<std::uint32_t>(text.size() + 10)), false, "", false},
+        {"broken stream", broken, false, "", false},
+        {"declares more than deflate can give", withSize(static_cast<std::uint32_t>(text.size() * 2000)), false, "",
+         false},
     };
     for (const auto &c : cases) {
         std::string bytes = c.zip;  // the archive reads the caller's buffer in place
@@ -306,6 +311,12 @@ TEST_F(ZipArchiveTest, DeflatedEntriesReadTheSameWhateverTheirDamage)
             EXPECT_EQ(received, c.content) << c.what;
         }
         EXPECT_EQ(entry.readAsText(), c.content) << c.what;
+        std::string block(entry.getSize(), '\0');
+        EXPECT_EQ(archive.inflatesWhole(entry) && archive.inflateInto(entry, block.data()), c.inflatedInPlace)
+            << c.what;
+        if (c.inflatedInPlace) {
+            EXPECT_EQ(block, c.content) << c.what;
+        }
     }
 }
 

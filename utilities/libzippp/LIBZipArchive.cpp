@@ -498,33 +498,47 @@ void *LIBZipArchive::readEntry(const std::string &name, bool asText, State state
     return readEntry(entry, asText, state, limit);
 }
 
-std::unique_ptr<char[]> LIBZipArchive::inflateWhole(const ZipEntry &entry, State state) const
+bool LIBZipArchive::inflatesWhole(const ZipEntry &entry) const
 {
     // Only entries as stored in a read-only archive: a changed entry's bytes are not a deflate stream yet.
-    if (mode != ReadOnly || entry.getLibzipCompressionMethod() != ZIP_CM_DEFLATE ||
-        entry.getEncryptionMethod() != ZIP_EM_NONE || entry.getSize() == 0)
-        return nullptr;
-    // A deflate stream is never much longer than what it gives: a larger claim is damage, left to the
-    // chunked read.
+    if (!zipHandle || entry.archive != this || mode != ReadOnly ||
+        entry.getLibzipCompressionMethod() != ZIP_CM_DEFLATE || entry.getEncryptionMethod() != ZIP_EM_NONE ||
+        entry.getSize() == 0)
+        return false;
+    // A deflate stream is never much longer than what it gives, nor more than about 1,032 times shorter: a
+    // claim outside that is damage, left to the chunked read.
     const std::uint64_t size = entry.getSize();
     const std::uint64_t compressed = entry.getCompressedSize();
-    if (compressed == 0 || compressed > size + size / 8 + 1024)
-        return nullptr;
+    return compressed != 0 && compressed <= size + size / 8 + 1024 && size / 1032 <= compressed;
+}
+
+bool LIBZipArchive::inflateInto(const ZipEntry &entry, char *output, State state) const
+{
+    if (!inflatesWhole(entry))
+        return false;
     libdeflate_decompressor *decompressor = threadDecompressor();
     if (!decompressor)
-        return nullptr;
+        return false;
     ZipFile raw(zip_fopen_index(zipHandle, entry.index, stateFlags(state) | ZIP_FL_COMPRESSED));
     if (!raw)
-        return nullptr;
+        return false;
+    const std::uint64_t size = entry.getSize();
+    const std::uint64_t compressed = entry.getCompressedSize();
     std::unique_ptr<char[]> input(new (std::nothrow) char[compressed]);
     if (!input || readFully(raw.get(), input.get(), compressed) != static_cast<zip_int64_t>(compressed))
-        return nullptr;
-    std::unique_ptr<char[]> output(new (std::nothrow) char[size]);
+        return false;
     size_t produced = 0;
-    if (!output ||
-        libdeflate_deflate_decompress(decompressor, input.get(), compressed, output.get(), size, &produced) !=
-            LIBDEFLATE_SUCCESS ||
-        produced != size)
+    return libdeflate_deflate_decompress(decompressor, input.get(), compressed, output, size, &produced) ==
+               LIBDEFLATE_SUCCESS &&
+           produced == size;
+}
+
+std::unique_ptr<char[]> LIBZipArchive::inflateWhole(const ZipEntry &entry, State state) const
+{
+    if (!inflatesWhole(entry))
+        return nullptr;
+    std::unique_ptr<char[]> output(new (std::nothrow) char[entry.getSize()]);
+    if (!output || !inflateInto(entry, output.get(), state))
         return nullptr;
     return output;
 }

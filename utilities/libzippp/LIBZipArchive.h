@@ -120,6 +120,12 @@ public:
                   State state = State::Current, std::uint64_t chunkSize = 0) const;
     int readEntry(const ZipEntry &entry, std::ostream &out, State state = State::Current,
                   std::uint64_t chunkSize = 0) const;
+    // Whether inflateInto can take the entry: a deflated, unencrypted entry of a read-only archive whose
+    // declared size its stored size can give (deflate inflates at most about 1,032 times).
+    bool inflatesWhole(const ZipEntry &entry) const;
+    // Inflates such an entry in one call into output, which holds entry.getSize() bytes: several times
+    // faster than the chunked read, with no copy. False when the stream does not give exactly that size.
+    bool inflateInto(const ZipEntry &entry, char *output, State state = State::Current) const;
 
     // A directory name ends in "/"; every missing level is added from the top down.
     bool addEntry(const std::string &directoryName) const;
@@ -153,8 +159,8 @@ private:
     void releaseSource();
     void reportError(const std::string &message, const std::string &zipError) const;
     ZipEntry makeEntry(std::uint64_t index, State state) const;
-    // The whole content of a deflated entry of a read-only archive in one block, when its stream gives
-    // exactly the declared size; null otherwise (the chunked read then decides).
+    // The whole content of an entry inflateInto takes, in one block; null otherwise (the chunked read then
+    // decides).
     std::unique_ptr<char[]> inflateWhole(const ZipEntry &entry, State state) const;
     int checkWritable(const ZipEntry *entry) const;
     // Adds (replacing) an entry dated now; its index, or -1 (the source is freed when it was not taken).

@@ -53,22 +53,41 @@ const char *kPackageRoot =
     "<ofd:DocBody><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot><ofd:Count> 42 </ofd:Count>"
     "<ofd:Empty/><ofd:Bad>x1</ofd:Bad></ofd:DocBody></ofd:OFD>";
 
-TEST(XmlObject, KeepsTextThatIsOnlyBlanks)
+// Both loaders give an element's text the same way, also where the in-place parse keeps it as the element's
+// own value: blanks only, plain text, and text followed by more text of another kind.
+TEST(XmlObject, KeepsAnElementsTextAsWrittenWhicheverWayItLoads)
 {
-    class SpacePart : public ofd::xmlObject {
+    class CodePart : public ofd::xmlObject {
     public:
         bool xmlAnalyzer(const pugi::xml_node &root) override
         {
-            code = root.first_child().child("ofd:TextCode").text().get();
+            const pugi::xml_node code = root.first_child().child("ofd:TextCode");
+            text = code.text().get();
+            value = code.child_value();
             return true;
         }
-        std::string code = "unset";
-    } part;
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(part.loadStream("<ofd:TextObject xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-                                "<ofd:TextCode X=\"1\" Y=\"2\"> </ofd:TextCode></ofd:TextObject>"));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(part.code, " ");
+        std::string text = "unset";
+        std::string value = "unset";
+    };
+    const struct {
+        const char *content;
+        const char *expected;
+    } cases[] = {{" ", " "}, {"abc", "abc"}, {"M 0 0 L 9 9", "M 0 0 L 9 9"}, {"a<![CDATA[b]]>", "a"}};
+    for (const auto &c : cases) {
+        const std::string part = std::string("<ofd:TextObject xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                                             "<ofd:TextCode X=\"1\" Y=\"2\">") +
+                                 c.content + "</ofd:TextCode></ofd:TextObject>";
+        CodePart copied, inPlace;
+        std::string text = part;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(copied.loadStream(part));
+        EXPECT_TRUE(inPlace.loadInPlace(text));
+        testing::internal::GetCapturedStdout();
+        for (const CodePart *loaded : {&copied, &inPlace}) {
+            EXPECT_EQ(loaded->text, c.expected) << c.content;
+            EXPECT_EQ(loaded->value, c.expected) << c.content;
+        }
+    }
 }
 
 TEST(XmlObject, LoadsFromTextAndFromFile)

@@ -55,6 +55,36 @@ TEST(PathObject, DefaultsAndPathBytes)
     EXPECT_EQ(path.getFillColor().getValue().getArray(), (Tokens{"1", "2", "3"}));
 }
 
+// Colours, names and clips a page object seldom has are its own: a copy takes them along, and changing the
+// copy leaves the original as it was.
+TEST(PathObject, CopiesCarryTheirOwnColoursNamesAndClips)
+{
+    ofd::CT_Path path;
+    path.setStrokeColor(CT_Color::rgb(1, 2, 3));
+    path.setGraphicName("line");
+    path.setClips(ofd::CT_Clip());
+
+    ofd::CT_Path copy = path;
+    copy.setStrokeColor(CT_Color::rgb(7, 8, 9));
+    copy.setGraphicName("other");
+    copy.setClips(ofd::CT_Clip());
+    EXPECT_EQ(path.getStrokeColor().getValue().getArray(), (Tokens{"1", "2", "3"}));
+    EXPECT_EQ(path.getGraphicName(), "line");
+    EXPECT_EQ(path.getClips().size(), 1u);
+    EXPECT_EQ(copy.getStrokeColor().getValue().getArray(), (Tokens{"7", "8", "9"}));
+    EXPECT_EQ(copy.getGraphicName(), "other");
+    EXPECT_EQ(copy.getClips().size(), 2u);
+    EXPECT_TRUE(copy.getFillColor().isNull());
+
+    ofd::CT_Path plain;
+    plain = path;
+    path = ofd::CT_Path();
+    EXPECT_EQ(plain.getGraphicName(), "line");
+    EXPECT_TRUE(path.getStrokeColor().isNull());
+    EXPECT_TRUE(path.getGraphicName().empty());
+    EXPECT_TRUE(path.getClips().empty());
+}
+
 TEST(ImageObject, DefaultsAndBorder)
 {
     ofd::CT_Image image;

@@ -131,6 +131,25 @@ TEST(PackageAccess, ReadsAPartInBoundedPieces)
     EXPECT_EQ(archive->readInPieces("missing.xml", big.size(), keep), Result::Missing);
 }
 
+// A whole part reads the same whether it is deflated (inflated in one call into place) or stored (read in
+// pieces), as text and as bytes, also past the size of one piece.
+TEST(PackageAccess, ReadsAWholePartTheSameWhicheverWayItIsStored)
+{
+    std::string big;
+    for (int i = 0; big.size() < (std::size_t(5) << 19); ++i)
+        big += "<ofd:PathObject ID=\"" + std::to_string(i) + "\"/>";
+    for (const auto method : {marvane::test::ZipMethod::Deflate, marvane::test::ZipMethod::Store}) {
+        auto archive = ofd::OFDArchive::getOFDArchive();
+        const std::string zip = marvane::test::buildZip({{"Doc_0/big.xml", big}, {"small.xml", "<a/>"}}, method);
+        ASSERT_TRUE(archive->openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()), ZipArchive::ReadOnly));
+        EXPECT_EQ(archive->fetchString("doc_0/BIG.xml"), big);
+        const std::vector<unsigned char> raw = archive->fetchRaw("Doc_0/big.xml");
+        EXPECT_EQ(std::string(raw.begin(), raw.end()), big);
+        EXPECT_EQ(archive->fetchString("small.xml"), "<a/>");
+        EXPECT_EQ(archive->fetchString("missing.xml"), "");
+    }
+}
+
 TEST(PackageAccess, OpensFromBytesItKeepsItself)
 {
     auto archive = ofd::OFDArchive::getOFDArchive();
