@@ -1,14 +1,29 @@
 #include "Render/OutlineBuilder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <vector>
 
-#include "basicStructure/AbbreviatedData.h"
+#include "CNumeric.h"
+#include "StrC.h"
 
 namespace ofd {
 
 namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A token as the path data's parser reads it: a plain decimal directly, anything else as the C library
+// reads it (0 for a token that is no number).
+double readNumber(std::string_view token)
+{
+    double value = 0;
+    return cnumeric::readPlainDecimal(token, value) ? value : StrC::Convert2Double(std::string(token));
+}
 
 // Angle from vector u to vector v, in radians, signed.
 double angleBetween(double ux, double uy, double vx, double vy)
@@ -18,39 +33,56 @@ double angleBetween(double ux, double uy, double vx, double vy)
 
 }  // namespace
 
-QPainterPath OutlineBuilder::build(const std::string &abbreviatedData)
+QPainterPath OutlineBuilder::build(std::string_view abbreviatedData)
 {
+    // Read token by token as AbbreviatedData::parse reads path data, without making its list of operations:
+    // a render may build tens of thousands of small outlines.
     QPainterPath path;
     path.moveTo(0, 0);
-    for (const OptVal &operation : AbbreviatedData::parse(abbreviatedData)) {
-        const std::string &name = operation.getOpt();
-        if (name.size() != 1)
-            continue;
-        const std::vector<double> v = operation.expectValues();
-        switch (name[0]) {
+    bool operatorSeen = false;
+    char operation = 0;  // the single-letter operator whose numbers are being read; 0 for "CM"
+    double numbers[7];   // the most any operator reads; further numbers are ignored, missing ones are 0
+    size_t count = 0;
+    const auto number = [&](size_t i) { return i < count ? numbers[i] : 0.0; };
+    const auto draw = [&]() {
+        switch (operation) {
         case 'S':
-        case 'M':
-            path.moveTo(v[0], v[1]);
-            break;
-        case 'L':
-            path.lineTo(v[0], v[1]);
-            break;
-        case 'Q':
-            path.quadTo(v[0], v[1], v[2], v[3]);
-            break;
-        case 'B':
-            path.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]);
-            break;
+        case 'M': path.moveTo(number(0), number(1)); break;
+        case 'L': path.lineTo(number(0), number(1)); break;
+        case 'Q': path.quadTo(number(0), number(1), number(2), number(3)); break;
+        case 'B': path.cubicTo(number(0), number(1), number(2), number(3), number(4), number(5)); break;
         case 'A':
-            appendArc(path, v[0], v[1], v[2], v[3] != 0, v[4] != 0, v[5], v[6]);
+            appendArc(path, number(0), number(1), number(2), number(3) != 0, number(4) != 0, number(5), number(6));
             break;
-        case 'C':
-            path.closeSubpath();
-            break;
-        default:
-            break;
+        case 'C': path.closeSubpath(); break;
+        default: break;
         }
+    };
+    const size_t size = abbreviatedData.size();
+    size_t start = 0;
+    while (start < size) {
+        size_t end = start;
+        while (end < size && !isBlank(abbreviatedData[end]))
+            ++end;
+        const std::string_view token = abbreviatedData.substr(start, end - start);
+        const bool letter = token.size() == 1 && std::string_view("LMSQBAC").find(token[0]) != std::string_view::npos;
+        if (letter || token == "CM") {
+            // Numbers before the first operator are read as that operator's first numbers.
+            if (operatorSeen) {
+                draw();
+                count = 0;
+            }
+            operatorSeen = true;
+            operation = letter ? token[0] : 0;
+        } else if (count < std::size(numbers)) {
+            numbers[count++] = readNumber(token);
+        }
+        while (end < size && isBlank(abbreviatedData[end]))
+            ++end;
+        start = end;
     }
+    if (operatorSeen)
+        draw();
     return path;
 }
 

@@ -3,7 +3,7 @@
 // coordinates. Elliptical arcs are converted to cubic curves from their end-point form (radii, rotation,
 // large-arc and sweep flags, end point), the form SVG also uses.
 
-#include <string>
+#include <string_view>
 
 #include <QPainterPath>
 
@@ -12,7 +12,7 @@ namespace ofd {
 class OutlineBuilder {
 public:
     // The outline of the path text; starts with a move to (0, 0). Unknown operators are skipped.
-    static QPainterPath build(const std::string &abbreviatedData);
+    static QPainterPath build(std::string_view abbreviatedData);
 
     // Appends the arc from the path's current point to (x, y) as cubic curves. Radii of 0 draw a line; radii
     // too small to reach the end point grow until they do; an end point equal to the current point draws

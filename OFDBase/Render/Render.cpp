@@ -525,7 +525,7 @@ bool Render::chargeOutline(const OFD_Rect &rect, const QPainterPath &outline, co
     return meter->charge(outline.elementCount() / kSegmentsPerUnit) && meter->chargeArea(pixels);
 }
 
-QPainterPath Render::buildPath(const std::string &abbreviatedData)
+QPainterPath Render::buildPath(std::string_view abbreviatedData)
 {
     return OutlineBuilder::build(abbreviatedData);
 }
@@ -533,11 +533,11 @@ QPainterPath Render::buildPath(const std::string &abbreviatedData)
 QPainterPath Render::outlineOf(const CT_Path &path, const std::vector<char> &data)
 {
     if (cellDepth == 0)
-        return buildPath(StrC::vectorCharToString(data));
+        return buildPath(std::string_view(data.data(), data.size()));
     const auto known = cellOutlines.find(&path);
     if (known != cellOutlines.end())
         return known->second;
-    return cellOutlines[&path] = buildPath(StrC::vectorCharToString(data));
+    return cellOutlines[&path] = buildPath(std::string_view(data.data(), data.size()));
 }
 
 void Render::RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList &params, const QTransform &matrix)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -112,7 +113,7 @@ public:
     // The matrix of one glyph outline at (x, y) of a text object's coordinates.
     QTransform chatMatrix(CT_Text *text, double x, double y, double size, std::vector<float> extra,
                           const QTransform &base);
-    QPainterPath buildPath(const std::string &abbreviatedData);
+    QPainterPath buildPath(std::string_view abbreviatedData);
     QTransform renderBoundaryAndSetClip(const ST_Box &box, const QTransform &matrix) { return matrix; }
 
 private:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Render/OutlineBuilder.h"
+#include "basicStructure/AbbreviatedData.h"
 
 using ofd::OutlineBuilder;
 
@@ -98,3 +99,48 @@ TEST(OutlineBuilder, DegenerateRadiiDrawTheChordWithFiniteNumbers)
     const QPainterPath tiny = OutlineBuilder::build("M 10 0 A 1e-100 1e-100 0 0 1 20 0");
     EXPECT_LT(worstEllipseError(tiny, 15, 0, 5, 5), 1e-3);
 }
+
+// The outline is what the path data's parser reads, operation by operation: numbers before the first
+// operator, missing or extra numbers, tokens that are no plain number, blanks of every kind and "CM".
+TEST(OutlineBuilder, ReadsPathDataAsItsParserDoes)
+{
+    const auto parsed = [](const std::string &text) {
+        QPainterPath path;
+        path.moveTo(0, 0);
+        for (const ofd::OptVal &operation : ofd::AbbreviatedData::parse(text)) {
+            const std::vector<double> v = operation.expectValues();
+            const std::string &name = operation.getOpt();
+            if (name == "S" || name == "M")
+                path.moveTo(v[0], v[1]);
+            else if (name == "L")
+                path.lineTo(v[0], v[1]);
+            else if (name == "Q")
+                path.quadTo(v[0], v[1], v[2], v[3]);
+            else if (name == "B")
+                path.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]);
+            else if (name == "A")
+                OutlineBuilder::appendArc(path, v[0], v[1], v[2], v[3] != 0, v[4] != 0, v[5], v[6]);
+            else if (name == "C")
+                path.closeSubpath();
+        }
+        return path;
+    };
+    for (const std::string text : {
+             "M 0 0 L 9 9",
+             "  M\t1.5\n2.25 \r\nL -3 .5  ",
+             "5 6 M 1 1 L 2 2",
+             "M 1 L",
+             "L 1 2 3 4 5 6 7 8 9 10 11",
+             "M 1e2 +3 L 0x10 abc Q 1 2 3 4 B 1 2 3 4 5 6 C",
+             "M 10 0 A 5 5 0 0 1 20 0 A 5 5 0 1 0 10 0 7 8",
+             "CM 1 2 3 4 5 6 M 3 3 CM L 4 4",
+             "C C M 1 1 C",
+             "X Y 1 2",
+             "",
+             "   ",
+         }) {
+        const QPainterPath built = OutlineBuilder::build(text);
+        EXPECT_EQ(built, parsed(text)) << text;
+    }
+}
+
