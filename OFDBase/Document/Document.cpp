@@ -220,7 +220,7 @@ bool Document::loadPageContent(const std::shared_ptr<Page> &page)
     }
     sharedParts.keepContentReader(path, page);
     ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
-    std::string text = zip != nullptr ? zip->fetchString(path) : std::string();
+    largepages::Text text = zip != nullptr ? zip->fetchText(path) : largepages::Text();
     if (text.empty()) {
         page->setUnreadable();
         LOG_WARN << "page " << number << " cannot be read: its part " << path << " is missing or empty";

@@ -37,7 +37,7 @@ Page::Page(OFDFileHandler *handler, Document *document)
 
 Page::~Page() = default;
 
-size_t Page::countElements(const std::string &text)
+size_t Page::countElements(std::string_view text)
 {
     return SharedParts::weigh(text).elements;
 }
@@ -60,10 +60,10 @@ bool Page::admitElements(size_t elements)
 
 bool Page::loadStream(const std::string &text)
 {
-    return loadCounted(text, countElements(text));
+    return loadCounted(largepages::Text(text.begin(), text.end()), countElements(text));
 }
 
-bool Page::loadCounted(std::string text, size_t elements)
+bool Page::loadCounted(largepages::Text text, size_t elements)
 {
     if (!admitElements(elements)) {
         unreadable = true;
@@ -77,7 +77,7 @@ bool Page::loadCounted(std::string text, size_t elements)
             pugi::xml_document &tree;
             ~TreeReset() { tree.reset(); }
         } resetTree{document};
-        result = xmlObject::loadInPlace(text);
+        result = xmlObject::loadInPlace(text.data(), text.size());
     }
     if (!parseResult())
         unreadable = true;

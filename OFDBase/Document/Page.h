@@ -12,11 +12,13 @@
 
 #include <QSizeF>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QTransform>
 
 #include "IPage.h"
+#include "LargePages.h"
 #include "Render/RenderGeometry.h"
 #include "basicStructure/CT_Action.h"
 #include "basicStructure/CT_CommonData.h"
@@ -62,7 +64,7 @@ public:
     // found was merged: a page without templates answers false although its own content loaded.
     bool loadStream(const std::string &text) override;
     // The same, for a text of which the elements are already counted; the text is parsed where it lies.
-    bool loadCounted(std::string text, size_t elements);
+    bool loadCounted(largepages::Text text, size_t elements);
     // Takes what another page read from the same content part: both pages then share its objects.
     void shareContentOf(const Page &reader);
     const std::shared_ptr<PageContent> &sharedContent() const { return parsed; }
@@ -73,7 +75,7 @@ public:
     // Leaves the page unreadable and gives up what it read (another page sharing the part keeps it).
     void dropContent();
     // The elements of a content part: every "<" that starts an element, counted in the text before it is parsed.
-    static size_t countElements(const std::string &text);
+    static size_t countElements(std::string_view text);
     // Merges the page's template pages, each read once for the whole document.
     bool loadTemplateStream();
     // Reads a template page's part on its own: the template references it holds are kept, not followed.

@@ -17,7 +17,7 @@ bool endsName(char c)
 }
 
 // The local name (after any prefix) of the element whose name starts at text[at].
-std::pair<const char *, size_t> localName(const std::string &text, size_t at)
+std::pair<const char *, size_t> localName(std::string_view text, size_t at)
 {
     size_t end = at;
     size_t local = at;
@@ -37,14 +37,14 @@ bool endsWith(const std::pair<const char *, size_t> &name, const char *suffix)
 
 }  // namespace
 
-PartWeight SharedParts::weigh(const std::string &text)
+PartWeight SharedParts::weigh(std::string_view text)
 {
     // Every element starts with "<" and a name; end tags, comments and declarations are not elements. A page
     // object (a name ending in "Object", or a block) costs most. A text code's characters each cost their
     // extracted record: they are counted by their bytes from the end of its tag to the next tag, CDATA
     // sections included, never fewer than there are.
     PartWeight weight;
-    const size_t none = std::string::npos;
+    const size_t none = std::string_view::npos;
     size_t characters = none;  // where the open text code's characters start
     for (size_t at = text.find('<'); at != none; at = text.find('<', at + 1)) {
         const char next = at + 1 < text.size() ? text[at + 1] : '\0';

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace ofd {
 
@@ -43,7 +44,7 @@ public:
     static constexpr size_t kCharacterBytes = 80;
 
     // The estimate of a part's cost, from its text.
-    static PartWeight weigh(const std::string &text);
+    static PartWeight weigh(std::string_view text);
 
     // The bound every document opened from now on gets (kMaxModelBytes unless a test lowers it).
     static void setModelByteLimit(size_t bytes) { limit.store(bytes); }

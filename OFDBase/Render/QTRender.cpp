@@ -1,5 +1,7 @@
 #include "Render/QTRender.h"
 
+#include "LargePages.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,6 +71,40 @@ QTRender::~QTRender()
     image.reset();
 }
 
+namespace {
+
+// A page image of several megabytes is held in large pages: filling it costs a few faults rather than one
+// for every 4 KB (an A4 page at 150 dpi is 8.7 MB, 2,100 such faults).
+QImage pageImage(const QSize &size)
+{
+    const std::size_t bytes = std::size_t(size.width()) * 4 * std::size_t(size.height());
+    if (bytes >= largepages::kPageBytes) {
+        if (void *block = largepages::allocate(bytes)) {
+            struct Held {
+                void *block;
+                std::size_t bytes;
+            };
+            auto *held = new Held{block, bytes};
+            QImage image(
+                static_cast<uchar *>(block), size.width(), size.height(), qsizetype(size.width()) * 4,
+                QImage::Format_ARGB32,
+                [](void *info) {
+                    const auto *held = static_cast<Held *>(info);
+                    largepages::release(held->block, held->bytes);
+                    delete held;
+                },
+                held);
+            if (!image.isNull())
+                return image;
+            largepages::release(block, bytes);
+            delete held;
+        }
+    }
+    return QImage(size, QImage::Format_ARGB32);
+}
+
+}  // namespace
+
 void QTRender::initialize(const QSize &size, bool)
 {
     painter.reset();
@@ -82,7 +118,7 @@ void QTRender::initialize(const QSize &size, bool)
     const bool drawable = size.width() > 0 && size.height() > 0 && size.width() <= kMaxImageSide &&
                           size.height() <= kMaxImageSide &&
                           qint64(size.width()) * size.height() * 4 <= kMaxImageBytes;
-    image = std::make_shared<QImage>(drawable ? size : QSize(), QImage::Format_ARGB32);
+    image = std::make_shared<QImage>(drawable ? pageImage(size) : QImage());
     image->fill(Qt::transparent);
     if (!image->isNull())
         painter = std::make_shared<QPainter>(image.get());

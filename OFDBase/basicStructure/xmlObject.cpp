@@ -1,5 +1,6 @@
 #include "basicStructure/xmlObject.h"
 
+#include <cstring>
 #include <iostream>
 
 namespace ofd {
@@ -32,15 +33,21 @@ bool xmlObject::loadStream(const std::string &text)
 
 bool xmlObject::loadInPlace(std::string &text)
 {
-    if (text.empty())
+    return loadInPlace(text.data(), text.size());
+}
+
+bool xmlObject::loadInPlace(char *text, size_t size)
+{
+    if (size == 0)
         return false;
     // Looked at before the parse changes the text; both end at the first NUL, as loadStream's do.
-    const std::string_view parsed(text.c_str());
+    const void *nul = std::memchr(text, '\0', size);
+    const std::string_view parsed(text, nul != nullptr ? size_t(static_cast<const char *>(nul) - text) : size);
     const bool unifyPrefix = element::mayNeedPrefixUnifying(parsed);
     // A page's paths and text codes keep their text as the element's own value rather than in a node of its
     // own: a node less for each of a page's many objects. Its readers take text through text() and
     // child_value(), which read either form.
-    result = document.load_buffer_inplace(text.data(), parsed.size(), kParseOptions | pugi::parse_embed_pcdata,
+    result = document.load_buffer_inplace(text, parsed.size(), kParseOptions | pugi::parse_embed_pcdata,
                                           pugi::encoding_utf8);
     if (unifyPrefix)
         element::unifyOfdPrefix(document);

@@ -37,6 +37,7 @@ public:
     // tree points into the text, so the caller resets the tree before the text goes. An element's leading
     // text is kept as the element's value (read it through text() or child_value(), not as a child node).
     bool loadInPlace(std::string &text);
+    bool loadInPlace(char *text, size_t size);
     virtual void generateXML(const pugi::xml_node &node) const;
     virtual std::string xmlToString() const;
     virtual void saveAll(const std::filesystem::path &path);

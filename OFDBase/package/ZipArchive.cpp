@@ -241,6 +241,14 @@ std::string ZipArchive::fetchString(const std::string &name)
     return text;
 }
 
+largepages::Text ZipArchive::fetchText(const std::string &name)
+{
+    largepages::Text text;
+    if (!readPart(name, text))
+        return {};
+    return text;
+}
+
 std::vector<unsigned char> ZipArchive::fetchRaw(const std::string &name)
 {
     std::vector<unsigned char> raw;

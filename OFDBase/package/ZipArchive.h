@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "LargePages.h"
+
 namespace libzippp {
 class LIBZipArchive;
 class ZipEntry;
@@ -54,6 +56,8 @@ public:
     // empty when there is none or it cannot be read.
     std::string fetchString(const std::string &name);
     std::vector<unsigned char> fetchRaw(const std::string &name);
+    // fetchString in a buffer that holds a part of megabytes in large pages (a page's content, parsed once).
+    largepages::Text fetchText(const std::string &name);
     bool hasFiles(const std::string &name);
     // The full name of the first entry (in archive order) that contains the name, compared without regard to
     // ASCII letter case; "" when none does. In a package with two documents, "Pages/Page_0/Content.xml"

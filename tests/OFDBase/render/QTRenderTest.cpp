@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "Font/TrueTypeFont.h"
@@ -66,6 +67,34 @@ TEST(QTRender, StartsAsATransparentImageOfTheRequestedSize)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             ASSERT_EQ(image.pixel(x, y), 0u) << x << "," << y;
+}
+
+// A page image of megabytes (held in large pages) starts transparent, keeps its pixels after its painter is
+// gone, and gives its memory back with its last copy: many such renders leave no mapping behind.
+TEST(QTRender, LargePageImagesOutliveTheirPainterAndAreGivenBack)
+{
+    const auto mappings = [] {
+        QFile maps("/proc/self/maps");
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll().count('\n') : -1;
+    };
+    const auto render = [] {
+        QTRender painter;
+        painter.initialize(QSize(1200, 900), false);  // 4.3 MB
+        painter.fillPath(square(10, 10, 20), kRed, 0, 0);
+        return finished(painter);
+    };
+    const QImage first = render();
+    ASSERT_EQ(first.size(), QSize(1200, 900));
+    EXPECT_EQ(first.pixel(15, 15), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(first.pixel(1199, 899), 0u);
+    QImage changed = first;
+    changed.setPixel(0, 0, qRgba(0, 0, 255, 255));
+    EXPECT_EQ(first.pixel(0, 0), 0u) << "a copy that changes takes pixels of its own";
+
+    const auto before = mappings();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(render().pixel(15, 15), qRgba(255, 0, 0, 255));
+    EXPECT_LE(mappings(), before + 2);
 }
 
 TEST(QTRender, FillsAndStrokesUnderTheCurrentMatrix)
