@@ -15,10 +15,13 @@ namespace largepages {
 // Buffers smaller than this are left to malloc.
 constexpr std::size_t kPageBytes = std::size_t(2) << 20;
 
-// A zero-filled block of at least `bytes` bytes aligned to kPageBytes, or null when it cannot be mapped.
-// Give it back with release(block, bytes).
+// A block of at least `bytes` bytes aligned to kPageBytes, or null when it cannot be mapped. Its content is
+// unspecified: a block given back is kept (up to a few tens of megabytes in all) and handed out again for
+// the same size. Give it back with release(block, bytes).
 void *allocate(std::size_t bytes) noexcept;
 void release(void *block, std::size_t bytes) noexcept;
+// Unmaps every block kept for reuse.
+void dropKept() noexcept;
 
 // An allocator that takes blocks of kPageBytes or more from allocate() (failing with std::bad_alloc) and
 // smaller ones from std::allocator: the size a block is given back with says where it came from.

@@ -1,5 +1,6 @@
-// Large buffers: aligned, zero-filled, writable blocks that are unmapped again when given back, and texts that
-// take them only past the large-page size.
+// Large buffers: aligned, writable blocks that are reused for their size and unmapped once no longer kept,
+// and texts that take them only past the large-page size.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -22,22 +23,49 @@ bool mapped(const void *block, std::size_t bytes)
 
 }  // namespace
 
-TEST(LargePages, BlocksAreAlignedZeroedWritableAndUnmappedWhenGivenBack)
+TEST(LargePages, BlocksAreAlignedWritableAndUnmappedOnceNoLongerKept)
 {
     for (const std::size_t bytes : {std::size_t(1), largepages::kPageBytes, largepages::kPageBytes * 3 + 17}) {
         auto *block = static_cast<unsigned char *>(largepages::allocate(bytes));
         ASSERT_NE(block, nullptr) << bytes;
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % largepages::kPageBytes, 0u) << bytes;
-        EXPECT_EQ(block[0], 0);
-        EXPECT_EQ(block[bytes - 1], 0);
         std::memset(block, 0xAB, bytes);
         EXPECT_TRUE(mapped(block, bytes));
         largepages::release(block, bytes);
+        largepages::dropKept();
         EXPECT_FALSE(mapped(block, bytes)) << bytes;
     }
     EXPECT_EQ(largepages::allocate(0), nullptr);
     EXPECT_EQ(largepages::allocate(SIZE_MAX), nullptr);
     largepages::release(nullptr, 10);
+}
+
+// A block given back serves the next request of its size, as page after page of one size is drawn; what is
+// kept stays within a few tens of megabytes however many blocks come back.
+TEST(LargePages, BlocksGivenBackAreReusedForTheirSizeWithinABound)
+{
+    largepages::dropKept();
+    const std::size_t bytes = 3 * largepages::kPageBytes + 100;
+    void *first = largepages::allocate(bytes);
+    ASSERT_NE(first, nullptr);
+    largepages::release(first, bytes);
+    void *again = largepages::allocate(bytes - 50);  // the same number of large pages
+    EXPECT_EQ(again, first);
+    void *other = largepages::allocate(largepages::kPageBytes);
+    EXPECT_NE(other, first);
+    largepages::release(again, bytes);
+    largepages::release(other, largepages::kPageBytes);
+
+    std::vector<void *> blocks;
+    for (int i = 0; i < 40; ++i)
+        blocks.push_back(largepages::allocate(bytes));
+    for (void *block : blocks)
+        largepages::release(block, bytes);
+    const auto stillMapped = std::count_if(blocks.begin(), blocks.end(), [&](void *block) { return mapped(block, 1); });
+    EXPECT_LE(std::size_t(stillMapped) * 4 * largepages::kPageBytes, std::size_t(48) << 20);
+    EXPECT_GT(stillMapped, 0);
+    largepages::dropKept();
+    EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [&](void *block) { return mapped(block, 1); }), 0);
 }
 
 TEST(LargePages, TextsTakeLargePagesOnlyPastTheirSizeAndBehaveAsStrings)
@@ -50,10 +78,8 @@ TEST(LargePages, TextsTakeLargePagesOnlyPastTheirSizeAndBehaveAsStrings)
     largepages::Text copy = large;
     copy[1] = 'B';
     EXPECT_EQ(large[1], 'b');
-    const char *held = large.data();
-    large.resize(3 * largepages::kPageBytes, 'y');  // moves to a larger block and gives the first one back
+    large.resize(3 * largepages::kPageBytes, 'y');  // moves to a larger block
     EXPECT_EQ(large.substr(0, 4), "abcx");
     EXPECT_EQ(large.back(), 'y');
-    EXPECT_FALSE(mapped(held, largepages::kPageBytes));
     EXPECT_EQ(large.c_str()[large.size()], '\0');
 }
