@@ -5,6 +5,7 @@
 #include <iterator>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/mman.h>
@@ -36,9 +37,10 @@ void *mapAligned(std::size_t size)
     return block;
 }
 
-// Blocks given back, kept for the next request of the same size: page after page of one document asks
-// for the same sizes, and a kept block costs neither a mapping, nor zeroing, nor faults again (as malloc
-// reuses its heap). At most kKeptBytes are kept; the oldest go first.
+// Blocks given back, kept for the next request they can serve: page after page of one document asks for
+// the same sizes, and a kept block costs neither a mapping, nor zeroing, nor faults again (as malloc reuses
+// its heap). A block serves requests down to half its size, so that the part a page was read from can
+// hold that page's image. At most kKeptBytes are kept; the oldest go first.
 constexpr std::size_t kKeptBytes = std::size_t(48) << 20;
 
 struct Kept {
@@ -48,8 +50,9 @@ struct Kept {
 
 struct Store {
     std::mutex mutex;
-    std::vector<Kept> blocks;  // oldest first
-    std::size_t bytes = 0;
+    std::vector<Kept> blocks;                         // kept, oldest first
+    std::size_t bytes = 0;                            // their sizes added up
+    std::unordered_map<void *, std::size_t> lent;     // blocks handed out, with their mapped sizes
 };
 
 // Never destroyed: blocks may be given back by threads still running while static objects go.
@@ -63,49 +66,71 @@ Store &store()
 
 void *allocate(std::size_t bytes) noexcept
 {
-    if (bytes == 0 || bytes > SIZE_MAX - 2 * kPageBytes)
+    if (bytes == 0 || bytes > SIZE_MAX / 2 - 2 * kPageBytes)
         return nullptr;
     const std::size_t size = roundedUp(bytes);
-    {
-        Store &kept = store();
+    Store &kept = store();
+    try {
         const std::lock_guard<std::mutex> lock(kept.mutex);
-        const auto found = std::find_if(kept.blocks.rbegin(), kept.blocks.rend(),
-                                        [size](const Kept &block) { return block.size == size; });
-        if (found != kept.blocks.rend()) {
-            void *block = found->block;
-            kept.bytes -= size;
-            kept.blocks.erase(std::next(found).base());
-            return block;
+        // The smallest kept block that can hold the request.
+        auto best = kept.blocks.end();
+        for (auto block = kept.blocks.begin(); block != kept.blocks.end(); ++block) {
+            if (block->size >= size && block->size <= 2 * size &&
+                (best == kept.blocks.end() || block->size < best->size))
+                best = block;
         }
+        if (best != kept.blocks.end()) {
+            const Kept found = *best;
+            kept.lent.emplace(found.block, found.size);
+            kept.bytes -= found.size;
+            kept.blocks.erase(best);
+            return found.block;
+        }
+    } catch (const std::bad_alloc &) {
+        return nullptr;
     }
-    return mapAligned(size);
+    void *block = mapAligned(size);
+    if (block == nullptr)
+        return nullptr;
+    try {
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        kept.lent.emplace(block, size);
+    } catch (const std::bad_alloc &) {
+        munmap(block, size);
+        return nullptr;
+    }
+    return block;
 }
 
 void release(void *block, std::size_t bytes) noexcept
 {
     if (block == nullptr)
         return;
-    const std::size_t size = roundedUp(bytes);
-    std::vector<Kept> dropped;
+    std::size_t size = roundedUp(bytes);
+    Store &kept = store();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    const auto lent = kept.lent.find(block);
+    if (lent != kept.lent.end()) {
+        size = lent->second;
+        kept.lent.erase(lent);
+    }
     if (size <= kKeptBytes) {
-        Store &kept = store();
-        const std::lock_guard<std::mutex> lock(kept.mutex);
         try {
             kept.blocks.push_back({block, size});
-            kept.bytes += size;
             block = nullptr;
         } catch (const std::bad_alloc &) {
         }
-        size_t oldest = 0;
-        while (kept.bytes > kKeptBytes)
-            kept.bytes -= kept.blocks[oldest++].size;
-        dropped.assign(kept.blocks.begin(), kept.blocks.begin() + std::ptrdiff_t(oldest));
-        kept.blocks.erase(kept.blocks.begin(), kept.blocks.begin() + std::ptrdiff_t(oldest));
     }
-    if (block != nullptr)
+    if (block != nullptr) {
         munmap(block, size);
-    for (const Kept &old : dropped)
-        munmap(old.block, old.size);
+        return;
+    }
+    kept.bytes += size;
+    while (kept.bytes > kKeptBytes) {
+        munmap(kept.blocks.front().block, kept.blocks.front().size);
+        kept.bytes -= kept.blocks.front().size;
+        kept.blocks.erase(kept.blocks.begin());
+    }
 }
 
 void dropKept() noexcept

@@ -16,8 +16,8 @@ namespace largepages {
 constexpr std::size_t kPageBytes = std::size_t(2) << 20;
 
 // A block of at least `bytes` bytes aligned to kPageBytes, or null when it cannot be mapped. Its content is
-// unspecified: a block given back is kept (up to a few tens of megabytes in all) and handed out again for
-// the same size. Give it back with release(block, bytes).
+// unspecified: a block given back is kept (up to a few tens of megabytes in all) and handed out again for a
+// request it can hold. Give it back with release(block, bytes).
 void *allocate(std::size_t bytes) noexcept;
 void release(void *block, std::size_t bytes) noexcept;
 // Unmaps every block kept for reuse.

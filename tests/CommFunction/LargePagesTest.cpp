@@ -49,12 +49,21 @@ TEST(LargePages, BlocksGivenBackAreReusedForTheirSizeWithinABound)
     void *first = largepages::allocate(bytes);
     ASSERT_NE(first, nullptr);
     largepages::release(first, bytes);
-    void *again = largepages::allocate(bytes - 50);  // the same number of large pages
+    void *again = largepages::allocate(3 * largepages::kPageBytes);  // holds it, in 4 large pages
     EXPECT_EQ(again, first);
     void *other = largepages::allocate(largepages::kPageBytes);
     EXPECT_NE(other, first);
-    largepages::release(again, bytes);
+    largepages::release(again, 3 * largepages::kPageBytes);  // gives back all 4 pages
     largepages::release(other, largepages::kPageBytes);
+    void *larger = largepages::allocate(4 * largepages::kPageBytes);
+    EXPECT_EQ(larger, first) << "the block was given back whole";
+    largepages::release(larger, 4 * largepages::kPageBytes);
+    void *smallOne = largepages::allocate(largepages::kPageBytes);  // the kept block of one page
+    void *smallTwo = largepages::allocate(largepages::kPageBytes);  // not the four pages: under half of them
+    EXPECT_EQ(smallOne, other);
+    EXPECT_NE(smallTwo, first);
+    largepages::release(smallOne, largepages::kPageBytes);
+    largepages::release(smallTwo, largepages::kPageBytes);
 
     std::vector<void *> blocks;
     for (int i = 0; i < 40; ++i)
