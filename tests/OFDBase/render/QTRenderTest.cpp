@@ -1,13 +1,13 @@
 // The painter back end on pixels: a transparent start, outlines filled and stroked under matrices with their
 // colours and alpha, pictures decoded (JBIG2 included) and drawn scaled, clipped and at an opacity, on any
 // thread.
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QColor>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "Font/TrueTypeFont.h"
@@ -70,13 +70,9 @@ TEST(QTRender, StartsAsATransparentImageOfTheRequestedSize)
 }
 
 // A page image of megabytes (held in large pages) starts transparent, keeps its pixels after its painter is
-// gone, and gives its memory back with its last copy: many such renders leave no mapping behind.
+// gone, and gives its memory back with its last copy: render after render draws in the same block.
 TEST(QTRender, LargePageImagesOutliveTheirPainterAndAreGivenBack)
 {
-    const auto mappings = [] {
-        QFile maps("/proc/self/maps");
-        return maps.open(QIODevice::ReadOnly) ? maps.readAll().count('\n') : -1;
-    };
     const auto render = [] {
         QTRender painter;
         painter.initialize(QSize(1200, 900), false);  // 4.3 MB
@@ -91,10 +87,14 @@ TEST(QTRender, LargePageImagesOutliveTheirPainterAndAreGivenBack)
     changed.setPixel(0, 0, qRgba(0, 0, 255, 255));
     EXPECT_EQ(first.pixel(0, 0), 0u) << "a copy that changes takes pixels of its own";
 
-    const auto before = mappings();
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(render().pixel(15, 15), qRgba(255, 0, 0, 255));
-    EXPECT_LE(mappings(), before + 2);
+    std::set<const uchar *> blocks;
+    for (int i = 0; i < 20; ++i) {
+        const QImage image = render();
+        EXPECT_EQ(image.pixel(15, 15), qRgba(255, 0, 0, 255));
+        EXPECT_EQ(image.pixel(16, 40), 0u) << "a block drawn in before starts transparent again";
+        blocks.insert(image.constBits());
+    }
+    EXPECT_LE(blocks.size(), 2u);
 }
 
 TEST(QTRender, FillsAndStrokesUnderTheCurrentMatrix)
