@@ -1,29 +1,14 @@
 #include "Render/OutlineBuilder.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <vector>
 
-#include "CNumeric.h"
-#include "StrC.h"
+#include "basicStructure/AbbreviatedData.h"
 
 namespace ofd {
 
 namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// A token as the path data's parser reads it: a plain decimal directly, anything else as the C library
-// reads it (0 for a token that is no number).
-double readNumber(std::string_view token)
-{
-    double value = 0;
-    return cnumeric::readPlainDecimal(token, value) ? value : StrC::Convert2Double(std::string(token));
-}
 
 // Angle from vector u to vector v, in radians, signed.
 double angleBetween(double ux, double uy, double vx, double vy)
@@ -35,17 +20,14 @@ double angleBetween(double ux, double uy, double vx, double vy)
 
 QPainterPath OutlineBuilder::build(std::string_view abbreviatedData)
 {
-    // Read token by token as AbbreviatedData::parse reads path data, without making its list of operations:
-    // a render may build tens of thousands of small outlines.
     QPainterPath path;
     path.moveTo(0, 0);
-    bool operatorSeen = false;
-    char operation = 0;  // the single-letter operator whose numbers are being read; 0 for "CM"
-    double numbers[7];   // the most any operator reads; further numbers are ignored, missing ones are 0
-    size_t count = 0;
-    const auto number = [&](size_t i) { return i < count ? numbers[i] : 0.0; };
-    const auto draw = [&]() {
-        switch (operation) {
+    AbbreviatedData::readOperations(abbreviatedData, [&path](std::string_view name, const std::vector<double> &v) {
+        if (name.size() != 1)
+            return;
+        // Missing numbers are 0; numbers past what the operator takes are ignored.
+        const auto number = [&v](size_t i) { return i < v.size() ? v[i] : 0.0; };
+        switch (name[0]) {
         case 'S':
         case 'M': path.moveTo(number(0), number(1)); break;
         case 'L': path.lineTo(number(0), number(1)); break;
@@ -57,32 +39,7 @@ QPainterPath OutlineBuilder::build(std::string_view abbreviatedData)
         case 'C': path.closeSubpath(); break;
         default: break;
         }
-    };
-    const size_t size = abbreviatedData.size();
-    size_t start = 0;
-    while (start < size) {
-        size_t end = start;
-        while (end < size && !isBlank(abbreviatedData[end]))
-            ++end;
-        const std::string_view token = abbreviatedData.substr(start, end - start);
-        const bool letter = token.size() == 1 && std::string_view("LMSQBAC").find(token[0]) != std::string_view::npos;
-        if (letter || token == "CM") {
-            // Numbers before the first operator are read as that operator's first numbers.
-            if (operatorSeen) {
-                draw();
-                count = 0;
-            }
-            operatorSeen = true;
-            operation = letter ? token[0] : 0;
-        } else if (count < std::size(numbers)) {
-            numbers[count++] = readNumber(token);
-        }
-        while (end < size && isBlank(abbreviatedData[end]))
-            ++end;
-        start = end;
-    }
-    if (operatorSeen)
-        draw();
+    });
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "basicStructure/AbbreviatedData.h"
 
+#include "CNumeric.h"
 #include "NanoLog.h"
 #include "StrC.h"
 #include "basicStructure/OFDUitls.h"
@@ -20,7 +21,7 @@ int expectedCount(const std::string &opt)
     return 0;
 }
 
-bool isOperator(const std::string &token)
+bool isOperator(std::string_view token)
 {
     return token == "L" || token == "M" || token == "S" || token == "Q" || token == "B" || token == "A" ||
            token == "C" || token == "CM";
@@ -29,6 +30,14 @@ bool isOperator(const std::string &token)
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A token as a number: a plain decimal directly, anything else as the C library reads it (0 for a token that
+// is no number).
+double readNumber(std::string_view token)
+{
+    double value = 0;
+    return cnumeric::readPlainDecimal(token, value) ? value : StrC::Convert2Double(std::string(token));
 }
 
 bool isArcFlag(int flag)
@@ -95,21 +104,28 @@ AbbreviatedData::AbbreviatedData(const std::string &text) : OptVal(text)
 std::list<OptVal> AbbreviatedData::parse(const std::string &text)
 {
     std::list<OptVal> parsed;
-    if (text.empty())
-        return parsed;
-    std::string current;
-    // An operator's numbers are read as they come (a token that is not a number reads as 0).
-    std::vector<double> pending;
-    auto take = [&](std::string token) {
+    readOperations(text, [&parsed](std::string_view name, const std::vector<double> &numbers) {
+        parsed.emplace_back(std::string(name), numbers);
+    });
+    return parsed;
+}
+
+void AbbreviatedData::readOperations(
+    std::string_view text, const std::function<void(std::string_view, const std::vector<double> &)> &operation)
+{
+    std::string_view current;  // empty until the first operator
+    // An operator's numbers are read as they come; numbers before the first operator are its first ones.
+    std::vector<double> numbers;
+    const auto take = [&](std::string_view token) {
         if (!isOperator(token)) {
-            pending.push_back(StrC::Convert2Double(token));
+            numbers.push_back(readNumber(token));
             return;
         }
         if (!current.empty()) {
-            parsed.emplace_back(current, std::move(pending));
-            pending.clear();
+            operation(current, numbers);
+            numbers.clear();
         }
-        current = std::move(token);
+        current = token;
     };
     // Tokens are what lies between runs of blanks (space, tab, line feed, vertical tab, form feed, carriage
     // return). A text that starts with blanks has an empty first token; one that ends with them has no empty
@@ -126,8 +142,7 @@ std::list<OptVal> AbbreviatedData::parse(const std::string &text)
         start = end;
     }
     if (!current.empty())
-        parsed.emplace_back(current, std::move(pending));
-    return parsed;
+        operation(current, numbers);
 }
 
 void AbbreviatedData::add(const std::string &op, std::vector<double> numbers)

@@ -3,8 +3,10 @@
 // numbers ("M 10 10 L 20 10 B 20 15 15 20 10 20 C"). OptVal is one operation, AbbreviatedData a whole path
 // that parses from text, builds operation by operation and prints back.
 
+#include <functional>
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "basicStructure/ST_Pos.h"
@@ -51,6 +53,12 @@ public:
     // are operators, every other token a number of the current operator (numbers before the first operator
     // go to it, numbers with no operator at all are dropped). Lower-case letters are numbers (0).
     static std::list<OptVal> parse(const std::string &text);
+    // The same reading without the list: each operator, with the numbers read for it, is handed to
+    // `operation` in order (the numbers are only valid during the call). A render reads tens of thousands
+    // of small paths this way.
+    static void readOperations(std::string_view text,
+                               const std::function<void(std::string_view name, const std::vector<double> &numbers)>
+                                   &operation);
 
     void defineStart(double x, double y);
     void S(double x, double y);

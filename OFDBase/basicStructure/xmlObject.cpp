@@ -31,11 +31,6 @@ bool xmlObject::loadStream(const std::string &text)
     return analyseLoaded();
 }
 
-bool xmlObject::loadInPlace(std::string &text)
-{
-    return loadInPlace(text.data(), text.size());
-}
-
 bool xmlObject::loadInPlace(char *text, size_t size)
 {
     if (size == 0)

@@ -36,7 +36,6 @@ public:
     // The same, parsing the text where it lies rather than a copy of it (the parse changes it): the parsed
     // tree points into the text, so the caller resets the tree before the text goes. An element's leading
     // text is kept as the element's value (read it through text() or child_value(), not as a child node).
-    bool loadInPlace(std::string &text);
     bool loadInPlace(char *text, size_t size);
     virtual void generateXML(const pugi::xml_node &node) const;
     virtual std::string xmlToString() const;

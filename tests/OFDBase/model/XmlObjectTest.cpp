@@ -81,7 +81,7 @@ TEST(XmlObject, KeepsAnElementsTextAsWrittenWhicheverWayItLoads)
         std::string text = part;
         testing::internal::CaptureStdout();
         EXPECT_TRUE(copied.loadStream(part));
-        EXPECT_TRUE(inPlace.loadInPlace(text));
+        EXPECT_TRUE(inPlace.loadInPlace(text.data(), text.size()));
         testing::internal::GetCapturedStdout();
         for (const CodePart *loaded : {&copied, &inPlace}) {
             EXPECT_EQ(loaded->text, c.expected) << c.content;
