@@ -193,8 +193,7 @@ public:
         Call call(_engine);
         _engine.recordRender();
         _engine.lastRotation = int(options.rotation);
-        if (_engine.config.renderDelay.count() > 0)
-            std::this_thread::sleep_for(_engine.config.renderDelay);
+        std::this_thread::sleep_for(_engine.config.renderDelay.load());
         if (_engine.config.renderFails || size.isEmpty())
             return QImage();
         QImage image(size, QImage::Format_ARGB32);
@@ -297,8 +296,7 @@ public:
             ++_engine.pageLookupsOnGuiThread;
         for (int waited = 0; !onGuiThread && pageNo == _engine.heldLookupPage && waited < 30000; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (_engine.config.pageLookupDelay.count() > 0)
-            std::this_thread::sleep_for(_engine.config.pageLookupDelay);
+        std::this_thread::sleep_for(_engine.config.pageLookupDelay.load());
         return pageNo >= 0 && pageNo < int(_pages.size()) ? _pages[pageNo].get() : nullptr;
     }
     bool isEncrypted() const override { return !_engine.config.password.empty(); }
@@ -325,8 +323,7 @@ public:
         _engine.recordValidationStarted();
         const ControlSeen seen(*this);
         _engine.waitWhileBlocked();
-        if (_engine.config.validationDelay.count() > 0)
-            std::this_thread::sleep_for(_engine.config.validationDelay);
+        std::this_thread::sleep_for(_engine.config.validationDelay.load());
         ++_engine.validationsFinished;
         return _engine.config.signatures ? _engine.config.signatureRecords : std::vector<ofd::SignatureStatusInfo>();
     }

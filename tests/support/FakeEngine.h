@@ -46,33 +46,38 @@ struct FakeBookmark {
     std::vector<FakeBookmark> children;
 };
 
+// What the fake document is, and how the fake behaves. The document's description (pages, sizes, texts,
+// outline, attachments, links, metadata, permissions, password, seal records) is set before the document
+// opens. The switches of behaviour are atomic: a test may flip them at any time, from any thread, while a
+// render or another operation runs.
 struct FakeEngineConfig {
     int pageCount = 3;
     QSize pageSize{210, 297};  // engine units; the size of every page not listed in pageSizes
     std::map<int, QSize> pageSizes;  // sizes of single pages, by zero-based page
     // The outline below the root; with noOutline the document reports none (a null root).
     std::vector<FakeBookmark> outline;
-    bool noOutline = false;
+    std::atomic<bool> noOutline{false};
     // Names (UTF-8) of the attached files, in order.
     std::vector<std::string> attachments;
-    bool openFails = false;
+    std::atomic<bool> openFails{false};
     std::string password;  // non-empty: the open asks the callback once and needs this text
-    bool renderFails = false;  // render gives a null image
-    std::chrono::milliseconds renderDelay{0};
+    std::atomic<bool> renderFails{false};  // render gives a null image
+    std::atomic<std::chrono::milliseconds> renderDelay{std::chrono::milliseconds(0)};
     // A page that takes as long as a hostile one: a controlled render works on until its control is aborted
     // (a minute at most) and then gives a null image.
-    bool rendersUntilAborted = false;
-    bool rendersDrawnInPart = false;  // controlled renders mark their control incomplete
-    std::chrono::microseconds pageLookupDelay{0};  // a slow page lookup (each findPageByNo waits this long)
+    std::atomic<bool> rendersUntilAborted{false};
+    std::atomic<bool> rendersDrawnInPart{false};  // controlled renders mark their control incomplete
+    // A slow page lookup (each findPageByNo waits this long).
+    std::atomic<std::chrono::microseconds> pageLookupDelay{std::chrono::microseconds(0)};
     // Text of each page (UTF-8), one run per line ('\n' breaks lines); pages beyond the list have no text.
     std::vector<std::string> pageTexts;
-    bool signatures = false;  // the handler reports signatures
+    std::atomic<bool> signatures{false};  // the handler reports signatures
     // What the seal check returns when `signatures` is set (one default record unless a test sets them).
     std::vector<ofd::SignatureStatusInfo> signatureRecords = std::vector<ofd::SignatureStatusInfo>(1);
-    std::chrono::milliseconds validationDelay{0};  // a slow seal check
+    std::atomic<std::chrono::milliseconds> validationDelay{std::chrono::milliseconds(0)};  // a slow seal check
     // A page whose text takes as long as a hostile one: reading its runs (getTextElements) works on until
     // the file's operation control is aborted (30 s at most).
-    bool textUntilAborted = false;
+    std::atomic<bool> textUntilAborted{false};
     std::vector<FakeLink> links;
     // The document's metadata and permissions as the engine reports them.
     ofd::MetaProperies meta = [] {
