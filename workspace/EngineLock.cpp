@@ -1,6 +1,6 @@
 #include "EngineLock.h"
 
-#include <mutex>
+#include <atomic>
 
 #include "IFileHandler.h"
 
@@ -10,68 +10,81 @@ std::atomic<int> g_filesStillInUse{0};
 
 }  // namespace
 
-EngineLock::~EngineLock()
-{
-    lock();
-    unlock();
-}
+// One open engine file: closed and deleted with its last share.
+struct EngineLock::OpenFile {
+    explicit OpenFile(ofd::IFileHandler *handler) : handler(handler) {}
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+    ~OpenFile()
+    {
+        handler->closeFile();
+        delete handler;
+        if (retired.load())
+            --g_filesStillInUse;
+    }
+
+    ofd::IFileHandler *const handler;
+    std::atomic<bool> retired{false};
+};
 
 void EngineLock::lock()
 {
     _mutex.lock();
-    ++_depth;
+    if (++_depth == 1) {
+        const std::lock_guard<std::mutex> locker(_fileMutex);
+        _held = _file;
+    }
 }
 
 bool EngineLock::tryLock()
 {
     if (!_mutex.try_lock())
         return false;
-    ++_depth;
+    if (++_depth == 1) {
+        const std::lock_guard<std::mutex> locker(_fileMutex);
+        _held = _file;
+    }
     return true;
 }
 
 void EngineLock::unlock()
 {
-    const bool last = --_depth == 0;
+    std::shared_ptr<OpenFile> share;
+    if (--_depth == 0)
+        share.swap(_held);
     _mutex.unlock();
-    if (last)
-        releaseRetired();
+    // Dropped outside the lock: when it is the last share, the file closes on this thread while the next
+    // holder may already work (on the document's next file, or on none).
 }
 
-void EngineLock::retire(ofd::IFileHandler *handler)
+void EngineLock::open(ofd::IFileHandler *handler)
 {
-    if (!handler)
-        return;
+    retire();
+    std::shared_ptr<OpenFile> file = handler ? std::make_shared<OpenFile>(handler) : nullptr;
+    const std::lock_guard<std::mutex> locker(_fileMutex);
+    _file = std::move(file);
+}
+
+ofd::IFileHandler *EngineLock::file() const
+{
+    const std::lock_guard<std::mutex> locker(_fileMutex);
+    return _file ? _file->handler : nullptr;
+}
+
+void EngineLock::retire()
+{
+    std::shared_ptr<OpenFile> share;
     {
-        const std::lock_guard<std::mutex> locker(_retiredMutex);
-        _retired.push_back(handler);
+        const std::lock_guard<std::mutex> locker(_fileMutex);
+        share.swap(_file);
     }
+    if (!share)
+        return;
     ++g_filesStillInUse;
-    // Added before the try: a holder that makes the try fail lets go after it, and releases the file then.
-    releaseRetired();
+    share->retired.store(true);
 }
 
 int EngineLock::filesStillInUse()
 {
     return g_filesStillInUse.load();
-}
-
-void EngineLock::releaseRetired()
-{
-    std::vector<ofd::IFileHandler *> handlers;
-    {
-        std::unique_lock<std::recursive_mutex> hold(_mutex, std::try_to_lock);
-        // Held by another thread, which releases them when it lets go; or by this one in an outer locker,
-        // which lets go last.
-        if (!hold.owns_lock() || _depth > 0)
-            return;
-        const std::lock_guard<std::mutex> locker(_retiredMutex);
-        handlers.swap(_retired);
-    }
-    // Nobody reaches a retired file any more: it goes outside the lock.
-    for (ofd::IFileHandler *handler : handlers) {
-        handler->closeFile();
-        delete handler;
-        --g_filesStillInUse;
-    }
 }

@@ -1,16 +1,15 @@
 #pragma once
-// A document's engine lock: one thread at a time inside the document's engine. A recursive mutex that also
-// lets a closed file go without anyone waiting for it: the file close retires is closed and deleted by
-// whichever side finishes last, the closing thread at once when nobody holds the lock, else the holder as it
-// lets go for the last time (a render thread, a search or seal thread), so a window never waits behind an
-// engine operation to close a document.
+// A document's open file and its engine lock. The file is shared: the document holds one share while the
+// file is open, and a thread that takes the lock holds another until it lets go, so that whatever it reached
+// in the engine stays valid for as long as it holds the lock. The last share closes and deletes the file on
+// the thread that drops it: the closing thread at once when nobody is inside the engine, else the holder as
+// it lets go (a render, search or seal thread). A window thus never waits behind an engine operation to
+// close a document. The lock itself only serialises: one thread at a time inside the document's engine.
 //
-// Usable with QMutexLocker and the standard lockers. A thread that takes it keeps the document alive for as
-// long as it holds it (the workers hold a share of the document).
+// Usable with QMutexLocker and the standard lockers.
 
-#include <atomic>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 namespace ofd {
 class IFileHandler;
@@ -21,29 +20,32 @@ public:
     EngineLock() = default;
     EngineLock(const EngineLock &) = delete;
     EngineLock &operator=(const EngineLock &) = delete;
-    // Waits for the files still retired (the owner is going, so nobody holds the lock any more).
-    ~EngineLock();
+    // Lets go of the document's share of a file not retired.
+    ~EngineLock() = default;
 
     void lock();
     bool tryLock();
     bool try_lock() { return tryLock(); }
     void unlock();
 
-    // Takes the handler over (the caller has made sure no new user reaches it): it is closed and deleted now
-    // when the lock is free, else by the holder when it lets go. Never waits.
-    void retire(ofd::IFileHandler *handler);
+    // Takes the handler over as the document's open file (null for none); a file open before is retired.
+    // The caller holds the lock.
+    void open(ofd::IFileHandler *handler);
+    // The open file, null when none. The caller holds the lock or only compares the pointer.
+    ofd::IFileHandler *file() const;
+    // Takes the open file away (later holders see none) and drops the document's share: the file is closed
+    // now when nobody holds the lock, else by the last holder as it lets go. Never waits.
+    void retire();
 
-    // Files retired in this process and not released yet: an engine operation still runs on each.
+    // Files retired in this process and not closed yet: an engine operation still runs on each.
     static int filesStillInUse();
 
 private:
-    // Releases the retired files when the lock is free (or held only by this thread's last lock).
-    void releaseRetired();
+    struct OpenFile;
 
-    // Standard mutexes: the depth and the retired files cross threads under them, and the thread sanitizer
-    // sees a standard mutex taken and given up (not the recursive one of Qt, locked inside Qt's library).
     std::recursive_mutex _mutex;
-    int _depth = 0;  // guarded by _mutex
-    std::mutex _retiredMutex;
-    std::vector<ofd::IFileHandler *> _retired;
+    int _depth = 0;                     // guarded by _mutex
+    std::shared_ptr<OpenFile> _held;    // the holder's share, guarded by _mutex
+    mutable std::mutex _fileMutex;
+    std::shared_ptr<OpenFile> _file;    // the document's share, guarded by _fileMutex
 };

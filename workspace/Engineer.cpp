@@ -135,7 +135,7 @@ Engineer::ControlRegistration::~ControlRegistration()
 Engineer::OperationScope::OperationScope(const Engineer &engineer, ofd::RenderControl &control)
     : _registration(engineer, control), _locker(&engineer._engineLock)
 {
-    ofd::IFileHandler *handler = engineer._fileHandler.load();
+    ofd::IFileHandler *handler = engineer._engineLock.file();
     if (handler && !handler->operationControl()) {
         handler->setOperationControl(&control);
         _handler = handler;
@@ -144,7 +144,7 @@ Engineer::OperationScope::OperationScope(const Engineer &engineer, ofd::RenderCo
 
 Engineer::OperationScope::~OperationScope()
 {
-    // Still under the lock: a file close retired meanwhile is released only when the lock is let go.
+    // Still under the lock, whose share keeps a file that close retired meanwhile.
     if (_handler)
         _handler->setOperationControl(nullptr);
 }
@@ -160,20 +160,19 @@ void Engineer::abortOperations()
 void Engineer::releaseHandler()
 {
     stopPageSizeReader();
-    if (_fileHandler.load())
+    if (_engineLock.file())
         emit closing();
     _opened.store(false);
-    // Taken away first, so that whatever registers after the aborts below finds no document.
-    ofd::IFileHandler *handler = _fileHandler.exchange(nullptr);
+    // Taken away first, so that whatever registers after the aborts below finds no document. A render or
+    // operation holds a share of the file until it ends: the file goes when it lets go, on its thread, and
+    // this one does not wait for it.
+    _engineLock.retire();
     abortOperations();
     {
         QMutexLocker sizes(&_pageSizesMutex);
         _pageSizes.clear();
         ++_pageSizesGeneration;
     }
-    // A render or operation holds the engine lock until it ends: the file goes when it lets go, on its
-    // thread, and this one does not wait for it.
-    _engineLock.retire(handler);
 }
 
 void Engineer::close()
@@ -237,7 +236,7 @@ ErrorHandler::DocumentError Engineer::openWith(Operation operation, const QStrin
     PasswordController controller;
     {
         QMutexLocker locker(&_engineLock);
-        _fileHandler.store(handler);
+        _engineLock.open(handler);
         setStatus(Loading);
         const std::string enginePath = engineText(path);
         switch (operation) {
@@ -254,10 +253,8 @@ ErrorHandler::DocumentError Engineer::openWith(Operation operation, const QStrin
                 ofd::IFileHandler *retry = _handlerFactory ? _handlerFactory(*format) : realHandler(*format);
                 if (!retry)
                     break;
-                handler->closeFile();
-                delete handler;
                 handler = retry;
-                _fileHandler.store(handler);
+                _engineLock.open(handler);
                 controller.askAgain();
             }
             break;
@@ -291,7 +288,7 @@ ErrorHandler::DocumentError Engineer::openWith(Operation operation, const QStrin
 
 void Engineer::completeLoad()
 {
-    if (_completed || !_fileHandler.load())
+    if (_completed || !_engineLock.file())
         return;
     _completed = true;
 
@@ -316,13 +313,13 @@ void Engineer::completeLoad()
 
 void Engineer::updateLastError()
 {
-    if (_fileHandler.load())
+    if (_engineLock.file())
         _lastError = ErrorHandler::NoError;
 }
 
 ofd::IDocument *Engineer::currentDocument() const
 {
-    ofd::IFileHandler *handler = _fileHandler.load();
+    ofd::IFileHandler *handler = _engineLock.file();
     return handler ? handler->getCurrDoc() : nullptr;
 }
 
@@ -520,6 +517,6 @@ bool Engineer::hasSignature() const
 {
     ofd::RenderControl control;
     const OperationScope scope(*this, control);
-    ofd::IFileHandler *handler = _fileHandler.load();
+    ofd::IFileHandler *handler = _engineLock.file();
     return handler && handler->hasSignature();
 }

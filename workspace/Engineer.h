@@ -227,8 +227,6 @@ private:
 
     QString _curOpenFile;
     DocumentFormat _documentFormat = Pdf;
-    // Owned; set under the engine lock, taken away by close without it (the lock then retires it).
-    std::atomic<ofd::IFileHandler *> _fileHandler{nullptr};
     std::atomic<int> _docStatus{0};             // read by the render thread
     std::atomic<int> _docPageCount{0};
     bool _completed = false;
@@ -236,6 +234,7 @@ private:
     ErrorHandler::DocumentError _lastError = ErrorHandler::NoError;
     bool _passwordCancelled = false;
     QMutex _mutex;  // held while the completion step reads the page count
+    // The open file, shared by the document and the lock's holders (see EngineLock).
     mutable EngineLock _engineLock;
     HandlerFactory _handlerFactory;
 

@@ -1,7 +1,9 @@
 // One thread at a time inside a document's engine: the render thread, a text reader and the GUI thread
 // share one document. Meant to run under ThreadSanitizer and AddressSanitizer as well.
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 
 #include <functional>
 
+#include "IDocument.h"
 #include "IPage.h"
 #include "ITextContainer.h"
 #include "SearchBus.h"
@@ -189,6 +192,67 @@ TEST(EngineLockTest, AnIdleDocumentIsReleasedByTheClose)
     EXPECT_EQ(engine->handlersDeleted, 1);
     EXPECT_EQ(EngineLock::filesStillInUse(), 0);
     EXPECT_FALSE(document->getTextPages(0, 1).has_value());
+}
+
+// A file retired while holders take and let go of the lock is closed exactly once, by whichever side lets go
+// last, and never while a holder is inside the engine: thousands of rounds in which two holders lock and
+// unlock until they see the retire done, so that it meets them at every point of their lock and unlock.
+TEST(EngineLockTest, ARetiredFileIsClosedExactlyOnceWhateverTheHoldersDo)
+{
+    constexpr int kRounds = 4000;
+    constexpr int kHolders = 2;
+    auto engine = std::make_shared<FakeEngine>();
+    const std::string path = engine->documentPath().toStdString();
+    EngineLock lock;
+    std::atomic<int> round{-1};        // the round the holders are to take part in
+    std::atomic<bool> retired{false};  // the round's retire has returned
+    std::atomic<int> cycles{0};        // the holders' locks and unlocks in this round
+    std::atomic<int> finished{0};      // holders done with the rounds so far
+    std::vector<std::thread> holders;
+    for (int holder = 0; holder < kHolders; ++holder) {
+        holders.emplace_back([&] {
+            for (int mine = 0; mine < kRounds; ++mine) {
+                while (round.load() < mine)
+                    std::this_thread::yield();
+                while (!retired.load()) {
+                    const std::lock_guard<EngineLock> hold(lock);
+                    if (ofd::IFileHandler *file = lock.file())
+                        file->getCurrDoc()->getPageCount();
+                    ++cycles;
+                }
+                ++finished;
+            }
+        });
+    }
+    for (int current = 0; current < kRounds; ++current) {
+        ofd::IFileHandler *handler = engine->makeHandler();
+        ASSERT_TRUE(handler->openFile(path));
+        {
+            const std::lock_guard<EngineLock> opening(lock);
+            lock.open(handler);
+        }
+        cycles = 0;
+        retired = false;
+        round = current;
+        // The retire comes after a number of the holders' cycles that varies from round to round.
+        while (cycles.load() < current % 7)
+            std::this_thread::yield();
+        lock.retire();
+        retired = true;
+        while (finished.load() < kHolders * (current + 1))
+            std::this_thread::yield();
+        EXPECT_EQ(engine->handlersDeleted.load(), current + 1) << "round " << current;
+        EXPECT_EQ(engine->closes.load(), current + 1) << "round " << current;
+        EXPECT_EQ(EngineLock::filesStillInUse(), 0) << "round " << current;
+        if (engine->handlersDeleted.load() != current + 1)
+            break;
+    }
+    round = kRounds;
+    retired = true;
+    for (std::thread &holder : holders)
+        holder.join();
+    EXPECT_EQ(engine->handlersDeletedWhileInside.load(), 0);
+    EXPECT_EQ(engine->overlaps.load(), 0);
 }
 
 TEST(EngineLockTest, DroppedDocumentOutlivesTheRenderInProgress)
