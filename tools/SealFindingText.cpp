@@ -49,13 +49,17 @@ QString failedCheckText(ofd::SignatureFinding::Check check)
         return QStringLiteral("签章后文档的签章列表被改动（通常是之后又加盖了签章）。");
     case F::Algorithm:
         return QStringLiteral("签章使用了无法校验的算法或格式。");
+    case F::TimeLimit:
+        return QStringLiteral("签章的校验未能在一次校验所允许的时间内完成。");
+    case F::Stopped:
+        return QStringLiteral("签章的校验在完成前被中止。");
     }
     return QStringLiteral("签章的一项检查未通过。");
 }
 
 // What a check could not do and why. The checker met something it cannot read (a form, an algorithm, a
-// time) or more than one check may read, so nothing is known to be wrong: these words never say that
-// anything failed or was damaged.
+// time), more than one check may read or take, or was stopped, so nothing is known to be wrong: these words
+// never say that anything failed or was damaged.
 QString uncheckedText(ofd::SignatureFinding::Check check)
 {
     using F = ofd::SignatureFinding;
@@ -84,6 +88,10 @@ QString uncheckedText(ofd::SignatureFinding::Check check)
         return QStringLiteral("无法核对文档的签章列表：签章列表无法读取。");
     case F::Algorithm:
         return QStringLiteral("无法校验签章：签章使用了无法校验的算法或格式。");
+    case F::TimeLimit:
+        return QStringLiteral("无法核对签章：校验签章所需的计算时间过长，超出一次校验所允许的时间。");
+    case F::Stopped:
+        return QStringLiteral("无法核对签章：签章的校验在完成前被中止。");
     }
     return QStringLiteral("签章的一项检查无法进行。");
 }

@@ -1,5 +1,6 @@
 #include "SigVerify/CheckReads.h"
 
+#include "RenderControl.h"
 #include "StrC.h"
 #include "sm2strut/EncrDigest.h"
 
@@ -16,8 +17,32 @@ std::uint64_t CheckReads::budgetFor(const PackageFiles &package)
 
 CheckReads::CheckReads(std::shared_ptr<const PackageFiles> package, std::uint64_t budget, std::string what,
                        RenderControl *control)
-    : package(std::move(package)), limit(budget), operation(std::move(what), control)
+    : package(std::move(package)), limit(budget), what(std::move(what)), control(control), operation(this->what, control)
 {
+}
+
+void CheckReads::nextSignature(const std::string &name)
+{
+    // The bytes kept for later signatures stay within about one budget: past it, only what the signature
+    // just checked used stays (a signed value many descriptions share, say).
+    if (keptBytes > limit) {
+        for (auto file = files.begin(); file != files.end();) {
+            if (file->second.account == account) {
+                ++file;
+                continue;
+            }
+            keptBytes -= file->second.result.bytes->size();
+            file = files.erase(file);
+        }
+    }
+    ++account;
+    spent = 0;
+    operation = OperationLimit(what + " of " + name, control);
+}
+
+bool CheckReads::abandoned() const
+{
+    return control != nullptr && control->isAborted();
 }
 
 std::string CheckReads::keyOf(const std::string &entry)
@@ -34,7 +59,7 @@ CheckReads::Outcome CheckReads::read(const std::string &entry, const PackageFile
         return Outcome::Read;
     bool stopped = false;
     const PackageFiles::ReadResult result =
-        package->readInPieces(entry, limit > spent ? limit - spent : 0, [&](const unsigned char *data, std::size_t length) {
+        package->readInPieces(entry, left(), [&](const unsigned char *data, std::size_t length) {
             spent += length;
             stopped = operation.reached();
             return !stopped && piece(data, length);
@@ -45,29 +70,60 @@ CheckReads::Outcome CheckReads::read(const std::string &entry, const PackageFile
     return result == PackageFiles::ReadResult::TooLarge ? Outcome::OverBudget : Outcome::Read;
 }
 
+std::optional<CheckReads::Result> CheckReads::recall(Known &known)
+{
+    if (known.account == account)
+        return known.result;
+    if (known.result.outcome == Outcome::OverBudget) {
+        // Larger than what is left now as well: the same answer. With more left, it may fit.
+        if (left() <= known.bytes)
+            return known.result;
+        return std::nullopt;
+    }
+    if (known.bytes > left())
+        return Result{Outcome::OverBudget, std::make_shared<const Bytes>()};
+    spent += known.bytes;
+    known.account = account;
+    return known.result;
+}
+
+CheckReads::Result CheckReads::remember(Known &known, Result result, std::uint64_t inflated, std::uint64_t leftBefore)
+{
+    known.result = result;
+    known.bytes = result.outcome == Outcome::OverBudget ? leftBefore : inflated;
+    known.account = account;
+    return result;
+}
+
 CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *method)
 {
     const auto key = std::make_pair(keyOf(entry), method != nullptr ? EVP_MD_get_type(method) : 0);
     const auto found = digests.find(key);
-    if (found != digests.end())
-        return found->second;
+    if (found != digests.end()) {
+        if (std::optional<Result> known = recall(found->second))
+            return *known;
+    }
+    const std::uint64_t leftBefore = left(), spentBefore = spent;
     DigestInPieces digest(method);
     bool whole = false;
     Result result;
     result.outcome = read(entry, [&digest](const unsigned char *data, std::size_t length) { return digest.add(data, length); }, whole);
     result.bytes = std::make_shared<const Bytes>(whole ? digest.finish() : Bytes());
     // A read the limit stopped is not an answer about the entry.
-    if (result.outcome != Outcome::Stopped)
-        digests.emplace(key, result);
-    return result;
+    if (result.outcome == Outcome::Stopped)
+        return result;
+    return remember(digests[key], std::move(result), spent - spentBefore, leftBefore);
 }
 
 CheckReads::Result CheckReads::bytesOf(const std::string &entry)
 {
     const std::string key = keyOf(entry);
     const auto found = files.find(key);
-    if (found != files.end())
-        return found->second;
+    if (found != files.end()) {
+        if (std::optional<Result> known = recall(found->second))
+            return *known;
+    }
+    const std::uint64_t leftBefore = left(), spentBefore = spent;
     auto bytes = std::make_shared<Bytes>();
     bool whole = false;
     Result result;
@@ -78,9 +134,13 @@ CheckReads::Result CheckReads::bytesOf(const std::string &entry)
     if (!whole)
         bytes->clear();
     result.bytes = std::move(bytes);
-    if (result.outcome != Outcome::Stopped)
-        files.emplace(key, result);
-    return result;
+    if (result.outcome == Outcome::Stopped)
+        return result;
+    Known &known = files[key];
+    if (known.result.bytes)
+        keptBytes -= known.result.bytes->size();
+    keptBytes += result.bytes->size();
+    return remember(known, std::move(result), spent - spentBefore, leftBefore);
 }
 
 }  // namespace ofd

@@ -1,12 +1,17 @@
 #pragma once
-// The package reads of one check of a package's signatures. A protected file is read once per check and
-// digest algorithm, however many references of however many signatures name it, and digested in pieces, so
-// that a large part is never held whole; any other file (seal files, signed values, descriptions) is read
-// once per check and its bytes kept for every later ask. All reads of one check together inflate at most a
-// budget of bytes: a package that asks for more (a small crafted package can name a part that inflates to
-// hundreds of megabytes, many times over) cannot be checked, rather than keeping the reader and the engine
-// busy. The budget starts from what the package stores, which is never taken as more than its size (a zip
-// directory may declare any sizes). A read also ends when the check's operation limit is reached.
+// The package reads of one check of a package's signatures. Each signature is checked on its own account: it
+// may inflate a budget of bytes and spend a limit of processor time, whatever the signatures before it took,
+// so that its verdict depends only on it and its files (the check of a package with n signatures does at
+// most n times the work of one). A package that asks for more (a small crafted package can name a part that
+// inflates to hundreds of megabytes, many times over) leaves the signature that asks for it unchecked,
+// rather than keeping the reader and the engine busy. The budget starts from what the package stores, which
+// is never taken as more than its size (a zip directory may declare any sizes).
+//
+// A protected file is digested once per check and algorithm, however many references of however many
+// signatures name it, and read in pieces, so that a large part is never held whole; any other file (seal
+// files, signed values, descriptions) is read once and its bytes kept for later asks, while what is kept
+// stays within one budget. A file read for an earlier signature counts against each later signature that
+// uses it, once, as if that signature had read it itself.
 
 #include "Signatures/PackageFiles.h"
 
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,12 +31,12 @@ namespace ofd {
 
 class CheckReads {
 public:
-    // The budget is never below this: the files a real package's signatures read inflate to some megabytes.
+    // The budget is never below this: the files a real signature reads inflate to some megabytes.
     static constexpr std::uint64_t kMinBudget = std::uint64_t(64) << 20;
     // Nor below this many times what the package stores: deflated XML and pictures inflate about 1 to 20
     // times, so that only entries that inflate hundreds of times over, or a file read again and again, reach it.
     static constexpr std::uint64_t kStoredRatio = 64;
-    // The budget of a check of the package.
+    // The budget of one signature of the package.
     static std::uint64_t budgetFor(const PackageFiles &package);
 
     // Stopped: the operation limit was reached before the read ended.
@@ -43,35 +49,60 @@ public:
         std::shared_ptr<const Bytes> bytes;
     };
 
-    // `budget`: the most bytes this check inflates in all (budgetFor the package unless a test sets less).
-    // The operation's limit starts now (`what` names it in the log), with the caller's `control` (may be
-    // null, not owned); reads look at it between pieces.
+    // `budget`: the most bytes one signature's reads inflate (budgetFor the package unless a test sets less).
+    // The first signature's account opens now: its processor time starts (`what` names the operation in the
+    // log), with the caller's `control` (may be null, not owned); reads look at it between pieces.
     CheckReads(std::shared_ptr<const PackageFiles> package, std::uint64_t budget, std::string what = "seal check",
                RenderControl *control = nullptr);
 
+    // Opens the next signature's account: the whole budget and a new processor time limit (`name` names the
+    // signature in the log). What earlier signatures read is not read again.
+    void nextSignature(const std::string &name);
+
     // The digest of an existing entry (its full name) by the algorithm.
     Result digestOf(const std::string &entry, const EVP_MD *method);
-    // The bytes of an existing entry, read on the first ask and counted once against the budget.
+    // The bytes of an existing entry, read on the first ask and counted once against each signature that asks.
     Result bytesOf(const std::string &entry);
     std::uint64_t budget() const { return limit; }
-    // The bytes inflated so far.
+    // The bytes the current signature's reads took so far.
     std::uint64_t used() const { return spent; }
-    // True once the check is to end (see OperationLimit); the caller looks between its steps too.
+    // True once the current signature's reads are to end (see OperationLimit); the caller looks between its
+    // steps too.
     bool stopped() { return operation.reached(); }
-    const OperationLimit &limitOfOperation() const { return operation; }
+    // True once the caller no longer wants the check (its control aborted): no later signature is read.
+    bool abandoned() const;
 
 private:
+    // What a finished read found out about an entry, for later asks.
+    struct Known {
+        Result result;  // Read, or OverBudget
+        // Read: the bytes the entry inflated to; OverBudget: it inflates to more than this.
+        std::uint64_t bytes = 0;
+        // The account that counted it last.
+        std::uint64_t account = 0;
+    };
+
     // Reads the entry in pieces within what is left of the budget.
     Outcome read(const std::string &entry, const PackageFiles::Piece &piece, bool &whole);
+    // The answer a read by this account would give from what an earlier read found, counting it; no value
+    // when the entry must be read again.
+    std::optional<Result> recall(Known &known);
+    // Keeps what a read by this account found.
+    Result remember(Known &known, Result result, std::uint64_t inflated, std::uint64_t leftBefore);
+    std::uint64_t left() const { return limit > spent ? limit - spent : 0; }
     // Names that differ in letter case or a leading separator are one entry.
     static std::string keyOf(const std::string &entry);
 
     std::shared_ptr<const PackageFiles> package;
     std::uint64_t limit;
+    std::string what;
+    RenderControl *control;
     OperationLimit operation;
+    std::uint64_t account = 1;
     std::uint64_t spent = 0;
-    std::map<std::pair<std::string, int>, Result> digests;  // by folded entry name and the algorithm's type
-    std::map<std::string, Result> files;                    // by folded entry name
+    std::uint64_t keptBytes = 0;  // held in `files`
+    std::map<std::pair<std::string, int>, Known> digests;  // by folded entry name and the algorithm's type
+    std::map<std::string, Known> files;                    // by folded entry name
 };
 
 }  // namespace ofd

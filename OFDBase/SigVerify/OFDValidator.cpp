@@ -34,9 +34,9 @@ bool isSignatureList(const std::string &path)
 
 }  // namespace
 
-// What the steps of one signature read: the files its description names, within the check's budget and
-// limit. A read past the budget, or cut by the check's end, is said once per signature, as a check that
-// cannot be made.
+// What the steps of one signature read: the files its description names, within the signature's budget and
+// processor time. A read past the budget, or cut by the time or the caller, is said once per signature, as a
+// check that cannot be made.
 struct OFDValidator::SignatureFiles {
     enum class Got { Bytes, Missing, OverBudget, Stopped };
     using Bytes = CheckReads::Bytes;
@@ -51,16 +51,22 @@ struct OFDValidator::SignatureFiles {
     {
         if (!overBudget)
             findings.fail(SealVerdict::Uncheckable, SignatureFinding::ContentDigest,
-                          "the file " + path + " would take the check past the " + std::to_string(reads.budget()) +
-                              " bytes it may inflate: the signature cannot be checked");
+                          "the file " + path + " would take the signature's check past the " +
+                              std::to_string(reads.budget()) + " bytes it may inflate: the signature cannot be checked");
         overBudget = true;
     }
 
-    // The check's end is logged once for all its signatures.
+    // The operation's limit logged the end, naming the signature.
     void sayStopped()
     {
-        if (!stopped)
-            findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::ContentDigest, stoppedReason(reads));
+        if (!stopped) {
+            if (reads.abandoned())
+                findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::Stopped, stoppedReason());
+            else
+                findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::TimeLimit,
+                                      "the signature's check spent the processor time one check may take: the "
+                                      "signature cannot be checked");
+        }
         stopped = true;
     }
 
@@ -84,10 +90,9 @@ struct OFDValidator::SignatureFiles {
         return Got::Bytes;
     }
 
-    static std::string stoppedReason(const CheckReads &reads)
+    static std::string stoppedReason()
     {
-        return std::string("the check of the package's signatures ended before this one was checked: ") +
-               reads.limitOfOperation().why();
+        return "the check of the package's signatures was stopped before this one was checked";
     }
 };
 
@@ -124,11 +129,10 @@ CheckReads OFDValidator::startCheck() const
     return CheckReads(std::move(package), bytes, "seal check", operationControl());
 }
 
-SignatureStatusInfo OFDValidator::notChecked(const Signature &signature, const SignatureInfo &entry,
-                                             const CheckReads &reads)
+SignatureStatusInfo OFDValidator::notChecked(const Signature &signature, const SignatureInfo &entry)
 {
     VerifyFindings findings(describe(entry));
-    findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::ContentDigest, SignatureFiles::stoppedReason(reads));
+    findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::Stopped, SignatureFiles::stoppedReason());
     SignatureStatusInfo record;
     record.sigType = entry.getType();
     record.status = findings.status();
@@ -144,7 +148,8 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
     std::vector<SignatureStatusInfo> records;
     if (!signatures || !signatures->hasSignature())
         return records;
-    // One check of every signature: a file that several signatures protect is read once.
+    // One check of every signature, each on its own account: a file that several signatures protect is read
+    // once.
     CheckReads reads = startCheck();
     // Entries of the list that name one description as one kind are one signature: checked once, they share
     // its verdict.
@@ -154,12 +159,16 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
         if (const std::shared_ptr<Signature> description = signatures->getDescription(index)) {
             const std::pair<const Signature *, SigType> key{description.get(), entries[index].getType()};
             auto known = checked.find(key);
-            // Past the check's limit the signatures left cannot be checked.
-            if (known == checked.end())
+            if (known == checked.end()) {
+                // Once the caller no longer wants the check, the signatures left cannot be checked.
+                const bool abandoned = reads.abandoned();
+                if (!abandoned)
+                    reads.nextSignature(describe(entries[index]));
                 known = checked
-                            .emplace(key, reads.stopped() ? notChecked(*description, entries[index], reads)
-                                                          : verifySignature(*description, entries[index], reads))
+                            .emplace(key, abandoned ? notChecked(*description, entries[index])
+                                                    : verifySignature(*description, entries[index], reads))
                             .first;
+            }
             records.push_back(known->second);
             continue;
         }

@@ -5,10 +5,11 @@
 // containers). Every signature gets a record; its status is the ranked outcome of all checks (see
 // VerifyFindings); a signature whose description file is missing gets a failed record too. The validator
 // only reads the package. One check (executeOFDVerify, or one signature or step asked on its own) digests each
-// protected file once and inflates a bounded number of bytes (see CheckReads); a signature whose files lie
-// beyond that bound cannot be checked. A check also ends at its processor-time limit or when its caller's
-// control (the file's operation control) is aborted (see OperationLimit): the signatures it has not checked
-// by then cannot be checked.
+// protected file once; each signature's reads inflate a bounded number of bytes and take a bounded processor
+// time (see CheckReads, OperationLimit), whatever the other signatures take, so that a verdict depends only
+// on its signature and that signature's files. A signature whose files lie beyond the bound, or whose check
+// spends its time, cannot be checked. When the caller's control (the file's operation control) is aborted,
+// the signatures not checked by then cannot be checked.
 
 #include "SignatureStatusInfo.h"
 #include "Signatures/Signatures.h"
@@ -54,7 +55,8 @@ public:
     // first entry containing it); empty when not found.
     std::vector<unsigned char> getFileRefBytes(const ST_Loc &location) const;
 
-    // The most bytes one check inflates, in place of the bound made from the package's size (for tests).
+    // The most bytes the check of one signature inflates, in place of the bound made from the package's size
+    // (for tests).
     void setCheckBudget(std::uint64_t bytes) { budget = bytes; }
     // The caller's control of the checks (not owned), in place of the operation control of the file the
     // signatures belong to.
@@ -67,9 +69,8 @@ private:
     RenderControl *operationControl() const;
     // A new check's reads, with the check's limit.
     CheckReads startCheck() const;
-    // The record of a signature the check ended before.
-    static SignatureStatusInfo notChecked(const Signature &signature, const SignatureInfo &entry,
-                                          const CheckReads &reads);
+    // The record of a signature the caller stopped the check before.
+    static SignatureStatusInfo notChecked(const Signature &signature, const SignatureInfo &entry);
     SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry,
                                         CheckReads &reads) const;
     // Each step reads the files a description names through that description's locations, and says what

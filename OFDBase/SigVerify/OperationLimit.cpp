@@ -11,12 +11,19 @@ namespace ofd {
 namespace {
 
 std::atomic<double> limitOfNewOperations{OperationLimit::kDefaultSeconds};
+std::atomic<OperationLimit::Clock> clockOfOperations{nullptr};
 
 double threadProcessorSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double secondsSpent()
+{
+    const OperationLimit::Clock clock = clockOfOperations.load();
+    return clock != nullptr ? clock() : threadProcessorSeconds();
 }
 
 }  // namespace
@@ -31,9 +38,14 @@ double OperationLimit::seconds()
     return limitOfNewOperations.load();
 }
 
+void OperationLimit::setClock(Clock clock)
+{
+    clockOfOperations.store(clock);
+}
+
 OperationLimit::OperationLimit(std::string what, RenderControl *control)
     : what(std::move(what)), control(control), limitSeconds(kBuildSlowness * limitOfNewOperations.load()),
-      startSeconds(threadProcessorSeconds())
+      startSeconds(secondsSpent())
 {
 }
 
@@ -44,7 +56,7 @@ bool OperationLimit::reached()
     if (control != nullptr && control->isAborted())
         reason = Reason::Aborted;
     // A limit of 0 or less ends the operation at its first look, whatever the clock's resolution.
-    else if (limitSeconds <= 0 || threadProcessorSeconds() - startSeconds >= limitSeconds)
+    else if (limitSeconds <= 0 || secondsSpent() - startSeconds >= limitSeconds)
         reason = Reason::TimeSpent;
     else
         return false;

@@ -1,5 +1,5 @@
 #pragma once
-// How long one seal operation over a package's bytes may go on: a check of its signatures, or reading the
+// How long one seal operation over a package's bytes may go on: the check of one signature, or reading the
 // seal pictures a render draws. It ends when its thread has spent a limit of processor time, or when its
 // caller no longer wants it (the control aborted). The bytes such an operation inflates are bounded too
 // (CheckReads), yet parsing and checking what was read costs time no byte count foresees; the limit is the
@@ -21,6 +21,10 @@ public:
     // The limit of operations started from now on (tests lower it); any thread may set it.
     static void setSeconds(double seconds);
     static double seconds();
+    // Where operations read the seconds they have spent: the thread's processor time, unless a test hands in
+    // a clock of its own (null restores the thread's); any thread may set it.
+    using Clock = double (*)();
+    static void setClock(Clock clock);
 
     // Starts the operation's clock. `what` names the operation in the log; `control` (may be null, not
     // owned) is the caller's.
@@ -30,6 +34,8 @@ public:
     bool reached();
     // True when the time limit, not the caller, ended it.
     bool timedOut() const { return reason == Reason::TimeSpent; }
+    // True when the caller ended it.
+    bool aborted() const { return reason == Reason::Aborted; }
     // What ended the operation ("" while it goes on).
     const char *why() const;
 

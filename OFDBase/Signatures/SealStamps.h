@@ -4,7 +4,8 @@
 // signed value, which is read and parsed only when a render first draws one of its stamps, and then once per
 // open package: a render of a page that no stamp names reads nothing, and later renders share what was read
 // (one picture for the descriptions naming one signed value). All these reads together inflate at most the
-// bytes a seal check of the package may (CheckReads::budgetFor); a value past them shows no picture. Each call
+// bytes the check of one of the package's signatures may (CheckReads::budgetFor); a value past them shows no
+// picture. Each call
 // reads within an operation limit (OperationLimit): the values it did not reach are read by a later call.
 // Safe to call from several threads.
 

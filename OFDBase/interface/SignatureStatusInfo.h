@@ -20,7 +20,7 @@ struct SignatureFinding {
         Description = 0,                     // the signature's description or value file is missing or unreadable
         ContentDigest = 1,                   // a protected package file changed after signing or is missing
                                              // (cannot be checked: the files of the signature lie past the
-                                             // bytes one check may read)
+                                             // bytes the check of one signature may read)
         SealFile = 2,                        // the package's seal file is not the seal inside the signed value
         SignedValue = 3,                     // the signer's signature or the signed value's own digest
         SignerCertificate = 4,               // the signer's certificate: unreadable, absent or not the seal's
@@ -34,6 +34,8 @@ struct SignatureFinding {
         Timestamp = 12,                      // a time the checks need cannot be read
         Algorithm = 13,                      // an algorithm, method or form the checker does not know
         SignatureList = 14,                  // the protected signature list changed (a later signature added)
+        TimeLimit = 15,                      // the signature's check spent the processor time one check may
+        Stopped = 16,                        // the caller stopped the check before this signature was done
     };
 
     Check check = Description;

@@ -194,7 +194,7 @@ TEST_F(SealDialogs, FindingWordsFollowTheCheckAndTheVerdict)
                                QStringLiteral("损坏"), QStringLiteral("伪造"), QStringLiteral("过期"),
                                QStringLiteral("不一致"), QStringLiteral("不正确"), QStringLiteral("未通过"),
                                QStringLiteral("改动"), QStringLiteral("有误")};
-    for (int check = F::Description; check <= F::SignatureList; ++check) {
+    for (int check = F::Description; check <= F::Stopped; ++check) {
         const F::Check which = static_cast<F::Check>(check);
         const QString failedWords = sealtext::findingText({which, int(V::ContentFailed), "a"}, false);
         for (const V verdict : {V::ContentFailed, V::OutsideValidity, V::CertificateFault, V::Uncheckable}) {
@@ -216,8 +216,8 @@ TEST_F(SealDialogs, FindingWordsFollowTheCheckAndTheVerdict)
             }
         }
     }
-    // The words of some uncheckable findings, as read on a real document: a bare signature value, an unknown
-    // algorithm, a time that cannot be read.
+    // The words of some uncheckable findings, as read on real documents: a bare signature value, an unknown
+    // algorithm, a time that cannot be read, files too large or too slow to check, a check stopped.
     struct Case {
         F::Check check;
         bool signature;
@@ -229,6 +229,11 @@ TEST_F(SealDialogs, FindingWordsFollowTheCheckAndTheVerdict)
         {F::Algorithm, true, "无法校验签名：签名使用了无法校验的算法或格式。"},
         {F::Timestamp, false, "无法核对签章时间：签章时间或有效期无法读取。"},
         {F::SignerCertificate, false, "无法校验签章者证书：印章的证书列表无法识别。"},
+        // Too many bytes and too much time are told apart.
+        {F::ContentDigest, false, "无法核对签章：签章所需读取的文件解压后过大，超出一次校验所能读取的数据量。"},
+        {F::TimeLimit, false, "无法核对签章：校验签章所需的计算时间过长，超出一次校验所允许的时间。"},
+        {F::TimeLimit, true, "无法核对签名：校验签名所需的计算时间过长，超出一次校验所允许的时间。"},
+        {F::Stopped, false, "无法核对签章：签章的校验在完成前被中止。"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(sealtext::findingText({c.check, int(V::Uncheckable), "x"}, c.signature), QString::fromUtf8(c.text));

@@ -1,8 +1,9 @@
 // One check of a package's signatures does work in proportion to the package: a file that many references
-// or descriptions name is read once, the bytes a check inflates are bounded by what the package really
-// stores (beyond the bound the check cannot be made), a name that many entries contain is resolved without
-// looking at all of them, and a check ends at its processor-time limit or its caller's abort. The seal
-// pictures renders draw are read once per package, within the same bound.
+// or descriptions name is read once, the bytes each signature's check inflates are bounded by what the
+// package really stores (beyond the bound that signature cannot be checked), a name that many entries
+// contain is resolved without looking at all of them, each signature's check ends at its own processor-time
+// limit, and the whole check at its caller's abort. What one signature takes never changes another's
+// verdict. The seal pictures renders draw are read once per package, within the same bound.
 
 #include "SigVerify/OFDValidator.h"
 #include "SigVerify/CheckReads.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -210,27 +213,29 @@ TEST(SealCheckBounds, ASignedValueManyDescriptionsNameIsReadOncePerCheck)
     EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_99/Signature.xml"], 1);
 }
 
-// What was read counts once against the bytes of a check: a budget of every file once (the seal file twice,
-// digested and compared) checks a hundred descriptions of one signed value, where reading the value again for
-// each would pass it; one byte less leaves the last signature unchecked.
-TEST(SealCheckBounds, AFileReadAgainCountsOnce)
+// Each signature may inflate the whole budget, whatever the others read, and what it reads twice counts once
+// against it: a budget of one signature's files once (the seal file twice, digested and compared) checks each
+// of a hundred descriptions of one signed value, which still share their reads; one byte less leaves every
+// one of them unchecked, the first as the last.
+TEST(SealCheckBounds, EachSignatureReadsWithinABudgetOfItsOwn)
 {
     auto package = sharedValuePackage(100);
     const char seal[] = "Doc_0/Signs/Sign_0/Seal.esl";
-    std::uint64_t everyFileOnce = package->get(kValue).size() + package->get(seal).size();
+    std::uint64_t oneSignature = package->get(kValue).size() + package->get(seal).size() +
+                                 package->get("Doc_0/Signs/Sign_0/Signature.xml").size();
     for (const char *file : {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", seal})
-        everyFileOnce += package->get(file).size();
-    for (int index = 0; index < 100; ++index)
-        everyFileOnce += package->get("Doc_0/Signs/Sign_" + std::to_string(index) + "/Signature.xml").size();
-    for (const std::uint64_t budget : {everyFileOnce, everyFileOnce - 1}) {
+        oneSignature += package->get(file).size();
+    for (const std::uint64_t budget : {oneSignature, oneSignature - 1}) {
         ofd::OFDValidator validator(loadSignatures(package, kList));
         validator.setCheckBudget(budget);
+        package->fetches.clear();
         const auto records = validator.executeOFDVerify();
         ASSERT_EQ(records.size(), 100u);
-        for (size_t index = 0; index + 1 < records.size(); ++index)
-            ASSERT_EQ(records[index].verdict(), ofd::SealVerdict::Verified) << index;
-        EXPECT_EQ(records.back().verdict(),
-                  budget == everyFileOnce ? ofd::SealVerdict::Verified : ofd::SealVerdict::Uncheckable);
+        for (size_t index = 0; index < records.size(); ++index)
+            ASSERT_EQ(records[index].verdict(),
+                      budget == oneSignature ? ofd::SealVerdict::Verified : ofd::SealVerdict::Uncheckable)
+                << index;
+        EXPECT_EQ(package->fetches[kValue], 1) << "read once for all of them";
     }
 }
 
@@ -307,6 +312,24 @@ private:
     double before;
 };
 
+// A processor clock the test moves in place of the thread's: a check spends what the test says.
+std::atomic<double> g_testSeconds{0};
+
+double testSeconds()
+{
+    return g_testSeconds.load();
+}
+
+class TestClock {
+public:
+    TestClock() { ofd::OperationLimit::setClock(testSeconds); }
+    ~TestClock() { ofd::OperationLimit::setClock(nullptr); }
+    TestClock(const TestClock &) = delete;
+    TestClock &operator=(const TestClock &) = delete;
+    // More time than any limit gives.
+    static void spendAll() { g_testSeconds = g_testSeconds.load() + 1e9; }
+};
+
 // A package that calls back on each read, so that a test can abort the check in the middle.
 class WatchedPackage : public MemoryPackage {
 public:
@@ -327,32 +350,48 @@ std::shared_ptr<WatchedPackage> watchedSealPackage(int signatures)
     return made;
 }
 
-// Past the check's processor time, or once its caller aborts, the signatures not checked yet cannot be
-// checked, said in one log line; a check cut by its time limit marks its caller's control incomplete, one
-// its caller aborted does not. Every signature keeps its record.
-TEST(SealCheckBounds, ACheckEndsAtItsLimitAndTheRestCannotBeChecked)
+// Each signature's check has its processor time: past it, that signature cannot be checked, said as a check
+// out of time, in one log line naming it; the others keep their verdicts. A check cut by its time limit marks
+// its caller's control incomplete. Once the caller aborts, the signatures not checked yet cannot be checked,
+// said as a check stopped, and nothing more is read; an abort does not mark the control. Every signature
+// keeps its record.
+TEST(SealCheckBounds, EachSignatureHasItsOwnTimeAndTheCallerEndsTheCheck)
 {
     using V = ofd::SealVerdict;
+    using F = ofd::SignatureFinding;
+    struct Verdict {
+        V verdict;
+        F::Check check = F::Description;  // the one finding of an uncheckable record
+    };
+    const Verdict verified{V::Verified}, outOfTime{V::Uncheckable, F::TimeLimit}, stopped{V::Uncheckable, F::Stopped};
     struct Case {
         const char *name;
         double seconds;
-        int abortAtRead;  // 0: never; else the check is aborted at that read of a signed value
-        std::vector<V> verdicts;
+        int spendAllAtRead;  // 0: never; else the test's clock jumps at that read of a signed value
+        int abortAtRead;     // 0: never; else the check is aborted at that read of a signed value
+        std::vector<Verdict> verdicts;
         bool incomplete;
         int stopLines;
     } cases[] = {
-        {"a roomy limit", 60, 0, {V::Verified, V::Verified, V::Verified}, false, 0},
-        {"no processor time", 0, 0, {V::Uncheckable, V::Uncheckable, V::Uncheckable}, true, 1},
-        {"aborted while the second signature is read", 60, 2, {V::Verified, V::Uncheckable, V::Uncheckable}, false, 1},
+        {"a roomy limit", 60, 0, 0, {verified, verified, verified}, false, 0},
+        {"no processor time", 0, 0, 0, {outOfTime, outOfTime, outOfTime}, true, 3},
+        {"the first signature spends all its time", 60, 1, 0, {outOfTime, verified, verified}, true, 1},
+        {"aborted while the second signature is read", 60, 0, 2, {verified, stopped, stopped}, false, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const OperationSeconds limit(c.seconds);
+        const TestClock clock;
         auto package = watchedSealPackage(3);
         ofd::RenderControl control;
         int valueReads = 0;
         package->onRead = [&](const std::string &name) {
-            if (name.find("SignedValue.dat") != std::string::npos && ++valueReads == c.abortAtRead)
+            if (name.find("SignedValue.dat") == std::string::npos)
+                return;
+            ++valueReads;
+            if (valueReads == c.spendAllAtRead)
+                TestClock::spendAll();
+            if (valueReads == c.abortAtRead)
                 control.abort();
         };
         ofd::OFDValidator validator(loadSignatures(package, kList));
@@ -362,17 +401,156 @@ TEST(SealCheckBounds, ACheckEndsAtItsLimitAndTheRestCannotBeChecked)
         const std::string log = marvane::test::newLogLines();
         ASSERT_EQ(records.size(), c.verdicts.size());
         for (size_t index = 0; index < records.size(); ++index) {
-            EXPECT_EQ(records[index].verdict(), c.verdicts[index]) << index;
-            if (c.verdicts[index] == V::Uncheckable) {
-                EXPECT_EQ(records[index].findings.size(), 1u) << index;
+            EXPECT_EQ(records[index].verdict(), c.verdicts[index].verdict) << index;
+            if (c.verdicts[index].verdict == V::Uncheckable) {
+                ASSERT_EQ(records[index].findings.size(), 1u) << index;
+                EXPECT_EQ(records[index].findings.front().check, c.verdicts[index].check) << index;
             }
         }
         EXPECT_EQ(control.isIncomplete(), c.incomplete);
-        EXPECT_EQ(countOf(log, "seal check stopped"), c.stopLines) << log;
+        EXPECT_EQ(countOf(log, " stopped: "), c.stopLines) << log;
+        if (c.spendAllAtRead != 0) {
+            EXPECT_EQ(countOf(log, "seal check of ID=1 "), 1) << "the line names the signature\n" << log;
+        }
         EXPECT_EQ(countOf(log, "signature check"), 0) << "no line for each signature left\n" << log;
         if (c.abortAtRead != 0) {
             EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_2/SignedValue.dat"], 0) << "nothing is read after the abort";
         }
+    }
+}
+
+// ---- A heavy signature listed before the others.
+
+// The zip files of a package, with a hook on each read in pieces.
+class WatchedZipFiles : public ofd::ZipPackageFiles {
+public:
+    using ofd::ZipPackageFiles::ZipPackageFiles;
+    ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes, const Piece &piece) const override
+    {
+        if (onRead)
+            onRead(name);
+        return ofd::ZipPackageFiles::readInPieces(name, maxBytes, piece);
+    }
+    std::function<void(const std::string &)> onRead;
+};
+
+const char kHeavyPart[] = "Doc_0/Res/heavy_";
+// The bytes one signature's check may inflate here, and the parts the heavy signature names: more than that.
+constexpr std::uint64_t kSignatureBudget = std::uint64_t(8) << 20;
+constexpr int kHeavyParts = 12;
+
+// tests/corpus/ofd/two_seals.ofd (verdicts 1 and 0) zipped again, with page 1's content changed by one blank
+// when asked, and with a heavy signature listed first when asked: its references name distinct parts of 1 MB
+// each, deflated to about 1 KB each, more than the check of one signature may inflate; its signed value is
+// the second seal's.
+std::string twoSeals(bool pageChanged, bool heavyFirst)
+{
+    marvane::test::ZipEntries entries;
+    const std::shared_ptr<MemoryPackage> corpus = corpusPackage("ofd/two_seals.ofd");
+    for (const auto &[name, bytes] : corpus->entries) {
+        if (!name.empty() && name.back() != '/')
+            entries[name] = std::string(bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(entries.size(), 14u);
+    if (pageChanged)
+        entries.at("Doc_0/Pages/Page_1/Content.xml") += ' ';
+    if (heavyFirst) {
+        std::string references;
+        for (int part = 0; part < kHeavyParts; ++part) {
+            const std::string name = kHeavyPart + std::to_string(part) + ".bin";
+            entries[name] = std::string(size_t(1) << 20, char('a' + part % 26));
+            references += "<ofd:Reference FileRef=\"/" + name + "\"><ofd:CheckValue>AAAA</ofd:CheckValue></ofd:Reference>";
+        }
+        entries["Doc_0/Signs/Sign_H/Signature.xml"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+            "<ofd:SignedValue>/Doc_0/Signs/Sign_1/SignedValue.dat</ofd:SignedValue><ofd:SignedInfo>"
+            "<ofd:Provider ProviderName=\"heavy\"/><ofd:SignatureMethod>1.2.156.10197.1.501</ofd:SignatureMethod>"
+            "<ofd:References CheckMethod=\"SM3\">" +
+            references + "</ofd:References></ofd:SignedInfo></ofd:Signature>";
+        std::string &list = entries.at(kList);
+        const std::string root = "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">";
+        EXPECT_NE(list.find(root), std::string::npos);
+        list.insert(list.find(root) + root.size(),
+                    "<ofd:Signature ID=\"s000\" Type=\"Seal\" BaseLoc=\"/Doc_0/Signs/Sign_H/Signature.xml\"/>");
+    }
+    return marvane::test::buildZip(entries);
+}
+
+// The package's signatures checked as an opened file's are: through its zip archive.
+std::vector<ofd::SignatureStatusInfo> verifyZip(const std::string &zip,
+                                                const std::function<void(const std::string &)> &onRead = {})
+{
+    auto archive = ofd::OFDArchive::getOFDArchive();
+    EXPECT_TRUE(archive->openZipStream(Bytes(zip.begin(), zip.end()), ofd::ZipArchive::ReadOnly));
+    auto package = std::make_shared<WatchedZipFiles>(archive, "Doc_0");
+    package->onRead = onRead;
+    auto signatures = std::make_shared<ofd::Signatures>(package);
+    EXPECT_TRUE(signatures->loadStream(archive->fetchString(kList)));
+    ofd::OFDValidator validator(signatures);
+    validator.setCheckBudget(kSignatureBudget);
+    return validator.executeOFDVerify();
+}
+
+// What the user is told of a record: its verdict and the findings that word it.
+std::vector<std::pair<int, int>> toldOf(const ofd::SignatureStatusInfo &record)
+{
+    std::vector<std::pair<int, int>> told{{-1, record.status}};
+    for (const ofd::SignatureFinding &finding : record.findings)
+        told.emplace_back(finding.check, finding.status);
+    return told;
+}
+
+bool hasFinding(const ofd::SignatureStatusInfo &record, ofd::SignatureFinding::Check check, ofd::SealVerdict verdict)
+{
+    return std::any_of(record.findings.begin(), record.findings.end(), [&](const ofd::SignatureFinding &finding) {
+        return finding.check == check && finding.status == int(verdict);
+    });
+}
+
+// A signature listed first that asks for more bytes than one check may read, or more time, leaves the seals
+// after it with the verdicts and the words they have alone, on the file as signed and on the file whose page
+// changed. The heavy one cannot be checked for its bytes, or, when its check spends its time, for its time.
+TEST(SealCheckBounds, AHeavySignatureListedFirstLeavesTheOthersVerdictsAlone)
+{
+    using F = ofd::SignatureFinding;
+    using V = ofd::SealVerdict;
+    // The bytes decide here, not the machine's speed.
+    const OperationSeconds roomy(600);
+    const struct {
+        const char *name;
+        bool pageChanged;
+        std::vector<int> verdicts;
+    } variants[] = {{"as signed", false, {1, 0}}, {"page 1 changed by one blank", true, {1, 1}}};
+    for (const auto &variant : variants) {
+        SCOPED_TRACE(variant.name);
+        const auto alone = verifyZip(twoSeals(variant.pageChanged, false));
+        ASSERT_EQ(alone.size(), 2u);
+        EXPECT_EQ(alone[0].status, variant.verdicts[0]);
+        EXPECT_EQ(alone[1].status, variant.verdicts[1]);
+
+        const std::string heavy = twoSeals(variant.pageChanged, true);
+        const auto afterHeavy = verifyZip(heavy);
+        ASSERT_EQ(afterHeavy.size(), 3u);
+        EXPECT_NE(afterHeavy[0].verdict(), V::Verified);
+        EXPECT_TRUE(hasFinding(afterHeavy[0], F::ContentDigest, V::Uncheckable)) << "too many bytes";
+        EXPECT_FALSE(hasFinding(afterHeavy[0], F::TimeLimit, V::Uncheckable));
+        for (size_t index = 0; index < alone.size(); ++index) {
+            EXPECT_EQ(toldOf(afterHeavy[index + 1]), toldOf(alone[index])) << index;
+            EXPECT_EQ(afterHeavy[index + 1].sealName, alone[index].sealName) << index;
+        }
+
+        // The test's clock runs out while the heavy signature reads its parts.
+        const TestClock clock;
+        const auto outOfTime = verifyZip(heavy, [](const std::string &name) {
+            if (name.rfind(kHeavyPart, 0) == 0)
+                TestClock::spendAll();
+        });
+        ASSERT_EQ(outOfTime.size(), 3u);
+        EXPECT_EQ(outOfTime[0].verdict(), V::Uncheckable);
+        ASSERT_EQ(outOfTime[0].findings.size(), 1u);
+        EXPECT_EQ(outOfTime[0].findings.front().check, F::TimeLimit) << "worded as a check out of time";
+        for (size_t index = 0; index < alone.size(); ++index)
+            EXPECT_EQ(toldOf(outOfTime[index + 1]), toldOf(alone[index])) << index;
     }
 }
 
