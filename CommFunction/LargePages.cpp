@@ -10,6 +10,8 @@
 
 #include <sys/mman.h>
 
+#include <QtGlobal>
+
 namespace largepages {
 namespace {
 
@@ -40,7 +42,8 @@ void *mapAligned(std::size_t size)
 // Blocks given back, kept for the next request they can serve: page after page of one document asks for
 // the same sizes, and a kept block costs neither a mapping, nor zeroing, nor faults again (as malloc reuses
 // its heap). A block serves requests down to half its size, so that the part a page was read from can
-// hold that page's image. At most kKeptBytes are kept; the oldest go first.
+// hold that page's image. At most kKeptBytes are kept; the oldest go first. Blocks are kept only while
+// someone keeps them (an open document): a process with no document open holds none.
 constexpr std::size_t kKeptBytes = std::size_t(48) << 20;
 
 struct Kept {
@@ -53,6 +56,7 @@ struct Store {
     std::vector<Kept> blocks;                         // kept, oldest first
     std::size_t bytes = 0;                            // their sizes added up
     std::unordered_map<void *, std::size_t> lent;     // blocks handed out, with their mapped sizes
+    std::size_t keepers = 0;                          // the Keeping objects alive
 };
 
 // Never destroyed: blocks may be given back by threads still running while static objects go.
@@ -106,22 +110,29 @@ void release(void *block, std::size_t bytes) noexcept
 {
     if (block == nullptr)
         return;
-    std::size_t size = roundedUp(bytes);
     Store &kept = store();
-    const std::lock_guard<std::mutex> lock(kept.mutex);
+    std::unique_lock<std::mutex> lock(kept.mutex);
     const auto lent = kept.lent.find(block);
-    if (lent != kept.lent.end()) {
-        size = lent->second;
-        kept.lent.erase(lent);
+    if (lent == kept.lent.end()) {
+        lock.unlock();
+        // Keeping or unmapping it would hand out, or take away, memory that someone else holds.
+        qWarning("large pages: a block of %zu bytes given back that is not lent (given back before, or never "
+                 "handed out) is left alone",
+                 bytes);
+        return;
     }
-    if (size <= kKeptBytes) {
+    const std::size_t size = lent->second;
+    kept.lent.erase(lent);
+    bool keep = kept.keepers > 0 && size <= kKeptBytes;
+    if (keep) {
         try {
             kept.blocks.push_back({block, size});
-            block = nullptr;
         } catch (const std::bad_alloc &) {
+            keep = false;
         }
     }
-    if (block != nullptr) {
+    if (!keep) {
+        lock.unlock();
         munmap(block, size);
         return;
     }
@@ -144,6 +155,32 @@ void dropKept() noexcept
     }
     for (const Kept &old : dropped)
         munmap(old.block, old.size);
+}
+
+std::size_t keptBytes() noexcept
+{
+    Store &kept = store();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    return kept.bytes;
+}
+
+Keeping::Keeping() noexcept
+{
+    Store &kept = store();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    ++kept.keepers;
+}
+
+Keeping::~Keeping()
+{
+    bool last = false;
+    {
+        Store &kept = store();
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        last = --kept.keepers == 0;
+    }
+    if (last)
+        dropKept();
 }
 
 }  // namespace largepages

@@ -16,12 +16,26 @@ namespace largepages {
 constexpr std::size_t kPageBytes = std::size_t(2) << 20;
 
 // A block of at least `bytes` bytes aligned to kPageBytes, or null when it cannot be mapped. Its content is
-// unspecified: a block given back is kept (up to a few tens of megabytes in all) and handed out again for a
-// request it can hold. Give it back with release(block, bytes).
+// unspecified: while anyone keeps blocks (see Keeping), a block given back is kept (up to a few tens of
+// megabytes in all) and handed out again for a request it can hold. Give it back once with
+// release(block, bytes); a block that was not lent, or is given back again, is left alone and logged.
 void *allocate(std::size_t bytes) noexcept;
 void release(void *block, std::size_t bytes) noexcept;
 // Unmaps every block kept for reuse.
 void dropKept() noexcept;
+// The bytes of the blocks kept for reuse.
+std::size_t keptBytes() noexcept;
+
+// Blocks given back are kept for reuse only while at least one Keeping lives (an open document holds one):
+// when the last goes, what is kept is unmapped, and blocks given back later (a page image that outlives
+// its document) are unmapped at once.
+class Keeping {
+public:
+    Keeping() noexcept;
+    ~Keeping();
+    Keeping(const Keeping &) = delete;
+    Keeping &operator=(const Keeping &) = delete;
+};
 
 // An allocator that takes blocks of kPageBytes or more from allocate() (failing with std::bad_alloc) and
 // smaller ones from std::allocator: the size a block is given back with says where it came from.

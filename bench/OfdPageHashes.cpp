@@ -4,7 +4,9 @@
 //
 //   build/test/bin/ofd_page_hashes [--dpi N]... [file.ofd ...]
 //
-// Default: every OFD file of the corpus, at 96 and 150 dpi. Lines: "file page dpi digest milliseconds".
+// Default: every OFD file of the corpus, at 96 and 150 dpi. Lines: "file page dpi digest milliseconds", with
+// "incomplete" after the digest for a page its render's budget left drawn in part. The engine's log of the
+// last run is in the temporary folder's ofd_page_hashes/ (named on standard error).
 #include <cstdio>
 #include <ctime>
 
@@ -18,6 +20,8 @@
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "Font/FontsManager.h"
+#include "NanoLog.h"
+#include "RenderControl.h"
 
 namespace {
 
@@ -44,6 +48,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The engine says in its log why a page was cut or could not be read.
+    const QString logs = QDir::temp().filePath(QStringLiteral("ofd_page_hashes"));
+    if (QDir().mkpath(logs)) {
+        nanolog::initialize(nanolog::GuaranteedLogger(), logs.toStdString() + "/", "Applog", 1);
+        std::fprintf(stderr, "log in %s\n", qPrintable(logs));
+    }
     ofd::FontsManager::getInstance()->loadSysFontFiles();
 
     QList<int> resolutions;
@@ -71,14 +81,17 @@ int main(int argc, char **argv)
         const auto &pages = handler.currentDocument()->getPages();
         for (std::size_t index = 0; index < pages.size(); ++index) {
             for (int dpi : resolutions) {
+                ofd::RenderControl control;
                 const double start = processSeconds();
-                const QImage image = pages[index]->render(bench::pixelsAt(QSizeF(pages[index]->getPageSize()), dpi),
-                                                          RenderOptions());
-                std::printf("%s %zu %d %s %.0f\n", qPrintable(QFileInfo(file).fileName()), index + 1, dpi,
-                            digestOf(image).constData(), (processSeconds() - start) * 1000);
+                const QImage image = pages[index]->renderControlled(
+                    bench::pixelsAt(QSizeF(pages[index]->getPageSize()), dpi), RenderOptions(), control);
+                std::printf("%s %zu %d %s%s %.0f\n", qPrintable(QFileInfo(file).fileName()), index + 1, dpi,
+                            digestOf(image).constData(), control.isIncomplete() ? " incomplete" : "",
+                            (processSeconds() - start) * 1000);
                 std::fflush(stdout);
             }
         }
     }
+    nanolog::flush();
     return 0;
 }

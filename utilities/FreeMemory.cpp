@@ -2,6 +2,8 @@
 
 #include <cstdlib>  // defines __GLIBC__ where the C library is glibc
 
+#include "LargePages.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -10,6 +12,7 @@ namespace FreeMemory {
 
 bool giveBack()
 {
+    largepages::dropKept();
 #if defined(__GLIBC__)
     return malloc_trim(0) == 1;
 #else

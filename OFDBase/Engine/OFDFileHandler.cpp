@@ -79,6 +79,8 @@ bool OFDFileHandler::openPackage(OpenArchive openArchive)
     // has, the others left unreadable.
     OperationBudget budget(OperationBudget::Kind::Open);
     _openBudget = &budget;
+    if (!_keepingLargeBlocks)
+        _keepingLargeBlocks.emplace();
     try {
         if (!openArchive()) {
             _openBudget = nullptr;
@@ -244,6 +246,7 @@ void OFDFileHandler::closeFile()
     _ofd.reset();
     _zip.reset();
     releaseSharedResources();
+    _keepingLargeBlocks.reset();
 }
 
 void OFDFileHandler::setSignatures(const std::shared_ptr<Signatures> &signatures)

@@ -13,11 +13,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Annotation/AnnotationSources.h"
 #include "IFileHandler.h"
+#include "LargePages.h"
 #include "basicStructure/ST_Base.h"
 #include "basicStructure/ST_Loc.h"
 
@@ -139,6 +141,9 @@ private:
     std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> _fontFiles;
     std::mutex _resourceLookupsMutex;
     std::map<const Document *, std::shared_ptr<const ResourceLookup>> _resourceLookups;
+    // From the open until the close: page images and parts of megabytes given back meanwhile are kept for
+    // the next pages; once no package is open anywhere, none are kept.
+    std::optional<largepages::Keeping> _keepingLargeBlocks;
 };
 
 // The same as GetOFDObject(): a new handler that the caller owns.

@@ -1,5 +1,7 @@
 #include "basicStructure/AbbreviatedData.h"
 
+#include <cstdint>
+
 #include "CNumeric.h"
 #include "NanoLog.h"
 #include "StrC.h"
@@ -8,7 +10,7 @@
 namespace ofd {
 namespace {
 
-int expectedCount(const std::string &opt)
+int expectedCount(std::string_view opt)
 {
     if (opt == "S" || opt == "M" || opt == "L")
         return 2;
@@ -20,6 +22,9 @@ int expectedCount(const std::string &opt)
         return 7;
     return 0;
 }
+
+// The most numbers any operator uses (an arc's seven).
+constexpr std::size_t kMostNumbers = 7;
 
 bool isOperator(std::string_view token)
 {
@@ -104,21 +109,29 @@ AbbreviatedData::AbbreviatedData(const std::string &text) : OptVal(text)
 std::list<OptVal> AbbreviatedData::parse(const std::string &text)
 {
     std::list<OptVal> parsed;
-    readOperations(text, [&parsed](std::string_view name, const std::vector<double> &numbers) {
+    readPath(text, NumbersKept::All, [&parsed](std::string_view name, const std::vector<double> &numbers) {
         parsed.emplace_back(std::string(name), numbers);
     });
     return parsed;
 }
 
-void AbbreviatedData::readOperations(
-    std::string_view text, const std::function<void(std::string_view, const std::vector<double> &)> &operation)
+void AbbreviatedData::readOperations(std::string_view text, const OperationReader &operation)
+{
+    readPath(text, NumbersKept::Used, operation);
+}
+
+void AbbreviatedData::readPath(std::string_view text, NumbersKept kept, const OperationReader &operation)
 {
     std::string_view current;  // empty until the first operator
     // An operator's numbers are read as they come; numbers before the first operator are its first ones.
     std::vector<double> numbers;
+    // How many numbers are kept for the current operator: before the first one, as many as any operator
+    // uses. A drawing needs no more, and a text of one operator and a million numbers keeps seven.
+    std::size_t room = kept == NumbersKept::All ? SIZE_MAX : kMostNumbers;
     const auto take = [&](std::string_view token) {
         if (!isOperator(token)) {
-            numbers.push_back(readNumber(token));
+            if (numbers.size() < room)
+                numbers.push_back(readNumber(token));
             return;
         }
         if (!current.empty()) {
@@ -126,12 +139,19 @@ void AbbreviatedData::readOperations(
             numbers.clear();
         }
         current = token;
+        if (kept == NumbersKept::Used) {
+            room = std::size_t(expectedCount(current));
+            if (numbers.size() > room)
+                numbers.resize(room);
+        }
     };
     // Tokens are what lies between runs of blanks (space, tab, line feed, vertical tab, form feed, carriage
-    // return). A text that starts with blanks has an empty first token; one that ends with them has no empty
-    // last token.
+    // return). Blanks before the first token or after the last one separate nothing: a text indented on a
+    // line of its own starts at its first operator.
     const std::size_t size = text.size();
     std::size_t start = 0;
+    while (start < size && isBlank(text[start]))
+        ++start;
     while (start < size) {
         std::size_t end = start;
         while (end < size && !isBlank(text[end]))

@@ -49,16 +49,18 @@ public:
     // Keeps the text (as the operator text) and parses it.
     explicit AbbreviatedData(const std::string &text);
 
-    // The operations of a path text. Tokens are the pieces between runs of white space; L M S Q B A C and CM
-    // are operators, every other token a number of the current operator (numbers before the first operator
-    // go to it, numbers with no operator at all are dropped). Lower-case letters are numbers (0).
+    using OperationReader = std::function<void(std::string_view name, const std::vector<double> &numbers)>;
+
+    // The operations of a path text. Tokens are the pieces between runs of white space (blanks before the
+    // first token count for nothing); L M S Q B A C and CM are operators, every other token a number of the
+    // current operator (numbers before the first operator go to it, numbers with no operator at all are
+    // dropped). Lower-case letters are numbers (0). Every number is kept, also past what the operator uses.
     static std::list<OptVal> parse(const std::string &text);
     // The same reading without the list: each operator, with the numbers read for it, is handed to
     // `operation` in order (the numbers are only valid during the call). A render reads tens of thousands
-    // of small paths this way.
-    static void readOperations(std::string_view text,
-                               const std::function<void(std::string_view name, const std::vector<double> &numbers)>
-                                   &operation);
+    // of small paths this way. Only the numbers an operator uses are kept (S, M, L 2; Q 4; B 6; A 7; none
+    // for C and CM); fewer are handed over when the text has fewer.
+    static void readOperations(std::string_view text, const OperationReader &operation);
 
     void defineStart(double x, double y);
     void S(double x, double y);
@@ -93,6 +95,8 @@ public:
     std::string toString() const;
 
 private:
+    enum class NumbersKept { All, Used };
+    static void readPath(std::string_view text, NumbersKept kept, const OperationReader &operation);
     void add(const std::string &op, std::vector<double> numbers);
 
     std::list<OptVal> operations;

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <QString>
+#include <QtGlobal>
 
 #include "LargePages.h"
 
@@ -19,6 +23,15 @@ bool mapped(const void *block, std::size_t bytes)
 {
     std::vector<unsigned char> pages(bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + 1);
     return mincore(const_cast<void *>(block), bytes, pages.data()) == 0;
+}
+
+// The warnings logged through Qt while a test records them.
+std::vector<std::string> warnings;
+
+void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings.push_back(message.toStdString());
 }
 
 }  // namespace
@@ -45,6 +58,7 @@ TEST(LargePages, BlocksAreAlignedWritableAndUnmappedOnceNoLongerKept)
 TEST(LargePages, BlocksGivenBackAreReusedForTheirSizeWithinABound)
 {
     largepages::dropKept();
+    const largepages::Keeping keeping;
     const std::size_t bytes = 3 * largepages::kPageBytes + 100;
     void *first = largepages::allocate(bytes);
     ASSERT_NE(first, nullptr);
@@ -75,6 +89,77 @@ TEST(LargePages, BlocksGivenBackAreReusedForTheirSizeWithinABound)
     EXPECT_GT(stillMapped, 0);
     largepages::dropKept();
     EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [&](void *block) { return mapped(block, 1); }), 0);
+}
+
+// Blocks are kept only while someone keeps them: when the last keeper goes, what is kept is unmapped, and
+// blocks given back afterwards are unmapped at once.
+TEST(LargePages, NothingIsKeptOnceTheLastKeeperIsGone)
+{
+    largepages::dropKept();
+    const std::size_t bytes = 2 * largepages::kPageBytes;
+    void *outliving = largepages::allocate(bytes);
+    void *first = largepages::allocate(bytes);
+    {
+        const largepages::Keeping one;
+        {
+            const largepages::Keeping two;
+            largepages::release(first, bytes);
+            EXPECT_EQ(largepages::keptBytes(), bytes);
+        }
+        EXPECT_EQ(largepages::keptBytes(), bytes) << "one keeper is left";
+        EXPECT_TRUE(mapped(first, bytes));
+    }
+    EXPECT_EQ(largepages::keptBytes(), 0u);
+    EXPECT_FALSE(mapped(first, bytes));
+    largepages::release(outliving, bytes);
+    EXPECT_EQ(largepages::keptBytes(), 0u);
+    EXPECT_FALSE(mapped(outliving, bytes));
+}
+
+// A block given back twice, or memory this never lent, is left alone: not kept to be handed out again (two
+// owners would then write the same memory), nor unmapped under its real owner.
+TEST(LargePages, ABlockNotLentIsNeitherKeptNorUnmapped)
+{
+    largepages::dropKept();
+    const largepages::Keeping keeping;
+    const std::size_t bytes = 2 * largepages::kPageBytes;
+    void *block = largepages::allocate(bytes);
+    ASSERT_NE(block, nullptr);
+    largepages::release(block, bytes);
+    void *again = largepages::allocate(bytes);
+    ASSERT_EQ(again, block);
+    void *foreign = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(foreign, MAP_FAILED);
+    std::vector<unsigned char> heap(1000);
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+
+    const struct {
+        const char *what;
+        void *pointer;
+    } notLent[] = {{"never lent, mapped", foreign}, {"never lent, on the heap", heap.data()},
+                   {"inside a lent block", static_cast<char *>(again) + 4096}};
+    for (const auto &c : notLent) {
+        const std::size_t logged = warnings.size();
+        largepages::release(c.pointer, bytes);
+        EXPECT_EQ(largepages::keptBytes(), 0u) << c.what;
+        EXPECT_EQ(warnings.size(), logged + 1) << c.what;
+    }
+    EXPECT_TRUE(mapped(foreign, bytes));
+    largepages::release(again, bytes);
+    EXPECT_EQ(largepages::keptBytes(), bytes);
+    largepages::release(again, bytes);  // the second time
+    EXPECT_EQ(largepages::keptBytes(), bytes) << "kept once";
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings.size(), 4u);
+    EXPECT_NE(warnings.back().find("not lent"), std::string::npos) << warnings.back();
+    void *one = largepages::allocate(bytes);
+    void *two = largepages::allocate(bytes);
+    EXPECT_EQ(one, block);
+    EXPECT_NE(two, block) << "a block given back twice is handed out once";
+    largepages::release(one, bytes);
+    largepages::release(two, bytes);
+    munmap(foreign, bytes);
 }
 
 TEST(LargePages, TextsTakeLargePagesOnlyPastTheirSizeAndBehaveAsStrings)

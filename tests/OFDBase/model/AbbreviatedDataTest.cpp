@@ -1,13 +1,16 @@
 #include "basicStructure/AbbreviatedData.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include <QPainterPath>
 #include <QTemporaryDir>
 
 #include "NanoLog.h"
 #include "RegexPathParse.h"
+#include "Render/OutlineBuilder.h"
 #include "TestSupport.h"
 
 namespace {
@@ -55,7 +58,7 @@ TEST(AbbreviatedData, ParsesOperatorStrings)
     } cases[] = {
         {"M 10 10 L 20 10 C", {{"M", {10, 10}}, {"L", {20, 10}}, {"C", {}}}},
         {"5 6 M 1 2", {{"M", {5, 6, 1, 2}}}},      // numbers before the first operator go to it
-        {" M 1 2", {{"M", {0, 1, 2}}}},            // leading blank: an empty first token, read as 0
+        {" M 1 2", {{"M", {1, 2}}}},               // leading blanks separate nothing
         {"M 1 2 \n", {{"M", {1, 2}}}},
         {"1 2 3", {}},                             // no operator: numbers dropped
         {"m 1 2", {}},                             // lower case is not an operator
@@ -77,8 +80,8 @@ TEST(AbbreviatedData, ParsesOperatorStrings)
     }
 }
 
-// The tokenizer splits exactly where the regular expression "\\s+" did: at runs of the six blanks of the C
-// locale and nowhere else, an empty first token after leading blanks, none after trailing ones.
+// The tokenizer splits exactly where the regular expression "\\s+" does: at runs of the six blanks of the C
+// locale and nowhere else, with no empty token for leading or trailing blanks.
 TEST(AbbreviatedData, TokensAgreeWithTheRegularExpressionSplit)
 {
     std::vector<std::string> texts = {
@@ -92,6 +95,72 @@ TEST(AbbreviatedData, TokensAgreeWithTheRegularExpressionSplit)
     for (const std::string &text : texts)
         EXPECT_TRUE(marvane::test::sameOperations(AbbreviatedData::parse(text), marvane::test::regexPathParse(text)))
             << "[" << text << "]";
+}
+
+// Path data as producers write it: on a line of its own and indented, with tabs, Windows line ends or
+// trailing blanks. Every text means the same box from (100, 150) to (200, 250), and is drawn as that box.
+TEST(AbbreviatedData, ReadsIndentedPathDataAtThePointsItMeans)
+{
+    const std::vector<Op> box = {{"M", {100, 150}}, {"L", {200, 150}}, {"L", {200, 250}}, {"L", {100, 250}}, {"C", {}}};
+    QPainterPath drawn;
+    drawn.moveTo(100, 150);
+    drawn.lineTo(200, 150);
+    drawn.lineTo(200, 250);
+    drawn.lineTo(100, 250);
+    drawn.closeSubpath();
+    for (const std::string text : {
+             "M 100 150 L 200 150 L 200 250 L 100 250 C",
+             "\n    M 100 150 L 200 150 L 200 250 L 100 250 C",
+             "\n\t\tM 100 150\n\t\tL 200 150\n\t\tL 200 250\n\t\tL 100 250\n\t\tC\n\t",
+             "\r\n  M 100 150\r\n  L 200 150\r\n  L 200 250\r\n  L 100 250\r\n  C\r\n",
+             "M 100 150 L 200 150 L 200 250 L 100 250 C   \n",
+             " \f\v\tM  100\t150 L 200 150 L 200 250 L 100 250 C",
+         }) {
+        std::vector<Op> read;
+        AbbreviatedData::readOperations(text, [&read](std::string_view name, const Numbers &numbers) {
+            read.push_back({std::string(name), numbers});
+        });
+        ASSERT_EQ(read.size(), box.size()) << "[" << text << "]";
+        for (size_t i = 0; i < box.size(); ++i) {
+            EXPECT_EQ(read[i].opt, box[i].opt) << "[" << text << "]";
+            EXPECT_EQ(read[i].values, box[i].values) << "[" << text << "]";
+        }
+        EXPECT_EQ(operationsOf(text).size(), box.size()) << "[" << text << "]";
+        EXPECT_EQ(ofd::OutlineBuilder::build(text), drawn) << "[" << text << "]";
+    }
+}
+
+// A draw keeps no more numbers than the operator uses, however many the text gives it: one operator followed
+// by a million numbers, or a million numbers before the first operator.
+TEST(AbbreviatedData, ReadingKeepsOnlyTheNumbersAnOperatorUses)
+{
+    std::string million;
+    for (int i = 0; i < 1000000; ++i)
+        million += "7 ";
+    const struct {
+        std::string text;
+        Op expected;
+    } cases[] = {
+        {"L " + million, {"L", {7, 7}}},
+        {"A " + million, {"A", {7, 7, 7, 7, 7, 7, 7}}},
+        {"C " + million, {"C", {}}},
+        {million + "M 1 2", {"M", {7, 7}}},  // numbers before the first operator are its first ones
+        {"5 M 1 2 3", {"M", {5, 1}}},
+        {"B 1 2 3", {"B", {1, 2, 3}}},  // fewer than it uses: handed over as read
+    };
+    for (const auto &c : cases) {
+        std::vector<Op> read;
+        size_t largestHeld = 0;
+        AbbreviatedData::readOperations(c.text, [&](std::string_view name, const Numbers &numbers) {
+            read.push_back({std::string(name), numbers});
+            largestHeld = std::max(largestHeld, numbers.capacity());
+        });
+        const std::string shown = c.text.substr(0, 12);
+        ASSERT_EQ(read.size(), 1u) << shown;
+        EXPECT_EQ(read[0].opt, c.expected.opt) << shown;
+        EXPECT_EQ(read[0].values, c.expected.values) << shown;
+        EXPECT_LE(largestHeld, 16u) << shown;
+    }
 }
 
 TEST(AbbreviatedData, PrintsBackInPathSyntax)

@@ -1,7 +1,7 @@
 #pragma once
-// Path texts parsed the way the path reader once did, splitting at runs of "\s+" with a regular expression
-// (StrC::SplitStringByRegex): the reference its own tokenizer must agree with, operation for operation and
-// bit for bit.
+// Path texts parsed by splitting at runs of "\s+" with a regular expression (StrC::SplitStringByRegex), the
+// empty piece before leading blanks left out: the reference the path reader's own tokenizer must agree with,
+// operation for operation and bit for bit.
 
 #include <cstring>
 #include <list>
@@ -22,6 +22,8 @@ inline std::list<ofd::OptVal> regexPathParse(const std::string &text)
     std::string current;
     std::vector<std::string> pending;
     for (const std::string &token : tokens) {
+        if (token.empty())  // only the piece before leading blanks
+            continue;
         const bool isOperator = token == "L" || token == "M" || token == "S" || token == "Q" || token == "B" ||
                                 token == "A" || token == "C" || token == "CM";
         if (!isOperator) {

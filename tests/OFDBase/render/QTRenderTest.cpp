@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "Font/TrueTypeFont.h"
+#include "LargePages.h"
 #include "Render/QTRender.h"
 #include "RenderTestSupport.h"
 #include "TestSupport.h"
@@ -73,6 +74,7 @@ TEST(QTRender, StartsAsATransparentImageOfTheRequestedSize)
 // gone, and gives its memory back with its last copy: render after render draws in the same block.
 TEST(QTRender, LargePageImagesOutliveTheirPainterAndAreGivenBack)
 {
+    const largepages::Keeping keeping;  // as an open document does
     const auto render = [] {
         QTRender painter;
         painter.initialize(QSize(1200, 900), false);  // 4.3 MB
