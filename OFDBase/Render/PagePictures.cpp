@@ -58,10 +58,10 @@ bool PagePictures::chargeDecode(const QSize &size)
     return meter.charge(RenderMeter::kPictureCost) && meter.chargeArea(double(size.width()) * size.height());
 }
 
-bool PagePictures::keep(const QImage &picture)
+bool PagePictures::keep(const QImage &picture, const Source &source)
 {
     const qint64 size = qint64(picture.sizeInBytes());
-    if (keptBytes + size > kKeptBytes)
+    if (keptBytes + size > kKeptBytes || (size < kKeptAtOnceBytes && source.asked < 2))
         return false;
     keptBytes += size;
     return true;
@@ -89,6 +89,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
     if (!found)
         return QImage();
     Source &picture = *found;
+    ++picture.asked;
     PictureUtil::Header header;
     header.bitsPerPixel = picture.bitsPerPixel;
     if (picture.reducesWhileDecoding) {
@@ -113,7 +114,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
         }
         if (!picture.bytesKept)
             dropBytes(picture);
-        if (keep(result))
+        if (keep(result, picture))
             reduced.emplace(key, result);
         return result;
     }
@@ -144,7 +145,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
         if (!picture.size.isValid() && !chargeDecode(whole.size()))
             return QImage();
         picture.size = whole.size();
-        if (keep(whole)) {
+        if (keep(whole, picture)) {
             picture.whole = whole;
             dropBytes(picture);
         } else if (!picture.bytesKept) {
@@ -157,7 +158,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
     if (!picture.reducedAfterDecoding)
         return whole;
     const QImage result = PictureUtil::reducedFor(whole, placement);
-    if (result.cacheKey() != whole.cacheKey() && keep(result))
+    if (result.cacheKey() != whole.cacheKey() && keep(result, picture))
         reduced.emplace(std::make_tuple(id.value, result.width(), result.height()), result);
     else if (result.cacheKey() == whole.cacheKey() && !picture.whole.isNull())
         reduced.emplace(std::make_tuple(id.value, result.width(), result.height()), result);
@@ -181,7 +182,7 @@ QImage PagePictures::shown(const ST_TID &pictureId, const ST_TID &maskId, const 
         return known->second;
     // The mask is stretched over the picture, then both are reduced together.
     const QImage result = PictureUtil::reducedFor(PictureUtil::applyMask(picture, mask), placement);
-    if (keep(result))
+    if (keep(result, sources[pictureId.value]))
         shownPictures.emplace(key, result);
     return result;
 }

@@ -8,8 +8,10 @@
 
 #include "Document/Page.h"
 #include "Engine/ResourceLookup.h"
+#include "FakeResources.h"
 #include "HostileFixtures.h"
 #include "RecordingPainter.h"
+#include "Render/PagePictures.h"
 #include "Render/QTRender.h"
 #include "Render/Render.h"
 #include "Render/RenderMeter.h"
@@ -180,6 +182,37 @@ TEST(RenderWork, APictureThatCannotBeDecodedIsTriedOnceAndItsReadStopsAtAnAbort)
     EXPECT_EQ(aborted.reads, 1);
     EXPECT_EQ(aborted.pieces, 3);
     EXPECT_EQ(aborted.decodes, 0);
+}
+
+// What a render keeps of its pictures for later image objects: a small picture once it is asked for a second time
+// (most are shown once: a page of a thousand keeps only their files), a large one from its first decode.
+TEST(RenderWork, SmallPicturesAreKeptOnceAskedForAgainAndLargeOnesAtOnce)
+{
+    marvane::test::FakeResources resources;
+    const int small = 200;
+    for (int id = 1; id <= small; ++id)
+        resources.pictures[id] = hostile::blackPng(32);
+    resources.pictures[1000] = hostile::blackPng(600);
+    qint64 files = 0;
+    for (const auto &entry : resources.pictures)
+        files += qint64(entry.second.size());
+    ofd::RenderControl control;
+    RenderMeter meter(control);
+    CountingPainter painter;
+    ofd::PagePictures pictures(resources, meter);
+    const QTransform ownSize = QTransform::fromScale(32, 32);
+    for (int id = 1; id <= small; ++id)
+        EXPECT_FALSE(pictures.shown(ofd::ST_TID(id), ofd::ST_TID(0), ownSize, painter).isNull());
+    EXPECT_EQ(painter.decodes, small);
+    EXPECT_EQ(pictures.kept(), files - qint64(resources.pictures[1000].size())) << "the files only";
+    for (int again = 0; again < 3; ++again)
+        pictures.shown(ofd::ST_TID(1), ofd::ST_TID(0), ownSize, painter);
+    EXPECT_EQ(painter.decodes, small + 1) << "kept from its second decode";
+
+    const QTransform shown = QTransform::fromScale(600, 600);
+    for (int times = 0; times < 3; ++times)
+        EXPECT_FALSE(pictures.shown(ofd::ST_TID(1000), ofd::ST_TID(0), shown, painter).isNull());
+    EXPECT_EQ(painter.decodes, small + 2) << "kept from its first decode";
 }
 
 // 20,000 paths naming the last of 200,000 drawing parameters: the lookups visit each entry once to index it
