@@ -94,7 +94,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
     header.bitsPerPixel = picture.bitsPerPixel;
     if (picture.reducesWhileDecoding) {
         // Decoded straight at the size it is shown at, once per size.
-        const QSize size = PictureUtil::reducedSize(picture.size, placement);
+        const QSize size = PictureUtil::jpegDecodeSize(picture.size, placement);
         const auto key = std::make_tuple(id.value, size.width(), size.height());
         const auto known = reduced.find(key);
         if (known != reduced.end())

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QLineF>
+#include <QSizeF>
 
 namespace ofd {
 
@@ -25,16 +26,36 @@ QImage PictureUtil::applyMask(const QImage &picture, const QImage &mask)
     return result;
 }
 
-QSize PictureUtil::reducedSize(const QSize &size, const QTransform &placement)
+namespace {
+
+// The device pixels the placement's unit square covers each way; invalid when not finite or below a pixel.
+QSizeF deviceSize(const QTransform &placement)
 {
     const QPointF origin = placement.map(QPointF(0, 0));
-    const double deviceWidth = QLineF(origin, placement.map(QPointF(1, 0))).length();
-    const double deviceHeight = QLineF(origin, placement.map(QPointF(0, 1))).length();
-    if (!std::isfinite(deviceWidth) || !std::isfinite(deviceHeight) || deviceWidth < 1 || deviceHeight < 1)
+    const double width = QLineF(origin, placement.map(QPointF(1, 0))).length();
+    const double height = QLineF(origin, placement.map(QPointF(0, 1))).length();
+    if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1)
+        return QSizeF();
+    return QSizeF(width, height);
+}
+
+}  // namespace
+
+QSize PictureUtil::reducedSize(const QSize &size, const QTransform &placement)
+{
+    const QSizeF device = deviceSize(placement);
+    if (!device.isValid() || size.width() <= 2 * device.width() || size.height() <= 2 * device.height())
         return size;
-    if (size.width() <= 2 * deviceWidth || size.height() <= 2 * deviceHeight)
-        return size;
-    return QSize(int(std::ceil(deviceWidth)), int(std::ceil(deviceHeight)));
+    return QSize(int(std::ceil(device.width())), int(std::ceil(device.height())));
+}
+
+QSize PictureUtil::jpegDecodeSize(const QSize &size, const QTransform &placement)
+{
+    const QSizeF device = deviceSize(placement);
+    if (!device.isValid() || double(size.width()) * size.height() < kLargeJpegPixels)
+        return reducedSize(size, placement);
+    const QSize covered(int(std::ceil(device.width())), int(std::ceil(device.height())));
+    return covered.width() < size.width() && covered.height() < size.height() ? covered : size;
 }
 
 QImage PictureUtil::reducedFor(const QImage &picture, const QTransform &placement)

@@ -321,7 +321,7 @@ QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whi
     const bool reducesWhileDecoding = reader.format() == "jpeg";
     if (placement && reducesWhileDecoding) {
         const QSize size = reader.size();
-        const QSize reduced = size.isValid() ? PictureUtil::reducedSize(size, *placement) : size;
+        const QSize reduced = size.isValid() ? PictureUtil::jpegDecodeSize(size, *placement) : size;
         if (reduced != size)
             reader.setScaledSize(reduced);
     }

@@ -74,9 +74,9 @@ public:
 
     // Decodes picture bytes in any format the image library reads, else JBIG2; null when nothing can.
     // whiteToTransparent makes pure white pixels of a decoded (non-JBIG2) picture transparent. A placement
-    // (the picture's unit square to the device) gives a picture far larger than it is shown at about its shown
-    // size (PictureUtil::reducedSize): a JPEG is decoded at that size, in a fraction of the time of the whole
-    // picture; other formats are decoded whole and then reduced.
+    // (the picture's unit square to the device) gives a JPEG larger than it is shown at its shown size
+    // (PictureUtil::jpegDecodeSize), decoded in a fraction of the time of the whole picture; other formats far
+    // larger than shown are decoded whole and then reduced (PictureUtil::reducedSize).
     virtual QImage imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,
                                  const QTransform *placement = nullptr);
     // Draws a picture with its top-left corner at (x, y) under the matrix, at the opacity (0..1).
