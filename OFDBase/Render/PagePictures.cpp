@@ -1,6 +1,7 @@
 #include "Render/PagePictures.h"
 
 #include <cmath>
+#include <functional>
 
 #include "NanoLog.h"
 #include "Render/PictureUtil.h"
@@ -58,6 +59,14 @@ bool PagePictures::chargeDecode(const QSize &size)
     return meter.charge(RenderMeter::kPictureCost) && meter.chargeArea(double(size.width()) * size.height());
 }
 
+QImage PagePictures::decode(const Source &source, const QTransform *placement, QTRender &painter)
+{
+    std::function<bool()> goesOn;
+    if (!source.size.isValid() || double(source.size.width()) * source.size.height() >= kLookedIntoPixels)
+        goesOn = [this] { return meter.checkpoint(); };
+    return painter.imageFromData(*source.bytes, false, placement, goesOn);
+}
+
 bool PagePictures::keep(const QImage &picture, const Source &source)
 {
     const qint64 size = qint64(picture.sizeInBytes());
@@ -105,7 +114,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
         }
         if (!chargeDecode(size))
             return QImage();
-        const QImage result = painter.imageFromData(*picture.bytes, false, &placement);
+        const QImage result = decode(picture, &placement, painter);
         if (!meter.checkpoint())
             return QImage();
         if (result.isNull()) {
@@ -135,7 +144,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
         // Charged before the decode when the header gives the size, else after.
         if (picture.size.isValid() && !chargeDecode(picture.size))
             return QImage();
-        whole = painter.imageFromData(*picture.bytes, false, nullptr);
+        whole = decode(picture, nullptr, painter);
         if (!meter.checkpoint())
             return QImage();
         if (whole.isNull()) {

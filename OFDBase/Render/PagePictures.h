@@ -34,6 +34,9 @@ public:
     static constexpr qint64 kKeptBytes = qint64(128) << 20;
     // Decoded pictures of at least these bytes are kept from their first decode (when they fit kKeptBytes).
     static constexpr qint64 kKeptAtOnceBytes = qint64(256) << 10;
+    // Decodes of at least this many pixels (or of a size the header does not give) look at the abort flag and the
+    // clock between the pieces the decoder reads: one decoder call can take seconds.
+    static constexpr double kLookedIntoPixels = 1 << 20;
     // Package bytes read for one unit of the meter (about a microsecond of inflating and copying).
     static constexpr double kBytesPerUnit = 1024;
 
@@ -70,6 +73,9 @@ private:
     QImage decoded(const ST_TID &id, const QTransform &placement, QTRender &painter);
     // Charges a decode of that size before it starts; false when the render is to stop.
     bool chargeDecode(const QSize &size);
+    // Decodes the source's bytes (for the placement, when given), looking at the meter between the decoder's
+    // reads when the decode is large.
+    QImage decode(const Source &source, const QTransform *placement, QTRender &painter);
     // Counts the picture within kKeptBytes; false (nothing counted) when it does not fit, or when it is small and
     // `source` was asked for once only.
     bool keep(const QImage &picture, const Source &source);

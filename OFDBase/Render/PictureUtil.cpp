@@ -1,6 +1,7 @@
 #include "Render/PictureUtil.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -82,6 +83,23 @@ PictureUtil::Header PictureUtil::headerOf(const std::vector<unsigned char> &byte
     header.size = reader.size();
     header.bitsPerPixel = int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
     return header;
+}
+
+PictureUtil::Source::Source(const std::vector<unsigned char> &bytes, std::function<bool()> goesOn)
+    : data(QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()))),
+      goesOn(std::move(goesOn))
+{
+    setBuffer(&data);
+    open(QIODevice::ReadOnly);
+}
+
+qint64 PictureUtil::Source::readData(char *target, qint64 maxSize)
+{
+    if (refused || (goesOn && !goesOn())) {
+        refused = true;
+        return -1;
+    }
+    return QBuffer::readData(target, maxSize);
 }
 
 bool PictureUtil::Header::decodableAt(const QSize &decoded) const

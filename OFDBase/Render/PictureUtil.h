@@ -1,8 +1,11 @@
 #pragma once
 // Preparing decoded pictures for drawing.
 
+#include <functional>
 #include <vector>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QTransform>
@@ -38,6 +41,24 @@ public:
         bool decodableAt(const QSize &decoded) const;
     };
     static Header headerOf(const std::vector<unsigned char> &bytes);
+
+    // Picture bytes as a decoder reads them, piece by piece. Where `goesOn` is given it is asked before each
+    // piece; once it says no the decoder reads nothing more and ends within the piece it has (a decoder reads a
+    // few kilobytes at a time, and one piece of a picture of one colour can decode to megabytes).
+    class Source : public QBuffer {
+    public:
+        Source(const std::vector<unsigned char> &bytes, std::function<bool()> goesOn);
+        // `goesOn` said no: the decoder was stopped.
+        bool stopped() const { return refused; }
+
+    protected:
+        qint64 readData(char *data, qint64 maxSize) override;
+
+    private:
+        QByteArray data;
+        std::function<bool()> goesOn;
+        bool refused = false;
+    };
 };
 
 }  // namespace ofd

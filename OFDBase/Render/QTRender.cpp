@@ -307,14 +307,12 @@ void QTRender::drawPolygon(const QPolygon &polygon)
 }
 
 QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,
-                               const QTransform *placement)
+                               const QTransform *placement, const std::function<bool()> &goesOn)
 {
     if (bytes.empty())
         return QImage();
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    PictureUtil::Source source(bytes, goesOn);
+    QImageReader reader(&source);
     // Only the JPEG decoder reduces while it decodes (a scaled inverse DCT). Asked for a smaller size, other
     // decoders decode the whole picture and then scale it in a slower way than reducedFor does, so they decode
     // whole and the picture is reduced afterwards.
@@ -326,7 +324,11 @@ QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whi
             reader.setScaledSize(reduced);
     }
     QImage picture = reader.read();
+    if (source.stopped())
+        return QImage();
     if (picture.isNull()) {
+        const QByteArray data =
+            QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
         if (JBIG2Decoder::isJBIG2File(data))
             picture = JBIG2Decoder().decodeFromData(data);
         if (picture.isNull())

@@ -6,6 +6,7 @@
 //
 // The operations are virtual so that tests can record what a renderer asks for.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,8 +78,10 @@ public:
     // (the picture's unit square to the device) gives a JPEG larger than it is shown at its shown size
     // (PictureUtil::jpegDecodeSize), decoded in a fraction of the time of the whole picture; other formats far
     // larger than shown are decoded whole and then reduced (PictureUtil::reducedSize).
+    // With `goesOn`, the decoder asks it between the pieces it reads and ends when it says no (PictureUtil::Source;
+    // what it gives then is not to be drawn).
     virtual QImage imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,
-                                 const QTransform *placement = nullptr);
+                                 const QTransform *placement = nullptr, const std::function<bool()> &goesOn = {});
     // Draws a picture with its top-left corner at (x, y) under the matrix, at the opacity (0..1).
     virtual void drawImage(int x, int y, const QTransform &matrix, float opacity, const std::vector<char> &bytes);
     virtual void drawImage(int x, int y, const QTransform &matrix, float opacity, const QImage &image);

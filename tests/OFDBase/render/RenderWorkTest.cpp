@@ -3,8 +3,10 @@
 // the processor-time backstop that ends a render whatever its charges say.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "Document/Page.h"
 #include "Engine/ResourceLookup.h"
@@ -27,15 +29,27 @@ namespace {
 
 const QSize kA4(794, 1123);  // 96 dpi
 
-// Draws nothing, counts the pictures it is asked to decode and draw.
+// Draws nothing, counts the pictures it is asked to decode and draw, and the looks at the render that decoders
+// take between the pieces they read; `abortAtLook` (from 1) asks `control` to stop at that look.
 class CountingPainter : public RecordingPainter {
 public:
     int decodes = 0;
+    int looks = 0;
+    int abortAtLook = 0;
+    ofd::RenderControl *control = nullptr;
     QImage imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,
-                         const QTransform *placement) override
+                         const QTransform *placement, const std::function<bool()> &goesOn) override
     {
         ++decodes;
-        return QTRender::imageFromData(bytes, whiteToTransparent, placement);
+        std::function<bool()> counted;
+        if (goesOn) {
+            counted = [this, &goesOn] {
+                if (++looks == abortAtLook && control)
+                    control->abort();
+                return goesOn();
+            };
+        }
+        return QTRender::imageFromData(bytes, whiteToTransparent, placement, counted);
     }
     int drawn(const std::string &operation) const
     {
@@ -182,6 +196,35 @@ TEST(RenderWork, APictureThatCannotBeDecodedIsTriedOnceAndItsReadStopsAtAnAbort)
     EXPECT_EQ(aborted.reads, 1);
     EXPECT_EQ(aborted.pieces, 3);
     EXPECT_EQ(aborted.decodes, 0);
+}
+
+// A large picture's decoder looks at the render between the pieces it reads (a 5000 x 5000 PNG of one colour
+// decodes 100 MB from a few kilobytes, in one call of the image library): an abort ends the decode at the next
+// look, however much of the picture is left.
+TEST(RenderWork, AnAbortDuringAPicturesDecodeEndsItAtTheNextLook)
+{
+    const TimeLimitsGuard untimed(kNoTimeLimit);
+    marvane::test::FakeResources resources;
+    resources.pictures[1] = hostile::blackPng(5000);
+    const QTransform shown = QTransform::fromScale(500, 500);
+    const auto decode = [&](int abortAtLook) {
+        ofd::RenderControl control;
+        RenderMeter meter(control);
+        CountingPainter painter;
+        painter.control = &control;
+        painter.abortAtLook = abortAtLook;
+        ofd::PagePictures pictures(resources, meter);
+        const bool drawn = !pictures.shown(ofd::ST_TID(1), ofd::ST_TID(0), shown, painter).isNull();
+        return std::make_tuple(drawn, painter.looks, meter.aborted());
+    };
+    const auto [wholeDrawn, wholeLooks, wholeAborted] = decode(0);
+    EXPECT_TRUE(wholeDrawn);
+    EXPECT_FALSE(wholeAborted);
+    EXPECT_GE(wholeLooks, 10) << "looks in a whole decode";
+    const auto [drawn, looks, aborted] = decode(3);
+    EXPECT_FALSE(drawn);
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(looks, 3) << "no piece read after the abort";
 }
 
 // What a render keeps of its pictures for later image objects: a small picture once it is asked for a second time
