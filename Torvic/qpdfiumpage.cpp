@@ -4,6 +4,7 @@
 
 #include <QDebug>
 
+#include "imagemeter.h"
 #include "qpdfiumtextpage.h"
 #include "qpdfmutexlocker.h"
 #include "qpdfpagetree.h"
@@ -257,6 +258,8 @@ bool QPdfiumPage::drawRecord(fz_display_list *list, QImage &image, fz_matrix ctm
     fz_pixmap *pixmap = nullptr;
     fz_device *device = nullptr;
     char message[256] = "";
+    // Outlives the device: holds the copies of large images it decodes under the render's budget.
+    ImageMeter largeImages(ctx);
     const bool made = muTry(ctx, [&] {
         pixmap = gray ? fz_new_pixmap(ctx, fz_device_gray(ctx), width, height, nullptr, 1)
                       : fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 1, stride, samples);
@@ -266,6 +269,7 @@ bool QPdfiumPage::drawRecord(fz_display_list *list, QImage &image, fz_matrix ctm
         else if (gray)
             fz_clear_pixmap(ctx, pixmap);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        largeImages.watch(device);
         if (flags & RenderOptions::AliasedImages)
             fz_enable_device_hints(ctx, device, FZ_DONT_INTERPOLATE_IMAGES);
     });

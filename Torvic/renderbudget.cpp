@@ -19,6 +19,8 @@ std::atomic<size_t> limitBytesPerPixel{RenderBudget::kDefaultLimits.bytesPerPixe
 std::atomic<double> limitFixedSeconds{RenderBudget::kDefaultLimits.fixedSeconds};
 std::atomic<double> limitSecondsPerMegapixel{RenderBudget::kDefaultLimits.secondsPerMegapixel};
 
+std::atomic<unsigned long long> decodedSoFar{0};
+
 double threadProcessorSeconds()
 {
     timespec now{};
@@ -72,7 +74,7 @@ void RenderBudget::stop()
     m_cookie.abort = 1;
 }
 
-bool RenderBudget::admitGrowth(size_t growth)
+bool RenderBudget::goesOn(bool readClock)
 {
     if (m_stopped)
         return false;
@@ -81,18 +83,44 @@ bool RenderBudget::admitGrowth(size_t growth)
         stop();
         return false;
     }
-    if (++m_allocations % kAllocationsPerClockReading == 0 &&
-        threadProcessorSeconds() - m_startSeconds > m_limitSeconds) {
+    if (readClock && threadProcessorSeconds() - m_startSeconds > m_limitSeconds) {
         m_outOfTime = true;
         stop();
         return false;
     }
+    return true;
+}
+
+bool RenderBudget::admitGrowth(size_t growth)
+{
+    if (!goesOn(++m_allocations % kAllocationsPerClockReading == 0))
+        return false;
     if (m_liveBytes + std::ptrdiff_t(growth) > std::ptrdiff_t(m_limitBytes)) {
         // Only this allocation fails: what needed it is left out, the rest of the page is drawn.
         m_outOfMemory = true;
         return false;
     }
     return true;
+}
+
+bool RenderBudget::goOnDecoding(size_t bytes)
+{
+    m_decodedSinceClock += bytes;
+    const bool readClock = m_decodedSinceClock >= kDecodedBytesPerClockReading;
+    if (readClock)
+        m_decodedSinceClock = 0;
+    return goesOn(readClock);
+}
+
+bool RenderBudget::decodeGoesOn(size_t bytes)
+{
+    decodedSoFar.fetch_add(bytes, std::memory_order_relaxed);
+    return !activeBudget || activeBudget->goOnDecoding(bytes);
+}
+
+unsigned long long RenderBudget::decodedBytes()
+{
+    return decodedSoFar.load(std::memory_order_relaxed);
 }
 
 bool RenderBudget::admit(size_t growth)

@@ -20,7 +20,8 @@ class RenderControl;
 //   leaves out what needed it): the page is drawn without it and is incomplete.
 // - Past its processor time, or once the caller's control asks it to stop, the render's cookie asks MuPDF to
 //   stop and every further allocation of the render fails, so that work MuPDF does not check (a glyph
-//   procedure) ends at once too.
+//   procedure) ends at once too. A large image's decode, which allocates little, reads both between pieces of
+//   its samples (ImageMeter).
 // Bytes freed on another thread (a cache entry let go later) are not seen: the count errs on the high side.
 class RenderBudget {
 public:
@@ -68,8 +69,20 @@ public:
     static bool admit(size_t growth);
     static void held(std::ptrdiff_t change);
 
+    // Inside an image's decode (ImageMeter), for the render of this thread: whether it goes on after `bytes` more
+    // decoded bytes. The caller's control is read every time, the processor clock every
+    // kDecodedBytesPerClockReading bytes; false once the render is to stop.
+    static bool decodeGoesOn(size_t bytes);
+    static constexpr size_t kDecodedBytesPerClockReading = size_t(1) << 20;
+    // The bytes decoded through decodeGoesOn in this process so far, for tests that count how far a decode went.
+    static unsigned long long decodedBytes();
+
 private:
+    // Whether the render goes on: false once stopped, or when the caller has aborted it or (read when asked) its
+    // processor time is spent, which stop it.
+    bool goesOn(bool readClock);
     bool admitGrowth(size_t growth);
+    bool goOnDecoding(size_t bytes);
     void stop();
 
     fz_cookie &m_cookie;
@@ -80,6 +93,7 @@ private:
     double m_startSeconds = 0;
     std::ptrdiff_t m_liveBytes = 0;
     unsigned m_allocations = 0;
+    size_t m_decodedSinceClock = 0;
     bool m_stopped = false;
     bool m_aborted = false;
     bool m_outOfMemory = false;

@@ -1,6 +1,7 @@
 #include "Render/PagePictures.h"
 
 #include <cmath>
+#include <functional>
 
 #include "NanoLog.h"
 #include "Render/PictureUtil.h"
@@ -58,10 +59,18 @@ bool PagePictures::chargeDecode(const QSize &size)
     return meter.charge(RenderMeter::kPictureCost) && meter.chargeArea(double(size.width()) * size.height());
 }
 
-bool PagePictures::keep(const QImage &picture)
+QImage PagePictures::decode(const Source &source, const QTransform *placement, QTRender &painter)
+{
+    std::function<bool()> goesOn;
+    if (!source.size.isValid() || double(source.size.width()) * source.size.height() >= kLookedIntoPixels)
+        goesOn = [this] { return meter.checkpoint(); };
+    return painter.imageFromData(*source.bytes, false, placement, goesOn);
+}
+
+bool PagePictures::keep(const QImage &picture, const Source &source)
 {
     const qint64 size = qint64(picture.sizeInBytes());
-    if (keptBytes + size > kKeptBytes)
+    if (keptBytes + size > kKeptBytes || (size < kKeptAtOnceBytes && source.asked < 2))
         return false;
     keptBytes += size;
     return true;
@@ -89,11 +98,12 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
     if (!found)
         return QImage();
     Source &picture = *found;
+    ++picture.asked;
     PictureUtil::Header header;
     header.bitsPerPixel = picture.bitsPerPixel;
     if (picture.reducesWhileDecoding) {
         // Decoded straight at the size it is shown at, once per size.
-        const QSize size = PictureUtil::reducedSize(picture.size, placement);
+        const QSize size = PictureUtil::jpegDecodeSize(picture.size, placement);
         const auto key = std::make_tuple(id.value, size.width(), size.height());
         const auto known = reduced.find(key);
         if (known != reduced.end())
@@ -104,7 +114,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
         }
         if (!chargeDecode(size))
             return QImage();
-        const QImage result = painter.imageFromData(*picture.bytes, false, &placement);
+        const QImage result = decode(picture, &placement, painter);
         if (!meter.checkpoint())
             return QImage();
         if (result.isNull()) {
@@ -113,7 +123,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
         }
         if (!picture.bytesKept)
             dropBytes(picture);
-        if (keep(result))
+        if (keep(result, picture))
             reduced.emplace(key, result);
         return result;
     }
@@ -134,7 +144,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
         // Charged before the decode when the header gives the size, else after.
         if (picture.size.isValid() && !chargeDecode(picture.size))
             return QImage();
-        whole = painter.imageFromData(*picture.bytes, false, nullptr);
+        whole = decode(picture, nullptr, painter);
         if (!meter.checkpoint())
             return QImage();
         if (whole.isNull()) {
@@ -144,7 +154,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
         if (!picture.size.isValid() && !chargeDecode(whole.size()))
             return QImage();
         picture.size = whole.size();
-        if (keep(whole)) {
+        if (keep(whole, picture)) {
             picture.whole = whole;
             dropBytes(picture);
         } else if (!picture.bytesKept) {
@@ -157,7 +167,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
     if (!picture.reducedAfterDecoding)
         return whole;
     const QImage result = PictureUtil::reducedFor(whole, placement);
-    if (result.cacheKey() != whole.cacheKey() && keep(result))
+    if (result.cacheKey() != whole.cacheKey() && keep(result, picture))
         reduced.emplace(std::make_tuple(id.value, result.width(), result.height()), result);
     else if (result.cacheKey() == whole.cacheKey() && !picture.whole.isNull())
         reduced.emplace(std::make_tuple(id.value, result.width(), result.height()), result);
@@ -181,7 +191,7 @@ QImage PagePictures::shown(const ST_TID &pictureId, const ST_TID &maskId, const 
         return known->second;
     // The mask is stretched over the picture, then both are reduced together.
     const QImage result = PictureUtil::reducedFor(PictureUtil::applyMask(picture, mask), placement);
-    if (keep(result))
+    if (keep(result, sources[pictureId.value]))
         shownPictures.emplace(key, result);
     return result;
 }

@@ -6,7 +6,9 @@
 // picture many times costs one decode, however many times it draws it.
 //
 // Decoded pictures are kept up to kKeptBytes; past that a picture is still drawn, and decoded again (charged
-// again) when it is shown at another size.
+// again) when it is shown at another size. A small picture is kept only once it is asked for a second time: most
+// are shown once, and decoding one again costs less than keeping a thousand of them, whose memory the render
+// would take afresh from the system one page at a time.
 
 #include <map>
 #include <memory>
@@ -30,6 +32,11 @@ class PagePictures {
 public:
     // The most the decoded and reduced pictures of one render keep at once.
     static constexpr qint64 kKeptBytes = qint64(128) << 20;
+    // Decoded pictures of at least these bytes are kept from their first decode (when they fit kKeptBytes).
+    static constexpr qint64 kKeptAtOnceBytes = qint64(256) << 10;
+    // Decodes of at least this many pixels (or of a size the header does not give) look at the abort flag and the
+    // clock between the pieces the decoder reads: one decoder call can take seconds.
+    static constexpr double kLookedIntoPixels = 1 << 20;
     // Package bytes read for one unit of the meter (about a microsecond of inflating and copying).
     static constexpr double kBytesPerUnit = 1024;
 
@@ -42,6 +49,8 @@ public:
     // the mask's gray levels as its opacity. Null when the picture cannot be read or decoded, or when the
     // meter says stop.
     QImage shown(const ST_TID &picture, const ST_TID &mask, const QTransform &placement, QTRender &painter);
+    // The bytes kept now: pictures' package bytes and decoded pictures.
+    qint64 kept() const { return keptBytes; }
 
 private:
     // One picture resource in this render.
@@ -55,6 +64,7 @@ private:
         bool reducedAfterDecoding = false;  // decoded whole by the image library, then reduced
         int bitsPerPixel = 0;
         QImage whole;  // the whole picture, when decoded whole and kept
+        int asked = 0;  // times an image object asked for it
     };
     // The resource's bytes and header, read once (again only when they were not kept); null when it failed.
     Source *source(const ST_TID &id);
@@ -63,8 +73,12 @@ private:
     QImage decoded(const ST_TID &id, const QTransform &placement, QTRender &painter);
     // Charges a decode of that size before it starts; false when the render is to stop.
     bool chargeDecode(const QSize &size);
-    // Counts the picture within kKeptBytes; false (nothing counted) when it does not fit.
-    bool keep(const QImage &picture);
+    // Decodes the source's bytes (for the placement, when given), looking at the meter between the decoder's
+    // reads when the decode is large.
+    QImage decode(const Source &source, const QTransform *placement, QTRender &painter);
+    // Counts the picture within kKeptBytes; false (nothing counted) when it does not fit, or when it is small and
+    // `source` was asked for once only.
+    bool keep(const QImage &picture, const Source &source);
     // Marks the source failed and lets go of what it holds.
     void fail(Source &source, const ST_TID &id);
     void dropBytes(Source &source);

@@ -1,11 +1,13 @@
 #include "Render/PictureUtil.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 #include <QLineF>
+#include <QSizeF>
 
 namespace ofd {
 
@@ -25,16 +27,36 @@ QImage PictureUtil::applyMask(const QImage &picture, const QImage &mask)
     return result;
 }
 
-QSize PictureUtil::reducedSize(const QSize &size, const QTransform &placement)
+namespace {
+
+// The device pixels the placement's unit square covers each way; invalid when not finite or below a pixel.
+QSizeF deviceSize(const QTransform &placement)
 {
     const QPointF origin = placement.map(QPointF(0, 0));
-    const double deviceWidth = QLineF(origin, placement.map(QPointF(1, 0))).length();
-    const double deviceHeight = QLineF(origin, placement.map(QPointF(0, 1))).length();
-    if (!std::isfinite(deviceWidth) || !std::isfinite(deviceHeight) || deviceWidth < 1 || deviceHeight < 1)
+    const double width = QLineF(origin, placement.map(QPointF(1, 0))).length();
+    const double height = QLineF(origin, placement.map(QPointF(0, 1))).length();
+    if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1)
+        return QSizeF();
+    return QSizeF(width, height);
+}
+
+}  // namespace
+
+QSize PictureUtil::reducedSize(const QSize &size, const QTransform &placement)
+{
+    const QSizeF device = deviceSize(placement);
+    if (!device.isValid() || size.width() <= 2 * device.width() || size.height() <= 2 * device.height())
         return size;
-    if (size.width() <= 2 * deviceWidth || size.height() <= 2 * deviceHeight)
-        return size;
-    return QSize(int(std::ceil(deviceWidth)), int(std::ceil(deviceHeight)));
+    return QSize(int(std::ceil(device.width())), int(std::ceil(device.height())));
+}
+
+QSize PictureUtil::jpegDecodeSize(const QSize &size, const QTransform &placement)
+{
+    const QSizeF device = deviceSize(placement);
+    if (!device.isValid() || double(size.width()) * size.height() < kLargeJpegPixels)
+        return reducedSize(size, placement);
+    const QSize covered(int(std::ceil(device.width())), int(std::ceil(device.height())));
+    return covered.width() < size.width() && covered.height() < size.height() ? covered : size;
 }
 
 QImage PictureUtil::reducedFor(const QImage &picture, const QTransform &placement)
@@ -61,6 +83,23 @@ PictureUtil::Header PictureUtil::headerOf(const std::vector<unsigned char> &byte
     header.size = reader.size();
     header.bitsPerPixel = int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
     return header;
+}
+
+PictureUtil::Source::Source(const std::vector<unsigned char> &bytes, std::function<bool()> goesOn)
+    : data(QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()))),
+      goesOn(std::move(goesOn))
+{
+    setBuffer(&data);
+    open(QIODevice::ReadOnly);
+}
+
+qint64 PictureUtil::Source::readData(char *target, qint64 maxSize)
+{
+    if (refused || (goesOn && !goesOn())) {
+        refused = true;
+        return -1;
+    }
+    return QBuffer::readData(target, maxSize);
 }
 
 bool PictureUtil::Header::decodableAt(const QSize &decoded) const

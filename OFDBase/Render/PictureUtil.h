@@ -1,8 +1,11 @@
 #pragma once
 // Preparing decoded pictures for drawing.
 
+#include <functional>
 #include <vector>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QTransform>
@@ -20,6 +23,12 @@ public:
     // The size a picture of `size` pixels is reduced to for the placement (see reducedFor); `size` itself when
     // it is not reduced.
     static QSize reducedSize(const QSize &size, const QTransform &placement);
+    // The size a JPEG of `size` pixels is decoded at for the placement: its reducedSize, and for a large one the
+    // device pixels it covers whenever that is less than its own size each way (its decoder reduces by eighths
+    // as it decodes, to no less than that, and the rest of the way smoothly). A smaller one shown at more than
+    // half its size decodes whole in a few milliseconds and is drawn from all its pixels.
+    static QSize jpegDecodeSize(const QSize &size, const QTransform &placement);
+    static constexpr double kLargeJpegPixels = 4e6;
 
     // What a picture's header tells before it is decoded.
     struct Header {
@@ -32,6 +41,24 @@ public:
         bool decodableAt(const QSize &decoded) const;
     };
     static Header headerOf(const std::vector<unsigned char> &bytes);
+
+    // Picture bytes as a decoder reads them, piece by piece. Where `goesOn` is given it is asked before each
+    // piece; once it says no the decoder reads nothing more and ends within the piece it has (a decoder reads a
+    // few kilobytes at a time, and one piece of a picture of one colour can decode to megabytes).
+    class Source : public QBuffer {
+    public:
+        Source(const std::vector<unsigned char> &bytes, std::function<bool()> goesOn);
+        // `goesOn` said no: the decoder was stopped.
+        bool stopped() const { return refused; }
+
+    protected:
+        qint64 readData(char *data, qint64 maxSize) override;
+
+    private:
+        QByteArray data;
+        std::function<bool()> goesOn;
+        bool refused = false;
+    };
 };
 
 }  // namespace ofd

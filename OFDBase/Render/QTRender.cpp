@@ -307,26 +307,28 @@ void QTRender::drawPolygon(const QPolygon &polygon)
 }
 
 QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,
-                               const QTransform *placement)
+                               const QTransform *placement, const std::function<bool()> &goesOn)
 {
     if (bytes.empty())
         return QImage();
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    PictureUtil::Source source(bytes, goesOn);
+    QImageReader reader(&source);
     // Only the JPEG decoder reduces while it decodes (a scaled inverse DCT). Asked for a smaller size, other
     // decoders decode the whole picture and then scale it in a slower way than reducedFor does, so they decode
     // whole and the picture is reduced afterwards.
     const bool reducesWhileDecoding = reader.format() == "jpeg";
     if (placement && reducesWhileDecoding) {
         const QSize size = reader.size();
-        const QSize reduced = size.isValid() ? PictureUtil::reducedSize(size, *placement) : size;
+        const QSize reduced = size.isValid() ? PictureUtil::jpegDecodeSize(size, *placement) : size;
         if (reduced != size)
             reader.setScaledSize(reduced);
     }
     QImage picture = reader.read();
+    if (source.stopped())
+        return QImage();
     if (picture.isNull()) {
+        const QByteArray data =
+            QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
         if (JBIG2Decoder::isJBIG2File(data))
             picture = JBIG2Decoder().decodeFromData(data);
         if (picture.isNull())

@@ -6,6 +6,7 @@
 //
 // The operations are virtual so that tests can record what a renderer asks for.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,11 +75,13 @@ public:
 
     // Decodes picture bytes in any format the image library reads, else JBIG2; null when nothing can.
     // whiteToTransparent makes pure white pixels of a decoded (non-JBIG2) picture transparent. A placement
-    // (the picture's unit square to the device) gives a picture far larger than it is shown at about its shown
-    // size (PictureUtil::reducedSize): a JPEG is decoded at that size, in a fraction of the time of the whole
-    // picture; other formats are decoded whole and then reduced.
+    // (the picture's unit square to the device) has a JPEG larger than it is shown decoded reduced
+    // (PictureUtil::jpegDecodeSize), in a fraction of the time of the whole picture; other formats far larger
+    // than shown are decoded whole and then reduced (PictureUtil::reducedSize).
+    // With `goesOn`, the decoder asks it between the pieces it reads and ends when it says no (PictureUtil::Source;
+    // what it gives then is not to be drawn).
     virtual QImage imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,
-                                 const QTransform *placement = nullptr);
+                                 const QTransform *placement = nullptr, const std::function<bool()> &goesOn = {});
     // Draws a picture with its top-left corner at (x, y) under the matrix, at the opacity (0..1).
     virtual void drawImage(int x, int y, const QTransform &matrix, float opacity, const std::vector<char> &bytes);
     virtual void drawImage(int x, int y, const QTransform &matrix, float opacity, const QImage &image);

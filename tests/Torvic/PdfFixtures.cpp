@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <zlib.h>
+
 namespace torvic::test {
 
 std::string buildPdf(const std::vector<std::string> &objects, const std::string &trailer)
@@ -87,6 +89,67 @@ std::string type3ImageGlyphsPdf(int glyphs)
         streamObject(samples, "/Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB "
                               "/BitsPerComponent 8"),
     });
+}
+
+std::string imagePagePdf(const std::string &content, int width, int height, const std::string &colorSpace,
+                         int bitsPerComponent, const std::string &data, const std::string &filter,
+                         const std::string &extra)
+{
+    const std::string colors = colorSpace.empty() ? std::string() : "/ColorSpace " + colorSpace;
+    return buildPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /Im 5 0 R >> >> >>",
+        streamObject(content),
+        streamObject(data, "/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                               std::to_string(height) + " " + colors + " /BitsPerComponent " +
+                               std::to_string(bitsPerComponent) + (filter.empty() ? "" : " /Filter " + filter) +
+                               " " + extra),
+    });
+}
+
+std::string zlibBytes(const std::string &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    std::string compressed(size, '\0');
+    if (compress2(reinterpret_cast<Bytef *>(&compressed[0]), &size, reinterpret_cast<const Bytef *>(data.data()),
+                  uLong(data.size()), 1) != Z_OK)
+        return {};
+    compressed.resize(size);
+    return compressed;
+}
+
+std::string zlibZeros(int megabytes)
+{
+    // After a full flush the compressor starts afresh, so every further megabyte of zeros compresses to the
+    // same bytes; the check value of n zeros is (n mod 65521) << 16 | 1.
+    const std::string megabyte(1 << 20, '\0');
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    std::string out;
+    std::string repeated;
+    const auto deflateSome = [&stream](const std::string &input, int flush) {
+        std::string produced(deflateBound(&stream, uLong(input.size())) + 64, '\0');
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.data()));
+        stream.avail_in = uInt(input.size());
+        stream.next_out = reinterpret_cast<Bytef *>(&produced[0]);
+        stream.avail_out = uInt(produced.size());
+        deflate(&stream, flush);
+        produced.resize(produced.size() - stream.avail_out);
+        return produced;
+    };
+    out = deflateSome(megabyte, Z_FULL_FLUSH);
+    if (megabytes > 1)
+        repeated = deflateSome(megabyte, Z_FULL_FLUSH);
+    for (int i = 2; i < megabytes; ++i)
+        out += repeated;
+    out += deflateSome({}, Z_FINISH);
+    deflateEnd(&stream);
+    const unsigned long long total = (unsigned long long)(megabytes) << 20;
+    const unsigned long check = (unsigned long)(total % 65521) << 16 | 1;
+    for (int i = 0; i < 4; ++i)
+        out[out.size() - 4 + size_t(i)] = char((check >> (24 - 8 * i)) & 0xFF);
+    return out;
 }
 
 std::string nestedGroupsPdf(int depth)

@@ -64,6 +64,18 @@ QSize flatTreePageSize(int index);
 // Page i of flatTreePdf, a kid of object `parent`, for page trees of other shapes (content stream: object 3).
 std::string flatTreePage(int index, int parent, const std::string &type = "Page");
 
+// One page (612 x 792 points) whose content is `content` with the image XObject /Im: `width` x `height` samples
+// in `colorSpace` at `bitsPerComponent` bits, given as `data` through `filter` (such as "/FlateDecode", or
+// empty); `extra` adds entries to the image's dictionary.
+std::string imagePagePdf(const std::string &content, int width, int height, const std::string &colorSpace,
+                         int bitsPerComponent, const std::string &data, const std::string &filter,
+                         const std::string &extra = {});
+// `data` compressed in the zlib format (a /FlateDecode stream).
+std::string zlibBytes(const std::string &data);
+// A zlib stream of `megabytes` megabytes of zero bytes, a thousandth of that long, made in a moment: one
+// compressed piece, repeated.
+std::string zlibZeros(int megabytes);
+
 // A PDF string literal as UTF-16 with byte order mark, hexadecimal: <FEFF...>.
 std::string utf16String(const QString &text);
 

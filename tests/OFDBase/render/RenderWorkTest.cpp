@@ -3,13 +3,17 @@
 // the processor-time backstop that ends a render whatever its charges say.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "Document/Page.h"
 #include "Engine/ResourceLookup.h"
+#include "FakeResources.h"
 #include "HostileFixtures.h"
 #include "RecordingPainter.h"
+#include "Render/PagePictures.h"
 #include "Render/QTRender.h"
 #include "Render/Render.h"
 #include "Render/RenderMeter.h"
@@ -25,15 +29,27 @@ namespace {
 
 const QSize kA4(794, 1123);  // 96 dpi
 
-// Draws nothing, counts the pictures it is asked to decode and draw.
+// Draws nothing, counts the pictures it is asked to decode and draw, and the looks at the render that decoders
+// take between the pieces they read; `abortAtLook` (from 1) asks `control` to stop at that look.
 class CountingPainter : public RecordingPainter {
 public:
     int decodes = 0;
+    int looks = 0;
+    int abortAtLook = 0;
+    ofd::RenderControl *control = nullptr;
     QImage imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,
-                         const QTransform *placement) override
+                         const QTransform *placement, const std::function<bool()> &goesOn) override
     {
         ++decodes;
-        return QTRender::imageFromData(bytes, whiteToTransparent, placement);
+        std::function<bool()> counted;
+        if (goesOn) {
+            counted = [this, &goesOn] {
+                if (++looks == abortAtLook && control)
+                    control->abort();
+                return goesOn();
+            };
+        }
+        return QTRender::imageFromData(bytes, whiteToTransparent, placement, counted);
     }
     int drawn(const std::string &operation) const
     {
@@ -180,6 +196,66 @@ TEST(RenderWork, APictureThatCannotBeDecodedIsTriedOnceAndItsReadStopsAtAnAbort)
     EXPECT_EQ(aborted.reads, 1);
     EXPECT_EQ(aborted.pieces, 3);
     EXPECT_EQ(aborted.decodes, 0);
+}
+
+// A large picture's decoder looks at the render between the pieces it reads (a 5000 x 5000 PNG of one colour
+// decodes 100 MB from a few kilobytes, in one call of the image library): an abort ends the decode at the next
+// look, however much of the picture is left.
+TEST(RenderWork, AnAbortDuringAPicturesDecodeEndsItAtTheNextLook)
+{
+    const TimeLimitsGuard untimed(kNoTimeLimit);
+    marvane::test::FakeResources resources;
+    resources.pictures[1] = hostile::blackPng(5000);
+    const QTransform shown = QTransform::fromScale(500, 500);
+    const auto decode = [&](int abortAtLook) {
+        ofd::RenderControl control;
+        RenderMeter meter(control);
+        CountingPainter painter;
+        painter.control = &control;
+        painter.abortAtLook = abortAtLook;
+        ofd::PagePictures pictures(resources, meter);
+        const bool drawn = !pictures.shown(ofd::ST_TID(1), ofd::ST_TID(0), shown, painter).isNull();
+        return std::make_tuple(drawn, painter.looks, meter.aborted());
+    };
+    const auto [wholeDrawn, wholeLooks, wholeAborted] = decode(0);
+    EXPECT_TRUE(wholeDrawn);
+    EXPECT_FALSE(wholeAborted);
+    EXPECT_GE(wholeLooks, 10) << "looks in a whole decode";
+    const auto [drawn, looks, aborted] = decode(3);
+    EXPECT_FALSE(drawn);
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(looks, 3) << "no piece read after the abort";
+}
+
+// What a render keeps of its pictures for later image objects: a small picture once it is asked for a second time
+// (most are shown once: a page of a thousand keeps only their files), a large one from its first decode.
+TEST(RenderWork, SmallPicturesAreKeptOnceAskedForAgainAndLargeOnesAtOnce)
+{
+    marvane::test::FakeResources resources;
+    const int small = 200;
+    for (int id = 1; id <= small; ++id)
+        resources.pictures[id] = hostile::blackPng(32);
+    resources.pictures[1000] = hostile::blackPng(600);
+    qint64 files = 0;
+    for (const auto &entry : resources.pictures)
+        files += qint64(entry.second.size());
+    ofd::RenderControl control;
+    RenderMeter meter(control);
+    CountingPainter painter;
+    ofd::PagePictures pictures(resources, meter);
+    const QTransform ownSize = QTransform::fromScale(32, 32);
+    for (int id = 1; id <= small; ++id)
+        EXPECT_FALSE(pictures.shown(ofd::ST_TID(id), ofd::ST_TID(0), ownSize, painter).isNull());
+    EXPECT_EQ(painter.decodes, small);
+    EXPECT_EQ(pictures.kept(), files - qint64(resources.pictures[1000].size())) << "the files only";
+    for (int again = 0; again < 3; ++again)
+        pictures.shown(ofd::ST_TID(1), ofd::ST_TID(0), ownSize, painter);
+    EXPECT_EQ(painter.decodes, small + 1) << "kept from its second decode";
+
+    const QTransform shown = QTransform::fromScale(600, 600);
+    for (int times = 0; times < 3; ++times)
+        EXPECT_FALSE(pictures.shown(ofd::ST_TID(1000), ofd::ST_TID(0), shown, painter).isNull());
+    EXPECT_EQ(painter.decodes, small + 2) << "kept from its first decode";
 }
 
 // 20,000 paths naming the last of 200,000 drawing parameters: the lookups visit each entry once to index it
