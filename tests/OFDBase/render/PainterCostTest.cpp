@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Document/Page.h"
 #include "HostileFixtures.h"
 #include "RecordingPainter.h"
 #include "Render/DeviceClip.h"
@@ -172,7 +173,7 @@ QPainterPath deviceZigzag(int segments, bool down = false, double height = 756)
     return path;
 }
 
-// Whether the page shows an antialiased edge: a pixel blended between the green page and the red or black
+// The pixels (every other one each way) of antialiased edges: blended between the green page and the red or black
 // drawing rather than one of them.
 int blendedPixels(const QImage &image)
 {
@@ -266,6 +267,23 @@ TEST(PainterCosts, ACallTooCostlyIsDrawnWithoutAntialiasingOrLeftOut)
         EXPECT_EQ(painted > 0, c.drawn) << c.name;
         EXPECT_LT(drawn.spent, 2 * RenderMeter::kMostUnitsPerCall + RenderMeter::kPageBudget / 4) << c.name;
     }
+}
+
+// Printing goes through the same door: on paper the costly line is drawn without antialiasing and the page is
+// marked incomplete.
+TEST(PainterCosts, PrintingPricesItsCallsAsTheScreenDoes)
+{
+    const OpenedPage opened(hostile::filledZigzag(100));
+    QImage paper(kA4, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    ofd::RenderControl control;
+    ASSERT_TRUE(opened.page()->renderOnPaper(paper, RenderOptions(), control));
+    EXPECT_TRUE(control.isIncomplete());
+    int black = 0;
+    for (int x = 0; x < kA4.width(); ++x)
+        black += paper.pixel(x, 560) == qRgb(0, 0, 0);
+    EXPECT_GT(black, 0) << "the line is drawn";
+    EXPECT_EQ(blendedPixels(paper), 0) << "without antialiasing";
 }
 
 // Calls the page can afford one by one end at its budget: a page of zig-zags each costing tens of thousands of
