@@ -77,9 +77,10 @@ int main(int argc, char **argv)
                 }
             }
             const double seconds = timer.nsecsElapsed() / 1e9;
+            const std::string cutNote = cut ? ", " + std::to_string(cut) + " renders cut at the work budget" : "";
             std::printf("%-28s %3d dpi: %3zu pages x %d rounds, %7.1f pages/s, peak %6.1f MiB%s\n",
                         qPrintable(QFileInfo(file).fileName()), dpi, pages.size(), rounds, rendered / seconds,
-                        peakResidentKiB() / 1024.0, cut ? qPrintable(QStringLiteral(", %1 renders cut at the budget").arg(cut)) : "");
+                        peakResidentKiB() / 1024.0, cutNote.c_str());
         }
     }
     return 0;

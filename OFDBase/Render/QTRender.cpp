@@ -225,10 +225,9 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     // Qt keeps its own width for a width it cannot take (32768 and more): the pen's width is what is drawn.
     pen.setMiterLimit(boundedMiterLimit(style.miterLimit, pen.widthF(), p->transform(), device));
     bool antialiased = antialiasingFor(true);
+    const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(p->transform()));
     const DeviceClip::Raster time =
-        meter ? DeviceClip::rasterTime(outline, p->transform(), device,
-                                       pen.isCosmetic() ? pen.widthF() : pen.widthF() * DeviceClip::largestScale(p->transform()))
-              : DeviceClip::Raster();
+        meter ? DeviceClip::rasterTime(outline, p->transform(), device, widthPixels) : DeviceClip::Raster();
     if (!admit(time, antialiased, "a line"))
         return;
     painterFor(antialiased);
