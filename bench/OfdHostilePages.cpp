@@ -33,6 +33,18 @@ int main(int argc, char **argv)
         {"picture_5000px_100_times", onePictureManyTimes(blackPng(5000), 100)},
         {"zeros_255mb_20_times", onePictureManyTimes(std::string(std::size_t(255) << 20, '\0'), 20)},
         {"drawparams_200000_paths_20000", manyDrawParams(200'000, 20'000)},
+        // Work inside single painter calls: antialiased rasterising of outlines many edges cross on every row.
+        {"filled_zigzag_100", filledZigzag(100)},
+        {"filled_zigzag_200", filledZigzag(200)},
+        {"filled_zigzag_500", filledZigzag(500)},
+        {"filled_zigzag_1000", filledZigzag(1000)},
+        {"stroked_zigzag_100_1mm", strokedZigzag(100, 1)},
+        {"stroked_zigzag_500_1mm", strokedZigzag(500, 1)},
+        {"pattern_over_zigzag_200", patternOverZigzag(200, 0)},
+        {"pattern_over_zigzag_200_clip_40", patternOverZigzag(200, 40)},
+        {"pattern_over_zigzag_200_clip_2000", patternOverZigzag(200, 2000)},
+        {"ten_paths_under_zigzag_clips_90", pathsUnderZigzagClips(10, 90)},
+        {"path_data_250mb", longPathData((std::size_t(250) << 20) / 12)},
     };
     QDir().mkpath(argv[1]);
     for (const auto &page : pages) {

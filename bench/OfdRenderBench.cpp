@@ -29,6 +29,7 @@
 #include "PicturePages.h"
 #include "BenchSupport.h"
 #include "Render/Render.h"
+#include "RenderControl.h"
 
 using bench::peakResidentKiB;
 using bench::pixelsAt;
@@ -66,17 +67,20 @@ int main(int argc, char **argv)
             resetPeak();
             QElapsedTimer timer;
             timer.start();
-            int rendered = 0;
+            int rendered = 0, cut = 0;
             for (int round = 0; round < rounds; ++round) {
                 for (const auto &page : pages) {
                     const QSize size = pixelsAt(QSizeF(page->getPageSize()), dpi);
-                    rendered += !ofd::Render::renderPageImage(page.get(), size, RenderOptions()).isNull();
+                    ofd::RenderControl control;
+                    rendered += !page->renderControlled(size, RenderOptions(), control).isNull();
+                    cut += control.isIncomplete();
                 }
             }
             const double seconds = timer.nsecsElapsed() / 1e9;
-            std::printf("%-28s %3d dpi: %3zu pages x %d rounds, %7.1f pages/s, peak %6.1f MiB\n",
+            const std::string cutNote = cut ? ", " + std::to_string(cut) + " renders cut at the work budget" : "";
+            std::printf("%-28s %3d dpi: %3zu pages x %d rounds, %7.1f pages/s, peak %6.1f MiB%s\n",
                         qPrintable(QFileInfo(file).fileName()), dpi, pages.size(), rounds, rendered / seconds,
-                        peakResidentKiB() / 1024.0);
+                        peakResidentKiB() / 1024.0, cutNote.c_str());
         }
     }
     return 0;

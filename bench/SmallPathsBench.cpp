@@ -12,22 +12,29 @@
 //   build/test/bin/ofd_small_paths_bench --render FILE.ofd   renders page 1 at 96 dpi (what each run does)
 //   build/test/bin/ofd_small_paths_bench --units FILE.ofd... the render meter's units of page 1 at 96 dpi beside
 //                                                            the render's processor time
+//   build/test/bin/ofd_small_paths_bench --abort-after MS FILE.ofd...
+//                                                            page 1 at 96 dpi aborted MS milliseconds after its
+//                                                            render starts: how long the render goes on after
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
@@ -190,8 +197,15 @@ void writeFile(const std::string &path, const std::string &bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Processor seconds (user and system) of one run of the command, as a process of its own.
-double processorSeconds(const std::vector<std::string> &command)
+// A run of the command as a process of its own: processor seconds (user and system), -1 when it failed, and
+// whether it says (exit status kCut) that it drew its page only in part.
+constexpr int kCut = 3;
+struct Run {
+    double seconds = -1;
+    bool cut = false;
+};
+
+Run runOf(const std::vector<std::string> &command)
 {
     const pid_t child = fork();
     if (child == 0) {
@@ -207,10 +221,12 @@ double processorSeconds(const std::vector<std::string> &command)
     }
     int status = 0;
     rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != kCut))
+        return Run();
+    return Run{double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+               WEXITSTATUS(status) == kCut};
 }
 
 // Page 1 of the file as `handler` opens it, with the system's fonts at hand; null when it does not open.
@@ -248,14 +264,44 @@ int unitsOfFirstPage(const QString &file)
     return 0;
 }
 
+// Page 1 at 96 dpi, its render aborted from another thread `milliseconds` after it starts: the wall time from
+// the abort to the render's return (what a person closing the page waits for).
+int abortDelayOfFirstPage(const QString &file, int milliseconds)
+{
+    ofd::OFDFileHandler handler;
+    ofd::Page *page = firstPage(handler, file);
+    if (!page)
+        return 1;
+    const QSize size = bench::pixelsAt(QSizeF(page->getPageSize()), 96);
+    ofd::RenderControl control;
+    std::atomic<qint64> abortedAt{0};
+    QElapsedTimer clock;
+    clock.start();
+    std::thread aborter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        abortedAt = clock.nsecsElapsed();
+        control.abort();
+    });
+    const QImage image = page->renderControlled(size, RenderOptions(), control);
+    const qint64 ended = clock.nsecsElapsed();
+    aborter.join();
+    const double late = double(ended - abortedAt.load()) / 1e6;
+    std::printf("%s: render ended %.1f ms after the abort at %d ms (%s)\n", qPrintable(QFileInfo(file).fileName()),
+                late < 0 ? 0.0 : late, milliseconds,
+                late < 0 ? "whole before it" : image.isNull() ? "no image" : "an image");
+    return 0;
+}
+
 int renderFirstPage(const QString &file)
 {
     ofd::OFDFileHandler handler;
     ofd::Page *page = firstPage(handler, file);
     if (!page)
         return 1;
-    const QImage image = page->render(bench::pixelsAt(QSizeF(page->getPageSize()), 96), RenderOptions());
-    return image.isNull() ? 1 : 0;
+    ofd::RenderControl control;
+    const QImage image = page->renderControlled(bench::pixelsAt(QSizeF(page->getPageSize()), 96), RenderOptions(),
+                                                control);
+    return image.isNull() ? 1 : control.isIncomplete() ? kCut : 0;
 }
 
 }  // namespace
@@ -271,6 +317,12 @@ int main(int argc, char **argv)
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--render" && i + 1 < arguments.size())
             return renderFirstPage(arguments[i + 1]);
+        if (arguments[i] == "--abort-after" && i + 1 < arguments.size()) {
+            int failed = 0;
+            for (int j = i + 2; j < arguments.size(); ++j)
+                failed |= abortDelayOfFirstPage(arguments[j], arguments[i + 1].toInt());
+            return failed;
+        }
         if (arguments[i] == "--units") {
             int failed = 0;
             for (int j = i + 1; j < arguments.size(); ++j)
@@ -304,16 +356,21 @@ int main(int argc, char **argv)
         if (!page.pdf.empty())
             writeFile(pdf, page.pdf);
         std::vector<double> ours, theirs;
+        bool cut = false;
         for (int round = 0; round < rounds; ++round) {
-            ours.push_back(processorSeconds({self, "--render", ofd}));
+            const Run run = runOf({self, "--render", ofd});
+            ours.push_back(run.seconds);
+            cut |= run.cut;
             if (!page.pdf.empty() && mutool)
-                theirs.push_back(processorSeconds({"mutool", "draw", "-q", "-r", "96", "-o", "/dev/null", pdf}));
+                theirs.push_back(runOf({"mutool", "draw", "-q", "-r", "96", "-o", "/dev/null", pdf}).seconds);
         }
         const double a = bench::median(ours), b = bench::median(theirs);
+        // A page drawn only in part is not compared with a whole one.
+        const char *mark = cut ? "   (cut at the work budget: drawn in part)" : "";
         if (b > 0)
-            std::printf("%-22s %12.3f %12.3f %8.2f\n", page.name.c_str(), a, b, a / b);
+            std::printf("%-22s %12.3f %12.3f %8.2f%s\n", page.name.c_str(), a, b, a / b, mark);
         else
-            std::printf("%-22s %12.3f %12s %8s\n", page.name.c_str(), a, "-", "-");
+            std::printf("%-22s %12.3f %12s %8s%s\n", page.name.c_str(), a, "-", "-", mark);
         if (page.name == "glyphs_1000_clipped")
             clipped = a;
         else if (page.name == "glyphs_1000" && clipped > 0 && a > 0)

@@ -185,17 +185,64 @@ bool DeviceClip::isRectangle(const QPainterPath &outline)
     return true;
 }
 
-double DeviceClip::rasterWork(const QPainterPath &deviceOutline)
+DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
+                                          double strokeWidth)
 {
-    double crossed = 0;
-    for (int i = 1; i < deviceOutline.elementCount(); ++i) {
-        const QPainterPath::Element to = deviceOutline.elementAt(i);
-        if (!to.isMoveTo())
-            crossed += std::abs(to.y - deviceOutline.elementAt(i - 1).y) + 1;
+    // Fitted to Qt's raster engine on the page sizes it draws (a 96 dpi A4 page and up): the cells an
+    // antialiased band holds, nanoseconds per cell walked again for a band and per step of a row's sorting, and
+    // microseconds per row crossing without antialiasing, and per other crossing it is sorted among (up to a
+    // point, past which Qt sorts a row's crossings faster than one by one).
+    constexpr double kCellsPerBand = 128, kNanosPerBandCell = 10, kNanosPerSortStep = 3;
+    constexpr double kMicrosPerCrossing = 0.05, kMicrosPerCrossingSorted = 0.0025, kMostSorted = 256;
+    const bool stroke = strokeWidth > 0;
+    const double width = stroke && std::isfinite(strokeWidth) ? std::min(strokeWidth, area.height()) : 0;
+    double cells = 0, cellsByRows = 0, crossings = 0;
+    double top = area.bottom(), bottom = area.top(), left = area.right(), right = area.left();
+    auto clamped = [&area](const QPointF &point) {
+        // NaN goes to the area's corner: counted as an edge of the page, never as an endless one.
+        return QPointF(std::isnan(point.x()) ? area.left() : std::clamp(point.x(), area.left(), area.right()),
+                       std::isnan(point.y()) ? area.top() : std::clamp(point.y(), area.top(), area.bottom()));
+    };
+    auto edge = [&](const QPointF &from, const QPointF &to) {
+        const double dy = std::abs(to.y() - from.y()), dx = std::abs(to.x() - from.x());
+        const double sides = stroke ? 2 : 1;
+        const double edgeCells = sides * (dx + dy + 1) + 2 * width;
+        cells += edgeCells;
+        cellsByRows += edgeCells * (dy + width);
+        crossings += sides * (dy + 1) + width;
+        top = std::min({top, from.y() - width / 2, to.y() - width / 2});
+        bottom = std::max({bottom, from.y() + width / 2, to.y() + width / 2});
+        left = std::min({left, from.x() - width / 2, to.x() - width / 2});
+        right = std::max({right, from.x() + width / 2, to.x() + width / 2});
+    };
+    QPointF start, current;
+    const int count = outline.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element element = outline.elementAt(i);
+        const QPointF point = clamped(matrix.map(QPointF(element.x, element.y)));
+        if (element.isMoveTo()) {
+            if (!stroke && i > 0 && current != start)
+                edge(current, start);  // a fill closes every subpath
+            start = point;
+        } else {
+            edge(current, point);
+        }
+        current = point;
     }
-    const double rows = std::max(1.0, deviceOutline.controlPointRect().height());
-    const double work = crossed * crossed / rows;
-    return std::isfinite(work) ? work : 1e300;
+    if (!stroke && count > 0 && current != start)
+        edge(current, start);
+    Raster time;
+    if (cells == 0)
+        return time;
+    const double rows = std::max(1.0, bottom - top), columns = std::max(1.0, right - left);
+    // Edges passing one pixel share its cell: a row holds at most as many cells as the outline is wide.
+    const double rowCells = std::min(cells / rows, columns);
+    const double bands = std::clamp(rowCells * rows / kCellsPerBand, 1.0, rows);
+    time.antialiased =
+        (kNanosPerBandCell * cellsByRows * bands / rows + kNanosPerSortStep * cells * rowCells / 2) / 1000;
+    time.aliased =
+        crossings * (kMicrosPerCrossing + kMicrosPerCrossingSorted * std::min(crossings / rows, kMostSorted));
+    return time;
 }
 
 bool DeviceClip::clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1)

@@ -41,11 +41,20 @@ public:
     // Whether the outline is one rectangle with sides along the axes (Qt clips to such a rectangle without
     // rasterising it).
     static bool isRectangle(const QPainterPath &outline);
-    // What rasterising the outline as a clip costs, in rows crossed by edges times the edges crossing a row on
-    // average (Qt's scan converter sorts a row's crossings, and keeps a span list per row): the total height its
-    // segments cross squared over the rows the outline covers. A rectangle costs its height, a zig-zag of n
-    // segments across the page n squared times the page's height.
-    static double rasterWork(const QPainterPath &deviceOutline);
+    // What Qt's two scan converters spend on an outline under the matrix, in microseconds, counted from its edges
+    // within the area (beyond it an edge is cut short). Without antialiasing Qt walks each row's crossings in
+    // order: the rows the edges cross, more as more edges share a row. With antialiasing it records a cell for
+    // every pixel an edge passes in a small pool; when a band of rows holds more cells than the pool, it halves
+    // the band and walks every edge that reaches the band again, and it sorts each row's cells one by one. A
+    // closed zig-zag of 100 segments across an A4 page at 96 dpi costs about 0.5 s antialiased, 25 ms without.
+    // A stroke (strokeWidth in device pixels, 0 for a fill) is priced by the outline Qt strokes it into: each
+    // segment's two sides and a join.
+    struct Raster {
+        double antialiased = 0;
+        double aliased = 0;
+    };
+    static Raster rasterTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
+                             double strokeWidth = 0);
 
     // The part t0..t1 (0 <= t0 <= t1 <= 1) of the segment from a to b inside the rectangle; false when none.
     static bool clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1);

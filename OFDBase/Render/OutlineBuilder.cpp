@@ -16,30 +16,47 @@ double angleBetween(double ux, double uy, double vx, double vy)
     return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
 }
 
+// Thrown from within the reading when the caller wants no more of it.
+struct EnoughRead {};
+
 }  // namespace
 
 QPainterPath OutlineBuilder::build(std::string_view abbreviatedData)
 {
+    return build(abbreviatedData, {});
+}
+
+QPainterPath OutlineBuilder::build(std::string_view abbreviatedData, const std::function<bool(std::size_t)> &more)
+{
     QPainterPath path;
     path.moveTo(0, 0);
-    AbbreviatedData::readOperations(abbreviatedData, [&path](std::string_view name, const std::vector<double> &v) {
-        if (name.size() != 1)
-            return;
-        // Missing numbers are 0; numbers past what the operator takes are ignored.
-        const auto number = [&v](size_t i) { return i < v.size() ? v[i] : 0.0; };
-        switch (name[0]) {
-        case 'S':
-        case 'M': path.moveTo(number(0), number(1)); break;
-        case 'L': path.lineTo(number(0), number(1)); break;
-        case 'Q': path.quadTo(number(0), number(1), number(2), number(3)); break;
-        case 'B': path.cubicTo(number(0), number(1), number(2), number(3), number(4), number(5)); break;
-        case 'A':
-            appendArc(path, number(0), number(1), number(2), number(3) != 0, number(4) != 0, number(5), number(6));
-            break;
-        case 'C': path.closeSubpath(); break;
-        default: break;
-        }
-    });
+    std::size_t unreported = 0;
+    try {
+        AbbreviatedData::readOperations(abbreviatedData, [&](std::string_view name, const std::vector<double> &v) {
+            if (more && ++unreported == kOperationsPerReport) {
+                unreported = 0;
+                if (!more(kOperationsPerReport))
+                    throw EnoughRead();
+            }
+            if (name.size() != 1)
+                return;
+            // Missing numbers are 0; numbers past what the operator takes are ignored.
+            const auto number = [&v](size_t i) { return i < v.size() ? v[i] : 0.0; };
+            switch (name[0]) {
+            case 'S':
+            case 'M': path.moveTo(number(0), number(1)); break;
+            case 'L': path.lineTo(number(0), number(1)); break;
+            case 'Q': path.quadTo(number(0), number(1), number(2), number(3)); break;
+            case 'B': path.cubicTo(number(0), number(1), number(2), number(3), number(4), number(5)); break;
+            case 'A':
+                appendArc(path, number(0), number(1), number(2), number(3) != 0, number(4) != 0, number(5), number(6));
+                break;
+            case 'C': path.closeSubpath(); break;
+            default: break;
+            }
+        });
+    } catch (const EnoughRead &) {
+    }
     return path;
 }
 

@@ -3,6 +3,8 @@
 // coordinates. Elliptical arcs are converted to cubic curves from their end-point form (radii, rotation,
 // large-arc and sweep flags, end point), the form SVG also uses.
 
+#include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include <QPainterPath>
@@ -13,6 +15,10 @@ class OutlineBuilder {
 public:
     // The outline of the path text; starts with a move to (0, 0). Unknown operators are skipped.
     static QPainterPath build(std::string_view abbreviatedData);
+    // The same, telling `more` of every kOperationsPerReport operations read, as they are read; when it answers
+    // false the reading stops there and the outline built so far is returned.
+    static constexpr std::size_t kOperationsPerReport = 1024;
+    static QPainterPath build(std::string_view abbreviatedData, const std::function<bool(std::size_t)> &more);
 
     // Appends the arc from the path's current point to (x, y) as cubic curves. Radii of 0 draw a line; radii
     // too small to reach the end point grow until they do; an end point equal to the current point draws

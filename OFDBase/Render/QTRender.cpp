@@ -19,10 +19,26 @@
 #include "Render/DeviceClip.h"
 #include "Render/JBIG2Decoder.h"
 #include "Render/PictureUtil.h"
+#include "Render/RenderMeter.h"
+#include "RenderControl.h"
 
 namespace ofd {
 
 namespace {
+
+// The first microseconds of a call's rasterising are paid by its page object's own price (RenderMeter): a small
+// line or glyph costs nothing more here.
+constexpr double kUnpricedMicros = 4;
+
+RenderMeter::Units unitsOf(double micros)
+{
+    return micros > kUnpricedMicros ? RenderMeter::Units(std::min(micros, 1e15)) : 0;
+}
+
+DeviceClip::Raster sum(const DeviceClip::Raster &a, const DeviceClip::Raster &b)
+{
+    return {a.antialiased + b.antialiased, a.aliased + b.aliased};
+}
 
 QColor colorOrBlack(unsigned color)
 {
@@ -110,6 +126,7 @@ void QTRender::initialize(const QSize &size, bool)
     painter.reset();
     deviceClip.reset();
     clipPending = false;
+    clipAntialiasing.reset();
     baseAntialiasing = false;
     pausedMatrix = QTransform();
     opacity = 1;
@@ -158,11 +175,20 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
                         unsigned strokeColor, double lineWidth, double miterLimit, int alpha, bool stroke,
                         bool fill)
 {
-    if (outline.isEmpty())
+    if (outline.isEmpty() || !activePainter())
         return;
-    QPainter *p = painterFor(true);
-    if (!p)
+    bool antialiased = antialiasingFor(true);
+    DeviceClip::Raster time;
+    if (meter) {
+        if (fill)
+            time = fillTime(outline, matrix);
+        if (stroke)
+            time = sum(time, DeviceClip::rasterTime(outline, matrix, deviceRect(),
+                                                    lineWidth * DeviceClip::largestScale(matrix)));
+    }
+    if (!admit(time, antialiased, "a glyph"))
         return;
+    QPainter *p = painterFor(antialiased);
     p->save();
     p->setTransform(matrix);
 
@@ -198,7 +224,13 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         return;
     // Qt keeps its own width for a width it cannot take (32768 and more): the pen's width is what is drawn.
     pen.setMiterLimit(boundedMiterLimit(style.miterLimit, pen.widthF(), p->transform(), device));
-    painterFor(true);
+    bool antialiased = antialiasingFor(true);
+    const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(p->transform()));
+    const DeviceClip::Raster time =
+        meter ? DeviceClip::rasterTime(outline, p->transform(), device, widthPixels) : DeviceClip::Raster();
+    if (!admit(time, antialiased, "a line"))
+        return;
+    painterFor(antialiased);
     // strokePath puts the painter's pen and brush back itself: no save and restore of the whole state.
     if (pen.style() == Qt::CustomDashLine && span.visibleLength < span.length / 2) {
         // A path mostly off the page is dashed only where it shows, each stretch in its own phase: dashing
@@ -227,9 +259,13 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
 
 void QTRender::fillPath(const QPainterPath &outline, unsigned color, double, double)
 {
-    QPainter *p = painterFor(baseAntialiasing);
+    QPainter *p = activePainter();
     if (!p)
         return;
+    bool antialiased = antialiasingFor(baseAntialiasing);
+    if (!admit(fillTime(outline, p->transform()), antialiased, "a fill"))
+        return;
+    p = painterFor(antialiased);
     p->save();
     fillVisible(*p, outline, QBrush(QColor::fromRgb(color)));
     p->restore();
@@ -237,9 +273,13 @@ void QTRender::fillPath(const QPainterPath &outline, unsigned color, double, dou
 
 void QTRender::fillPath(const QPainterPath &outline, const QBrush &brush)
 {
-    QPainter *p = painterFor(true);
+    QPainter *p = activePainter();
     if (!p)
         return;
+    bool antialiased = antialiasingFor(true);
+    if (!admit(fillTime(outline, p->transform()), antialiased, "a shading"))
+        return;
+    p = painterFor(antialiased);
     p->save();
     fillVisible(*p, outline, brush);
     p->restore();
@@ -343,11 +383,20 @@ QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whi
 void QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                            const QImage &picture)
 {
-    if (picture.isNull())
+    if (picture.isNull() || !activePainter())
         return;
-    QPainter *p = painterFor(baseAntialiasing);
-    if (!p)
-        return;
+    bool antialiased = antialiasingFor(baseAntialiasing);
+    if (meter) {
+        // Qt samples the picture once for every device pixel it covers.
+        const QRectF shown = (QTransform::fromTranslate(x, y) * matrix)
+                                 .mapRect(QRectF(QPointF(0, 0), QSizeF(picture.size())))
+                                 .intersected(deviceRect());
+        const double area = shown.width() * shown.height();
+        const DeviceClip::Raster time{area / RenderMeter::kPixelsPerUnit, area / RenderMeter::kPixelsPerUnit};
+        if (!admit(time, antialiased, "a picture"))
+            return;
+    }
+    QPainter *p = painterFor(antialiased);
     p->save();
     p->setTransform(matrix);
     if (clip)
@@ -394,6 +443,7 @@ bool QTRender::paintOn(QImage &target)
     painter.reset();
     deviceClip.reset();
     clipPending = false;
+    clipAntialiasing.reset();
     baseAntialiasing = false;
     pausedMatrix = QTransform();
     opacity = 1;
@@ -475,13 +525,76 @@ void QTRender::resetTransform()
         p->resetTransform();
 }
 
-void QTRender::setClipPath(const QPainterPath &deviceOutline)
+void QTRender::setClipPath(const QPainterPath &deviceOutline, std::optional<bool> antialiasing)
 {
     if (!activePainter())
         return;
-    // Applied by the next drawing call, after the antialiasing that call asks for.
+    // Applied by the next drawing call, after the antialiasing that call asks for. Qt clips to a rectangle
+    // without rasterising it, whatever the antialiasing.
     deviceClip = deviceOutline;
     clipPending = true;
+    const bool rectangle = DeviceClip::isRectangle(deviceOutline);
+    clipAntialiasing = rectangle ? std::nullopt : antialiasing;
+    clipTime = meter && !rectangle ? DeviceClip::rasterTime(deviceOutline, QTransform(), deviceRect())
+                                   : DeviceClip::Raster();
+}
+
+DeviceClip::Raster QTRender::fillTime(const QPainterPath &outline, const QTransform &matrix) const
+{
+    // Qt fills a rectangle along the axes span by span, without rasterising it.
+    if (!meter || (matrix.type() <= QTransform::TxScale && DeviceClip::isRectangle(outline)))
+        return DeviceClip::Raster();
+    return DeviceClip::rasterTime(outline, matrix, deviceRect());
+}
+
+bool QTRender::antialiasingFor(bool wanted) const
+{
+    return deviceClip && clipAntialiasing ? *clipAntialiasing : wanted;
+}
+
+bool QTRender::buildsClip(bool antialiased) const
+{
+    return deviceClip && (clipPending || (painter->testRenderHint(QPainter::Antialiasing) != antialiased &&
+                                          painter->hasClipping()));
+}
+
+QRectF QTRender::deviceRect() const
+{
+    return QRectF(QPointF(0, 0), QSizeF(image->size()));
+}
+
+void QTRender::logOnce(const std::string &message)
+{
+    if (std::find(logged.begin(), logged.end(), message) != logged.end())
+        return;
+    logged.push_back(message);
+    LOG_WARN << message;
+}
+
+bool QTRender::admit(const DeviceClip::Raster &time, bool &antialiased, const char *what)
+{
+    if (!meter)
+        return true;
+    if (meter->stopped())
+        return false;
+    // Microseconds of the call and of the clip Qt builds for it.
+    const auto price = [&](bool withAntialiasing) {
+        const DeviceClip::Raster total = buildsClip(withAntialiasing) ? sum(time, clipTime) : time;
+        return withAntialiasing ? total.antialiased : total.aliased;
+    };
+    const double room = double(std::min(meter->left(), RenderMeter::kMostUnitsPerCall)) + kUnpricedMicros;
+    if (price(antialiased) <= room)
+        return meter->charge(unitsOf(price(antialiased)));
+    meter->control().markIncomplete();
+    if (antialiased && price(false) <= room) {
+        antialiased = false;
+        logOnce(std::string(what) + " too costly to antialias within the page's work budget is drawn without "
+                                    "antialiasing; the page is incomplete");
+        return meter->charge(unitsOf(price(false)));
+    }
+    logOnce(std::string(what) + " too costly to draw within the page's work budget is left out; the page is "
+                                "incomplete");
+    return false;
 }
 
 void QTRender::setOpacity(double value)
@@ -495,6 +608,7 @@ void QTRender::clearClip()
 {
     deviceClip.reset();
     clipPending = false;
+    clipAntialiasing.reset();
     if (QPainter *p = activePainter())
         p->setClipping(false);
 }

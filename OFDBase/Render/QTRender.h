@@ -5,6 +5,11 @@
 // the default colour of each operation.
 //
 // The operations are virtual so that tests can record what a renderer asks for.
+//
+// Given a render's meter, the surface is also the door every drawing call passes: it prices the call by the
+// rasterising it makes Qt do (DeviceClip::rasterTime, the clip Qt builds for it included) before Qt runs it. A
+// call dearer than what the render has left, or than one call may cost, is drawn without antialiasing when that
+// fits, else left out; the page is then marked incomplete and the log says so once per render.
 
 #include <functional>
 #include <memory>
@@ -24,12 +29,14 @@
 #include <QSize>
 #include <QTransform>
 
+#include "Render/DeviceClip.h"
 #include "Render/LineStyle.h"
 #include "Render/Matrix33.h"
 #include "Render/RenderGeometry.h"
 
 namespace ofd {
 
+class RenderMeter;
 class TrueTypeFont;
 
 class QTRender {
@@ -49,6 +56,8 @@ public:
     // Paints on the caller's image from now on, over what it holds; false (and nothing to paint on) for an
     // image beyond what the painter handles. The image must outlive this.
     bool paintOn(QImage &target);
+    // Prices every later drawing call against the meter (not owned; null: no pricing).
+    void setMeter(RenderMeter *meter) { this->meter = meter; }
 
     // UTF-8 text at (x, y) in a Qt font.
     virtual void drawText(const std::string &text, double x, double y, const QFont &font, unsigned color);
@@ -103,8 +112,13 @@ public:
     virtual void setOpacity(double opacity);
 
     // Limits all later drawing to the outline, given in device pixels (replacing any earlier clip), until
-    // clearClip.
-    virtual void setClipPath(const QPainterPath &deviceOutline);
+    // clearClip. Each drawing under it keeps its own antialiasing, and Qt builds the clip again whenever that
+    // changes.
+    void setClipPath(const QPainterPath &deviceOutline) { setClipPath(deviceOutline, std::nullopt); }
+    // The same, with the antialiasing the drawing under the clip asks for: a clip Qt rasterises (any outline but
+    // a rectangle) gives it to every drawing under it, so that it is built once rather than again for each
+    // change (a fill without antialiasing and a line with it).
+    virtual void setClipPath(const QPainterPath &deviceOutline, std::optional<bool> antialiasing);
     virtual void clearClip();
     // How many times the painter's clip was built: set for drawing, or built again by Qt for a change of
     // antialiasing under it. Each build rasterises the whole clip.
@@ -126,6 +140,18 @@ private:
     QPainter *activePainter();
     // The active painter with antialiasing on or off and the clip set by setClipPath applied.
     QPainter *painterFor(bool antialiased);
+    // The antialiasing a drawing that asks for `wanted` gets under the clip in force.
+    bool antialiasingFor(bool wanted) const;
+    // Charges a drawing call of that rasterising, with the clip build it brings about, before it is made;
+    // turns `antialiased` off when only the call without antialiasing fits. False: the call is left out.
+    bool admit(const DeviceClip::Raster &time, bool &antialiased, const char *what);
+    // What Qt spends rasterising the outline filled under the matrix; nothing without a meter.
+    DeviceClip::Raster fillTime(const QPainterPath &outline, const QTransform &matrix) const;
+    // Whether drawing with that antialiasing makes Qt build the clip (again).
+    bool buildsClip(bool antialiased) const;
+    // The device rectangle of the image.
+    QRectF deviceRect() const;
+    void logOnce(const std::string &message);
     void drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                      const QImage &image);
     // Fills the outline under the painter's matrix, cut to the page image first when it reaches far beyond.
@@ -139,6 +165,10 @@ private:
     bool clipPending = false;                // deviceClip is not applied to the painter yet
     bool baseAntialiasing = false;           // for drawing that asks for none of its own
     int builtClips = 0;
+    std::optional<bool> clipAntialiasing;    // given with the clip: every drawing under it takes it
+    DeviceClip::Raster clipTime;             // what building deviceClip costs
+    RenderMeter *meter = nullptr;
+    std::vector<std::string> logged;         // what logOnce wrote
     QTransform pausedMatrix;                 // the matrix when saveToImage ended the painter
     double opacity = 1;                      // set by setOpacity, kept over a pause
 };

@@ -41,10 +41,8 @@ const RenderMeter::Units kSegmentsPerUnit = RenderMeter::kSegmentsPerUnit;
 // taken from the bounding boxes; below it, each unit of the product is charged this many units.
 const double kMaxBooleanProduct = 1600;
 const double kUnitsPerBooleanProduct = 4;
-// The painter rasterises an object's clip for it (DeviceClip::rasterWork); past this work the clip is its
-// bounding box. Each unit of work is charged as 1 / kRasterWorkPerUnit.
-const double kMaxClipRasterWork = 1e7;
-const double kRasterWorkPerUnit = 128;
+// Path data is read at about four operations a microsecond (a few tens of bytes each).
+const std::size_t kOperationsPerUnit = 4;
 
 // The bounding box of the outline as an outline.
 QPainterPath boxOf(const QRectF &box)
@@ -154,6 +152,13 @@ Render::Render(Page *page, const RenderOptions &options, RenderMeter *meter)
 }
 
 Render::~Render() = default;
+
+void Render::setProvider(QTRender *painter)
+{
+    this->painter = painter;
+    if (painter)
+        painter->setMeter(meter);
+}
 
 QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOptions &options)
 {
@@ -312,20 +317,21 @@ void Render::drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, Dr
     const std::optional<QPainterPath> outerClip = activeClip;
     if (meter->stopped())
         return;
+    const bool outerAntialiased = activeClipAntialiased;
     if (ownClip) {
+        // The clip is built once, for the antialiasing the object's drawing asks for (its painter prices the
+        // build); one that would cost more than a painter call may is its bounding box.
+        const bool antialiased = antialiasedCalls(PageBlockType(kind), unit, params);
         activeClip = outerClip ? clipOperation(*outerClip, *ownClip, true) : *ownClip;
-        const double work = DeviceClip::isRectangle(*activeClip) ? 0 : DeviceClip::rasterWork(*activeClip);
-        if (work > kMaxClipRasterWork) {
+        if (clipTooCostly(rect, *activeClip, antialiased)) {
             logOnce("clips too costly for the painter to rasterise are taken by their bounding boxes");
             activeClip = boxOf(activeClip->boundingRect());
         }
-        const RenderMeter::Units cost = activeClip->elementCount() / kSegmentsPerUnit +
-                                        RenderMeter::Units(std::min(work, kMaxClipRasterWork) / kRasterWorkPerUnit);
-        if (activeClip->isEmpty() || !meter->charge(cost)) {
+        if (activeClip->isEmpty() || !meter->charge(activeClip->elementCount() / kSegmentsPerUnit)) {
             activeClip = outerClip;
             return;
         }
-        painter->setClipPath(*activeClip);
+        applyClip(activeClip, antialiased);
     }
     const double outerOpacity = opacity;
     if (alpha < 255) {
@@ -336,6 +342,7 @@ void Render::drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, Dr
     struct StateRestore {
         Render &render;
         const std::optional<QPainterPath> &outer;
+        bool outerAntialiased;
         bool clipChanged;
         double outerOpacity;
         ~StateRestore()
@@ -344,15 +351,10 @@ void Render::drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, Dr
                 render.opacity = outerOpacity;
                 render.painter->setOpacity(outerOpacity);
             }
-            if (!clipChanged)
-                return;
-            render.activeClip = outer;
-            if (outer)
-                render.painter->setClipPath(*outer);
-            else
-                render.painter->clearClip();
+            if (clipChanged)
+                render.applyClip(outer, outerAntialiased);
         }
-    } restore{*this, outerClip, bool(ownClip), outerOpacity};
+    } restore{*this, outerClip, outerAntialiased, bool(ownClip), outerOpacity};
 
     switch (PageBlockType(kind)) {
     case PageBlockType::Text:
@@ -414,6 +416,51 @@ std::optional<QPainterPath> Render::clipOf(CT_GraphicUnit *unit, const QTransfor
             return std::nullopt;
     }
     return result;
+}
+
+bool Render::antialiasedCalls(PageBlockType kind, CT_GraphicUnit *unit, const DrawParamList &params)
+{
+    switch (kind) {
+    case PageBlockType::Path: {
+        auto *path = static_cast<CT_Path *>(unit);
+        if (path->getStroke())
+            return true;
+        const CT_Color *fill = path->getFill() ? chosenColor(path->getFillColor(), params, true) : nullptr;
+        return fill && fill->getColor();
+    }
+    case PageBlockType::Image:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool Render::antialiasedCalls(const CT_PageBlock &block)
+{
+    for (const CT_PageBlock::Entry &entry : block.getPageBlocks()) {
+        auto *unit = dynamic_cast<CT_GraphicUnit *>(entry.second.get());
+        if (!unit || antialiasedCalls(entry.first, unit, DrawParamList()))
+            return true;
+    }
+    return false;
+}
+
+bool Render::clipTooCostly(const OFD_Rect &rect, const QPainterPath &clip, bool antialiased)
+{
+    if (DeviceClip::isRectangle(clip))
+        return false;
+    const DeviceClip::Raster time = DeviceClip::rasterTime(clip, QTransform(), deviceArea(rect));
+    return !((antialiased ? time.antialiased : time.aliased) <= double(RenderMeter::kMostUnitsPerCall));
+}
+
+void Render::applyClip(const std::optional<QPainterPath> &clip, bool antialiased)
+{
+    activeClip = clip;
+    activeClipAntialiased = antialiased;
+    if (clip)
+        painter->setClipPath(*clip, antialiased);
+    else
+        painter->clearClip();
 }
 
 QPainterPath Render::clipOperation(const QPainterPath &a, const QPainterPath &b, bool intersect)
@@ -527,7 +574,10 @@ bool Render::chargeOutline(const OFD_Rect &rect, const QPainterPath &outline, co
 
 QPainterPath Render::buildPath(std::string_view abbreviatedData)
 {
-    return OutlineBuilder::build(abbreviatedData);
+    // Charged as it is read: path data of any length stops at the budget.
+    return OutlineBuilder::build(abbreviatedData, [this](std::size_t operations) {
+        return meter->charge(RenderMeter::Units(operations / kOperationsPerUnit));
+    });
 }
 
 QPainterPath Render::outlineOf(const CT_Path &path, const std::vector<char> &data)
@@ -550,6 +600,8 @@ void Render::RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList
         return;
     }
     QPainterPath outline = outlineOf(*path, data);
+    if (meter->stopped())
+        return;
     outline.setFillRule(fillRuleOf(*path));
     const QTransform toDevice = objectMatrix(path, matrix);
     const LineStyle style = LineStyle::resolve(*path, params);
@@ -586,8 +638,8 @@ void Render::RenderImageObject(const OFD_Rect &rect, CT_Image *image, DrawParamL
     // Very large pictures shown small are decoded reduced (or reduced after decoding): smooth and much faster
     // than decoding them whole and scaling on every draw. Each is read and decoded once per render.
     const QImage picture = pagePictures->shown(image->getResourceID(), image->getImageMask(), placement, *painter);
-    if (picture.isNull() || !meter->chargeArea(double(picture.width()) * picture.height()) ||
-        !chargeDeviceArea(rect, placement.mapRect(QRectF(0, 0, 1, 1))))
+    // The painter prices the draw by the device pixels it covers.
+    if (picture.isNull() || !meter->chargeArea(double(picture.width()) * picture.height()))
         return;
     const QTransform m = QTransform::fromScale(1.0 / picture.width(), 1.0 / picture.height()) * placement;
     // The image's Alpha is already the painter's opacity (drawObject).

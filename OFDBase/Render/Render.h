@@ -37,6 +37,7 @@
 
 namespace ofd {
 
+enum class PageBlockType : int;
 class CT_Clip;
 class CT_Composite;
 class CT_GraphicUnit;
@@ -73,7 +74,8 @@ public:
     // budget marks the control incomplete); false when it cannot be painted on or the control aborted it.
     static bool renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options, RenderControl &control);
 
-    void setProvider(QTRender *painter) { this->painter = painter; }
+    // Draws with the painter (not owned), which prices each call against this renderer's meter.
+    void setProvider(QTRender *painter);
     // Fetches resources from these (not owned) in place of the page's package; for tests.
     void setResources(RenderResources *resources) { this->resources = resources; }
     void createBitmap(const QSize &size);
@@ -136,6 +138,16 @@ private:
     // Two clip outlines in device pixels intersected (else united), charged by their segments; outlines too
     // long for Qt's boolean operations are taken by their bounding boxes (one log line per render).
     QPainterPath clipOperation(const QPainterPath &a, const QPainterPath &b, bool intersect);
+    // Whether rasterising the device clip for drawing with that antialiasing costs more than one painter call
+    // may (RenderMeter::kMostUnitsPerCall).
+    static bool clipTooCostly(const OFD_Rect &rect, const QPainterPath &clip, bool antialiased);
+    // Whether drawing the object makes antialiased painter calls: lines, glyphs and shadings do, and so may
+    // whatever a composite graphic holds; plain fills and pictures do not. For a block: whether any of its
+    // objects does.
+    static bool antialiasedCalls(PageBlockType kind, CT_GraphicUnit *unit, const DrawParamList &params);
+    static bool antialiasedCalls(const CT_PageBlock &block);
+    // Makes the clip (device pixels; none: no clip) the painter's, for drawing with that antialiasing.
+    void applyClip(const std::optional<QPainterPath> &clip, bool antialiased);
     void drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, DrawParamList &params,
                     const QTransform &matrix);
     void renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix);
@@ -186,6 +198,7 @@ private:
     std::set<std::string> logged;             // messages logOnce has written
     int depth = 0;                            // page blocks being walked
     std::optional<QPainterPath> activeClip;  // device clip of the objects being drawn
+    bool activeClipAntialiased = false;       // what the drawing under activeClip asks for
     double opacity = 1;                       // of the objects being drawn, from their Alpha and their holders'
     RenderControl ownControl;                  // nobody aborts it
     RenderMeter ownMeter{ownControl};

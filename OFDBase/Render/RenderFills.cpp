@@ -209,10 +209,13 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
         return;
     QPainterPath area = DeviceClip::fillArea(outline, objectToDevice, deviceArea(rect));
     const std::optional<QPainterPath> outerClip = activeClip;
+    const bool outerAntialiased = activeClipAntialiased;
     if (outerClip)
-        area = outerClip->intersected(area);
-    if (area.isEmpty())
+        area = clipOperation(*outerClip, area, true);
+    if (area.isEmpty() || meter->stopped())
         return;
+    // The area is the cells' clip, built once for the antialiasing the cells' drawing asks for.
+    const bool antialiased = antialiasedCalls(*pattern.cellContent);
     const QRectF cells = deviceToPattern.mapRect(area.boundingRect());
     const double firstX = std::floor(cells.left() / stepX), lastX = std::floor(cells.right() / stepX);
     const double firstY = std::floor(cells.top() / stepY), lastY = std::floor(cells.bottom() / stepY);
@@ -224,9 +227,10 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
     const double count = (lastX - firstX + 1) * (lastY - firstY + 1);
     const double cellCost =
         double(RenderMeter::kCellCost + RenderMeter::kObjectCost * pattern.cellContent->getPageBlocks().size());
-    if (!(pixelsX >= 1) || !(pixelsY >= 1) || !(count * cellCost <= double(meter->left()))) {
-        logOnce("a pattern of cells below a pixel, or of cells costing more than the page has left, is painted in "
-                "its average colour");
+    if (!(pixelsX >= 1) || !(pixelsY >= 1) || !(count * cellCost <= double(meter->left())) ||
+        clipTooCostly(rect, area, antialiased)) {
+        logOnce("a pattern of cells below a pixel, of cells costing more than the page has left, or over an area "
+                "too costly to clip to, is painted in its average colour");
         const QColor average = cellAverage(pattern, stepX, stepY);
         painter->resetTransform();
         if (average.alpha() > 0 && chargeDeviceArea(rect, area.boundingRect()))
@@ -234,8 +238,7 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
         return;
     }
 
-    activeClip = area;
-    painter->setClipPath(area);
+    applyClip(area, antialiased);
     ++cellDepth;
     const bool mirrorColumns =
         pattern.reflect == CT_Pattern::Reflect::Row || pattern.reflect == CT_Pattern::Reflect::RowAndColumn;
@@ -254,11 +257,7 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
         }
     }
     --cellDepth;
-    activeClip = outerClip;
-    if (outerClip)
-        painter->setClipPath(*outerClip);
-    else
-        painter->clearClip();
+    applyClip(outerClip, outerAntialiased);
 }
 
 QRectF Render::deviceArea(const OFD_Rect &rect)
@@ -277,9 +276,11 @@ QColor Render::cellAverage(const CT_Pattern &pattern, double stepX, double stepY
         return QColor(Qt::transparent);
     QTRender tile;
     tile.initialize(QSize(kAverageCellSide, kAverageCellSide), false);
+    tile.setMeter(meter);
     // The cell's room (one step by one step) drawn over the whole tile, on its own: no clip, full opacity.
     QTRender *const pagePainter = painter;
     const std::optional<QPainterPath> pageClip = activeClip;
+    const bool pageClipAntialiased = activeClipAntialiased;
     const double pageOpacity = opacity;
     painter = &tile;
     activeClip.reset();
@@ -291,6 +292,7 @@ QColor Render::cellAverage(const CT_Pattern &pattern, double stepX, double stepY
     --cellDepth;
     painter = pagePainter;
     activeClip = pageClip;
+    activeClipAntialiased = pageClipAntialiased;
     opacity = pageOpacity;
 
     const QImage drawn = tile.saveToImage(OFD_Size{}).convertToFormat(QImage::Format_ARGB32_Premultiplied);

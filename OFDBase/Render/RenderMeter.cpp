@@ -55,6 +55,8 @@ bool RenderMeter::checkpoint()
 {
     if (stop != Stop::None)
         return false;
+    nextLook = spentUnits + kUnitsBetweenLooks;
+    charges = 0;
     if (renderControl.isAborted())
         return abortNow();
     // The clock starts at the first look, on the thread that draws.

@@ -1,13 +1,16 @@
 #pragma once
 // The work budget of one page render. Every drawing step charges what it costs in work units (about a
 // microsecond of drawing each): page objects, pattern cells, average tiles, seals and glyphs by the piece,
-// fills and pictures by their device pixels. When the budget is spent, or the caller aborts the render, every
+// fills and pictures by their device pixels, and each call to the painter by the rasterising it makes Qt do
+// (QTRender prices it before Qt runs it). When the budget is spent, or the caller aborts the render, every
 // later charge says stop and the rest of the page is left undrawn: a crafted page cannot keep a render busy
 // however it multiplies its work. A real page spends a small part of the budget.
 //
 // The charge is an addition and a comparison; the caller's abort flag and the thread's processor clock are read
-// every kAbortCheckEvery charges and around steps that can be long in one call. Past its processor time limit a
-// render ends as when its budget is spent: a backstop for work the charges price wrong.
+// once kUnitsBetweenLooks units have been charged since the last look (or kChargesBetweenLooks charges, for work
+// priced too low), and around steps that can be long in one call. No painter call is let past
+// kMostUnitsPerCall, so an abort is seen within about kUnitsBetweenLooks + kMostUnitsPerCall units. Past its
+// processor time limit a render ends as when its budget is spent: a backstop for work the charges price wrong.
 
 #include <cstdint>
 
@@ -22,9 +25,12 @@ public:
     using Units = std::int64_t;
 
     // The budget of a page render, seal pictures and pattern averages included, before what its page image's
-    // area adds: a render at printing resolution fills more pixels for the same page.
-    static constexpr Units kPageBudget = 600'000;
-    // Page image areas of fills and pictures a render may paint beyond kPageBudget.
+    // area adds: a render at printing resolution fills more pixels for the same page. It admits what the
+    // processor time limit admits (a unit is about a microsecond): a dense real page (150,000 small lines, about
+    // 1.3 million units) draws whole.
+    static constexpr Units kPageBudget = 1'500'000;
+    // Page image areas of fills and pictures a render may paint beyond kPageBudget (about 0.2 s a megapixel,
+    // as the time limit grows).
     static constexpr int kPageAreas = 50;
     // What the steps cost, measured with Qt drawing inline (ofd_small_paths_bench --units): a small stroked path
     // 7-13 us in all (kObjectCost and about one unit of area), a small glyph 4-6 us (kGlyphCost and its area),
@@ -37,8 +43,12 @@ public:
     static constexpr Units kPictureCost = 40;     // reading and decoding one picture, before its pixels
     static constexpr Units kSegmentsPerUnit = 16;  // outline elements (moves, lines, curve points) for one unit
     static constexpr double kPixelsPerUnit = 256;  // device pixels filled or painted for one unit
-    // Charges between two looks at the caller's abort flag.
-    static constexpr unsigned kAbortCheckEvery = 64;
+    // Work, and charges, between two looks at the caller's abort flag and the processor clock.
+    static constexpr Units kUnitsBetweenLooks = 10'000;
+    static constexpr unsigned kChargesBetweenLooks = 256;
+    // The most one painter call may cost (0.1 s): a dearer one is drawn a cheaper way or left out, however
+    // much budget is left, so that nothing keeps the render from its next look for longer.
+    static constexpr Units kMostUnitsPerCall = 100'000;
 
     // The processor time a render may take on its thread, growing with its page image's pixels: for an A4 page
     // 1.7 s at 96 dpi, 1.9 s at 150 dpi, 8.5 s at 600 dpi (a real page takes a small part of it).
@@ -70,7 +80,7 @@ public:
         spentUnits += units;
         if (spentUnits > budget)
             return runOut();
-        if (charges++ % kAbortCheckEvery == 0)
+        if (spentUnits >= nextLook || ++charges >= kChargesBetweenLooks)
             return checkpoint();
         return true;
     }
@@ -101,7 +111,8 @@ private:
     OperationClock ownClock;
     OperationClock *clock = &ownClock;  // an outer render's, for a meter within it
     Units spentUnits = 0;
-    unsigned charges = 0;
+    Units nextLook = 0;     // the spend at which the next look is due
+    unsigned charges = 0;   // since the last look
     Stop stop = Stop::None;
 };
 

@@ -87,8 +87,7 @@ void Render::RenderStampAnnot(const OFD_Rect &rect, const QImage &sealPicture, c
     const QTransform placement =
         QTransform::fromScale(boundary.width, boundary.height) * QTransform::fromTranslate(boundary.x, boundary.y) *
         pageMatrix;
-    if (!chargeDeviceArea(rect, placement.mapRect(QRectF(0, 0, 1, 1))))
-        return;
+    // The painter prices the draw by the device pixels it covers.
     // A picture far larger than shown is reduced once per size it is shown at.
     const QSize size = PictureUtil::reducedSize(sealPicture.size(), placement);
     QImage picture = sealPicture;

@@ -107,6 +107,75 @@ RenderPackage zigzag(int segments)
                      data + "</ofd:AbbreviatedData></ofd:PathObject>");
 }
 
+std::string zigzagData(int segments, bool down, double low, double high)
+{
+    std::string data = down ? "M 50 5" : "M 5 50";
+    for (int i = 1; i <= segments; ++i) {
+        const std::string along = std::to_string(5 + (down ? 280.0 : 200.0) * i / segments);
+        const std::string across = std::to_string(i % 2 ? high : low);
+        data += " L " + (down ? across + " " + along : along + " " + across);
+    }
+    return data + " C";
+}
+
+RenderPackage filledZigzag(int segments)
+{
+    return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" Fill="true"><ofd:FillColor Value="255 0 0"/>)"
+                     "<ofd:AbbreviatedData>" +
+                     zigzagData(segments) + "</ofd:AbbreviatedData></ofd:PathObject>");
+}
+
+RenderPackage strokedZigzag(int segments, double width)
+{
+    return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth=")" + std::to_string(width) +
+                     R"("><ofd:AbbreviatedData>)" + zigzagData(segments) + "</ofd:AbbreviatedData></ofd:PathObject>");
+}
+
+namespace {
+
+// A clip of one area: the path data in page millimetres.
+std::string clipOf(const std::string &data)
+{
+    return R"(<ofd:Clips><ofd:Clip><ofd:Area><ofd:Path Boundary="0 0 210 297"><ofd:AbbreviatedData>)" + data +
+           "</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip></ofd:Clips>";
+}
+
+}  // namespace
+
+RenderPackage patternOverZigzag(int segments, int clipSegments)
+{
+    const std::string cell =
+        R"(<ofd:PathObject ID="100" Boundary="0 0 4 4" Fill="true"><ofd:FillColor Value="255 0 0"/>)"
+        "<ofd:AbbreviatedData>M 0.5 0.5 L 3 0.5 L 0.5 3 C</ofd:AbbreviatedData></ofd:PathObject>";
+    return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" Fill="true" Stroke="false">)" +
+                     (clipSegments > 0 ? clipOf(zigzagData(clipSegments, true)) : std::string()) +
+                     "<ofd:AbbreviatedData>" + zigzagData(segments) + "</ofd:AbbreviatedData>" +
+                     pattern("4", cell) + "</ofd:PathObject>");
+}
+
+RenderPackage pathsUnderZigzagClips(int paths, int clipSegments)
+{
+    std::string objects;
+    for (int i = 0; i < paths; ++i) {
+        const std::string x = std::to_string(20 + 15 * (i % 10)), y = std::to_string(60 + 15 * (i / 10));
+        objects += R"(<ofd:PathObject ID=")" + std::to_string(100 + i) + R"(" Boundary="0 0 210 297" Fill="true">)" +
+                   R"(<ofd:FillColor Value="255 0 0"/>)" + clipOf(zigzagData(clipSegments)) +
+                   "<ofd:AbbreviatedData>M " + x + " " + y + " L " + x + " 200 L 190 200 C</ofd:AbbreviatedData>"
+                   "</ofd:PathObject>";
+    }
+    return greenPage(objects);
+}
+
+RenderPackage longPathData(std::size_t operations)
+{
+    std::string data = "M 10 10";
+    data.reserve(operations * 14 + 16);
+    for (std::size_t i = 0; i < operations; ++i)
+        data += i % 2 ? " L 10.5 10.5" : " L 11.5 10.5";
+    return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297"><ofd:AbbreviatedData>)" + data +
+                     "</ofd:AbbreviatedData></ofd:PathObject>");
+}
+
 namespace {
 
 std::uint32_t crc32Of(const std::string &bytes)

@@ -2,6 +2,7 @@
 // Crafted A4 pages whose work grows without bound unless the render's budget stops it: the objects over a green
 // page, sized by their arguments so that tests can keep them small and benchmarks can take them whole.
 
+#include <cstddef>
 #include <string>
 
 #include "RenderFixtures.h"
@@ -25,6 +26,21 @@ RenderPackage longLines(int lines, const std::string &miterLimit);
 RenderPackage wideLine();
 // A zig-zag of that many segments across the page, 50 mm wide, with miter joins limited at 1e9.
 RenderPackage zigzag(int segments);
+
+// Abbreviated path data of a closed zig-zag of that many segments between two sides of a box (millimetres),
+// across it (x from 5 to 205 mm) or down it (y from 5 to 285 mm).
+std::string zigzagData(int segments, bool down = false, double low = 50, double high = 250);
+// One closed zig-zag of that many segments across the page, filled red and stroked (its default line).
+RenderPackage filledZigzag(int segments);
+// One zig-zag of that many segments across the page, stroked `width` millimetres wide.
+RenderPackage strokedZigzag(int segments, double width);
+// A zig-zag of `segments` across the page filled with a pattern of 4 mm cells, each a small filled and stroked
+// triangle; with `clipSegments` above 0 the path is clipped by a zig-zag of that many segments down the page.
+RenderPackage patternOverZigzag(int segments, int clipSegments);
+// `paths` small stroked and filled squares, each clipped by a zig-zag of `clipSegments` across the page.
+RenderPackage pathsUnderZigzagClips(int paths, int clipSegments);
+// One stroked path of `operations` line operations over a few millimetres (12 bytes each).
+RenderPackage longPathData(std::size_t operations);
 
 // A PNG picture of side x side black pixels, a few kilobytes deflated however large it decodes.
 std::string blackPng(int side);

@@ -1,6 +1,8 @@
 // What the painter is handed and what it is charged for: clips whose boolean operations or rasterising would
-// take seconds reach Qt as their bounding boxes, and glyph outlines cost by their elements. Counted in the
-// meter's units and in the painter's calls, never in seconds.
+// take seconds reach Qt as their bounding boxes, glyph outlines cost by their elements, every painter call is
+// priced by the rasterising it makes Qt do before Qt runs it (drawn without antialiasing or left out when too
+// costly), clips are built once per object and path data is charged as it is read. Counted in the meter's
+// units and in the painter's calls, never in seconds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "Document/Page.h"
 #include "HostileFixtures.h"
 #include "RecordingPainter.h"
+#include "Render/DeviceClip.h"
+#include "Render/OutlineBuilder.h"
 #include "Render/QTRender.h"
 #include "Render/Render.h"
 #include "Render/RenderMeter.h"
@@ -19,24 +24,13 @@
 using marvane::test::OpenedPage;
 using marvane::test::RecordingPainter;
 using marvane::test::RenderPackage;
+using marvane::test::hostile::zigzagData;
 using ofd::RenderMeter;
 namespace hostile = marvane::test::hostile;
 
 namespace {
 
 const QSize kA4(794, 1123);  // 96 dpi
-
-// A closed zig-zag of that many segments between two sides of a box (millimetres), across it or down it.
-std::string zigzagData(int segments, bool down, double low = 50, double high = 250)
-{
-    std::string data = down ? "M 50 5" : "M 5 50";
-    for (int i = 1; i <= segments; ++i) {
-        const std::string along = std::to_string(5 + (down ? 280.0 : 200.0) * i / segments);
-        const std::string across = std::to_string(i % 2 ? high : low);
-        data += " L " + (down ? across + " " + along : along + " " + across);
-    }
-    return data + " C";
-}
 
 // A many-sided polygon close to a circle of that radius (millimetres) around (100, 100).
 std::string polygonData(int sides, double radius)
@@ -162,4 +156,199 @@ TEST(PainterCosts, GlyphOutlinesCostTheirElements)
     const Spend one = spendOf(glyphPage(marvane::test::zigzagContour(32000, 1, 12000), 1));
     EXPECT_GT(one.spent - spendOf(glyphPage({{0, 0}, {8000, 12000}, {16000, 0}}, 1)).spent,
               32000 / RenderMeter::kSegmentsPerUnit / 2);
+}
+
+namespace {
+
+// A closed zig-zag of that many segments in device pixels across the 96 dpi A4 page, or down it.
+QPainterPath deviceZigzag(int segments, bool down = false, double height = 756)
+{
+    QPainterPath path;
+    path.moveTo(19, 189);
+    for (int i = 1; i <= segments; ++i) {
+        const double along = 756.0 * i / segments, across = i % 2 ? height : 0;
+        path.lineTo(down ? 189 + across * 511 / 756 : 19 + along, down ? 19 + along * 1058 / 756 : 189 + across);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// The pixels (every other one each way) of antialiased edges: blended between the green page and the red or black
+// drawing rather than one of them.
+int blendedPixels(const QImage &image)
+{
+    int blended = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QRgb pixel = image.pixel(x, y);
+            blended += pixel != qRgb(0, 255, 0) && pixel != qRgb(255, 0, 0) && pixel != qRgb(0, 0, 0);
+        }
+    return blended;
+}
+
+struct Drawn {
+    QImage image;
+    RenderMeter::Units spent = 0;
+    bool incomplete = false;
+    int clipBuilds = 0;
+};
+
+// Page 1 drawn through the painter back end, charged to a meter of that budget (the 96 dpi A4 page's by default).
+Drawn drawnWithin(const RenderPackage &package, RenderMeter::Units budget = 0)
+{
+    const OpenedPage opened(package);
+    ofd::RenderControl control;
+    RenderMeter meter(control, budget > 0 ? budget : RenderMeter::budgetFor(double(kA4.width()) * kA4.height()));
+    ofd::QTRender painter;
+    ofd::Render render(opened.page(), RenderOptions(), &meter);
+    render.setProvider(&painter);
+    render.createBitmap(kA4);
+    render.renderPage(0, 0, kA4.width(), kA4.height());
+    return {render.saveToImage(kA4), meter.spent(), control.isIncomplete(), painter.clipBuilds()};
+}
+
+}  // namespace
+
+// What Qt takes to rasterise an outline, measured with a plain QPainter on a 96 dpi A4 image (processor time,
+// one thread), against the price: within a factor of four either way, from a zig-zag drawn in a millisecond to
+// one whose antialiased fill takes seconds. The pixels a fill paints are priced apart, by their area.
+TEST(PainterCosts, RasterisingIsPricedNearWhatQtTakes)
+{
+    const QRectF page(0, 0, kA4.width(), kA4.height());
+    const struct {
+        const char *name;
+        QPainterPath outline;
+        double strokeWidth;
+        double antialiasedMicros;  // measured
+        double aliasedMicros;      // measured; 0: not measured
+    } cases[] = {
+        {"a zig-zag of 10 segments across the page, filled", deviceZigzag(10), 0, 10'100, 1'240},
+        {"a zig-zag of 100 segments, filled", deviceZigzag(100), 0, 510'000, 23'000},
+        {"a zig-zag of 400 segments, filled", deviceZigzag(400), 0, 2'010'000, 200'000},
+        {"a zig-zag of 100 segments, stroked 1.33 pixels wide", deviceZigzag(100), 1.33, 578'000, 48'500},
+        {"a zig-zag of 400 segments, stroked", deviceZigzag(400), 1.33, 4'150'000, 362'000},
+        {"a zig-zag of 100 segments down the page, filled", deviceZigzag(100, true), 0, 18'000, 0},
+        {"2,000 segments 3.8 pixels high, as a clip", deviceZigzag(2000, false, 3.78), 0, 12'000, 9'800},
+    };
+    for (const auto &c : cases) {
+        const ofd::DeviceClip::Raster price = ofd::DeviceClip::rasterTime(c.outline, QTransform(), page, c.strokeWidth);
+        EXPECT_GT(price.antialiased, c.antialiasedMicros / 4) << c.name;
+        EXPECT_LT(price.antialiased, c.antialiasedMicros * 4) << c.name;
+        if (c.aliasedMicros > 0) {
+            EXPECT_GT(price.aliased, c.aliasedMicros / 4) << c.name;
+            EXPECT_LT(price.aliased, c.aliasedMicros * 4) << c.name;
+        }
+    }
+}
+
+// A painter call dearer than one call may cost is drawn without antialiasing when that fits, else left out;
+// either way the page is marked incomplete and the work spent stays far below what Qt would have taken.
+TEST(PainterCosts, ACallTooCostlyIsDrawnWithoutAntialiasingOrLeftOut)
+{
+    const struct {
+        const char *name;
+        RenderPackage package;
+        bool incomplete;
+        bool antialiased;  // edges blended into the page
+        bool drawn;        // something red or black shows
+    } cases[] = {
+        {"a filled zig-zag of 20 segments", hostile::filledZigzag(20), false, true, true},
+        {"a filled zig-zag of 100 segments", hostile::filledZigzag(100), true, false, true},
+        {"a zig-zag of 100 segments stroked 1 mm wide", hostile::strokedZigzag(100, 1), true, false, true},
+        {"a zig-zag of 500 segments stroked 1 mm wide", hostile::strokedZigzag(500, 1), true, false, false},
+    };
+    for (const auto &c : cases) {
+        const Drawn drawn = drawnWithin(c.package);
+        EXPECT_EQ(drawn.incomplete, c.incomplete) << c.name;
+        EXPECT_EQ(blendedPixels(drawn.image) > 0, c.antialiased) << c.name;
+        int painted = 0;
+        for (int x = 0; x < kA4.width(); ++x)
+            painted += drawn.image.pixel(x, 560) != qRgb(0, 255, 0);
+        EXPECT_EQ(painted > 0, c.drawn) << c.name;
+        EXPECT_LT(drawn.spent, 2 * RenderMeter::kMostUnitsPerCall + RenderMeter::kPageBudget / 4) << c.name;
+    }
+}
+
+// Printing goes through the same door: on paper the costly line is drawn without antialiasing and the page is
+// marked incomplete.
+TEST(PainterCosts, PrintingPricesItsCallsAsTheScreenDoes)
+{
+    const OpenedPage opened(hostile::filledZigzag(100));
+    QImage paper(kA4, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    ofd::RenderControl control;
+    ASSERT_TRUE(opened.page()->renderOnPaper(paper, RenderOptions(), control));
+    EXPECT_TRUE(control.isIncomplete());
+    int black = 0;
+    for (int x = 0; x < kA4.width(); ++x)
+        black += paper.pixel(x, 560) == qRgb(0, 0, 0);
+    EXPECT_GT(black, 0) << "the line is drawn";
+    EXPECT_EQ(blendedPixels(paper), 0) << "without antialiasing";
+}
+
+// Calls the page can afford one by one end at its budget: a page of zig-zags each costing tens of thousands of
+// units stops there, marked incomplete, having spent no more than the budget.
+TEST(PainterCosts, CostlyCallsEndAtThePagesBudget)
+{
+    std::string objects;
+    for (int i = 0; i < 12; ++i)
+        objects += R"(<ofd:PathObject ID=")" + std::to_string(100 + i) + R"(" Boundary="0 0 210 297" LineWidth="1">)" +
+                   "<ofd:AbbreviatedData>" + zigzagData(60) + "</ofd:AbbreviatedData></ofd:PathObject>";
+    const RenderMeter::Units budget = 300'000;
+    const Drawn drawn = drawnWithin(hostile::greenPage(objects), budget);
+    EXPECT_TRUE(drawn.incomplete);
+    EXPECT_LE(drawn.spent, budget);
+    EXPECT_GT(drawn.spent, budget - RenderMeter::kMostUnitsPerCall);
+}
+
+// A clip is built once for each object that draws under it, whether the object fills, strokes or both, and a
+// pattern's area once for all its cells; a pattern over an area too costly to clip to takes its average colour,
+// and its intersection with a long outer clip is cut to the bounding box rather than computed.
+TEST(PainterCosts, ClipsAreBuiltOncePerObjectAndPatternAreasArePriced)
+{
+    const Drawn tenPaths = drawnWithin(hostile::pathsUnderZigzagClips(10, 20));
+    EXPECT_EQ(tenPaths.clipBuilds, 10);
+    EXPECT_FALSE(tenPaths.incomplete);
+
+    const Drawn cells = drawnWithin(hostile::patternOverZigzag(20, 0));
+    EXPECT_EQ(cells.clipBuilds, 1);
+    EXPECT_FALSE(cells.incomplete);
+    EXPECT_EQ(cells.image.pixel(qRound(21 * 3.78), qRound(61 * 3.78)), qRgb(255, 0, 0)) << "a cell's triangle";
+
+    for (const int outer : {0, 40, 2000}) {
+        const Drawn costly = drawnWithin(hostile::patternOverZigzag(200, outer));
+        EXPECT_LT(costly.spent, RenderMeter::kMostUnitsPerCall + RenderMeter::kPageBudget / 4) << outer;
+        EXPECT_LE(costly.clipBuilds, 1) << outer;
+    }
+}
+
+// Path data is charged as it is read, a quarter of a unit an operation: an outline read within a budget
+// smaller than its data stops there, having read about what the budget pays for, and a page of such a path ends
+// incomplete.
+TEST(PainterCosts, LongPathDataIsChargedAsItIsRead)
+{
+    std::string data = "M 10 10";
+    for (int i = 0; i < 800'000; ++i)
+        data += i % 2 ? " L 10.5 10.5" : " L 11.5 10.5";
+    const struct {
+        const char *name;
+        RenderMeter::Units budget;
+        int elements;  // of the outline built, within 1 %
+    } cases[] = {
+        {"a budget for all of it", 1'000'000, 800'002},
+        {"a budget for a quarter", 50'000, 200'000},
+    };
+    for (const auto &c : cases) {
+        ofd::RenderControl control;
+        RenderMeter meter(control, c.budget);
+        const QPainterPath outline = ofd::Render(nullptr, RenderOptions(), &meter).buildPath(data);
+        EXPECT_NEAR(outline.elementCount(), c.elements, c.elements / 100) << c.name;
+        EXPECT_NEAR(double(meter.spent()), std::min(800'000 / 4, int(c.budget)), 1024) << c.name;
+    }
+
+    const RenderMeter::Units budget = 50'000;
+    const Drawn cut = drawnWithin(hostile::longPathData(800'000), budget);
+    EXPECT_TRUE(cut.incomplete);
+    // The last report of read operations may pass the budget by its own price.
+    EXPECT_LE(cut.spent, budget + RenderMeter::Units(ofd::OutlineBuilder::kOperationsPerReport));
 }

@@ -37,7 +37,11 @@ public:
     {
         calls.push_back({"image", matrix, 0, {}});
     }
-    void setClipPath(const QPainterPath &outline) override { calls.push_back({"clip", {}, 0, outline}); }
+    using QTRender::setClipPath;
+    void setClipPath(const QPainterPath &outline, std::optional<bool>) override
+    {
+        calls.push_back({"clip", {}, 0, outline});
+    }
     void clearClip() override { calls.push_back({"unclip", {}, 0, {}}); }
 
     std::vector<std::string> operations() const

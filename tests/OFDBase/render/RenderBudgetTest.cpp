@@ -14,6 +14,7 @@
 
 #include "Document/Page.h"
 #include "HostileFixtures.h"
+#include "RecordingPainter.h"
 #include "Render/QTRender.h"
 #include "Render/Render.h"
 #include "Render/RenderMeter.h"
@@ -168,6 +169,69 @@ TEST(RenderBudget, AnAbortedRenderEndsWithoutAnImage)
     EXPECT_FALSE(control.isIncomplete());
 }
 
+// The meter looks at the caller's abort by the work charged, not by the count of charges alone: a charge of a
+// look's worth of units sees it at once, smaller ones within that many units (or kChargesBetweenLooks charges),
+// however the work is split.
+TEST(RenderBudget, AnAbortIsSeenWithinALooksWorthOfUnits)
+{
+    const struct {
+        const char *name;
+        RenderMeter::Units each;
+    } cases[] = {
+        {"charges of one unit", 1},
+        {"charges of 700 units", 700},
+        {"charges of a look's worth", RenderMeter::kUnitsBetweenLooks},
+        {"charges of the most one painter call costs", RenderMeter::kMostUnitsPerCall},
+    };
+    for (const auto &c : cases) {
+        ofd::RenderControl control;
+        RenderMeter meter(control, RenderMeter::Units(1) << 50);
+        ASSERT_TRUE(meter.charge(1)) << c.name;
+        control.abort();
+        RenderMeter::Units afterAbort = 0;
+        unsigned charges = 0;
+        while (meter.charge(c.each) && charges < 1'000'000) {
+            afterAbort += c.each;
+            ++charges;
+        }
+        EXPECT_TRUE(meter.aborted()) << c.name;
+        EXPECT_LT(afterAbort, RenderMeter::kUnitsBetweenLooks) << c.name;
+        EXPECT_LT(charges, RenderMeter::kChargesBetweenLooks) << c.name;
+    }
+}
+
+// Aborted from within a render of 2,000 small lines, at its tenth line: the render ends at its next look, a
+// few lines later, and gives no image.
+TEST(RenderBudget, AnAbortWithinARenderIsSeenAtTheNextLook)
+{
+    class AbortingPainter : public marvane::test::RecordingPainter {
+    public:
+        explicit AbortingPainter(ofd::RenderControl &control) : control(control) {}
+        int lines = 0;
+        void drawPath(const QPainterPath &outline, unsigned color, const ofd::LineStyle &style) override
+        {
+            RecordingPainter::drawPath(outline, color, style);
+            if (++lines == 10)
+                control.abort();
+        }
+
+    private:
+        ofd::RenderControl &control;
+    };
+    const OpenedPage opened(hostile::manyDrawParams(1, 2000));
+    ofd::RenderControl control;
+    RenderMeter meter(control, RenderMeter::budgetFor(double(kA4.width()) * kA4.height()));
+    AbortingPainter painter(control);
+    ofd::Render render(opened.page(), RenderOptions(), &meter);
+    render.setProvider(&painter);
+    render.createBitmap(kA4);
+    render.renderPage(0, 0, kA4.width(), kA4.height());
+    EXPECT_TRUE(meter.aborted());
+    EXPECT_GE(painter.lines, 10);
+    // Each line is a few charges: the look comes within kChargesBetweenLooks of them.
+    EXPECT_LT(painter.lines, 10 + int(RenderMeter::kChargesBetweenLooks));
+}
+
 // The plain render and the caller's controlled render draw the same page.
 TEST(RenderBudget, ControlledAndPlainRendersAgree)
 {
@@ -222,7 +286,8 @@ TEST(RenderBudget, RealMiterJoinsKeepTheirSpikes)
     EXPECT_EQ(qGreen(image.pixel(qRound(100 * 3.78), qRound(103 * 3.78))), 0) << "the spike is drawn";
     EXPECT_EQ(image.pixel(qRound(100 * 3.78), qRound(108 * 3.78)), kGreen) << "and ends";
 
-    const Outcome zigzag = renderWithin(hostile::zigzag(40));
+    // Ten segments: more would make the line costlier to antialias than one painter call may be.
+    const Outcome zigzag = renderWithin(hostile::zigzag(10));
     EXPECT_FALSE(zigzag.incomplete);
     // The joins at y = 250 mm would spike 1e9 x 25 mm downwards: bevelled, the bottom of the page stays green.
     EXPECT_EQ(zigzag.image.pixel(416, 1120), kGreen);
