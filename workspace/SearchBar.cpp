@@ -94,7 +94,10 @@ void SearchBar::makeWorker()
     m_worker->moveToThread(m_searchThread);
     connect(m_worker, &SearchBus::finished, this, &SearchBar::cancel);
     connect(m_worker, &SearchBus::found, m_resultsModel, &TextSearchResultsModel::insertResults);
-    connect(m_worker, &SearchBus::processed, SearchProgressTips::getInstance(), &SearchProgressTips::setProgress);
+    connect(m_worker, &SearchBus::processed, this, [this](int value) {
+        if (m_tips)
+            m_tips->setProgress(value);
+    });
 }
 
 QWidget *SearchBar::buildSearchContainer()
@@ -214,8 +217,8 @@ void SearchBar::startSearch(const QString &text)
     if (keywords.isEmpty() || !document->isOpened())
         return;
 
-    SearchProgressTips *tips = SearchProgressTips::getInstance();
-    tips->showSearchTips();
+    m_tips = SearchProgressTips::of(window());
+    m_tips->showSearchTips();
     m_resultsModel->clear();
     m_highlightingDelegate->setSubstring(text);
 
@@ -226,7 +229,7 @@ void SearchBar::startSearch(const QString &text)
     if (!m_worker->start(document, keywords, startPage, flags, kContextRadius, m_wholeWordBox->isChecked())) {
         // Refused (a document without pages): no end will come, so stop here.
         stopThread();
-        tips->hide();
+        hideTips();
         emit searchEnded();
     }
 }
@@ -255,8 +258,14 @@ void SearchBar::cancel()
     }
     // Batches of the stopped search still on their way must not reach the table.
     QCoreApplication::removePostedEvents(m_resultsModel, QEvent::MetaCall);
-    SearchProgressTips::getInstance()->hide();
+    hideTips();
     emit searchEnded();
+}
+
+void SearchBar::hideTips()
+{
+    if (m_tips)
+        m_tips->hide();
 }
 
 void SearchBar::clear()

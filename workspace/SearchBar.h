@@ -1,8 +1,10 @@
 #pragma once
 // The search panel: a search row (text, previous, next, search), a replace row that stays disabled (a
 // reader edits no text), the whole-word and case boxes, and the table of hits (one-based page, context with
-// the searched words in bold). A search runs on the panel's own thread through a SearchBus; the process-wide
-// progress tip follows it. Activating a hit moves the canvas to the hit's page.
+// the searched words in bold). A search runs on the panel's own thread through a SearchBus; the progress tip
+// over the panel's window follows it. Activating a hit moves the canvas to the hit's page.
+
+#include <QPointer>
 
 #include "PanelFrame.h"
 
@@ -13,6 +15,7 @@ class QThread;
 class PromptTableView;
 class SearchBus;
 class SearchHighlightingDelegate;
+class SearchProgressTips;
 class TextSearchResultsModel;
 
 class SearchBar : public PanelFrame {
@@ -65,6 +68,7 @@ private:
     void buildResultsView();
     void stopThread();
     void makeWorker();
+    void hideTips();
 
     PromptTableView *m_resultsView = nullptr;
     QWidget *m_searchContainer = nullptr;
@@ -72,6 +76,7 @@ private:
     TextSearchResultsModel *m_resultsModel = nullptr;
     SearchBus *m_worker = nullptr;  // no parent: lives on the search thread, deleted by the panel
     QThread *m_searchThread = nullptr;
+    QPointer<SearchProgressTips> m_tips;  // the tip of the window the last search started in
     QLineEdit *m_searchEdit = nullptr;
     SvgButton *m_btnPrev = nullptr;
     SvgButton *m_btnNext = nullptr;

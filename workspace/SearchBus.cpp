@@ -103,73 +103,87 @@ void SearchBus::end()
     _running = false;
 }
 
+bool SearchBus::beginStep(ofd::RenderControl &control)
+{
+    std::lock_guard<std::mutex> lock(_stepMutex);
+    if (_cancelled.load())
+        return false;
+    _step = &control;
+    return true;
+}
+
+void SearchBus::endStep()
+{
+    std::lock_guard<std::mutex> lock(_stepMutex);
+    _step = nullptr;
+}
+
+int SearchBus::takeBlock()
+{
+    if (_blocksDone < _blockCount) {
+        ++_blocksDone;
+        return kBlockPages;
+    }
+    if (_remainDone != _remainCount) {
+        _remainDone += _remainCount;
+        return _remainCount;
+    }
+    return 0;
+}
+
+std::optional<QList<SearchResult>> SearchBus::searchBlock(ofd::RenderControl &control, int count)
+{
+    const Engineer::OperationScope operation(*_engineer, control);
+    const std::optional<std::vector<ofd::ITextContainer *>> pages = _engineer->getTextPages(_nextPage, count);
+    if (!pages)
+        return std::nullopt;
+    return searchPages(*pages, _pattern, _contextRadius, &control);
+}
+
 void SearchBus::processSearch()
 {
     if (!_running.load())
         return;
     ofd::RenderControl control;
-    bool stepping = false;
-    {
-        std::lock_guard<std::mutex> lock(_stepMutex);
-        stepping = !_cancelled.load();
-        if (stepping)
-            _step = &control;
-    }
-    if (!stepping) {
+    if (!beginStep(control)) {
         end();
         emit canceled();
         return;
     }
-    const auto stepEnded = qScopeGuard([this] {
-        std::lock_guard<std::mutex> lock(_stepMutex);
-        _step = nullptr;
-    });
-
-    int count = 0;
-    if (_blocksDone < _blockCount) {
-        ++_blocksDone;
-        count = kBlockPages;
-    } else if (_remainDone != _remainCount) {
-        _remainDone += _remainCount;
-        count = _remainCount;
+    const int count = takeBlock();
+    std::optional<QList<SearchResult>> hits;
+    {
+        // The step is over once the document has been read, before anything is told: whoever hears of the
+        // block's end (or the search's) never finds it still under way.
+        const auto stepEnded = qScopeGuard([this] { endStep(); });
+        if (count > 0)
+            hits = searchBlock(control, count);
     }
 
-    if (count > 0) {
-        QList<SearchResult> hits;
-        bool read = false;
-        {
-            const Engineer::OperationScope operation(*_engineer, control);
-            const std::optional<std::vector<ofd::ITextContainer *>> pages = _engineer->getTextPages(_nextPage, count);
-            if (pages) {
-                read = true;
-                hits = searchPages(*pages, _pattern, _contextRadius, &control);
+    // Cancelled, or the document closed under the block: what the block read is dropped.
+    if (control.isAborted()) {
+        const bool cancelled = _cancelled.load();
+        end();
+        if (cancelled)
+            emit canceled();
+        else
+            emit finished();
+        return;
+    }
+    if (hits) {
+        if (!hits->isEmpty()) {
+            qCDebug(searchLog) << "Search Results:" << hits->size() << "items found";
+            for (const SearchResult &hit : *hits) {
+                qCDebug(searchLog) << "--- Result ---";
+                qCDebug(searchLog) << "Page:" << hit.page + 1;
+                qCDebug(searchLog) << "index:" << hit.index;
+                // The hit's words are the document's content: they never go into the log.
             }
+            emit found(*hits);
         }
-        // Cancelled, or the document closed under the block: what the block read is dropped.
-        if (control.isAborted()) {
-            const bool cancelled = _cancelled.load();
-            end();
-            if (cancelled)
-                emit canceled();
-            else
-                emit finished();
-            return;
-        }
-        if (read) {
-            if (!hits.isEmpty()) {
-                qCDebug(searchLog) << "Search Results:" << hits.size() << "items found";
-                for (const SearchResult &hit : hits) {
-                    qCDebug(searchLog) << "--- Result ---";
-                    qCDebug(searchLog) << "Page:" << hit.page + 1;
-                    qCDebug(searchLog) << "index:" << hit.index;
-                    // The hit's words are the document's content: they never go into the log.
-                }
-                emit found(hits);
-            }
-            _nextPage += count;
-            _processedPages += count;
-            progressUpdate();
-        }
+        _nextPage += count;
+        _processedPages += count;
+        progressUpdate();
     }
 
     if (isFinished()) {

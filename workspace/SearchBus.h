@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QObject>
@@ -77,6 +78,14 @@ signals:
 private:
     void queueNextBlock();
     void end();
+    // A block is under way from beginStep (false when cancelled: none starts) to endStep; cancel() aborts it.
+    bool beginStep(ofd::RenderControl &control);
+    void endStep();
+    // The number of pages of the next block (0 when the pass has none left), counted as taken.
+    int takeBlock();
+    // Reads the block's pages in one operation of the document and searches them; nothing when the document
+    // hands out no text.
+    std::optional<QList<SearchResult>> searchBlock(ofd::RenderControl &control, int count);
 
     const Engineer *_engineer = nullptr;
     std::shared_ptr<const Engineer> _holder;  // shared while a search runs

@@ -1,12 +1,21 @@
 #include "SearchProgressTips.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QProgressBar>
 
-SearchProgressTips::SearchProgressTips(QWidget *parent) : UiCtrl::DraggableWindow<QDialog>(10, parent, false)
+SearchProgressTips *SearchProgressTips::of(QWidget *window)
 {
+    if (auto *tips = window->findChild<SearchProgressTips *>(QString(), Qt::FindDirectChildrenOnly))
+        return tips;
+    return new SearchProgressTips(window);
+}
+
+SearchProgressTips::SearchProgressTips(QWidget *window) : UiCtrl::DraggableWindow<QWidget>(10, window, false)
+{
+    // A child of the window, not a window of its own (the frame makes a tool window).
+    setWindowFlags(Qt::Widget);
+    hide();
     resize(300, 26);
     m_rootWidget->setStyleSheet(QStringLiteral("#rootWidget { background-color: #FFFFFF}"));
     m_clientWidget->setStyleSheet(QStringLiteral("#clientWidget { background-color: #FFFFFF; }"));
@@ -29,26 +38,13 @@ SearchProgressTips::SearchProgressTips(QWidget *parent) : UiCtrl::DraggableWindo
     m_clientLayout->addWidget(_progressBar);
     // 300 x 26, or larger where the content needs it, so the tip is centred at its real size.
     resize(size().expandedTo(minimumSizeHint()));
-
-    // The tip is a process-wide window without a parent: it must go with the application's windows, not
-    // after the application at exit.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &QWidget::close);
-}
-
-SearchProgressTips::~SearchProgressTips() = default;
-
-void SearchProgressTips::setMainWnd(const QWidget *window)
-{
-    _mainWindow = const_cast<QWidget *>(window);
 }
 
 void SearchProgressTips::showSearchTips()
 {
-    if (_mainWindow) {
-        const QRect main = _mainWindow->geometry();
-        move(main.topLeft() + QPoint((main.width() - width()) / 2, (main.height() - height()) / 2));
-    }
+    const QSize window = parentWidget()->size();
+    move((window.width() - width()) / 2, (window.height() - height()) / 2);
+    raise();
     show();
 }
 

@@ -1,27 +1,23 @@
 #pragma once
-// The small floating tip "正在搜索，请稍候..." with a progress bar, one per process, centred over the main
-// window while a search runs. It hides itself when the progress reaches 100; the search panel also hides it
-// when its search ends or stops early.
+// The small tip "正在搜索，请稍候..." with a progress bar, centred over a window while a search runs there. It
+// lives inside that window, a child raised over its content: it goes with the window, and a dialog or message
+// box the window shows stays above it. It hides itself when the progress reaches 100; the search panel also
+// hides it when its search ends or stops early.
 
-#include <QDialog>
-#include <QPointer>
+#include <QWidget>
 
 #include "DraggableWindow.h"
-#include "Singleton.h"
 
 class QLabel;
 class QProgressBar;
 
-class SearchProgressTips : public UiCtrl::DraggableWindow<QDialog>, public Singleton<SearchProgressTips> {
+class SearchProgressTips : public UiCtrl::DraggableWindow<QWidget> {
     Q_OBJECT
 public:
-    explicit SearchProgressTips(QWidget *parent = nullptr);
-    ~SearchProgressTips() override;
+    // The window's tip, made hidden on first use.
+    static SearchProgressTips *of(QWidget *window);
 
-    // The window to centre over (the main window calls this with itself while it is built).
-    void setMainWnd(const QWidget *window);
-    const QWidget *mainWnd() const { return _mainWindow.data(); }
-    // Centres the tip over the main window, when one is set, and shows it (not modal).
+    // Centres the tip over its window, above the window's other content, and shows it.
     void showSearchTips();
     int progress() const;
 
@@ -30,7 +26,8 @@ public slots:
     void setProgress(int value);
 
 private:
+    explicit SearchProgressTips(QWidget *window);
+
     QProgressBar *_progressBar = nullptr;
-    QPointer<QWidget> _mainWindow;
     QLabel *_label = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "Engine/EngineStart.h"
 
+#include <QThreadPool>
+
 #include "Font/FontsManager.h"
+#include "Render/InlineFills.h"
 #include "common/OpenSSLInitializer.h"
 
 namespace ofd::start {
@@ -16,6 +19,12 @@ bool initOFD()
 
 void releseOFD()
 {
+    // Glyph fonts are deleted by the threads that made them, while the application object still exists: the
+    // pool threads that drew for other threads end (and their fonts with them), then this thread lets go of its
+    // own. A render still going on is waited for; its budget bounds it.
+    InlineFills::stopServing();
+    QThreadPool::globalInstance()->waitForDone();
+    Singleton<FontsManager>::getInstance()->releaseThreadFonts();
     Singleton<OpenSSLInitializer>::getInstance()->unitializer();
 }
 

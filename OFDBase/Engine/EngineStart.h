@@ -9,8 +9,9 @@ namespace ofd::start {
 // and the map of installed font families. Always true: documents open and render without either.
 bool initOFD();
 
-// Unloads the cryptographic providers. The font map stays; both services are deleted at process exit.
-// Documents can still be read afterwards, but seal checks have no providers until the next start.
+// Deletes the glyph fonts of the pool threads that drew for other threads (those threads end) and of the
+// calling thread, and unloads the cryptographic providers. The font map stays; both services are deleted at
+// process exit. Documents can still be read afterwards, but seal checks have no providers until the next start.
 void releseOFD();
 
 }  // namespace ofd::start

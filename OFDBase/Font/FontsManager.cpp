@@ -231,6 +231,11 @@ void FontsManager::releaseDocumentFonts(const void *document)
     fontCache.releaseDocument(document);
 }
 
+void FontsManager::releaseThreadFonts()
+{
+    fontCache.releaseCallingThread();
+}
+
 std::unique_ptr<TrueTypeFont> FontsManager::loadEmbedded(const FontRequest &font,
                                                          const std::vector<unsigned char> &bytes)
 {

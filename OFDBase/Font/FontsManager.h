@@ -81,6 +81,9 @@ public:
     // Deletes the glyph fonts made for document, on every thread. Run it when no thread draws or measures
     // the document any more.
     void releaseDocumentFonts(const void *document);
+    // Deletes the calling thread's glyph fonts, when it stops drawing for good (the GUI thread as the engine
+    // stops).
+    void releaseThreadFonts();
 
     // The QFont of a family with the resource's style, pixel size 10.
     QFont getFont(const QString &familyName, const FontRequest &font) const;

@@ -64,8 +64,18 @@ GlyphFontCache::GlyphFontCache()
 
 GlyphFontCache::~GlyphFontCache()
 {
-    QMutexLocker locker(&registry().mutex);
-    registry().caches.erase(this);
+    {
+        QMutexLocker locker(&registry().mutex);
+        registry().caches.erase(this);
+    }
+    // Fonts of threads that still run are not this thread's to delete: their faces belong to those threads'
+    // FreeType data. They are kept to the process's end. Never destroyed.
+    static auto *keptToTheEnd = new std::vector<std::unique_ptr<TrueTypeFont>>;
+    const quint64 serial = currentThreadSerial();
+    for (auto &[key, entry] : entries) {
+        if (key.first != serial)
+            keptToTheEnd->push_back(std::move(entry.font));
+    }
 }
 
 quint64 GlyphFontCache::currentThreadSerial()
@@ -154,6 +164,11 @@ void GlyphFontCache::releaseDocument(const void *document)
 void GlyphFontCache::releaseThread(quint64 serial)
 {
     eraseIf([serial](const Key &key, const Entry &) { return key.first == serial; });
+}
+
+void GlyphFontCache::releaseCallingThread()
+{
+    releaseThread(currentThreadSerial());
 }
 
 size_t GlyphFontCache::size() const

@@ -7,7 +7,9 @@
 // entered with that document as owner and released together by releaseDocument, which the caller runs once no
 // thread draws or measures that document any more (callers hold raw pointers): the calling thread's are
 // deleted at once, other threads' are never found again and are deleted by their own thread, at its next
-// look into the cache or when it ends. One mutex guards the map; loading happens outside it.
+// look into the cache or when it ends. A thread that stops drawing for good while it goes on (the GUI thread
+// when the engine stops) releases its own with releaseCallingThread. One mutex guards the map; loading happens
+// outside it.
 
 #include <map>
 #include <memory>
@@ -40,6 +42,8 @@ public:
     // Releases every thread's fonts that were entered for document (see above).
     void releaseDocument(const void *document);
     void releaseThread(quint64 serial);
+    // Deletes the calling thread's fonts.
+    void releaseCallingThread();
     // Number of fonts held for use, released ones left out (for tests and diagnostics).
     size_t size() const;
 

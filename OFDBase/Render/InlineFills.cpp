@@ -126,6 +126,11 @@ thread_local ResidentHandle residentOfThisThread;
 
 }  // namespace
 
+void InlineFills::stopServing()
+{
+    stopAllServing();
+}
+
 void InlineFills::run(const std::function<void()> &work)
 {
     QThreadPool *pool = QThreadPool::globalInstance();

@@ -18,6 +18,9 @@ public:
     // thrown again here). It runs on the calling thread itself when that is a pool thread already, or when the
     // pool has at most one thread left: Qt's own parallel fills (the window's among them) must find one free.
     static void run(const std::function<void()> &work);
+    // Sends every calling thread's pool thread back to the pool once its render in progress is done (the
+    // engine's stop; a later run takes a pool thread again). Returns at once.
+    static void stopServing();
     // How long a calling thread's pool thread waits for its next render before it goes back to the pool.
     static constexpr int kIdleMilliseconds = 30000;
 };

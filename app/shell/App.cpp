@@ -50,10 +50,9 @@ int g_terminationPipe[2] = {-1, -1};
 // The settings, the history and the user database are saved and closed by now. An engine operation still
 // running would meet the program's static objects as they are destroyed at exit: the process ends here
 // instead, with the log written out.
-[[noreturn]] void endLeavingEngineWork()
+[[noreturn]] void endLeavingEngineWork(int filesInUse)
 {
-    LOG_WARN << "quit with " << EngineLock::filesStillInUse()
-             << " closed document(s) still in an engine operation; not waited for";
+    LOG_WARN << "quit with " << filesInUse << " closed document(s) still in an engine operation; not waited for";
     nanolog::flush();
     std::fflush(nullptr);
     std::_Exit(0);
@@ -267,13 +266,14 @@ void App::destory()
     FileCollection::getInstance()->destory();
     // A closed document whose engine operation has not stopped yet is still inside the engine, which stays
     // up under it; the process ends without waiting for it once what the user owns is saved.
-    const bool engineInUse = EngineLock::filesStillInUse() > 0;
-    if (!engineInUse)
+    // Counted once: the operations may end meanwhile, and the line logged must name what was decided on.
+    const int filesInUse = EngineLock::filesStillInUse();
+    if (filesInUse == 0)
         ofd::start::releseOFD();
     ProfileService::getInstance()->destory();
     UserManager::GetInstance()->Close();
-    if (engineInUse)
-        endLeavingEngineWork();
+    if (filesInUse > 0)
+        endLeavingEngineWork(filesInUse);
 }
 
 void App::addFile(const QString &path)

@@ -24,7 +24,6 @@
 #include "InstalledHook.h"
 #include "MsgBox.h"
 #include "ProfileService.h"
-#include "SearchProgressTips.h"
 #include "Startup.h"
 #include "StartupTrace.h"
 #include "TabBus.h"
@@ -83,8 +82,6 @@ MainWindow::MainWindow(QWidget *parent) : UiCtrl::FramelessMainWindow(parent), m
     m_fullScreenShortcut = new QShortcut(QKeySequence(Qt::Key_F11), this, this, &MainWindow::toggleFullScreen,
                                          Qt::WindowShortcut);
     m_fullScreenWin.setDelegate(this);
-    // The search progress tip is centred over this window.
-    SearchProgressTips::getInstance()->setMainWnd(this);
 
     doUserAutoLogin();
 }

@@ -63,6 +63,8 @@ protected:
         return bar.resultsModel()->data(bar.resultsModel()->index(row, column));
     }
     int currentPage() const { return canvas.pageNavigation()->currentPage(); }
+    // The progress tip over the panel's window (the panel is a window of its own here).
+    bool tipShown() const { return SearchProgressTips::of(bar.window())->isVisible(); }
 
     std::shared_ptr<FakeEngine> engine;
     std::shared_ptr<Engineer> document;
@@ -85,12 +87,12 @@ TEST_F(SearchBarTest, ReturnStartsASearchAndReturnDuringItChangesNothing)
     open(wordPages(300));
     typeAndReturn("word");
     ASSERT_TRUE(bar.isSearching());  // its end arrives through the event loop, which has not run yet
-    EXPECT_TRUE(SearchProgressTips::getInstance()->isVisible());
+    EXPECT_TRUE(tipShown());
     typeAndReturn("other");
     EXPECT_EQ(bar.highlightingDelegate()->substring(), "word");
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(rows(), 300);
-    EXPECT_FALSE(SearchProgressTips::getInstance()->isVisible());
+    EXPECT_FALSE(tipShown());
 
     // The search button starts the next one.
     bar.searchEdit()->setText("word 123");
@@ -144,7 +146,7 @@ TEST_F(SearchBarTest, NothingHappensWithoutTextOrDocument)
     document->close();
     typeAndReturn("word");
     EXPECT_FALSE(bar.isSearching());
-    EXPECT_FALSE(SearchProgressTips::getInstance()->isVisible());
+    EXPECT_FALSE(tipShown());
 }
 
 // Hits are sorted by page then run, the page shown one-based; with a start page the search wraps around.
@@ -301,7 +303,7 @@ TEST_F(SearchBarTest, RefusedSearchLeavesThePanelReady)
     open({});
     typeAndReturn("word");
     EXPECT_FALSE(bar.isSearching());
-    EXPECT_FALSE(SearchProgressTips::getInstance()->isVisible());
+    EXPECT_FALSE(tipShown());
 
     auto other = std::make_shared<FakeEngine>();
     other->config.pageCount = 2;

@@ -296,6 +296,7 @@ TEST_F(SearchBusFakeTest, SearchesInBlocksAndReportsProgress)
         EXPECT_EQ(search.batches.size(), c.batches);
         EXPECT_EQ(search.events.last(), "finished");
         EXPECT_FALSE(search.bus->isRunning());
+        EXPECT_EQ(search.blocksUnderWayAtEnd.load(), 0);
     }
 }
 
@@ -411,6 +412,7 @@ TEST_F(SearchBusFakeTest, ACancelOrACloseStopsABlockWithinThePageItReads)
         EXPECT_EQ(engine->abortedTextReads, 1);
         EXPECT_EQ(engine->textRunReads, 1) << "the block stopped before its next page";
         EXPECT_TRUE(search.hits().isEmpty());
+        EXPECT_EQ(search.blocksUnderWayAtEnd.load(), 0) << "the stopped block is over when the end is told";
         ASSERT_EQ_WITHIN(engine->handlersDeleted.load(), c.close ? 1 : 0, 5000);
     }
 }

@@ -64,6 +64,15 @@ struct ThreadedSearch {
         });
         QObject::connect(bus, &SearchBus::finished, &receiver, [this] { events.append(QStringLiteral("finished")); });
         QObject::connect(bus, &SearchBus::canceled, &receiver, [this] { events.append(QStringLiteral("canceled")); });
+        // As the search panel does, the end of a search is answered at once with a cancel (on the worker's
+        // thread here, before the worker goes on): a block still under way then would be taken for one inside
+        // the engine.
+        const auto answerEnd = [this] {
+            if (bus->cancel())
+                ++blocksUnderWayAtEnd;
+        };
+        QObject::connect(bus, &SearchBus::finished, bus, answerEnd, Qt::DirectConnection);
+        QObject::connect(bus, &SearchBus::canceled, bus, answerEnd, Qt::DirectConnection);
         thread.start();
     }
     ~ThreadedSearch()
@@ -111,6 +120,7 @@ struct ThreadedSearch {
     QList<OfdSearchResults> batches;
     QStringList events;  // "found", "finished", "canceled" in arrival order
     std::atomic<bool> heldOnce{false};
+    std::atomic<int> blocksUnderWayAtEnd{0};  // ends answered by a cancel that found a block under way
     QSemaphore inBatch, mayGoOn;
 };
 

@@ -381,16 +381,20 @@ TEST(SearchHighlightingDelegateTest, NonTextCellsUseTheStandardDelegate)
     EXPECT_EQ(delegate.sizeHint(option, model.index(0, 0)), standard.sizeHint(option, model.index(0, 0)));
 }
 
-TEST(SearchProgressTipsTest, CentresOverTheMainWindowAndHidesAtTheEnd)
+// One tip per window, a child of it (it goes with the window), centred in it and hidden at the end.
+TEST(SearchProgressTipsTest, CentresInItsWindowAndHidesAtTheEnd)
 {
-    SearchProgressTips *tips = SearchProgressTips::getInstance();
     QWidget window;
     window.setGeometry(100, 120, 800, 600);
     window.show();
-    tips->setMainWnd(&window);
+    SearchProgressTips *tips = SearchProgressTips::of(&window);
+    EXPECT_EQ(SearchProgressTips::of(&window), tips);
+    EXPECT_EQ(tips->parentWidget(), &window);
+    EXPECT_FALSE(tips->isWindow());
+    EXPECT_FALSE(tips->isVisible()) << "hidden until a search shows it";
     tips->showSearchTips();
     EXPECT_TRUE(tips->isVisible());
-    EXPECT_EQ(tips->pos(), QPoint(100 + (800 - tips->width()) / 2, 120 + (600 - tips->height()) / 2));
+    EXPECT_EQ(tips->pos(), QPoint((800 - tips->width()) / 2, (600 - tips->height()) / 2));
 
     tips->setProgress(41);
     EXPECT_EQ(tips->progress(), 41);
@@ -398,5 +402,4 @@ TEST(SearchProgressTipsTest, CentresOverTheMainWindowAndHidesAtTheEnd)
     EXPECT_TRUE(tips->isVisible());
     tips->setProgress(100);
     EXPECT_FALSE(tips->isVisible());
-    tips->setMainWnd(nullptr);
 }

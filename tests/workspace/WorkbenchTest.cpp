@@ -482,6 +482,53 @@ TEST_F(WorkbenchOpenTest, PagesDrawnInPartWhileTheNoticeShowsAreToldWhenItCloses
     shownBoxes().first()->close();
 }
 
+// A search started while the notice of pages drawn in part shows: the notice is a window over the tab's
+// window, and the search's progress tip is drawn inside the tab's window, so the notice stays whole above it.
+TEST_F(WorkbenchOpenTest, TheSearchTipIsDrawnInsideTheWindowUnderItsNotice)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 12;
+    engine->config.rendersDrawnInPart = true;
+    for (int page = 0; page < 12; ++page)
+        engine->config.pageTexts.push_back("word " + std::to_string(page));
+    Workbench::setHandlerFactory(engine->factory());
+    Workbench workbench(nullptr);
+    workbench.resize(900, 700);
+    workbench.docHolder()->canvas()->setScreenDpi(72);
+    workbench.show();
+    ASSERT_TRUE(workbench.openDocument(engine->documentPath()));
+    MsgBox *notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<MsgBox *>(widget); box && box->isVisible())
+                notice = box;
+        return notice != nullptr;
+    }, 5000));
+
+    // The search stays in its first block (the page's text is read until the search stops): the tip holds still.
+    engine->config.textUntilAborted = true;
+    SearchBar *search = workbench.docHolder()->sidebarCont()->getSearchBar();
+    search->searchContext(QStringLiteral("word"));
+    ASSERT_TRUE(search->isSearching());
+    SearchProgressTips *tip = SearchProgressTips::of(&workbench);
+    ASSERT_TRUE(tip->isVisible());
+
+    EXPECT_TRUE(notice->isWindow());
+    EXPECT_EQ(notice->parentWidget(), &workbench);
+    EXPECT_FALSE(tip->isWindow());
+    EXPECT_FALSE(QApplication::topLevelWidgets().contains(tip)) << "a window of its own could cover the notice";
+    EXPECT_EQ(tip->pos(), QPoint((workbench.width() - tip->width()) / 2, (workbench.height() - tip->height()) / 2));
+    // The tip's box appears in the window's own picture, as it draws itself.
+    auto *box = tip->findChild<QWidget *>(QStringLiteral("rootWidget"));
+    ASSERT_NE(box, nullptr);
+    const QRect inWindow(box->mapTo(&workbench, QPoint(0, 0)), box->size());
+    EXPECT_EQ(marvane::test::grabImage(workbench).copy(inWindow), marvane::test::grabImage(*box));
+
+    search->cancel();
+    EXPECT_FALSE(tip->isVisible());
+    notice->close();
+}
+
 // A tab lets go of its document in two ways: another file opened in it, or the tab closed. Either way the
 // tab's search stops (its thread joined, the tip hidden) before the engine closes.
 TEST_F(WorkbenchOpenTest, ASearchStopsBeforeItsDocumentClosesOnANewOpenOrATabClose)
@@ -508,16 +555,19 @@ TEST_F(WorkbenchOpenTest, ASearchStopsBeforeItsDocumentClosesOnANewOpenOrATabClo
         bool searchingAtClose = true;
         bool tipShownAtClose = true;
         int textRequestsAtClose = -1;
+        QPointer<SearchProgressTips> tip;
         QObject::connect(search, &SearchBar::searchEnded, [&steps] { steps << "search ended"; });
         QObject::connect(workbench->engineer(), &Engineer::closing, [&] {
             steps << "document closing";
             searchingAtClose = search && search->isSearching();
-            tipShownAtClose = SearchProgressTips::getInstance()->isVisible();
+            tipShownAtClose = tip && !tip->isHidden();
             textRequestsAtClose = engine->textPageRequests;
         });
 
         search->searchContext(QStringLiteral("word"));
         ASSERT_TRUE(search->isSearching());
+        tip = SearchProgressTips::of(workbench.get());
+        ASSERT_FALSE(tip->isHidden());
         if (closeTab) {
             workbench.reset();
         } else {

@@ -82,6 +82,31 @@ TEST_F(EngineStart, StartsWithoutTheLegacyProvider)
         unsetenv("OPENSSL_MODULES");
 }
 
+// Opening measures a document's text, and drawing its page uses its embedded fonts, on threads of Qt's pool.
+// Stopping the engine deletes every glyph font, each on the thread that made it, while the application
+// object still exists (the pool threads end, the calling thread lets go of its own): none is left for the
+// exit handlers, which run after the application object and on another thread than the pool's.
+TEST_F(EngineStart, StopDeletesTheGlyphFontsOfEveryThread)
+{
+    EXPECT_EXIT(
+        {
+            ofd::start::initOFD();
+            const ofd::FontsManager *fonts = Singleton<ofd::FontsManager>::getInstance();
+            ofd::OFDFileHandler handler;
+            const bool opened =
+                handler.openFile(marvane::test::corpusPath("ofd/eleven_pages_font.ofd").toStdString());
+            ofd::IPage *page = opened ? handler.getCurrDoc()->findPageByNo(0) : nullptr;
+            const bool drawn = page && !page->render(QSize(210, 297), RenderOptions()).isNull();
+            const bool made = fonts->cachedFontCount() > 0;
+            ofd::start::releseOFD();
+            std::fprintf(stderr, "opened=%d drawn=%d made=%d left=%zu\n", opened, drawn, made,
+                         fonts->cachedFontCount());
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "opened=1 drawn=1 made=1 left=0");
+}
+
 TEST_F(EngineStart, StopWithoutStartOnlyCreatesTheInitializer)
 {
     EXPECT_EXIT(

@@ -2,8 +2,11 @@
 // Typing into another program's window on the same X display, as a user's keyboard would: the window that
 // holds the input focus gets a key press and release of the keycode the server maps to the key symbol.
 // Core protocol only (no test extension): the events are sent to the window, which Qt reads like real ones.
+// Clicks are sent the same way; Qt reads core pointer events only when it does not use the input extension
+// (a program started with QT_XCB_NO_XI2=1).
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include <xcb/xcb.h>
 
@@ -13,6 +16,7 @@ namespace marvane::test {
 constexpr xcb_keysym_t kKeyEscape = 0xff1b;
 constexpr xcb_keysym_t kKeyRight = 0xff53;
 constexpr xcb_keysym_t kKeyF11 = 0xffc8;
+constexpr xcb_keysym_t kKeyReturn = 0xff0d;
 
 class KeySender {
 public:
@@ -45,10 +49,7 @@ public:
     bool focusWindowAt(int x, int y)
     {
         xcb_warp_pointer(_connection, XCB_NONE, root(), 0, 0, 0, 0, int16_t(x), int16_t(y));
-        xcb_query_pointer_reply_t *reply =
-            xcb_query_pointer_reply(_connection, xcb_query_pointer(_connection, root()), nullptr);
-        const xcb_window_t window = reply ? reply->child : XCB_NONE;
-        std::free(reply);
+        const xcb_window_t window = windowAtPointer();
         if (window == XCB_NONE)
             return false;
         focus(window);
@@ -80,7 +81,57 @@ public:
         return true;
     }
 
+    // Clicks the left button at a screen point in the top-level window there, as a user's mouse would; false
+    // when no window is there.
+    bool clickAt(int x, int y)
+    {
+        xcb_warp_pointer(_connection, XCB_NONE, root(), 0, 0, 0, 0, int16_t(x), int16_t(y));
+        const xcb_window_t window = windowAtPointer();
+        if (window == XCB_NONE)
+            return false;
+        xcb_translate_coordinates_reply_t *local = xcb_translate_coordinates_reply(
+            _connection, xcb_translate_coordinates(_connection, root(), window, int16_t(x), int16_t(y)), nullptr);
+        if (!local)
+            return false;
+        const int16_t localX = local->dst_x;
+        const int16_t localY = local->dst_y;
+        std::free(local);
+        for (uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)}) {
+            xcb_button_press_event_t event;
+            std::memset(&event, 0, sizeof event);
+            event.response_type = type;
+            event.detail = 1;
+            // Qt pairs a press with its release by their times.
+            _time += 50;
+            event.time = _time;
+            event.root = root();
+            event.event = window;
+            event.child = XCB_NONE;
+            event.root_x = int16_t(x);
+            event.root_y = int16_t(y);
+            event.event_x = localX;
+            event.event_y = localY;
+            event.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
+            event.same_screen = 1;
+            xcb_send_event(_connection, 0, window, type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS
+                                                                           : XCB_EVENT_MASK_BUTTON_RELEASE,
+                           reinterpret_cast<const char *>(&event));
+            xcb_flush(_connection);
+            ::usleep(50000);  // the button held down a moment, as a hand does
+        }
+        return true;
+    }
+
 private:
+    xcb_window_t windowAtPointer() const
+    {
+        xcb_query_pointer_reply_t *reply =
+            xcb_query_pointer_reply(_connection, xcb_query_pointer(_connection, root()), nullptr);
+        const xcb_window_t window = reply ? reply->child : XCB_NONE;
+        std::free(reply);
+        return window;
+    }
+
     xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(_connection)).data->root; }
 
     xcb_keycode_t keycodeOf(xcb_keysym_t symbol) const
@@ -104,6 +155,7 @@ private:
     }
 
     xcb_connection_t *_connection;
+    xcb_timestamp_t _time = 1000;
 };
 
 }  // namespace marvane::test

@@ -42,7 +42,6 @@
 #include "PrintHandler.h"
 #include "PrinterDlg.h"
 #include "PrinterSource.h"
-#include "SearchProgressTips.h"
 #include "ProfileService.h"
 #include "ProtectToolCont.h"
 #include "Startup.h"
@@ -140,7 +139,6 @@ TEST_F(MainWindowTest, StartsWithTheHomeTabAndTheProductTitle)
     EXPECT_EQ(window->stackedWidget()->currentWidget(), window->startup());
     EXPECT_EQ(window->windowTitle(), "Marvane OFD");
     EXPECT_EQ(window->startup()->mainWnd(), window.get());
-    EXPECT_EQ(SearchProgressTips::getInstance()->mainWnd(), window.get());  // the tip centres over it
 }
 
 TEST_F(MainWindowTest, CommandOpenFileOpensEachFileOnce)
