@@ -2,11 +2,13 @@
 // into a folder, to time any build's open on them (ofd_open_bench --first-page FILE, under farm-bench or
 // /usr/bin/time -v):
 //
-//   build/test/bin/ofd_hostile_packages FOLDER
+//   build/test/bin/ofd_hostile_packages FOLDER [NAME...]
 //
+// With names, only the packages of those names are written.
 // Entries whose directory declares 256 MB over a few stored bytes, parts of hundreds of megabytes of resources,
 // custom tags, annotations or attributes that compress to a few hundred kilobytes, an outline of a million
 // entries and many document bodies naming one document.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -92,9 +94,11 @@ std::string repeated(const std::string &unit, std::size_t bytes)
     return text;
 }
 
-// Overwrites the uncompressed size the named entries declare, in their local headers and the central directory.
+// Overwrites the sizes the named entries declare, in their local headers and the central directory: the
+// uncompressed size, and a stored size a deflate stream of that size could have (a thousandth of it).
 void declareSize(std::string &zip, const std::vector<std::string> &names, std::uint32_t size)
 {
+    const std::uint32_t stored = size / 1000;
     for (const auto &[signature, sizeOffset, nameOffset] :
          {std::tuple<std::uint32_t, size_t, size_t>{0x04034b50, 22, 30}, {0x02014b50, 24, 46}}) {
         for (size_t at = 0; at + nameOffset <= zip.size(); ++at) {
@@ -105,7 +109,10 @@ void declareSize(std::string &zip, const std::vector<std::string> &names, std::u
             for (const std::string &name : names) {
                 if (zip.compare(at + nameOffset, name.size(), name) == 0 &&
                     (at + nameOffset + name.size() >= zip.size() || zip[at + nameOffset + name.size()] != '/'))
+                {
                     std::memcpy(zip.data() + at + sizeOffset, &size, 4);
+                    std::memcpy(zip.data() + at + sizeOffset - 4, &stored, 4);
+                }
             }
         }
     }
@@ -207,18 +214,17 @@ std::string bodiesNamingOneDocument(int bodies, std::size_t firstPageBytes)
     const std::string paths = repeated(R"(<ofd:PathObject ID="#" Boundary="10 10 100 100"><ofd:AbbreviatedData>)"
                                        R"(M 0 0 L 10 10</ofd:AbbreviatedData></ofd:PathObject>)",
                                        firstPageBytes);
-    return marvane::test::buildZip(pagesOfOnePath(
-        2, {{"OFD.xml", ofdRoot(bodies)},
-            {"Doc_0/Document.xml", documentRoot(2)},
-            {"Doc_0/Pages/Page_0/Content.xml", pageOf(paths)}}));
+    ZipEntries entries = pagesOfOnePath(2, {{"OFD.xml", ofdRoot(bodies)}, {"Doc_0/Document.xml", documentRoot(2)}});
+    entries["Doc_0/Pages/Page_0/Content.xml"] = pageOf(paths);
+    return marvane::test::buildZip(entries);
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ofd_hostile_packages FOLDER\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: ofd_hostile_packages FOLDER [NAME...]\n");
         return 2;
     }
     const std::size_t megabyte = std::size_t(1) << 20;
@@ -239,7 +245,10 @@ int main(int argc, char **argv)
         {"docbodies_40_naming_one_document_10mb", [] { return bodiesNamingOneDocument(40, 10 * megabyte); }},
     };
     QDir().mkpath(argv[1]);
+    const std::vector<std::string> wanted(argv + 2, argv + argc);
     for (const auto &package : packages) {
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), package.name) == wanted.end())
+            continue;
         const std::string bytes = package.make();
         std::ofstream out(std::string(argv[1]) + "/" + package.name + ".ofd", std::ios::binary);
         out << bytes;
