@@ -45,6 +45,8 @@ void Annotations::loadPageFiles()
             LOG_INFO << "load xmlAnnotPageData empty";
             continue;
         }
+        if (!document->admitPart(text, path))
+            continue;
         auto pageAnnot = std::make_shared<PageAnnot>();
         if (pageAnnot->loadStream(text)) {
             LOG_INFO << "load PageAnnotPtr res" << path;

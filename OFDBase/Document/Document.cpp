@@ -146,7 +146,7 @@ void Document::loadResourceFiles(const pugi::xml_node &common, const char *eleme
             continue;
         }
         auto res = std::make_shared<ResType>();
-        if (!res->loadStream(text))
+        if (!admitPart(text, path) || !res->loadStream(text))
             continue;
         LOG_INFO << "load " << kind << " res" << path;
         if constexpr (std::is_same_v<ResType, PublicRes>) {

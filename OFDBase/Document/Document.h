@@ -5,7 +5,9 @@
 // permissions) are in DocumentServices.cpp.
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Annotation/Annotations.h"
@@ -86,8 +88,13 @@ public:
     // The text of the part a location means; empty when it is missing. resolvedPath receives the entry name.
     std::string fetchPart(const ST_Loc &location, std::string *resolvedPath = nullptr) const;
 
-    // What the navigation and attached parts held; filled once while the root part is read.
-    const std::vector<std::shared_ptr<Outline>> &getOutlines() const { return outlines; }
+    // Weighs a part the document reads (path names it in the log) and takes its cost from the document's model
+    // bound; false, with a line in the log, when it does not fit. Any thread may ask.
+    bool admitPart(std::string_view text, const std::string &path) override;
+
+    // What the navigation and attached parts held. The outline and the attachment, custom tag and extension
+    // lists are read when first asked (once, whatever thread asks), the rest while the root part is read.
+    const std::vector<std::shared_ptr<Outline>> &getOutlines() const;
     const CT_Permission &getPermissionRecord() const { return permission; }
     const std::vector<std::shared_ptr<Action>> &getActions() const { return actions; }
     const CT_VPreferences &getVPreferences() const { return vPreferences; }
@@ -95,9 +102,9 @@ public:
     // Page ID -> that page's annotation file.
     PageAnnotMap &getPageAnnots() { return pageAnnots; }
     const PageAnnotMap &getPageAnnots() const { return pageAnnots; }
-    std::vector<std::shared_ptr<Attachment>> &getAttachments() { return attachments; }
-    std::vector<std::shared_ptr<Extension>> &getExtensions() { return extensions; }
-    std::vector<std::shared_ptr<CustomTag>> &getCustomTags() { return customTags; }
+    std::vector<std::shared_ptr<Attachment>> &getAttachments();
+    std::vector<std::shared_ptr<Extension>> &getExtensions();
+    std::vector<std::shared_ptr<CustomTag>> &getCustomTags();
 
     // IDocument
     int getPageCount() const override;
@@ -131,6 +138,13 @@ private:
     // Finds and loads one list part into its reader, logging the outcome under kind.
     bool loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind);
 
+    // Where the parts read on first ask are, and whether they have been read.
+    struct Deferred {
+        pugi::xml_node outlines;  // in the root part's tree, which the document keeps
+        ST_Loc attachments, customTags, extensions;
+        std::once_flag outlinesRead, attachmentsRead, customTagsRead, extensionsRead;
+    };
+
     OFDFileHandler *fileHandler;  // not owned
     DocBody *docBody = nullptr;   // not owned
     OperationBudget *openBudget = nullptr;  // not owned; set only while the package opens
@@ -139,7 +153,8 @@ private:
     std::vector<std::shared_ptr<Page>> pages;
     SharedParts sharedParts;
     CT_Permission permission;
-    std::vector<std::shared_ptr<Outline>> outlines;
+    mutable std::vector<std::shared_ptr<Outline>> outlines;
+    mutable Deferred deferred;
     std::vector<std::shared_ptr<Action>> actions;
     CT_VPreferences vPreferences;
     std::vector<std::shared_ptr<Bookmark>> bookmarks;

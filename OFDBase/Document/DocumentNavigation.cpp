@@ -1,6 +1,9 @@
 // The document root's navigation and attached parts: outline, permission, the document's own actions,
 // viewer preferences and bookmarks, and the annotation, attachment, custom tag and extension lists, whose
-// parts are found like every other part of the document and read by their own readers.
+// parts are found like every other part of the document and read by their own readers. The first page needs
+// none of the outline and the attachment, custom tag and extension lists: the open notes where they are, and
+// they are read once when first asked for, so that a long outline or a list of megabytes costs the open
+// nothing.
 
 #include "Annotation/Annotations.h"
 #include "Attachment/Attachments.h"
@@ -24,7 +27,19 @@ ST_Loc listLocation(const pugi::xml_node &root, const char *elementName)
 
 bool Document::fromOutlines(const pugi::xml_node &root)
 {
-    return NavigationReader::readOutlines(root, outlines);
+    deferred.outlines = root.child(element::Name("Outlines").c_str());
+    if (!deferred.outlines)
+        LOG_WARN << "Outlines is empty";
+    return true;
+}
+
+const std::vector<std::shared_ptr<Outline>> &Document::getOutlines() const
+{
+    std::call_once(deferred.outlinesRead, [this] {
+        if (deferred.outlines)
+            NavigationReader::readOutlineElems(deferred.outlines, outlines);
+    });
+    return outlines;
 }
 
 bool Document::fromChildOutlines(const pugi::xml_node &parent, std::vector<std::shared_ptr<Outline>> &target)
@@ -57,6 +72,15 @@ bool Document::fromBookmarks(const pugi::xml_node &root)
     return NavigationReader::readBookmarks(root, bookmarks);
 }
 
+bool Document::admitPart(std::string_view text, const std::string &path)
+{
+    if (sharedParts.admit(SharedParts::weigh(text)))
+        return true;
+    LOG_CRIT << "part " << path << " is not read: it would bring the document's model past the "
+             << (SharedParts::modelByteLimit() >> 20) << " MB it may hold";
+    return false;
+}
+
 bool Document::loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind)
 {
     if (!location.isValid())
@@ -65,7 +89,7 @@ bool Document::loadListPart(const ST_Loc &location, xmlObject &reader, const cha
     const std::string text = fetchPart(location, &path);
     if (text.empty())
         LOG_WARN << "parser " << kind << "  " << path << " faild, is empty";
-    else if (reader.loadStream(text))
+    else if (admitPart(text, path) && reader.loadStream(text))
         LOG_INFO << "parser " << kind << " succ " << path;
     return true;
 }
@@ -80,20 +104,47 @@ bool Document::fromAnnotations(const pugi::xml_node &root)
 
 bool Document::fromAttachments(const pugi::xml_node &root)
 {
-    Attachments reader(attachments, fileHandler != nullptr ? fileHandler->getZip() : nullptr, getRootPagePath());
-    return loadListPart(listLocation(root, "Attachments"), reader, "attachment");
+    deferred.attachments = listLocation(root, "Attachments");
+    return true;
 }
 
 bool Document::fromCustomTags(const pugi::xml_node &root)
 {
-    CustomTags reader(customTags);
-    return loadListPart(listLocation(root, "CustomTags"), reader, "CustomTags");
+    deferred.customTags = listLocation(root, "CustomTags");
+    return true;
 }
 
 bool Document::fromExtensions(const pugi::xml_node &root)
 {
-    Extensions reader(extensions);
-    return loadListPart(listLocation(root, "Extensions"), reader, "Extensions");
+    deferred.extensions = listLocation(root, "Extensions");
+    return true;
+}
+
+std::vector<std::shared_ptr<Attachment>> &Document::getAttachments()
+{
+    std::call_once(deferred.attachmentsRead, [this] {
+        Attachments reader(attachments, fileHandler != nullptr ? fileHandler->getZip() : nullptr, getRootPagePath());
+        loadListPart(deferred.attachments, reader, "attachment");
+    });
+    return attachments;
+}
+
+std::vector<std::shared_ptr<CustomTag>> &Document::getCustomTags()
+{
+    std::call_once(deferred.customTagsRead, [this] {
+        CustomTags reader(customTags);
+        loadListPart(deferred.customTags, reader, "CustomTags");
+    });
+    return customTags;
+}
+
+std::vector<std::shared_ptr<Extension>> &Document::getExtensions()
+{
+    std::call_once(deferred.extensionsRead, [this] {
+        Extensions reader(extensions);
+        loadListPart(deferred.extensions, reader, "Extensions");
+    });
+    return extensions;
 }
 
 }  // namespace ofd

@@ -1,6 +1,7 @@
 // What a document answers the workspace beyond its pages: the outline tree, the attachment list, the text
-// of a range of pages, the metadata and the permissions. Everything comes from what was read when the
-// package opened; only the outline tree and the attachment list are built anew on each call.
+// of a range of pages, the metadata and the permissions. The outline and the attachment list are read on the
+// first call and their nodes built anew on each call; the rest comes from what was read when the package
+// opened.
 
 #include <algorithm>
 #include <cmath>
@@ -61,10 +62,11 @@ std::string joinKeywords(const std::vector<std::string> &keywords)
 
 BookmarkNode *Document::getBookmarkNode()
 {
-    if (outlines.empty())
+    const std::vector<std::shared_ptr<Outline>> &entries = getOutlines();
+    if (entries.empty())
         return nullptr;
     bookmarkRoot.clear();
-    outlineToBookmark(&bookmarkRoot, outlines, 0);
+    outlineToBookmark(&bookmarkRoot, entries, 0);
     return &bookmarkRoot;
 }
 
@@ -98,8 +100,9 @@ std::vector<AttachmentNode *> &Document::getAttachmentNodes()
     for (AttachmentNode *node : attachmentNodes)
         delete node;
     attachmentNodes.clear();
-    for (size_t index = 0; index < attachments.size(); ++index) {
-        const std::shared_ptr<Attachment> &attachment = attachments[index];
+    const std::vector<std::shared_ptr<Attachment>> &list = getAttachments();
+    for (size_t index = 0; index < list.size(); ++index) {
+        const std::shared_ptr<Attachment> &attachment = list[index];
         if (!attachment)
             continue;
         auto *node = new AttachmentNode;

@@ -7,19 +7,15 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+
+#include "basicStructure/PartWeight.h"
 
 namespace ofd {
 
 class Page;
-
-// What a part costs: its XML elements and the bytes its objects and their text are estimated to take in the
-// model once read, both found in one pass over the text before it is parsed.
-struct PartWeight {
-    size_t elements = 0;
-    size_t modelBytes = 0;
-};
 
 // A template page's content part, read on its own.
 struct TemplatePart {
@@ -31,30 +27,21 @@ struct TemplatePart {
 
 class SharedParts {
 public:
-    // The most bytes the model of one document is estimated to hold, each shared part counted once. A text
-    // object costs nearly a kilobyte with its text code and characters, so element counts alone let a 17 MB
-    // package of one-word texts grow to gigabytes; a long book of text stays far below this.
-    static constexpr size_t kMaxModelBytes = size_t(768) << 20;
-    // What the estimate charges: a page object element (its graphic state, colours, matrices, lists), any
-    // other element, and a byte of a text code's characters (the character's extracted record and box).
-    // Measured, a one-word text object holds about 850 bytes (charged 1,120), a small path 450 (charged 800),
-    // a character 66 (charged 80).
-    static constexpr size_t kObjectBytes = 640;
-    static constexpr size_t kElementBytes = 160;
-    static constexpr size_t kCharacterBytes = 80;
-
-    // The estimate of a part's cost, from its text.
-    static PartWeight weigh(std::string_view text);
-
-    // The bound every document opened from now on gets (kMaxModelBytes unless a test lowers it).
-    static void setModelByteLimit(size_t bytes) { limit.store(bytes); }
-    static size_t modelByteLimit() { return limit.load(); }
+    // The bound on a document's model and the estimate of a part's cost (see PartWeights).
+    static constexpr size_t kMaxModelBytes = PartWeights::kMaxModelBytes;
+    static constexpr size_t kObjectBytes = PartWeights::kObjectBytes;
+    static constexpr size_t kElementBytes = PartWeights::kElementBytes;
+    static constexpr size_t kCharacterBytes = PartWeights::kCharacterBytes;
+    static constexpr size_t kAttributeBytes = PartWeights::kAttributeBytes;
+    static PartWeight weigh(std::string_view text) { return PartWeights::weigh(text); }
+    static void setModelByteLimit(size_t bytes) { PartWeights::setModelByteLimit(bytes); }
+    static size_t modelByteLimit() { return PartWeights::modelByteLimit(); }
 
     // Takes a part's cost from the document's budget; false, taking nothing, when it does not fit in what is
-    // left.
+    // left. Any thread may ask (parts read on first ask are weighed where they are asked for).
     bool admit(const PartWeight &weight);
-    size_t admittedElements() const { return admitted.elements; }
-    size_t admittedBytes() const { return admitted.modelBytes; }
+    size_t admittedElements() const;
+    size_t admittedBytes() const;
 
     // The page that read the content part of that entry name first; null when no page has named it yet.
     std::shared_ptr<Page> contentReader(const std::string &path) const;
@@ -65,8 +52,8 @@ public:
     const TemplatePart *keepTemplatePart(const std::string &path, TemplatePart part);
 
 private:
-    static std::atomic<size_t> limit;
-    const size_t bound = limit.load();
+    const size_t bound = modelByteLimit();
+    mutable std::mutex admitting;
     PartWeight admitted;
     std::map<std::string, std::shared_ptr<Page>> contentReaders;
     std::map<std::string, TemplatePart> templateParts;

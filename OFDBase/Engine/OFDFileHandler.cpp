@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <exception>
+#include <map>
+#include <set>
 
 #include "DirPath.h"
 #include "Document/Document.h"
@@ -10,6 +12,7 @@
 #include "Font/FontsManager.h"
 #include "Generate/PackageGeneration.h"
 #include "NanoLog.h"
+#include "StrC.h"
 #include "Signatures/SealStamps.h"
 #include "Signatures/Signatures.h"
 #include "basicStructure/OFDUitls.h"
@@ -88,7 +91,11 @@ bool OFDFileHandler::openPackage(OpenArchive openArchive)
         }
         fromByOFD();
         fromByDocument();
+        // A document that several bodies share is in the list more than once, and read once.
+        std::set<const Document *> initialised;
         for (const std::shared_ptr<Document> &document : _documents) {
+            if (!initialised.insert(document.get()).second)
+                continue;
             document->initializeAllObjects();
             document->setOpenBudget(nullptr);
         }
@@ -122,24 +129,32 @@ bool OFDFileHandler::fromByDocument()
         return false;
     LOG_INFO << "parser document";
     const std::vector<DocBody *> bodies = _ofd->getDocBodies();
+    // Bodies naming one root part share the one document read from it: a root is never read twice.
+    std::map<std::string, std::shared_ptr<Document>> byRoot;
     for (DocBody *body : bodies) {
         if (body == nullptr)
             continue;
         // A document whose reading throws is dropped; the package's other documents are still read.
         try {
             const std::string path = body->getDocRoot().getOriginalLocPath();
-            const std::string text = _zip->fetchString(path);
-            if (text.empty()) {
+            const std::string root = StrC::ToUpper(StrC::normalizePath(path));
+            if (const auto known = byRoot.find(root); known != byRoot.end()) {
+                if (known->second)
+                    _documents.push_back(known->second);
+            } else if (const std::string text = _zip->fetchString(path); text.empty()) {
                 LOG_WARN << "parser document faild,doc body is empty";
-                continue;
-            }
-            LOG_INFO << "parser document" << path;
-            auto document = std::make_shared<Document>(this);
-            document->setDocBody(body);
-            document->setOpenBudget(_openBudget);
-            if (document->loadStream(text)) {
-                LOG_INFO << "parser document" << path << "finish";
-                _documents.push_back(document);
+                byRoot.emplace(root, nullptr);
+            } else {
+                LOG_INFO << "parser document" << path;
+                auto document = std::make_shared<Document>(this);
+                document->setDocBody(body);
+                document->setOpenBudget(_openBudget);
+                const bool loaded = document->loadStream(text);
+                if (loaded) {
+                    LOG_INFO << "parser document" << path << "finish";
+                    _documents.push_back(document);
+                }
+                byRoot.emplace(root, loaded ? document : nullptr);
             }
         } catch (const std::exception &error) {
             LOG_INFO << "parser document exception " << error.what();
@@ -157,8 +172,6 @@ bool OFDFileHandler::fromBySignatures(DocBody *body)
 {
     if (body == nullptr || !body->getSignatures().isValid())
         return true;
-    // With several document bodies, the last one that names a signature list wins.
-    _signatures = std::make_shared<Signatures>(this);
     const std::string written = body->getSignatures().getOriginalLocPath();
     std::string name = PackageLocator::findEntry(_zip.get(), written);
     if (name.empty()) {
@@ -167,6 +180,13 @@ bool OFDFileHandler::fromBySignatures(DocBody *body)
         else if (currentDocument() != nullptr)
             name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Signs", false);
     }
+    // With several document bodies, the last one that names a signature list wins; one named again is the
+    // list already read.
+    const std::string entry = StrC::ToUpper(StrC::normalizePath(name));
+    if (_signatures && !entry.empty() && entry == _signaturesEntry)
+        return true;
+    _signaturesEntry = entry;
+    _signatures = std::make_shared<Signatures>(this);
     const std::string text = _zip->fetchString(name);
     if (!text.empty() && _signatures->loadStream(text))
         LOG_INFO << "parser signatures" << name << "finish";

@@ -131,6 +131,7 @@ private:
     std::string _filePath;
     std::shared_ptr<Signatures> _signatures;
     std::shared_ptr<SealStamps> _stamps;  // the seal pictures of _signatures
+    std::string _signaturesEntry;         // the entry _signatures was read from, folded
     std::atomic<bool> _opened{false};
     OperationBudget *_openBudget = nullptr;  // the open's processor-time budget, while the package opens
     int _currentDoc = 0;

@@ -98,7 +98,7 @@ bool OFDFileHandler::readImage(const ST_TID &id, std::vector<unsigned char> &out
                 return false;
             name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", true);
         }
-        // The declared size is within the part bound: reserving it cannot take more than a part may hold.
+        // The size hint is within the part bound and what the stored bytes can give.
         const ZipArchive::ReadResult read = _zip->readInPieces(
             name, ZipArchive::kMaxPartBytes, [&out](std::uint64_t size) { out.reserve(std::size_t(size)); },
             [&out, &gate](const unsigned char *data, std::size_t size) {

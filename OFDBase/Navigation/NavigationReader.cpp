@@ -57,22 +57,34 @@ bool NavigationReader::readOutlines(const pugi::xml_node &root, Outlines &target
 
 bool NavigationReader::readOutlineElems(const pugi::xml_node &parent, Outlines &target, int depth)
 {
-    if (depth >= kMaxOutlineDepth) {
-        if (parent.child(element::Name("OutlineElem").c_str()))
-            LOG_WARN << "outline nested deeper than " << kMaxOutlineDepth << " levels: deeper entries dropped";
-        return true;
-    }
+    size_t left = kMaxOutlineEntries;
+    readOutlineEntries(parent, target, depth, left);
+    return true;
+}
+
+void NavigationReader::readOutlineEntries(const pugi::xml_node &parent, Outlines &target, int depth, size_t &left)
+{
     const element::Name elemName("OutlineElem");
+    if (depth >= kMaxOutlineDepth) {
+        if (parent.child(elemName.c_str()))
+            LOG_WARN << "outline nested deeper than " << kMaxOutlineDepth << " levels: deeper entries dropped";
+        return;
+    }
     for (const pugi::xml_node &node : parent.children(elemName.c_str())) {
+        if (left == 0) {
+            if (depth == 0)
+                LOG_WARN << "outline of more than " << kMaxOutlineEntries << " entries: the rest are dropped";
+            return;
+        }
+        --left;
         auto outline = std::make_shared<Outline>();
         outline->setTitle(node.attribute("Title").value());
         outline->setCount(node.attribute("Count").as_int(0));
         outline->setExpanded(node.attribute("Expanded").as_bool(false));
-        readOutlineElems(node, outline->getOutlineElems(), depth + 1);
+        readOutlineEntries(node, outline->getOutlineElems(), depth + 1, left);
         readActions(node, outline->getActions());
         target.push_back(std::move(outline));
     }
-    return true;
 }
 
 bool NavigationReader::readActions(const pugi::xml_node &owner, Actions &target)

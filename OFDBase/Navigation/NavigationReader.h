@@ -28,6 +28,9 @@ public:
     // Outline entries nested deeper than this are dropped (with a warning): a crafted file cannot exhaust
     // the stack, and no real outline comes close.
     static constexpr int kMaxOutlineDepth = 64;
+    // An outline holds at most this many entries; the rest are dropped (with a warning). Real outlines hold a
+    // few thousand; a crafted one of millions would take seconds and a gigabyte to read and to show.
+    static constexpr size_t kMaxOutlineEntries = 100000;
 
     NavigationReader() = delete;
 
@@ -36,6 +39,12 @@ public:
     // The "ofd:OutlineElem" children of parent, with their children at any level whatever their "Expanded"
     // flag says (it is only how the tree is first shown) and their actions.
     static bool readOutlineElems(const pugi::xml_node &parent, Outlines &target, int depth = 0);
+
+private:
+    // readOutlineElems with at most `left` entries more (counted down).
+    static void readOutlineEntries(const pugi::xml_node &parent, Outlines &target, int depth, size_t &left);
+
+public:
 
     // The actions of owner's "ofd:Actions" child into target; nothing when owner has none.
     static bool readActions(const pugi::xml_node &owner, Actions &target);

@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include "Engine/OperationClock.h"
+
 namespace ofd {
 
 namespace {
@@ -28,6 +30,7 @@ struct Resident {
     bool stop = false;                            // the calling thread ends
     const std::function<void()> *work = nullptr;  // handed, not yet done
     std::exception_ptr failure;
+    double seconds = 0;                           // the processor time the last work took
 
     // The pool thread's side: runs what is handed until idle for a while or told to stop.
     void serve()
@@ -47,13 +50,16 @@ struct Resident {
             const std::function<void()> *job = work;
             locker.unlock();
             std::exception_ptr thrown;
+            const double start = OperationClock::ownSeconds();
             try {
                 (*job)();
             } catch (...) {
                 thrown = std::current_exception();
             }
+            const double used = OperationClock::ownSeconds() - start;
             locker.lock();
             failure = thrown;
+            seconds = used;
             work = nullptr;
             changed.notify_all();
         }
@@ -160,6 +166,8 @@ void InlineFills::run(const std::function<void()> &work)
     resident->failure = nullptr;
     resident->changed.notify_all();
     resident->changed.wait(locker, [&] { return !resident->work; });
+    // The calling thread's clocks count what its pool thread did for it.
+    OperationClock::lend(resident->seconds);
     if (const std::exception_ptr failure = resident->failure) {
         resident->failure = nullptr;
         std::rethrow_exception(failure);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 
 namespace ofd {
@@ -51,7 +52,8 @@ Signatures::Signatures(OFDFileHandler *handler, std::shared_ptr<const PackageFil
 
 std::shared_ptr<Signature> Signatures::getDescription(size_t index) const
 {
-    return index < descriptions.size() ? descriptions[index] : nullptr;
+    const Descriptions &read = descriptionsRead();
+    return index < read.byEntry.size() ? read.byEntry[index] : nullptr;
 }
 
 Signatures::Signatures(std::shared_ptr<const PackageFiles> package) : package(std::move(package)) {}
@@ -110,40 +112,61 @@ std::string Signatures::descriptionPath(const ST_Loc &baseLoc) const
 
 bool Signatures::loadStream(const std::string &text)
 {
+    descriptions = std::make_shared<Descriptions>();
     if (!xmlObject::loadStream(text))
         return false;
     LOG_INFO << "load Signatures succ";
-    descriptions.assign(signatureInfos.size(), nullptr);
+    return true;
+}
+
+Signatures::Descriptions &Signatures::descriptionsRead() const
+{
+    Descriptions &read = *descriptions;
+    std::call_once(read.read, [this, &read] { readDescriptions(read); });
+    return read;
+}
+
+void Signatures::readDescriptions(Descriptions &into) const
+{
+    into.byEntry.assign(signatureInfos.size(), nullptr);
     // A list may name one description file many times (each entry still counts as a signature): the file
     // is read and parsed once, and every entry naming it shares the result, loaded or not.
     std::map<std::string, std::shared_ptr<Signature>> loadedByEntry;
+    std::uint64_t bytesLeft = kMaxDescriptionBytes;
     for (size_t index = 0; index < signatureInfos.size(); ++index) {
         const SignatureInfo &info = signatureInfos[index];
         const std::string path = descriptionPath(info.getBaseLoc());
         const std::string entry = StrC::ToUpper(StrC::normalizePath(path));  // names compare without case
         const auto known = loadedByEntry.find(entry);
         const std::shared_ptr<Signature> signature =
-            known != loadedByEntry.end() ? known->second : loadedByEntry[entry] = loadDescription(path);
+            known != loadedByEntry.end() ? known->second : loadedByEntry[entry] = loadDescription(path, bytesLeft);
         if (signature) {
-            signatures.emplace_back(signature, info);
-            descriptions[index] = signature;
+            into.signatures.emplace_back(signature, info);
+            into.byEntry[index] = signature;
         }
     }
-    descriptionEntries.clear();
     for (const auto &[entry, signature] : loadedByEntry) {
         if (signature)
-            descriptionEntries.push_back(signature->getEntry());
+            into.entries.push_back(signature->getEntry());
     }
-    return true;
 }
 
-std::shared_ptr<Signature> Signatures::loadDescription(const std::string &path) const
+std::shared_ptr<Signature> Signatures::loadDescription(const std::string &path, std::uint64_t &bytesLeft) const
 {
     LOG_INFO << "load Signatures " << path;
     std::string description;
     if (package && !path.empty()) {
-        const std::vector<unsigned char> bytes = package->fetchRaw(path);
-        description.assign(bytes.begin(), bytes.end());
+        const PackageFiles::ReadResult read =
+            package->readInPieces(path, bytesLeft, [&description](const unsigned char *data, std::size_t length) {
+                description.append(reinterpret_cast<const char *>(data), length);
+                return true;
+            });
+        if (read == PackageFiles::ReadResult::TooLarge)
+            LOG_WARN << "sign " << path << " not read: the package's descriptions may hold " << bytesLeft
+                     << " bytes more";
+        if (read != PackageFiles::ReadResult::Read)
+            description.clear();
+        bytesLeft -= std::min<std::uint64_t>(bytesLeft, description.size());
     }
     if (description.empty()) {
         LOG_WARN << "parser sign " << path << " faild,sign is empty";
@@ -160,7 +183,7 @@ std::shared_ptr<Signature> Signatures::loadDescription(const std::string &path) 
 DescriptionLocations Signatures::locationsOf(const Signature &signature) const
 {
     std::vector<std::string> others;
-    for (const std::string &entry : descriptionEntries) {
+    for (const std::string &entry : descriptionsRead().entries) {
         if (entry != signature.getEntry())
             others.push_back(entry);
     }

@@ -1,6 +1,8 @@
 #pragma once
-// A package's signatures list (Signatures.xml) with every signature description it names, loaded once when
-// the package opens and only read afterwards (by the validator and the seal renderer).
+// A package's signatures list (Signatures.xml) with every signature description it names. The list is read
+// when the package opens; the descriptions once, when first needed (a seal check, or a render that must know
+// which stamps a page shows), on the thread that needs them, all of them together bounded by
+// kMaxDescriptionBytes. Only read afterwards (by the validator and the seal renderer).
 
 #include "SealPicture.h"
 #include "Signatures/DescriptionLocations.h"
@@ -23,13 +25,18 @@ class Signatures : public xmlObject {
 public:
     using LoadedSignature = std::pair<std::shared_ptr<Signature>, SignatureInfo>;
 
+    // The most bytes all descriptions of a package may hold together. A description is a few kilobytes of
+    // XML naming the protected parts; the rest past this bound is left unread, as descriptions that failed.
+    static constexpr std::uint64_t kMaxDescriptionBytes = std::uint64_t(64) << 20;
+
     // An empty list over the package; description files are read through `package`, by default the files
     // of the handler's package.
     explicit Signatures(OFDFileHandler *handler, std::shared_ptr<const PackageFiles> package = nullptr);
     explicit Signatures(std::shared_ptr<const PackageFiles> package);
     ~Signatures() override = default;
 
-    // Reads the list, then loads every entry's description file; false (nothing loaded) for an empty text.
+    // Reads the list; false (nothing loaded) for an empty text. The entries' descriptions are read when
+    // first asked for.
     bool loadStream(const std::string &text) override;
     // Reads MaxSignId and the entries; true.
     bool xmlAnalyzer(const pugi::xml_node &root) override;
@@ -45,8 +52,8 @@ public:
     void addSignatureInfo(const SignatureInfo &info) { signatureInfos.push_back(info); }
     const std::vector<SignatureInfo> &getSignatureInfos() const { return signatureInfos; }
     // The entries whose description file loaded, each with its description, in list order.
-    std::vector<LoadedSignature> &getSignatures() { return signatures; }
-    const std::vector<LoadedSignature> &getSignatures() const { return signatures; }
+    std::vector<LoadedSignature> &getSignatures() { return descriptionsRead().signatures; }
+    const std::vector<LoadedSignature> &getSignatures() const { return descriptionsRead().signatures; }
     // The description of entry `index` of getSignatureInfos(); null when it did not load.
     std::shared_ptr<Signature> getDescription(size_t index) const;
     // The list names at least one signature (whether or not its description loaded: a signature whose
@@ -67,16 +74,25 @@ public:
     std::shared_ptr<const SealPicture> keepSealPicture(std::shared_ptr<const SealPicture> picture) const;
 
 private:
-    // The description read from the package entry `path`; null when it is missing, empty or unreadable.
-    std::shared_ptr<Signature> loadDescription(const std::string &path) const;
+    // The descriptions of the list's entries, read once by the first that asks.
+    struct Descriptions {
+        std::once_flag read;
+        std::vector<LoadedSignature> signatures;
+        std::vector<std::shared_ptr<Signature>> byEntry;  // one per list entry, null when not loaded
+        std::vector<std::string> entries;                 // the distinct entries of the loaded descriptions
+    };
+    Descriptions &descriptionsRead() const;
+    void readDescriptions(Descriptions &into) const;
+    // The description read from the package entry `path`, taking its bytes from bytesLeft; null when it is
+    // missing, empty, unreadable or larger than what is left.
+    std::shared_ptr<Signature> loadDescription(const std::string &path, std::uint64_t &bytesLeft) const;
 
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const PackageFiles> package;
     std::uint32_t MaxSignId = 0;
     std::vector<SignatureInfo> signatureInfos;
-    std::vector<LoadedSignature> signatures;
-    std::vector<std::shared_ptr<Signature>> descriptions;  // one per entry, null when not loaded
-    std::vector<std::string> descriptionEntries;           // the distinct entries of the loaded descriptions
+    // Replaced when a list is read; a list never read has none.
+    std::shared_ptr<Descriptions> descriptions = std::make_shared<Descriptions>();
     struct SealPictures {
         std::mutex mutex;
         std::vector<std::shared_ptr<const SealPicture>> kept;

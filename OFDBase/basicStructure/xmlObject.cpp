@@ -3,6 +3,9 @@
 #include <cstring>
 #include <iostream>
 
+#include "NanoLog.h"
+#include "basicStructure/PartWeight.h"
+
 namespace ofd {
 namespace {
 // Text that is only blanks stays: a TextCode holding a single space is a drawn (and extracted) space.
@@ -23,6 +26,8 @@ bool xmlObject::loadFile(const std::filesystem::path &path)
 bool xmlObject::loadStream(const std::string &text)
 {
     if (text.empty())
+        return false;
+    if (!withinModelBound(text))
         return false;
     result = document.load_string(text.c_str(), kParseOptions);
     // The parse ends at the first NUL, and so does the look for namespace declarations.
@@ -47,6 +52,20 @@ bool xmlObject::loadInPlace(char *text, size_t size)
     if (unifyPrefix)
         element::unifyOfdPrefix(document);
     return analyseLoaded();
+}
+
+bool xmlObject::withinModelBound(std::string_view text)
+{
+    // The whole document's model may not hold more: such a part is refused before the parse makes it.
+    const PartWeight weight = PartWeights::weigh(text);
+    if (weight.modelBytes <= PartWeights::modelByteLimit())
+        return true;
+    LOG_CRIT << "a part of " << text.size() << " bytes, " << weight.elements << " elements, is not read: its model would take "
+             << (weight.modelBytes >> 20) << " MB, more than the " << (PartWeights::modelByteLimit() >> 20)
+             << " MB a document may hold";
+    result = pugi::xml_parse_result();
+    result.status = pugi::status_out_of_memory;
+    return false;
 }
 
 bool xmlObject::analyseLoaded()

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -31,7 +32,8 @@ public:
     // False without parsing when nothing exists at path; a status that cannot be determined throws
     // std::filesystem::filesystem_error.
     virtual bool loadFile(const std::filesystem::path &path);
-    // False for an empty text; the text ends at its first zero byte.
+    // False for an empty text, and for a text whose model would exceed a document's whole bound
+    // (PartWeights), refused without parsing it; the text ends at its first zero byte.
     virtual bool loadStream(const std::string &text);
     // The same, parsing the text where it lies rather than a copy of it (the parse changes it): the parsed
     // tree points into the text, so the caller resets the tree before the text goes. An element's leading
@@ -74,6 +76,10 @@ protected:
     // Owns every node and text the analyser sees: nodes must not outlive this object or the next load.
     pugi::xml_document document;
     pugi::xml_parse_result result;
+
+    // Whether a part's estimated model fits a document's bound; when not, says so in the log and in
+    // parseResult().
+    bool withinModelBound(std::string_view text);
 
 private:
     bool analyseLoaded();

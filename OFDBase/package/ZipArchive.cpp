@@ -124,6 +124,19 @@ libzippp::ZipEntry ZipArchive::entryToRead(const std::string &name, std::uint64_
     return entry;
 }
 
+std::uint64_t ZipArchive::possibleSize(const ZipEntry &entry) const
+{
+    // Stored bytes never exceed the archive, and a deflate stream gives at most about 1,032 bytes for each.
+    std::uint64_t stored = entry.getCompressedSize();
+    if (fileBytes > 0)
+        stored = std::min(stored, fileBytes);
+    switch (entry.getCompressionMethod()) {
+    case libzippp::CompressionMethod::Store: return stored;
+    case libzippp::CompressionMethod::Deflate: return stored > UINT64_MAX / 1032 ? UINT64_MAX : stored * 1032;
+    default: return 0;
+    }
+}
+
 ZipArchive::ReadResult ZipArchive::readEntryInPieces(const ZipEntry &entry,
                                                      const std::function<bool(const unsigned char *, std::size_t)> &piece)
 {
@@ -149,7 +162,7 @@ ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::ui
     if (entry.isNull())
         return failure;
     if (declared)
-        declared(entry.getSize());
+        declared(std::min(entry.getSize(), possibleSize(entry)));
     return readEntryInPieces(entry, piece);
 }
 
@@ -161,22 +174,29 @@ bool ZipArchive::readPart(const std::string &name, Bytes &out)
     const ZipEntry entry = entryToRead(name, kMaxPartBytes, failure);
     if (entry.isNull())
         return false;
-    // Most parts are deflated: inflated in one call straight into place. The size is within the bound, and
-    // the entry's stored bytes can give it, so making room for it takes no more than the part may hold.
+    // Room is made as the bytes arrive, never from the size the directory declares.
+    std::uint64_t room = 0;
+    // Most parts are deflated: inflated in one call straight into place.
     if (archive->inflatesWhole(entry)) {
-        out.resize(static_cast<size_t>(entry.getSize()));
-        if (archive->inflateInto(entry, reinterpret_cast<char *>(out.data()), State::Current))
+        const bool inflated = archive->inflateInto(entry, [&out, &room](std::uint64_t size) {
+            out.clear();
+            out.resize(static_cast<size_t>(size));
+            room = std::max<std::uint64_t>(room, out.capacity());
+            return reinterpret_cast<char *>(out.data());
+        });
+        if (inflated) {
+            committed += room;
             return true;
+        }
         out.clear();
     }
-    // Otherwise the declared size is only the archive's word: the bytes are taken as they arrive.
-    out.reserve(static_cast<size_t>(entry.getSize()));
     const ReadResult result = readEntryInPieces(entry, [&out](const unsigned char *data, std::size_t length) {
         // As the container's own element type, so that the bytes are copied as one block.
         const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
         out.insert(out.end(), first, first + length);
         return true;
     });
+    committed += std::max<std::uint64_t>(room, out.capacity());
     if (result != ReadResult::Read) {
         out.clear();
         return false;

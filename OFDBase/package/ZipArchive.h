@@ -7,7 +7,8 @@
 //
 // Lookups go through an index of the entry names made once per archive state, so that a package of
 // thousands of pages is not searched entry by entry for each of its parts. Reads never trust the size an
-// entry declares: a part is read with a bound and refused beyond kMaxPartBytes.
+// entry declares: a part is read with a bound and refused beyond kMaxPartBytes, and memory is taken as its
+// bytes arrive, so that a directory claiming gigabytes over a few stored bytes costs no more than those.
 
 #include <cstdint>
 #include <filesystem>
@@ -74,10 +75,13 @@ public:
     // or kMaxPartBytes is not read (the declared size is all a read ever gives).
     ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes,
                             const std::function<bool(const unsigned char *, std::size_t)> &piece);
-    // readInPieces that first tells `declared` the size of an entry it is about to read.
+    // readInPieces that first tells `declared` the size of an entry it is about to read, as far as the bytes
+    // the archive stores for it can give that size (a room to reserve, not a promise).
     ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes,
                             const std::function<void(std::uint64_t)> &declared,
                             const std::function<bool(const unsigned char *, std::size_t)> &piece);
+    // The bytes the whole-part reads (fetchString, fetchText, fetchRaw) have made room for so far, added up.
+    std::uint64_t committedBytes() const { return committed; }
     // The stored (compressed) size of all entries, as the archive declares them, and at most the size of
     // the archive's file (or bytes) when it was opened.
     std::uint64_t storedBytes();
@@ -104,6 +108,8 @@ private:
     // The entry named as for fetchRaw that a read of at most maxBytes may take; a null entry, with failure
     // saying why, otherwise.
     libzippp::ZipEntry entryToRead(const std::string &name, std::uint64_t maxBytes, ReadResult &failure);
+    // The most bytes an entry can inflate to from what the archive stores for it.
+    std::uint64_t possibleSize(const libzippp::ZipEntry &entry) const;
     ReadResult readEntryInPieces(const libzippp::ZipEntry &entry,
                                  const std::function<bool(const unsigned char *, std::size_t)> &piece);
     // The whole entry into out; false when it is missing, unreadable or too large.
@@ -117,6 +123,7 @@ private:
     std::vector<unsigned char> bytes;
     // The size of the file or bytes opened; 0 when not known.
     std::uint64_t fileBytes = 0;
+    std::uint64_t committed = 0;
 };
 
 }  // namespace ofd

@@ -320,6 +320,61 @@ TEST_F(ZipArchiveTest, DeflatedEntriesReadTheSameWhateverTheirDamage)
     }
 }
 
+// The room a one-call inflation asks for follows what the stored bytes give, not what the directory claims:
+// a stream that really gives its size grows into it, one that claims 256 MB over a few stored bytes is
+// refused after asking for a few kilobytes.
+TEST_F(ZipArchiveTest, InflationRoomFollowsTheStoredBytes)
+{
+    std::string small;
+    for (int i = 0; i < 200; ++i)
+        small += "<ofd:TextCode X=\"" + std::to_string(i) + "\">" + std::to_string(i * 31) + "</ofd:TextCode>";
+    const std::string repetitive(8 << 20, 'x');  // compresses about a thousand times
+    const std::uint32_t claim = std::uint32_t(256) << 20;
+    const struct {
+        const char *what;
+        std::string content;
+        std::uint32_t declared;  // 0: as written
+        std::uint32_t declaredStored;  // 0: as written
+        bool inflated;
+    } cases[] = {
+        {"a small text", small, 0, 0, true},
+        {"a stream compressed a thousand times", repetitive, 0, 0, true},
+        {"a small text declaring 256 MB", small, claim, 0, false},
+        {"a compressed stream declaring 256 MB", repetitive, claim, 0, false},
+        {"a compressed stream declaring a little more", repetitive, std::uint32_t(repetitive.size() + 10), 0, false},
+        {"declaring 256 MB over stored bytes the archive does not hold", small, claim, claim / 1000, false},
+    };
+    for (const auto &c : cases) {
+        std::string zip = marvane::test::buildZip({{"part.xml", c.content}});
+        for (size_t at = 0; at + 4 <= zip.size(); ++at) {
+            std::uint32_t signature;
+            std::memcpy(&signature, zip.data() + at, 4);
+            const size_t sizes = signature == 0x04034b50 ? at + 18 : signature == 0x02014b50 ? at + 20 : 0;
+            if (sizes != 0 && c.declaredStored != 0)
+                std::memcpy(zip.data() + sizes, &c.declaredStored, 4);
+            if (sizes != 0 && c.declared != 0)
+                std::memcpy(zip.data() + sizes + 4, &c.declared, 4);
+        }
+        LIBZipArchive archive;
+        ASSERT_TRUE(archive.open(zip.data(), static_cast<unsigned>(zip.size()))) << c.what;
+        const ZipEntry entry = archive.getEntry("part.xml");
+        std::string block;
+        std::uint64_t largestRoom = 0;
+        const bool inflated = archive.inflateInto(entry, [&](std::uint64_t size) {
+            largestRoom = std::max(largestRoom, size);
+            block.assign(size, '\0');
+            return block.data();
+        });
+        EXPECT_EQ(inflated, c.inflated) << c.what;
+        if (c.inflated) {
+            EXPECT_EQ(block, c.content) << c.what;
+        }
+        // Room for what the stream really gives (with one step of growth) or, for a small stream, a few kilobytes.
+        EXPECT_LE(largestRoom, std::max<std::uint64_t>(4 * c.content.size(), 64 * zip.size())) << c.what;
+        EXPECT_EQ(entry.readAsText().size(), c.inflated ? c.content.size() : 0u) << c.what;
+    }
+}
+
 TEST_F(ZipArchiveTest, AddingAFileAddsItsFoldersFirst)
 {
     LIBZipArchive archive(file("new.zip").string());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <libdeflate.h>
 #include <zip.h>
@@ -512,33 +513,70 @@ bool LIBZipArchive::inflatesWhole(const ZipEntry &entry) const
     return compressed != 0 && compressed <= size + size / 8 + 1024 && size / 1032 <= compressed;
 }
 
-bool LIBZipArchive::inflateInto(const ZipEntry &entry, char *output, State state) const
+bool LIBZipArchive::readStored(const ZipEntry &entry, State state, std::vector<char> &stored) const
+{
+    ZipFile raw(zip_fopen_index(zipHandle, entry.index, stateFlags(state) | ZIP_FL_COMPRESSED));
+    if (!raw)
+        return false;
+    const std::uint64_t compressed = entry.getCompressedSize();
+    constexpr std::uint64_t firstBlock = std::uint64_t(64) << 10;
+    std::uint64_t done = 0;
+    stored.clear();
+    while (done < compressed) {
+        const std::uint64_t capacity = std::min(compressed, std::max(firstBlock, done * 2));
+        stored.resize(capacity);
+        const zip_int64_t n = readFully(raw.get(), stored.data() + done, capacity - done);
+        if (n < 0 || static_cast<std::uint64_t>(n) != capacity - done)
+            return false;
+        done = capacity;
+    }
+    return true;
+}
+
+bool LIBZipArchive::inflateInto(const ZipEntry &entry, const Room &room, State state) const
 {
     if (!inflatesWhole(entry))
         return false;
     libdeflate_decompressor *decompressor = threadDecompressor();
-    if (!decompressor)
+    std::vector<char> stored;
+    if (!decompressor || !readStored(entry, state, stored))
         return false;
-    ZipFile raw(zip_fopen_index(zipHandle, entry.index, stateFlags(state) | ZIP_FL_COMPRESSED));
-    if (!raw)
-        return false;
+    // What the stored bytes can give bounds the room; a text compresses some ten times, so most entries
+    // inflate into the first block they are given.
     const std::uint64_t size = entry.getSize();
-    const std::uint64_t compressed = entry.getCompressedSize();
-    std::unique_ptr<char[]> input(new (std::nothrow) char[compressed]);
-    if (!input || readFully(raw.get(), input.get(), compressed) != static_cast<zip_int64_t>(compressed))
+    if (size / 1032 > stored.size())
         return false;
-    size_t produced = 0;
-    return libdeflate_deflate_decompress(decompressor, input.get(), compressed, output, size, &produced) ==
-               LIBDEFLATE_SUCCESS &&
-           produced == size;
+    constexpr std::uint64_t firstRoom = std::uint64_t(4) << 10;
+    std::uint64_t capacity = std::min<std::uint64_t>(size, std::max<std::uint64_t>(firstRoom, stored.size() * 16));
+    for (;;) {
+        char *output = room(capacity);
+        if (output == nullptr)
+            return false;
+        size_t produced = 0;
+        const libdeflate_result result = libdeflate_deflate_decompress(decompressor, stored.data(), stored.size(),
+                                                                       output, capacity, &produced);
+        if (result == LIBDEFLATE_SUCCESS)
+            return produced == size;
+        // The stream really gives more than this room: a larger one, up to the declared size.
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || capacity == size)
+            return false;
+        capacity = std::min(size, capacity * 4);
+    }
+}
+
+bool LIBZipArchive::inflateInto(const ZipEntry &entry, char *output, State state) const
+{
+    return inflateInto(entry, [output](std::uint64_t) { return output; }, state);
 }
 
 std::unique_ptr<char[]> LIBZipArchive::inflateWhole(const ZipEntry &entry, State state) const
 {
-    if (!inflatesWhole(entry))
-        return nullptr;
-    std::unique_ptr<char[]> output(new (std::nothrow) char[entry.getSize()]);
-    if (!output || !inflateInto(entry, output.get(), state))
+    std::unique_ptr<char[]> output;
+    const Room room = [&output](std::uint64_t size) {
+        output.reset(new (std::nothrow) char[size]);
+        return output.get();
+    };
+    if (!inflateInto(entry, room, state))
         return nullptr;
     return output;
 }
@@ -562,19 +600,32 @@ int LIBZipArchive::readEntry(const ZipEntry &entry, const std::function<bool(con
     if (!file)
         return kCannotOpenEntry;
 
-    const std::uint64_t blockSize = std::min(entry.size, chunk);
-    std::unique_ptr<char[]> block(new (std::nothrow) char[std::max<std::uint64_t>(blockSize, 1)]);
-    if (!block)
-        return kOutOfMemory;
+    // The block grows with the bytes that arrive, up to a chunk: the declared size is only the archive's word.
+    std::vector<char> block;
     std::uint64_t total = 0;
     while (total < entry.size || (entry.size == 0 && total == 0)) {
         const std::uint64_t wanted = std::min(entry.size - total, chunk);
-        const zip_int64_t n = readFully(file.get(), block.get(), wanted);
-        if (n < 0)
-            return kReadError;
-        if (static_cast<std::uint64_t>(n) != wanted)
+        std::uint64_t filled = 0;
+        while (filled < wanted) {
+            const std::uint64_t room = std::min(wanted, std::max<std::uint64_t>(filled * 2, std::uint64_t(64) << 10));
+            if (block.size() < room) {
+                try {
+                    block.resize(room);
+                } catch (const std::bad_alloc &) {
+                    return kOutOfMemory;
+                }
+            }
+            const std::uint64_t asked = room - filled;
+            const zip_int64_t n = readFully(file.get(), block.data() + filled, asked);
+            if (n < 0)
+                return kReadError;
+            filled += static_cast<std::uint64_t>(n);
+            if (static_cast<std::uint64_t>(n) != asked)
+                break;
+        }
+        if (filled != wanted)
             return kShortRead;
-        if (!writer(block.get(), wanted))
+        if (!writer(block.data(), wanted))
             return kWriterRefused;
         total += wanted;
         if (entry.size == 0)

@@ -121,10 +121,17 @@ public:
     int readEntry(const ZipEntry &entry, std::ostream &out, State state = State::Current,
                   std::uint64_t chunkSize = 0) const;
     // Whether inflateInto can take the entry: a deflated, unencrypted entry of a read-only archive whose
-    // declared size its stored size can give (deflate inflates at most about 1,032 times).
+    // declared sizes a deflate stream can have (deflate inflates at most about 1,032 times).
     bool inflatesWhole(const ZipEntry &entry) const;
-    // Inflates such an entry in one call into output, which holds entry.getSize() bytes: several times
-    // faster than the chunked read, with no copy. False when the stream does not give exactly that size.
+    // Makes room for an inflated entry: a block of the given size, its start (null when it cannot be had).
+    using Room = std::function<char *(std::uint64_t size)>;
+    // Inflates such an entry in one call into a block that room makes: several times faster than the chunked
+    // read, with no copy. The sizes the directory declares are only its word: room is first asked for what the
+    // stored bytes read from the archive make likely, and for more only while the stream really gives more,
+    // never beyond the declared size, so that a directory that lies costs no memory. False when the stream
+    // does not give exactly the declared size.
+    bool inflateInto(const ZipEntry &entry, const Room &room, State state = State::Current) const;
+    // The same into output, which holds entry.getSize() bytes.
     bool inflateInto(const ZipEntry &entry, char *output, State state = State::Current) const;
 
     // A directory name ends in "/"; every missing level is added from the top down.
@@ -162,6 +169,9 @@ private:
     // The whole content of an entry inflateInto takes, in one block; null otherwise (the chunked read then
     // decides).
     std::unique_ptr<char[]> inflateWhole(const ZipEntry &entry, State state) const;
+    // The entry's stored (compressed) bytes as the archive holds them: at most the declared compressed size,
+    // the block growing as the bytes arrive. False when fewer arrive.
+    bool readStored(const ZipEntry &entry, State state, std::vector<char> &stored) const;
     int checkWritable(const ZipEntry *entry) const;
     // Adds (replacing) an entry dated now; its index, or -1 (the source is freed when it was not taken).
     std::int64_t addSource(const std::string &entryName, zip_source *source) const;

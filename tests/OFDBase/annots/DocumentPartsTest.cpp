@@ -9,6 +9,8 @@
 #include "basicStructure/CT_Text.h"
 #include "basicStructure/OFDAction.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "AnnotsTestSupport.h"
@@ -216,6 +218,43 @@ TEST(DocumentAttachedParts, AttachmentsCustomTagsAndExtensions)
                              "parser CustomTags succ Doc_0/Tags/CustomTags.xml",
                              "parser Extensions succ /Doc_0/Extensions.xml"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST(DocumentAttachedParts, ListsAreReadOnceWhenFirstAskedFor)
+{
+    // The open reads none of the attachment, custom tag and extension lists; each is read by the first that
+    // asks for it, once. The outline, in the root part, is made into entries when first asked for too.
+    marvane::test::newLogLines();
+    const auto handler = marvane::test::openEntries(documentWith(
+        "<ofd:Outlines><ofd:OutlineElem Title=\"One\"/></ofd:Outlines>"
+        "<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments><ofd:CustomTags>Tags/CustomTags.xml"
+        "</ofd:CustomTags><ofd:Extensions>/Doc_0/Extensions.xml</ofd:Extensions>",
+        {{"Doc_0/Attachs/Attachments.xml", part("Attachments", R"(<ofd:Attachment Name="c"/>)")},
+         {"Doc_0/Tags/CustomTags.xml", part("CustomTags", R"(<ofd:CustomTag TypeID="t"/>)")},
+         {"Doc_0/Extensions.xml", part("Extensions", R"(<ofd:Extension AppName="app" RefId="3"/>)")}}));
+    ofd::Document *document = documentOf(handler);
+    ASSERT_NE(document, nullptr);
+    const std::string atOpen = marvane::test::newLogLines();
+    const struct {
+        const char *entry;
+        std::function<size_t()> ask;
+    } lists[] = {
+        {"Doc_0/Attachs/Attachments.xml", [&] { return document->getAttachments().size(); }},
+        {"Doc_0/Tags/CustomTags.xml", [&] { return document->getCustomTags().size(); }},
+        {"Doc_0/Extensions.xml", [&] { return document->getExtensions().size(); }},
+    };
+    for (const auto &list : lists) {
+        const std::string fetched = std::string("zip fetchString:") + list.entry;
+        EXPECT_EQ(atOpen.find(fetched), std::string::npos) << list.entry;
+        EXPECT_EQ(list.ask(), 1u) << list.entry;
+        EXPECT_NE(marvane::test::newLogLines().find(fetched), std::string::npos) << list.entry;
+        EXPECT_EQ(list.ask(), 1u) << list.entry;
+        EXPECT_EQ(marvane::test::newLogLines().find(fetched), std::string::npos) << list.entry << " read again";
+    }
+    ASSERT_EQ(document->getOutlines().size(), 1u);
+    ASSERT_NE(document->getBookmarkNode(), nullptr);
+    EXPECT_EQ(document->getBookmarkNode()->children.size(), 1u);
+    EXPECT_EQ(document->getAttachmentNodes().size(), 1u);
 }
 
 // The corpus documents that carry these parts, opened by the engine.

@@ -8,6 +8,7 @@
 #include "Document/Page.h"
 #include "EngineFixtures.h"
 #include "IFileHandler.h"
+#include "LogLines.h"
 #include "Signatures/Signatures.h"
 
 using namespace marvane::test;
@@ -202,3 +203,60 @@ TEST(FileHandler, ASignatureListNamedRelativelyIsFoundInTheDocumentFolder)
     entries["Doc_0/Signs/Signatures.xml"] = kSignatureList;
     EXPECT_TRUE(openEntries(entries)->hasSignature());
 }
+
+namespace {
+
+size_t occurrencesOf(const std::string &text, const std::string &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(FileHandler, BodiesNamingOneRootShareOneDocumentReadOnce)
+{
+    // Five bodies name one document root (and one signature list): the root, its page and the list are each
+    // read once, and every body's document is that one.
+    ZipEntries entries = onePagePackage();
+    entries["OFD.xml"] = ofdRoot(std::vector<std::string>(5, "Doc_0/Document.xml"),
+                                 std::vector<std::string>(5, "Doc_0/Signs/Signatures.xml"));
+    entries["Doc_0/Signs/Signatures.xml"] = kSignatureList;
+    newLogLines();
+    auto handler = openEntries(entries);
+    const std::string log = newLogLines();
+    ASSERT_EQ(handler->getDocCount(), 5);
+    for (int index = 1; index < 5; ++index)
+        EXPECT_EQ(handler->getDocByIndex(index), handler->getDocByIndex(0)) << index;
+    EXPECT_EQ(occurrencesOf(log, "zip fetchString:Doc_0/Document.xml"), 1u) << log.substr(0, 3000);
+    EXPECT_EQ(occurrencesOf(log, "zip fetchString:Doc_0/Pages/Page_0/Content.xml"), 1u);
+    EXPECT_EQ(occurrencesOf(log, "zip fetchString:Doc_0/Signs/Signatures.xml"), 1u);
+    EXPECT_TRUE(handler->hasSignature());
+    handler->closeFile();
+    EXPECT_EQ(handler->getDocCount(), 0);
+}
+
+TEST(FileHandler, SignatureDescriptionsAreReadOnceWhenFirstNeeded)
+{
+    // The open reads the signature list; each description is read by the first that needs it, once.
+    ZipEntries entries = onePagePackage();
+    entries["OFD.xml"] = ofdRoot({"Doc_0/Document.xml"}, {"Doc_0/Signs/Signatures.xml"});
+    entries["Doc_0/Signs/Signatures.xml"] = kSignatureList;
+    entries["Doc_0/Signs/Sign_0/Signature.xml"] =
+        R"(<?xml version="1.0"?><ofd:Signature xmlns:ofd="http://www.ofdspec.org/2016"><ofd:SignedInfo>)"
+        R"(<ofd:Provider ProviderName="p"/></ofd:SignedInfo></ofd:Signature>)";
+    newLogLines();
+    auto handler = openEntries(entries);
+    ASSERT_TRUE(handler->hasSignature());
+    const std::string description = "zip fetchString:Doc_0/Signs/Sign_0/Signature.xml";
+    EXPECT_EQ(newLogLines().find(description), std::string::npos) << "read at open";
+    const std::shared_ptr<ofd::Signatures> signatures = handler->getSignaturesObject().lock();
+    ASSERT_NE(signatures, nullptr);
+    ASSERT_EQ(signatures->getSignatures().size(), 1u);
+    EXPECT_NE(signatures->getDescription(0), nullptr);
+    EXPECT_EQ(occurrencesOf(newLogLines(), description), 1u);
+    EXPECT_EQ(signatures->getSignatures().size(), 1u);
+    EXPECT_EQ(newLogLines().find(description), std::string::npos) << "read again";
+}
+
+}  // namespace

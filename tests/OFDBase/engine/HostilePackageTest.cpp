@@ -249,6 +249,56 @@ TEST(HostilePackages, AnEntryClaimingFourGibibytesIsRefusedUnread)
     EXPECT_FALSE(pageIsEmpty(*handler));
 }
 
+TEST(HostilePackages, EntriesDeclaringMoreThanTheyStoreCostWhatTheyStore)
+{
+    // Each part in turn declares 256 MB over the few bytes it stores: reading it takes room for what its stored
+    // bytes really give, never for what the directory claims, and the part reads as damaged.
+    const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+    ZipEntries entries = onePagePackage(onePathPage());
+    entries["OFD.xml"] = ofdRoot({"Doc_0/Document.xml"}, {"Doc_0/Signs/Signatures.xml"});
+    entries["Doc_0/Document.xml"] =
+        documentRoot("<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>", {"Pages/Page_0/Content.xml"});
+    entries["Doc_0/PublicRes.xml"] = "<ofd:Res" + ns + R"(><ofd:DrawParams><ofd:DrawParam ID="5" LineWidth="1"/>)"
+                                     "</ofd:DrawParams></ofd:Res>";
+    std::string list = "<ofd:Signatures" + ns + "><ofd:MaxSignId>4</ofd:MaxSignId>";
+    for (int sign = 0; sign < 4; ++sign) {
+        const std::string entry = "Doc_0/Signs/Sign_" + std::to_string(sign) + "/Signature.xml";
+        list += "<ofd:Signature ID=\"" + std::to_string(sign + 1) + "\" Type=\"Seal\" BaseLoc=\"/" + entry + "\"/>";
+        entries[entry] = "<ofd:Signature" + ns + "><ofd:SignedInfo><ofd:Provider ProviderName=\"p\"/>"
+                         "</ofd:SignedInfo></ofd:Signature>";
+    }
+    entries["Doc_0/Signs/Signatures.xml"] = list + "</ofd:Signatures>";
+
+    const std::uint32_t claim = std::uint32_t(256) << 20;
+    const std::vector<std::string> liars = {kPagePart, "Doc_0/PublicRes.xml", "Doc_0/Signs/Sign_0/Signature.xml",
+                                            "Doc_0/Signs/Sign_3/Signature.xml", "Doc_0/Document.xml"};
+    std::string zip = buildZip(entries);
+    for (const std::string &liar : liars)
+        ASSERT_TRUE(claimSize(zip, liar, claim)) << liar;
+    bool opened = false;
+    std::size_t largest = 0, total = 0;
+    auto handler = openMeasured(zip, opened, largest, &total);
+    EXPECT_FALSE(opened) << "the document root is one of them";
+    // Every part read is given at most a few kilobytes of room however much its entry claims.
+    const std::uint64_t committed = handler->getZip()->committedBytes();
+    EXPECT_GT(committed, 0u);
+    EXPECT_LT(committed, 32 * zip.size() + entries.size() * (std::uint64_t(16) << 10)) << "package of " << zip.size();
+    EXPECT_LT(largest, std::size_t(1) << 20);
+    EXPECT_LT(total, std::size_t(16) << 20);
+
+    // With an honest document root the document opens; the parts that lie read as missing.
+    zip = buildZip(entries);
+    for (size_t index = 0; index + 1 < liars.size(); ++index)
+        ASSERT_TRUE(claimSize(zip, liars[index], claim));
+    handler = openMeasured(zip, opened, largest, &total);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(pageIsEmpty(*handler));
+    EXPECT_LT(handler->getZip()->committedBytes(), 32 * zip.size() + entries.size() * (std::uint64_t(16) << 10));
+    EXPECT_LT(largest, std::size_t(1) << 20);
+    EXPECT_LT(total, std::size_t(16) << 20);
+    EXPECT_TRUE(handler->hasSignature());
+}
+
 TEST(HostilePackages, APageInflatingPastThePartLimitLeavesThePageEmpty)
 {
     // A page whose XML comment inflates to a megabyte more than one part may hold; the package itself is small.

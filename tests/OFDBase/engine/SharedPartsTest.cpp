@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "Document/Document.h"
@@ -195,29 +197,83 @@ TEST(SharedParts, PagesPastTheDocumentsModelBoundAreUnreadableAndNamed)
     EXPECT_EQ(occurrences(log, "MB it may hold"), 1u);
 }
 
-TEST(SharedParts, APartsWeightCountsObjectsElementsAndTextCharacters)
+TEST(SharedParts, AResourceFileWhoseModelWouldPassTheBoundIsRefusedUnparsed)
 {
-    // The estimate charges what the model keeps: a page object more than any other element, a text code's
-    // characters (CDATA included) each, end tags, comments and declarations nothing.
+    // One drawing parameter with many attributes: a few hundred kilobytes of text whose attributes alone would
+    // take more than the document may hold. It is refused by its weight, before a parse makes them; within
+    // the bound the same file loads. A second file that would pass what is left of the bound is refused too.
+    std::string attributes;
+    for (int i = 0; i < 20000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"1\"";
+    const auto res = [](const std::string &params) {
+        return R"(<?xml version="1.0"?><ofd:Res xmlns:ofd="http://www.ofdspec.org/2016"><ofd:DrawParams>)" + params +
+               "</ofd:DrawParams></ofd:Res>";
+    };
+    const std::string heavy = res("<ofd:DrawParam ID=\"5\"" + attributes + "/>");
+    const std::string light = res(R"(<ofd:DrawParam ID="6" LineWidth="2"/>)");
+    const ZipEntries entries{{"OFD.xml", ofdRoot()},
+                             {"Doc_0/Document.xml",
+                              documentRoot("<ofd:PublicRes>Heavy.xml</ofd:PublicRes><ofd:DocumentRes>Light.xml"
+                                           "</ofd:DocumentRes>",
+                                           {"Pages/Page_0/Content.xml"})},
+                             {"Doc_0/Heavy.xml", heavy},
+                             {"Doc_0/Light.xml", light},
+                             {"Doc_0/Pages/Page_0/Content.xml", denseContent(0)}};
+    const size_t heavyBytes = ofd::SharedParts::weigh(heavy).modelBytes;
+    ASSERT_GT(heavyBytes, 20000 * ofd::SharedParts::kAttributeBytes);
+
+    const struct {
+        size_t limit;
+        size_t publicFiles, documentFiles;
+    } cases[] = {
+        {ofd::SharedParts::kMaxModelBytes, 1, 1},
+        {heavyBytes / 2, 0, 1},  // refused before the parse
+        {heavyBytes + ofd::SharedParts::weigh(light).modelBytes / 2, 1, 0},  // the second does not fit what is left
+    };
+    for (const auto &c : cases) {
+        ofd::SharedParts::setModelByteLimit(c.limit);
+        newLogLines();
+        auto handler = openEntries(entries);
+        const std::string log = newLogLines();
+        ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes);
+        ofd::Document *document = handler->currentDocument();
+        ASSERT_NE(document, nullptr) << c.limit;
+        EXPECT_EQ(document->getCommonData()->getPublicRess().size(), c.publicFiles) << c.limit;
+        EXPECT_EQ(document->getCommonData()->getDocumentRess().size(), c.documentFiles) << c.limit;
+        const bool refused = c.publicFiles + c.documentFiles < 2;
+        EXPECT_EQ(log.find("is not read") != std::string::npos, refused) << c.limit << log.substr(0, 2000);
+    }
+}
+
+TEST(SharedParts, APartsWeightCountsObjectsElementsAttributesAndTextCharacters)
+{
+    // The estimate charges what the model keeps: every byte of the part (the parser's copy), a page object
+    // more than any other element, an attribute for each "=" wherever it stands (a value may hold "<" or ">",
+    // which must not hide the attributes after it), a text code's characters (CDATA included) each; end tags,
+    // comments and declarations no element.
     using W = ofd::SharedParts;
     const struct {
         const char *text;
         size_t elements;
-        size_t bytes;
+        size_t attributes;
+        size_t bytes;  // beyond the text's own bytes and its attributes
     } cases[] = {
-        {"", 0, 0},
-        {"<?xml version=\"1.0\"?><!-- a b c --></x>", 0, 0},
-        {"<a/><ofd:b></ofd:b>", 2, 2 * W::kElementBytes},
-        {"<ofd:PathObject ID=\"1\"/><TextObject><ofd:PageBlock>", 3, 3 * W::kObjectBytes},
-        {"<ofd:TextCode X=\"0\">word</ofd:TextCode>", 1, W::kElementBytes + 4 * W::kCharacterBytes},
-        {"<ofd:TextCode><![CDATA[ab]]></ofd:TextCode>", 1, W::kElementBytes + 14 * W::kCharacterBytes},
-        {"<ofd:TextCode>unclosed", 1, W::kElementBytes + 8 * W::kCharacterBytes},
-        {"<ofd:TextCode <ofd:TextCode <x", 3, 3 * W::kElementBytes},
+        {"", 0, 0, 0},
+        {"<?xml version=\"1.0\"?><!-- a b c --></x>", 0, 1, 0},
+        {"<a/><ofd:b></ofd:b>", 2, 0, 2 * W::kElementBytes},
+        {"<ofd:PathObject ID=\"1\"/><TextObject><ofd:PageBlock>", 3, 1, 3 * W::kObjectBytes},
+        {"<ofd:TextCode X=\"0\">word</ofd:TextCode>", 1, 1, W::kElementBytes + 4 * W::kCharacterBytes},
+        {"<ofd:TextCode><![CDATA[ab]]></ofd:TextCode>", 1, 0, W::kElementBytes + 14 * W::kCharacterBytes},
+        {"<ofd:TextCode>unclosed", 1, 0, W::kElementBytes + 8 * W::kCharacterBytes},
+        {"<ofd:TextCode <ofd:TextCode <x", 3, 0, 3 * W::kElementBytes},
+        {"<x a=\"1\" b=\"2\" c=\"3\"/>", 1, 3, W::kElementBytes},
+        {"<x a=\">\" b=\"</\" c=\"<!\" d=\"1\"/>", 1, 4, W::kElementBytes},
     };
     for (const auto &entry : cases) {
         const ofd::PartWeight weight = W::weigh(entry.text);
         EXPECT_EQ(weight.elements, entry.elements) << entry.text;
-        EXPECT_EQ(weight.modelBytes, entry.bytes) << entry.text;
+        EXPECT_EQ(weight.modelBytes, std::strlen(entry.text) + entry.attributes * W::kAttributeBytes + entry.bytes)
+            << entry.text;
     }
 }
 

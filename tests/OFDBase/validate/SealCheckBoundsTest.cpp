@@ -74,9 +74,9 @@ TEST(SealCheckBounds, ADescriptionTheListNamesManyTimesIsReadAndCheckedOnce)
     package->fetches.clear();
 
     const auto signatures = loadSignatures(package, kList);
-    EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_0/Signature.xml"], 1);
     ASSERT_EQ(signatures->getSignatureInfos().size(), 200u);
     ASSERT_EQ(signatures->getSignatures().size(), 150u);
+    EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_0/Signature.xml"], 1);
     EXPECT_EQ(signatures->getDescription(0).get(), signatures->getDescription(2).get());
     EXPECT_EQ(signatures->getDescription(3), nullptr);
 
@@ -202,7 +202,9 @@ std::shared_ptr<MemoryPackage> sharedValuePackage(int descriptions)
 TEST(SealCheckBounds, ASignedValueManyDescriptionsNameIsReadOncePerCheck)
 {
     auto package = sharedValuePackage(100);
-    ofd::OFDValidator validator(loadSignatures(package, kList));
+    const auto signatures = loadSignatures(package, kList);
+    EXPECT_EQ(signatures->getSignatures().size(), 100u) << "the descriptions, read when first asked for";
+    ofd::OFDValidator validator(signatures);
     package->fetches.clear();
     const auto records = validator.executeOFDVerify();
     ASSERT_EQ(records.size(), 100u);

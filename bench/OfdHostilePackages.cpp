@@ -1,0 +1,258 @@
+// Writes crafted packages that once kept the open busy for seconds or minutes, or took gigabytes, as OFD files
+// into a folder, to time any build's open on them (ofd_open_bench --first-page FILE, under farm-bench or
+// /usr/bin/time -v):
+//
+//   build/test/bin/ofd_hostile_packages FOLDER [NAME...]
+//
+// With names, only the packages of those names are written.
+// Entries whose directory declares 256 MB over a few stored bytes, parts of hundreds of megabytes of resources,
+// custom tags, annotations or attributes that compress to a few hundred kilobytes, an outline of a million
+// entries and many document bodies naming one document.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QDir>
+
+#include "TestSupport.h"
+
+namespace {
+
+using marvane::test::ZipEntries;
+
+const char *const kNamespace = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+
+std::string part(const char *root, const std::string &body)
+{
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?><ofd:)") + root + kNamespace + ">" + body + "</ofd:" +
+           root + ">";
+}
+
+std::string ofdRoot(int bodies, const std::string &signatures = "")
+{
+    std::string text;
+    for (int body = 0; body < bodies; ++body) {
+        text += "<ofd:DocBody><ofd:DocInfo><ofd:DocID>id" + std::to_string(body) +
+                "</ofd:DocID></ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>";
+        if (!signatures.empty())
+            text += "<ofd:Signatures>" + signatures + "</ofd:Signatures>";
+        text += "</ofd:DocBody>";
+    }
+    return part("OFD", text);
+}
+
+// A document of `pages` pages, each its own content part, with the common data and root children given.
+std::string documentRoot(int pages, const std::string &commonData = "", const std::string &rootChildren = "")
+{
+    std::string list;
+    for (int page = 0; page < pages; ++page)
+        list += "<ofd:Page ID=\"" + std::to_string(page + 1) + "\" BaseLoc=\"Pages/Page_" + std::to_string(page) +
+                "/Content.xml\"/>";
+    return part("Document", "<ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>"
+                            "</ofd:PageArea><ofd:MaxUnitID>100</ofd:MaxUnitID>" +
+                                commonData + "</ofd:CommonData><ofd:Pages>" + list + "</ofd:Pages>" + rootChildren);
+}
+
+std::string pageOf(const std::string &objects)
+{
+    return part("Page", "<ofd:Content><ofd:Layer ID=\"2\">" + objects + "</ofd:Layer></ofd:Content>");
+}
+
+std::string onePath()
+{
+    return R"(<ofd:PathObject ID="3" Boundary="10 10 100 100"><ofd:AbbreviatedData>M 0 0 L 100 100)"
+           R"(</ofd:AbbreviatedData></ofd:PathObject>)";
+}
+
+// Pages each holding one path.
+ZipEntries pagesOfOnePath(int pages, ZipEntries entries)
+{
+    for (int page = 0; page < pages; ++page)
+        entries["Doc_0/Pages/Page_" + std::to_string(page) + "/Content.xml"] = pageOf(onePath());
+    return entries;
+}
+
+// Text of `bytes` bytes, `unit` repeated (its "#" replaced by a running number).
+std::string repeated(const std::string &unit, std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + unit.size() + 16);
+    const std::size_t mark = unit.find('#');
+    for (std::uint64_t number = 1; text.size() < bytes; ++number) {
+        if (mark == std::string::npos) {
+            text += unit;
+            continue;
+        }
+        text.append(unit, 0, mark);
+        text += std::to_string(number);
+        text.append(unit, mark + 1, std::string::npos);
+    }
+    return text;
+}
+
+// Overwrites the sizes the named entries declare, in their local headers and the central directory: the
+// uncompressed size, and a stored size a deflate stream of that size could have (a thousandth of it).
+void declareSize(std::string &zip, const std::vector<std::string> &names, std::uint32_t size)
+{
+    const std::uint32_t stored = size / 1000;
+    for (const auto &[signature, sizeOffset, nameOffset] :
+         {std::tuple<std::uint32_t, size_t, size_t>{0x04034b50, 22, 30}, {0x02014b50, 24, 46}}) {
+        for (size_t at = 0; at + nameOffset <= zip.size(); ++at) {
+            std::uint32_t found;
+            std::memcpy(&found, zip.data() + at, 4);
+            if (found != signature)
+                continue;
+            for (const std::string &name : names) {
+                if (zip.compare(at + nameOffset, name.size(), name) == 0 &&
+                    (at + nameOffset + name.size() >= zip.size() || zip[at + nameOffset + name.size()] != '/'))
+                {
+                    std::memcpy(zip.data() + at + sizeOffset, &size, 4);
+                    std::memcpy(zip.data() + at + sizeOffset - 4, &stored, 4);
+                }
+            }
+        }
+    }
+}
+
+const std::uint32_t kClaim = std::uint32_t(256) << 20;
+
+std::string signatureDescriptions(int count)
+{
+    ZipEntries entries = pagesOfOnePath(5, {{"OFD.xml", ofdRoot(1, "Doc_0/Signs/Signatures.xml")},
+                                            {"Doc_0/Document.xml", documentRoot(5)}});
+    std::string list = "<ofd:MaxSignId>" + std::to_string(count) + "</ofd:MaxSignId>";
+    std::vector<std::string> names;
+    for (int sign = 0; sign < count; ++sign) {
+        const std::string name = "Doc_0/Signs/Sign_" + std::to_string(sign) + "/Signature.xml";
+        list += "<ofd:Signature ID=\"" + std::to_string(sign + 1) + "\" Type=\"Seal\" BaseLoc=\"/" + name + "\"/>";
+        entries[name] = part("Signature", "<ofd:SignedInfo><ofd:Provider ProviderName=\"p\"/><ofd:StampAnnot ID=\"1\" "
+                                          "PageRef=\"" + std::to_string(sign % 5 + 1) + "\" Boundary=\"10 10 40 40\"/>"
+                                          "</ofd:SignedInfo>");
+        names.push_back(name);
+    }
+    entries["Doc_0/Signs/Signatures.xml"] = part("Signatures", list);
+    std::string zip = marvane::test::buildZip(entries);
+    declareSize(zip, names, kClaim);
+    return zip;
+}
+
+std::string pagesDeclaring256MB()
+{
+    std::string zip = marvane::test::buildZip(
+        pagesOfOnePath(5, {{"OFD.xml", ofdRoot(1)}, {"Doc_0/Document.xml", documentRoot(5)}}));
+    std::vector<std::string> names;
+    for (int page = 0; page < 5; ++page)
+        names.push_back("Doc_0/Pages/Page_" + std::to_string(page) + "/Content.xml");
+    declareSize(zip, names, kClaim);
+    return zip;
+}
+
+std::string publicResOfDrawParams(std::size_t bytes)
+{
+    const std::string params = repeated(R"(<ofd:DrawParam ID="#" LineWidth="0.5"/>)", bytes);
+    return marvane::test::buildZip(pagesOfOnePath(
+        1, {{"OFD.xml", ofdRoot(1)},
+            {"Doc_0/Document.xml", documentRoot(1, "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>")},
+            {"Doc_0/PublicRes.xml", part("Res", "<ofd:DrawParams>" + params + "</ofd:DrawParams>")}}));
+}
+
+std::string annotationFiles(int files, std::size_t bytes)
+{
+    ZipEntries entries = pagesOfOnePath(files, {{"OFD.xml", ofdRoot(1)},
+                                                {"Doc_0/Document.xml",
+                                                 documentRoot(files, "", "<ofd:Annotations>Annots/Annotations.xml"
+                                                                         "</ofd:Annotations>")}});
+    std::string list;
+    const std::string annots =
+        repeated(R"(<ofd:Annot ID="#" Type="Highlight"><ofd:Appearance Boundary="0 0 10 10"/></ofd:Annot>)", bytes);
+    for (int file = 0; file < files; ++file) {
+        const std::string name = "Page_" + std::to_string(file) + "/Annotation.xml";
+        list += "<ofd:Page PageID=\"" + std::to_string(file + 1) + "\"><ofd:FileLoc>" + name +
+                "</ofd:FileLoc></ofd:Page>";
+        entries["Doc_0/Annots/" + name] = part("PageAnnot", annots);
+    }
+    entries["Doc_0/Annots/Annotations.xml"] = part("Annotations", list);
+    return marvane::test::buildZip(entries);
+}
+
+std::string customTags(std::size_t bytes)
+{
+    const std::string tags = repeated(R"(<ofd:CustomTag TypeID="#"><ofd:FileLoc>t.xml</ofd:FileLoc></ofd:CustomTag>)", bytes);
+    return marvane::test::buildZip(pagesOfOnePath(
+        1, {{"OFD.xml", ofdRoot(1)},
+            {"Doc_0/Document.xml", documentRoot(1, "", "<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>")},
+            {"Doc_0/Tags/CustomTags.xml", part("CustomTags", tags)}}));
+}
+
+std::string outlineOf(int entries)
+{
+    const std::string outline =
+        repeated(R"(<ofd:OutlineElem Title="#"><ofd:Actions><ofd:Action Event="CLICK"><ofd:Goto><ofd:Dest Type="Fit" )"
+                 R"(PageID="1"/></ofd:Goto></ofd:Action></ofd:Actions></ofd:OutlineElem>)",
+                 std::size_t(entries) * 150);
+    return marvane::test::buildZip(pagesOfOnePath(
+        1, {{"OFD.xml", ofdRoot(1)},
+            {"Doc_0/Document.xml", documentRoot(1, "", "<ofd:Outlines>" + outline + "</ofd:Outlines>")}}));
+}
+
+std::string attributesOfOneElement(std::size_t bytes)
+{
+    const std::string attributes = repeated(R"( a#="1")", bytes);
+    return marvane::test::buildZip(
+        {{"OFD.xml", ofdRoot(1)},
+         {"Doc_0/Document.xml", documentRoot(2)},
+         {"Doc_0/Pages/Page_0/Content.xml", pageOf("<ofd:PathObject ID=\"3\"" + attributes + "/>")},
+         {"Doc_0/Pages/Page_1/Content.xml", pageOf(onePath())}});
+}
+
+std::string bodiesNamingOneDocument(int bodies, std::size_t firstPageBytes)
+{
+    const std::string paths = repeated(R"(<ofd:PathObject ID="#" Boundary="10 10 100 100"><ofd:AbbreviatedData>)"
+                                       R"(M 0 0 L 10 10</ofd:AbbreviatedData></ofd:PathObject>)",
+                                       firstPageBytes);
+    ZipEntries entries = pagesOfOnePath(2, {{"OFD.xml", ofdRoot(bodies)}, {"Doc_0/Document.xml", documentRoot(2)}});
+    entries["Doc_0/Pages/Page_0/Content.xml"] = pageOf(paths);
+    return marvane::test::buildZip(entries);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: ofd_hostile_packages FOLDER [NAME...]\n");
+        return 2;
+    }
+    const std::size_t megabyte = std::size_t(1) << 20;
+    const struct {
+        const char *name;
+        std::string (*make)();
+    } packages[] = {
+        {"signatures_10_declaring_256mb", [] { return signatureDescriptions(10); }},
+        {"signatures_100_declaring_256mb", [] { return signatureDescriptions(100); }},
+        {"pages_5_declaring_256mb", pagesDeclaring256MB},
+        {"publicres_250mb_drawparams", [] { return publicResOfDrawParams(250 * megabyte); }},
+        {"publicres_20mb_drawparams", [] { return publicResOfDrawParams(20 * megabyte); }},
+        {"annotation_files_8_of_100mb", [] { return annotationFiles(8, 100 * megabyte); }},
+        {"custom_tags_250mb", [] { return customTags(250 * megabyte); }},
+        {"outline_1000000_entries", [] { return outlineOf(1000000); }},
+        {"attributes_250mb_one_element", [] { return attributesOfOneElement(250 * megabyte); }},
+        {"docbodies_20_naming_one_document_2mb", [] { return bodiesNamingOneDocument(20, 2 * megabyte); }},
+        {"docbodies_40_naming_one_document_10mb", [] { return bodiesNamingOneDocument(40, 10 * megabyte); }},
+    };
+    QDir().mkpath(argv[1]);
+    const std::vector<std::string> wanted(argv + 2, argv + argc);
+    for (const auto &package : packages) {
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), package.name) == wanted.end())
+            continue;
+        const std::string bytes = package.make();
+        std::ofstream out(std::string(argv[1]) + "/" + package.name + ".ofd", std::ios::binary);
+        out << bytes;
+        std::fprintf(stderr, "%s.ofd: %zu bytes\n", package.name, bytes.size());
+    }
+    return 0;
+}
