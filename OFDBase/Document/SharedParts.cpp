@@ -1,5 +1,6 @@
 #include "Document/SharedParts.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Document/Page.h"
@@ -83,6 +84,12 @@ bool SharedParts::admit(const PartWeight &weight)
     admitted.elements += weight.elements;
     admitted.modelBytes += weight.modelBytes;
     return true;
+}
+
+void SharedParts::release(const PartWeight &weight)
+{
+    admitted.elements -= std::min(weight.elements, admitted.elements);
+    admitted.modelBytes -= std::min(weight.modelBytes, admitted.modelBytes);
 }
 
 std::shared_ptr<Page> SharedParts::contentReader(const std::string &path) const

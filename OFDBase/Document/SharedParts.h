@@ -53,6 +53,8 @@ public:
     // Takes a part's cost from the document's budget; false, taking nothing, when it does not fit in what is
     // left.
     bool admit(const PartWeight &weight);
+    // Gives back what admit took for a part whose reading was given up.
+    void release(const PartWeight &weight);
     size_t admittedElements() const { return admitted.elements; }
     size_t admittedBytes() const { return admitted.modelBytes; }
 

@@ -75,8 +75,8 @@ bool OFDFileHandler::openFile(const std::vector<unsigned char> &bytes)
 template <typename OpenArchive>
 bool OFDFileHandler::openPackage(OpenArchive openArchive)
 {
-    // One budget for reading every document's pages and their text: past it the open ends with the pages it
-    // has, the others left unreadable.
+    // One budget for reading the package's frame. The pages are read when first needed, each within a budget
+    // of its own; the open reads only the first page of each document.
     OperationBudget budget(OperationBudget::Kind::Open);
     _openBudget = &budget;
     try {
@@ -86,10 +86,8 @@ bool OFDFileHandler::openPackage(OpenArchive openArchive)
         }
         fromByOFD();
         fromByDocument();
-        for (const std::shared_ptr<Document> &document : _documents) {
-            document->initializeAllObjects();
-            document->setOpenBudget(nullptr);
-        }
+        for (const std::shared_ptr<Document> &document : _documents)
+            document->readFirstPage();
         _openBudget = nullptr;
         if (_documents.empty())
             return false;
@@ -101,8 +99,6 @@ bool OFDFileHandler::openPackage(OpenArchive openArchive)
         LOG_CRIT << "open package failed";
     }
     _openBudget = nullptr;
-    for (const std::shared_ptr<Document> &document : _documents)
-        document->setOpenBudget(nullptr);
     return false;
 }
 
@@ -134,7 +130,6 @@ bool OFDFileHandler::fromByDocument()
             LOG_INFO << "parser document" << path;
             auto document = std::make_shared<Document>(this);
             document->setDocBody(body);
-            document->setOpenBudget(_openBudget);
             if (document->loadStream(text)) {
                 LOG_INFO << "parser document" << path << "finish";
                 _documents.push_back(document);
