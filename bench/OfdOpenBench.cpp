@@ -2,13 +2,19 @@
 //
 //   build/test/bin/ofd_open_bench [pages]
 //   build/test/bin/ofd_open_bench --write-shared-packages FOLDER
+//   build/test/bin/ofd_open_bench --write-long PAGES FILE
+//   build/test/bin/ofd_open_bench --text FILE
 //   build/test/bin/ofd_open_bench --first-page FILE
 //
 // Makes a long package the way a producer writes one: the pages of the corpus's eleven_pages_font.ofd
 // repeated until there are `pages` of them (default 1000), each page its own content part, every page using
 // the one embedded font resource of the document. Then, each in a fresh handler, it opens packages of a
-// quarter, half and all of those pages and takes the text of every page, and prints the time, the time per
-// page (which stays flat when the cost grows linearly with pages) and the peak resident memory of each run.
+// quarter, half and all of those pages, then reads the text of every page as a search reads it (the
+// document's text pages and their runs), and prints the open's time and peak resident memory, the time until
+// every page's text is read, the time per page (which stays flat when the cost grows linearly with pages) and
+// the peak of the whole run. The engine reads pages when first needed: the open itself reads the first page.
+// `--write-long PAGES FILE` only writes such a package (the 9,888 pages of a long book, say), and `--text FILE`
+// times one file so, to time builds on the same file.
 // Then it opens all the pages once more written as other producers write lines: one text code a line without
 // DeltaX or glyph transforms, so that the characters are placed by their glyphs' advances. Then two packages
 // whose pages name shared parts: 1012 pages over the source's 11 content parts (92 pages each), and 50 pages
@@ -130,16 +136,36 @@ bool writeLongPackage(const QString &source, const QString &target, int pageCoun
     return out.close() == 0 && ok;
 }
 
-// Opens the package and takes the text of every page; false when it does not open.
-bool openWithText(const QString &file, size_t &pages, int &characters)
+// What opening a package and reading every page's text measured.
+struct OpenFigures {
+    size_t pages = 0;
+    int characters = 0;
+    double openSeconds = 0;       // the open alone
+    double openProcessor = 0;
+    double openPeakMiB = 0;
+    double textSeconds = 0;       // from the open's end until every page's text is read
+};
+
+// Opens the package, then reads the text of every page through the document's interface, as a search reads it
+// (the text pages and their runs); false when it does not open.
+bool openWithText(const QString &file, OpenFigures &figures)
 {
+    QElapsedTimer timer;
+    timer.start();
+    const double processorStart = processorSeconds();
     ofd::OFDFileHandler handler;
     if (!handler.openFile(file.toStdString()) || !handler.currentDocument())
         return false;
-    characters = 0;
-    pages = handler.currentDocument()->getPages().size();
-    for (const auto &page : handler.currentDocument()->getPages())
-        characters += page->getTextPage()->countChars();
+    figures.openSeconds = timer.nsecsElapsed() / 1e9;
+    figures.openProcessor = processorSeconds() - processorStart;
+    figures.openPeakMiB = peakResidentKiB() / 1024.0;
+    ofd::IDocument *document = handler.currentDocument();
+    figures.pages = size_t(document->getPageCount());
+    figures.characters = 0;
+    for (ofd::ITextContainer *text : document->getTextPages())
+        for (const ofd::TextElement &run : text->getTextElements())
+            figures.characters += int(QString::fromStdString(run.text).size());
+    figures.textSeconds = timer.nsecsElapsed() / 1e9 - figures.openSeconds;
     return true;
 }
 
@@ -232,26 +258,29 @@ bool writeSharedPackages(const QString &source, const QString &folder)
     return ok;
 }
 
-// Opens the package with the text of every page and prints its line; false when it does not open.
+// Opens the package, reads the text of every page and prints its line; false when it does not open.
 bool reportOpen(const QString &package, const char *goal = "")
 {
     resetPeak();
-    QElapsedTimer timer;
-    timer.start();
     const double processorStart = processorSeconds();
-    size_t pages = 0;
-    int characters = 0;
-    if (!openWithText(package, pages, characters)) {
+    OpenFigures figures;
+    if (!openWithText(package, figures)) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(package));
         return false;
     }
-    const double seconds = timer.nsecsElapsed() / 1e9;
     const double processor = processorSeconds() - processorStart;
-    std::fprintf(stderr, "  %5zu pages, %7d characters: %6.3f s (processor %6.3f s), %5.3f ms/page, peak %6.1f MiB%s\n",
-                 pages, characters, seconds, processor, seconds * 1000 / std::max<size_t>(pages, 1),
+    const double seconds = figures.openSeconds + figures.textSeconds;
+    std::fprintf(stderr,
+                 "  %5zu pages, %7d characters: open %6.3f s (processor %6.3f s, peak %6.1f MiB), every page's text "
+                 "%6.3f s more; together %6.3f s (processor %6.3f s), %5.3f ms/page, peak %6.1f MiB%s\n",
+                 figures.pages, figures.characters, figures.openSeconds, figures.openProcessor, figures.openPeakMiB,
+                 figures.textSeconds, seconds, processor, seconds * 1000 / std::max<size_t>(figures.pages, 1),
                  peakResidentKiB() / 1024.0, goal);
     return true;
 }
+
+constexpr char kWriteLongOption[] = "--write-long";
+constexpr char kTextOption[] = "--text";
 
 }  // namespace
 
@@ -263,13 +292,17 @@ int main(int argc, char **argv)
     ofd::FontsManager::getInstance()->loadSysFontFiles();
     if (argc > 2 && std::strcmp(argv[1], kFirstPageOption) == 0)
         return reportFirstPage(QString::fromLocal8Bit(argv[2]));
+    if (argc > 2 && std::strcmp(argv[1], kTextOption) == 0)
+        return reportOpen(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     const QString source = corpusFile("ofd/eleven_pages_font.ofd");
     if (argc > 2 && std::strcmp(argv[1], kWriteSharedOption) == 0)
         return writeSharedPackages(source, QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    if (argc > 3 && std::strcmp(argv[1], kWriteLongOption) == 0)
+        return writeLongPackage(source, QString::fromLocal8Bit(argv[3]), std::max(1, std::atoi(argv[2]))) ? 0 : 1;
     const int fullCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
 
     QTemporaryDir folder;
-    std::fprintf(stderr, "open plus the text of every page (pages of %s repeated, one shared font):\n",
+    std::fprintf(stderr, "open, then the text of every page (pages of %s repeated, one shared font):\n",
                 qPrintable(QFileInfo(source).fileName()));
     const int series[] = {fullCount / 4, fullCount / 2, fullCount};
     for (const int count : series) {

@@ -299,16 +299,10 @@ void Canvas::layOutPages()
     const double availableHeight = _viewport.height() - _pageSpacing;
     const bool turned = _orientation == 1 || _orientation == 3;
     int widest = 0;
-    // Asking the engine for every page of a long document would hold the GUI thread for as long as reading
-    // the whole document takes: it lays out with the sizes kept so far and has the rest read elsewhere.
-    const bool sizesAhead = last - first + 1 > kPagesSizedAtOnce;
-    QSizeF assumed;
-    if (sizesAhead) {
-        assumed = _document->pageSize(first);
-        _document->readPageSizesInBackground();
-    }
+    // The engine reads a page when first asked for it: the GUI thread lays pages out with the sizes kept so
+    // far and has the others read elsewhere, laying out again when they are (pageSizesRead).
     for (int page = first; page <= last; ++page) {
-        const QSizeF engineSize = sizesAhead ? _document->keptPageSize(page).value_or(assumed) : _document->pageSize(page);
+        const QSizeF engineSize = _document->layoutPageSize(page);
         const QSizeF units = usablePageSize(engineSize, _document->getDocumentFormat());
         const double baseWidth = std::max(1, roundToInt(units.width() * g));
         const double baseHeight = std::max(1, roundToInt(units.height() * g));
@@ -595,6 +589,9 @@ void Canvas::pageRendered(int page, QSize size, const QImage &image, RenderOptio
     }
     _pageCache.insert(page, image);
     viewport()->update();
+    // A page shown has its text read behind it, for selection and copying: the GUI thread never reads it.
+    if (_document)
+        _document->requestPageText(page);
 }
 
 void Canvas::contextMenuEvent(QContextMenuEvent *event)

@@ -54,11 +54,6 @@ public:
     static constexpr double kMaxZoom = 64.0;
     // Page images are never requested larger than this on a side; bigger pages draw the image scaled up.
     static constexpr int kMaxImageSide = 8192;
-    // A layout of more pages than this does not wait for the engine to read every page's size: pages not
-    // read yet take the size of the first page laid out, the rest are read in the background, and the layout
-    // is made again once all are known.
-    static constexpr int kPagesSizedAtOnce = 2000;
-
     struct PageAtPoint {
         int page = -1;
         QRect rect;

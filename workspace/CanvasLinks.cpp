@@ -62,6 +62,9 @@ int Canvas::pointIntersectsLink(const QPoint &point, bool click)
     const PageAtPoint hit = getPagesByPoint(point);
     if (hit.page < 0)
         return -1;
+    // Links are looked for on a page the page-size reader has read: reading it here would hold the window.
+    if (!_document->keptPageSize(hit.page))
+        return -1;
     std::optional<ofd::ILinkContainer::LinkTarget_s> target;
     {
         std::unique_lock<EngineLock> lock(_document->engineLock(), std::try_to_lock);

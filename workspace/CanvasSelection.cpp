@@ -33,8 +33,13 @@ constexpr int kMinAreaSide = 6;
 int Canvas::evaluateSelCharIndexByPoint(const QPoint &point)
 {
     const PageAtPoint hit = getPagesByPoint(point);
-    if (hit.page < 0)
+    if (hit.page < 0 || !_document)
         return -1;
+    // A page's text is read on a worker, never here: until it is, the page has no characters to hit.
+    if (!_document->pageTextIsRead(hit.page)) {
+        _document->requestPageText(hit.page);
+        return -1;
+    }
     const std::unique_lock<EngineLock> lock = tryEngineLock(_document);
     if (!lock.owns_lock())
         return -1;

@@ -10,6 +10,7 @@
 
 #include "IDocument.h"
 #include "IPage.h"
+#include "ITextContainer.h"
 #include "RenderControl.h"
 #include "InstalledHook.h"
 
@@ -173,6 +174,14 @@ void Engineer::releaseHandler()
         _pageSizes.clear();
         ++_pageSizesGeneration;
     }
+    {
+        QMutexLocker texts(&_pageTextsMutex);
+        _pageTextsRead.clear();
+        _pageTextsAsked.clear();
+        _pageTextQueue.clear();
+        _pageTextReaderRunning = false;  // a reader of the closed open ends at its next page
+        ++_pageTextsGeneration;
+    }
 }
 
 void Engineer::close()
@@ -304,6 +313,9 @@ void Engineer::completeLoad()
         emit pageCountChanged(count);
     }
     _opened.store(true);
+    // The open has read the first page: its size is what pages not read yet are laid out with.
+    if (count > 0)
+        pageSize(0);
 
     if (const HistoryEntry &entry = InstalledHistoryEntry::get())
         entry(_curOpenFile, getDocumentFormatExt(), false);
@@ -365,26 +377,100 @@ std::optional<QSizeF> Engineer::keptPageSize(int page) const
     return kept->second;
 }
 
+QSizeF Engineer::layoutPageSize(int page)
+{
+    if (const std::optional<QSizeF> kept = keptPageSize(page))
+        return *kept;
+    readPageSizesInBackground();
+    return keptPageSize(0).value_or(QSizeF(-1, -1));
+}
+
+bool Engineer::pageTextIsRead(int page) const
+{
+    QMutexLocker texts(&_pageTextsMutex);
+    return _pageTextsRead.count(page) > 0;
+}
+
+void Engineer::requestPageText(int page)
+{
+    if (!_opened.load() || page < 0 || page >= pageCount())
+        return;
+    quint64 generation = 0;
+    {
+        QMutexLocker texts(&_pageTextsMutex);
+        if (_pageTextsRead.count(page) > 0 || !_pageTextsAsked.insert(page).second)
+            return;
+        _pageTextQueue.push_back(page);
+        if (_pageTextReaderRunning)
+            return;
+        _pageTextReaderRunning = true;
+        generation = _pageTextsGeneration;
+    }
+    // Like the page-size reader, it holds the document for one page at a time and is not waited for.
+    std::thread([weak = weak_from_this(), generation] {
+        while (const std::shared_ptr<Engineer> self = weak.lock()) {
+            if (!self->readQueuedPageText(generation))
+                return;
+        }
+    }).detach();
+}
+
+bool Engineer::readQueuedPageText(quint64 generation)
+{
+    int page = -1;
+    {
+        QMutexLocker texts(&_pageTextsMutex);
+        if (generation != _pageTextsGeneration)
+            return false;
+        if (_pageTextQueue.empty()) {
+            _pageTextReaderRunning = false;
+            return false;
+        }
+        page = _pageTextQueue.front();
+        _pageTextQueue.erase(_pageTextQueue.begin());
+    }
+    bool read = false;
+    {
+        ofd::RenderControl control;
+        const OperationScope scope(*this, control);
+        ofd::IDocument *document = currentDocument();
+        ofd::IPage *enginePage = document && !control.isAborted() ? document->findPageByNo(page) : nullptr;
+        ofd::ITextContainer *text = enginePage ? enginePage->getTextPage() : nullptr;
+        if (text)
+            text->countChars();
+        read = !control.isAborted();
+    }
+    {
+        QMutexLocker texts(&_pageTextsMutex);
+        if (generation != _pageTextsGeneration)
+            return false;
+        _pageTextsAsked.erase(page);
+        if (read)
+            _pageTextsRead.insert(page);
+    }
+    if (read)
+        emit pageTextRead(page);
+    return true;
+}
+
 void Engineer::readPageSizesInBackground()
 {
     if (_pageSizeReaderStop || !_opened.load())
         return;
-    std::shared_ptr<Engineer> self = weak_from_this().lock();
-    if (!self)
-        return;
     auto stop = std::make_shared<std::atomic<bool>>(false);
     _pageSizeReaderStop = stop;
     const int count = pageCount();
-    // It waits for the engine lock page by page, behind any render: close does not wait for it, it shares
-    // the document until it ends.
-    std::thread([self = std::move(self), stop, count] {
+    // It waits for the engine lock page by page, behind any render, and holds the document for one page at a
+    // time: close does not wait for it, nor does the document's end.
+    std::thread([weak = weak_from_this(), stop, count] {
         for (int page = 0; page < count; ++page) {
-            if (stop->load())
+            const std::shared_ptr<Engineer> self = weak.lock();
+            if (!self || stop->load())
                 return;
             self->pageSize(page);
+            if (page + 1 == count && !stop->load())
+                emit self->pageSizesRead();
         }
-        if (!stop->load())
-            emit self->pageSizesRead();
     }).detach();
 }
 

@@ -9,6 +9,11 @@
 // calls (pages, text pages, links) holds that lock for as long as it uses them. The GUI thread should not
 // wait behind a render: page sizes and the page count are read once and kept, pointer lookups only try the
 // lock, and close never waits: whatever runs in the engine is asked to stop, and the file goes when it ends.
+//
+// Engines read a page when it is first needed (its size, its image, its text), on the thread that asks. The
+// GUI thread therefore asks the engine for no page the open did not read: it lays pages out with the sizes
+// kept so far (layoutPageSize), has the rest read by the page-size reader, and uses a page's text only once a
+// worker has read it (pageTextIsRead, requestPageText).
 
 #include <atomic>
 #include <functional>
@@ -157,9 +162,20 @@ public:
     // The page's size when it was read already; no value otherwise. Never reaches the engine, so the GUI
     // thread may ask for any number of pages.
     std::optional<QSizeF> keptPageSize(int page) const;
+    // The size to lay the page out with: the size kept for it, else that of the first page, which the open
+    // read ((-1, -1) without a document). When it is not kept, every size not read yet is read in the
+    // background (readPageSizesInBackground). Never reaches the engine: for the GUI thread.
+    QSizeF layoutPageSize(int page);
+    // Whether a worker has read the page's text, so that the GUI thread may use it (getPageByNo, getTextPage)
+    // without reading the page itself.
+    bool pageTextIsRead(int page) const;
+    // Has the page's text read on a worker thread unless it is read or asked for already; pageTextRead
+    // follows. Pages are read in the order asked, one at a time under the engine lock, each in an operation
+    // scope that close aborts. Returns at once.
+    void requestPageText(int page);
     // Reads the size of every page not read yet on a thread of its own, taking the engine lock for one page
-    // at a time, and emits pageSizesRead from that thread when all are kept. Once per open; close and the
-    // next load stop it (at its next page; it shares the document until it ends, and is not waited for).
+    // at a time, and emits pageSizesRead from that thread when all are kept. Once per open; close, the next
+    // load and the object's end stop it (at its next page; it is not waited for).
     void readPageSizesInBackground();
     ofd::IPage *getPageByNo(int page);
     QImage render(int page, QSize size, RenderOptions options);
@@ -201,6 +217,8 @@ signals:
     void pageCountChanged(int pageCount);
     // Every page's size is kept now (see readPageSizesInBackground); emitted on the reading thread.
     void pageSizesRead();
+    // The page's text is read (0-based; see requestPageText); emitted on the worker thread.
+    void pageTextRead(int page);
     // The engine drew the page in part (0-based); emitted on the rendering thread, once per page and open.
     void pageDrawnInPart(int page);
     // The open document is about to be released (close, a new load, or the object's end): everything the
@@ -250,6 +268,17 @@ private:
     mutable quint64 _pageSizesGeneration = 0;  // counts closes: a size read before one is not kept after it
     std::shared_ptr<std::atomic<bool>> _pageSizeReaderStop;  // set while a reader of this open may run
     void stopPageSizeReader();
+
+    // The pages whose text a worker has read, those asked for and not read yet (in order), and whether the
+    // worker of this open runs; guarded by _pageTextsMutex.
+    mutable QMutex _pageTextsMutex;
+    std::set<int> _pageTextsRead;
+    std::set<int> _pageTextsAsked;
+    std::vector<int> _pageTextQueue;
+    bool _pageTextReaderRunning = false;
+    quint64 _pageTextsGeneration = 0;  // counts closes, as _pageSizesGeneration
+    // Reads the next queued page's text; false when none is left or the open it was asked for is closed.
+    bool readQueuedPageText(quint64 generation);
 };
 
 Q_DECLARE_METATYPE(Engineer::Status)

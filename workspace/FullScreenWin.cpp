@@ -245,7 +245,7 @@ QRect FullScreenWin::calculatePageLayout(int page, const QSize &area) const
     Engineer *document = _canvas->document();
     // A page without a usable size is laid out as A4, the way the canvas shows it; all in doubles, so no size
     // divides by zero.
-    const QSizeF units = Canvas::usablePageSize(document->pageSize(page), document->getDocumentFormat());
+    const QSizeF units = Canvas::usablePageSize(document->layoutPageSize(page), document->getDocumentFormat());
     const double g = _canvas->getScreenResolution() * devicePixelRatioF();
     const double w = std::max(1, roundToInt(units.width() * g));
     const double h = std::max(1, roundToInt(units.height() * g));

@@ -14,13 +14,14 @@ Q_LOGGING_CATEGORY(selectionLog, "marvane.selection", QtInfoMsg)
 
 namespace {
 
-// The page's text container with the engine lock held for as long as the object lives.
+// The page's text container with the engine lock held for as long as the object lives; none for a page whose
+// text no worker has read yet (reading it here would hold the window).
 class PageText {
 public:
     PageText(const Canvas *canvas, int page)
     {
         Engineer *document = canvas->document();
-        if (!document || page < 0)
+        if (!document || page < 0 || !document->pageTextIsRead(page))
             return;
         _lock = std::unique_lock<EngineLock>(document->engineLock());
         _page = document->getPageByNo(page);

@@ -26,7 +26,7 @@ ThumbnailPlan planThumbnail(const Canvas &canvas, int page, const QSize &area, c
     if (!document || page < 0 || page >= document->pageCount() || area.isEmpty())
         return plan;
 
-    const QSizeF units = Canvas::usablePageSize(document->pageSize(page), document->getDocumentFormat());
+    const QSizeF units = Canvas::usablePageSize(document->layoutPageSize(page), document->getDocumentFormat());
     const double resolution = canvas.getScreenResolution();
     QSize pixels(roundedPixels(units.width() * resolution), roundedPixels(units.height() * resolution));
     const int rotation = canvas.convert2Rotation();

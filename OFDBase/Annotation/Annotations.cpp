@@ -1,7 +1,5 @@
 #include "Annotation/Annotations.h"
 
-#include <map>
-
 #include "package/PackageLocator.h"
 #include "NanoLog.h"
 #include "package/ZipArchive.h"
@@ -10,13 +8,6 @@ namespace ofd {
 
 Annotations::Annotations(PackageSource *package, PageAnnotKeeper *document) : package(package), document(document) {}
 
-bool Annotations::loadStream(const std::string &text)
-{
-    const bool loaded = xmlObject::loadStream(text);
-    loadPageFiles();
-    return loaded;
-}
-
 std::string Annotations::resolvePageFile(const ST_Loc &location) const
 {
     ZipArchive *zip = package != nullptr ? package->getZip() : nullptr;
@@ -24,35 +15,30 @@ std::string Annotations::resolvePageFile(const ST_Loc &location) const
     return PackageLocator::resolveInFolder(zip, location.getOriginalLocPath(), rootFolder, "Annots", true);
 }
 
-void Annotations::loadPageFiles()
+void Annotations::loadPageFiles(const ST_TID &pageId)
 {
     ZipArchive *zip = package != nullptr ? package->getZip() : nullptr;
     if (zip == nullptr || document == nullptr)
         return;
-    // Pages naming one annotation file share what it holds: it is read once.
-    std::map<std::string, std::shared_ptr<PageAnnot>> read;
     for (const auto &page : pages) {
+        if (!(page->getPageID() == pageId))
+            continue;
         const std::string path = resolvePageFile(page->getFileLoc());
-        if (const auto known = read.find(path); known != read.end()) {
-            if (known->second)
-                document->keepPageAnnot(page->getPageID(), known->second);
-            continue;
+        // Pages naming one annotation file share what it holds.
+        const auto [known, first] = filesRead.emplace(path, nullptr);
+        if (first) {
+            LOG_INFO << "load Annotations " << path;
+            const std::string text = zip->fetchString(path);
+            auto pageAnnot = std::make_shared<PageAnnot>();
+            if (text.empty())
+                LOG_INFO << "load xmlAnnotPageData empty";
+            else if (document->admitPart(text, path) && pageAnnot->loadStream(text)) {
+                LOG_INFO << "load PageAnnotPtr res" << path;
+                known->second = pageAnnot;
+            }
         }
-        std::shared_ptr<PageAnnot> &shared = read[path];
-        LOG_INFO << "load Annotations " << path;
-        const std::string text = zip->fetchString(path);
-        if (text.empty()) {
-            LOG_INFO << "load xmlAnnotPageData empty";
-            continue;
-        }
-        if (!document->admitPart(text, path))
-            continue;
-        auto pageAnnot = std::make_shared<PageAnnot>();
-        if (pageAnnot->loadStream(text)) {
-            LOG_INFO << "load PageAnnotPtr res" << path;
-            shared = pageAnnot;
-            document->keepPageAnnot(page->getPageID(), pageAnnot);
-        }
+        if (known->second)
+            document->keepPageAnnot(pageId, known->second);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A document's annotation list: for each page, where its annotation file is. Loading the list also loads
-// every page's annotation file into the document's page annotation map.
+// A document's annotation list: for each page, where its annotation file is. A page's annotation files are
+// read when the page is (loadPageFiles), each file once for every page that names it.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +19,9 @@ public:
     // Neither is owned; the document holds this reader (the engine passes its file handler and itself).
     Annotations(PackageSource *package, PageAnnotKeeper *document);
 
-    // Parses the list, then loads every page's annotation file into the document's page annotation map
-    // (a later file of the same page replaces an earlier one). The list's answer: false for an empty text.
-    bool loadStream(const std::string &text) override;
+    // Loads the annotation files the list names for that page into the document's page annotation map (a
+    // later file of the same page replaces an earlier one). Files are read once.
+    void loadPageFiles(const ST_TID &pageId);
     // Reads the "ofd:Annotations" element's "ofd:Page" children. Always true.
     bool xmlAnalyzer(const pugi::xml_node &root) override;
     // Loading again adds to what was read.
@@ -36,11 +37,12 @@ private:
     // it, else the name itself when it already starts at a document's "Annots" folder, else the name under
     // the document's "Annots" folder.
     std::string resolvePageFile(const ST_Loc &location) const;
-    void loadPageFiles();
 
     PackageSource *package;
     PageAnnotKeeper *document;
     std::vector<std::shared_ptr<AnnotationPage>> pages;
+    // The files read so far by entry name (null: missing, empty or not an annotation file).
+    std::map<std::string, std::shared_ptr<PageAnnot>> filesRead;
 };
 
 }  // namespace ofd

@@ -173,6 +173,7 @@ void Document::readTemplatePages(const pugi::xml_node &common)
 
 bool Document::fromPages(const pugi::xml_node &root)
 {
+    // Only the list: each page's content is read when it is first needed.
     const pugi::xml_node list = root.child(element::Name("Pages").c_str());
     const element::Name name("Page");
     for (pugi::xml_node element = list.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
@@ -182,75 +183,141 @@ bool Document::fromPages(const pugi::xml_node &root)
         pages.push_back(page);
         page->setCurPageNo(static_cast<int>(pages.size()) - 1);
     }
-    // Past the model's bound or the open's time the pages not yet read are left unreadable; one line says so.
-    // Reading takes at most half the open's time, leaving the rest for extracting the text of what it read.
-    int refused = 0;
-    for (size_t index = 0; index < pages.size(); ++index) {
-        if (index > 0 && openTimeSpent(index, 0.5))
-            break;
-        if (!loadPageContent(pages[index]))
-            ++refused;
-    }
-    if (refused > 0)
-        LOG_CRIT << refused << " pages are left unreadable: their parts would bring the document's model past the "
-                 << (SharedParts::modelByteLimit() >> 20) << " MB it may hold";
     return true;
 }
 
-bool Document::openTimeSpent(size_t first, double share)
+void Document::readFirstPage()
 {
-    if (openBudget == nullptr || !openBudget->spent(share))
+    if (!pages.empty())
+        readPage(*pages.front(), nullptr);
+}
+
+bool Document::readPage(Page &page, RenderControl *control)
+{
+    const std::lock_guard<std::recursive_mutex> lock(reading);
+    if (page.contentIsRead() || page.contentIsBeingRead())
+        return true;
+    page.setBeingRead(true);
+    OperationBudget budget(OperationBudget::Kind::Page, control);
+    const bool read = loadPageContent(page, budget);
+    page.setBeingRead(false);
+    if (!read)
         return false;
-    for (size_t index = first; index < pages.size(); ++index)
-        pages[index]->dropContent();
-    firstPageCut = std::min(firstPageCut, first);
+    annotations.loadPageFiles(page.getID());
+    page.markContentRead();
+    ++contentReads;
     return true;
 }
 
-bool Document::loadPageContent(const std::shared_ptr<Page> &page)
+bool Document::loadPageContent(Page &page, OperationBudget &budget)
 {
-    const int number = page->getCurPageNo() + 1;
-    const std::string path = resolvePartPath(page->getBaseLoc());
+    const int number = page.getCurPageNo() + 1;
+    const std::string path = resolvePartPath(page.getBaseLoc());
     if (const std::shared_ptr<Page> reader = sharedParts.contentReader(path)) {
-        page->shareContentOf(*reader);
-        if (page->isUnreadable())
+        page.shareContentOf(*reader);
+        if (page.isUnreadable())
             LOG_WARN << "page " << number << " cannot be read whole: it shares the part " << path << " of page "
                      << reader->getCurPageNo() + 1;
         return true;
     }
-    sharedParts.keepContentReader(path, page);
     ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
     largepages::Text text = zip != nullptr ? zip->fetchText(path) : largepages::Text();
+    const std::shared_ptr<Page> &shared = pages[static_cast<size_t>(page.getCurPageNo())];
     if (text.empty()) {
-        page->setUnreadable();
+        sharedParts.keepContentReader(path, shared);
+        page.setUnreadable();
         LOG_WARN << "page " << number << " cannot be read: its part " << path << " is missing or empty";
         return true;
     }
     // A part too large for one page is refused by the page itself, and costs the document nothing.
     const PartWeight weight = SharedParts::weigh(text);
-    if (weight.elements <= Page::kMaxPageElements && !sharedParts.admit(weight)) {
-        page->setUnreadable();
-        return false;
+    const bool counted = weight.elements <= Page::kMaxPageElements;
+    if (counted && !sharedParts.admit(weight)) {
+        sharedParts.keepContentReader(path, shared);
+        page.setUnreadable();
+        LOG_CRIT << "page " << number << " is left unreadable: its part would bring the document's model past the "
+                 << (SharedParts::modelByteLimit() >> 20) << " MB it may hold";
+        return true;
     }
     // A page whose reading fails half-way keeps what was read; the other pages are not affected. One page of
-    // very many objects ends, kept in part, where the open's reading time ends.
+    // very many objects ends, kept in part, where its budget ends.
     try {
-        PageObjectReader::ScopedStop stop([this] { return openBudget != nullptr && openBudget->spent(0.5); });
-        if (page->loadCounted(std::move(text), weight.elements))
+        PageObjectReader::ScopedStop stop([&budget] { return budget.exhausted(); });
+        if (page.loadCounted(std::move(text), weight.elements))
             LOG_INFO << "parser succ " << path;
+        if (budget.aborted()) {
+            // Not wanted any more: read again, whole, when next needed.
+            page.forgetContent();
+            if (counted)
+                sharedParts.release(weight);
+            return false;
+        }
         if (stop.stopped()) {
-            page->setUnreadable();
-            LOG_CRIT << "page " << number << " is read in part: the open's time ran out in it";
+            page.setUnreadable();
+            LOG_CRIT << "page " << number << " is read in part: its reading stopped after " << budget.usedSeconds()
+                     << " s of processor time";
         }
     } catch (const std::exception &error) {
-        page->setUnreadable();
+        page.setUnreadable();
         LOG_WARN << "parser page " << path << " stopped: " << error.what();
     }
-    if (page->isUnreadable())
+    sharedParts.keepContentReader(path, shared);
+    if (page.isUnreadable())
         LOG_WARN << "page " << number << " cannot be read whole: its part " << path << " does not parse ("
-                 << page->parseResult().description() << " at byte " << page->parseResult().offset
+                 << page.parseResult().description() << " at byte " << page.parseResult().offset
                  << ") or one of its template pages is refused";
     return true;
+}
+
+bool Document::readText(Page &page, RenderControl *control)
+{
+    if (!readPage(page, control))
+        return false;
+    const std::lock_guard<std::recursive_mutex> lock(reading);
+    TextPage &text = *page.textPageAsRead();
+    if (text.isExtracted())
+        return true;
+    // Pages showing one shared content part share its text too: it is extracted once.
+    TextPage *&extractor = textExtractors[page.sharedContent().get()];
+    if (extractor != nullptr && extractor != &text && extractor->isExtracted()) {
+        text.shareTextOf(*extractor);
+        return true;
+    }
+    OperationBudget budget(OperationBudget::Kind::Text, control);
+    // A page whose text cannot be read keeps what was extracted.
+    try {
+        text.init(&budget);
+    } catch (const std::exception &error) {
+        LOG_WARN << "text extraction of page " << page.getCurPageNo() + 1 << " stopped: " << error.what();
+    }
+    if (budget.aborted()) {
+        text.forget();
+        return false;
+    }
+    if (budget.timedOut())
+        LOG_CRIT << "the text of page " << page.getCurPageNo() + 1 << " is partial: its extraction stopped after "
+                 << budget.usedSeconds() << " s of processor time";
+    // Such text is extracted but not drawn, as no size is made up for it.
+    if (text.textsWithoutSize() > 0)
+        LOG_INFO << "page " << page.getCurPageNo() + 1 << ": " << text.textsWithoutSize()
+                 << " text objects without a usable Size are not drawn";
+    text.markExtracted();
+    extractor = &text;
+    ++textReads;
+    return true;
+}
+
+PageAnnotMap Document::getPageAnnots() const
+{
+    const std::lock_guard<std::recursive_mutex> lock(reading);
+    return pageAnnots;
+}
+
+std::shared_ptr<PageAnnot> Document::pageAnnot(const ST_TID &pageId) const
+{
+    const std::lock_guard<std::recursive_mutex> lock(reading);
+    const auto found = pageAnnots.find(pageId);
+    return found != pageAnnots.end() ? found->second : nullptr;
 }
 
 const TemplatePart *Document::templatePart(const Template &reference)
@@ -303,39 +370,6 @@ bool Document::getPageTemplateLocByCommonData(const ST_TID &id, ST_Loc &loc)
         }
     }
     return false;
-}
-
-bool Document::initializeAllObjects()
-{
-    // Every page's text is extracted once, now that the whole document is read; a page whose text cannot be
-    // read keeps what was extracted and does not stop the others.
-    int sizeless = 0;
-    // Pages showing one shared content part share its text too: it is extracted once.
-    std::map<const PageContent *, const TextPage *> extractors;
-    for (size_t index = 0; index < pages.size(); ++index) {
-        const std::shared_ptr<Page> &page = pages[index];
-        const auto [extractor, first] = extractors.emplace(page->sharedContent().get(), page->textPage());
-        if (!first) {
-            page->textPage()->shareTextOf(*extractor->second);
-            continue;
-        }
-        // A page whose text is not extracted is left unreadable whole: drawn blank rather than without text.
-        if (index > 0 && openTimeSpent(index, 1.0))
-            break;
-        try {
-            page->textPage()->init(openBudget);
-        } catch (const std::exception &error) {
-            LOG_WARN << "text extraction of page " << page->getCurPageNo() << " stopped: " << error.what();
-        }
-        sizeless += page->textPage()->textsWithoutSize();
-    }
-    if (firstPageCut < pages.size())
-        LOG_CRIT << "the open spent " << openBudget->usedSeconds() << " s of processor time: pages " << firstPageCut + 1
-                 << " to " << pages.size() << " are left unreadable";
-    // Once per document: such text is extracted but not drawn, as no size is made up for it.
-    if (sizeless > 0)
-        LOG_INFO << sizeless << " text objects without a usable Size are not drawn";
-    return true;
 }
 
 int Document::getPageCount() const

@@ -1,9 +1,18 @@
 #pragma once
 // One document of a package: its root part (Document.xml), the common data with the loaded resource
-// files and template pages, and every page, read eagerly when the root part is parsed. It answers IDocument
-// for the workspace; the services beyond the pages (outline tree, attachments, text pages, metadata,
-// permissions) are in DocumentServices.cpp.
+// files and template pages, and its pages. The open reads the page list and the first page; every other
+// page's content part, its template pages and its annotation files are read the first time something needs
+// the page (a render, its size, its text), and its text the first time it is asked for, on the asking
+// thread, within that operation's control and a budget of the page's own. What is read is kept; a page
+// that fails or runs out of its budget is unreadable alone. It answers IDocument for the workspace; the
+// services beyond the pages (outline tree, attachments, text pages, metadata, permissions) are in
+// DocumentServices.cpp.
+//
+// Threads: reading a page or its text takes the document's reading lock, so any number of threads may ask
+// for pages; a page's content and text never change once read, and are used without the lock afterwards.
 
+#include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +41,9 @@ class DocBody;
 class OFDFileHandler;
 class OperationBudget;
 class Page;
+class RenderControl;
+class TextPage;
+struct PageContent;
 
 class Document : public xmlObject, public IDocument, public PageAnnotKeeper {
 public:
@@ -40,9 +52,6 @@ public:
 
     // The body of the package root that names this document; not owned. Set before parsing.
     void setDocBody(DocBody *body) { docBody = body; }
-    // The open's processor-time budget, read between pages while the root part is parsed and the text
-    // extracted; not owned. Past it the pages not yet read are left unreadable. Null: no limit.
-    void setOpenBudget(OperationBudget *budget) { openBudget = budget; }
     DocBody *getDocBody() const { return docBody; }
 
     // Reads the root part: false when it has no "ofd:Document" element.
@@ -79,8 +88,19 @@ public:
     // estimated to take (SharedParts::weigh).
     size_t parsedElements() const { return sharedParts.admittedElements(); }
     size_t modelBytes() const { return sharedParts.admittedBytes(); }
-    // Extracts the text of every page, within the open's budget; always true.
-    bool initializeAllObjects();
+    // Reads the first page, as the open shows it at once.
+    void readFirstPage();
+    // Reads the page's content part, its template pages and its annotation files unless they are read
+    // already, within the control (may be null) and a page budget. False only when the control was aborted
+    // first: the page is then left to be read when next needed. A page that fails or runs out of its budget
+    // is read (unreadable, with what could be read) and says why in the log.
+    bool readPage(Page &page, RenderControl *control);
+    // Extracts the page's text unless it is extracted already (reading the page first), within the control
+    // and a text budget; pages showing one content part share one text. False only when aborted first.
+    bool readText(Page &page, RenderControl *control);
+    // How many pages' content parts have been read, and how many texts extracted, so far.
+    size_t pagesRead() const { return contentReads.load(); }
+    size_t textsRead() const { return textReads.load(); }
 
     // The package entry a location in one of this document's parts means: the entry of that name, else the
     // first entry containing it, else the location inside the document's folder.
@@ -99,9 +119,10 @@ public:
     const std::vector<std::shared_ptr<Action>> &getActions() const { return actions; }
     const CT_VPreferences &getVPreferences() const { return vPreferences; }
     const std::vector<std::shared_ptr<Bookmark>> &getBookmarks() const { return bookmarks; }
-    // Page ID -> that page's annotation file.
-    PageAnnotMap &getPageAnnots() { return pageAnnots; }
-    const PageAnnotMap &getPageAnnots() const { return pageAnnots; }
+    // Page ID -> that page's annotation file, for the pages read so far.
+    PageAnnotMap getPageAnnots() const;
+    // The annotation file of the page with that ID; null when it has none or the page is not read yet.
+    std::shared_ptr<PageAnnot> pageAnnot(const ST_TID &pageId) const;
     std::vector<std::shared_ptr<Attachment>> &getAttachments();
     std::vector<std::shared_ptr<Extension>> &getExtensions();
     std::vector<std::shared_ptr<CustomTag>> &getCustomTags();
@@ -130,11 +151,9 @@ private:
     void loadResourceFiles(const pugi::xml_node &commonDataElement, const char *elementName, const char *kind,
                            const std::string &rootFolder);
     void readTemplatePages(const pugi::xml_node &commonDataElement);
-    // Reads a page's content part; false when the document's model bound refused it.
-    bool loadPageContent(const std::shared_ptr<Page> &page);
-    // True when that share of the open's budget is spent: the pages from first on are then left unreadable
-    // (the text's extraction names them in one line).
-    bool openTimeSpent(size_t first, double share);
+    // Reads a page's content part within the budget; false when the budget's control was aborted (what was
+    // read is given up).
+    bool loadPageContent(Page &page, OperationBudget &budget);
     // Finds and loads one list part into its reader, logging the outcome under kind.
     bool loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind);
 
@@ -147,8 +166,12 @@ private:
 
     OFDFileHandler *fileHandler;  // not owned
     DocBody *docBody = nullptr;   // not owned
-    OperationBudget *openBudget = nullptr;  // not owned; set only while the package opens
-    size_t firstPageCut = static_cast<size_t>(-1);  // the first page the open's time left unreadable
+    // Held while a page or its text is read; recursive, as a page's reading may ask for what it reads.
+    mutable std::recursive_mutex reading;
+    std::atomic<size_t> contentReads{0};
+    std::atomic<size_t> textReads{0};
+    // The page whose text was extracted for each content part read (guarded by reading).
+    std::map<const PageContent *, TextPage *> textExtractors;
     CommonData commonData;
     std::vector<std::shared_ptr<Page>> pages;
     SharedParts sharedParts;

@@ -14,6 +14,7 @@
 #include "Engine/OFDFileHandler.h"
 #include "Engine/OperationBudget.h"
 #include "NanoLog.h"
+#include "RenderControl.h"
 #include "Text/TextPage.h"
 #include "PosixTime.h"
 #include "StrC.h"
@@ -128,20 +129,24 @@ std::vector<ITextContainer *> Document::getTextPages(int start, int count) const
         return containers;
     const int last = count < 1 ? pageCount - 1
                                : static_cast<int>(std::min<long long>(pageCount - 1, static_cast<long long>(start) + count - 1));
-    // Ends with the pages read so far when the caller aborts or the text budget is spent (a page cut short
-    // included, with the runs it has); at least one page is read unless aborted.
-    OperationBudget budget(OperationBudget::Kind::Text, fileHandler != nullptr ? fileHandler->operationControl() : nullptr);
+    // Each page's text is extracted when first asked for, and its runs read, within a budget of the page's
+    // own: time spent on some pages never takes others away. The list ends early only when the caller aborts.
+    RenderControl *control = fileHandler != nullptr ? fileHandler->operationControl() : nullptr;
     for (int index = start; index <= last; ++index) {
-        if (index > start ? budget.exhausted() : budget.aborted())
+        if (control != nullptr && control->isAborted())
             break;
-        TextPage *container = pages[static_cast<size_t>(index)]->textPage();
+        Page &page = *pages[static_cast<size_t>(index)];
+        if (!const_cast<Document *>(this)->readText(page, control))
+            break;
+        TextPage *container = page.textPageAsRead();
+        OperationBudget budget(OperationBudget::Kind::Text, control);
         // A page without text is left out: the list may be shorter than the range.
-        if (container != nullptr && container->readRuns(budget))
+        if (container->readRuns(budget))
             containers.push_back(container);
+        if (budget.timedOut())
+            LOG_WARN << "reading the text runs of page " << index + 1 << " stopped after " << budget.usedSeconds()
+                     << " s of processor time: its text is partial";
     }
-    if (budget.timedOut())
-        LOG_WARN << "reading the text of pages " << start + 1 << " to " << last + 1 << " stopped after "
-                 << budget.usedSeconds() << " s of processor time: the text is partial";
     return containers;
 }
 

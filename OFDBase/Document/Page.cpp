@@ -5,6 +5,7 @@
 #include "Content/PageObjectReader.h"
 #include "Document/Document.h"
 #include "Document/SharedParts.h"
+#include "Engine/OFDFileHandler.h"
 #include "NanoLog.h"
 #include "Navigation/NavigationReader.h"
 #include "StrC.h"
@@ -42,9 +43,34 @@ size_t Page::countElements(std::string_view text)
     return SharedParts::weigh(text).elements;
 }
 
-void Page::dropContent()
+bool Page::ensureContent(RenderControl *control) const
 {
-    unreadable = true;
+    if (ownerDocument == nullptr || contentIsRead())
+        return true;
+    // Reading fills what the page holds: the page is never a constant object, only seen through one here.
+    return ownerDocument->readPage(const_cast<Page &>(*this), control);
+}
+
+bool Page::ensureContent() const
+{
+    if (ownerDocument == nullptr || contentIsRead())
+        return true;
+    return ensureContent(fileHandler != nullptr ? fileHandler->operationControl() : nullptr);
+}
+
+TextPage *Page::textPage() const
+{
+    if (ownerDocument != nullptr && !textContainer->isExtracted())
+        ownerDocument->readText(const_cast<Page &>(*this), fileHandler != nullptr ? fileHandler->operationControl() : nullptr);
+    return textContainer.get();
+}
+
+void Page::forgetContent()
+{
+    unreadable = false;
+    area = CT_PageArea();
+    areaBoxesRead = 0;
+    heldElements = 0;
     parsed = std::make_shared<PageContent>();
 }
 
@@ -60,6 +86,7 @@ bool Page::admitElements(size_t elements)
 
 bool Page::loadStream(const std::string &text)
 {
+    markContentRead();  // read here, by its caller: the document does not read it again
     return loadCounted(largepages::Text(text.begin(), text.end()), countElements(text));
 }
 
@@ -100,7 +127,7 @@ void Page::shareContentOf(const Page &reader)
     area = reader.area;
     areaBoxesRead = reader.areaBoxesRead;
     heldElements = reader.heldElements;
-    unreadable = reader.unreadable;
+    unreadable = reader.unreadable.load();
     parsed = reader.parsed;
 }
 

@@ -5,9 +5,15 @@
 // background templates under the page's own layers, foreground templates over them. Pages that name the
 // same content part share what it holds (PageContent); each keeps its own number, area and text container.
 //
+// A page of a document is read when first needed (Document::readPage): whatever asks for its content, area,
+// size, image or text has it read first, on the asking thread, within the file's operation control or the
+// render's own. A page made without a document (a template page, an annotation appearance) is read by
+// whoever makes it.
+//
 // The page also answers IPage: its size, a rendered image, its text container and the mapping between a
 // displayed page and page millimetres through the display matrix (PageServices.cpp).
 
+#include <atomic>
 #include <memory>
 
 #include <QSizeF>
@@ -36,6 +42,7 @@ class CT_Path;
 class CT_Text;
 class Document;
 class OFDFileHandler;
+class RenderControl;
 class TextPage;
 
 // What a page's content part holds beyond its area, its template pages merged: read once and shared by every
@@ -67,13 +74,27 @@ public:
     bool loadCounted(largepages::Text text, size_t elements);
     // Takes what another page read from the same content part: both pages then share its objects.
     void shareContentOf(const Page &reader);
-    const std::shared_ptr<PageContent> &sharedContent() const { return parsed; }
-    // The page's part is missing, empty, too large or not well-formed XML: the page shows only what could
-    // be read of it.
-    bool isUnreadable() const { return unreadable; }
-    void setUnreadable() { unreadable = true; }
-    // Leaves the page unreadable and gives up what it read (another page sharing the part keeps it).
-    void dropContent();
+    const std::shared_ptr<PageContent> &sharedContent() const
+    {
+        ensureContent();
+        return parsed;
+    }
+    // The page's part is missing, empty, too large or not well-formed XML, or its reading ran out of its
+    // budget: the page shows only what could be read of it. Known once the page is read.
+    bool isUnreadable() const { return unreadable.load(std::memory_order_acquire); }
+    void setUnreadable() { unreadable.store(true, std::memory_order_release); }
+    // Has the page read unless it is read already (Document::readPage); false when the control was aborted
+    // before it was. A page without a document is always read.
+    bool ensureContent(RenderControl *control) const;
+    // The same within the file's operation control.
+    bool ensureContent() const;
+    // What the document's reading records (under its reading lock).
+    bool contentIsRead() const { return contentRead.load(std::memory_order_acquire); }
+    void markContentRead() { contentRead.store(true, std::memory_order_release); }
+    bool contentIsBeingRead() const { return beingRead; }
+    void setBeingRead(bool reading) { beingRead = reading; }
+    // Gives up what a reading cut short by its caller read, so that the page is read again, whole.
+    void forgetContent();
     // The elements of a content part: every "<" that starts an element, counted in the text before it is parsed.
     static size_t countElements(std::string_view text);
     // Merges the page's template pages, each read once for the whole document.
@@ -104,23 +125,51 @@ public:
     void setBaseLoc(const ST_Loc &location) { baseLoc = location; }
     ST_Loc getBaseLoc() const { return baseLoc; }
     void setArea(const CT_PageArea &pageArea) { area = pageArea; }
-    CT_PageArea getArea() const { return area; }
+    CT_PageArea getArea() const
+    {
+        ensureContent();
+        return area;
+    }
     void addTemplate(const Template &reference) { parsed->templates.push_back(reference); }
     void setTemplate(const Template &reference) { parsed->templates.push_back(reference); }
-    std::vector<Template> getTemplates() const { return parsed->templates; }
+    std::vector<Template> getTemplates() const
+    {
+        ensureContent();
+        return parsed->templates;
+    }
     void addPageRes(const ST_Loc &location) { parsed->pageResList.push_back(location); }
-    std::vector<ST_Loc> getPageResList() const { return parsed->pageResList; }
+    std::vector<ST_Loc> getPageResList() const
+    {
+        ensureContent();
+        return parsed->pageResList;
+    }
     void setContent(const Content &layers) { parsed->content = layers; }
-    Content *getContent() { return &parsed->content; }
-    const Content *getContent() const { return &parsed->content; }
+    // The page's content, read first when it is not.
+    Content *getContent()
+    {
+        ensureContent();
+        return &parsed->content;
+    }
+    const Content *getContent() const
+    {
+        ensureContent();
+        return &parsed->content;
+    }
     void addAction(std::shared_ptr<Action> action) { parsed->actions.push_back(std::move(action)); }
-    std::vector<std::shared_ptr<Action>> &getActions() { return parsed->actions; }
+    std::vector<std::shared_ptr<Action>> &getActions()
+    {
+        ensureContent();
+        return parsed->actions;
+    }
     OFDFileHandler *getFileHandler() const { return fileHandler; }
     Document *getDocument() const { return ownerDocument; }
     // The document numbers its pages once, by their index; the text container takes the same number.
     void setCurPageNo(int pageNo);
-    // The page's text, extracted when the document has been read; owned by the page.
-    TextPage *textPage() const { return textContainer.get(); }
+    // The page's text, extracted first (within the file's operation control) when it is not; owned by the
+    // page.
+    TextPage *textPage() const;
+    // The page's text container as it is, extracted or not.
+    TextPage *textPageAsRead() const { return textContainer.get(); }
 
     // Maps page millimetres to the device pixels of the page shown in rect, turned by rotate quarter turns
     // (taken modulo 4; 0 to 3 turn the page's top edge onto the top, left, bottom and right side of rect).
@@ -150,7 +199,9 @@ private:
     // Which boxes the area elements read so far named: a template page's area replaces only those.
     enum AreaBox : unsigned { Physical = 1, Application = 2, ContentArea = 4, Bleed = 8 };
 
-    bool unreadable = false;
+    std::atomic<bool> unreadable{false};
+    std::atomic<bool> contentRead{false};
+    bool beingRead = false;  // guarded by the document's reading lock
     unsigned areaBoxesRead = 0;
     // Adds the elements of a content part to heldElements; false, with an error in the log, when the page
     // would hold more than kMaxPageElements.

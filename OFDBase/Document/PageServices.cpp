@@ -23,6 +23,7 @@ void Page::setCurPageNo(int pageNo)
 
 QSizeF Page::exactPageSize() const
 {
+    ensureContent();
     ST_Box box = area.getPhysicalBox();
     if (box.width == 0 || box.height == 0) {
         // A page without its own size takes the document's common one.
@@ -47,6 +48,11 @@ QImage Page::render(const QSize &size, const RenderOptions &options)
 
 QImage Page::renderControlled(const QSize &size, const RenderOptions &options, RenderControl &control)
 {
+    if (!ensureContent(&control))
+        return QImage();
+    // A page that cannot be read whole is drawn as far as it was read, and says so.
+    if (isUnreadable())
+        control.markIncomplete();
     // A page without size has nothing to scale its content by: it stays a transparent image.
     if (getPageSize().isEmpty()) {
         QTRender surface;
@@ -60,8 +66,10 @@ QImage Page::renderControlled(const QSize &size, const RenderOptions &options, R
 
 bool Page::renderOnPaper(QImage &paper, const RenderOptions &options, RenderControl &control)
 {
-    if (paper.format() != QImage::Format_RGB32)
+    if (paper.format() != QImage::Format_RGB32 || !ensureContent(&control))
         return false;
+    if (isUnreadable())
+        control.markIncomplete();
     // A page without size draws nothing: the paper stays as it is.
     if (getPageSize().isEmpty())
         return !paper.isNull();
@@ -70,7 +78,7 @@ bool Page::renderOnPaper(QImage &paper, const RenderOptions &options, RenderCont
 
 ITextContainer *Page::getTextPage() const
 {
-    return textContainer.get();
+    return textPage();
 }
 
 QTransform Page::getDisplayMatrix(const OFD_Rect &rect, int rotate) const

@@ -1,5 +1,7 @@
 #include "Document/SharedParts.h"
 
+#include <algorithm>
+
 #include "Document/Page.h"
 
 namespace ofd {
@@ -12,6 +14,13 @@ bool SharedParts::admit(const PartWeight &weight)
     admitted.elements += weight.elements;
     admitted.modelBytes += weight.modelBytes;
     return true;
+}
+
+void SharedParts::release(const PartWeight &weight)
+{
+    const std::lock_guard<std::mutex> lock(admitting);
+    admitted.elements -= std::min(weight.elements, admitted.elements);
+    admitted.modelBytes -= std::min(weight.modelBytes, admitted.modelBytes);
 }
 
 size_t SharedParts::admittedElements() const

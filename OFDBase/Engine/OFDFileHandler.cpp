@@ -78,8 +78,8 @@ bool OFDFileHandler::openFile(const std::vector<unsigned char> &bytes)
 template <typename OpenArchive>
 bool OFDFileHandler::openPackage(OpenArchive openArchive)
 {
-    // One budget for reading every document's pages and their text: past it the open ends with the pages it
-    // has, the others left unreadable.
+    // One budget for reading the package's frame. The pages are read when first needed, each within a budget
+    // of its own; the open reads only the first page of each document.
     OperationBudget budget(OperationBudget::Kind::Open);
     _openBudget = &budget;
     if (!_keepingLargeBlocks)
@@ -92,13 +92,10 @@ bool OFDFileHandler::openPackage(OpenArchive openArchive)
         fromByOFD();
         fromByDocument();
         // A document that several bodies share is in the list more than once, and read once.
-        std::set<const Document *> initialised;
-        for (const std::shared_ptr<Document> &document : _documents) {
-            if (!initialised.insert(document.get()).second)
-                continue;
-            document->initializeAllObjects();
-            document->setOpenBudget(nullptr);
-        }
+        std::set<const Document *> read;
+        for (const std::shared_ptr<Document> &document : _documents)
+            if (read.insert(document.get()).second)
+                document->readFirstPage();
         _openBudget = nullptr;
         if (_documents.empty())
             return false;
@@ -110,8 +107,6 @@ bool OFDFileHandler::openPackage(OpenArchive openArchive)
         LOG_CRIT << "open package failed";
     }
     _openBudget = nullptr;
-    for (const std::shared_ptr<Document> &document : _documents)
-        document->setOpenBudget(nullptr);
     return false;
 }
 
@@ -148,7 +143,6 @@ bool OFDFileHandler::fromByDocument()
                 LOG_INFO << "parser document" << path;
                 auto document = std::make_shared<Document>(this);
                 document->setDocBody(body);
-                document->setOpenBudget(_openBudget);
                 const bool loaded = document->loadStream(text);
                 if (loaded) {
                     LOG_INFO << "parser document" << path << "finish";

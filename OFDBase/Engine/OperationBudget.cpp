@@ -4,18 +4,32 @@
 
 namespace ofd {
 
-// A long book opens in a fraction of a second and its text reads faster still: these cut only crafted input.
-std::atomic<double> OperationBudget::openLimit{2.5};
-std::atomic<double> OperationBudget::textLimit{2.0};
+std::atomic<double> &OperationBudget::limitOf(Kind kind)
+{
+    // A long book opens in a fraction of a second, its densest page reads in a small part of one and its text
+    // faster still: these cut only crafted input.
+    static std::atomic<double> open{2.5};
+    static std::atomic<double> page{2.5};
+    static std::atomic<double> text{2.0};
+    switch (kind) {
+    case Kind::Open:
+        return open;
+    case Kind::Page:
+        return page;
+    case Kind::Text:
+        break;
+    }
+    return text;
+}
 
 void OperationBudget::setLimit(Kind kind, double seconds)
 {
-    (kind == Kind::Open ? openLimit : textLimit).store(seconds);
+    limitOf(kind).store(seconds);
 }
 
 double OperationBudget::limit(Kind kind)
 {
-    return (kind == Kind::Open ? openLimit : textLimit).load();
+    return limitOf(kind).load();
 }
 
 OperationBudget::OperationBudget(Kind kind, RenderControl *control)

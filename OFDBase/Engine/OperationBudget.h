@@ -14,8 +14,9 @@ class RenderControl;
 class OperationBudget {
 public:
     enum class Kind {
-        Open,  // reading the pages and their text when a package opens
-        Text,  // reading the text runs of pages for a search or a copy
+        Open,  // reading the package's frame when it opens
+        Page,  // reading one page's content part, its templates and annotations, when it is first needed
+        Text,  // extracting one page's text, or reading the text runs of pages for a search or a copy
     };
 
     // The limits every budget made from now on gets, in seconds of the thread's processor time (tests lower
@@ -39,8 +40,7 @@ public:
     double usedSeconds();
 
 private:
-    static std::atomic<double> openLimit;
-    static std::atomic<double> textLimit;
+    static std::atomic<double> &limitOf(Kind kind);
 
     RenderControl *control;
     OperationClock clock;

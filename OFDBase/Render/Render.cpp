@@ -7,6 +7,7 @@
 
 #include "Annotation/Annot.h"
 #include "Annotation/PageAnnot.h"
+#include "Document/Document.h"
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "NanoLog.h"
@@ -241,14 +242,12 @@ void Render::OnRender(const OFD_Rect &rect, const QTransform &pageMatrix)
 
 void Render::renderAnnotations(const OFD_Rect &rect, const QTransform &pageMatrix)
 {
-    OFDFileHandler *handler = page->getFileHandler();
-    std::map<ST_TID, std::shared_ptr<PageAnnot>> annotations;
-    if (!handler || !handler->getAnnotationEntities(annotations))
+    // Read with the page.
+    const Document *document = page->getDocument();
+    const std::shared_ptr<PageAnnot> annotations = document != nullptr ? document->pageAnnot(page->getID()) : nullptr;
+    if (!annotations)
         return;
-    const auto found = annotations.find(page->getID());
-    if (found == annotations.end() || !found->second)
-        return;
-    for (const std::shared_ptr<Annot> &annot : found->second->getAnnots()) {
+    for (const std::shared_ptr<Annot> &annot : annotations->getAnnots()) {
         if (meter->stopped())
             return;
         const std::shared_ptr<Appearance> appearance = annot ? annot->getAppearance() : nullptr;

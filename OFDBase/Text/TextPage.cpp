@@ -13,7 +13,6 @@
 #include "Engine/OperationBudget.h"
 #include "NanoLog.h"
 #include "Render/GlyphLayout.h"
-#include "Render/InlineFills.h"
 #include "Render/Render.h"
 #include "Render/RenderFonts.h"
 #include "Text/FontGlyphMeasure.h"
@@ -146,12 +145,18 @@ void TextPage::init(OperationBudget *budget)
     if (extracted.use_count() > 1)
         extracted = std::make_shared<Extracted>(*extracted);
     extractionBudget = budget;
-    // Measured on the pool thread the renders of this thread draw on, whose glyph fonts it shares.
-    InlineFills::run([this] {
-        processObject();
-        fontSource.reset();  // keeps no font pointers beyond the extraction
-    });
-    extractionBudget = nullptr;
+    extractionCut = false;
+    textsRead = 0;
+    // Measured on the calling thread: handing each page to another thread cost more than its text.
+    const struct Ending {
+        TextPage &page;
+        ~Ending()
+        {
+            page.fontSource.reset();  // keeps no font pointers beyond the extraction
+            page.extractionBudget = nullptr;
+        }
+    } ending{*this};
+    processObject();
     extracted->chars.shrink_to_fit();
 }
 

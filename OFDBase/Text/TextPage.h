@@ -1,6 +1,6 @@
 #pragma once
 // The text of one page: every character of the page's text objects with its glyph box in page space
-// (millimetres), extracted once when the document opens, and the queries the workspace runs on it: text
+// (millimetres), extracted once, the first time the page's text is asked for (Document::readText), and the queries the workspace runs on it: text
 // runs for search, the character under a point for selection, rectangles for highlighting and the text of
 // a character range for copying.
 //
@@ -8,6 +8,7 @@
 // Characters whose box is thinner or lower than 0.01 mm (a glyph without ink) stay in the list but join no
 // run and no rectangle; a hit test with tolerance still reaches them.
 
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -66,11 +67,20 @@ public:
     TextPage(const TextPage &) = delete;
     TextPage &operator=(const TextPage &) = delete;
 
-    // Extracts the page's text; run once, when the document has been read (a second run appends again).
-    // With a budget, extraction ends with the text objects read so far once the budget is spent.
+    // Extracts the page's text on the calling thread (a second run appends again). With a budget,
+    // extraction ends with the text objects read so far once the budget is spent.
     void init(OperationBudget *budget = nullptr);
     // Takes the text another page extracted from the same content part: both then share it.
-    void shareTextOf(const TextPage &extractor) { extracted = extractor.extracted; }
+    void shareTextOf(const TextPage &extractor)
+    {
+        extracted = extractor.extracted;
+        markExtracted();
+    }
+    // Whether the text is extracted (or shared) for good; what the document's reading records.
+    bool isExtracted() const { return ready.load(std::memory_order_acquire); }
+    void markExtracted() { ready.store(true, std::memory_order_release); }
+    // Gives up an extraction its caller cut short, so that it runs again, whole.
+    void forget() { extracted = std::make_shared<Extracted>(); }
     // The text objects of the page's layers, in order (those nested in blocks or composites are not read).
     void processObject();
     // The text objects of a block and of the blocks inside it, in drawing order.
@@ -138,6 +148,7 @@ private:
         int sizeless = 0;
     };
     std::shared_ptr<Extracted> extracted;
+    std::atomic<bool> ready{false};  // extracted is final
     mutable std::vector<TextElement> elementList;
     mutable bool runsCut = false;  // the last read of the runs ended early
     OperationBudget *extractionBudget = nullptr;  // set only while init runs

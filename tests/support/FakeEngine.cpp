@@ -184,6 +184,7 @@ public:
     QSize getPageSize() const override
     {
         Call call(_engine);
+        noteRead();
         return sizeOf(_engine.config, _pageNo);
     }
     int getCurPageNo() const override { return _pageNo; }
@@ -191,6 +192,7 @@ public:
     {
         _engine.waitWhileHeld();
         Call call(_engine);
+        noteRead();
         _engine.recordRender();
         _engine.lastRotation = int(options.rotation);
         std::this_thread::sleep_for(_engine.config.renderDelay.load());
@@ -213,6 +215,7 @@ public:
         }
         _engine.waitWhileHeld();
         Call call(_engine);
+        noteRead();
         _engine.waitWhileBlocked();
         _engine.recordRender();
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -223,11 +226,16 @@ public:
         ++_engine.abortedRenders;
         return QImage();
     }
-    ofd::ITextContainer *getTextPage() const override { return _text; }
+    ofd::ITextContainer *getTextPage() const override
+    {
+        noteRead();
+        return _text;
+    }
     // The page scaled into the device rectangle and turned clockwise by quarter turns.
     QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
                          int deviceY) override
     {
+        noteRead();
         const QSize units = sizeOf(_engine.config, _pageNo);
         if (sizeX <= 0 || sizeY <= 0 || units.isEmpty())
             return QPointF(-1, -1);
@@ -237,6 +245,7 @@ public:
     QPoint pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX,
                         double pageY) override
     {
+        noteRead();
         const QSize units = sizeOf(_engine.config, _pageNo);
         if (sizeX <= 0 || sizeY <= 0 || units.isEmpty())
             return QPoint(-1, -1);
@@ -247,6 +256,7 @@ public:
     ofd::ILinkContainer *getLinkAtPoint(const QPointF &point) override
     {
         Call call(_engine);
+        noteRead();
         _link.reset();
         for (const FakeLink &link : _engine.config.links)
             if (link.page == _pageNo && link.rect.contains(point))
@@ -254,11 +264,22 @@ public:
         return _link.get();
     }
 
+    // Counts the page read the first time anything of it is asked for.
+    void noteRead() const
+    {
+        if (_read.exchange(true))
+            return;
+        ++_engine.pageReads;
+        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++_engine.pageReadsOnGuiThread;
+    }
+
 private:
     FakeEngine &_engine;
     int _pageNo;
     FakeTextPage *_text;
     std::unique_ptr<FakeLinkContainer> _link;
+    mutable std::atomic<bool> _read{false};
 };
 
 class FakeDocument : public ofd::IDocument {
@@ -311,8 +332,10 @@ public:
         _engine.waitWhileBlocked();
         std::vector<ofd::ITextContainer *> result;
         const int end = count < 1 ? int(_texts.size()) : qMin(start + count, int(_texts.size()));
-        for (int i = qMax(start, 0); i < end; ++i)
+        for (int i = qMax(start, 0); i < end; ++i) {
+            _pages[i]->noteRead();
             result.push_back(_texts[i].get());
+        }
         return result;
     }
     bool stampValidator(const std::string &, const std::string &) override { return false; }

@@ -109,6 +109,10 @@ public:
     // A page whose lookups off the application's thread wait while this names it (30 s at most): a test sets
     // it to see what shows before a background reader reaches that page, whatever the threads' speeds.
     std::atomic<int> heldLookupPage{-1};
+    // Pages read, as an engine reads a page the first time its size, image, text or links are asked for, and
+    // those of them read on the application's own thread.
+    std::atomic<int> pageReads{0};
+    std::atomic<int> pageReadsOnGuiThread{0};
     std::atomic<int> textPageRequests{0};
     std::atomic<int> validations{0};
     std::atomic<int> validationsFinished{0};

@@ -14,8 +14,8 @@
 namespace marvane::test {
 
 // Shows the canvas at the given viewport size without scroll bars, laid out at 72 dpi (one point to a
-// pixel), and binds the document.
-inline void showCanvas(Canvas &canvas, Engineer *document, QSize view = {1000, 700})
+// pixel), and binds the document, waiting for its page sizes unless told not to.
+inline void showCanvas(Canvas &canvas, Engineer *document, QSize view = {1000, 700}, bool waitForSizes = true)
 {
     canvas.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     canvas.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -23,7 +23,25 @@ inline void showCanvas(Canvas &canvas, Engineer *document, QSize view = {1000, 7
     canvas.resize(view);
     canvas.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    // Pages are laid out with the sizes read so far, the others read in the background: unless told not
+    // to, this waits until every size is read and the pages are laid out again with them.
+    const auto allKept = [document] {
+        for (int page = 0; document && page < document->pageCount(); ++page)
+            if (!document->keptPageSize(page))
+                return false;
+        return true;
+    };
+    const bool keptBefore = allKept();
+    bool sized = false;
+    QObject context;
+    if (document)
+        QObject::connect(document, &Engineer::pageSizesRead, &context, [&sized] { sized = true; },
+                         Qt::QueuedConnection);
     canvas.setDocument(document);
+    if (!waitForSizes || keptBefore || !document || !document->isOpened())
+        return;
+    EXPECT_TRUE(QTest::qWaitFor([&sized] { return sized; }, 30000));
+    QCoreApplication::processEvents();  // the canvas's own answer to the sizes, queued after this one
 }
 
 // The viewport point showing a point of a laid-out page, in the page's own units (mapped by the page's
@@ -64,8 +82,9 @@ inline QPoint charPoint(Canvas &canvas, int page, int index)
     return box.isNull() ? QPoint(-1, -1) : pagePoint(canvas, page, box.center());
 }
 
-// Paints, then waits until every page in view has its image and no render holds the engine any more:
-// pointer lookups skip while a render holds it, and a PDF page has text only after its first render.
+// Paints, then waits until every page in view has its image and its text (read by a worker once shown) and
+// no render holds the engine any more: pointer lookups skip while a render holds it, and a PDF page has text
+// only after its first render.
 inline bool settleRenders(Canvas &canvas)
 {
     canvas.grab();
@@ -73,7 +92,8 @@ inline bool settleRenders(Canvas &canvas)
         [&canvas] {
             for (int page = 0; page < canvas.document()->pageCount(); ++page) {
                 const QRect rect = canvas.getPageGeometries(page);
-                if (rect.intersects(canvas.viewportRect()) && !canvas.hasCachedImage(page))
+                if (rect.intersects(canvas.viewportRect()) &&
+                    (!canvas.hasCachedImage(page) || !canvas.document()->pageTextIsRead(page)))
                     return false;
             }
             std::unique_lock<EngineLock> lock(canvas.document()->engineLock(), std::try_to_lock);

@@ -71,7 +71,8 @@ struct LinkFixture : LinkWatch {
         document = openFakeDocument(engine, "pdf");
         if (renders == Held)
             engine->holdRenders();
-        showCanvas(canvas, document.get());
+        // Held renders hold the page-size reader behind them: the sizes come once they are let go.
+        showCanvas(canvas, document.get(), {1000, 700}, renders == Settled);
         // A hover skips its lookup while a render holds the engine lock: let the first renders end.
         if (renders == Settled) {
             EXPECT_TRUE(QTest::qWaitFor([this] {

@@ -548,3 +548,40 @@ TEST(CanvasSelectionRealTest, HighlightIsRebuiltAfterAZoom)
     QDir().mkpath(QStringLiteral(MARVANE_TEST_OUTPUT_DIR));
     grabImage(d.canvas).save(QStringLiteral(MARVANE_TEST_OUTPUT_DIR "/canvas-selection-highlight.png"));
 }
+
+// Engines read a page the first time anything of it is asked for. The window's thread reads none but the
+// first (read by the open): the layout takes the sizes the page-size reader reads, a page pointed at has its
+// text read by a worker, and selection and copying use it once it has come.
+TEST(CanvasSelectionTest, TheWindowsThreadReadsNoPageOfItsOwn)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 60;
+    engine->config.pageSize = {400, 300};
+    engine->config.pageSizes = {{40, {300, 400}}};
+    engine->config.pageTexts = std::vector<std::string>(60, "some words here");
+    auto document = openFakeDocument(engine, "pdf");
+    ASSERT_NE(document, nullptr);
+    const int readByTheOpen = engine->pageReadsOnGuiThread;
+    EXPECT_LE(readByTheOpen, 1);
+    Canvas canvas;
+    showCanvas(canvas, document.get());
+    EXPECT_EQ(canvas.getPageGeometries(40).size(), QSize(300, 400)) << "sized by the page-size reader";
+
+    // A page shown has its text read behind it.
+    canvas.gotoPage(40);
+    ASSERT_TRUE(settleRenders(canvas));
+    EXPECT_TRUE(document->pageTextIsRead(40));
+
+    // Selecting and copying on the page shown.
+    dragThrough(canvas, {charPoint(canvas, 40, 0), charPoint(canvas, 40, 3)});
+    release(canvas, charPoint(canvas, 40, 3));
+    EXPECT_EQ(canvas.getSelectText(), "some");
+
+    // A page no one has shown: asking for its text has a worker read it.
+    EXPECT_FALSE(document->pageTextIsRead(59));
+    document->requestPageText(59);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return document->pageTextIsRead(59); }, 30000));
+
+    EXPECT_EQ(engine->pageReadsOnGuiThread, readByTheOpen) << "every other page was read on a worker";
+    EXPECT_EQ(engine->pageReads, 60) << "the page-size reader read every page";
+}

@@ -110,12 +110,12 @@ TEST(CanvasTest, ColumnsAndReadModesPlacePages)
 
 namespace {
 
-// A PDF of 3 x Canvas::kPagesSizedAtOnce pages of 400 x 400 points whose page 1 is 400 x 800 and last page
+// A PDF of 6,000 pages of 400 x 400 points whose page 1 is 400 x 800 and last page
 // 300 x 500, each page lookup taking `lookupDelay`.
 std::shared_ptr<FakeEngine> longDocumentEngine(std::chrono::microseconds lookupDelay)
 {
     auto engine = std::make_shared<FakeEngine>();
-    engine->config.pageCount = 3 * Canvas::kPagesSizedAtOnce;
+    engine->config.pageCount = 6000;
     engine->config.pageSize = {400, 400};
     engine->config.pageSizes = {{1, {400, 800}}, {engine->config.pageCount - 1, {300, 500}}};
     engine->config.pageLookupDelay = lookupDelay;
@@ -124,9 +124,9 @@ std::shared_ptr<FakeEngine> longDocumentEngine(std::chrono::microseconds lookupD
 
 }  // namespace
 
-// A long document shows at once: the GUI thread asks the engine for one page's size, the other pages take
-// that size while the rest are read in the background, and then the pages of other sizes show at their own,
-// with the page in view kept in view.
+// A long document shows at once: the GUI thread asks the engine for no page's size (the open read the first
+// one), the other pages take that size while the rest are read in the background, and then the pages of
+// other sizes show at their own, with the page in view kept in view.
 TEST(CanvasTest, ALongDocumentIsLaidOutBeforeItsPageSizesAreRead)
 {
     auto engine = longDocumentEngine(std::chrono::microseconds(200));
@@ -136,9 +136,9 @@ TEST(CanvasTest, ALongDocumentIsLaidOutBeforeItsPageSizesAreRead)
     const int lookupsBefore = engine->pageLookupsOnGuiThread;
     engine->heldLookupPage = 1;  // the background reader waits there until the layout before it is seen
     Canvas canvas;
-    showCanvas(canvas, document.get());
+    showCanvas(canvas, document.get(), {1000, 700}, false);
     canvas.gotoPage(3000);
-    EXPECT_LE(engine->pageLookupsOnGuiThread - lookupsBefore, 1);
+    EXPECT_EQ(engine->pageLookupsOnGuiThread - lookupsBefore, 0);
     EXPECT_EQ(canvas.getPageGeometries(1).size(), QSize(400, 400)) << "the size of the first page, until read";
     EXPECT_EQ(canvas.getPageGeometries(last).size(), QSize(400, 400));
     EXPECT_EQ(canvas.verticalScrollBar()->value(), int(canvas.yPositionForPage(3000)));
@@ -150,7 +150,7 @@ TEST(CanvasTest, ALongDocumentIsLaidOutBeforeItsPageSizesAreRead)
     EXPECT_EQ(canvas.getPageGeometries(2), QRect(300, 1212, 400, 400));
     EXPECT_EQ(canvas.verticalScrollBar()->value(), int(canvas.yPositionForPage(3000)));
     EXPECT_EQ(canvas.pageNavigation()->currentPage(), 3000);
-    EXPECT_LE(engine->pageLookupsOnGuiThread - lookupsBefore, 1);
+    EXPECT_EQ(engine->pageLookupsOnGuiThread - lookupsBefore, 0);
     EXPECT_GE(engine->pageLookups, last + 1);
 }
 
@@ -161,7 +161,7 @@ TEST(CanvasTest, ClosingALongDocumentStopsReadingItsPageSizes)
     auto document = openFakeDocument(engine, "pdf");
     ASSERT_NE(document, nullptr);
     Canvas canvas;
-    showCanvas(canvas, document.get());
+    showCanvas(canvas, document.get(), {1000, 700}, false);
     ASSERT_TRUE_WITHIN(engine->pageLookups > 50, 5000);
     QElapsedTimer clock;
     clock.start();

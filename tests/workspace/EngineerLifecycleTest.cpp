@@ -178,7 +178,7 @@ TEST(EngineerLifecycleTest, PageSizesAreReadOnceAndForgottenAtClose)
     for (int round = 0; round < 3; ++round)
         for (int page = 0; page < 3; ++page)
             EXPECT_EQ(engineer->pageSize(page), QSizeF(210, 297));
-    EXPECT_EQ(engine->pageLookups - before, 3);
+    EXPECT_EQ(engine->pageLookups - before, 2) << "the first page's size is kept by the open";
     engineer->close();
     EXPECT_EQ(engineer->pageSize(0), QSizeF(-1, -1));
 }

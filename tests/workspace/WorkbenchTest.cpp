@@ -251,8 +251,9 @@ TEST_F(WorkbenchOpenTest, PagesThatCannotBeReadAreReportedAfterTheOpen)
                 "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>"
                 "<ofd:Page ID=\"2\" BaseLoc=\"Pages/Page_1/Content.xml\"/>"
                 "<ofd:Page ID=\"3\" BaseLoc=\"Pages/Page_2/Content.xml\"/></ofd:Pages></ofd:Document>"},
-               {"Doc_0/Pages/Page_0/Content.xml", page},
-               {"Doc_0/Pages/Page_1/Content.xml", page.substr(0, page.size() - 20)},
+               // The first page, which the open reads, is damaged; the others are read when shown.
+               {"Doc_0/Pages/Page_0/Content.xml", page.substr(0, page.size() - 20)},
+               {"Doc_0/Pages/Page_1/Content.xml", page},
                {"Doc_0/Pages/Page_2/Content.xml", page}}));
     EXPECT_EQ(Toolbar::unreadablePagesMessage({1}), QStringLiteral("文档中有 1 页无法读取（第 2 页），这些页面显示为空白或不完整。"));
 
@@ -262,7 +263,7 @@ TEST_F(WorkbenchOpenTest, PagesThatCannotBeReadAreReportedAfterTheOpen)
         Workbench workbench(nullptr);
         ASSERT_TRUE(workbench.openDocument(path));
         EXPECT_EQ(workbench.engineer()->pageCount(), 3);
-        EXPECT_EQ(pages, std::vector<int>({1}));
+        EXPECT_EQ(pages, std::vector<int>({0}));
         EXPECT_TRUE(reported.isEmpty());
     }
     Toolbar::setUnreadablePagesReport({});
@@ -287,7 +288,7 @@ TEST_F(WorkbenchOpenTest, PagesThatCannotBeReadAreReportedAfterTheOpen)
         return box != nullptr;
     }, 5000));
     EXPECT_FALSE(box->isModal());
-    EXPECT_EQ(box->titleLabel()->text(), Toolbar::unreadablePagesMessage({1}));
+    EXPECT_EQ(box->titleLabel()->text(), Toolbar::unreadablePagesMessage({0}));
     EXPECT_TRUE(workbench.engineer()->isOpened());
     box->close();
 }

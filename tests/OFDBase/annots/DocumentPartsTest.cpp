@@ -3,6 +3,7 @@
 // custom tags and extensions; on packages built in code and on the real documents.
 #include "Annotation/PageAnnot.h"
 #include "Document/Document.h"
+#include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "IFileHandler.h"
 #include "basicStructure/CT_Image.h"
@@ -24,9 +25,10 @@ using marvane::test::ZipEntries;
 using ofd::ST_TID;
 
 // A one-page document whose root holds the given children after its pages, with the extra entries given.
-ZipEntries documentWith(const std::string &rootChildren, ZipEntries extra = {})
+// A document of `pages` pages (IDs 1, 2, ...) all showing one empty content part.
+ZipEntries documentWith(const std::string &rootChildren, ZipEntries extra = {}, size_t pages = 1)
 {
-    std::string root = marvane::test::documentRoot("", {"Pages/Page_0/Content.xml"});
+    std::string root = marvane::test::documentRoot("", std::vector<std::string>(pages, "Pages/Page_0/Content.xml"));
     root.insert(root.rfind("</ofd:Document>"), rootChildren);
     extra["OFD.xml"] = marvane::test::ofdRoot();
     extra["Doc_0/Document.xml"] = root;
@@ -131,11 +133,16 @@ TEST(DocumentAnnotations, PageFilesAreFoundLoadedAndFiledByPage)
              <ofd:Page PageID="3"><ofd:FileLoc>Page_9/Missing.xml</ofd:FileLoc></ofd:Page>)")},
          {"Doc_0/Annots/Page_0/Annotation.xml", annot},
          {"Doc_0/Annots/Page_1/First.xml", part("PageAnnot", R"(<ofd:Annot ID="11"/>)")},
-         {"Doc_0/Annots/Page_1/Second.xml", part("PageAnnot", R"(<ofd:Annot ID="12"/>)")}}));
+         {"Doc_0/Annots/Page_1/Second.xml", part("PageAnnot", R"(<ofd:Annot ID="12"/>)")}},
+        3));
     ofd::Document *document = documentOf(handler);
     ASSERT_NE(document, nullptr);
+    // A page's annotation files are read with the page: the open read the first.
+    EXPECT_EQ(document->getPageAnnots().size(), 1u);
+    for (const auto &page : document->getPages())
+        page->getPageSize();
 
-    const ofd::PageAnnotMap &annots = document->getPageAnnots();
+    const ofd::PageAnnotMap annots = document->getPageAnnots();
     ASSERT_EQ(annots.size(), 2u);
     ASSERT_EQ(annots.count(ST_TID(1)), 1u);
     const auto &first = annots.at(ST_TID(1))->getAnnots();
@@ -290,7 +297,9 @@ TEST(DocumentPartsCorpus, AnnotationsOfTheRealDocuments)
         const CorpusDocument opened(expected.package);
         ofd::Document *document = opened.document();
         ASSERT_NE(document, nullptr);
-        const ofd::PageAnnotMap &annots = document->getPageAnnots();
+        for (const auto &page : document->getPages())
+            page->getPageSize();  // a page's annotation files are read with the page
+        const ofd::PageAnnotMap annots = document->getPageAnnots();
         ASSERT_FALSE(annots.empty());
         if (!expected.pages.empty()) {
             ASSERT_EQ(annots.size(), expected.pages.size());

@@ -267,10 +267,11 @@ TEST(DocumentServices, TextPagesOfARangeOfPages)
     EXPECT_EQ(pagesOf(document->getTextPages()), (std::vector<int>{0, 1, 2, 3}));
 }
 
-TEST(DocumentServices, TextPagesEndAtTheFilesAbortOrTheTextTimeLimit)
+TEST(DocumentServices, TextPagesEndAtTheFilesAbortOnly)
 {
-    // The file's operation control stops a text read before its next page; with no time left the read ends
-    // after one page, marked incomplete; cleared, every page is read again.
+    // The file's operation control stops a text read before its next page, and the pages it did not reach
+    // are read when next asked for. Time never takes a page away: each page's text has a budget of its own,
+    // so even with no time at all every page of a few words is there.
     ofd::start::initOFD();
     ofd::OFDFileHandler handler;
     ASSERT_TRUE(handler.openFile(marvane::test::corpusPath("ofd/multi_page.ofd").toStdString()));
@@ -287,11 +288,11 @@ TEST(DocumentServices, TextPagesEndAtTheFilesAbortOrTheTextTimeLimit)
     handler.setOperationControl(&timed);
     const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Text);
     ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Text, 0);
-    const std::vector<ofd::ITextContainer *> cut = document->getTextPages(0, 4);
+    const std::vector<ofd::ITextContainer *> all = document->getTextPages(0, 4);
     ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Text, usual);
-    ASSERT_EQ(cut.size(), 1u);
-    EXPECT_EQ(cut[0]->pageNo(), 0);
-    EXPECT_TRUE(timed.isIncomplete());
+    ASSERT_EQ(all.size(), 4u);
+    for (int page = 0; page < 4; ++page)
+        EXPECT_EQ(all[size_t(page)]->pageNo(), page);
 
     ofd::RenderControl free;
     handler.setOperationControl(&free);

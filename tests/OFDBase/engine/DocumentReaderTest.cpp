@@ -133,8 +133,8 @@ TEST(DocumentReader, CommonDataAndPageLocations)
     EXPECT_EQ(document->getPages()[1]->getID().value, 2u);
 }
 
-// A page whose part is cut short, missing or not XML is not a silent blank: the document names it among
-// the pages it could not read, and the log names its part; whole pages are not named.
+// A page whose part is cut short, missing or not XML is not a silent blank: once read, the document names
+// it among the pages it could not read, and the log names its part; whole pages are not named.
 TEST(DocumentReader, PagesThatCannotBeReadAreNamedAndLogged)
 {
     const std::string whole = pageContent(kOwnContent);
@@ -154,6 +154,8 @@ TEST(DocumentReader, PagesThatCannotBeReadAreNamedAndLogged)
     ofd::IDocument *document = handler->getCurrDoc();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->getPageCount(), 5);
+    for (int page = 0; page < 5; ++page)
+        document->findPageByNo(page)->getPageSize();
     EXPECT_EQ(document->unreadablePages(), std::vector<int>({1, 2, 3}));
     const std::string log = newLogLines();
     for (const char *part : {"Doc_0/Pages/Page_1/Content.xml", "Doc_0/Pages/Page_2/Content.xml",

@@ -385,8 +385,8 @@ size_t occurrences(const std::string &text, const std::string &word)
 TEST(HostilePackages, TheModelOfManyPagesStaysWithinItsBoundAndTheRestIsUnreadable)
 {
     // The crafted packages scaled down: 40 pages of 2,000 one-word texts, of 2,000 small paths, of one long
-    // text; each package's model would be many times the bound. What the open leaves held stays within it;
-    // the first pages are whole, the others unreadable, named in one line.
+    // text; each package's model would be many times the bound. Once every page is read, what the document
+    // holds stays within it; the first pages are whole, the others unreadable, each saying why.
     const std::size_t bound = std::size_t(6) << 20;
     const struct {
         const char *name;
@@ -410,12 +410,14 @@ TEST(HostilePackages, TheModelOfManyPagesStaysWithinItsBoundAndTheRestIsUnreadab
         bool opened = false;
         std::size_t largest = 0;
         auto handler = openMeasured(zip, opened, largest);
+        ASSERT_TRUE(opened);
+        ofd::Document *document = handler->currentDocument();
+        for (const auto &page : document->getPages())
+            page->getPageSize();
         const std::size_t held = heldNow - before;
         const std::string log = newLogLines();
-        ASSERT_TRUE(opened);
         // The package's bytes, kept by the archive, come on top of the model.
         EXPECT_LT(held, bound + 2 * zip.size());
-        ofd::Document *document = handler->currentDocument();
         EXPECT_LE(document->modelBytes(), bound);
         const std::vector<int> unreadable = document->unreadablePages();
         ASSERT_FALSE(unreadable.empty());
@@ -426,54 +428,8 @@ TEST(HostilePackages, TheModelOfManyPagesStaysWithinItsBoundAndTheRestIsUnreadab
         EXPECT_GT(document->getPages()[0]->textPage()->countChars() + (entry.name[0] == 's'), 0);
         EXPECT_TRUE(document->getPages()[39]->getContent()->getLayers().empty()) << "drawn blank";
         EXPECT_EQ(document->getPages()[39]->textPage()->countChars(), 0) << "no text";
-        EXPECT_EQ(occurrences(log, "MB it may hold"), 1u) << log.substr(0, 2000);
+        EXPECT_EQ(occurrences(log, "MB it may hold"), unreadable.size()) << log.substr(0, 2000);
     }
-}
-
-TEST(HostilePackages, TheOpenEndsAtItsProcessorTimeWithThePagesItHas)
-{
-    // With no time at all, the open still reads the first page whole, text included, and leaves the others
-    // unreadable with one line; with the usual limit every page is read.
-    const std::string word = R"(<ofd:TextObject ID="#" Boundary="10 10 50 10" Font="1" Size="3">)"
-                             R"(<ofd:TextCode X="0" Y="3">word</ofd:TextCode></ofd:TextObject>)";
-    const std::string zip = buildZip(manyObjectPages(20, 50, word));
-    bool opened = false;
-    std::size_t largest = 0;
-    auto handler = openMeasured(zip, opened, largest);
-    ASSERT_TRUE(opened);
-    EXPECT_TRUE(handler->currentDocument()->unreadablePages().empty());
-
-    // Opens the package with no time for the open; its log lines in log.
-    const auto openInNoTime = [&](const std::string &package, std::string &log) {
-        const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Open);
-        ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, 0);
-        newLogLines();
-        handler = openMeasured(package, opened, largest);
-        log = newLogLines();
-        ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, usual);
-    };
-    std::string log;
-    openInNoTime(zip, log);
-    ASSERT_TRUE(opened);
-    ofd::Document *document = handler->currentDocument();
-    std::vector<int> rest;
-    for (int page = 1; page < 20; ++page)
-        rest.push_back(page);
-    EXPECT_EQ(document->unreadablePages(), rest);
-    EXPECT_EQ(document->getPages()[0]->textPage()->countChars(), 50 * 4);
-    EXPECT_TRUE(document->getPages()[1]->getContent()->getLayers().empty());
-    EXPECT_EQ(occurrences(log, "of processor time"), 1u) << log.substr(0, 2000);
-
-    // One page of very many objects is read in part, a few hundred objects at most past the time, and marked.
-    openInNoTime(buildZip(manyObjectPages(1, 2000, word)), log);
-    ASSERT_TRUE(opened);
-    document = handler->currentDocument();
-    EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
-    ASSERT_EQ(document->getPages()[0]->getContent()->getLayers().size(), 1u);
-    const size_t objects = document->getPages()[0]->getContent()->getLayers()[0]->getPageBlocks().size();
-    EXPECT_GT(objects, 0u);
-    EXPECT_LT(objects, 256u);
-    EXPECT_NE(log.find("read in part"), std::string::npos);
 }
 
 }  // namespace

@@ -67,36 +67,32 @@ QString pageText(ofd::Page &page)
     return text->getStringAtPos(0, text->countChars());
 }
 
-// The open's processor-time limit set for as long as the object lives.
-class OpenTimeLimit {
+// A page's processor-time limit set for as long as the object lives.
+class PageTimeLimit {
 public:
-    explicit OpenTimeLimit(double seconds)
+    explicit PageTimeLimit(double seconds)
     {
-        ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, seconds);
+        ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Page, seconds);
     }
-    ~OpenTimeLimit() { ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, usual); }
-    OpenTimeLimit(const OpenTimeLimit &) = delete;
-    OpenTimeLimit &operator=(const OpenTimeLimit &) = delete;
+    ~PageTimeLimit() { ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Page, usual); }
+    PageTimeLimit(const PageTimeLimit &) = delete;
+    PageTimeLimit &operator=(const PageTimeLimit &) = delete;
 
 private:
-    const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Open);
+    const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Page);
 };
 
 }  // namespace
 
 TEST(SharedParts, ManyPagesNamingOneLargePartReadItOnce)
 {
-    // 50 pages, one part of some 200,000 elements: read once, not once a page. The open's reading time is not
+    // 50 pages, one part of some 200,000 elements: read once, not once a page. A page's reading time is not
     // what this is about: a busy machine must not cut the part short.
-    const OpenTimeLimit generous(60);
+    const PageTimeLimit generous(60);
     newLogLines();
     auto handler = openEntries(pagesNamingOnePart(50, denseContent(100000)));
-    const std::string log = newLogLines();
     ofd::Document *document = handler->currentDocument();
     ASSERT_EQ(document->getPageCount(), 50);
-    EXPECT_EQ(occurrences(log, "load page succ"), 1u);
-    EXPECT_LT(document->parsedElements(), 250000u) << "the shared part counts once";
-    EXPECT_TRUE(document->unreadablePages().empty());
 
     const auto &pages = document->getPages();
     const auto &firstLayers = pages.front()->getContent()->getLayers();
@@ -106,6 +102,10 @@ TEST(SharedParts, ManyPagesNamingOneLargePartReadItOnce)
         ASSERT_EQ(page->getContent()->getLayers().size(), 1u) << page->getCurPageNo();
         EXPECT_EQ(page->getContent()->getLayers()[0].get(), firstLayers[0].get()) << page->getCurPageNo();
     }
+    EXPECT_EQ(occurrences(newLogLines(), "load page succ"), 1u);
+    EXPECT_EQ(document->pagesRead(), 50u);
+    EXPECT_LT(document->parsedElements(), 250000u) << "the shared part counts once";
+    EXPECT_TRUE(document->unreadablePages().empty());
 }
 
 TEST(SharedParts, PagesSharingAPartDrawFindAndReportEachAsItself)
@@ -147,23 +147,22 @@ TEST(SharedParts, ATemplatePageNamedByManyPagesIsReadOnce)
     entries["Doc_0/Tpls/Tpl_0/Content.xml"] = denseContent(1000);
     newLogLines();
     auto handler = openEntries(entries);
-    const std::string log = newLogLines();
-    EXPECT_EQ(occurrences(log, "load template page succ"), 20u) << "merged into every page";
     const auto &pages = handler->currentDocument()->getPages();
     ASSERT_EQ(pages.size(), 20u);
-    EXPECT_LT(handler->currentDocument()->parsedElements(), 2 * 3000u) << "the template counts once";
     for (const auto &page : pages) {
         ASSERT_EQ(page->getContent()->getLayers().size(), 2u);
         EXPECT_EQ(page->getContent()->getLayers()[0].get(), pages[0]->getContent()->getLayers()[0].get());
         EXPECT_EQ(page->getArea().getPhysicalBox().width, 210) << "the template's area joins the page";
     }
+    EXPECT_EQ(occurrences(newLogLines(), "load template page succ"), 20u) << "merged into every page";
+    EXPECT_LT(handler->currentDocument()->parsedElements(), 2 * 3000u) << "the template counts once";
 }
 
 TEST(SharedParts, PagesPastTheDocumentsModelBoundAreUnreadableAndNamed)
 {
     // Six parts, each well within what a page may hold, together past what the document's model may hold:
-    // the pages whose parts no longer fit are left unreadable and named in one line. A part named again by
-    // a later page costs nothing more.
+    // the pages whose parts no longer fit are left unreadable, each saying why. A part named again by a later
+    // page costs nothing more.
     const size_t perPart = 20000;
     std::string filler;
     filler.reserve(perPart * 4);
@@ -185,16 +184,18 @@ TEST(SharedParts, PagesPastTheDocumentsModelBoundAreUnreadableAndNamed)
     ofd::SharedParts::setModelByteLimit(fitting * partBytes + partBytes / 2);
     newLogLines();
     auto handler = openEntries(entries);
-    const std::string log = newLogLines();
     ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes);
     ofd::Document *document = handler->currentDocument();
     ASSERT_EQ(document->getPageCount(), 7);
+    for (const auto &page : document->getPages())
+        page->getPageSize();
+    const std::string log = newLogLines();
     std::vector<int> beyond;
     for (int page = static_cast<int>(fitting); page < 6; ++page)
         beyond.push_back(page);
     EXPECT_EQ(document->unreadablePages(), beyond);
     EXPECT_LE(document->modelBytes(), fitting * partBytes + partBytes / 2);
-    EXPECT_EQ(occurrences(log, "MB it may hold"), 1u);
+    EXPECT_EQ(occurrences(log, "MB it may hold"), beyond.size());
 }
 
 TEST(SharedParts, AResourceFileWhoseModelWouldPassTheBoundIsRefusedUnparsed)
@@ -295,7 +296,9 @@ TEST(SharedParts, AnAnnotationFileNamedForManyPagesIsReadOnce)
          R"(<?xml version="1.0"?><ofd:PageAnnot xmlns:ofd="http://www.ofdspec.org/2016">)"
          R"(<ofd:Annot ID="7" Type="Link"/></ofd:PageAnnot>)"},
     });
-    const ofd::PageAnnotMap &annots = handler->currentDocument()->getPageAnnots();
+    for (const auto &page : handler->currentDocument()->getPages())
+        page->getPageSize();  // a page's annotation file is read with the page
+    const ofd::PageAnnotMap annots = handler->currentDocument()->getPageAnnots();
     ASSERT_EQ(annots.size(), 3u);
     for (const auto &[page, annot] : annots) {
         ASSERT_NE(annot, nullptr);

@@ -58,6 +58,7 @@ TEST(DocumentFonts, ClosingADocumentReleasesItsEmbeddedFonts)
     {
         ofd::OFDFileHandler handler;
         ASSERT_TRUE(handler.openFile(path.toStdString()));
+        handler.getCurrDoc()->getTextPages();  // measured with the embedded fonts
         EXPECT_GT(fonts->cachedFontCount(), afterFirst);
     }
     EXPECT_EQ(fonts->cachedFontCount(), afterFirst);

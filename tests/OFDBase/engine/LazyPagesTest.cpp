@@ -1,0 +1,237 @@
+// Pages read when first needed: the open reads the page list and the first page only; every other page's
+// content part, annotation file and text are read by whatever first asks for them, on its thread, within its
+// control and a budget of the page's own, and kept. The document counts the pages and texts it has read.
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "Document/Document.h"
+#include "Document/Page.h"
+#include "Engine/OperationBudget.h"
+#include "EngineFixtures.h"
+#include "LogLines.h"
+#include "RenderControl.h"
+#include "RenderOptions.h"
+#include "Text/TextPage.h"
+
+using namespace marvane::test;
+
+namespace {
+
+// A page whose one text says its number, e.g. "p17", and whose size grows with it.
+std::string numberedPage(int number)
+{
+    return pageContent("<ofd:Area><ofd:PhysicalBox>0 0 " + std::to_string(100 + number % 50) +
+                       " 200</ofd:PhysicalBox></ofd:Area><ofd:Content><ofd:Layer ID=\"2\">"
+                       R"(<ofd:TextObject ID="3" Boundary="10 10 80 10" Font="1" Size="5">)"
+                       R"(<ofd:TextCode X="0" Y="5">p)" +
+                       std::to_string(number) + "</ofd:TextCode></ofd:TextObject></ofd:Layer></ofd:Content>");
+}
+
+// `count` pages, each with a content part of its own (numberedPage); pages from `sharedFrom` on name the
+// part of page `sharedFrom` instead.
+ZipEntries numberedPages(int count, int sharedFrom = -1)
+{
+    std::vector<std::string> locations;
+    ZipEntries entries{{"OFD.xml", ofdRoot()}};
+    for (int index = 0; index < count; ++index) {
+        const int part = sharedFrom >= 0 && index >= sharedFrom ? sharedFrom : index;
+        const std::string location = "Pages/Page_" + std::to_string(part) + "/Content.xml";
+        locations.push_back(location);
+        entries["Doc_0/" + location] = numberedPage(part + 1);
+    }
+    entries["Doc_0/Document.xml"] = documentRoot("", locations);
+    return entries;
+}
+
+// The page's text runs joined, as a search reads them.
+std::string runsOf(ofd::ITextContainer &text)
+{
+    std::string joined;
+    for (const ofd::TextElement &run : text.getTextElements())
+        joined += run.text;
+    return joined;
+}
+
+struct PageLimit {
+    explicit PageLimit(double seconds) { ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Page, seconds); }
+    ~PageLimit() { ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Page, usual); }
+    const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Page);
+};
+
+}  // namespace
+
+TEST(LazyPages, TheOpenReadsTheFirstPageAndEveryPageShowsItsTextWhenAsked)
+{
+    constexpr int kPages = 3000;
+    const auto handler = openEntries(numberedPages(kPages));
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->getPageCount(), kPages);
+    EXPECT_EQ(document->pagesRead(), 1u) << "the open reads the first page only";
+    EXPECT_EQ(document->textsRead(), 0u) << "and no text";
+    EXPECT_TRUE(document->unreadablePages().empty());
+
+    // Through the engine's interface, as a search reads the text: every page, each with its own.
+    const std::vector<ofd::ITextContainer *> texts = document->getTextPages();
+    ASSERT_EQ(texts.size(), size_t(kPages));
+    for (int index = 0; index < kPages; ++index) {
+        ASSERT_EQ(texts[size_t(index)]->pageNo(), index);
+        ASSERT_EQ(runsOf(*texts[size_t(index)]), "p" + std::to_string(index + 1)) << "page " << index + 1;
+    }
+    EXPECT_EQ(document->pagesRead(), size_t(kPages));
+    EXPECT_EQ(document->textsRead(), size_t(kPages));
+
+    // Read once: asking again reads nothing more.
+    EXPECT_EQ(document->getTextPages(10, 5).size(), 5u);
+    EXPECT_EQ(document->findPageByNo(20)->getPageSize(), QSize(121, 200));
+    EXPECT_EQ(document->pagesRead(), size_t(kPages));
+    EXPECT_EQ(document->textsRead(), size_t(kPages));
+}
+
+TEST(LazyPages, EachNeedReadsOnlyItsPage)
+{
+    const auto handler = openEntries(numberedPages(40));
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    ofd::IPage *page = document->findPageByNo(30);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(document->pagesRead(), 1u) << "finding a page reads nothing";
+
+    // Its size reads its content, not its text; a render reads nothing more; its text is then extracted.
+    EXPECT_EQ(page->getPageSize(), QSize(131, 200));
+    EXPECT_EQ(document->pagesRead(), 2u);
+    EXPECT_EQ(document->textsRead(), 0u);
+    EXPECT_FALSE(page->render(QSize(40, 60), RenderOptions()).isNull());
+    EXPECT_EQ(document->pagesRead(), 2u);
+    ofd::ITextContainer *text = page->getTextPage();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(runsOf(*text), "p31");
+    EXPECT_EQ(document->textsRead(), 1u);
+
+    // A render of another page reads that page alone.
+    ofd::RenderControl control;
+    EXPECT_FALSE(document->findPageByNo(5)->renderControlled(QSize(40, 60), RenderOptions(), control).isNull());
+    EXPECT_FALSE(control.isIncomplete());
+    EXPECT_EQ(document->pagesRead(), 3u);
+    EXPECT_EQ(document->textsRead(), 1u);
+}
+
+TEST(LazyPages, PagesNamingOnePartShareItsContentAndText)
+{
+    // Pages 3 to 10 name the part of page 3: read once, text extracted once.
+    const auto handler = openEntries(numberedPages(10, 2));
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    const std::vector<ofd::ITextContainer *> texts = document->getTextPages();
+    ASSERT_EQ(texts.size(), 10u);
+    for (int index = 2; index < 10; ++index) {
+        EXPECT_EQ(runsOf(*texts[size_t(index)]), "p3");
+        EXPECT_EQ(texts[size_t(index)]->pageNo(), index);
+    }
+    const auto &pages = document->getPages();
+    EXPECT_EQ(pages[9]->sharedContent(), pages[2]->sharedContent());
+    EXPECT_EQ(&pages[9]->textPage()->chars(), &pages[2]->textPage()->chars());
+    EXPECT_EQ(document->textsRead(), 3u) << "pages 1, 2 and the shared part";
+}
+
+TEST(LazyPages, AReadItsCallerAbortsIsLeftToBeReadAgain)
+{
+    const auto handler = openEntries(numberedPages(3));
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    ofd::Page &page = *document->getPages()[1];
+
+    ofd::RenderControl aborted;
+    aborted.abort();
+    EXPECT_TRUE(page.renderControlled(QSize(40, 60), RenderOptions(), aborted).isNull());
+    EXPECT_FALSE(document->readPage(page, &aborted));
+    EXPECT_FALSE(document->readText(page, &aborted));
+    EXPECT_FALSE(page.contentIsRead());
+    EXPECT_FALSE(page.isUnreadable());
+    EXPECT_EQ(document->pagesRead(), 1u);
+
+    // The file's operation control, aborted, stops a text read the same way.
+    handler->setOperationControl(&aborted);
+    EXPECT_TRUE(document->getTextPages(1, 1).empty());
+    handler->setOperationControl(nullptr);
+    EXPECT_EQ(document->textsRead(), 0u);
+
+    // The next need reads it whole.
+    ASSERT_NE(page.getTextPage(), nullptr);
+    EXPECT_EQ(runsOf(*page.getTextPage()), "p2");
+    EXPECT_FALSE(page.isUnreadable());
+}
+
+TEST(LazyPages, APageCutByItsBudgetIsUnreadableAloneAndTheOthersAreWhole)
+{
+    // Pages of many objects: with no time, a page is read in part and left unreadable, with its reason; the
+    // next page, read with the usual time, is whole whatever time the first one took.
+    std::string objects;
+    for (int i = 0; i < 2000; ++i)
+        objects += R"(<ofd:TextObject ID="3" Boundary="10 10 50 10" Font="1" Size="3">)"
+                   R"(<ofd:TextCode X="0" Y="3">word</ofd:TextCode></ofd:TextObject>)";
+    ZipEntries entries{{"OFD.xml", ofdRoot()},
+                       {"Doc_0/Document.xml", documentRoot("", {"P/1.xml", "P/2.xml", "P/3.xml"})}};
+    for (const char *name : {"Doc_0/P/1.xml", "Doc_0/P/2.xml", "Doc_0/P/3.xml"})
+        entries[name] = layerPage(objects);
+    const auto handler = openEntries(entries);
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    const auto &pages = document->getPages();
+
+    newLogLines();
+    {
+        const PageLimit none(0);
+        ofd::RenderControl control;
+        pages[1]->renderControlled(QSize(40, 60), RenderOptions(), control);
+        EXPECT_TRUE(control.isIncomplete()) << "a page read in part is drawn in part";
+    }
+    const std::string log = newLogLines();
+    EXPECT_NE(log.find("page 2 is read in part"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{1});
+    const size_t objectsRead = pages[1]->getContent()->getLayers()[0]->getPageBlocks().size();
+    EXPECT_GT(objectsRead, 0u);
+    EXPECT_LT(objectsRead, 2000u);
+
+    EXPECT_EQ(pages[2]->textPage()->countChars(), 2000 * 4);
+    EXPECT_EQ(pages[0]->textPage()->countChars(), 2000 * 4);
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{1}) << "kept, and no other page affected";
+    EXPECT_EQ(pages[1]->getContent()->getLayers()[0]->getPageBlocks().size(), objectsRead);
+}
+
+TEST(LazyPages, PagesAskedForOnManyThreadsAreReadOnceEach)
+{
+    // Four threads ask for the sizes and texts of the same pages in different orders, some pages sharing
+    // one part: each part is read once and every page shows its own text.
+    constexpr int kPages = 120;
+    const auto handler = openEntries(numberedPages(kPages, 100));
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([document, t, &wrong] {
+            for (int step = 0; step < kPages; ++step) {
+                const int index = t % 2 == 0 ? step : kPages - 1 - step;
+                ofd::IPage *page = document->findPageByNo(index);
+                const int number = std::min(index, 100) + 1;
+                if (page->getPageSize() != QSize(100 + number % 50, 200))
+                    ++wrong;
+                const ofd::TextPage *text = document->getPages()[size_t(index)]->textPage();
+                if (text->getPageText(0, 10) != QString("p%1").arg(number))
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(document->pagesRead(), size_t(kPages));
+    EXPECT_EQ(document->textsRead(), 101u) << "pages 101 to 120 share one text";
+}
