@@ -313,7 +313,10 @@ TEST(CanvasTest, CacheKeepsTwentyOneImagesInOrderOfEntry)
 
 TEST(CanvasTest, RequesterFlagRoutesOnlyToItsSignal)
 {
-    CanvasFixture f(3, {100, 100}, "pdf");
+    // The page delivered is far out of view, so that no render of the canvas's own caches it meanwhile.
+    CanvasFixture f(30, {100, 100}, "pdf");
+    const int far = 25;
+    ASSERT_FALSE(f.canvas.getPageGeometries(far).intersects(f.canvas.viewportRect()));
     QSignalSpy page(&f.canvas, &Canvas::updatePageThumb), grid(&f.canvas, &Canvas::updateGridThumb),
         print(&f.canvas, &Canvas::updatePrintThumb), full(&f.canvas, &Canvas::updateFullscreenThumb);
     struct Case {
@@ -326,11 +329,11 @@ TEST(CanvasTest, RequesterFlagRoutesOnlyToItsSignal)
     for (const Case &c : cases) {
         RenderOptions options;
         options.*(c.flag) = true;
-        f.deliver(1, options);
+        f.deliver(far, options);
         EXPECT_EQ(c.spy->count(), 1);
     }
     EXPECT_EQ(page.count() + grid.count() + print.count() + full.count(), 4);
-    EXPECT_FALSE(f.canvas.hasCachedImage(1));
+    EXPECT_FALSE(f.canvas.hasCachedImage(far));
 }
 
 TEST(CanvasTest, StaleOrFailedImagesAreNotCached)
