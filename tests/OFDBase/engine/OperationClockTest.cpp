@@ -9,25 +9,33 @@
 
 namespace {
 
-TEST(OperationClock, CountsAStepHandedToAPoolThread)
+// What another thread used for this one is an entry in the books, not a measurement: the clock shows it whole.
+TEST(OperationClock, CountsWhatAnotherThreadIsLentForIt)
 {
     ofd::OperationClock clock;
     const double before = clock.used();
-    double stepSeconds = 0;
+    ofd::OperationClock::lend(1000.0);
+    EXPECT_GE(clock.used() - before, 1000.0);
+    ofd::OperationClock::lend(-1000.0);  // leave this thread's books as they were
+}
+
+// A step handed to a pool thread is lent back to the thread that waited for it; a step that ran here is
+// counted by this thread's own clock and lends nothing.
+TEST(OperationClock, AStepHandedToAPoolThreadIsLentBackAndOneRunHereIsNot)
+{
+    const double lentBefore = ofd::OperationClock::threadSeconds() - ofd::OperationClock::ownSeconds();
     std::thread::id ranOn;
     ofd::InlineFills::run([&] {
         ranOn = std::this_thread::get_id();
-        const double start = ofd::OperationClock::ownSeconds();
         volatile unsigned sink = 0;
-        while (ofd::OperationClock::ownSeconds() - start < 0.02) {
-            for (unsigned i = 0; i < 10000; ++i)
-                sink = sink + i;
-        }
-        stepSeconds = ofd::OperationClock::ownSeconds() - start;
+        for (unsigned i = 0; i < 20000000; ++i)
+            sink = sink + i;
     });
+    const double lentAfter = ofd::OperationClock::threadSeconds() - ofd::OperationClock::ownSeconds();
     if (ranOn == std::this_thread::get_id())
-        GTEST_SKIP() << "the pool had no thread to spare: the step ran here";
-    EXPECT_GE(clock.used() - before, stepSeconds);
+        EXPECT_NEAR(lentAfter, lentBefore, 1e-9);
+    else
+        EXPECT_GT(lentAfter, lentBefore);
 }
 
 }  // namespace
