@@ -20,7 +20,8 @@
 // whose pages name shared parts: 1012 pages over the source's 11 content parts (92 pages each), and 50 pages
 // naming one 4 MB content part (a package of some 17 KB; goal: 1 s of processor time and 256 MB).
 // `ofd_open_bench --write-shared-packages FOLDER` only writes those two, so that other builds can time them
-// with `--first-page`.
+// with `--first-page`, which also times reading the outline tree after the first open (as the bookmark panel
+// asks for it).
 // Last it opens every corpus OFD, each in a process of its own, and renders its first page at 96 dpi, timing
 // open plus render (the process's first time and the median of five more).
 //
@@ -171,9 +172,24 @@ bool openWithText(const QString &file, OpenFigures &figures)
 
 constexpr char kFirstPageOption[] = "--first-page";
 
+// The nodes of an outline tree below node.
+size_t countNodes(const ofd::BookmarkNode *node)
+{
+    size_t count = 0;
+    for (const ofd::BookmarkNode *child : node->children)
+        count += 1 + countNodes(child);
+    return count;
+}
+
+// The outline tree as the bookmark panel asks for it after the open: milliseconds and its entries.
+struct OutlineFigures {
+    double ms = 0;
+    size_t entries = 0;
+};
+
 // Opens the package and renders its first page at 96 dpi; milliseconds for the open and for the page, or
-// false when it does not open or has no page.
-bool openFirstPage(const QString &file, double &openMs, double &pageMs, bool &drawn)
+// false when it does not open or has no page. With outline, then reads the outline tree too.
+bool openFirstPage(const QString &file, double &openMs, double &pageMs, bool &drawn, OutlineFigures *outline = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
@@ -186,6 +202,12 @@ bool openFirstPage(const QString &file, double &openMs, double &pageMs, bool &dr
     const QImage image = ofd::Render::renderPageImage(first, pixelsAt(first->getPageSize(), 96), RenderOptions());
     pageMs = timer.nsecsElapsed() / 1e6 - openMs;
     drawn = !image.isNull();
+    if (outline != nullptr) {
+        timer.restart();
+        const ofd::BookmarkNode *root = handler.currentDocument()->getBookmarkNode();
+        outline->entries = root != nullptr ? countNodes(root) : 0;
+        outline->ms = timer.nsecsElapsed() / 1e6;
+    }
     return true;
 }
 
@@ -194,8 +216,9 @@ int reportFirstPage(const QString &file)
 {
     double openMs = 0, pageMs = 0;
     bool drawn = false;
+    OutlineFigures outline;
     const QString name = QFileInfo(file).fileName();
-    if (!openFirstPage(file, openMs, pageMs, drawn)) {
+    if (!openFirstPage(file, openMs, pageMs, drawn, &outline)) {
         std::fprintf(stderr, "  %-32s does not open or has no page\n", qPrintable(name));
         return 0;
     }
@@ -210,6 +233,9 @@ int reportFirstPage(const QString &file)
     std::fprintf(stderr, "  %-32s open %6.1f ms, first page %6.1f ms, together %6.1f ms %s; again %6.1f ms%s\n",
                  qPrintable(name), openMs, pageMs, together, together <= 100 ? "ok  " : "SLOW", bench::median(again),
                  drawn ? "" : " (no image)");
+    if (outline.entries > 0)
+        std::fprintf(stderr, "  %-32s outline of %zu entries read after the open in %.1f ms\n", qPrintable(name),
+                     outline.entries, outline.ms);
     return 0;
 }
 

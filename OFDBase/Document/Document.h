@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Annotation/Annotations.h"
@@ -26,6 +27,7 @@
 #include "Attachment/CustomTag.h"
 #include "Document/SharedParts.h"
 #include "IDocument.h"
+#include "Navigation/OutlineText.h"
 #include "basicStructure/CT_Action.h"
 #include "basicStructure/CT_Bookmark.h"
 #include "basicStructure/CT_CommonData.h"
@@ -54,6 +56,10 @@ public:
     void setDocBody(DocBody *body) { docBody = body; }
     DocBody *getDocBody() const { return docBody; }
 
+    // Reads the root part's text, its outline taken out first and kept as text (see getOutlines); the whole
+    // text is weighed against the model bound as any part is. The text is kept while the outline is unread.
+    bool readRoot(std::string text);
+    bool loadStream(const std::string &text) override { return readRoot(text); }
     // Reads the root part: false when it has no "ofd:Document" element.
     bool xmlAnalyzer(const pugi::xml_node &documentNode) override;
     void destory() override {}
@@ -61,7 +67,6 @@ public:
     bool fromPages(const pugi::xml_node &root);
     // The navigation and attached parts of the root (DocumentNavigation.cpp), read after the pages.
     bool fromOutlines(const pugi::xml_node &root);
-    bool fromChildOutlines(const pugi::xml_node &parent, std::vector<std::shared_ptr<Outline>> &target);
     bool fromPermission(const pugi::xml_node &root);
     // The actions of owner (the document root, a page, an outline entry) into target.
     bool fromAction(const pugi::xml_node &owner, std::vector<std::shared_ptr<Action>> &target);
@@ -113,8 +118,11 @@ public:
     bool admitPart(std::string_view text, const std::string &path) override;
 
     // What the navigation and attached parts held. The outline and the attachment, custom tag and extension
-    // lists are read when first asked (once, whatever thread asks), the rest while the root part is read.
+    // lists are read when first asked (once, whatever thread asks), the rest while the root part is read. The
+    // outline is read from its kept text within the asking operation's control (the handler's): when that is
+    // aborted first, the outline is empty this time and read again when next asked.
     const std::vector<std::shared_ptr<Outline>> &getOutlines() const;
+    bool outlineIsRead() const;
     const CT_Permission &getPermissionRecord() const { return permission; }
     const std::vector<std::shared_ptr<Action>> &getActions() const { return actions; }
     const CT_VPreferences &getVPreferences() const { return vPreferences; }
@@ -159,9 +167,11 @@ private:
 
     // Where the parts read on first ask are, and whether they have been read.
     struct Deferred {
-        pugi::xml_node outlines;  // in the root part's tree, which the document keeps
+        OutlineText outline;  // taken out of the root part's text
+        bool outlineRead = false;
+        std::mutex outlineReading;
         ST_Loc attachments, customTags, extensions;
-        std::once_flag outlinesRead, attachmentsRead, customTagsRead, extensionsRead;
+        std::once_flag attachmentsRead, customTagsRead, extensionsRead;
     };
 
     OFDFileHandler *fileHandler;  // not owned
@@ -187,6 +197,8 @@ private:
     std::vector<std::shared_ptr<Extension>> extensions;
     std::vector<std::shared_ptr<CustomTag>> customTags;
     BookmarkNode bookmarkRoot;
+    // Page ID -> number of the first page with that ID, made when the outline tree is first built.
+    std::unordered_map<unsigned long long, int> pageNumbers;
     std::vector<AttachmentNode *> attachmentNodes;
 };
 

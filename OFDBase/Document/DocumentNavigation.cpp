@@ -1,9 +1,11 @@
 // The document root's navigation and attached parts: outline, permission, the document's own actions,
 // viewer preferences and bookmarks, and the annotation, attachment, custom tag and extension lists, whose
 // parts are found like every other part of the document and read by their own readers. The first page needs
-// none of the outline and the attachment, custom tag and extension lists: the open notes where they are, and
-// they are read once when first asked for, so that a long outline or a list of megabytes costs the open
-// nothing.
+// none of the outline and the attachment, custom tag and extension lists: the open keeps the outline's text,
+// taken out of the root's before the root is parsed, and notes where the lists are; they are read once when
+// first asked for, so that a long outline or a list of megabytes costs the open no parse.
+
+#include <utility>
 
 #include "Annotation/Annotations.h"
 #include "Attachment/Attachments.h"
@@ -13,6 +15,7 @@
 #include "Engine/OFDFileHandler.h"
 #include "NanoLog.h"
 #include "Navigation/NavigationReader.h"
+#include "RenderControl.h"
 
 namespace ofd {
 namespace {
@@ -25,26 +28,46 @@ ST_Loc listLocation(const pugi::xml_node &root, const char *elementName)
 
 }  // namespace
 
-bool Document::fromOutlines(const pugi::xml_node &root)
+bool Document::readRoot(std::string text)
 {
-    deferred.outlines = root.child(element::Name("Outlines").c_str());
-    if (!deferred.outlines)
+    const std::string rest = deferred.outline.cut(std::move(text));
+    // Without an outline the text is weighed as it is parsed; with one, all of it counts as when it was parsed
+    // whole.
+    if (!deferred.outline.empty() && !withinModelBound(deferred.outline.rootText())) {
+        deferred.outline.clear();
+        return false;
+    }
+    return xmlObject::loadStream(rest);
+}
+
+bool Document::fromOutlines(const pugi::xml_node &)
+{
+    // The outline was taken out of the root's text before its parse.
+    if (deferred.outline.empty())
         LOG_WARN << "Outlines is empty";
     return true;
 }
 
 const std::vector<std::shared_ptr<Outline>> &Document::getOutlines() const
 {
-    std::call_once(deferred.outlinesRead, [this] {
-        if (deferred.outlines)
-            NavigationReader::readOutlineElems(deferred.outlines, outlines);
-    });
+    const std::lock_guard<std::mutex> lock(deferred.outlineReading);
+    if (!deferred.outlineRead) {
+        const RenderControl *control = fileHandler != nullptr ? fileHandler->operationControl() : nullptr;
+        outlines.clear();
+        if (deferred.outline.read(outlines, [control] { return control != nullptr && control->isAborted(); })) {
+            deferred.outlineRead = true;
+            deferred.outline.clear();
+        } else {
+            outlines.clear();
+        }
+    }
     return outlines;
 }
 
-bool Document::fromChildOutlines(const pugi::xml_node &parent, std::vector<std::shared_ptr<Outline>> &target)
+bool Document::outlineIsRead() const
 {
-    return NavigationReader::readOutlineElems(parent, target);
+    const std::lock_guard<std::mutex> lock(deferred.outlineReading);
+    return deferred.outlineRead;
 }
 
 bool Document::fromPermission(const pugi::xml_node &root)

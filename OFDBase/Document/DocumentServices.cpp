@@ -74,6 +74,13 @@ BookmarkNode *Document::getBookmarkNode()
 void Document::outlineToBookmark(BookmarkNode *parent, const std::vector<std::shared_ptr<Outline>> &entries,
                                  int level)
 {
+    if (pageNumbers.empty()) {
+        // The first page with an ID is the one its destinations lead to.
+        for (const std::shared_ptr<Page> &page : pages) {
+            if (page)
+                pageNumbers.emplace(page->getID().value, page->getCurPageNo());
+        }
+    }
     for (const std::shared_ptr<Outline> &entry : entries) {
         if (!entry)
             continue;
@@ -86,11 +93,8 @@ void Document::outlineToBookmark(BookmarkNode *parent, const std::vector<std::sh
         // An entry without a go-to destination, or with one naming no page of this document, leads to page 0.
         const ST_TID target = gotoPageOf(*entry);
         if (target != ST_TID(0)) {
-            const auto found = std::find_if(pages.begin(), pages.end(), [&](const std::shared_ptr<Page> &page) {
-                return page && page->getID() == target;
-            });
-            if (found != pages.end())
-                node->pageIndex = static_cast<int>(found - pages.begin());
+            if (const auto found = pageNumbers.find(target.value); found != pageNumbers.end())
+                node->pageIndex = found->second;
         }
         outlineToBookmark(node, entry->getOutlineElems(), level + 1);
     }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "DirPath.h"
 #include "Document/Document.h"
@@ -136,14 +137,14 @@ bool OFDFileHandler::fromByDocument()
             if (const auto known = byRoot.find(root); known != byRoot.end()) {
                 if (known->second)
                     _documents.push_back(known->second);
-            } else if (const std::string text = _zip->fetchString(path); text.empty()) {
+            } else if (std::string text = _zip->fetchString(path); text.empty()) {
                 LOG_WARN << "parser document faild,doc body is empty";
                 byRoot.emplace(root, nullptr);
             } else {
                 LOG_INFO << "parser document" << path;
                 auto document = std::make_shared<Document>(this);
                 document->setDocBody(body);
-                const bool loaded = document->loadStream(text);
+                const bool loaded = document->readRoot(std::move(text));
                 if (loaded) {
                     LOG_INFO << "parser document" << path << "finish";
                     _documents.push_back(document);

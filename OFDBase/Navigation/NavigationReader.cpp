@@ -62,19 +62,24 @@ bool NavigationReader::readOutlineElems(const pugi::xml_node &parent, Outlines &
     return true;
 }
 
-void NavigationReader::readOutlineEntries(const pugi::xml_node &parent, Outlines &target, int depth, size_t &left)
+bool NavigationReader::readOutlineRun(const pugi::xml_node &parent, Outlines &target, size_t &left)
+{
+    return readOutlineEntries(parent, target, 0, left);
+}
+
+bool NavigationReader::readOutlineEntries(const pugi::xml_node &parent, Outlines &target, int depth, size_t &left)
 {
     const element::Name elemName("OutlineElem");
     if (depth >= kMaxOutlineDepth) {
         if (parent.child(elemName.c_str()))
             LOG_WARN << "outline nested deeper than " << kMaxOutlineDepth << " levels: deeper entries dropped";
-        return;
+        return true;
     }
     for (const pugi::xml_node &node : parent.children(elemName.c_str())) {
         if (left == 0) {
             if (depth == 0)
                 LOG_WARN << "outline of more than " << kMaxOutlineEntries << " entries: the rest are dropped";
-            return;
+            return false;
         }
         --left;
         auto outline = std::make_shared<Outline>();
@@ -85,6 +90,7 @@ void NavigationReader::readOutlineEntries(const pugi::xml_node &parent, Outlines
         readActions(node, outline->getActions());
         target.push_back(std::move(outline));
     }
+    return true;
 }
 
 bool NavigationReader::readActions(const pugi::xml_node &owner, Actions &target)

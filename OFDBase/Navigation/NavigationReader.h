@@ -39,10 +39,15 @@ public:
     // The "ofd:OutlineElem" children of parent, with their children at any level whatever their "Expanded"
     // flag says (it is only how the tree is first shown) and their actions.
     static bool readOutlineElems(const pugi::xml_node &parent, Outlines &target, int depth = 0);
+    // The same for one run of an outline's top-level entries read in several: at most `left` entries more,
+    // counted down across the runs. False when a top-level entry was met with none left (the rest are
+    // dropped, with a warning).
+    static bool readOutlineRun(const pugi::xml_node &parent, Outlines &target, size_t &left);
 
 private:
-    // readOutlineElems with at most `left` entries more (counted down).
-    static void readOutlineEntries(const pugi::xml_node &parent, Outlines &target, int depth, size_t &left);
+    // readOutlineElems with at most `left` entries more (counted down); false when it met an entry with none
+    // left.
+    static bool readOutlineEntries(const pugi::xml_node &parent, Outlines &target, int depth, size_t &left);
 
 public:
 

@@ -2,6 +2,8 @@
 // and viewer preferences.
 #include "Navigation/NavigationReader.h"
 
+#include "Navigation/OutlineText.h"
+#include "basicStructure/ElementName.h"
 #include "basicStructure/OFDAction.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,160 @@ TEST(Outlines, MissingOrEmptyOutlinesAndTooDeepNesting)
         ++depth;
     EXPECT_EQ(depth, NavigationReader::kMaxOutlineDepth);
     EXPECT_NE(marvane::test::newLogLines().find("deeper entries dropped"), std::string::npos);
+}
+
+// Every entry below the given ones as a line: depth, title, stated count, expanded flag, actions.
+void describeOutline(const NavigationReader::Outlines &entries, int depth, std::vector<std::string> &lines)
+{
+    for (const auto &entry : entries) {
+        std::string line = std::to_string(depth) + " " + entry->getTitle() + " " + std::to_string(entry->getCount()) +
+                           (entry->getExpanded() ? " open" : " closed");
+        for (const auto &action : entry->getActions()) {
+            for (const auto &concrete : action->getOFDAction()) {
+                const auto *go = dynamic_cast<const ofd::ActionGoto *>(concrete.get());
+                line += go ? " goto " + std::to_string(go->getDest().getPageID().value) : " other";
+            }
+        }
+        lines.push_back(line);
+        describeOutline(entry->getOutlineElems(), depth + 1, lines);
+    }
+}
+
+// The outline and the other children of a root text read whole, as the root was read before its outline was
+// kept as text.
+struct RootRead {
+    std::vector<std::string> outline;
+    std::vector<std::string> otherChildren;  // their names and text
+};
+
+// Outline elements of any namespace aside, which no other reader looks at.
+std::vector<std::string> childrenOf(pugi::xml_node root)
+{
+    std::vector<std::string> children;
+    for (const pugi::xml_node &child : root.children()) {
+        const std::string name = child.name();
+        if (name != "Outlines" && name.find(":Outlines") == std::string::npos)
+            children.push_back(name + "=" + child.child_value());
+    }
+    return children;
+}
+
+pugi::xml_node parsedRoot(pugi::xml_document &document, const std::string &text)
+{
+    document.load_string(text.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    ofd::element::unifyOfdPrefix(document);
+    return document.first_child();
+}
+
+RootRead readWhole(const std::string &text)
+{
+    pugi::xml_document document;
+    const pugi::xml_node root = parsedRoot(document, text);
+    NavigationReader::Outlines outlines;
+    NavigationReader::readOutlines(root, outlines);
+    RootRead read;
+    describeOutline(outlines, 0, read.outline);
+    read.otherChildren = childrenOf(root);
+    return read;
+}
+
+RootRead readCut(const std::string &text, ofd::OutlineText &kept)
+{
+    const std::string rest = kept.cut(text);
+    pugi::xml_document document;
+    RootRead read;
+    read.otherChildren = childrenOf(parsedRoot(document, rest));
+    NavigationReader::Outlines outlines;
+    EXPECT_TRUE(kept.read(outlines, {}));
+    describeOutline(outlines, 0, read.outline);
+    return read;
+}
+
+TEST(OutlineText, ReadsWhatTheWholeRootGives)
+{
+    const std::string entries = R"(<ofd:OutlineElem Title="A" Count="1" Expanded="true"><ofd:OutlineElem Title="A.1">)"
+                                R"(<ofd:Actions><ofd:Action Event="CLICK"><ofd:Goto><ofd:Dest PageID="2"/></ofd:Goto>)"
+                                R"(</ofd:Action></ofd:Actions></ofd:OutlineElem></ofd:OutlineElem><ofd:OutlineElem Title="B"/>)";
+    const std::string ofd = R"(xmlns:ofd="http://www.ofdspec.org/2016")";
+    const struct {
+        const char *name;
+        std::string root;
+    } cases[] = {
+        {"nested entries between other children",
+         "<ofd:Document " + ofd + "><ofd:Pages>p</ofd:Pages><ofd:Outlines>" + entries +
+             "</ofd:Outlines><ofd:Permission/></ofd:Document>"},
+        {"a prolog, comments, character data and markup in values",
+         R"(<?xml version="1.0"?><!DOCTYPE ofd:Document [<!ENTITY e "<ofd:Outlines>">]><!-- <ofd:Outlines> -->)"
+         "<ofd:Document " + ofd + "><!-- </ofd:Document> --><ofd:Pages><![CDATA[<ofd:Outlines></ofd:Pages>]]></ofd:Pages>"
+         R"(<ofd:Outlines><?pi </ofd:Outlines> ?><ofd:OutlineElem Title="a > b </ofd:Outlines>"/>)"
+         R"(<ofd:OutlineElem Title='it"s'><!-- <ofd:OutlineElem Title="no"/> --></ofd:OutlineElem>)" +
+             entries + "</ofd:Outlines ><ofd:Actions>after</ofd:Actions></ofd:Document>"},
+        {"the default namespace",
+         R"(<Document xmlns="http://www.ofdspec.org/2016"><Outlines><OutlineElem Title="D"><OutlineElem Title="D.1"/>)"
+         R"(</OutlineElem></Outlines><Bookmarks>b</Bookmarks></Document>)"},
+        {"another prefix, declared on the outline",
+         "<ofd:Document " + ofd + R"(><o:Outlines xmlns:o="http://www.ofdspec.org/2016"><o:OutlineElem Title="O"/>)"
+         "</o:Outlines></ofd:Document>"},
+        {"an outline of another namespace first, then two of ours",
+         "<ofd:Document " + ofd + R"( xmlns:x="urn:x"><x:Outlines><ofd:OutlineElem Title="X"/></x:Outlines>)"
+         "<ofd:Pages>p</ofd:Pages><ofd:Outlines>" + entries + R"(</ofd:Outlines><ofd:Outlines><ofd:OutlineElem Title="second"/>)"
+         "</ofd:Outlines></ofd:Document>"},
+        {"an empty outline", "<ofd:Document " + ofd + "><ofd:Outlines/><ofd:Pages>p</ofd:Pages></ofd:Document>"},
+        {"no outline", "<ofd:Document " + ofd + "><ofd:Pages>p</ofd:Pages></ofd:Document>"},
+        {"an outline nested below another child",
+         "<ofd:Document " + ofd + "><ofd:Pages><ofd:Outlines>" + entries + "</ofd:Outlines></ofd:Pages></ofd:Document>"},
+        {"an outline that is not closed",
+         "<ofd:Document " + ofd + "><ofd:Pages>p</ofd:Pages><ofd:Outlines>" + entries + R"(<ofd:OutlineElem Title="C">)"},
+        {"an entry that breaks off",
+         "<ofd:Document " + ofd + "><ofd:Outlines>" + entries + R"(<ofd:OutlineElem Title="C"></ofd:Outlines>)"
+         "<ofd:Pages>p</ofd:Pages></ofd:Document>"},
+        {"a zero byte inside the outline",
+         "<ofd:Document " + ofd + "><ofd:Outlines>" + entries + std::string(1, '\0') + "</ofd:Outlines></ofd:Document>"},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        const RootRead whole = readWhole(each.root);
+        ofd::OutlineText kept;
+        const RootRead cut = readCut(each.root, kept);
+        EXPECT_EQ(cut.outline, whole.outline);
+        EXPECT_EQ(cut.otherChildren, whole.otherChildren);
+    }
+    ofd::OutlineText kept;
+    const RootRead nested = readCut(cases[0].root, kept);
+    EXPECT_EQ(nested.outline, (std::vector<std::string>{"0 A 1 open", "1 A.1 0 closed goto 2", "0 B 0 closed"}));
+}
+
+TEST(OutlineText, PastTheEntryCapOnlyTheEntriesReadAreParsed)
+{
+    const size_t count = NavigationReader::kMaxOutlineEntries + 30000;
+    std::string entries;
+    size_t capBytes = 0;
+    const std::string padding(100, '.');  // past the cap: runs enough to leave out
+    for (size_t index = 0; index < count; ++index) {
+        entries += R"(<ofd:OutlineElem Title=")" + std::to_string(index) +
+                   (index < NavigationReader::kMaxOutlineEntries ? "" : padding) + R"("/>)";
+        if (index + 1 == NavigationReader::kMaxOutlineEntries)
+            capBytes = entries.size();
+    }
+    const std::string root = R"(<ofd:Document xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Outlines>)" + entries +
+                             "</ofd:Outlines></ofd:Document>";
+    marvane::test::newLogLines();
+    ofd::OutlineText kept;
+    const RootRead cut = readCut(root, kept);
+    EXPECT_NE(marvane::test::newLogLines().find("the rest are dropped"), std::string::npos);
+    EXPECT_EQ(cut.outline, readWhole(root).outline);
+    EXPECT_EQ(cut.outline.size(), NavigationReader::kMaxOutlineEntries);
+    ASSERT_GT(entries.size(), capBytes + 3 * ofd::OutlineText::kRunBytes);
+    EXPECT_LE(kept.bytesParsed(), capBytes + 2 * ofd::OutlineText::kRunBytes);
+
+    // Asked to stop, it stops between runs.
+    ofd::OutlineText stopped;
+    stopped.cut(root);
+    ASSERT_FALSE(stopped.empty());
+    NavigationReader::Outlines partial;
+    EXPECT_FALSE(stopped.read(partial, [] { return true; }));
+    EXPECT_LE(stopped.bytesParsed(), 2 * ofd::OutlineText::kRunBytes);
+    EXPECT_LT(partial.size(), NavigationReader::kMaxOutlineEntries);
 }
 
 TEST(Actions, OutlineEntryWithGotoDestination)

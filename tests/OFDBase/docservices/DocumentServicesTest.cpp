@@ -1,6 +1,7 @@
 // The outline tree, attachment list, metadata and permissions a document answers, on packages built in code
 // (the real documents carry no outline entries) and on the real documents.
 #include <QDateTime>
+#include <QDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -10,7 +11,12 @@
 #include "Engine/EngineStart.h"
 #include "Engine/OFDFileHandler.h"
 #include "Engine/OperationBudget.h"
+#include "Navigation/NavigationReader.h"
 #include "RenderControl.h"
+#include "basicStructure/ElementName.h"
+#include "basicStructure/OFDAction.h"
+#include "package/DocBody.h"
+#include "package/ZipArchive.h"
 #include "EngineFixtures.h"
 #include "TestSupport.h"
 
@@ -71,6 +77,122 @@ void describeTree(const ofd::BookmarkNode *node, std::vector<std::string> &lines
                         std::to_string(child->pageIndex) + " under " +
                         (child->parent == node ? (node->title.empty() ? "root" : node->title) : "WRONG"));
         describeTree(child, lines);
+    }
+}
+
+// The tree as describeTree gives it, read the way the engine read it before outlines were kept as text: the
+// whole root part parsed, its outline read from the tree, each destination's page looked for in the page list.
+void describeEntries(const ofd::NavigationReader::Outlines &entries, const std::vector<unsigned long long> &pageIDs,
+                     const std::string &parent, int level, std::vector<std::string> &lines)
+{
+    for (const std::shared_ptr<ofd::Outline> &entry : entries) {
+        int page = 0;
+        for (const std::shared_ptr<ofd::Action> &action : entry->getActions()) {
+            const ofd::ActionGoto *jump = nullptr;
+            for (const auto &concrete : action->getOFDAction())
+                if (!jump)
+                    jump = dynamic_cast<const ofd::ActionGoto *>(concrete.get());
+            if (!jump)
+                continue;
+            const unsigned long long target = jump->getDest().getPageID().value;
+            for (size_t index = 0; target != 0 && index < pageIDs.size(); ++index) {
+                if (pageIDs[index] == target) {
+                    page = int(index);
+                    break;
+                }
+            }
+            break;
+        }
+        lines.push_back(entry->getTitle() + " level " + std::to_string(level) + " page " + std::to_string(page) +
+                        " under " + parent);
+        describeEntries(entry->getOutlineElems(), pageIDs, entry->getTitle(), level + 1, lines);
+    }
+}
+
+std::vector<std::string> treeOfWholeRoot(ofd::Document &document)
+{
+    const std::string path = document.getDocBody()->getDocRoot().getOriginalLocPath();
+    const std::string text = document.getFileHandler()->getZip()->fetchString(path);
+    pugi::xml_document parsed;
+    parsed.load_string(text.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    ofd::element::unifyOfdPrefix(parsed);
+    ofd::NavigationReader::Outlines entries;
+    ofd::NavigationReader::readOutlines(parsed.child("ofd:Document"), entries);
+    std::vector<unsigned long long> pageIDs;
+    for (const auto &page : document.getPages())
+        pageIDs.push_back(page->getID().value);
+    std::vector<std::string> lines;
+    describeEntries(entries, pageIDs, "root", 0, lines);
+    return lines;
+}
+
+std::vector<std::string> treeOf(ofd::Document &document)
+{
+    std::vector<std::string> lines;
+    if (const ofd::BookmarkNode *root = document.getBookmarkNode())
+        describeTree(root, lines);
+    return lines;
+}
+
+// An outline of `count` top-level entries of some 200 bytes each, every tenth with two children, leading to
+// the pages with IDs 1 to 3 in turn.
+std::string largeOutline(int count)
+{
+    std::string entries;
+    for (int index = 0; index < count; ++index) {
+        const std::string title = "Entry " + std::to_string(index) + " of a long table of contents";
+        const std::string children = index % 10 != 0 ? std::string()
+                                                     : outlineEntry(title + " a", gotoAction(3)) +
+                                                           outlineEntry(title + " b", "");
+        entries += outlineEntry(title, gotoAction(index % 3 + 1), children);
+    }
+    return "<ofd:Outlines>" + entries + "</ofd:Outlines>";
+}
+
+TEST(DocumentServices, LongOutlineIsReadWhenFirstAskedTheSameAsFromTheWholeRoot)
+{
+    const std::string outline = largeOutline(6000);
+    ASSERT_GT(outline.size(), ofd::OutlineText::kRunBytes);  // read in more than one run
+    const auto handler = marvane::test::openEntries(documentWith(outline + "<ofd:Permission Edit=\"true\"/>", {2, 1, 3}));
+    ofd::Document *document = currentDocument(handler);
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(document->outlineIsRead());
+    EXPECT_TRUE(document->getPermissionRecord().getEdit());  // what follows the outline is read with the root
+
+    const std::vector<std::string> expected = treeOfWholeRoot(*document);
+    ASSERT_EQ(expected.size(), 6000u + 2 * 600);
+    EXPECT_EQ(treeOf(*document), expected);
+    EXPECT_TRUE(document->outlineIsRead());
+    EXPECT_EQ(treeOf(*document), expected);
+}
+
+TEST(DocumentServices, OutlineAskedForByAnAbortedOperationIsReadWhenNextAsked)
+{
+    const auto handler = marvane::test::openEntries(documentWith(largeOutline(6000), {1, 2, 3}));
+    ofd::Document *document = currentDocument(handler);
+    ASSERT_NE(document, nullptr);
+    ofd::RenderControl aborted;
+    aborted.abort();
+    handler->setOperationControl(&aborted);
+    EXPECT_EQ(document->getBookmarkNode(), nullptr);
+    EXPECT_FALSE(document->outlineIsRead());
+    handler->setOperationControl(nullptr);
+    EXPECT_EQ(treeOf(*document), treeOfWholeRoot(*document));
+    EXPECT_TRUE(document->outlineIsRead());
+}
+
+TEST(DocumentServices, OutlineTreesOfTheRealDocumentsAreThoseOfTheirWholeRoots)
+{
+    const QDir folder(marvane::test::corpusPath("ofd"));
+    const QStringList packages = folder.entryList({"*.ofd"}, QDir::Files);
+    ASSERT_FALSE(packages.isEmpty());
+    for (const QString &package : packages) {
+        SCOPED_TRACE(package.toStdString());
+        ofd::OFDFileHandler handler;
+        if (!handler.openFile(folder.filePath(package).toStdString()) || handler.currentDocument() == nullptr)
+            continue;
+        EXPECT_FALSE(handler.currentDocument()->outlineIsRead());
+        EXPECT_EQ(treeOf(*handler.currentDocument()), treeOfWholeRoot(*handler.currentDocument()));
     }
 }
 
