@@ -174,7 +174,8 @@ TEST(OutlineText, ReadsWhatTheWholeRootGives)
          R"(<?xml version="1.0"?><!DOCTYPE ofd:Document [<!ENTITY e "<ofd:Outlines>">]><!-- <ofd:Outlines> -->)"
          "<ofd:Document " + ofd + "><!-- </ofd:Document> --><ofd:Pages><![CDATA[<ofd:Outlines></ofd:Pages>]]></ofd:Pages>"
          R"(<ofd:Outlines><?pi </ofd:Outlines> ?><ofd:OutlineElem Title="a > b </ofd:Outlines>"/>)"
-         R"(<ofd:OutlineElem Title='it"s'><!-- <ofd:OutlineElem Title="no"/> --></ofd:OutlineElem>)" +
+         R"(<ofd:OutlineElem Title='it"s'><!-- <ofd:OutlineElem Title="no"/> --></ofd:OutlineElem>)"
+         R"(<ofd:OutlineElem Title="x/>"><ofd:OutlineElem Title="y"/></ofd:OutlineElem>)" +
              entries + "</ofd:Outlines ><ofd:Actions>after</ofd:Actions></ofd:Document>"},
         {"the default namespace",
          R"(<Document xmlns="http://www.ofdspec.org/2016"><Outlines><OutlineElem Title="D"><OutlineElem Title="D.1"/>)"
