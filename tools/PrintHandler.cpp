@@ -22,6 +22,11 @@ int roundAway(double value)
     return int(std::lround(value));
 }
 
+QSize pixelsOf(const QSizeF &units, double resolution)
+{
+    return QSize(roundAway(units.width() * resolution), roundAway(units.height() * resolution));
+}
+
 // A decimal int, as QString::toInt with base 10; nothing for text that is not one.
 bool readPageNumber(const QString &text, int &value)
 {
@@ -134,19 +139,44 @@ void PrintHandler::lastPageNo()
     m_curPageNo = pageCount();
 }
 
-QSize PrintHandler::pageSizeAt(Engineer *engineer, double resolution, int index) const
+QSize PrintHandler::pageSizeAt(Engineer *engineer, double resolution, int index)
 {
     if (engineer == nullptr)
         return QSize(-1, -1);
-    const QSizeF units = engineer->pageSize(index);
-    return QSize(roundAway(units.width() * resolution), roundAway(units.height() * resolution));
+    return pixelsOf(engineer->pageSize(index), resolution);
+}
+
+QSize PrintHandler::layoutSizeAt(Engineer *engineer, double resolution, int index)
+{
+    if (engineer == nullptr || index < 0 || index >= engineer->pageCount())
+        return QSize(-1, -1);
+    return pixelsOf(engineer->layoutPageSize(index), resolution);
 }
 
 QSize PrintHandler::getDocPageSizeByIndex(int index) const
 {
     if (m_canvas == nullptr)
         return QSize(-1, -1);
-    return pageSizeAt(m_canvas->document(), m_canvas->getScreenResolution(), index);
+    return layoutSizeAt(m_canvas->document(), m_canvas->getScreenResolution(), index);
+}
+
+QSize PrintHandler::sheetFor(const QSize &page) const
+{
+    const bool upright = m_printDirection == Auto ? page.width() <= page.height() : m_printDirection != Landscape;
+    QSize sheet = m_printableSize;
+    if ((upright && sheet.width() > sheet.height()) || (!upright && sheet.height() > sheet.width()))
+        sheet.transpose();
+    return sheet;
+}
+
+void PrintHandler::orientSheet()
+{
+    const int index = m_curPageNo - 1;
+    const QSize page = getDocPageSizeByIndex(index);
+    Engineer *engineer = m_canvas ? m_canvas->document() : nullptr;
+    const bool guessed = m_printDirection == Auto && engineer && page.isValid() && !engineer->keptPageSize(index);
+    m_printableSize = sheetFor(page);
+    m_sheetGuessPage = guessed ? index : -1;
 }
 
 int PrintHandler::getContentRotation(const QSize &pageSize, const QSize &sheetSize) const
@@ -181,11 +211,10 @@ QSize PrintHandler::paperMillimetres(QPageSize::PageSizeId paperId) const
     return QSize(roundAway(millimetres.width()), roundAway(millimetres.height()));
 }
 
-PrintHandler::CellPlan PrintHandler::planCell(Engineer *engineer, double resolution, int pageNo, double dpi,
-                                              const QRect &sheet, QSize paper, double scale) const
+PrintHandler::CellPlan PrintHandler::planCell(int pageNo, QSize page, double dpi, const QRect &sheet, QSize paper,
+                                              double scale) const
 {
     const int index = std::max(pageNo - 1, 0);
-    QSize page = pageSizeAt(engineer, resolution, index);
 
     // The paper follows the chosen orientation; automatic follows the page (a square page is upright).
     PrintDirection direction = m_printDirection;
@@ -245,7 +274,10 @@ const std::vector<PrintHandler::LayoutInfo> &PrintHandler::layoutPage(Engineer *
                                                                       bool synchronous, double scale)
 {
     m_layouts.clear();
-    CellPlan plan = planCell(engineer, resolution, pageNo, dpi, sheet, paperMillimetres(paperId), scale);
+    const int index = std::max(pageNo - 1, 0);
+    const QSize page =
+        synchronous ? pageSizeAt(engineer, resolution, index) : layoutSizeAt(engineer, resolution, index);
+    CellPlan plan = planCell(pageNo, page, dpi, sheet, paperMillimetres(paperId), scale);
     if (synchronous) {
         ofd::RenderControl control;
         plan.cell.image = renderCell(engineer, plan, dpi, control);
@@ -256,19 +288,26 @@ const std::vector<PrintHandler::LayoutInfo> &PrintHandler::layoutPage(Engineer *
     m_layouts.push_back(plan.cell);
     if (m_canvas != nullptr && plan.drawable) {
         connect(m_canvas, &Canvas::updatePrintThumb, this, &PrintHandler::onPrintThumb, Qt::UniqueConnection);
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-        const QRect &cell = plan.cell.rect;
-        m_canvas->requestPage(plan.cell.pageIndex,
-                              QSize(roundAway(cell.width() * ratio), roundAway(cell.height() * ratio)), plan.options);
+        m_canvas->requestPage(plan.cell.pageIndex, previewImageSize(plan.cell.rect), plan.options);
     }
     return m_layouts;
+}
+
+QSize PrintHandler::previewImageSize(const QRect &cell)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    return QSize(roundAway(cell.width() * ratio), roundAway(cell.height() * ratio));
 }
 
 void PrintHandler::onPrintThumb(int pageIndex, const QImage &image)
 {
     for (LayoutInfo &cell : m_layouts) {
         if (cell.pageIndex == pageIndex) {
+            // An image asked for before the page was laid out again (its size arrived, an option changed)
+            // would show stretched: the request of the new layout brings the right one.
+            if (!image.isNull() && image.size() != previewImageSize(cell.rect))
+                return;
             cell.image = image;
             break;
         }
@@ -363,7 +402,7 @@ void PrintHandler::setCurPrinter(const QString &name, const QPageSize &paper)
         return;
     printer->setPageSize(paper);
     const QRectF pageRect = printer->pageRect(QPrinter::DevicePixel);
-    m_printableSize = QSize(int(pageRect.width()), int(pageRect.height()));
+    setPrintableSize(QSize(int(pageRect.width()), int(pageRect.height())));
     m_measuredPaper = paper;
     m_measuredSize = m_printableSize;
 }

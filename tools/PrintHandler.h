@@ -6,6 +6,10 @@
 // Lives on the GUI thread; shared by the print entry and the dialog through a std::shared_ptr. The job
 // (startPrintJob) blocks the GUI thread while a job thread paints sheets and a producer thread lays out and
 // renders the next one; nothing on that path waits for the GUI thread.
+//
+// The GUI thread reads no page: the preview lays pages out with the sizes the page-size reader has read
+// (Engineer::layoutPageSize: the document's page area until then), and the dialog lays it out again when
+// they arrive (Canvas::pageSizesArrived). The job's threads read each page's true size.
 
 #include <atomic>
 #include <vector>
@@ -104,10 +108,20 @@ public:
     // The printable area of the current printer and paper, in that printer's high-resolution pixels; the
     // dialog turns it to match the chosen orientation. (-1, -1) until a printer with that paper was chosen.
     QSize printableSize() const { return m_printableSize; }
-    void setPrintableSize(const QSize &size) { m_printableSize = size; }
+    void setPrintableSize(const QSize &size)
+    {
+        m_printableSize = size;
+        m_sheetGuessPage = -1;
+    }
+    // Turns the printable area to the orientation the direction chooses; the automatic one follows the
+    // preview's page (upright for a square page). A page whose size is not read yet is taken at its layout
+    // size (getDocPageSizeByIndex): the job then turns the sheet again by the page's true size.
+    void orientSheet();
     QPageSize::PageSizeId pageSizeId() const { return m_pageSizeId; }
 
-    // The page's size on screen in pixels: its size in page units times the canvas's screen resolution.
+    // The page's size on screen in pixels: its size in page units times the canvas's screen resolution. The
+    // size the page is laid out with (Engineer::layoutPageSize), so that the GUI thread reads no page; (-1, -1)
+    // for a missing page.
     QSize getDocPageSizeByIndex(int index) const;
     // 3 (a quarter turn) when auto rotation is on and the page's orientation differs from the sheet's (a
     // square page counts as landscape, a square sheet as not upright), else 0.
@@ -115,8 +129,9 @@ public:
     QString getDocName() const;
 
     // Lays page pageNo (1-based) out on the sheet and returns the cells. dpi turns paper millimetres into
-    // pixels; scale is the custom factor (1.0 otherwise). Synchronous renders at once (on the calling
-    // thread); otherwise the image is asked of the canvas and arrives through layoutInfoUpdate.
+    // pixels; scale is the custom factor (1.0 otherwise). Synchronous reads the page's size and renders at
+    // once (on the calling thread); otherwise the page takes its layout size (getDocPageSizeByIndex) and the
+    // image is asked of the canvas and arrives through layoutInfoUpdate.
     const std::vector<LayoutInfo> &getPaperLayout(int pageNo, double dpi, const QRect &sheet,
                                                   const QPageSize::PageSizeId &paperId, bool synchronous,
                                                   double scale);
@@ -165,7 +180,15 @@ signals:
 private:
     struct JobState;
     void onPrintThumb(int pageIndex, const QImage &image);
-    QSize pageSizeAt(Engineer *engineer, double resolution, int index) const;
+    // The page's true size in pixels of that resolution: reads the page unless its size is kept. For the
+    // job's threads and synchronous layouts. (-1, -1) for a missing page.
+    static QSize pageSizeAt(Engineer *engineer, double resolution, int index);
+    // The size the page is laid out with (Engineer::layoutPageSize), in the same pixels; reads no page.
+    static QSize layoutSizeAt(Engineer *engineer, double resolution, int index);
+    // The printable area turned as orientSheet turns it for a page of that size.
+    QSize sheetFor(const QSize &page) const;
+    // The size the preview asks a cell's image at: its cell in the screen's device pixels.
+    static QSize previewImageSize(const QRect &cell);
     // What the job kept of a cell's page render: the page's full render size and its inked parts, each with
     // its place on the page. A null page size: the cell's image is the whole page.
     struct InkPart {
@@ -192,10 +215,9 @@ private:
     };
     // The paper in whole millimetres on the current printer; (-1, -1) when the printer lacks it.
     QSize paperMillimetres(QPageSize::PageSizeId paperId) const;
-    // Lays page pageNo out on the sheet of the given paper; reads settings only, so the job's workers may
-    // plan at once while the GUI thread waits for the job.
-    CellPlan planCell(Engineer *engineer, double resolution, int pageNo, double dpi, const QRect &sheet,
-                      QSize paper, double scale) const;
+    // Lays page pageNo, of the given size in pixels, out on the sheet of the given paper; reads settings
+    // only, so the job's workers may plan at once while the GUI thread waits for the job.
+    CellPlan planCell(int pageNo, QSize page, double dpi, const QRect &sheet, QSize paper, double scale) const;
     // The size a cell's page is rendered at: no more than maxRenderDpi of the paper.
     QSize renderSize(const CellPlan &plan, double dpi) const;
     // The cell's image, under the control; null when there is nothing to draw or the render failed.
@@ -230,6 +252,9 @@ private:
     // The paper and the upright size printableSize was measured with; the job opens its device with them.
     QPageSize m_measuredPaper;
     QSize m_measuredSize{-1, -1};
+    // The page (0-based) whose layout size, not read yet, oriented the sheet last (orientSheet); -1 when the
+    // orientation is sure.
+    int m_sheetGuessPage = -1;
 };
 
 Q_DECLARE_METATYPE(PrintHandler::LayoutInfo)

@@ -260,6 +260,9 @@ PrintHandler::JobReport PrintHandler::runJob(Engineer *engineer, double unitsPer
         PrinterSource::current().makePrinter(m_curPrinter, QPrinter::HighResolution, m_outputFile);
     if (!printer || !m_measuredPaper.isValid() || m_printableSize.width() <= 0 || m_printableSize.height() <= 0)
         return JobReport();
+    // The sheet was turned by a page whose size the GUI thread had not read yet: here it is read.
+    if (m_sheetGuessPage >= 0 && m_printDirection == Auto)
+        setPrintableSize(sheetFor(pageSizeAt(engineer, 1.0, m_sheetGuessPage)));
     printer->setDocName(getDocName());
     printer->setCopyCount(1);
     printer->setPageSize(m_measuredPaper);
@@ -393,8 +396,9 @@ void PrintHandler::produceSheets(JobState &state, Engineer *engineer, double res
             index = state.claimed++;
         }
         JobState::Sheet sheet;
-        CellPlan plan = planCell(engineer, resolution, state.pages[size_t(index)], dpi, state.sheet, state.paper,
-                                 state.scale);
+        const int pageNo = state.pages[size_t(index)];
+        CellPlan plan = planCell(pageNo, pageSizeAt(engineer, resolution, std::max(pageNo - 1, 0)), dpi, state.sheet,
+                                 state.paper, state.scale);
         if (!state.cancel) {
             // Drawn over this worker's paper where the engine can, else rendered anew.
             const QSize size = renderSize(plan, dpi);

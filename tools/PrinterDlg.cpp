@@ -78,6 +78,9 @@ PrintThumbView::PrintThumbView(PrinterDlg *dialog, QWidget *parent) : QWidget(pa
 
 void PrintThumbView::updateLayoutInfo(const std::vector<PrintHandler::LayoutInfo> &cells)
 {
+    // A reset view lays its sheet out anew at its next paint: an image of the layout before is not shown.
+    if (m_cells.empty())
+        return;
     m_cells = cells;
     update();
 }
@@ -504,6 +507,14 @@ void PrinterDlg::connectControls()
     connect(m_autoRotation, &QCheckBox::toggled, this, &PrinterDlg::onCheckPrintRotationToggled);
     connect(m_rangeField, &QLineEdit::textChanged, this, &PrinterDlg::onPageInputChanged);
     connect(m_printButton, &QPushButton::clicked, this, &PrinterDlg::onBtnPrint);
+    if (m_canvas)
+        connect(m_canvas, &Canvas::pageSizesArrived, this, &PrinterDlg::pageSizesArrived);
+}
+
+void PrinterDlg::pageSizesArrived()
+{
+    if (m_handler->getDocPageSizeByIndex(m_handler->getCurPageNo() - 1) != m_previewPageSize)
+        setCurPreviewImage();
 }
 
 void PrinterDlg::showPageNumber()
@@ -553,18 +564,9 @@ void PrinterDlg::setCurPreviewImage()
         m_thumbView->update();
         return;
     }
-    QSize sheet = printable.scaled(area, Qt::KeepAspectRatio);
-    bool upright = true;
-    if (m_autoDirection->isChecked()) {
-        const QSize page = m_handler->getDocPageSizeByIndex(m_handler->getCurPageNo() - 1);
-        upright = page.width() <= page.height();
-    } else {
-        upright = !m_landscape->isChecked();
-    }
-    if ((upright && sheet.width() > sheet.height()) || (!upright && sheet.height() > sheet.width())) {
-        m_handler->setPrintableSize(printable.transposed());
-        sheet = printable.transposed().scaled(area, Qt::KeepAspectRatio);
-    }
+    m_previewPageSize = m_handler->getDocPageSizeByIndex(m_handler->getCurPageNo() - 1);
+    m_handler->orientSheet();
+    const QSize sheet = m_handler->printableSize().scaled(area, Qt::KeepAspectRatio);
     m_thumbView->setFixedSize(sheet);
     m_thumbView->move((area.width() - sheet.width()) / 2, (area.height() - sheet.height()) / 2);
     m_thumbView->update();

@@ -31,6 +31,8 @@ class PrintThumbView : public QWidget {
     Q_OBJECT
 public:
     PrintThumbView(PrinterDlg *dialog, QWidget *parent);
+    // The cells of the view's layout with the images that arrived; ignored after resetView until the next
+    // paint has laid the sheet out again.
     void updateLayoutInfo(const std::vector<PrintHandler::LayoutInfo> &cells);
     void resetView();
     const std::vector<PrintHandler::LayoutInfo> &cells() const { return m_cells; }
@@ -124,6 +126,8 @@ private:
     // After the chosen pages changed: print button, totals and the preview follow them.
     void jobPagesChanged();
     int pageCount() const;
+    // Every page's size is read: the preview, laid out with its page's layout size, follows its true one.
+    void pageSizesArrived();
 
     Engineer *m_engineer;
     Canvas *m_canvas;
@@ -160,4 +164,6 @@ private:
     SvgButton *m_nextButton = nullptr;
     SvgButton *m_lastButton = nullptr;
     QLineEdit *m_pageField = nullptr;
+    // The size the preview's page was laid out with.
+    QSize m_previewPageSize;
 };

@@ -413,11 +413,12 @@ void Canvas::pageSizesRead()
     const int page = _pageNavigation->currentPage();
     const double offset = visibleRect().y() - yPositionForPage(page);
     updateDocumentLayout();
-    if (_pageGeometries == before)
-        return;
-    updateScrollBars();
-    invalidatePageCache();
-    verticalScrollBar()->setValue(int(yPositionForPage(page) + offset));
+    if (_pageGeometries != before) {
+        updateScrollBars();
+        invalidatePageCache();
+        verticalScrollBar()->setValue(int(yPositionForPage(page) + offset));
+    }
+    emit pageSizesArrived();
 }
 
 QRect Canvas::visibleRect() const

@@ -182,6 +182,9 @@ signals:
     void updateGridThumb(int pageNo, const QImage &image);
     void updatePrintThumb(int pageNo, const QImage &image);
     void updateFullscreenThumb(int pageNo, const QImage &image);
+    // Every page's size is read now (Engineer::pageSizesRead) and the canvas is laid out with them: views
+    // that lay pages out with Engineer::layoutPageSize lay them out again.
+    void pageSizesArrived();
     void updateContextMenu(const QPoint &pos);
     void updateFloatThirdpartyToolPosition();
 
@@ -199,7 +202,7 @@ private:
     void layOutPages();
     void documentStatusChanged();
     // Every page's size is known now: lays the pages out anew if any differs from the size assumed, keeping
-    // the page in view where it was.
+    // the page in view where it was, then tells the other views (pageSizesArrived).
     void pageSizesRead();
     void currentPageChanged(int page);
     QRect visibleRect() const;

@@ -116,6 +116,7 @@ void FullScreenWin::bindCanvas(Canvas *canvas)
     _pageRects.clear();
     _canvas = canvas;
     _canvasConnections << connect(canvas, &Canvas::updateFullscreenThumb, this, &FullScreenWin::imageArrived);
+    _canvasConnections << connect(canvas, &Canvas::pageSizesArrived, this, &FullScreenWin::pageSizesArrived);
     // Another document in the same canvas: its pages are not the ones kept.
     _canvasConnections << connect(canvas, &Canvas::documentChanged, this, [this] {
         dropImages();
@@ -255,16 +256,36 @@ QRect FullScreenWin::calculatePageLayout(int page, const QSize &area) const
     return QRect((area.width() - width) / 2, (area.height() - height) / 2, width, height);
 }
 
+QSize FullScreenWin::imageSize(int page) const
+{
+    return devicePixels(_pageRects.value(page).size(), devicePixelRatioF());
+}
+
 void FullScreenWin::requestImage(int page)
 {
     if (!hasDocument() || _pageImages.contains(page) || _failedPages.contains(page))
         return;
-    const QRect rect = _pageRects.value(page);
     RenderOptions options;
     options.renderFlags = RenderOptions::DrawAnnotations;
     options.rotation = 0;
     options.isFullscreenThumb = true;
-    _canvas->requestPage(page, devicePixels(rect.size(), devicePixelRatioF()), options);
+    _canvas->requestPage(page, imageSize(page), options);
+}
+
+void FullScreenWin::pageSizesArrived()
+{
+    const QHash<int, QRect> before = _pageRects;
+    updateLayout();
+    for (auto it = _pageImages.begin(); it != _pageImages.end();) {
+        if (_pageRects.value(it.key()).size() != before.value(it.key()).size())
+            it = _pageImages.erase(it);
+        else
+            ++it;
+    }
+    if (_fullScreen) {
+        requestImage(_currentPage);
+        requestNeighbours();
+    }
 }
 
 void FullScreenWin::requestNeighbours()
@@ -305,8 +326,9 @@ void FullScreenWin::dropImages()
 
 void FullScreenWin::imageArrived(int page, const QImage &image)
 {
-    // A page turned away from while it rendered is not kept; it is asked for again when shown.
-    if (!isNearCurrent(page))
+    // A page turned away from while it rendered is not kept, nor an image asked for before the page was laid
+    // out at another size (it would show stretched); either is asked for again when shown.
+    if (!isNearCurrent(page) || (!image.isNull() && image.size() != imageSize(page)))
         return;
     if (image.isNull())
         _failedPages.insert(page);

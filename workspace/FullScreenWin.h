@@ -9,6 +9,9 @@
 // page at 1920 x 1080): a long slide show holds no more memory than a short one. A page whose image was let go is
 // asked for again when it is shown; the page after the current one is asked for ahead, so a turn forward
 // usually finds it ready.
+//
+// Pages are laid out with the sizes the page-size reader has read (Engineer::layoutPageSize), the window's
+// thread reads none; when it has read them all (Canvas::pageSizesArrived) the pages are laid out again.
 
 #include <QHash>
 #include <QImage>
@@ -90,6 +93,11 @@ private:
     void requestImage(int page);
     void requestNeighbours();
     void imageArrived(int page, const QImage &image);
+    // The page-size reader has read every page: pages laid out with the page area until then take their own
+    // sizes, and their images of the old size are asked for again.
+    void pageSizesArrived();
+    // The size an image is asked for at: the page's rectangle in device pixels.
+    QSize imageSize(int page) const;
     bool isNearCurrent(int page) const;
     void dropImagesFarFromCurrent();
     void dropImages();

@@ -568,6 +568,37 @@ TEST(PrintJobFakeTest, FailedRenderFailsTheJob)
     EXPECT_EQ(engine->overlaps.load(), 0);
 }
 
+// In automatic orientation the sheet follows the preview's page. Oriented while the window had only the
+// document's page area for that page, the sheet is turned by the page's true size, which the job reads.
+TEST(PrintJobFakeTest, TheSheetFollowsThePreviewPagesTrueSizeReadByTheJob)
+{
+    ScopedPrinterSource source{std::make_shared<FilePrinterSource>()};
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 3;
+    engine->config.pageSize = QSize(595, 842);
+    engine->config.pageSizes = {{1, QSize(842, 595)}};
+    engine->heldLookupPage = 1;  // the page-size reader waits there while the sheet is oriented
+    FakeDocumentPrint print(engine, {2});
+    ASSERT_TRUE(print.document);
+    const int readByTheOpen = engine->pageReadsOnGuiThread;
+    const QSize measured = print.handler->printableSize();
+    ASSERT_GT(measured.height(), measured.width());
+    print.handler->setCurPageNo(2);
+    print.handler->orientSheet();
+    EXPECT_EQ(print.handler->printableSize(), measured) << "the page area is upright";
+    EXPECT_EQ(engine->pageReadsOnGuiThread, readByTheOpen);
+
+    engine->heldLookupPage = -1;
+    ASSERT_TRUE(print.handler->startPrintJob());
+    EXPECT_EQ(print.handler->printableSize(), measured.transposed());
+    const std::vector<PrintedPage> sheets = readPrinted(print.output());
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_NEAR(sheets[0].size.width(), 842, 1);
+    EXPECT_NEAR(sheets[0].size.height(), 595, 1);
+    EXPECT_EQ(engine->lastRotation.load(), 0) << "a landscape page on a landscape sheet is not turned";
+    EXPECT_EQ(engine->pageReadsOnGuiThread, readByTheOpen);
+}
+
 }  // namespace
 
 namespace {

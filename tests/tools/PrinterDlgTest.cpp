@@ -346,6 +346,60 @@ TEST_F(PrinterDlgTest, PreviewShowsThePageOnAWhiteSheet)
     EXPECT_NE(sheet.pixelColor(sheet.width() / 2, sheet.height() / 4), QColor(Qt::white));
 }
 
+// A long document's preview shows at once and the window's thread reads no page for it: the preview's page
+// takes the document's page area until the page-size reader has read it, then its own size turns the sheet
+// and the page shows on it at that size.
+TEST_F(PrinterDlgTest, ALongDocumentsPreviewReadsNoPageAndTurnsWhenThePageSizeArrives)
+{
+    ScopedPrinterSource source(std::make_shared<FilePrinterSource>());
+    engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 2000;
+    engine->config.pageSize = QSize(595, 842);
+    engine->config.pageSizes = {{1, QSize(842, 595)}};  // page 2 is landscape
+    engine->heldLookupPage = 1;  // the page-size reader waits there until the preview before it is seen
+    document = openFakeDocument(engine);
+    ASSERT_NE(document, nullptr);
+    const int readByTheOpen = engine->pageReadsOnGuiThread;
+    const int lookupsByTheOpen = engine->pageLookupsOnGuiThread;
+    canvas.setDocument(document.get());
+    PrintHandler handler(&canvas);
+    PrinterDlg dialog(&canvas, &handler);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // Walk the preview over the document's ends and stop on page 2; each step lays the sheet out.
+    for (SvgButton *step : {dialog.lastButton(), dialog.firstButton(), dialog.nextButton()}) {
+        step->click();
+        grabImage(*dialog.thumbView());
+    }
+    ASSERT_EQ(handler.getCurPageNo(), 2);
+    EXPECT_EQ(engine->pageReadsOnGuiThread - readByTheOpen, 0);
+    EXPECT_EQ(engine->pageLookupsOnGuiThread - lookupsByTheOpen, 0);
+    EXPECT_GT(dialog.thumbView()->height(), dialog.thumbView()->width()) << "the page area is upright";
+    ASSERT_EQ(handler.layouts().size(), 1u);
+    EXPECT_GT(handler.layouts()[0].rect.height(), handler.layouts()[0].rect.width());
+
+    engine->heldLookupPage = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.thumbView()->width() > dialog.thumbView()->height(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto &cells = handler.layouts();
+            return cells.size() == 1 && !cells[0].image.isNull() && cells[0].rect.width() > cells[0].rect.height();
+        },
+        30000));
+    QApplication::processEvents();
+    const QImage sheet = grabImage(*dialog.thumbView());
+    // Unturned on the landscape sheet, the landscape page fills it across.
+    const QColor ink = fakePageColour(1);
+    for (const QPoint at : {QPoint(sheet.width() / 2, sheet.height() / 2), QPoint(sheet.width() / 20, sheet.height() / 2),
+                            QPoint(sheet.width() * 19 / 20, sheet.height() / 2)}) {
+        const QColor seen = sheet.pixelColor(at);
+        EXPECT_NEAR(seen.hue(), ink.hue(), 3) << at.x() << "," << at.y();
+        EXPECT_NEAR(seen.saturation(), ink.saturation(), 6) << at.x() << "," << at.y();
+    }
+    EXPECT_EQ(engine->pageReadsOnGuiThread - readByTheOpen, 0);
+    EXPECT_EQ(engine->pageLookupsOnGuiThread - lookupsByTheOpen, 0);
+}
+
 TEST(PrintEntryTest, EmptySourceShowsOnlyTheNoPrinterBox)
 {
     ScopedPrinterSource source(std::make_shared<EmptyPrinterSource>());

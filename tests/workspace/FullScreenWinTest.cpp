@@ -1,6 +1,8 @@
 // The full-screen view over a canvas with a fake document, on a screen of a known size (the test runs with an
 // offscreen screen of 1280 x 720): where a page lands, turning and wrapping, the keys, the slide timer, the
 // loading page, the bounded set of kept images and letting go of a canvas. What shows is read off grab().
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,13 +24,16 @@ struct FixedDelegate : FullScreenWin::Delegate {
     Canvas *canvas = nullptr;
 };
 
-// A document in a canvas laid out at 72 dpi (one point to a pixel before the device pixel ratio).
+// A document in a canvas laid out at 72 dpi (one point to a pixel before the device pixel ratio); `prepare`
+// sets the fake engine up further before the document opens.
 struct Tab {
-    explicit Tab(int pages, QSize pageSize = {210, 297})
+    explicit Tab(int pages, QSize pageSize = {210, 297}, const std::function<void(FakeEngine &)> &prepare = {})
     {
         engine = std::make_shared<FakeEngine>();
         engine->config.pageCount = pages;
         engine->config.pageSize = pageSize;
+        if (prepare)
+            prepare(*engine);
         document = openFakeDocument(engine);
         canvas = std::make_unique<Canvas>();
         canvas->setScreenDpi(72);
@@ -175,6 +180,50 @@ TEST(FullScreenLayout, FitsPagesOfEveryShapeIntoTheArea)
         EXPECT_EQ(rect, c.expected);
         window.exitFullScreen();
     }
+}
+
+// A long document shows in full screen at once and the window's thread reads no page for it: a page not
+// read yet takes the document's page area, and once the page-size reader has read every page it shows at
+// its own size (here a landscape page among upright ones).
+TEST(FullScreenLayout, PagesTakeTheirOwnSizeWhenThePageSizeReaderHasReadThem)
+{
+    const Tab tab(2000, {210, 297}, [](FakeEngine &engine) {
+        engine.config.pageSizes = {{1, {297, 210}}};
+        engine.heldLookupPage = 1;  // the page-size reader waits there until the layout before it is seen
+    });
+    FakeEngine &engine = *tab.engine;
+    ASSERT_NE(tab.document, nullptr);
+    const int readByTheOpen = engine.pageReadsOnGuiThread;
+    const int lookupsByTheOpen = engine.pageLookupsOnGuiThread;
+    FixedDelegate delegate;
+    delegate.canvas = tab.canvas.get();
+    FullScreenWin window;
+    window.setDelegate(&delegate);
+    window.toggleFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Right);
+    ASSERT_EQ(window.currentPage(), 1);
+    const QRect areaRect = window.pageRect(1);
+    EXPECT_EQ(areaRect, window.pageRect(0)) << "the page area until the page is read";
+    EXPECT_EQ(colourSpan(window.grab().toImage(), Qt::white), areaRect) << "its blank page while it loads";
+    EXPECT_EQ(engine.pageReadsOnGuiThread - readByTheOpen, 0);
+    EXPECT_EQ(engine.pageLookupsOnGuiThread - lookupsByTheOpen, 0);
+
+    engine.heldLookupPage = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.keptImages().contains(1) && window.pageRect(1) != areaRect; },
+                                30000));
+    const QRect page = window.pageRect(1);
+    const QImage shot = window.grab().toImage();
+    shot.save(QStringLiteral(MARVANE_TEST_OUTPUT_DIR "/fullscreen-landscape-page.png"));
+    // A4 across on this screen: 95 % of its height, centred.
+    EXPECT_NEAR(page.height(), window.height() * 0.95, 1.0);
+    EXPECT_NEAR(double(page.width()) / page.height(), 297.0 / 210.0, 0.01);
+    EXPECT_NEAR(page.center().x(), window.width() / 2.0, 1.0);
+    EXPECT_EQ(colourSpan(shot, fakePageColour(1)), page) << "the page's image spans its own rectangle";
+    EXPECT_EQ(window.pageRect(0), areaRect);
+    EXPECT_EQ(engine.pageReadsOnGuiThread - readByTheOpen, 0);
+    EXPECT_EQ(engine.pageLookupsOnGuiThread - lookupsByTheOpen, 0);
+    window.exitFullScreen();
 }
 
 TEST(FullScreenLayout, NoCanvasNoDocumentGivesANullRectangle)
