@@ -15,31 +15,57 @@ std::string Annotations::resolvePageFile(const ST_Loc &location) const
     return PackageLocator::resolveInFolder(zip, location.getOriginalLocPath(), rootFolder, "Annots", true);
 }
 
-void Annotations::loadPageFiles(const ST_TID &pageId)
+Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t room) const
+{
+    PageFile file;
+    LOG_INFO << "load Annotations " << path;
+    std::string text = package->getZip()->fetchString(path);
+    if (text.empty()) {
+        LOG_INFO << "load xmlAnnotPageData empty";
+        file.settled = true;
+        return file;
+    }
+    const PartWeight weight = PartWeights::weigh(text);
+    file.elements = weight.elements;
+    if (file.elements > room)
+        return file;
+    file.settled = true;
+    auto pageAnnot = std::make_shared<PageAnnot>();
+    if (document->admitPart(weight, path) && pageAnnot->loadText(std::move(text))) {
+        LOG_INFO << "load PageAnnotPtr res" << path;
+        file.annot = std::move(pageAnnot);
+    }
+    return file;
+}
+
+bool Annotations::loadPageFiles(const ST_TID &pageId, size_t room)
 {
     ZipArchive *zip = package != nullptr ? package->getZip() : nullptr;
     if (zip == nullptr || document == nullptr)
-        return;
+        return true;
+    bool whole = true;
     for (const auto &page : pages) {
         if (!(page->getPageID() == pageId))
             continue;
         const std::string path = resolvePageFile(page->getFileLoc());
-        // Pages naming one annotation file share what it holds.
-        const auto [known, first] = filesRead.emplace(path, nullptr);
-        if (first) {
-            LOG_INFO << "load Annotations " << path;
-            const std::string text = zip->fetchString(path);
-            auto pageAnnot = std::make_shared<PageAnnot>();
-            if (text.empty())
-                LOG_INFO << "load xmlAnnotPageData empty";
-            else if (document->admitPart(text, path) && pageAnnot->loadStream(text)) {
-                LOG_INFO << "load PageAnnotPtr res" << path;
-                known->second = pageAnnot;
-            }
+        // Pages naming one annotation file share what it holds; a page with more room than the one that
+        // first asked may still read a file that did not fit there.
+        PageFile &file = filesRead[path];
+        if (!file.settled && file.elements <= room)
+            file = readPageFile(path, room);
+        if (file.elements > room) {
+            LOG_CRIT << "annotation file " << path << " of page " << pageId.value << " is not read: its "
+                     << file.elements << " elements are more than the page may hold";
+            whole = false;
+            continue;
         }
-        if (known->second)
-            document->keepPageAnnot(pageId, known->second);
+        room -= file.elements;
+        if (file.annot)
+            document->keepPageAnnot(pageId, file.annot);
+        else if (file.elements > 0)
+            whole = false;  // refused by the document's bound
     }
+    return whole;
 }
 
 bool Annotations::xmlAnalyzer(const pugi::xml_node &root)

@@ -1,6 +1,8 @@
 #pragma once
 // A document's annotation list: for each page, where its annotation file is. A page's annotation files are
-// read when the page is (loadPageFiles), each file once for every page that names it.
+// read when the page is first drawn (loadPageFiles), each file once for every page that names it. A file
+// counts toward the elements its page may hold, like the page's content part: one that does not fit is not
+// parsed.
 
 #include <map>
 #include <memory>
@@ -20,8 +22,10 @@ public:
     Annotations(PackageSource *package, PageAnnotKeeper *document);
 
     // Loads the annotation files the list names for that page into the document's page annotation map (a
-    // later file of the same page replaces an earlier one). Files are read once.
-    void loadPageFiles(const ST_TID &pageId);
+    // later file of the same page replaces an earlier one). Files are read once. The page may hold `room`
+    // more elements: a file past what is left, or one the document's bound refuses, is left out. False when
+    // a file was left out so.
+    bool loadPageFiles(const ST_TID &pageId, size_t room);
     // Reads the "ofd:Annotations" element's "ofd:Page" children. Always true.
     bool xmlAnalyzer(const pugi::xml_node &root) override;
     // Loading again adds to what was read.
@@ -38,11 +42,19 @@ private:
     // the document's "Annots" folder.
     std::string resolvePageFile(const ST_Loc &location) const;
 
+    struct PageFile {
+        std::shared_ptr<PageAnnot> annot;  // null: missing, empty, refused or not read yet
+        size_t elements = 0;
+        bool settled = false;  // read, found missing or empty, or refused by the document's bound
+    };
+    // Reads the file unless it holds more than room elements; then only its count is known.
+    PageFile readPageFile(const std::string &path, size_t room) const;
+
     PackageSource *package;
     PageAnnotKeeper *document;
     std::vector<std::shared_ptr<AnnotationPage>> pages;
-    // The files read so far by entry name (null: missing, empty or not an annotation file).
-    std::map<std::string, std::shared_ptr<PageAnnot>> filesRead;
+    // The files asked for so far by entry name.
+    std::map<std::string, PageFile> filesRead;
 };
 
 }  // namespace ofd

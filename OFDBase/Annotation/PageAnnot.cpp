@@ -1,15 +1,26 @@
 #include "Annotation/PageAnnot.h"
 
+#include <iterator>
+
 #include "Content/PageObjectReader.h"
 #include "basicStructure/DateText.h"
 
 namespace ofd {
 
+bool PageAnnot::loadText(std::string text)
+{
+    const bool read = loadInPlace(text.data(), text.size());
+    document.reset();  // it points into the text
+    return read;
+}
+
 bool PageAnnot::xmlAnalyzer(const pugi::xml_node &root)
 {
     const pugi::xml_node pageAnnot = root.child(element::Name("PageAnnot").c_str());
     const element::Name annotName("Annot");
-    for (const pugi::xml_node &node : pageAnnot.children(annotName.c_str())) {
+    const auto children = pageAnnot.children(annotName.c_str());
+    annots.reserve(annots.size() + size_t(std::distance(children.begin(), children.end())));
+    for (const pugi::xml_node &node : children) {
         auto annot = std::make_shared<Annot>();
         annot->setID(ST_TID(std::string(node.attribute("ID").value())));
         annot->setType(Annotation::getLabelAnnotationType(node.attribute("Type").value()));

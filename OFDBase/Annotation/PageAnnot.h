@@ -1,10 +1,11 @@
 #pragma once
 // One page's annotation file: the page's annotations in file order, each with its parameters and its
-// appearance. Read once when the document opens and only read afterwards (the renderer reads it on its own
-// thread).
+// appearance. Read once, when the first page that names it is drawn, and only read afterwards (the renderer
+// reads it on its own thread).
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Annotation/Annot.h"
@@ -16,6 +17,9 @@ class PageAnnot : public xmlObject {
 public:
     PageAnnot() = default;
 
+    // Reads the file's text where it lies (the parse changes it) into the annotations, keeping no parsed
+    // tree: what the annotations hold is all the file costs afterwards. False for an empty text.
+    bool loadText(std::string text);
     // Reads the "ofd:PageAnnot" element's "ofd:Annot" children; a part without that element has no
     // annotations. Always true.
     bool xmlAnalyzer(const pugi::xml_node &root) override;

@@ -14,6 +14,7 @@
 #include "package/PackageLocator.h"
 #include "SigVerify/OFDValidator.h"
 #include "NanoLog.h"
+#include "RenderControl.h"
 #include "Text/TextPage.h"
 #include "StrC.h"
 #include "package/OFD.h"
@@ -203,7 +204,6 @@ bool Document::readPage(Page &page, RenderControl *control)
     page.setBeingRead(false);
     if (!read)
         return false;
-    annotations.loadPageFiles(page.getID());
     page.markContentRead();
     ++contentReads;
     return true;
@@ -313,10 +313,20 @@ PageAnnotMap Document::getPageAnnots() const
     return pageAnnots;
 }
 
-std::shared_ptr<PageAnnot> Document::pageAnnot(const ST_TID &pageId) const
+std::shared_ptr<PageAnnot> Document::readAnnotations(Page &page, RenderControl *control)
 {
+    if (!readPage(page, control))
+        return nullptr;
     const std::lock_guard<std::recursive_mutex> lock(reading);
-    const auto found = pageAnnots.find(pageId);
+    if (!page.annotationsAreRead()) {
+        if (control != nullptr && control->isAborted())
+            return nullptr;
+        // They share the page's bound on elements with its content and template pages.
+        if (!annotations.loadPageFiles(page.getID(), page.elementRoom()))
+            page.setAnnotationsLeftOut();
+        page.markAnnotationsRead();
+    }
+    const auto found = pageAnnots.find(page.getID());
     return found != pageAnnots.end() ? found->second : nullptr;
 }
 
