@@ -32,6 +32,8 @@ public:
     // Whether the document's model may take a part of that weight (path names it in the log); a part it
     // refuses is not parsed.
     virtual bool admitPart(const PartWeight &weight, const std::string &path) = 0;
+    // Gives back what admitPart took for a part whose reading was given up.
+    virtual void releasePart(const PartWeight &weight) = 0;
 
 protected:
     ~PageAnnotKeeper() = default;

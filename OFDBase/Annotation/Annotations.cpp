@@ -15,7 +15,8 @@ std::string Annotations::resolvePageFile(const ST_Loc &location) const
     return PackageLocator::resolveInFolder(zip, location.getOriginalLocPath(), rootFolder, "Annots", true);
 }
 
-Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t room) const
+Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t room,
+                                                const std::function<bool()> &stop) const
 {
     PageFile file;
     LOG_INFO << "load Annotations " << path;
@@ -30,20 +31,28 @@ Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t 
     if (file.elements > room)
         return file;
     file.settled = true;
+    if (!document->admitPart(weight, path))
+        return file;
     auto pageAnnot = std::make_shared<PageAnnot>();
-    if (document->admitPart(weight, path) && pageAnnot->loadText(std::move(text))) {
+    if (pageAnnot->loadText(std::move(text), stop)) {
         LOG_INFO << "load PageAnnotPtr res" << path;
         file.annot = std::move(pageAnnot);
+    }
+    if (file.annot && file.annot->stopped()) {
+        // What was read is the asking page's alone: the file is read again for the next one.
+        document->releasePart(weight);
+        file.settled = false;
+        file.stopped = true;
     }
     return file;
 }
 
-bool Annotations::loadPageFiles(const ST_TID &pageId, size_t room)
+Annotations::Outcome Annotations::loadPageFiles(const ST_TID &pageId, size_t room, const std::function<bool()> &stop)
 {
     ZipArchive *zip = package != nullptr ? package->getZip() : nullptr;
     if (zip == nullptr || document == nullptr)
-        return true;
-    bool whole = true;
+        return Outcome::Whole;
+    Outcome outcome = Outcome::Whole;
     for (const auto &page : pages) {
         if (!(page->getPageID() == pageId))
             continue;
@@ -52,20 +61,24 @@ bool Annotations::loadPageFiles(const ST_TID &pageId, size_t room)
         // first asked may still read a file that did not fit there.
         PageFile &file = filesRead[path];
         if (!file.settled && file.elements <= room)
-            file = readPageFile(path, room);
+            file = readPageFile(path, room, stop);
         if (file.elements > room) {
             LOG_CRIT << "annotation file " << path << " of page " << pageId.value << " is not read: its "
                      << file.elements << " elements are more than the page may hold";
-            whole = false;
+            outcome = Outcome::LeftOut;
             continue;
         }
         room -= file.elements;
         if (file.annot)
             document->keepPageAnnot(pageId, file.annot);
         else if (file.elements > 0)
-            whole = false;  // refused by the document's bound
+            outcome = Outcome::LeftOut;  // refused by the document's bound
+        if (file.stopped) {
+            file = PageFile{};
+            return Outcome::Stopped;
+        }
     }
-    return whole;
+    return outcome;
 }
 
 bool Annotations::xmlAnalyzer(const pugi::xml_node &root)

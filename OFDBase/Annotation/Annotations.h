@@ -4,6 +4,7 @@
 // counts toward the elements its page may hold, like the page's content part: one that does not fit is not
 // parsed.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,11 +22,13 @@ public:
     // Neither is owned; the document holds this reader (the engine passes its file handler and itself).
     Annotations(PackageSource *package, PageAnnotKeeper *document);
 
+    enum class Outcome { Whole, LeftOut, Stopped };
     // Loads the annotation files the list names for that page into the document's page annotation map (a
     // later file of the same page replaces an earlier one). Files are read once. The page may hold `room`
-    // more elements: a file past what is left, or one the document's bound refuses, is left out. False when
-    // a file was left out so.
-    bool loadPageFiles(const ST_TID &pageId, size_t room);
+    // more elements: a file past what is left, or one the document's bound refuses, is left out (LeftOut).
+    // stop is asked while a file is read: once it says true, the page keeps what was read of that file and
+    // the files after it are not read (Stopped); the file is read again for the next page that names it.
+    Outcome loadPageFiles(const ST_TID &pageId, size_t room, const std::function<bool()> &stop);
     // Reads the "ofd:Annotations" element's "ofd:Page" children. Always true.
     bool xmlAnalyzer(const pugi::xml_node &root) override;
     // Loading again adds to what was read.
@@ -45,10 +48,11 @@ private:
     struct PageFile {
         std::shared_ptr<PageAnnot> annot;  // null: missing, empty, refused or not read yet
         size_t elements = 0;
-        bool settled = false;  // read, found missing or empty, or refused by the document's bound
+        bool settled = false;  // read whole, found missing or empty, or refused by the document's bound
+        bool stopped = false;  // read in part
     };
     // Reads the file unless it holds more than room elements; then only its count is known.
-    PageFile readPageFile(const std::string &path, size_t room) const;
+    PageFile readPageFile(const std::string &path, size_t room, const std::function<bool()> &stop) const;
 
     PackageSource *package;
     PageAnnotKeeper *document;

@@ -1,16 +1,29 @@
 #include "Annotation/PageAnnot.h"
 
 #include <iterator>
+#include <optional>
 
-#include "Content/PageObjectReader.h"
 #include "basicStructure/DateText.h"
 
 namespace ofd {
 
-bool PageAnnot::loadText(std::string text)
+namespace {
+// How many annotations are read between two questions to the stop: it may read a clock.
+constexpr size_t kAnnotsPerQuestion = 256;
+}  // namespace
+
+bool PageAnnot::loadText(std::string text, std::function<bool()> stopReading)
 {
+    // The objects of the appearances stop with the annotations.
+    std::optional<PageObjectReader::ScopedStop> objects;
+    if (stopReading)
+        objectStop = &objects.emplace(stopReading);
+    stop = std::move(stopReading);
     const bool read = loadInPlace(text.data(), text.size());
     document.reset();  // it points into the text
+    stoppedEarly = stoppedEarly || (objects && objects->stopped());
+    stop = nullptr;
+    objectStop = nullptr;
     return read;
 }
 
@@ -20,7 +33,12 @@ bool PageAnnot::xmlAnalyzer(const pugi::xml_node &root)
     const element::Name annotName("Annot");
     const auto children = pageAnnot.children(annotName.c_str());
     annots.reserve(annots.size() + size_t(std::distance(children.begin(), children.end())));
+    size_t read = 0;
     for (const pugi::xml_node &node : children) {
+        if (stop && ((++read % kAnnotsPerQuestion == 0 && stop()) || objectStop->stopped())) {
+            stoppedEarly = true;
+            break;
+        }
         auto annot = std::make_shared<Annot>();
         annot->setID(ST_TID(std::string(node.attribute("ID").value())));
         annot->setType(Annotation::getLabelAnnotationType(node.attribute("Type").value()));

@@ -319,10 +319,20 @@ std::shared_ptr<PageAnnot> Document::readAnnotations(Page &page, RenderControl *
         return nullptr;
     const std::lock_guard<std::recursive_mutex> lock(reading);
     if (!page.annotationsAreRead()) {
-        if (control != nullptr && control->isAborted())
+        OperationBudget budget(OperationBudget::Kind::Page, control);
+        if (budget.aborted())
             return nullptr;
         // They share the page's bound on elements with its content and template pages.
-        if (!annotations.loadPageFiles(page.getID(), page.elementRoom()))
+        const Annotations::Outcome outcome =
+            annotations.loadPageFiles(page.getID(), page.elementRoom(), [&budget] { return budget.exhausted(); });
+        if (outcome == Annotations::Outcome::Stopped && budget.aborted()) {
+            pageAnnots.erase(page.getID());  // read again, whole, when next drawn
+            return nullptr;
+        }
+        if (outcome == Annotations::Outcome::Stopped)
+            LOG_CRIT << "the annotations of page " << page.getCurPageNo() + 1 << " are read in part: their reading "
+                     << "stopped after " << budget.usedSeconds() << " s of processor time";
+        if (outcome != Annotations::Outcome::Whole)
             page.setAnnotationsLeftOut();
         page.markAnnotationsRead();
     }

@@ -96,9 +96,10 @@ public:
     // what could be read) and says why in the log.
     bool readPage(Page &page, RenderControl *control);
     // Reads the page (readPage) and then its annotation files unless they are read already, within the
-    // control; a file past the elements the page may still hold, or past the document's bound, is left out
-    // and the page drawn without it. The page's annotation file; null when it has none, or when the control
-    // was aborted first (it is then read when next asked).
+    // control and a page budget of their own; a file past the elements the page may still hold, or past the
+    // document's bound, is left out, and one the budget cuts is read in part: the page is then drawn without
+    // what is missing, as one that cannot be read whole. The page's annotation file; null when it has none,
+    // or when the control was aborted (they are then read again when next asked).
     std::shared_ptr<PageAnnot> readAnnotations(Page &page, RenderControl *control);
     // Extracts the page's text unless it is extracted already (reading the page first), within the control
     // and a text budget; pages showing one content part share one text. False only when aborted first.
@@ -118,6 +119,7 @@ public:
     bool admitPart(std::string_view text, const std::string &path);
     // The same for a part weighed already.
     bool admitPart(const PartWeight &weight, const std::string &path) override;
+    void releasePart(const PartWeight &weight) override { sharedParts.release(weight); }
 
     // What the navigation and attached parts held. The outline and the attachment, custom tag and extension
     // lists are read when first asked (once, whatever thread asks), the rest while the root part is read.

@@ -198,6 +198,53 @@ TEST(LazyPages, APageAnnotationFileIsReadWhenThePageIsDrawn)
     EXPECT_NE(fresh->currentDocument()->getPages()[0]->annotations(nullptr), nullptr);
 }
 
+TEST(LazyPages, AnAnnotationFileCutByItsBudgetIsDrawnInPartForItsPageAlone)
+{
+    // Two pages naming one annotation file of 1000 annotations.
+    const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+    std::string annots;
+    for (int id = 1; id <= 1000; ++id)
+        annots += "<ofd:Annot ID=\"" + std::to_string(id) + R"(" Type="Link"><ofd:Appearance Boundary="0 0 1 1"/></ofd:Annot>)";
+    std::string root = documentRoot("", std::vector<std::string>(2, "Pages/Page_0/Content.xml"));
+    root.insert(root.rfind("</ofd:Document>"), "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
+    const auto handler = openEntries(
+        {{"OFD.xml", ofdRoot()},
+         {"Doc_0/Document.xml", root},
+         {"Doc_0/Pages/Page_0/Content.xml", layerPage("")},
+         {"Doc_0/Annots/Annotations.xml",
+          "<ofd:Annotations" + ns + "><ofd:Page PageID=\"1\"><ofd:FileLoc>A.xml</ofd:FileLoc></ofd:Page>"
+          "<ofd:Page PageID=\"2\"><ofd:FileLoc>A.xml</ofd:FileLoc></ofd:Page></ofd:Annotations>"},
+         {"Doc_0/Annots/A.xml", "<ofd:PageAnnot" + ns + ">" + annots + "</ofd:PageAnnot>"}});
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    const auto &pages = document->getPages();
+
+    // With no time, the first page's drawing reads the file in part, says so, and is drawn in part.
+    newLogLines();
+    size_t readInPart = 0;
+    {
+        const PageLimit none(0);
+        ofd::RenderControl control;
+        EXPECT_FALSE(pages[0]->renderControlled(QSize(40, 60), RenderOptions(), control).isNull());
+        EXPECT_TRUE(control.isIncomplete());
+        const std::shared_ptr<ofd::PageAnnot> first = pages[0]->annotations(nullptr);
+        ASSERT_NE(first, nullptr);
+        readInPart = first->getAnnots().size();
+    }
+    EXPECT_GT(readInPart, 0u);
+    EXPECT_LT(readInPart, 1000u);
+    EXPECT_NE(newLogLines().find("the annotations of page 1 are read in part"), std::string::npos);
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
+
+    // The second page, with the usual time, reads the file whole; the first keeps what it read.
+    ofd::RenderControl control;
+    EXPECT_FALSE(pages[1]->renderControlled(QSize(40, 60), RenderOptions(), control).isNull());
+    EXPECT_FALSE(control.isIncomplete());
+    EXPECT_EQ(pages[1]->annotations(nullptr)->getAnnots().size(), 1000u);
+    EXPECT_EQ(pages[0]->annotations(nullptr)->getAnnots().size(), readInPart);
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
+}
+
 TEST(LazyPages, AReadItsCallerAbortsIsLeftToBeReadAgain)
 {
     const auto handler = openEntries(numberedPages(3));
