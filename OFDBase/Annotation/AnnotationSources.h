@@ -4,8 +4,8 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
+#include "basicStructure/PartWeight.h"
 #include "basicStructure/ST_Base.h"
 
 namespace ofd {
@@ -29,9 +29,11 @@ public:
     virtual std::string getRootPagePath() const = 0;
     // Keeps a page's annotation file; a later file of the same page replaces an earlier one.
     virtual void keepPageAnnot(const ST_TID &pageId, std::shared_ptr<PageAnnot> annot) = 0;
-    // Whether the document's model may take a part of that text (path names it in the log); a part it
+    // Whether the document's model may take a part of that weight (path names it in the log); a part it
     // refuses is not parsed.
-    virtual bool admitPart(std::string_view text, const std::string &path) = 0;
+    virtual bool admitPart(const PartWeight &weight, const std::string &path) = 0;
+    // Gives back what admitPart took for a part whose reading was given up.
+    virtual void releasePart(const PartWeight &weight) = 0;
 
 protected:
     ~PageAnnotKeeper() = default;

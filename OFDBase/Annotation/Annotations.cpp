@@ -15,31 +15,70 @@ std::string Annotations::resolvePageFile(const ST_Loc &location) const
     return PackageLocator::resolveInFolder(zip, location.getOriginalLocPath(), rootFolder, "Annots", true);
 }
 
-void Annotations::loadPageFiles(const ST_TID &pageId)
+Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t room,
+                                                const std::function<bool()> &stop) const
+{
+    PageFile file;
+    LOG_INFO << "load Annotations " << path;
+    std::string text = package->getZip()->fetchString(path);
+    if (text.empty()) {
+        LOG_INFO << "load xmlAnnotPageData empty";
+        file.settled = true;
+        return file;
+    }
+    const PartWeight weight = PartWeights::weigh(text);
+    file.elements = weight.elements;
+    if (file.elements > room)
+        return file;
+    file.settled = true;
+    if (!document->admitPart(weight, path))
+        return file;
+    auto pageAnnot = std::make_shared<PageAnnot>();
+    if (pageAnnot->loadText(std::move(text), stop)) {
+        LOG_INFO << "load PageAnnotPtr res" << path;
+        file.annot = std::move(pageAnnot);
+    }
+    if (file.annot && file.annot->stopped()) {
+        // What was read is the asking page's alone: the file is read again for the next one.
+        document->releasePart(weight);
+        file.settled = false;
+        file.stopped = true;
+    }
+    return file;
+}
+
+Annotations::Outcome Annotations::loadPageFiles(const ST_TID &pageId, size_t room, const std::function<bool()> &stop)
 {
     ZipArchive *zip = package != nullptr ? package->getZip() : nullptr;
     if (zip == nullptr || document == nullptr)
-        return;
+        return Outcome::Whole;
+    Outcome outcome = Outcome::Whole;
     for (const auto &page : pages) {
         if (!(page->getPageID() == pageId))
             continue;
         const std::string path = resolvePageFile(page->getFileLoc());
-        // Pages naming one annotation file share what it holds.
-        const auto [known, first] = filesRead.emplace(path, nullptr);
-        if (first) {
-            LOG_INFO << "load Annotations " << path;
-            const std::string text = zip->fetchString(path);
-            auto pageAnnot = std::make_shared<PageAnnot>();
-            if (text.empty())
-                LOG_INFO << "load xmlAnnotPageData empty";
-            else if (document->admitPart(text, path) && pageAnnot->loadStream(text)) {
-                LOG_INFO << "load PageAnnotPtr res" << path;
-                known->second = pageAnnot;
-            }
+        // Pages naming one annotation file share what it holds; a page with more room than the one that
+        // first asked may still read a file that did not fit there.
+        PageFile &file = filesRead[path];
+        if (!file.settled && file.elements <= room)
+            file = readPageFile(path, room, stop);
+        if (file.elements > room) {
+            LOG_CRIT << "annotation file " << path << " of page " << pageId.value << " is not read: its "
+                     << file.elements << " elements are more than the page may hold";
+            outcome = Outcome::LeftOut;
+            continue;
         }
-        if (known->second)
-            document->keepPageAnnot(pageId, known->second);
+        room -= file.elements;
+        if (file.annot)
+            document->keepPageAnnot(pageId, file.annot);
+        else if (file.elements > 0)
+            outcome = Outcome::LeftOut;  // refused by the document's bound
+        if (file.stopped) {
+            file = PageFile{};
+            return Outcome::Stopped;
+        }
     }
+    return outcome;
 }
 
 bool Annotations::xmlAnalyzer(const pugi::xml_node &root)

@@ -1,7 +1,10 @@
 #pragma once
 // A document's annotation list: for each page, where its annotation file is. A page's annotation files are
-// read when the page is (loadPageFiles), each file once for every page that names it.
+// read when the page is first drawn (loadPageFiles), each file once for every page that names it. A file
+// counts toward the elements its page may hold, like the page's content part: one that does not fit is not
+// parsed.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,9 +22,13 @@ public:
     // Neither is owned; the document holds this reader (the engine passes its file handler and itself).
     Annotations(PackageSource *package, PageAnnotKeeper *document);
 
+    enum class Outcome { Whole, LeftOut, Stopped };
     // Loads the annotation files the list names for that page into the document's page annotation map (a
-    // later file of the same page replaces an earlier one). Files are read once.
-    void loadPageFiles(const ST_TID &pageId);
+    // later file of the same page replaces an earlier one). Files are read once. The page may hold `room`
+    // more elements: a file past what is left, or one the document's bound refuses, is left out (LeftOut).
+    // stop is asked while a file is read: once it says true, the page keeps what was read of that file and
+    // the files after it are not read (Stopped); the file is read again for the next page that names it.
+    Outcome loadPageFiles(const ST_TID &pageId, size_t room, const std::function<bool()> &stop);
     // Reads the "ofd:Annotations" element's "ofd:Page" children. Always true.
     bool xmlAnalyzer(const pugi::xml_node &root) override;
     // Loading again adds to what was read.
@@ -38,11 +45,20 @@ private:
     // the document's "Annots" folder.
     std::string resolvePageFile(const ST_Loc &location) const;
 
+    struct PageFile {
+        std::shared_ptr<PageAnnot> annot;  // null: missing, empty, refused or not read yet
+        size_t elements = 0;
+        bool settled = false;  // read whole, found missing or empty, or refused by the document's bound
+        bool stopped = false;  // read in part
+    };
+    // Reads the file unless it holds more than room elements; then only its count is known.
+    PageFile readPageFile(const std::string &path, size_t room, const std::function<bool()> &stop) const;
+
     PackageSource *package;
     PageAnnotKeeper *document;
     std::vector<std::shared_ptr<AnnotationPage>> pages;
-    // The files read so far by entry name (null: missing, empty or not an annotation file).
-    std::map<std::string, std::shared_ptr<PageAnnot>> filesRead;
+    // The files asked for so far by entry name.
+    std::map<std::string, PageFile> filesRead;
 };
 
 }  // namespace ofd

@@ -1,15 +1,44 @@
 #include "Annotation/PageAnnot.h"
 
-#include "Content/PageObjectReader.h"
+#include <iterator>
+#include <optional>
+
 #include "basicStructure/DateText.h"
 
 namespace ofd {
+
+namespace {
+// How many annotations are read between two questions to the stop: it may read a clock.
+constexpr size_t kAnnotsPerQuestion = 256;
+}  // namespace
+
+bool PageAnnot::loadText(std::string text, std::function<bool()> stopReading)
+{
+    // The objects of the appearances stop with the annotations.
+    std::optional<PageObjectReader::ScopedStop> objects;
+    if (stopReading)
+        objectStop = &objects.emplace(stopReading);
+    stop = std::move(stopReading);
+    const bool read = loadInPlace(text.data(), text.size());
+    document.reset();  // it points into the text
+    stoppedEarly = stoppedEarly || (objects && objects->stopped());
+    stop = nullptr;
+    objectStop = nullptr;
+    return read;
+}
 
 bool PageAnnot::xmlAnalyzer(const pugi::xml_node &root)
 {
     const pugi::xml_node pageAnnot = root.child(element::Name("PageAnnot").c_str());
     const element::Name annotName("Annot");
-    for (const pugi::xml_node &node : pageAnnot.children(annotName.c_str())) {
+    const auto children = pageAnnot.children(annotName.c_str());
+    annots.reserve(annots.size() + size_t(std::distance(children.begin(), children.end())));
+    size_t read = 0;
+    for (const pugi::xml_node &node : children) {
+        if (stop && ((++read % kAnnotsPerQuestion == 0 && stop()) || objectStop->stopped())) {
+            stoppedEarly = true;
+            break;
+        }
         auto annot = std::make_shared<Annot>();
         annot->setID(ST_TID(std::string(node.attribute("ID").value())));
         annot->setType(Annotation::getLabelAnnotationType(node.attribute("Type").value()));

@@ -1,13 +1,16 @@
 #pragma once
 // One page's annotation file: the page's annotations in file order, each with its parameters and its
-// appearance. Read once when the document opens and only read afterwards (the renderer reads it on its own
-// thread).
+// appearance. Read once, when the first page that names it is drawn, and only read afterwards (the renderer
+// reads it on its own thread).
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Annotation/Annot.h"
+#include "Content/PageObjectReader.h"
 #include "basicStructure/xmlObject.h"
 
 namespace ofd {
@@ -16,6 +19,12 @@ class PageAnnot : public xmlObject {
 public:
     PageAnnot() = default;
 
+    // Reads the file's text where it lies (the parse changes it) into the annotations, keeping no parsed
+    // tree: what the annotations hold is all the file costs afterwards. False for an empty text. stop (may be
+    // empty) is asked every few hundred annotations: once it says true, reading ends with the annotations
+    // read so far, and stopped() tells.
+    bool loadText(std::string text, std::function<bool()> stop = {});
+    bool stopped() const { return stoppedEarly; }
     // Reads the "ofd:PageAnnot" element's "ofd:Annot" children; a part without that element has no
     // annotations. Always true.
     bool xmlAnalyzer(const pugi::xml_node &root) override;
@@ -34,6 +43,10 @@ public:
 
 private:
     std::vector<std::shared_ptr<Annot>> annots;
+    // Set while loadText reads.
+    std::function<bool()> stop;
+    PageObjectReader::ScopedStop *objectStop = nullptr;
+    bool stoppedEarly = false;
 };
 
 // A document's loaded annotation files by the ID of the page they belong to.

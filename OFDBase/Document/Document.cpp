@@ -14,6 +14,7 @@
 #include "package/PackageLocator.h"
 #include "SigVerify/OFDValidator.h"
 #include "NanoLog.h"
+#include "RenderControl.h"
 #include "Text/TextPage.h"
 #include "StrC.h"
 #include "package/OFD.h"
@@ -203,7 +204,6 @@ bool Document::readPage(Page &page, RenderControl *control)
     page.setBeingRead(false);
     if (!read)
         return false;
-    annotations.loadPageFiles(page.getID());
     page.markContentRead();
     ++contentReads;
     return true;
@@ -313,10 +313,30 @@ PageAnnotMap Document::getPageAnnots() const
     return pageAnnots;
 }
 
-std::shared_ptr<PageAnnot> Document::pageAnnot(const ST_TID &pageId) const
+std::shared_ptr<PageAnnot> Document::readAnnotations(Page &page, RenderControl *control)
 {
+    if (!readPage(page, control))
+        return nullptr;
     const std::lock_guard<std::recursive_mutex> lock(reading);
-    const auto found = pageAnnots.find(pageId);
+    if (!page.annotationsAreRead()) {
+        OperationBudget budget(OperationBudget::Kind::Page, control);
+        if (budget.aborted())
+            return nullptr;
+        // They share the page's bound on elements with its content and template pages.
+        const Annotations::Outcome outcome =
+            annotations.loadPageFiles(page.getID(), page.elementRoom(), [&budget] { return budget.exhausted(); });
+        if (outcome == Annotations::Outcome::Stopped && budget.aborted()) {
+            pageAnnots.erase(page.getID());  // read again, whole, when next drawn
+            return nullptr;
+        }
+        if (outcome == Annotations::Outcome::Stopped)
+            LOG_CRIT << "the annotations of page " << page.getCurPageNo() + 1 << " are read in part: their reading "
+                     << "stopped after " << budget.usedSeconds() << " s of processor time";
+        if (outcome != Annotations::Outcome::Whole)
+            page.setAnnotationsLeftOut();
+        page.markAnnotationsRead();
+    }
+    const auto found = pageAnnots.find(page.getID());
     return found != pageAnnots.end() ? found->second : nullptr;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // One document of a package: its root part (Document.xml), the common data with the loaded resource
 // files and template pages, and its pages. The open reads the page list and the first page; every other
-// page's content part, its template pages and its annotation files are read the first time something needs
-// the page (a render, its size, its text), and its text the first time it is asked for, on the asking
-// thread, within that operation's control and a budget of the page's own. What is read is kept; a page
-// that fails or runs out of its budget is unreadable alone. It answers IDocument for the workspace; the
-// services beyond the pages (outline tree, attachments, text pages, metadata, permissions) are in
-// DocumentServices.cpp.
+// page's content part and its template pages are read the first time something needs the page (a render,
+// its size, its text), its annotation files the first time it is drawn (a render, a thumbnail, a print),
+// and its text the first time it is asked for, on the asking thread, within that operation's control and a
+// budget of the page's own. What is read is kept; a page that fails or runs out of its budget is unreadable
+// alone. It answers IDocument for the workspace; the services beyond the pages (outline tree, attachments,
+// text pages, metadata, permissions) are in DocumentServices.cpp.
 //
 // Threads: reading a page or its text takes the document's reading lock, so any number of threads may ask
 // for pages; a page's content and text never change once read, and are used without the lock afterwards.
@@ -95,11 +95,17 @@ public:
     size_t modelBytes() const { return sharedParts.admittedBytes(); }
     // Reads the first page, as the open shows it at once.
     void readFirstPage();
-    // Reads the page's content part, its template pages and its annotation files unless they are read
-    // already, within the control (may be null) and a page budget. False only when the control was aborted
-    // first: the page is then left to be read when next needed. A page that fails or runs out of its budget
-    // is read (unreadable, with what could be read) and says why in the log.
+    // Reads the page's content part and its template pages unless they are read already, within the control
+    // (may be null) and a page budget. False only when the control was aborted first: the page is then left
+    // to be read when next needed. A page that fails or runs out of its budget is read (unreadable, with
+    // what could be read) and says why in the log.
     bool readPage(Page &page, RenderControl *control);
+    // Reads the page (readPage) and then its annotation files unless they are read already, within the
+    // control and a page budget of their own; a file past the elements the page may still hold, or past the
+    // document's bound, is left out, and one the budget cuts is read in part: the page is then drawn without
+    // what is missing, as one that cannot be read whole. The page's annotation file; null when it has none,
+    // or when the control was aborted (they are then read again when next asked).
+    std::shared_ptr<PageAnnot> readAnnotations(Page &page, RenderControl *control);
     // Extracts the page's text unless it is extracted already (reading the page first), within the control
     // and a text budget; pages showing one content part share one text. False only when aborted first.
     bool readText(Page &page, RenderControl *control);
@@ -115,7 +121,10 @@ public:
 
     // Weighs a part the document reads (path names it in the log) and takes its cost from the document's model
     // bound; false, with a line in the log, when it does not fit. Any thread may ask.
-    bool admitPart(std::string_view text, const std::string &path) override;
+    bool admitPart(std::string_view text, const std::string &path);
+    // The same for a part weighed already.
+    bool admitPart(const PartWeight &weight, const std::string &path) override;
+    void releasePart(const PartWeight &weight) override { sharedParts.release(weight); }
 
     // What the navigation and attached parts held. The outline and the attachment, custom tag and extension
     // lists are read when first asked (once, whatever thread asks), the rest while the root part is read. The
@@ -127,10 +136,8 @@ public:
     const std::vector<std::shared_ptr<Action>> &getActions() const { return actions; }
     const CT_VPreferences &getVPreferences() const { return vPreferences; }
     const std::vector<std::shared_ptr<Bookmark>> &getBookmarks() const { return bookmarks; }
-    // Page ID -> that page's annotation file, for the pages read so far.
+    // Page ID -> that page's annotation file, for the pages drawn so far.
     PageAnnotMap getPageAnnots() const;
-    // The annotation file of the page with that ID; null when it has none or the page is not read yet.
-    std::shared_ptr<PageAnnot> pageAnnot(const ST_TID &pageId) const;
     std::vector<std::shared_ptr<Attachment>> &getAttachments();
     std::vector<std::shared_ptr<Extension>> &getExtensions();
     std::vector<std::shared_ptr<CustomTag>> &getCustomTags();

@@ -97,7 +97,12 @@ bool Document::fromBookmarks(const pugi::xml_node &root)
 
 bool Document::admitPart(std::string_view text, const std::string &path)
 {
-    if (sharedParts.admit(SharedParts::weigh(text)))
+    return admitPart(SharedParts::weigh(text), path);
+}
+
+bool Document::admitPart(const PartWeight &weight, const std::string &path)
+{
+    if (sharedParts.admit(weight))
         return true;
     LOG_CRIT << "part " << path << " is not read: it would bring the document's model past the "
              << (SharedParts::modelByteLimit() >> 20) << " MB it may hold";

@@ -58,6 +58,11 @@ bool Page::ensureContent() const
     return ensureContent(fileHandler != nullptr ? fileHandler->operationControl() : nullptr);
 }
 
+std::shared_ptr<PageAnnot> Page::annotations(RenderControl *control) const
+{
+    return ownerDocument != nullptr ? ownerDocument->readAnnotations(const_cast<Page &>(*this), control) : nullptr;
+}
+
 TextPage *Page::textPage() const
 {
     if (ownerDocument != nullptr && !textContainer->isExtracted())

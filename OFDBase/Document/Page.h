@@ -42,6 +42,7 @@ class CT_Path;
 class CT_Text;
 class Document;
 class OFDFileHandler;
+class PageAnnot;
 class RenderControl;
 class TextPage;
 
@@ -67,6 +68,9 @@ public:
     Page(OFDFileHandler *handler, Document *document);
     ~Page() override;
 
+    // How many more elements the page may hold beside those of the parts read so far.
+    size_t elementRoom() const { return heldElements < kMaxPageElements ? kMaxPageElements - heldElements : 0; }
+
     // Parses a content part, then merges the page's template pages. True only when the last template page
     // found was merged: a page without templates answers false although its own content loaded.
     bool loadStream(const std::string &text) override;
@@ -80,17 +84,28 @@ public:
         return parsed;
     }
     // The page's part is missing, empty, too large or not well-formed XML, or its reading ran out of its
-    // budget: the page shows only what could be read of it. Known once the page is read.
-    bool isUnreadable() const { return unreadable.load(std::memory_order_acquire); }
+    // budget, or one of its annotation files was left out: the page shows only what could be read of it.
+    // Known once the page is read.
+    bool isUnreadable() const
+    {
+        return unreadable.load(std::memory_order_acquire) || annotationsLeftOut.load(std::memory_order_acquire);
+    }
     void setUnreadable() { unreadable.store(true, std::memory_order_release); }
+    // Pages sharing its content part do not share this: their annotation files are their own.
+    void setAnnotationsLeftOut() { annotationsLeftOut.store(true, std::memory_order_release); }
     // Has the page read unless it is read already (Document::readPage); false when the control was aborted
     // before it was. A page without a document is always read.
     bool ensureContent(RenderControl *control) const;
     // The same within the file's operation control.
     bool ensureContent() const;
+    // The page's annotation file, read the first time a drawing of the page asks (Document::readAnnotations);
+    // null when it has none, or when the control (may be null) was aborted before it was read.
+    std::shared_ptr<PageAnnot> annotations(RenderControl *control) const;
     // What the document's reading records (under its reading lock).
     bool contentIsRead() const { return contentRead.load(std::memory_order_acquire); }
     void markContentRead() { contentRead.store(true, std::memory_order_release); }
+    bool annotationsAreRead() const { return annotationsRead.load(std::memory_order_acquire); }
+    void markAnnotationsRead() { annotationsRead.store(true, std::memory_order_release); }
     bool contentIsBeingRead() const { return beingRead; }
     void setBeingRead(bool reading) { beingRead = reading; }
     // Gives up what a reading cut short by its caller read, so that the page is read again, whole.
@@ -200,7 +215,9 @@ private:
     enum AreaBox : unsigned { Physical = 1, Application = 2, ContentArea = 4, Bleed = 8 };
 
     std::atomic<bool> unreadable{false};
+    std::atomic<bool> annotationsLeftOut{false};
     std::atomic<bool> contentRead{false};
+    std::atomic<bool> annotationsRead{false};
     bool beingRead = false;  // guarded by the document's reading lock
     unsigned areaBoxesRead = 0;
     // Adds the elements of a content part to heldElements; false, with an error in the log, when the page

@@ -50,6 +50,8 @@ QImage Page::renderControlled(const QSize &size, const RenderOptions &options, R
 {
     if (!ensureContent(&control))
         return QImage();
+    // Its annotation files too, so that one left out is known here.
+    annotations(&control);
     // A page that cannot be read whole is drawn as far as it was read, and says so.
     if (isUnreadable())
         control.markIncomplete();
@@ -68,6 +70,7 @@ bool Page::renderOnPaper(QImage &paper, const RenderOptions &options, RenderCont
 {
     if (paper.format() != QImage::Format_RGB32 || !ensureContent(&control))
         return false;
+    annotations(&control);
     if (isUnreadable())
         control.markIncomplete();
     // A page without size draws nothing: the paper stays as it is.

@@ -11,7 +11,7 @@ bool OFDFileHandler::getAnnotationEntities(PageAnnotMap &out) const
     const Document *document = currentDocument();
     if (document == nullptr)
         return false;
-    out = document->getPageAnnots();  // those of the pages read so far
+    out = document->getPageAnnots();  // those of the pages drawn so far
     return true;
 }
 

@@ -171,6 +171,8 @@ QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOption
 
 QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOptions &options, RenderMeter &meter)
 {
+    if (page != nullptr)
+        page->annotations(&meter.control());  // read on the asking thread, not the one that may draw
     QImage result;
     runRender(page, [&] {
         QTRender painter;
@@ -186,6 +188,8 @@ QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOption
 
 bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options, RenderControl &control)
 {
+    if (page != nullptr)
+        page->annotations(&control);  // read on the asking thread, not the one that may draw
     bool painted = false;
     runRender(page, [&] {
         QTRender painter;
@@ -242,9 +246,7 @@ void Render::OnRender(const OFD_Rect &rect, const QTransform &pageMatrix)
 
 void Render::renderAnnotations(const OFD_Rect &rect, const QTransform &pageMatrix)
 {
-    // Read with the page.
-    const Document *document = page->getDocument();
-    const std::shared_ptr<PageAnnot> annotations = document != nullptr ? document->pageAnnot(page->getID()) : nullptr;
+    const std::shared_ptr<PageAnnot> annotations = page->annotations(&meter->control());
     if (!annotations)
         return;
     for (const std::shared_ptr<Annot> &annot : annotations->getAnnots()) {

@@ -137,10 +137,10 @@ TEST(DocumentAnnotations, PageFilesAreFoundLoadedAndFiledByPage)
         3));
     ofd::Document *document = documentOf(handler);
     ASSERT_NE(document, nullptr);
-    // A page's annotation files are read with the page: the open read the first.
-    EXPECT_EQ(document->getPageAnnots().size(), 1u);
+    // A page's annotation files are read when it is drawn: the open reads none.
+    EXPECT_TRUE(document->getPageAnnots().empty());
     for (const auto &page : document->getPages())
-        page->getPageSize();
+        page->annotations(nullptr);
 
     const ofd::PageAnnotMap annots = document->getPageAnnots();
     ASSERT_EQ(annots.size(), 2u);
@@ -298,7 +298,7 @@ TEST(DocumentPartsCorpus, AnnotationsOfTheRealDocuments)
         ofd::Document *document = opened.document();
         ASSERT_NE(document, nullptr);
         for (const auto &page : document->getPages())
-            page->getPageSize();  // a page's annotation files are read with the page
+            page->annotations(nullptr);  // as a drawing of the page asks
         const ofd::PageAnnotMap annots = document->getPageAnnots();
         ASSERT_FALSE(annots.empty());
         if (!expected.pages.empty()) {

@@ -114,10 +114,10 @@ bool pageIsEmpty(ofd::OFDFileHandler &handler)
            document->getPages()[0]->getContent()->getLayers().empty();
 }
 
-// A zip holding the entries, and kPagePart made of head, `repeat` copies of filler and tail, streamed into
-// the archive without ever being whole in memory.
+// A zip holding the entries, and the part `name` (kPagePart unless said) made of head, `repeat` copies of
+// filler and tail, streamed into the archive without ever being whole in memory.
 std::string zipWithStreamedPage(const ZipEntries &entries, const std::string &head, const std::string &filler,
-                                std::uint64_t repeat, const std::string &tail)
+                                std::uint64_t repeat, const std::string &tail, const char *name = kPagePart)
 {
     struct Stream {
         std::string head, filler, tail;
@@ -189,7 +189,7 @@ std::string zipWithStreamedPage(const ZipEntries &entries, const std::string &he
                      ZIP_FL_ENC_UTF_8);
     }
     const zip_int64_t page =
-        zip_file_add(archive, kPagePart, zip_source_function(archive, callback, &stream), ZIP_FL_ENC_UTF_8);
+        zip_file_add(archive, name, zip_source_function(archive, callback, &stream), ZIP_FL_ENC_UTF_8);
     zip_set_file_compression(archive, static_cast<zip_uint64_t>(page), ZIP_CM_DEFLATE, 1);
     std::string out;
     if (zip_close(archive) == 0 && zip_source_open(buffer) == 0) {
@@ -345,6 +345,51 @@ TEST(HostilePackages, APageOfMoreObjectsThanAPageMayHoldStaysEmpty)
               10000u);
 }
 
+TEST(HostilePackages, AnAnnotationFileOfMoreElementsThanAPageMayHoldIsNotParsed)
+{
+    // Two pages with a path each; the first page's annotation file holds more annotations than a page may
+    // hold elements, the second's one annotation.
+    const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+    std::string root = documentRoot("", {"Pages/Page_0/Content.xml", "Pages/Page_0/Content.xml"});
+    root.insert(root.rfind("</ofd:Document>"), "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
+    ZipEntries entries = onePagePackage(onePathPage());
+    entries["Doc_0/Document.xml"] = root;
+    entries["Doc_0/Annots/Annotations.xml"] =
+        "<ofd:Annotations" + ns + "><ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc>"
+        "</ofd:Page><ofd:Page PageID=\"2\"><ofd:FileLoc>Page_1/Annotation.xml</ofd:FileLoc></ofd:Page>"
+        "</ofd:Annotations>";
+    const std::string annot = R"(<ofd:Annot ID="1" Type="Highlight"><ofd:Appearance Boundary="0 0 10 10"/></ofd:Annot>)";
+    entries["Doc_0/Annots/Page_1/Annotation.xml"] = "<ofd:PageAnnot" + ns + ">" + annot + "</ofd:PageAnnot>";
+    const std::uint64_t annots = ofd::Page::kMaxPageElements / 2;  // two elements each, with the root one more
+    const std::string zip = zipWithStreamedPage(entries, "<ofd:PageAnnot" + ns + ">", annot, annots,
+                                                "</ofd:PageAnnot>", "Doc_0/Annots/Page_0/Annotation.xml");
+    ASSERT_FALSE(zip.empty());
+
+    bool opened = false;
+    std::size_t largest = 0;
+    const auto handler = openMeasured(zip, opened, largest);
+    ASSERT_TRUE(opened);
+    ofd::Document *document = handler->currentDocument();
+    EXPECT_EQ(document->pagesRead(), 1u);
+    EXPECT_TRUE(document->unreadablePages().empty()) << "the open reads no annotation file";
+
+    // Drawn, the first page reads its file's text (once into the package's reading, once out of it), but
+    // makes no tree and no annotations of it; it is drawn without them and says so.
+    newLogLines();
+    allocatedInAll = 0;
+    EXPECT_EQ(document->getPages()[0]->annotations(nullptr), nullptr);
+    EXPECT_LT(allocatedInAll.load(), 3 * annot.size() * annots);
+    EXPECT_EQ(document->getPages()[0]->getContent()->getLayers().size(), 1u) << "the page's content is kept";
+    EXPECT_TRUE(document->getPageAnnots().empty());
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
+    EXPECT_NE(newLogLines().find("more than the page may hold"), std::string::npos);
+
+    // The second page shows the same content part, and its own file fits.
+    const std::shared_ptr<ofd::PageAnnot> second = document->getPages()[1]->annotations(nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getAnnots().size(), 1u);
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
+}
 
 // Pages of many small objects, named as a document of `pages` pages, each with `objects` copies of object
 // (with its ID counted up).

@@ -1,6 +1,6 @@
 // Pages read when first needed: the open reads the page list and the first page only; every other page's
-// content part, annotation file and text are read by whatever first asks for them, on its thread, within its
-// control and a budget of the page's own, and kept. The document counts the pages and texts it has read.
+// content part and text, and every page's annotation file (when the page is drawn), are read by whatever
+// first asks for them, on its thread, within its control and a budget of the page's own, and kept. The document counts the pages and texts it has read.
 #include <atomic>
 #include <string>
 #include <thread>
@@ -138,6 +138,111 @@ TEST(LazyPages, PagesNamingOnePartShareItsContentAndText)
     EXPECT_EQ(pages[9]->sharedContent(), pages[2]->sharedContent());
     EXPECT_EQ(&pages[9]->textPage()->chars(), &pages[2]->textPage()->chars());
     EXPECT_EQ(document->textsRead(), 3u) << "pages 1, 2 and the shared part";
+}
+
+TEST(LazyPages, APageAnnotationFileIsReadWhenThePageIsDrawn)
+{
+    // Three pages showing one empty content part; pages 1 and 2 name annotation files of the same red square,
+    // page 3 none.
+    const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+    const std::string square =
+        "<ofd:PageAnnot" + ns + R"(><ofd:Annot ID="5" Type="Stamp"><ofd:Appearance Boundary="10 10 40 40">)"
+        R"(<ofd:PathObject ID="6" Boundary="0 0 40 40" Fill="true" Stroke="false">)"
+        R"(<ofd:FillColor Value="255 0 0"/><ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData>)"
+        "</ofd:PathObject></ofd:Appearance></ofd:Annot></ofd:PageAnnot>";
+    std::string root = documentRoot("", std::vector<std::string>(3, "Pages/Page_0/Content.xml"));
+    root.insert(root.rfind("</ofd:Document>"), "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
+    const ZipEntries entries{{"OFD.xml", ofdRoot()},
+         {"Doc_0/Document.xml", root},
+         {"Doc_0/Pages/Page_0/Content.xml", layerPage("")},
+         {"Doc_0/Annots/Annotations.xml",
+          "<ofd:Annotations" + ns + "><ofd:Page PageID=\"1\"><ofd:FileLoc>A1.xml</ofd:FileLoc></ofd:Page>"
+          "<ofd:Page PageID=\"2\"><ofd:FileLoc>A2.xml</ofd:FileLoc></ofd:Page></ofd:Annotations>"},
+         {"Doc_0/Annots/A1.xml", square},
+         {"Doc_0/Annots/A2.xml", square}};
+    const auto handler = openEntries(entries);
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    const auto annotatedPages = [document] {
+        std::vector<unsigned long long> ids;
+        for (const auto &[id, annot] : document->getPageAnnots())
+            ids.push_back(id.value);
+        return ids;
+    };
+    const auto &pages = document->getPages();
+    EXPECT_EQ(document->pagesRead(), 1u);
+    EXPECT_TRUE(annotatedPages().empty()) << "the open reads no annotation file";
+    EXPECT_EQ(pages[0]->getPageSize(), QSize(210, 297));
+    EXPECT_TRUE(annotatedPages().empty()) << "nor does the page's size";
+
+    // A render of page 2 reads its file alone; the render of page 1 then reads its own, and both pages are
+    // drawn alike; page 3 stays blank.
+    const QSize size(105, 148);
+    const QImage second = pages[1]->render(size, RenderOptions());
+    EXPECT_EQ(document->pagesRead(), 2u);
+    EXPECT_EQ(annotatedPages(), std::vector<unsigned long long>{2});
+    ofd::RenderControl control;
+    const QImage first = pages[0]->renderControlled(size, RenderOptions(), control);
+    EXPECT_FALSE(control.isIncomplete());
+    const QImage blank = pages[2]->render(size, RenderOptions());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(second, first);
+    EXPECT_NE(second, blank) << "the annotation is drawn";
+    EXPECT_EQ(annotatedPages(), (std::vector<unsigned long long>{1, 2}));
+
+    // A drawing whose control is aborted reads nothing; the file is read by the next one.
+    const auto fresh = openEntries(entries);
+    ofd::RenderControl aborted;
+    aborted.abort();
+    EXPECT_EQ(fresh->currentDocument()->getPages()[0]->annotations(&aborted), nullptr);
+    EXPECT_NE(fresh->currentDocument()->getPages()[0]->annotations(nullptr), nullptr);
+}
+
+TEST(LazyPages, AnAnnotationFileCutByItsBudgetIsDrawnInPartForItsPageAlone)
+{
+    // Two pages naming one annotation file of 1000 annotations.
+    const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+    std::string annots;
+    for (int id = 1; id <= 1000; ++id)
+        annots += "<ofd:Annot ID=\"" + std::to_string(id) + R"(" Type="Link"><ofd:Appearance Boundary="0 0 1 1"/></ofd:Annot>)";
+    std::string root = documentRoot("", std::vector<std::string>(2, "Pages/Page_0/Content.xml"));
+    root.insert(root.rfind("</ofd:Document>"), "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
+    const auto handler = openEntries(
+        {{"OFD.xml", ofdRoot()},
+         {"Doc_0/Document.xml", root},
+         {"Doc_0/Pages/Page_0/Content.xml", layerPage("")},
+         {"Doc_0/Annots/Annotations.xml",
+          "<ofd:Annotations" + ns + "><ofd:Page PageID=\"1\"><ofd:FileLoc>A.xml</ofd:FileLoc></ofd:Page>"
+          "<ofd:Page PageID=\"2\"><ofd:FileLoc>A.xml</ofd:FileLoc></ofd:Page></ofd:Annotations>"},
+         {"Doc_0/Annots/A.xml", "<ofd:PageAnnot" + ns + ">" + annots + "</ofd:PageAnnot>"}});
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    const auto &pages = document->getPages();
+
+    // With no time, the first page's drawing reads the file in part, says so, and is drawn in part.
+    newLogLines();
+    size_t readInPart = 0;
+    {
+        const PageLimit none(0);
+        ofd::RenderControl control;
+        EXPECT_FALSE(pages[0]->renderControlled(QSize(40, 60), RenderOptions(), control).isNull());
+        EXPECT_TRUE(control.isIncomplete());
+        const std::shared_ptr<ofd::PageAnnot> first = pages[0]->annotations(nullptr);
+        ASSERT_NE(first, nullptr);
+        readInPart = first->getAnnots().size();
+    }
+    EXPECT_GT(readInPart, 0u);
+    EXPECT_LT(readInPart, 1000u);
+    EXPECT_NE(newLogLines().find("the annotations of page 1 are read in part"), std::string::npos);
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
+
+    // The second page, with the usual time, reads the file whole; the first keeps what it read.
+    ofd::RenderControl control;
+    EXPECT_FALSE(pages[1]->renderControlled(QSize(40, 60), RenderOptions(), control).isNull());
+    EXPECT_FALSE(control.isIncomplete());
+    EXPECT_EQ(pages[1]->annotations(nullptr)->getAnnots().size(), 1000u);
+    EXPECT_EQ(pages[0]->annotations(nullptr)->getAnnots().size(), readInPart);
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
 }
 
 TEST(LazyPages, AReadItsCallerAbortsIsLeftToBeReadAgain)

@@ -297,7 +297,7 @@ TEST(SharedParts, AnAnnotationFileNamedForManyPagesIsReadOnce)
          R"(<ofd:Annot ID="7" Type="Link"/></ofd:PageAnnot>)"},
     });
     for (const auto &page : handler->currentDocument()->getPages())
-        page->getPageSize();  // a page's annotation file is read with the page
+        page->annotations(nullptr);  // as a drawing of the page asks
     const ofd::PageAnnotMap annots = handler->currentDocument()->getPageAnnots();
     ASSERT_EQ(annots.size(), 3u);
     for (const auto &[page, annot] : annots) {
