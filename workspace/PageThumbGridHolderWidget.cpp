@@ -25,6 +25,7 @@ PageThumbGridHolderWidget::PageThumbGridHolderWidget(WorkbenchHost *host, QWidge
     if (_canvas) {
         connect(_canvas, &Canvas::updateGridThumb, this, &PageThumbGridHolderWidget::onUpdateGridThumb);
         connect(_canvas, &Canvas::documentChanged, this, &PageThumbGridHolderWidget::documentChanged);
+        connect(_canvas, &Canvas::pageSizesArrived, this, &PageThumbGridHolderWidget::pageSizesArrived);
     }
     connect(_listView, &QAbstractItemView::clicked, this, &PageThumbGridHolderWidget::onListViewClick);
     // Pictures nobody will see soon should not keep the render thread from the canvas's own pages.
@@ -80,7 +81,7 @@ void PageThumbGridHolderWidget::getThumbnailData(Thumbnail &thumbnail)
     if (plan.size.isEmpty())
         return;
     thumbnail.setThumbnailSize(plan.size);
-    // The last sized entry sets the item size of the whole grid.
+    // The last sized entry sets the item size of the entries not sized yet.
     _listView->updateThumbViewItemSize(plan.size);
     plan.options.isGridThumb = true;
     if (const quint64 id = _canvas->requestPage(page, plan.imageSize, plan.options))
@@ -120,9 +121,8 @@ void PageThumbGridHolderWidget::onUpdateGridThumb(int pageNo, const QImage &imag
         _failedPages.insert(pageNo);
         return;
     }
-    QImage picture = image;
-    picture.setDevicePixelRatio(_listView->devicePixelRatioF());
-    _listView->model()->updateThumbnail(pageNo, picture);
+    if (!_listView->showPicture(pageNo, image))
+        return;
     _picturedPages.removeOne(pageNo);
     _picturedPages.append(pageNo);
     dropOldPictures();
@@ -138,6 +138,26 @@ void PageThumbGridHolderWidget::documentChanged()
     clearGrid();
     if (_listView->isVisible())
         updateGrid();
+}
+
+void PageThumbGridHolderWidget::pageSizesArrived()
+{
+    if (!_canvas)
+        return;
+    const QList<int> changed = replanThumbnails(*_canvas, *_listView, PageThumbGridListView::kItemBox);
+    const QSet<int> resized(changed.begin(), changed.end());
+    // Their pictures of the old size are not wanted any more; the entries ask at their new size when painted.
+    QList<quint64> stale;
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (resized.contains(it.value())) {
+            stale.append(it.key());
+            it = _pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    _canvas->renderer()->cancelRequests(stale);
+    _picturedPages.removeIf([&resized](int page) { return resized.contains(page); });
 }
 
 void PageThumbGridHolderWidget::clearGrid()

@@ -9,6 +9,10 @@
 // grid hides, when the canvas gets another document and when the grid is destroyed (stopRequests), so a
 // closing tab leaves no grid work on the render thread. The grid keeps the pictures of a bounded number of
 // entries; one dropped is rendered again when it is shown again.
+//
+// Entries are sized with the sizes the page-size reader has read (the page area until then); when it has read
+// them all (Canvas::pageSizesArrived) they are sized again: an entry whose page changed shape drops its
+// picture, its pending request is withdrawn, and it asks anew when painted.
 
 #include <QHash>
 #include <QList>
@@ -58,6 +62,7 @@ public slots:
 
 private:
     void documentChanged();
+    void pageSizesArrived();
     void clearGrid();
     // Drops the pictures of the oldest pictured entries that are not shown, down to kKeptPictures.
     void dropOldPictures();

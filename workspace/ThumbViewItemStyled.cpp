@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "Thumbnail.h"
+
 ThumbViewItemStyled::ThumbViewItemStyled(QObject *parent) : QStyledItemDelegate(parent) {}
 
 void ThumbViewItemStyled::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -17,8 +19,9 @@ void ThumbViewItemStyled::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     // Pictures carry the pixel ratio they were rendered for, so they are placed by their size on screen.
     const QImage image = index.data(Qt::DecorationRole).value<QImage>();
-    // Until the picture arrives an empty frame of the item size keeps the entry's place.
-    const QSize shown = image.isNull() ? _itemSize.expandedTo(QSize(0, 0)) : image.deviceIndependentSize().toSize();
+    // Until the picture arrives an empty frame of the entry's size keeps its place.
+    const QSize shown = image.isNull() ? pictureArea(index).expandedTo(QSize(0, 0))
+                                       : image.deviceIndependentSize().toSize();
     const QRect pictureRect(option.rect.left() + (option.rect.width() - shown.width()) / 2,
                             option.rect.top() + kGap, shown.width(), shown.height());
     if (!image.isNull()) {
@@ -43,5 +46,16 @@ void ThumbViewItemStyled::paint(QPainter *painter, const QStyleOptionViewItem &o
 QSize ThumbViewItemStyled::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QSize text = QFontMetrics(option.font).size(Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
-    return QSize(std::max(_itemSize.width(), text.width()), _itemSize.height() + text.height() + 2 * kGap);
+    const QSize picture = pictureArea(index);
+    return QSize(std::max(picture.width(), text.width()), picture.height() + text.height() + 2 * kGap);
+}
+
+QSize ThumbViewItemStyled::pictureArea(const QModelIndex &index) const
+{
+    // Read off the entry, not through data(): the decoration would ask for the picture.
+    const auto *model = dynamic_cast<const ThumbnailModel *>(index.model());
+    if (!model || index.row() < 0 || index.row() >= model->rowCount())
+        return _itemSize;
+    const QSize own = model->getThumbnail(index.row()).size();
+    return own.isValid() ? own : _itemSize;
 }

@@ -2,8 +2,10 @@
 // Draws a thumbnail entry: the picture centred at the top of the item in a one-pixel frame, the caption
 // (the page number) centred below it. Selected entries get their own frame and caption colours.
 //
-// Only paint reads an entry's picture: the size hint reads the caption alone, so laying out a long list
-// never asks for the pictures of entries that are not shown.
+// Only paint reads an entry's picture: the size hint reads the caption and the entry's own size, never the
+// picture, so laying out a long list never asks for the pictures of entries that are not shown. An entry
+// sized already (a thumbnail model's entry) takes its own shape, so pages of other shapes keep theirs; others
+// take the item size.
 
 #include <QColor>
 #include <QSize>
@@ -16,7 +18,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    // Size of an item's picture area.
+    // Size of the picture area of an item not sized yet.
     void setItemSize(const QSize &size) { _itemSize = size; }
     QSize itemSize() const { return _itemSize; }
 
@@ -35,6 +37,9 @@ public:
     static constexpr int kGap = 5;
 
 private:
+    // The entry's own size when it is a thumbnail model's sized entry, else the item size.
+    QSize pictureArea(const QModelIndex &index) const;
+
     QSize _itemSize{-1, -1};
     QColor _selectedTextColor{0x33, 0x33, 0x33};
     QColor _textColor{0x33, 0x33, 0x33};

@@ -1,6 +1,7 @@
 #include "Thumbnail.h"
 
 #include <algorithm>
+#include <utility>
 
 void Thumbnail::setThumbnailSize(const QSize &size)
 {
@@ -54,16 +55,52 @@ int ThumbnailModel::addThumbnails(const QList<Thumbnail> &thumbnails)
     return int(_thumbnails.size());
 }
 
-void ThumbnailModel::updateThumbnail(int pageIndex, const QImage &image)
+int ThumbnailModel::rowOfPage(int pageIndex) const
 {
     auto entry = std::find_if(_thumbnails.begin(), _thumbnails.end(),
                               [pageIndex](const Thumbnail &thumbnail) { return thumbnail.pageIndex() == pageIndex; });
-    if (entry == _thumbnails.end())
+    return entry == _thumbnails.end() ? -1 : int(entry - _thumbnails.begin());
+}
+
+const Thumbnail *ThumbnailModel::findThumbnail(int pageIndex) const
+{
+    const int row = rowOfPage(pageIndex);
+    return row < 0 ? nullptr : &_thumbnails.at(row);
+}
+
+void ThumbnailModel::updateThumbnail(int pageIndex, const QImage &image)
+{
+    const int row = rowOfPage(pageIndex);
+    if (row < 0)
         return;
     // A new picture may change the item size, so the views lay every item out again.
     emit layoutAboutToBeChanged();
-    entry->setPixmap(image);
+    _thumbnails[row].setPixmap(image);
     emit layoutChanged();
+}
+
+QList<int> ThumbnailModel::resizeThumbnails(const std::function<QSize(int pageIndex)> &plan)
+{
+    QList<std::pair<int, QSize>> resized;  // row, new size
+    for (int row = 0; row < _thumbnails.size(); ++row) {
+        const Thumbnail &entry = _thumbnails.at(row);
+        if (!entry.size().isValid())
+            continue;  // never painted: sized when it first is
+        const QSize size = plan(entry.pageIndex());
+        if (!size.isEmpty() && size != entry.size())
+            resized.append({row, size});
+    }
+    QList<int> pages;
+    if (resized.isEmpty())
+        return pages;
+    emit layoutAboutToBeChanged();
+    for (const auto &[row, size] : resized) {
+        _thumbnails[row].setThumbnailSize(size);
+        _thumbnails[row].setPixmap(QImage());
+        pages.append(_thumbnails.at(row).pageIndex());
+    }
+    emit layoutChanged();
+    return pages;
 }
 
 void ThumbnailModel::removeIndexes(const QList<QModelIndex> &indexes)

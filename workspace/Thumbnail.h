@@ -3,6 +3,8 @@
 // an entry's picture the first time a view reads the entry's decoration (that is, when the entry is painted);
 // the picture arrives later through updateThumbnail. Shared by the thumbnail panel and the page grid.
 
+#include <functional>
+
 #include <QAbstractListModel>
 #include <QImage>
 #include <QList>
@@ -58,6 +60,13 @@ public:
     void updateThumbnail(int pageIndex, const QImage &image);
     // The row must exist.
     Thumbnail &getThumbnail(const int &row) { return _thumbnails[row]; }
+    const Thumbnail &getThumbnail(const int &row) const { return _thumbnails[row]; }
+    // The first entry of that page; null when no entry holds it.
+    const Thumbnail *findThumbnail(int pageIndex) const;
+    // Sizes every entry sized before anew with `plan` (an empty size leaves the entry as it is). An entry
+    // whose size changes drops its picture, which it asks for again when painted; the views lay every item
+    // out again once. The pages of the entries that changed.
+    QList<int> resizeThumbnails(const std::function<QSize(int pageIndex)> &plan);
     void removeIndexes(const QList<QModelIndex> &indexes);
     void clear();
 
@@ -65,6 +74,9 @@ public:
     QList<Thumbnail> &thumbnails() { return _thumbnails; }
 
 private:
+    // The row of the page's first entry; -1 when no entry holds it.
+    int rowOfPage(int pageIndex) const;
+
     QList<Thumbnail> _thumbnails;
     ThumbnailHost *_host = nullptr;
 };

@@ -28,6 +28,7 @@ void ThumbnailBar::setCanvas(Canvas *canvas)
     if (canvas) {
         connect(canvas, &Canvas::documentChanged, this, &ThumbnailBar::documentChanged);
         connect(canvas, &Canvas::updatePageThumb, this, &ThumbnailBar::setThumb);
+        connect(canvas, &Canvas::pageSizesArrived, this, &ThumbnailBar::pageSizesArrived);
         // The highlight follows the page being read, however it was reached (scrolling, keys, links).
         connect(canvas->pageNavigation(), &PageNavigation::currentPageChanged, this, &ThumbnailBar::showCurrentPage);
     }
@@ -39,6 +40,12 @@ void ThumbnailBar::documentChanged()
     // Entries and pictures of the earlier document never show beside the new one.
     _failedPages.clear();
     _view->model()->clear();
+}
+
+void ThumbnailBar::pageSizesArrived()
+{
+    if (m_canvas)
+        replanThumbnails(*m_canvas, *_view, kThumbnailBox);
 }
 
 void ThumbnailBar::load()
@@ -95,9 +102,7 @@ void ThumbnailBar::setThumb(int pageIndex, const QImage &image)
         _failedPages.insert(pageIndex);
         return;
     }
-    QImage picture = image;
-    picture.setDevicePixelRatio(_view->devicePixelRatioF());
-    _view->model()->updateThumbnail(pageIndex, picture);
+    _view->showPicture(pageIndex, image);
 }
 
 void ThumbnailBar::onListViewClick(const QModelIndex &index)

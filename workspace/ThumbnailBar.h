@@ -2,7 +2,9 @@
 // The thumbnail side panel: one small picture per page with its page number; a click moves the canvas to
 // that page. Pictures are rendered lazily: an entry asks for its picture the first time the list paints it,
 // through the canvas's renderer with the thumbnail requester flag, and the picture comes back through the
-// canvas's updatePageThumb.
+// canvas's updatePageThumb. Entries are sized with the sizes the page-size reader has read (the page area
+// until then); when it has read them all (Canvas::pageSizesArrived) they are sized again, and an entry whose
+// page changed shape asks for its picture anew.
 
 #include <QSet>
 
@@ -35,6 +37,7 @@ public slots:
 
 private:
     void documentChanged();
+    void pageSizesArrived();
     // Highlights the page's picture (the canvas's current page).
     void showCurrentPage(int page);
 

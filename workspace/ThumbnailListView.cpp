@@ -2,6 +2,7 @@
 
 #include "Thumbnail.h"
 #include "ThumbViewItemStyled.h"
+#include "ThumbnailRequest.h"
 
 ThumbnailListView::ThumbnailListView(QWidget *parent) : QListView(parent)
 {
@@ -29,6 +30,18 @@ QList<Thumbnail> &ThumbnailListView::getAllThumbnails()
 void ThumbnailListView::updateThumbViewItemSize(const QSize &size)
 {
     _delegate->setItemSize(size);
+}
+
+bool ThumbnailListView::showPicture(int pageIndex, const QImage &image)
+{
+    const Thumbnail *entry = _model->findThumbnail(pageIndex);
+    const double ratio = devicePixelRatioF();
+    if (!entry || image.size() != thumbnailImageSize(entry->size(), ratio))
+        return false;
+    QImage picture = image;
+    picture.setDevicePixelRatio(ratio);
+    _model->updateThumbnail(pageIndex, picture);
+    return true;
 }
 
 void ThumbnailListView::showEvent(QShowEvent *event)

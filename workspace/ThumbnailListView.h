@@ -23,6 +23,10 @@ public:
     int count() const;
     QList<Thumbnail> &getAllThumbnails();
     void updateThumbViewItemSize(const QSize &size);
+    // Stores a rendered picture in its page's entry when it has the size the entry asks for now, at this
+    // view's pixel ratio; a picture asked for before the entry was sized anew (its page's size arrived) is
+    // dropped. Whether it was stored.
+    bool showPicture(int pageIndex, const QImage &image);
 
 signals:
     void visibilityChanged(bool visible);

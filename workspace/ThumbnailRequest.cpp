@@ -5,6 +5,8 @@
 
 #include "Canvas.h"
 #include "Engineer.h"
+#include "Thumbnail.h"
+#include "ThumbnailListView.h"
 #include "ThumbnailSizing.h"
 
 namespace {
@@ -37,9 +39,22 @@ ThumbnailPlan planThumbnail(const Canvas &canvas, int page, const QSize &area, c
     if (plan.size.isEmpty())
         return plan;
 
-    const double ratio = pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1.0;
-    plan.imageSize = QSize(roundedPixels(plan.size.width() * ratio), roundedPixels(plan.size.height() * ratio));
+    plan.imageSize = thumbnailImageSize(plan.size, pixelRatio);
     plan.options.renderFlags = 0;
     plan.options.rotation = quint64(rotation);
     return plan;
+}
+
+QSize thumbnailImageSize(const QSize &size, double pixelRatio)
+{
+    const double ratio = pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1.0;
+    return QSize(roundedPixels(size.width() * ratio), roundedPixels(size.height() * ratio));
+}
+
+QList<int> replanThumbnails(const Canvas &canvas, ThumbnailListView &view, const QSize &uprightBox)
+{
+    const QSize area = view.geometry().size();
+    const double ratio = view.devicePixelRatioF();
+    return view.model()->resizeThumbnails(
+        [&](int page) { return planThumbnail(canvas, page, area, uprightBox, ratio).size; });
 }

@@ -1,7 +1,8 @@
 // The page grid of a tab: the size of its pictures (a table of pages, resolutions and areas), lazy requests
 // of the shown entries only with the grid's requester flag, pictures that reach the grid and not the
 // canvas's cache, clicks, no document, a new document, withdrawn requests when the grid hides or goes, a
-// bounded number of kept pictures, and a look at the grid of a real document through grab().
+// bounded number of kept pictures, and a look at the grid of a real document through grab(). With it, the
+// thumbnail panel over the same tab: both lists give a page its own shape once its size is read.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,7 +22,11 @@
 #include "PanelFixtures.h"
 #include "Renderer.h"
 #include "TestSupport.h"
+#include "ThumbViewItemStyled.h"
 #include "Thumbnail.h"
+#include "ThumbnailBar.h"
+#include "ThumbnailRequest.h"
+#include "ThumbnailView.h"
 #include "Workbench.h"
 #include "WorkspaceFixtures.h"
 
@@ -78,6 +83,42 @@ struct GridTab {
 std::set<int> asSet(const QList<int> &rows)
 {
     return std::set<int>(rows.begin(), rows.end());
+}
+
+// The grab's pixel at a point in the grabbed widget's own (device-independent) coordinates.
+QColor shownAt(const QImage &shot, QPoint point)
+{
+    const double ratio = shot.devicePixelRatio();
+    return shot.pixelColor(int(point.x() * ratio), int(point.y() * ratio));
+}
+
+// Where an entry of that picture size draws its picture (and frame), in the coordinates of `window`, which
+// holds the view: centred at the top of the entry's item.
+QRect pictureRect(const ThumbnailListView &view, int row, QSize size, const QWidget &window)
+{
+    const QRect item =
+        view.visualRect(view.model()->index(row)).translated(view.viewport()->mapTo(&window, QPoint(0, 0)));
+    return QRect(item.left() + (item.width() - size.width()) / 2, item.top() + ThumbViewItemStyled::kGap,
+                 size.width(), size.height());
+}
+
+// The span of a colour within `area` of the grab, read along the lines through the area's centre.
+QRect colourSpan(const QImage &shot, const QRect &area, const QColor &colour)
+{
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        if (shownAt(shot, {x, area.center().y()}).rgb() == colour.rgb()) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (shownAt(shot, {area.center().x(), y}).rgb() == colour.rgb()) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 TEST(PageGridTest, PicturesAreFittedIntoTheAreaAndTheBox)
@@ -382,6 +423,90 @@ TEST(PageGridTest, GridOfARealDocumentShowsInkInEveryPicture)
         }
         EXPECT_GT(ink, 20) << "the page's ink shows in its picture";
         EXPECT_GT(paper, picture.width() * picture.height() / 2) << "on white paper";
+    }
+}
+
+// A long document shows in the thumbnail panel and in the page grid at once, and the window's thread reads no
+// page for them: an entry whose page is not read yet takes the document's page area, and once the page-size
+// reader has read every page it takes its page's own shape (here a landscape page among upright ones), with a
+// picture of that shape; a picture of the old shape arriving late is not shown.
+TEST(ThumbnailListsTest, AnEntryTakesItsPagesShapeWhenThePageSizeReaderHasReadIt)
+{
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "page grid" : "thumbnail panel");
+        auto engine = std::make_shared<FakeEngine>();
+        engine->config.pageCount = 2000;
+        engine->config.pageSizes = {{1, QSize(297, 210)}};  // page 2 is landscape
+        engine->heldLookupPage = 1;  // the page-size reader waits there until the lists before it are seen
+        // Given to the tab's canvas directly, as the toolbar's open would wait for the engine behind the reader.
+        const std::shared_ptr<Engineer> document = openFakeDocument(engine, QStringLiteral("ofd"));
+        ASSERT_NE(document, nullptr);
+        const int readByTheOpen = engine->pageReadsOnGuiThread;
+        const int lookupsByTheOpen = engine->pageLookupsOnGuiThread;
+        GridTab tab;
+        tab.canvas()->setDocument(document.get());
+        ThumbnailBar panel;
+        QWidget *window = tab.grid.get();
+        ThumbnailListView *view = &tab.view();
+        if (grid) {
+            tab.showGrid();
+        } else {
+            panel.resize(200, 900);
+            panel.setCanvas(tab.canvas());
+            panel.load();
+            panel.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+            window = &panel;
+            view = panel.view();
+        }
+        const ThumbnailModel &model = *view->model();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.getThumbnail(1).size().isValid(); }));
+        const QSize upright = model.getThumbnail(0).size();
+        ASSERT_GT(upright.height(), upright.width());
+        EXPECT_EQ(model.getThumbnail(1).size(), upright) << "the page area until the page is read";
+        QImage shot = grabImage(*window);
+        const QRect uprightFrame = pictureRect(*view, 1, upright, *window);
+        for (const QPoint corner : {uprightFrame.topLeft(), uprightFrame.bottomRight()})
+            EXPECT_EQ(shownAt(shot, corner), QColor(0xDD, 0xDD, 0xDD)) << "page 2's empty frame is upright";
+        EXPECT_EQ(engine->pageReadsOnGuiThread - readByTheOpen, 0);
+        EXPECT_EQ(engine->pageLookupsOnGuiThread - lookupsByTheOpen, 0);
+
+        engine->heldLookupPage = -1;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const Thumbnail &entry = model.getThumbnail(1);
+                return !entry.image().isNull() && entry.size().width() > entry.size().height() &&
+                       !model.getThumbnail(0).image().isNull();
+            },
+            30000));
+        QCoreApplication::processEvents();
+        const QSize across = model.getThumbnail(1).size();
+        EXPECT_EQ(across, upright.transposed());
+        EXPECT_EQ(model.getThumbnail(1).image().deviceIndependentSize(), QSizeF(across));
+        EXPECT_EQ(model.getThumbnail(0).size(), upright) << "an upright page keeps its shape";
+
+        shot = grabImage(*window);
+        QDir().mkpath(QStringLiteral(MARVANE_TEST_OUTPUT_DIR));
+        shot.save(QStringLiteral(MARVANE_TEST_OUTPUT_DIR) +
+                  (grid ? "/page-grid-landscape-page.png" : "/thumbnail-panel-landscape-page.png"));
+        // Each picture fills its own frame: page 2's across, page 1's upright.
+        const QRect acrossFrame = pictureRect(*view, 1, across, *window);
+        EXPECT_EQ(colourSpan(shot, acrossFrame, fakePageColour(1)), acrossFrame.adjusted(1, 1, -1, -1));
+        const QRect firstFrame = pictureRect(*view, 0, upright, *window);
+        EXPECT_EQ(colourSpan(shot, firstFrame, fakePageColour(0)), firstFrame.adjusted(1, 1, -1, -1));
+        EXPECT_FALSE(firstFrame.intersects(acrossFrame));
+
+        // A picture of the page's old shape, asked for before its size arrived, is not shown.
+        const QImage shown = model.getThumbnail(1).image();
+        QImage late(thumbnailImageSize(upright, view->devicePixelRatioF()), QImage::Format_ARGB32);
+        late.fill(Qt::red);
+        if (grid)
+            emit tab.canvas()->updateGridThumb(1, late);
+        else
+            emit tab.canvas()->updatePageThumb(1, late);
+        EXPECT_EQ(model.getThumbnail(1).image(), shown);
+        EXPECT_EQ(engine->pageReadsOnGuiThread - readByTheOpen, 0);
+        EXPECT_EQ(engine->pageLookupsOnGuiThread - lookupsByTheOpen, 0);
     }
 }
 
