@@ -352,22 +352,20 @@ bool Toolbar::open(const QString &path, const Operation &operation)
     connectEngineObject();
     // The load reports its status while it runs: rows enabled, or the error box, before it returns.
     if (operation(*m_engineer) == ErrorHandler::NoError) {
+        // Asked before the canvas binds the document: from then on the page-size reader holds the document a
+        // page at a time, and the window must not wait behind a slow page for this answer.
+        const std::vector<int> unreadable = m_engineer->unreadablePages();
         m_canvas->setDocument(m_engineer.get());
         // Binding leaves no page current until the view moves; the document opens at its first page, so the
         // page entries show it at once.
         if (m_canvas->pageNavigation()->currentPage() < 0)
             m_canvas->gotoPage(0);
-        reportUnreadablePages();
+        showPagesNotWhole(unreadable);
         return true;
     }
     m_openCancelled = m_engineer->passwordCancelled();
     closeDocument();
     return false;
-}
-
-void Toolbar::reportUnreadablePages()
-{
-    showPagesNotWhole(m_engineer->unreadablePages());
 }
 
 void Toolbar::showPagesNotWhole(const std::vector<int> &pages)

@@ -130,8 +130,6 @@ private:
     // Both zoom boxes show the canvas's zoom whenever it changes.
     void followCanvasZoom();
     QMetaObject::Connection m_zoomFollow;
-    // After a successful open: tells the user about pages the engine could not read.
-    void reportUnreadablePages();
     // Tells the user about pages the engine could not read whole; the box shown, or null when none shows.
     QWidget *reportPagesNotWhole(const std::vector<int> &pages);
     // Reports them and keeps the box, so that no second box shows over it.
