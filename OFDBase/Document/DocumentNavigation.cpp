@@ -5,6 +5,8 @@
 // they are read once when first asked for, so that a long outline or a list of megabytes costs the open
 // nothing.
 
+#include <limits>
+
 #include "Annotation/Annotations.h"
 #include "Attachment/Attachments.h"
 #include "Attachment/CustomTags.h"
@@ -76,8 +78,7 @@ bool Document::admitPart(std::string_view text, const std::string &path)
 {
     if (sharedParts.admit(SharedParts::weigh(text)))
         return true;
-    LOG_CRIT << "part " << path << " is not read: it would bring the document's model past the "
-             << (SharedParts::modelByteLimit() >> 20) << " MB it may hold";
+    logOverBound(path);
     return false;
 }
 
@@ -85,11 +86,15 @@ bool Document::loadListPart(const ST_Loc &location, xmlObject &reader, const cha
 {
     if (!location.isValid())
         return true;
-    std::string path;
-    const std::string text = fetchPart(location, &path);
-    if (text.empty())
+    const std::string path = resolvePartPath(location);
+    std::string text;
+    PartWeight weight;
+    const PartRead read = readModelPart(path, text, weight, std::numeric_limits<size_t>::max(), true);
+    if (read == PartRead::Missing)
         LOG_WARN << "parser " << kind << "  " << path << " faild, is empty";
-    else if (admitPart(text, path) && reader.loadStream(text))
+    else if (read == PartRead::OverBound)
+        logOverBound(path);
+    else if (read == PartRead::Read && reader.loadWeighed(text))
         LOG_INFO << "parser " << kind << " succ " << path;
     return true;
 }
