@@ -111,7 +111,8 @@ Document::PartRead Document::readModelPart(const std::string &path, Text &text, 
 }
 
 // The list parts are read in DocumentNavigation.cpp.
-template Document::PartRead Document::readModelPart(const std::string &, std::string &, PartWeight &, size_t, bool);
+template Document::PartRead Document::readModelPart(const std::string &, largepages::Text &, PartWeight &, size_t,
+                                                    bool);
 
 void Document::logOverBound(const std::string &path)
 {
@@ -167,7 +168,7 @@ void Document::loadResourceFiles(const pugi::xml_node &common, const char *eleme
         const std::string path = PackageLocator::resolvePart(zip, location.getOriginalLocPath(), rootFolder);
         if (!named.insert(path).second)
             continue;
-        std::string text;
+        largepages::Text text;
         PartWeight weight;
         const PartRead read = readModelPart(path, text, weight, anyElements, true);
         if (read == PartRead::Missing)

@@ -87,7 +87,7 @@ bool Document::loadListPart(const ST_Loc &location, xmlObject &reader, const cha
     if (!location.isValid())
         return true;
     const std::string path = resolvePartPath(location);
-    std::string text;
+    largepages::Text text;
     PartWeight weight;
     const PartRead read = readModelPart(path, text, weight, std::numeric_limits<size_t>::max(), true);
     if (read == PartRead::Missing)

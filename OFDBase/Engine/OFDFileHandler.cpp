@@ -125,9 +125,9 @@ bool OFDFileHandler::openHasTime()
     return false;
 }
 
-std::string OFDFileHandler::readFramePart(const std::string &name)
+largepages::Text OFDFileHandler::readFramePart(const std::string &name)
 {
-    std::string text;
+    largepages::Text text;
     PartWeight weight;
     const ZipArchive::ReadResult read = _zip->fetchWeighed(name, text, weight, [this](const PartWeight &sofar) {
         return sofar.modelBytes <= PartWeights::modelByteLimit() && openHasTime();
@@ -164,7 +164,7 @@ bool OFDFileHandler::fromByDocument()
             if (const auto known = byRoot.find(root); known != byRoot.end()) {
                 if (known->second)
                     _documents.push_back(known->second);
-            } else if (const std::string text = readFramePart(path); text.empty()) {
+            } else if (const largepages::Text text = readFramePart(path); text.empty()) {
                 LOG_WARN << "parser document faild,doc body is empty";
                 byRoot.emplace(root, nullptr);
             } else {
@@ -209,8 +209,8 @@ bool OFDFileHandler::fromBySignatures(DocBody *body)
         return true;
     _signaturesEntry = entry;
     _signatures = std::make_shared<Signatures>(this);
-    const std::string text = readFramePart(name);
-    if (!text.empty() && _signatures->loadStream(text))
+    const largepages::Text text = readFramePart(name);
+    if (!text.empty() && _signatures->loadStream(std::string(text.begin(), text.end())))
         LOG_INFO << "parser signatures" << name << "finish";
     _stamps = std::make_shared<SealStamps>(_signatures);
     return true;

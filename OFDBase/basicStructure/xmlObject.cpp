@@ -28,13 +28,14 @@ bool xmlObject::loadStream(const std::string &text)
     return !text.empty() && withinModelBound(text) && loadWeighed(text);
 }
 
-bool xmlObject::loadWeighed(const std::string &text)
+bool xmlObject::loadWeighed(std::string_view text)
 {
     if (text.empty())
         return false;
-    result = document.load_string(text.c_str(), kParseOptions);
     // The parse ends at the first NUL, and so does the look for namespace declarations.
-    if (element::mayNeedPrefixUnifying(std::string_view(text.c_str())))
+    text = text.substr(0, text.find('\0'));
+    result = document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+    if (element::mayNeedPrefixUnifying(text))
         element::unifyOfdPrefix(document);
     return analyseLoaded();
 }

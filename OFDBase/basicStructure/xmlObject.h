@@ -37,8 +37,8 @@ public:
     // (PartWeights), refused without parsing it; the text ends at its first zero byte.
     virtual bool loadStream(const std::string &text);
     // loadStream for a text weighed as it was read and found within the bound (ZipArchive::fetchWeighed): parsed
-    // without weighing it again.
-    bool loadWeighed(const std::string &text);
+    // without weighing it again (a part of megabytes is read into large pages, largepages::Text).
+    bool loadWeighed(std::string_view text);
     // Says in the log that a part read as far as `bytes` is not read, its weight being past a document's bound.
     static void logOverModelBound(size_t bytes, const PartWeight &weight);
     // The same, parsing the text where it lies rather than a copy of it (the parse changes it): the parsed
