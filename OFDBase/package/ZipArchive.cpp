@@ -58,6 +58,9 @@ std::string folded(std::string text)
 
 // Bytes are read in pieces of this size, so that memory follows what the entry really holds.
 constexpr std::uint64_t kReadPiece = std::uint64_t(1) << 20;
+// A part read for the model comes in larger pieces: one of a few megabytes (a dense page) is then inflated in
+// one call, and a refused one inflates at most this much past its bound.
+constexpr std::uint64_t kWeighedPiece = std::uint64_t(4) << 20;
 
 }  // namespace
 
@@ -195,7 +198,8 @@ std::uint64_t ZipArchive::possibleSize(const ZipEntry &entry)
 }
 
 ZipArchive::ReadResult ZipArchive::readEntryInPieces(const ZipEntry &entry,
-                                                     const std::function<bool(const unsigned char *, std::size_t)> &piece)
+                                                     const std::function<bool(const unsigned char *, std::size_t)> &piece,
+                                                     std::uint64_t pieceBytes)
 {
     bool stopped = false;
     const int result = archive->readEntry(
@@ -204,7 +208,7 @@ ZipArchive::ReadResult ZipArchive::readEntryInPieces(const ZipEntry &entry,
             stopped = !piece(static_cast<const unsigned char *>(data), static_cast<std::size_t>(length));
             return !stopped;
         },
-        State::Current, kReadPiece);
+        State::Current, pieceBytes);
     if (stopped)
         return ReadResult::Stopped;
     return result == 0 ? ReadResult::Read : ReadResult::Missing;
@@ -220,7 +224,7 @@ ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::ui
         return failure;
     if (declared)
         declared(std::min(entry.getSize(), possibleSize(entry)));
-    return readEntryInPieces(entry, piece);
+    return readEntryInPieces(entry, piece, kReadPiece);
 }
 
 template <typename Bytes>
@@ -247,12 +251,13 @@ bool ZipArchive::readPart(const std::string &name, Bytes &out)
         }
         out.clear();
     }
-    const ReadResult result = readEntryInPieces(entry, [&out](const unsigned char *data, std::size_t length) {
+    const auto append = [&out](const unsigned char *data, std::size_t length) {
         // As the container's own element type, so that the bytes are copied as one block.
         const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
         out.insert(out.end(), first, first + length);
         return true;
-    });
+    };
+    const ReadResult result = readEntryInPieces(entry, append, kReadPiece);
     committed += std::max<std::uint64_t>(room, out.capacity());
     if (result != ReadResult::Read) {
         out.clear();
@@ -272,12 +277,13 @@ ZipArchive::ReadResult ZipArchive::readWeighed(const std::string &name, Bytes &o
     if (entry.isNull())
         return result;
     PartWeigher weigher;
-    result = readEntryInPieces(entry, [&](const unsigned char *data, std::size_t length) {
+    const auto weighPiece = [&](const unsigned char *data, std::size_t length) {
         const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
         out.insert(out.end(), first, first + length);
         weigher.add(std::string_view(reinterpret_cast<const char *>(data), length));
         return within(weigher.sofar());
-    });
+    };
+    result = readEntryInPieces(entry, weighPiece, kWeighedPiece);
     committed += out.capacity();
     weight = result == ReadResult::Read ? weigher.finish() : weigher.sofar();
     if (result == ReadResult::Read && !within(weight))

@@ -85,10 +85,11 @@ public:
                             const std::function<bool(const unsigned char *, std::size_t)> &piece);
     // Whether a part read for the model may go on, told the weight of what has inflated so far.
     using WeightCheck = std::function<bool(const PartWeight &)>;
-    // An XML part (named as for fetchString) read whole for the model and weighed as it inflates, a piece at
-    // a time: the weight of the whole text (PartWeights::weigh) goes to weight. Stopped as soon as `within`
-    // refuses the weight so far (asked after each piece, and of the whole part's), with what was read and its
-    // weight (never to be parsed): a part over its bound is never inflated whole, one under it is inflated once.
+    // An XML part (named as for fetchString) read whole for the model and weighed as it inflates, a piece of
+    // at most 4 MB at a time: the weight of the whole text (PartWeights::weigh) goes to weight. Stopped as soon
+    // as `within` refuses the weight so far (asked after each piece, and of the whole part's), with what was
+    // read and its weight (never to be parsed): a part over its bound is never inflated whole, one under it is
+    // inflated once.
     ReadResult fetchWeighed(const std::string &name, std::string &text, PartWeight &weight, const WeightCheck &within);
     ReadResult fetchWeighed(const std::string &name, largepages::Text &text, PartWeight &weight,
                             const WeightCheck &within);
@@ -128,7 +129,8 @@ private:
     // The archive's directory as its file or bytes hold it.
     ZipExtents readExtents() const;
     ReadResult readEntryInPieces(const libzippp::ZipEntry &entry,
-                                 const std::function<bool(const unsigned char *, std::size_t)> &piece);
+                                 const std::function<bool(const unsigned char *, std::size_t)> &piece,
+                                 std::uint64_t pieceBytes);
     // The whole entry into out; false when it is missing, unreadable or too large.
     template <typename Bytes>
     bool readPart(const std::string &name, Bytes &out);

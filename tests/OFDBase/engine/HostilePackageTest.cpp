@@ -419,11 +419,11 @@ TEST(HostilePackages, TheModelOfManyPagesStaysWithinItsBoundAndTheRestIsUnreadab
 
 // A part whose model would pass the document's bound is weighed as it inflates and refused once its weight
 // passes what is left: a resource file of drawing parameters and a page of one element with millions of
-// attributes each inflate to 16 MB, read against a bound of 2 MB. Neither is inflated whole (the open allocates
-// far less than the part holds), and each says why in the log.
+// attributes each inflate to 32 MB, read against a bound of 2 MB. Neither is inflated whole (beside the
+// package's own bytes, the open allocates half the part at most), and each says why in the log.
 TEST(HostilePackages, APartOverTheModelBoundIsRefusedBeforeItInflatesWhole)
 {
-    const std::size_t partBytes = std::size_t(16) << 20;
+    const std::size_t partBytes = std::size_t(32) << 20;
     std::string drawParams = R"(<ofd:Res xmlns:ofd="http://www.ofdspec.org/2016"><ofd:DrawParams>)";
     for (int id = 10; drawParams.size() < partBytes; ++id)
         drawParams += "<ofd:DrawParam ID=\"" + std::to_string(id) + "\" LineWidth=\"0.5\"/>";
@@ -454,7 +454,7 @@ TEST(HostilePackages, APartOverTheModelBoundIsRefusedBeforeItInflatesWhole)
         std::size_t largest = 0, total = 0;
         auto handler = openMeasured(zip, opened, largest, &total);
         ASSERT_TRUE(opened);
-        EXPECT_LT(total, partBytes / 2) << "inflated in part";
+        EXPECT_LT(total, zip.size() + partBytes / 2) << "inflated in part";
         const std::string log = newLogLines();
         EXPECT_NE(log.find(entry.said), std::string::npos) << log.substr(0, 2000);
         EXPECT_LE(handler->currentDocument()->modelBytes(), std::size_t(2) << 20);

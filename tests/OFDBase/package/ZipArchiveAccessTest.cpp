@@ -156,7 +156,7 @@ TEST(PackageAccess, AWeighedReadStopsAtThePieceThatPassesTheBound)
 {
     using Result = ZipArchive::ReadResult;
     std::string big = "<ofd:Res><ofd:DrawParams>";
-    for (int i = 0; big.size() < (std::size_t(6) << 20); ++i)
+    for (int i = 0; big.size() < (std::size_t(12) << 20); ++i)
         big += "<ofd:DrawParam ID=\"" + std::to_string(i) + "\" LineWidth=\"0.5\"/>";
     big += "</ofd:DrawParams></ofd:Res>";
     const ofd::PartWeight whole = ofd::PartWeights::weigh(big);
@@ -185,7 +185,7 @@ TEST(PackageAccess, AWeighedReadStopsAtThePieceThatPassesTheBound)
         EXPECT_EQ(archive->fetchWeighed("Doc_0/PublicRes.xml", text, stopped, within(whole.modelBytes / 4)),
                   Result::Stopped);
         EXPECT_GT(stopped.modelBytes, whole.modelBytes / 4);
-        EXPECT_LE(text.size(), big.size() / 4 + (std::size_t(1) << 20));
+        EXPECT_LE(text.size(), big.size() / 4 + (std::size_t(4) << 20)) << "a piece past the bound at most";
         EXPECT_EQ(big.compare(0, text.size(), text), 0) << "what was read, as it stands in the part";
 
         // One byte short of the whole weight: refused only once the whole part is weighed.
