@@ -4,6 +4,7 @@
 #include <charconv>
 #include <type_traits>
 #include <exception>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -85,13 +86,39 @@ std::string Document::resolvePartPath(const ST_Loc &location) const
     return PackageLocator::resolvePart(zip, location.getOriginalLocPath(), getRootPagePath());
 }
 
-std::string Document::fetchPart(const ST_Loc &location, std::string *resolvedPath) const
+template <typename Text>
+Document::PartRead Document::readModelPart(const std::string &path, Text &text, PartWeight &weight,
+                                           size_t maxElements, bool openTimed)
 {
-    const std::string path = resolvePartPath(location);
-    if (resolvedPath != nullptr)
-        *resolvedPath = path;
     ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
-    return zip != nullptr ? zip->fetchString(path) : std::string();
+    if (zip == nullptr)
+        return PartRead::Missing;
+    PartRead stop = PartRead::Read;
+    const ZipArchive::ReadResult read = zip->fetchWeighed(path, text, weight, [&](const PartWeight &sofar) {
+        if (sofar.elements > maxElements)
+            stop = PartRead::OverElements;
+        else if (!sharedParts.fits(sofar))
+            stop = PartRead::OverBound;
+        else if (openTimed && !fileHandler->openHasTime())
+            stop = PartRead::OutOfTime;
+        return stop == PartRead::Read;
+    });
+    if (read == ZipArchive::ReadResult::Stopped)
+        return stop;
+    if (read != ZipArchive::ReadResult::Read || text.empty())
+        return PartRead::Missing;
+    // Another thread's page may have taken what was left meanwhile.
+    return sharedParts.admit(weight) ? PartRead::Read : PartRead::OverBound;
+}
+
+// The list parts are read in DocumentNavigation.cpp.
+template Document::PartRead Document::readModelPart(const std::string &, largepages::Text &, PartWeight &, size_t,
+                                                    bool);
+
+void Document::logOverBound(const std::string &path)
+{
+    LOG_CRIT << "part " << path << " is not read: it would bring the document's model past the "
+             << (SharedParts::modelByteLimit() >> 20) << " MB it may hold";
 }
 
 bool Document::fromCommonData(const pugi::xml_node &root)
@@ -134,6 +161,7 @@ void Document::loadResourceFiles(const pugi::xml_node &common, const char *eleme
 {
     ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
     const element::Name name(elementName);
+    constexpr size_t anyElements = std::numeric_limits<size_t>::max();
     // A file named again adds nothing the first reading did not: it is read once.
     std::set<std::string> named;
     for (pugi::xml_node element = common.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
@@ -141,13 +169,15 @@ void Document::loadResourceFiles(const pugi::xml_node &common, const char *eleme
         const std::string path = PackageLocator::resolvePart(zip, location.getOriginalLocPath(), rootFolder);
         if (!named.insert(path).second)
             continue;
-        const std::string text = zip != nullptr ? zip->fetchString(path) : std::string();
-        if (text.empty()) {
+        largepages::Text text;
+        PartWeight weight;
+        const PartRead read = readModelPart(path, text, weight, anyElements, true);
+        if (read == PartRead::Missing)
             LOG_WARN << "parser " << kind << " res " << path << " faild";
-            continue;
-        }
+        if (read == PartRead::OverBound)
+            logOverBound(path);
         auto res = std::make_shared<ResType>();
-        if (!admitPart(text, path) || !res->loadStream(text))
+        if (read != PartRead::Read || !res->loadWeighed(text))
             continue;
         LOG_INFO << "load " << kind << " res" << path;
         if constexpr (std::is_same_v<ResType, PublicRes>) {
@@ -220,19 +250,19 @@ bool Document::loadPageContent(Page &page, OperationBudget &budget)
                      << reader->getCurPageNo() + 1;
         return true;
     }
-    ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
-    largepages::Text text = zip != nullptr ? zip->fetchText(path) : largepages::Text();
+    largepages::Text text;
+    PartWeight weight;
+    const PartRead read = readModelPart(path, text, weight, Page::kMaxPageElements, false);
     const std::shared_ptr<Page> &shared = pages[static_cast<size_t>(page.getCurPageNo())];
-    if (text.empty()) {
+    if (read == PartRead::Missing) {
         sharedParts.keepContentReader(path, shared);
         page.setUnreadable();
         LOG_WARN << "page " << number << " cannot be read: its part " << path << " is missing or empty";
         return true;
     }
     // A part too large for one page is refused by the page itself, and costs the document nothing.
-    const PartWeight weight = SharedParts::weigh(text);
-    const bool counted = weight.elements <= Page::kMaxPageElements;
-    if (counted && !sharedParts.admit(weight)) {
+    const bool counted = read != PartRead::OverElements;
+    if (read == PartRead::OverBound) {
         sharedParts.keepContentReader(path, shared);
         page.setUnreadable();
         LOG_CRIT << "page " << number << " is left unreadable: its part would bring the document's model past the "
@@ -349,12 +379,12 @@ const TemplatePart *Document::templatePart(const Template &reference)
     const TemplatePart *part = sharedParts.templatePart(path);
     if (part == nullptr) {
         TemplatePart read;
-        ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
-        const std::string text = zip != nullptr ? zip->fetchString(path) : std::string();
-        const PartWeight weight = SharedParts::weigh(text);
+        std::string text;
+        PartWeight weight;
+        const PartRead outcome = readModelPart(path, text, weight, Page::kMaxPageElements, false);
         read.elements = weight.elements;
-        if (!text.empty() && read.elements <= Page::kMaxPageElements) {
-            read.refused = !sharedParts.admit(weight);
+        if (outcome == PartRead::Read || outcome == PartRead::OverBound) {
+            read.refused = outcome == PartRead::OverBound;
             if (read.refused) {
                 LOG_CRIT << "template page " << path << " is not read: it would bring the document's model past the "
                          << (SharedParts::modelByteLimit() >> 20) << " MB it may hold";

@@ -56,10 +56,12 @@ public:
     void setDocBody(DocBody *body) { docBody = body; }
     DocBody *getDocBody() const { return docBody; }
 
-    // Reads the root part's text, its outline taken out first and kept as text (see getOutlines); the whole
-    // text is weighed against the model bound as any part is. The text is kept while the outline is unread.
+    // Reads the root part's text, already weighed whole against the model bound as it was read
+    // (ZipArchive::fetchWeighed), its outline taken out first and kept as text (see getOutlines). The text is
+    // kept while the outline is unread.
     bool readRoot(std::string text);
-    bool loadStream(const std::string &text) override { return readRoot(text); }
+    // readRoot for a text not weighed yet.
+    bool loadStream(const std::string &text) override;
     // Reads the root part: false when it has no "ofd:Document" element.
     bool xmlAnalyzer(const pugi::xml_node &documentNode) override;
     void destory() override {}
@@ -116,9 +118,6 @@ public:
     // The package entry a location in one of this document's parts means: the entry of that name, else the
     // first entry containing it, else the location inside the document's folder.
     std::string resolvePartPath(const ST_Loc &location) const;
-    // The text of the part a location means; empty when it is missing. resolvedPath receives the entry name.
-    std::string fetchPart(const ST_Loc &location, std::string *resolvedPath = nullptr) const;
-
     // Weighs a part the document reads (path names it in the log) and takes its cost from the document's model
     // bound; false, with a line in the log, when it does not fit. Any thread may ask.
     bool admitPart(std::string_view text, const std::string &path);
@@ -171,6 +170,24 @@ private:
     bool loadPageContent(Page &page, OperationBudget &budget);
     // Finds and loads one list part into its reader, logging the outcome under kind.
     bool loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind);
+
+    // How reading a part for the model ended.
+    enum class PartRead {
+        Read,          // read whole and admitted to the document's bound
+        Missing,       // missing, empty or damaged
+        OverBound,     // it would bring the model past the bound
+        OverElements,  // it holds more than the elements asked for (read in part, not admitted)
+        OutOfTime,     // the open's processor time was spent first
+    };
+    // Reads the part at path whole for the model, weighed as it inflates: the read stops as soon as the part
+    // would not fit what is left of the document's bound or would hold more than maxElements, and for a part
+    // of the open (openTimed) once the open's time is spent, so that no refused part is inflated whole. A part
+    // read whole is admitted to the bound.
+    template <typename Text>
+    PartRead readModelPart(const std::string &path, Text &text, PartWeight &weight, size_t maxElements,
+                           bool openTimed);
+    // Says in the log that the part at path would bring the model past the document's bound.
+    static void logOverBound(const std::string &path);
 
     // Where the parts read on first ask are, and whether they have been read.
     struct Deferred {

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include <limits>
+
 #include "Annotation/Annotations.h"
 #include "Attachment/Attachments.h"
 #include "Attachment/CustomTags.h"
@@ -31,13 +33,13 @@ ST_Loc listLocation(const pugi::xml_node &root, const char *elementName)
 bool Document::readRoot(std::string text)
 {
     const std::string rest = deferred.outline.cut(std::move(text));
-    // Without an outline the text is weighed as it is parsed; with one, all of it counts as when it was parsed
-    // whole.
-    if (!deferred.outline.empty() && !withinModelBound(deferred.outline.rootText())) {
-        deferred.outline.clear();
-        return false;
-    }
-    return xmlObject::loadStream(rest);
+    return loadWeighed(rest);
+}
+
+bool Document::loadStream(const std::string &text)
+{
+    // The whole text counts, the outline's included, as when it was parsed whole.
+    return withinModelBound(text) && readRoot(text);
 }
 
 bool Document::fromOutlines(const pugi::xml_node &)
@@ -104,8 +106,7 @@ bool Document::admitPart(const PartWeight &weight, const std::string &path)
 {
     if (sharedParts.admit(weight))
         return true;
-    LOG_CRIT << "part " << path << " is not read: it would bring the document's model past the "
-             << (SharedParts::modelByteLimit() >> 20) << " MB it may hold";
+    logOverBound(path);
     return false;
 }
 
@@ -113,11 +114,15 @@ bool Document::loadListPart(const ST_Loc &location, xmlObject &reader, const cha
 {
     if (!location.isValid())
         return true;
-    std::string path;
-    const std::string text = fetchPart(location, &path);
-    if (text.empty())
+    const std::string path = resolvePartPath(location);
+    largepages::Text text;
+    PartWeight weight;
+    const PartRead read = readModelPart(path, text, weight, std::numeric_limits<size_t>::max(), true);
+    if (read == PartRead::Missing)
         LOG_WARN << "parser " << kind << "  " << path << " faild, is empty";
-    else if (admitPart(text, path) && reader.loadStream(text))
+    else if (read == PartRead::OverBound)
+        logOverBound(path);
+    else if (read == PartRead::Read && reader.loadWeighed(text))
         LOG_INFO << "parser " << kind << " succ " << path;
     return true;
 }

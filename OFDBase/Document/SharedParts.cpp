@@ -6,6 +6,12 @@
 
 namespace ofd {
 
+bool SharedParts::fits(const PartWeight &weight) const
+{
+    const std::lock_guard<std::mutex> lock(admitting);
+    return weight.modelBytes <= bound && admitted.modelBytes <= bound - weight.modelBytes;
+}
+
 bool SharedParts::admit(const PartWeight &weight)
 {
     const std::lock_guard<std::mutex> lock(admitting);

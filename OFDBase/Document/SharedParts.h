@@ -40,6 +40,9 @@ public:
     // Takes a part's cost from the document's budget; false, taking nothing, when it does not fit in what is
     // left. Any thread may ask (parts read on first ask are weighed where they are asked for).
     bool admit(const PartWeight &weight);
+    // Whether a part of that weight fits what is left now, taking nothing: a part read as it inflates stops
+    // once it does not.
+    bool fits(const PartWeight &weight) const;
     // Gives back what admit took for a part whose reading was given up.
     void release(const PartWeight &weight);
     size_t admittedElements() const;

@@ -17,6 +17,7 @@
 #include "Signatures/SealStamps.h"
 #include "Signatures/Signatures.h"
 #include "basicStructure/OFDUitls.h"
+#include "basicStructure/PartWeight.h"
 #include "package/OFD.h"
 #include "package/OFDArchive.h"
 #include "package/ZipArchive.h"
@@ -79,8 +80,9 @@ bool OFDFileHandler::openFile(const std::vector<unsigned char> &bytes)
 template <typename OpenArchive>
 bool OFDFileHandler::openPackage(OpenArchive openArchive)
 {
-    // One budget for reading the package's frame. The pages are read when first needed, each within a budget
-    // of its own; the open reads only the first page of each document.
+    // One budget for reading the package's frame, which its parts' reads ask between pieces (openHasTime).
+    // The pages are read when first needed, each within a budget of its own; the open reads only the first
+    // page of each document.
     OperationBudget budget(OperationBudget::Kind::Open);
     _openBudget = &budget;
     if (!_keepingLargeBlocks)
@@ -111,12 +113,39 @@ bool OFDFileHandler::openPackage(OpenArchive openArchive)
     return false;
 }
 
+bool OFDFileHandler::openHasTime()
+{
+    OperationBudget *budget = _openBudget.load();
+    if (budget == nullptr)
+        return true;
+    const bool saidSo = budget->timedOut();
+    if (!budget->exhausted())
+        return true;
+    if (!saidSo)
+        LOG_CRIT << "the open stops reading parts: it has used " << budget->usedSeconds() << " s of processor time";
+    return false;
+}
+
+template <typename Text>
+Text OFDFileHandler::readFramePart(const std::string &name)
+{
+    Text text;
+    PartWeight weight;
+    const ZipArchive::ReadResult read = _zip->fetchWeighed(name, text, weight, [this](const PartWeight &sofar) {
+        return sofar.modelBytes <= PartWeights::modelByteLimit() && openHasTime();
+    });
+    if (read == ZipArchive::ReadResult::Read)
+        return text;
+    if (read == ZipArchive::ReadResult::Stopped && weight.modelBytes > PartWeights::modelByteLimit())
+        xmlObject::logOverModelBound(text.size(), weight);
+    return {};
+}
+
 bool OFDFileHandler::fromByOFD()
 {
     LOG_INFO << "parser ofd start ";
     _ofd = std::make_shared<OFD>();
-    const std::string text = _zip->fetchString(_ofd->getXmlFileName());
-    return !text.empty() && _ofd->loadStream(text);
+    return _ofd->loadWeighed(readFramePart<largepages::Text>(_ofd->getXmlFileName()));
 }
 
 bool OFDFileHandler::fromByDocument()
@@ -137,7 +166,7 @@ bool OFDFileHandler::fromByDocument()
             if (const auto known = byRoot.find(root); known != byRoot.end()) {
                 if (known->second)
                     _documents.push_back(known->second);
-            } else if (std::string text = _zip->fetchString(path); text.empty()) {
+            } else if (std::string text = readFramePart<std::string>(path); text.empty()) {
                 LOG_WARN << "parser document faild,doc body is empty";
                 byRoot.emplace(root, nullptr);
             } else {
@@ -182,8 +211,8 @@ bool OFDFileHandler::fromBySignatures(DocBody *body)
         return true;
     _signaturesEntry = entry;
     _signatures = std::make_shared<Signatures>(this);
-    const std::string text = _zip->fetchString(name);
-    if (!text.empty() && _signatures->loadStream(text))
+    const largepages::Text text = readFramePart<largepages::Text>(name);
+    if (!text.empty() && _signatures->loadStream(std::string(text.begin(), text.end())))
         LOG_INFO << "parser signatures" << name << "finish";
     _stamps = std::make_shared<SealStamps>(_signatures);
     return true;

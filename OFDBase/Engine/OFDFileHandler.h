@@ -80,6 +80,9 @@ public:
 
     // Shared objects of the open package.
     ZipArchive *getZip() const override { return _zip.get(); }
+    // While the package opens, false once the open's processor time is spent: the parts the open reads ask
+    // between pieces, so that crafted parts end the open, not the reader. True outside the open.
+    bool openHasTime();
     std::weak_ptr<OFD> getOfdObject() const { return _ofd; }
     std::weak_ptr<Signatures> getSignaturesObject() { return _signatures; }
     // Installs a signature list on a handler that has none yet (for tools that sign a package).
@@ -119,6 +122,11 @@ private:
     bool fromByOFD();
     bool fromByDocument();
     bool fromBySignatures(DocBody *body);
+    // A part of the package's frame (its root, a document root, the signature list) read whole, weighed as it
+    // inflates against a document's model bound and the open's time; "" when missing or refused (said in the
+    // log).
+    template <typename Text>
+    Text readFramePart(const std::string &name);
     std::string currentRootFolder() const;
     // Drops what the open document shares among its pages: font files and the glyph fonts made of them, and
     // the resource lookups.
@@ -133,7 +141,7 @@ private:
     std::shared_ptr<SealStamps> _stamps;  // the seal pictures of _signatures
     std::string _signaturesEntry;         // the entry _signatures was read from, folded
     std::atomic<bool> _opened{false};
-    OperationBudget *_openBudget = nullptr;  // the open's processor-time budget, while the package opens
+    std::atomic<OperationBudget *> _openBudget{nullptr};  // the open's processor-time budget, while it opens
     int _currentDoc = 0;
     std::vector<std::shared_ptr<Document>> _documents;
     IPassword *_password = nullptr;  // not owned; OFD packages are not encrypted here

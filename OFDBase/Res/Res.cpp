@@ -20,6 +20,17 @@ void forEachEntry(const pugi::xml_node &section, const element::Name &entry, Rea
         read(node);
 }
 
+// Appends an entry to the list for each of the section's entries, read in place: a section of hundreds of
+// thousands of entries is neither copied entry by entry nor copied again each time the list grows.
+template <typename Entry, typename Read>
+void readEntries(const pugi::xml_node &section, const element::Name &entry, std::vector<Entry> &list, Read read)
+{
+    size_t count = 0;
+    forEachEntry(section, entry, [&count](const pugi::xml_node &) { ++count; });
+    list.reserve(list.size() + count);
+    forEachEntry(section, entry, [&list, &read](const pugi::xml_node &node) { read(list.emplace_back(), node); });
+}
+
 }  // namespace
 
 Res::Res(const std::string &fileName) : fileName(fileName) {}
@@ -59,8 +70,7 @@ bool Res::xmlAnalyzer(const pugi::xml_node &root)
 
 bool Res::parseColorSpaces(const pugi::xml_node &section)
 {
-    forEachEntry(section, "ColorSpace", [this](const pugi::xml_node &node) {
-        ColorSpace colorSpace;
+    readEntries(section, "ColorSpace", colorSpaces, [](ColorSpace &colorSpace, const pugi::xml_node &node) {
         colorSpace.setID(idOf(node));
         colorSpace.setType(OFD_ColorSpace::getColorSpaceLabelToType(node.attribute("Type").value()));
         colorSpace.setBitsPerComponent(static_cast<BitsPerComponent>(node.attribute("BitsPerComponent").as_int()));
@@ -75,15 +85,13 @@ bool Res::parseColorSpaces(const pugi::xml_node &section)
             palette.addCV(CV(values.value(), " "));
         }
         colorSpace.setPalette(palette);
-        colorSpaces.push_back(colorSpace);
     });
     return true;
 }
 
 bool Res::parseDrawParams(const pugi::xml_node &section)
 {
-    forEachEntry(section, "DrawParam", [this](const pugi::xml_node &node) {
-        DrawParam drawParam;
+    readEntries(section, "DrawParam", drawParams, [](DrawParam &drawParam, const pugi::xml_node &node) {
         drawParam.setID(idOf(node));
         drawParam.setRelative(ST_TID(node.attribute("Relative").as_ullong()));
         drawParam.setLineWidth(cnumeric::readDouble(node.attribute("LineWidth").value()));
@@ -96,15 +104,13 @@ bool Res::parseDrawParams(const pugi::xml_node &section)
             drawParam.setStrokeColor(parserCT_Color(color));
         if (const pugi::xml_node color = node.child(element::Name("FillColor").c_str()))
             drawParam.setFillColor(parserCT_Color(color));
-        drawParams.push_back(drawParam);
     });
     return true;
 }
 
 bool Res::parseFonts(const pugi::xml_node &section)
 {
-    forEachEntry(section, "Font", [this](const pugi::xml_node &node) {
-        Font font;
+    readEntries(section, "Font", fonts, [](Font &font, const pugi::xml_node &node) {
         // Font IDs are read as signed numbers; a negative one names nothing.
         const int id = node.attribute("ID").as_int();
         font.setID(ST_TID(id > 0 ? static_cast<unsigned long long>(id) : 0));
@@ -117,7 +123,6 @@ bool Res::parseFonts(const pugi::xml_node &section)
         font.setFixedWidth(node.attribute("FixedWidth").as_bool());
         if (const pugi::xml_node file = node.child(element::Name("FontFile").c_str()))
             font.setFontFile(std::string(file.child_value()));
-        fonts.push_back(font);
     });
     return true;
 }
@@ -129,22 +134,19 @@ bool Res::parseImages(const pugi::xml_node &)
 
 bool Res::parseMultiMedias(const pugi::xml_node &section)
 {
-    forEachEntry(section, "MultiMedia", [this](const pugi::xml_node &node) {
-        MultiMedia multiMedia;
+    readEntries(section, "MultiMedia", multiMedias, [](MultiMedia &multiMedia, const pugi::xml_node &node) {
         multiMedia.setID(idOf(node));
         multiMedia.setType(OFD_MultiMedia::getMultiMediaLabelToType(node.attribute("Type").value()));
         multiMedia.setFormat(node.attribute("Format").value());
         if (const pugi::xml_node file = node.child(element::Name("MediaFile").c_str()))
             multiMedia.setMediaFile(ST_Loc(file.child_value()));
-        multiMedias.push_back(multiMedia);
     });
     return true;
 }
 
 bool Res::parseCompositeGraphicUnits(const pugi::xml_node &section)
 {
-    forEachEntry(section, "CompositeGraphicUnit", [this](const pugi::xml_node &node) {
-        CompositeGraphicUnit unit;
+    const auto read = [](CompositeGraphicUnit &unit, const pugi::xml_node &node) {
         unit.setID(idOf(node));
         unit.setWidth(cnumeric::readDouble(node.attribute("Width").value()));
         unit.setHeight(cnumeric::readDouble(node.attribute("Height").value()));
@@ -152,8 +154,8 @@ bool Res::parseCompositeGraphicUnits(const pugi::xml_node &section)
         unit.setSubstitution(ST_TID(static_cast<unsigned long long>(node.attribute("Substitution").as_int())));
         if (const pugi::xml_node content = node.child(element::Name("Content").c_str()))
             unit.setContent(readContentBlock(content));
-        compositeGraphicUnits.push_back(unit);
-    });
+    };
+    readEntries(section, "CompositeGraphicUnit", compositeGraphicUnits, read);
     return true;
 }
 

@@ -2,7 +2,8 @@
 // What an XML part will cost once parsed, estimated from its text in one pass before the parse, and the bound
 // on what the model of one document may hold. The parse and the readers after it make a node for every
 // element and attribute and keep a copy of the text: a part of a few hundred kilobytes stored can inflate to
-// hundreds of megabytes of elements or attributes, so a part is weighed before it is parsed, never after.
+// hundreds of megabytes of elements or attributes, so a part is weighed as it inflates, before it is parsed,
+// and its reading stops once it weighs more than it may.
 
 #include <atomic>
 #include <cstddef>
@@ -33,6 +34,7 @@ public:
     static constexpr size_t kCharacterBytes = 80;
     static constexpr size_t kAttributeBytes = 32;
 
+    // The weight of a whole text (a PartWeigher handed the text at once).
     static PartWeight weigh(std::string_view text);
 
     // The bound every document opened from now on gets (kMaxModelBytes unless a test lowers it). No single
@@ -42,6 +44,42 @@ public:
 
 private:
     static std::atomic<size_t> limit;
+};
+
+// The estimate made as a text arrives in pieces: what a tag or name left open at a piece's end is carried
+// to the next, so any split of a text weighs what the whole text does.
+class PartWeigher {
+public:
+    void add(std::string_view piece);
+    // What the pieces so far are charged, the characters of a text code still open included: never more
+    // than the weight of the whole text, so a read may stop as soon as this passes its bound.
+    PartWeight sofar() const;
+    // The weight of all pieces handed over, as PartWeights::weigh gives it for their joined text.
+    PartWeight finish();
+
+private:
+    enum class State {
+        Text,         // looking for the next "<"
+        TagStart,     // after a "<" that ended a piece
+        Name,         // in an element's name
+        TextCodeTag,  // in a text code's start tag, before its ">"
+    };
+    static constexpr size_t kNone = size_t(-1);
+
+    // The tag whose "<" is at tagStart, by the character after it.
+    void startTag(char next);
+    // Keeps the last characters of the name read so far, with more of it.
+    void keepNameEnd(std::string_view part);
+    // Charges the element whose name ends here.
+    void endName();
+
+    PartWeight weight;
+    State state = State::Text;
+    size_t offset = 0;             // the bytes of the pieces before the current one
+    size_t tagStart = 0;           // where the last "<" is
+    size_t characters = kNone;     // where the open text code's characters start
+    char nameEnd[9] = {};          // the last characters of the local name so far ("PageBlock" is the longest kind)
+    size_t nameSize = 0;
 };
 
 }  // namespace ofd

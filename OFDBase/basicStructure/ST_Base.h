@@ -2,7 +2,7 @@
 // Simple types of OFD attribute values: the empty base ST_Base with the one rule for printing numbers into
 // OFD text, and the object identifier ST_TID.
 
-#include <sstream>
+#include <charconv>
 #include <string>
 
 namespace ofd {
@@ -19,13 +19,22 @@ template <typename T>
 class BasicST_TID : public ST_Base {
 public:
     BasicST_TID(T number = 0) : value(number) {}
-    // Reads a decimal number from the start of the text; 0 when it does not start with one.
+    // Reads a decimal number from the start of the text, as a C++ stream in the classic locale reads one
+    // (leading blanks and a sign skipped, a minus wrapping around); 0 when it does not start with one or it
+    // does not fit. Without a stream: a resource file may hold hundreds of thousands of IDs.
     explicit BasicST_TID(const std::string &text)
     {
-        std::istringstream in(text);
-        in.imbue(std::locale::classic());
-        if (!(in >> value))
+        const char *at = text.data();
+        const char *const end = at + text.size();
+        while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r')))
+            ++at;
+        const bool negative = at < end && *at == '-';
+        if (at < end && (*at == '+' || *at == '-'))
+            ++at;
+        if (std::from_chars(at, end, value).ec != std::errc())
             value = 0;
+        else if (negative)
+            value = T(0) - value;
     }
 
     bool operator==(const BasicST_TID &other) const { return value == other.value; }

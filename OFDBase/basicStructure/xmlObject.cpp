@@ -25,13 +25,17 @@ bool xmlObject::loadFile(const std::filesystem::path &path)
 
 bool xmlObject::loadStream(const std::string &text)
 {
+    return !text.empty() && withinModelBound(text) && loadWeighed(text);
+}
+
+bool xmlObject::loadWeighed(std::string_view text)
+{
     if (text.empty())
         return false;
-    if (!withinModelBound(text))
-        return false;
-    result = document.load_string(text.c_str(), kParseOptions);
     // The parse ends at the first NUL, and so does the look for namespace declarations.
-    if (element::mayNeedPrefixUnifying(std::string_view(text.c_str())))
+    text = text.substr(0, text.find('\0'));
+    result = document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+    if (element::mayNeedPrefixUnifying(text))
         element::unifyOfdPrefix(document);
     return analyseLoaded();
 }
@@ -60,12 +64,17 @@ bool xmlObject::withinModelBound(std::string_view text)
     const PartWeight weight = PartWeights::weigh(text);
     if (weight.modelBytes <= PartWeights::modelByteLimit())
         return true;
-    LOG_CRIT << "a part of " << text.size() << " bytes, " << weight.elements << " elements, is not read: its model would take "
-             << (weight.modelBytes >> 20) << " MB, more than the " << (PartWeights::modelByteLimit() >> 20)
-             << " MB a document may hold";
+    logOverModelBound(text.size(), weight);
     result = pugi::xml_parse_result();
     result.status = pugi::status_out_of_memory;
     return false;
+}
+
+void xmlObject::logOverModelBound(size_t bytes, const PartWeight &weight)
+{
+    LOG_CRIT << "a part of " << bytes << " bytes, " << weight.elements << " elements, is not read: its model would take "
+             << (weight.modelBytes >> 20) << " MB, more than the " << (PartWeights::modelByteLimit() >> 20)
+             << " MB a document may hold";
 }
 
 bool xmlObject::analyseLoaded()

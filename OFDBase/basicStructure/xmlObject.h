@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include "basicStructure/ElementName.h"
+#include "basicStructure/PartWeight.h"
 
 namespace ofd {
 
@@ -35,6 +36,11 @@ public:
     // False for an empty text, and for a text whose model would exceed a document's whole bound
     // (PartWeights), refused without parsing it; the text ends at its first zero byte.
     virtual bool loadStream(const std::string &text);
+    // loadStream for a text weighed as it was read and found within the bound (ZipArchive::fetchWeighed): parsed
+    // without weighing it again (a part of megabytes is read into large pages, largepages::Text).
+    bool loadWeighed(std::string_view text);
+    // Says in the log that a part read as far as `bytes` is not read, its weight being past a document's bound.
+    static void logOverModelBound(size_t bytes, const PartWeight &weight);
     // The same, parsing the text where it lies rather than a copy of it (the parse changes it): the parsed
     // tree points into the text, so the caller resets the tree before the text goes. An element's leading
     // text is kept as the element's value (read it through text() or child_value(), not as a child node).

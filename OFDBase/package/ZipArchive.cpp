@@ -8,10 +8,13 @@
 #include <limits>
 #include <unordered_map>
 
+#include <fstream>
+
 #include "FileIO.h"
 #include "NanoLog.h"
 #include "StrC.h"
 #include "libzippp/LIBZipArchive.h"
+#include "package/ZipExtents.h"
 
 namespace fs = std::filesystem;
 using libzippp::LIBZipArchive;
@@ -55,6 +58,9 @@ std::string folded(std::string text)
 
 // Bytes are read in pieces of this size, so that memory follows what the entry really holds.
 constexpr std::uint64_t kReadPiece = std::uint64_t(1) << 20;
+// A part read for the model comes in larger pieces: one of a few megabytes (a dense page) is then inflated in
+// one call, and a refused one inflates at most this much past its bound.
+constexpr std::uint64_t kWeighedPiece = std::uint64_t(4) << 20;
 
 }  // namespace
 
@@ -64,7 +70,17 @@ struct ZipArchive::NameIndex {
     std::unordered_map<std::string, size_t> byFolded;  // folded name -> first position with it
     std::string foldedNames;             // every folded name followed by '\n', in order
     std::vector<size_t> starts;          // where each name starts in foldedNames
-    std::uint64_t storedBytes = 0;       // the compressed sizes all entries declare, added up
+    std::uint64_t storedBytes = 0;       // the compressed sizes all entries can store, added up
+    ZipExtents extents;                  // what each entry can store, when the archive's directory is read
+    std::uint64_t fileBytes = 0;
+
+    // The most bytes the entry at that index can store: to the next entry, else to the archive's end.
+    std::uint64_t room(std::uint64_t index) const
+    {
+        if (extents.known() && index < extents.entries())
+            return extents.room(index);
+        return fileBytes > 0 ? fileBytes : UINT64_MAX;
+    }
 
     // The position of the name that holds foldedNames[offset].
     size_t positionAt(size_t offset) const
@@ -78,12 +94,21 @@ const ZipArchive::NameIndex &ZipArchive::names()
     if (index)
         return *index;
     auto made = std::make_shared<NameIndex>();
+    made->fileBytes = fileBytes;
     if (archive && archive->isOpen()) {
-        for (const ZipEntry &entry : archive->getEntries(State::Current)) {
+        const std::vector<ZipEntry> entries = archive->getEntries(State::Current);
+        // The archive's own directory says where each entry starts; an archive file being changed is not yet
+        // what the file holds (bytes are always read only).
+        if ((mode == ReadOnly || filePath.empty()) && fileBytes > 0) {
+            made->extents = readExtents();
+            if (made->extents.entries() != entries.size())
+                made->extents = ZipExtents();
+        }
+        for (const ZipEntry &entry : entries) {
             const size_t position = made->names.size();
             made->names.push_back(entry.getName());
             made->entries.push_back(static_cast<std::int64_t>(entry.getIndex()));
-            const std::uint64_t compressed = entry.getCompressedSize();
+            const std::uint64_t compressed = std::min(entry.getCompressedSize(), made->room(entry.getIndex()));
             made->storedBytes = compressed > UINT64_MAX - made->storedBytes ? UINT64_MAX : made->storedBytes + compressed;
             std::string name = folded(entry.getName());
             made->starts.push_back(made->foldedNames.size());
@@ -124,12 +149,47 @@ libzippp::ZipEntry ZipArchive::entryToRead(const std::string &name, std::uint64_
     return entry;
 }
 
-std::uint64_t ZipArchive::possibleSize(const ZipEntry &entry) const
+ZipExtents ZipArchive::readExtents() const
 {
-    // Stored bytes never exceed the archive, and a deflate stream gives at most about 1,032 bytes for each.
-    std::uint64_t stored = entry.getCompressedSize();
-    if (fileBytes > 0)
-        stored = std::min(stored, fileBytes);
+    if (filePath.empty()) {
+        return ZipExtents::read(
+            [this](std::uint64_t offset, std::uint64_t length) {
+                if (offset >= bytes.size())
+                    return std::string();
+                const std::uint64_t available = std::min<std::uint64_t>(length, bytes.size() - offset);
+                return std::string(reinterpret_cast<const char *>(bytes.data() + offset), available);
+            },
+            bytes.size());
+    }
+    std::ifstream file(filePath, std::ios::binary);
+    if (!file)
+        return {};
+    return ZipExtents::read(
+        [&file](std::uint64_t offset, std::uint64_t length) {
+            std::string read;
+            file.clear();
+            if (!file.seekg(static_cast<std::streamoff>(offset)))
+                return read;
+            // Grown as the bytes arrive: a directory that claims more than the file holds takes no more.
+            constexpr std::uint64_t kPiece = std::uint64_t(1) << 20;
+            while (read.size() < length) {
+                const std::size_t had = read.size();
+                read.resize(had + static_cast<std::size_t>(std::min(kPiece, length - had)));
+                file.read(read.data() + had, static_cast<std::streamsize>(read.size() - had));
+                read.resize(had + static_cast<std::size_t>(file.gcount()));
+                if (read.size() == had || !file)
+                    break;
+            }
+            return read;
+        },
+        fileBytes);
+}
+
+std::uint64_t ZipArchive::possibleSize(const ZipEntry &entry)
+{
+    // Stored bytes never run past the next entry (or the archive's end), and a deflate stream gives at most
+    // about 1,032 bytes for each.
+    const std::uint64_t stored = std::min(entry.getCompressedSize(), names().room(entry.getIndex()));
     switch (entry.getCompressionMethod()) {
     case libzippp::CompressionMethod::Store: return stored;
     case libzippp::CompressionMethod::Deflate: return stored > UINT64_MAX / 1032 ? UINT64_MAX : stored * 1032;
@@ -138,7 +198,8 @@ std::uint64_t ZipArchive::possibleSize(const ZipEntry &entry) const
 }
 
 ZipArchive::ReadResult ZipArchive::readEntryInPieces(const ZipEntry &entry,
-                                                     const std::function<bool(const unsigned char *, std::size_t)> &piece)
+                                                     const std::function<bool(const unsigned char *, std::size_t)> &piece,
+                                                     std::uint64_t pieceBytes)
 {
     bool stopped = false;
     const int result = archive->readEntry(
@@ -147,7 +208,7 @@ ZipArchive::ReadResult ZipArchive::readEntryInPieces(const ZipEntry &entry,
             stopped = !piece(static_cast<const unsigned char *>(data), static_cast<std::size_t>(length));
             return !stopped;
         },
-        State::Current, kReadPiece);
+        State::Current, pieceBytes);
     if (stopped)
         return ReadResult::Stopped;
     return result == 0 ? ReadResult::Read : ReadResult::Missing;
@@ -163,7 +224,7 @@ ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::ui
         return failure;
     if (declared)
         declared(std::min(entry.getSize(), possibleSize(entry)));
-    return readEntryInPieces(entry, piece);
+    return readEntryInPieces(entry, piece, kReadPiece);
 }
 
 template <typename Bytes>
@@ -190,18 +251,58 @@ bool ZipArchive::readPart(const std::string &name, Bytes &out)
         }
         out.clear();
     }
-    const ReadResult result = readEntryInPieces(entry, [&out](const unsigned char *data, std::size_t length) {
+    const auto append = [&out](const unsigned char *data, std::size_t length) {
         // As the container's own element type, so that the bytes are copied as one block.
         const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
         out.insert(out.end(), first, first + length);
         return true;
-    });
+    };
+    const ReadResult result = readEntryInPieces(entry, append, kReadPiece);
     committed += std::max<std::uint64_t>(room, out.capacity());
     if (result != ReadResult::Read) {
         out.clear();
         return false;
     }
     return true;
+}
+
+template <typename Bytes>
+ZipArchive::ReadResult ZipArchive::readWeighed(const std::string &name, Bytes &out, PartWeight &weight,
+                                               const WeightCheck &within)
+{
+    out.clear();
+    weight = PartWeight();
+    ReadResult result = ReadResult::Missing;
+    const ZipEntry entry = entryToRead(name, kMaxPartBytes, result);
+    if (entry.isNull())
+        return result;
+    PartWeigher weigher;
+    const auto weighPiece = [&](const unsigned char *data, std::size_t length) {
+        const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
+        out.insert(out.end(), first, first + length);
+        weigher.add(std::string_view(reinterpret_cast<const char *>(data), length));
+        return within(weigher.sofar());
+    };
+    result = readEntryInPieces(entry, weighPiece, kWeighedPiece);
+    committed += out.capacity();
+    weight = result == ReadResult::Read ? weigher.finish() : weigher.sofar();
+    if (result == ReadResult::Read && !within(weight))
+        result = ReadResult::Stopped;
+    if (result != ReadResult::Read && result != ReadResult::Stopped)
+        Bytes().swap(out);
+    return result;
+}
+
+ZipArchive::ReadResult ZipArchive::fetchWeighed(const std::string &name, std::string &text, PartWeight &weight,
+                                                const WeightCheck &within)
+{
+    return readWeighed(name, text, weight, within);
+}
+
+ZipArchive::ReadResult ZipArchive::fetchWeighed(const std::string &name, largepages::Text &text, PartWeight &weight,
+                                                const WeightCheck &within)
+{
+    return readWeighed(name, text, weight, within);
 }
 
 ZipArchive::ZipArchive() : archive(std::make_shared<LIBZipArchive>()) {}
@@ -217,6 +318,7 @@ bool ZipArchive::openZip(const fs::path &path, const ZipOpenMode &openMode)
 {
     mode = openMode;
     forgetNames();
+    filePath = path;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
     fileBytes = error ? 0 : static_cast<std::uint64_t>(size);
@@ -231,6 +333,7 @@ bool ZipArchive::openZipStream(const std::vector<unsigned char> &data, const Zip
         return false;
     mode = openMode;
     forgetNames();
+    filePath.clear();
     bytes = data;
     fileBytes = bytes.size();
     if (archive->open(bytes.data(), static_cast<unsigned int>(bytes.size()), LIBZipArchive::ReadOnly, false))
@@ -334,8 +437,8 @@ std::string ZipArchive::firstContaining(const std::string &name, const std::func
 std::uint64_t ZipArchive::storedBytes()
 {
     // The directory may declare any compressed sizes: what is stored never exceeds the archive itself.
-    const std::uint64_t declared = names().storedBytes;
-    return fileBytes > 0 ? std::min(declared, fileBytes) : declared;
+    const std::uint64_t stored = names().storedBytes;
+    return fileBytes > 0 ? std::min(stored, fileBytes) : stored;
 }
 
 void ZipArchive::visitNamesContaining(const std::string &wanted, const std::function<bool(const std::string &)> &visit)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "LargePages.h"
+#include "basicStructure/PartWeight.h"
 
 namespace libzippp {
 class LIBZipArchive;
@@ -25,6 +26,8 @@ class ZipEntry;
 }
 
 namespace ofd {
+
+class ZipExtents;
 
 class ZipArchive : public std::enable_shared_from_this<ZipArchive> {
 public:
@@ -80,10 +83,22 @@ public:
     ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes,
                             const std::function<void(std::uint64_t)> &declared,
                             const std::function<bool(const unsigned char *, std::size_t)> &piece);
-    // The bytes the whole-part reads (fetchString, fetchText, fetchRaw) have made room for so far, added up.
+    // Whether a part read for the model may go on, told the weight of what has inflated so far.
+    using WeightCheck = std::function<bool(const PartWeight &)>;
+    // An XML part (named as for fetchString) read whole for the model and weighed as it inflates, a piece of
+    // at most 4 MB at a time: the weight of the whole text (PartWeights::weigh) goes to weight. Stopped as soon
+    // as `within` refuses the weight so far (asked after each piece, and of the whole part's), with what was
+    // read and its weight (never to be parsed): a part over its bound is never inflated whole, one under it is
+    // inflated once.
+    ReadResult fetchWeighed(const std::string &name, std::string &text, PartWeight &weight, const WeightCheck &within);
+    ReadResult fetchWeighed(const std::string &name, largepages::Text &text, PartWeight &weight,
+                            const WeightCheck &within);
+    // The bytes the whole-part reads (fetchString, fetchText, fetchRaw, fetchWeighed) have made room for so
+    // far, added up.
     std::uint64_t committedBytes() const { return committed; }
-    // The stored (compressed) size of all entries, as the archive declares them, and at most the size of
-    // the archive's file (or bytes) when it was opened.
+    // The stored (compressed) size of all entries, as the archive declares them, each at most the bytes
+    // between its local header and the next entry's (or the end), and at most the size of the archive's file
+    // (or bytes) when it was opened.
     std::uint64_t storedBytes();
 
     bool addFile(const std::string &entryName, const std::filesystem::path &file);
@@ -108,20 +123,27 @@ private:
     // The entry named as for fetchRaw that a read of at most maxBytes may take; a null entry, with failure
     // saying why, otherwise.
     libzippp::ZipEntry entryToRead(const std::string &name, std::uint64_t maxBytes, ReadResult &failure);
-    // The most bytes an entry can inflate to from what the archive stores for it.
-    std::uint64_t possibleSize(const libzippp::ZipEntry &entry) const;
+    // The most bytes an entry can inflate to from what the archive stores for it, between its local header
+    // and the next entry's.
+    std::uint64_t possibleSize(const libzippp::ZipEntry &entry);
+    // The archive's directory as its file or bytes hold it.
+    ZipExtents readExtents() const;
     ReadResult readEntryInPieces(const libzippp::ZipEntry &entry,
-                                 const std::function<bool(const unsigned char *, std::size_t)> &piece);
+                                 const std::function<bool(const unsigned char *, std::size_t)> &piece,
+                                 std::uint64_t pieceBytes);
     // The whole entry into out; false when it is missing, unreadable or too large.
     template <typename Bytes>
     bool readPart(const std::string &name, Bytes &out);
+    template <typename Bytes>
+    ReadResult readWeighed(const std::string &name, Bytes &out, PartWeight &weight, const WeightCheck &within);
 
     std::shared_ptr<libzippp::LIBZipArchive> archive;
     std::shared_ptr<const NameIndex> index;
     ZipOpenMode mode = ReadOnly;
     // The bytes of a package opened from memory: the archive reads them in place for its whole life.
     std::vector<unsigned char> bytes;
-    // The size of the file or bytes opened; 0 when not known.
+    // The file opened (empty for bytes) and the size of the file or bytes opened; 0 when not known.
+    std::filesystem::path filePath;
     std::uint64_t fileBytes = 0;
     std::uint64_t committed = 0;
 };

@@ -5,6 +5,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -105,6 +107,26 @@ std::string buildZip(const ZipEntries &entries, ZipMethod method)
     }
     zip_source_free(buffer);
     return out;
+}
+
+bool claimSizes(std::string &zip, const std::string &entry, std::uint32_t size, std::optional<std::uint32_t> stored)
+{
+    // Where the stored size is, in a local header and in a central record; the inflated size follows it.
+    int patched = 0;
+    for (const auto &[signature, storedAt, nameAt] :
+         {std::tuple<std::uint32_t, size_t, size_t>{0x04034b50, 18, 30}, {0x02014b50, 20, 46}}) {
+        for (size_t at = 0; at + nameAt + entry.size() <= zip.size(); ++at) {
+            std::uint32_t found;
+            std::memcpy(&found, zip.data() + at, 4);
+            if (found != signature || zip.compare(at + nameAt, entry.size(), entry) != 0)
+                continue;
+            if (stored)
+                std::memcpy(zip.data() + at + storedAt, &*stored, 4);
+            std::memcpy(zip.data() + at + storedAt + 4, &size, 4);
+            ++patched;
+        }
+    }
+    return patched == 2;
 }
 
 bool writeZip(const QString &path, const ZipEntries &entries)

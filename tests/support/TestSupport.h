@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <QString>
@@ -21,6 +23,10 @@ using ZipEntries = std::map<std::string, std::string>;
 // an archive of thousands of entries quickly: deflating starts afresh for each entry.
 enum class ZipMethod { Deflate, Store };
 std::string buildZip(const ZipEntries &entries, ZipMethod method = ZipMethod::Deflate);
+// Overwrites the 32-bit inflated size an entry of a buildZip archive declares, and its stored size when given,
+// in its local header and its central directory record; false unless both were found.
+bool claimSizes(std::string &zip, const std::string &entry, std::uint32_t size,
+                std::optional<std::uint32_t> stored = std::nullopt);
 // Writes buildZip(entries) to a file; returns false when the file cannot be written.
 bool writeZip(const QString &path, const ZipEntries &entries);
 

@@ -59,6 +59,7 @@ void operator delete(void *memory, std::size_t) noexcept
 namespace {
 
 using marvane::test::buildZip;
+using marvane::test::claimSizes;
 using marvane::test::documentRoot;
 using marvane::test::layerPage;
 using marvane::test::newLogLines;
@@ -72,24 +73,6 @@ ZipEntries onePagePackage(const std::string &pageText)
     return {{"OFD.xml", ofdRoot()},
             {"Doc_0/Document.xml", documentRoot("", {"Pages/Page_0/Content.xml"})},
             {kPagePart, pageText}};
-}
-
-// Overwrites the 32-bit size an entry declares, in its local header and in the central directory.
-bool claimSize(std::string &zip, const std::string &entry, std::uint32_t size)
-{
-    int patched = 0;
-    for (const auto &[signature, sizeOffset, nameOffset] :
-         {std::tuple<std::uint32_t, size_t, size_t>{0x04034b50, 22, 30}, {0x02014b50, 24, 46}}) {
-        for (size_t at = 0; at + nameOffset + entry.size() <= zip.size(); ++at) {
-            std::uint32_t found;
-            std::memcpy(&found, zip.data() + at, 4);
-            if (found != signature || zip.compare(at + nameOffset, entry.size(), entry) != 0)
-                continue;
-            std::memcpy(zip.data() + at + sizeOffset, &size, 4);
-            ++patched;
-        }
-    }
-    return patched == 2;
 }
 
 // Opens the zip bytes; the largest allocation on the way is left in largest, all bytes allocated in total.
@@ -203,6 +186,12 @@ std::string zipWithStreamedPage(const ZipEntries &entries, const std::string &he
     return out;
 }
 
+// Sets the document's model bound for one test.
+struct ModelLimit {
+    explicit ModelLimit(std::size_t bytes) { ofd::SharedParts::setModelByteLimit(bytes); }
+    ~ModelLimit() { ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes); }
+};
+
 const std::size_t kFarBelowTheClaims = std::size_t(64) << 20;
 
 std::string onePathPage()
@@ -229,13 +218,13 @@ TEST(HostilePackages, AnEntryClaimingFourGibibytesIsRefusedUnread)
     newLogLines();
     // The page part: the document opens with that page empty.
     std::string zip = buildZip(onePagePackage(onePathPage()));
-    ASSERT_TRUE(claimSize(zip, kPagePart, 0xFFFFFFF0u));
+    ASSERT_TRUE(claimSizes(zip, kPagePart, 0xFFFFFFF0u));
     expectEmptyPage(zip);
     EXPECT_NE(newLogLines().find("Doc_0/Pages/Page_0/Content.xml declares 4294967280 bytes"), std::string::npos);
 
     // The package root: nothing can be read, the open fails.
     zip = buildZip(onePagePackage(onePathPage()));
-    ASSERT_TRUE(claimSize(zip, "OFD.xml", 0xFFFFFFF0u));
+    ASSERT_TRUE(claimSizes(zip, "OFD.xml", 0xFFFFFFF0u));
     bool opened = true;
     std::size_t largest = 0;
     auto handler = openMeasured(zip, opened, largest);
@@ -274,7 +263,7 @@ TEST(HostilePackages, EntriesDeclaringMoreThanTheyStoreCostWhatTheyStore)
                                             "Doc_0/Signs/Sign_3/Signature.xml", "Doc_0/Document.xml"};
     std::string zip = buildZip(entries);
     for (const std::string &liar : liars)
-        ASSERT_TRUE(claimSize(zip, liar, claim)) << liar;
+        ASSERT_TRUE(claimSizes(zip, liar, claim)) << liar;
     bool opened = false;
     std::size_t largest = 0, total = 0;
     auto handler = openMeasured(zip, opened, largest, &total);
@@ -289,7 +278,7 @@ TEST(HostilePackages, EntriesDeclaringMoreThanTheyStoreCostWhatTheyStore)
     // With an honest document root the document opens; the parts that lie read as missing.
     zip = buildZip(entries);
     for (size_t index = 0; index + 1 < liars.size(); ++index)
-        ASSERT_TRUE(claimSize(zip, liars[index], claim));
+        ASSERT_TRUE(claimSizes(zip, liars[index], claim));
     handler = openMeasured(zip, opened, largest, &total);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(pageIsEmpty(*handler));
@@ -325,8 +314,10 @@ TEST(HostilePackages, APageOfMoreObjectsThanAPageMayHoldStaysEmpty)
     const size_t slot = page.find('@');
 
     // One more than the limit: the page is refused before it is parsed. Its text is read (once into the
-    // package's reading, once out of it), but no tree and no objects are made of it.
+    // package's reading, once out of it), but no tree and no objects are made of it. The document's model bound
+    // is raised above what these objects weigh, so that the page's own limit is the one they meet.
     newLogLines();
+    ModelLimit above(std::size_t(2) << 30);
     std::string zip = zipWithStreamedPage(entries, page.substr(0, slot), object, ofd::Page::kMaxPageElements,
                                           page.substr(slot + 1));
     const std::size_t text = object.size() * ofd::Page::kMaxPageElements;
@@ -413,12 +404,6 @@ ZipEntries manyObjectPages(int pages, int objects, const std::string &object)
     return entries;
 }
 
-// Lowers the document's model bound for one test.
-struct ModelLimit {
-    explicit ModelLimit(std::size_t bytes) { ofd::SharedParts::setModelByteLimit(bytes); }
-    ~ModelLimit() { ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes); }
-};
-
 size_t occurrences(const std::string &text, const std::string &word)
 {
     size_t count = 0;
@@ -475,6 +460,73 @@ TEST(HostilePackages, TheModelOfManyPagesStaysWithinItsBoundAndTheRestIsUnreadab
         EXPECT_EQ(document->getPages()[39]->textPage()->countChars(), 0) << "no text";
         EXPECT_EQ(occurrences(log, "MB it may hold"), unreadable.size()) << log.substr(0, 2000);
     }
+}
+
+// A part whose model would pass the document's bound is weighed as it inflates and refused once its weight
+// passes what is left: a resource file of drawing parameters and a page of one element with millions of
+// attributes each inflate to 32 MB, read against a bound of 2 MB. Neither is inflated whole (beside the
+// package's own bytes, the open allocates half the part at most), and each says why in the log.
+TEST(HostilePackages, APartOverTheModelBoundIsRefusedBeforeItInflatesWhole)
+{
+    const std::size_t partBytes = std::size_t(32) << 20;
+    std::string drawParams = R"(<ofd:Res xmlns:ofd="http://www.ofdspec.org/2016"><ofd:DrawParams>)";
+    for (int id = 10; drawParams.size() < partBytes; ++id)
+        drawParams += "<ofd:DrawParam ID=\"" + std::to_string(id) + "\" LineWidth=\"0.5\"/>";
+    drawParams += "</ofd:DrawParams></ofd:Res>";
+    std::string attributes = R"(<ofd:PathObject ID="3" Boundary="0 0 10 10")";
+    for (int index = 0; attributes.size() < partBytes; ++index)
+        attributes += " a" + std::to_string(index) + "=\"1\"";
+    attributes += "/>";
+
+    ZipEntries resources = onePagePackage(onePathPage());
+    resources["Doc_0/Document.xml"] =
+        documentRoot("<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>", {"Pages/Page_0/Content.xml"});
+    resources["Doc_0/PublicRes.xml"] = drawParams;
+    const struct {
+        const char *name;
+        ZipEntries entries;
+        const char *said;
+    } cases[] = {
+        {"drawing parameters", resources, "part Doc_0/PublicRes.xml is not read"},
+        {"attributes", onePagePackage(layerPage(attributes)), "page 1 is left unreadable"},
+    };
+    ModelLimit limit(std::size_t(2) << 20);
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const std::string zip = buildZip(entry.entries);
+        newLogLines();
+        bool opened = false;
+        std::size_t largest = 0, total = 0;
+        auto handler = openMeasured(zip, opened, largest, &total);
+        ASSERT_TRUE(opened);
+        EXPECT_LT(total, zip.size() + partBytes / 2) << "inflated in part";
+        const std::string log = newLogLines();
+        EXPECT_NE(log.find(entry.said), std::string::npos) << log.substr(0, 2000);
+        EXPECT_LE(handler->currentDocument()->modelBytes(), std::size_t(2) << 20);
+    }
+}
+
+// The open's processor time bounds what it reads: with none left, the parts of the package's frame are given up
+// as they are read (the package root first, so nothing opens), and the log says so once.
+TEST(HostilePackages, AnOpenWithoutTimeReadsNoPart)
+{
+    struct OpenLimit {
+        explicit OpenLimit(double seconds) { ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, seconds); }
+        ~OpenLimit() { ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, usual); }
+        const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Open);
+    };
+    const std::string zip = buildZip(onePagePackage(onePathPage()));
+    bool opened = false;
+    std::size_t largest = 0;
+    {
+        OpenLimit none(0);
+        newLogLines();
+        auto handler = openMeasured(zip, opened, largest);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(occurrences(newLogLines(), "the open stops reading parts"), 1u);
+    }
+    auto handler = openMeasured(zip, opened, largest);
+    EXPECT_TRUE(opened) << "with its time, the same package opens";
 }
 
 }  // namespace

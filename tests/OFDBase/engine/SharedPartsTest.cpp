@@ -278,6 +278,50 @@ TEST(SharedParts, APartsWeightCountsObjectsElementsAttributesAndTextCharacters)
     }
 }
 
+// A part is weighed as it inflates, in pieces that may end anywhere: inside a name, between "<" and what
+// follows it, inside a text code's tag or its characters. Every split weighs what the whole text does, and
+// what is charged before the last piece never exceeds it (a read stops on that).
+TEST(SharedParts, APartWeighsTheSameHoweverItArrivesInPieces)
+{
+    const std::string texts[] = {
+        "<?xml version=\"1.0\"?><!-- a b c --></x>",
+        "<a/><ofd:b></ofd:b><",
+        "<ofd:PathObject ID=\"1\"/><TextObject><ofd:PageBlock><x:y:PageBlock/><PageBlockz/>",
+        "<ofd:TextCode X=\"0\">word</ofd:TextCode><ofd:TextCode>two</ofd:TextCode>",
+        "<ofd:TextCode><![CDATA[a<b]]><!-- c --></ofd:TextCode>",
+        "<ofd:TextCode X=\">\">unclosed",
+        "<ofd:TextCode <ofd:TextCode <x",
+        "<ofd:TextCode",
+        "<ofd:TextCode>",
+        "<ofd:TextCode/>after<ofd:TextObject>",
+        "<x a=\">\" b=\"</\" c=\"<!\" d=\"1\"/>",
+        std::string("<a\0b/><ofd:TextCode>x\0y</ofd:TextCode>", 38),
+        "<verylongprefix:averylongnamethatendsinObject/><Object:x/>",
+    };
+    for (const std::string &text : texts) {
+        const ofd::PartWeight whole = ofd::SharedParts::weigh(text);
+        for (size_t first = 0; first <= text.size(); ++first) {
+            for (size_t second = first; second <= text.size(); ++second) {
+                ofd::PartWeigher weigher;
+                weigher.add(std::string_view(text).substr(0, first));
+                weigher.add(std::string_view(text).substr(first, second - first));
+                const ofd::PartWeight before = weigher.sofar();
+                weigher.add(std::string_view(text).substr(second));
+                const ofd::PartWeight split = weigher.finish();
+                ASSERT_EQ(split.elements, whole.elements) << text << " split at " << first << ", " << second;
+                ASSERT_EQ(split.modelBytes, whole.modelBytes) << text << " split at " << first << ", " << second;
+                ASSERT_LE(before.modelBytes, whole.modelBytes) << text << " split at " << first << ", " << second;
+            }
+        }
+        ofd::PartWeigher byteAtATime;
+        for (const char c : text)
+            byteAtATime.add(std::string_view(&c, 1));
+        const ofd::PartWeight bytes = byteAtATime.finish();
+        EXPECT_EQ(bytes.elements, whole.elements) << text;
+        EXPECT_EQ(bytes.modelBytes, whole.modelBytes) << text;
+    }
+}
+
 TEST(SharedParts, AnAnnotationFileNamedForManyPagesIsReadOnce)
 {
     std::string root = documentRoot("", {"Pages/Page_0/Content.xml", "Pages/Page_0/Content.xml",

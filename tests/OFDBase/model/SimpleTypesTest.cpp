@@ -69,6 +69,13 @@ TEST(ST_TID, ReadsUnsignedNumbersAndOrdersByValue)
     EXPECT_EQ(ST_TID(std::string("abc")).value, 0u);
     EXPECT_EQ(ST_TID(std::string("")).value, 0u);
     EXPECT_EQ(ST_TID(std::string("18446744073709551615")).value, 18446744073709551615ULL);
+    // Read as a stream reads an unsigned number: blanks and a sign skipped, a minus wrapping around, a number
+    // too large for 64 bits none.
+    EXPECT_EQ(ST_TID(std::string("\t\n+9")).value, 9u);
+    EXPECT_EQ(ST_TID(std::string("-1")).value, 18446744073709551615ULL);
+    EXPECT_EQ(ST_TID(std::string("+-1")).value, 0u);
+    EXPECT_EQ(ST_TID(std::string("18446744073709551616")).value, 0u);
+    EXPECT_EQ(ST_TID(std::string("0x10")).value, 0u);
     EXPECT_EQ(ST_TID(5), ST_TID(std::string("5")));
     EXPECT_NE(ST_TID(5), ST_TID(6));
     std::map<ST_TID, int> byId{{ST_TID(3), 3}, {ST_TID(1), 1}};

@@ -150,6 +150,94 @@ TEST(PackageAccess, ReadsAWholePartTheSameWhicheverWayItIsStored)
     }
 }
 
+// A part read for the model is weighed as it inflates: read whole it comes once, with the weight of its whole
+// text; over its bound the read stops at the piece that passes it, having inflated no more than that.
+TEST(PackageAccess, AWeighedReadStopsAtThePieceThatPassesTheBound)
+{
+    using Result = ZipArchive::ReadResult;
+    std::string big = "<ofd:Res><ofd:DrawParams>";
+    for (int i = 0; big.size() < (std::size_t(12) << 20); ++i)
+        big += "<ofd:DrawParam ID=\"" + std::to_string(i) + "\" LineWidth=\"0.5\"/>";
+    big += "</ofd:DrawParams></ofd:Res>";
+    const ofd::PartWeight whole = ofd::PartWeights::weigh(big);
+    for (const auto method : {marvane::test::ZipMethod::Deflate, marvane::test::ZipMethod::Store}) {
+        auto archive = ofd::OFDArchive::getOFDArchive();
+        const std::string zip = marvane::test::buildZip({{"Doc_0/PublicRes.xml", big}, {"small.xml", "<a/>"}}, method);
+        ASSERT_TRUE(archive->openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()), ZipArchive::ReadOnly));
+
+        std::string text;
+        ofd::PartWeight weight;
+        int checks = 0;
+        const auto within = [&checks](std::size_t bound) {
+            return [&checks, bound](const ofd::PartWeight &sofar) {
+                ++checks;
+                return sofar.modelBytes <= bound;
+            };
+        };
+        EXPECT_EQ(archive->fetchWeighed("doc_0/publicres.xml", text, weight, within(whole.modelBytes)), Result::Read);
+        EXPECT_EQ(text, big);
+        EXPECT_EQ(weight.elements, whole.elements);
+        EXPECT_EQ(weight.modelBytes, whole.modelBytes);
+        EXPECT_GT(checks, 2) << "asked piece by piece";
+
+        // A quarter of the weight: the read stops within a piece of the first quarter of the text.
+        ofd::PartWeight stopped;
+        EXPECT_EQ(archive->fetchWeighed("Doc_0/PublicRes.xml", text, stopped, within(whole.modelBytes / 4)),
+                  Result::Stopped);
+        EXPECT_GT(stopped.modelBytes, whole.modelBytes / 4);
+        EXPECT_LE(text.size(), big.size() / 4 + (std::size_t(4) << 20)) << "a piece past the bound at most";
+        EXPECT_EQ(big.compare(0, text.size(), text), 0) << "what was read, as it stands in the part";
+
+        // One byte short of the whole weight: refused only once the whole part is weighed.
+        EXPECT_EQ(archive->fetchWeighed("Doc_0/PublicRes.xml", text, stopped, within(whole.modelBytes - 1)),
+                  Result::Stopped);
+        EXPECT_EQ(stopped.modelBytes, whole.modelBytes);
+
+        largepages::Text pageText;
+        EXPECT_EQ(archive->fetchWeighed("small.xml", pageText, weight, within(1000)), Result::Read);
+        EXPECT_EQ(std::string(pageText.begin(), pageText.end()), "<a/>");
+        EXPECT_EQ(weight.elements, 1u);
+        EXPECT_EQ(archive->fetchWeighed("missing.xml", pageText, weight, within(1000)), Result::Missing);
+        EXPECT_TRUE(pageText.empty());
+    }
+}
+
+// An entry that declares 200 MB stored and inflated over a few bytes, with entries after it: what it can store
+// ends at the next entry, so the room a read is offered follows those bytes, not the file's size; the entries
+// after it read as they are. The same from bytes and from a file.
+TEST(PackageAccess, AnEntryStoresNoMoreThanTheBytesBeforeTheNextEntry)
+{
+    std::string filler;
+    for (int i = 0; i < 20000; ++i)
+        filler += std::to_string(i * 7919 % 10007) + ' ';  // stores some tens of kilobytes, deflated
+    std::string zip = marvane::test::buildZip(
+        {{"a.xml", "<a>liar</a>"}, {"b.bin", filler}, {"c.xml", "<c/>"}});
+    const std::uint32_t claim = std::uint32_t(200) << 20;
+    ASSERT_TRUE(marvane::test::claimSizes(zip, "a.xml", claim, claim));
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "liar.ofd";
+    std::ofstream(file, std::ios::binary) << zip;
+
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "file" : "bytes");
+        auto archive = ofd::OFDArchive::getOFDArchive();
+        ASSERT_TRUE(fromFile ? archive->openZip(file, ZipArchive::ReadOnly)
+                             : archive->openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()),
+                                                      ZipArchive::ReadOnly));
+        std::uint64_t offered = 0;
+        archive->readInPieces(
+            "a.xml", claim, [&offered](std::uint64_t size) { offered = size; },
+            [](const unsigned char *, std::size_t) { return true; });
+        EXPECT_GT(offered, 0u);
+        EXPECT_LT(offered, 1032u * 64) << "a few stored bytes, not the " << zip.size() << " of the file";
+        EXPECT_LT(archive->storedBytes(), zip.size()) << "the liar counts the bytes before the next entry";
+        EXPECT_EQ(archive->fetchString("a.xml"), "");
+        EXPECT_LT(archive->committedBytes(), std::uint64_t(1) << 20);
+        EXPECT_EQ(archive->fetchString("c.xml"), "<c/>");
+        EXPECT_EQ(archive->fetchString("b.bin"), filler);
+    }
+}
+
 TEST(PackageAccess, OpensFromBytesItKeepsItself)
 {
     auto archive = ofd::OFDArchive::getOFDArchive();
