@@ -59,7 +59,7 @@ public:
     // Reads the root part's text, already weighed whole against the model bound as it was read
     // (ZipArchive::fetchWeighed), its outline taken out first and kept as text (see getOutlines). The text is
     // kept while the outline is unread.
-    bool readRoot(std::string text);
+    bool readRoot(largepages::Text text);
     // readRoot for a text not weighed yet.
     bool loadStream(const std::string &text) override;
     // Reads the root part: false when it has no "ofd:Document" element.

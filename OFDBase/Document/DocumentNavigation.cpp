@@ -30,16 +30,18 @@ ST_Loc listLocation(const pugi::xml_node &root, const char *elementName)
 
 }  // namespace
 
-bool Document::readRoot(std::string text)
+bool Document::readRoot(largepages::Text text)
 {
-    const std::string rest = deferred.outline.cut(std::move(text));
-    return loadWeighed(rest);
+    std::string rest;
+    if (deferred.outline.take(text, rest))
+        return loadWeighed(rest);
+    return loadWeighed(std::string_view(text.data(), text.size()));
 }
 
 bool Document::loadStream(const std::string &text)
 {
     // The whole text counts, the outline's included, as when it was parsed whole.
-    return withinModelBound(text) && readRoot(text);
+    return withinModelBound(text) && readRoot(largepages::Text(text.begin(), text.end()));
 }
 
 bool Document::fromOutlines(const pugi::xml_node &)

@@ -126,10 +126,9 @@ bool OFDFileHandler::openHasTime()
     return false;
 }
 
-template <typename Text>
-Text OFDFileHandler::readFramePart(const std::string &name)
+largepages::Text OFDFileHandler::readFramePart(const std::string &name)
 {
-    Text text;
+    largepages::Text text;
     PartWeight weight;
     const ZipArchive::ReadResult read = _zip->fetchWeighed(name, text, weight, [this](const PartWeight &sofar) {
         return sofar.modelBytes <= PartWeights::modelByteLimit() && openHasTime();
@@ -145,7 +144,7 @@ bool OFDFileHandler::fromByOFD()
 {
     LOG_INFO << "parser ofd start ";
     _ofd = std::make_shared<OFD>();
-    return _ofd->loadWeighed(readFramePart<largepages::Text>(_ofd->getXmlFileName()));
+    return _ofd->loadWeighed(readFramePart(_ofd->getXmlFileName()));
 }
 
 bool OFDFileHandler::fromByDocument()
@@ -166,7 +165,7 @@ bool OFDFileHandler::fromByDocument()
             if (const auto known = byRoot.find(root); known != byRoot.end()) {
                 if (known->second)
                     _documents.push_back(known->second);
-            } else if (std::string text = readFramePart<std::string>(path); text.empty()) {
+            } else if (largepages::Text text = readFramePart(path); text.empty()) {
                 LOG_WARN << "parser document faild,doc body is empty";
                 byRoot.emplace(root, nullptr);
             } else {
@@ -211,7 +210,7 @@ bool OFDFileHandler::fromBySignatures(DocBody *body)
         return true;
     _signaturesEntry = entry;
     _signatures = std::make_shared<Signatures>(this);
-    const largepages::Text text = readFramePart<largepages::Text>(name);
+    const largepages::Text text = readFramePart(name);
     if (!text.empty() && _signatures->loadStream(std::string(text.begin(), text.end())))
         LOG_INFO << "parser signatures" << name << "finish";
     _stamps = std::make_shared<SealStamps>(_signatures);

@@ -125,8 +125,7 @@ private:
     // A part of the package's frame (its root, a document root, the signature list) read whole, weighed as it
     // inflates against a document's model bound and the open's time; "" when missing or refused (said in the
     // log).
-    template <typename Text>
-    Text readFramePart(const std::string &name);
+    largepages::Text readFramePart(const std::string &name);
     std::string currentRootFolder() const;
     // Drops what the open document shares among its pages: font files and the glyph fonts made of them, and
     // the resource lookups.

@@ -37,15 +37,15 @@ private:
 
 }  // namespace
 
-std::string OutlineText::cut(std::string rootText)
+bool OutlineText::take(largepages::Text &rootText, std::string &rest)
 {
     clear();
-    const ElementScanner scanner(rootText);
+    const ElementScanner scanner(std::string_view(rootText.data(), rootText.size()));
     std::optional<Markup> root = scanner.next(0);
     while (root && root->kind == Kind::Other)
         root = scanner.next(root->end);
     if (!root || root->kind != Kind::StartTag)
-        return rootText;
+        return false;
     std::optional<Markup> child = scanner.next(root->end);
     while (child && child->kind != Kind::EndTag) {
         size_t end = child->end;
@@ -60,13 +60,13 @@ std::string OutlineText::cut(std::string rootText)
         child = scanner.next(end);
     }
     if (taken.empty())
-        return rootText;
+        return false;
 
     // What the parse reads ends at the first zero byte.
     const std::string_view parsedText = scanner.text();
     rootStartTag.assign(parsedText.substr(root->begin, root->end - root->begin));
     rootEndTag = "</" + std::string(root->name) + ">";
-    std::string rest;
+    rest.clear();
     size_t kept = 0;
     for (const Taken &element : taken) {
         rest.append(parsedText.substr(kept, element.begin - kept));
@@ -74,12 +74,12 @@ std::string OutlineText::cut(std::string rootText)
     }
     rest.append(parsedText.substr(kept));
     text = std::move(rootText);
-    return rest;
+    return true;
 }
 
 bool OutlineText::read(NavigationReader::Outlines &target, const std::function<bool()> &stop)
 {
-    const ElementScanner scanner(text);
+    const ElementScanner scanner(std::string_view(text.data(), text.size()));
     const std::string_view all = scanner.text();
     size_t left = NavigationReader::kMaxOutlineEntries;
     for (const Taken &taking : taken) {
@@ -113,7 +113,7 @@ bool OutlineText::read(NavigationReader::Outlines &target, const std::function<b
 
 void OutlineText::clear()
 {
-    std::string().swap(text);
+    largepages::Text().swap(text);
     rootStartTag.clear();
     rootEndTag.clear();
     taken.clear();

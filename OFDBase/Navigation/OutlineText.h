@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "LargePages.h"
 #include "Navigation/NavigationReader.h"
 
 namespace ofd {
@@ -21,12 +22,11 @@ public:
     static constexpr size_t kRunBytes = size_t(1) << 20;
 
     // Takes every child of the root element named "Outlines" under any prefix (which of them is the document's
-    // outline is known only once their prefixes are unified) out of rootText, and keeps rootText for them.
-    // Returns the text left to parse as the root: rootText itself when the root has no such child.
-    std::string cut(std::string rootText);
+    // outline is known only once their prefixes are unified) out of rootText: when the root has such a child,
+    // keeps rootText for them (moved from) and sets rest to the text left to parse as the root; otherwise
+    // leaves both alone and returns false.
+    bool take(largepages::Text &rootText, std::string &rest);
     bool empty() const { return taken.empty(); }
-    // The whole root text the outline was taken from; empty when nothing was taken.
-    const std::string &rootText() const { return text; }
 
     // The entries NavigationReader::readOutlines reads from the whole root: those of the first element taken
     // that is "ofd:Outlines" once prefixes are unified. stop (may be empty) is asked between runs: false when
@@ -45,7 +45,7 @@ private:
         size_t end;
     };
 
-    std::string text;  // the root's, not copied: an outline may take most of a root of a hundred megabytes
+    largepages::Text text;  // the root's, not copied: an outline may take most of a root of a hundred megabytes
     std::string rootStartTag;  // as written, with the namespaces it declares
     std::string rootEndTag;
     std::vector<Taken> taken;

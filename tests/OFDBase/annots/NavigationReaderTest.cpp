@@ -147,7 +147,10 @@ RootRead readWhole(const std::string &text)
 
 RootRead readCut(const std::string &text, ofd::OutlineText &kept)
 {
-    const std::string rest = kept.cut(text);
+    largepages::Text root(text.begin(), text.end());
+    std::string rest;
+    if (!kept.take(root, rest))
+        rest = text;
     pugi::xml_document document;
     RootRead read;
     read.otherChildren = childrenOf(parsedRoot(document, rest));
@@ -237,8 +240,9 @@ TEST(OutlineText, PastTheEntryCapOnlyTheEntriesReadAreParsed)
 
     // Asked to stop, it stops between runs.
     ofd::OutlineText stopped;
-    stopped.cut(root);
-    ASSERT_FALSE(stopped.empty());
+    largepages::Text stoppedRoot(root.begin(), root.end());
+    std::string rest;
+    ASSERT_TRUE(stopped.take(stoppedRoot, rest));
     NavigationReader::Outlines partial;
     EXPECT_FALSE(stopped.read(partial, [] { return true; }));
     EXPECT_LE(stopped.bytesParsed(), 2 * ofd::OutlineText::kRunBytes);
