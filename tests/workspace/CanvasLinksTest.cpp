@@ -73,11 +73,16 @@ struct LinkFixture : LinkWatch {
             engine->holdRenders();
         // Held renders hold the page-size reader behind them: the sizes come once they are let go.
         showCanvas(canvas, document.get(), {1000, 700}, renders == Settled);
-        // A hover skips its lookup while a render holds the engine lock: let the first renders end.
+        // A hover skips its lookup while a render or the page-size reader holds the engine lock: let the first
+        // renders end and every page's size be read.
         if (renders == Settled) {
             EXPECT_TRUE(QTest::qWaitFor([this] {
                 if (engine->renders < engine->config.pageCount)
                     return false;
+                for (int page = 0; page < engine->config.pageCount; ++page) {
+                    if (!document->keptPageSize(page))
+                        return false;
+                }
                 std::unique_lock<EngineLock> lock(document->engineLock(), std::try_to_lock);
                 return lock.owns_lock();
             }));
