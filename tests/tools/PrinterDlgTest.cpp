@@ -321,8 +321,12 @@ TEST_F(PrinterDlgTest, NoTextIsCutOff)
 TEST_F(PrinterDlgTest, PreviewShowsThePageOnAWhiteSheet)
 {
     ScopedPrinterSource source(std::make_shared<FilePrinterSource>());
-    engine->config.pageSize = QSize(400, 400);  // a square page leaves white above and below on the sheet
-    document = openFakeDocument(engine);        // page sizes are read when a document opens
+    // A square page leaves white above and below on the sheet. An engine of its own: the first document's
+    // page-size reader may still be reading the first engine's sizes.
+    engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 10;
+    engine->config.pageSize = QSize(400, 400);
+    document = openFakeDocument(engine);
     canvas.setDocument(document.get());
     PrintHandler handler(&canvas);
     PrinterDlg dialog(&canvas, &handler);
