@@ -617,7 +617,8 @@ void Canvas::mousePressEvent(QMouseEvent *event)
     if (pointIntersectsLink(point, true) == 0)
         return;
     if (_linkLookupSkipped) {
-        // A render holds the engine: whether a link is here is known only once it lets go (at the release).
+        // A render holds the engine, or the page is not read yet: whether a link is here is known only once
+        // it is (at the release).
         _pendingLink = point;
         _pendingLinkPress = event->position().toPoint();
         _pendingLinkReleased = false;

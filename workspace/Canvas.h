@@ -261,7 +261,7 @@ private:
     std::unique_ptr<TextSelectionContextTools> _contextTools;
     // A highlight could not be built because a render held the engine: paint again shortly.
     bool _selectionRepaintQueued = false;
-    // The last link lookup was skipped because a render held the engine.
+    // The last link lookup was skipped because a render held the engine or the page's size was not read yet.
     bool _linkLookupSkipped = false;
     // A press whose link lookup was skipped: its document point, kept until the click is resolved.
     std::optional<QPoint> _pendingLink;

@@ -62,9 +62,12 @@ int Canvas::pointIntersectsLink(const QPoint &point, bool click)
     const PageAtPoint hit = getPagesByPoint(point);
     if (hit.page < 0)
         return -1;
-    // Links are looked for on a page the page-size reader has read: reading it here would hold the window.
-    if (!_document->keptPageSize(hit.page))
+    // Links are looked for on a page the page-size reader has read: reading it here would hold the window. A
+    // page it has not reached yet is skipped as under a render, so that a click there is kept until it has.
+    if (!_document->keptPageSize(hit.page)) {
+        _linkLookupSkipped = true;
         return -1;
+    }
     std::optional<ofd::ILinkContainer::LinkTarget_s> target;
     {
         std::unique_lock<EngineLock> lock(_document->engineLock(), std::try_to_lock);

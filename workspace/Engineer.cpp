@@ -172,6 +172,7 @@ void Engineer::releaseHandler()
     {
         QMutexLocker sizes(&_pageSizesMutex);
         _pageSizes.clear();
+        _unreadPageSize = QSizeF(-1, -1);
         ++_pageSizesGeneration;
     }
     {
@@ -302,20 +303,25 @@ void Engineer::completeLoad()
     _completed = true;
 
     int count = 0;
+    QSizeF unreadPageSize(-1, -1);
     {
         QMutexLocker locker(&_mutex);
         QMutexLocker engine(&_engineLock);
-        if (ofd::IDocument *document = currentDocument())
+        if (ofd::IDocument *document = currentDocument()) {
             count = document->getPageCount();
+            if (const QSizeF size = document->unreadPageSize(); !size.isEmpty())
+                unreadPageSize = size;
+        }
+    }
+    {
+        QMutexLocker sizes(&_pageSizesMutex);
+        _unreadPageSize = unreadPageSize;
     }
     if (count != _docPageCount.load()) {
         _docPageCount.store(count);
         emit pageCountChanged(count);
     }
     _opened.store(true);
-    // The open has read the first page: its size is what pages not read yet are laid out with.
-    if (count > 0)
-        pageSize(0);
 
     if (const HistoryEntry &entry = InstalledHistoryEntry::get())
         entry(_curOpenFile, getDocumentFormatExt(), false);
@@ -382,7 +388,9 @@ QSizeF Engineer::layoutPageSize(int page)
     if (const std::optional<QSizeF> kept = keptPageSize(page))
         return *kept;
     readPageSizesInBackground();
-    return keptPageSize(0).value_or(QSizeF(-1, -1));
+    QMutexLocker sizes(&_pageSizesMutex);
+    const auto first = _pageSizes.find(0);
+    return first != _pageSizes.end() ? first->second : _unreadPageSize;
 }
 
 bool Engineer::pageTextIsRead(int page) const

@@ -162,9 +162,10 @@ public:
     // The page's size when it was read already; no value otherwise. Never reaches the engine, so the GUI
     // thread may ask for any number of pages.
     std::optional<QSizeF> keptPageSize(int page) const;
-    // The size to lay the page out with: the size kept for it, else that of the first page, which the open
-    // read ((-1, -1) without a document). When it is not kept, every size not read yet is read in the
-    // background (readPageSizesInBackground). Never reaches the engine: for the GUI thread.
+    // The size to lay the page out with: the size kept for it, else that of the first page once read, else
+    // the size the document gives pages not read yet ((-1, -1) when it gives none). When it is not kept,
+    // every size not read yet is read in the background (readPageSizesInBackground). Never reaches the
+    // engine: for the GUI thread.
     QSizeF layoutPageSize(int page);
     // Whether a worker has read the page's text, so that the GUI thread may use it (getPageByNo, getTextPage)
     // without reading the page itself.
@@ -265,6 +266,7 @@ private:
 
     mutable QMutex _pageSizesMutex;
     mutable std::map<int, QSizeF> _pageSizes;
+    QSizeF _unreadPageSize{-1, -1};  // the document's, for pages not read yet
     mutable quint64 _pageSizesGeneration = 0;  // counts closes: a size read before one is not kept after it
     std::shared_ptr<std::atomic<bool>> _pageSizeReaderStop;  // set while a reader of this open may run
     void stopPageSizeReader();

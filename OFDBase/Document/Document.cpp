@@ -6,7 +6,6 @@
 #include <exception>
 #include <limits>
 #include <map>
-#include <set>
 
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
@@ -137,9 +136,9 @@ bool Document::fromCommonData(const pugi::xml_node &root)
         commonData.setPageArea(area);
     }
 
-    const std::string rootFolder = getRootPagePath();
-    loadResourceFiles<PublicRes>(common, "PublicRes", "public", rootFolder);
-    loadResourceFiles<DocumentRes>(common, "DocumentRes", "document", rootFolder);
+    // The resource files are read when a page first looks a resource up (readResources).
+    nameResourceFiles(common, "PublicRes", ResourceFile::Kind::Public);
+    nameResourceFiles(common, "DocumentRes", ResourceFile::Kind::Document);
     readTemplatePages(common);
 
     // A default colour space that is not a whole number names none.
@@ -155,38 +154,64 @@ bool Document::fromCommonData(const pugi::xml_node &root)
     return true;
 }
 
-template <typename ResType>
-void Document::loadResourceFiles(const pugi::xml_node &common, const char *elementName, const char *kind,
-                                 const std::string &rootFolder)
+void Document::nameResourceFiles(const pugi::xml_node &common, const char *elementName, ResourceFile::Kind kind)
 {
     ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
+    const std::string rootFolder = getRootPagePath();
     const element::Name name(elementName);
-    constexpr size_t anyElements = std::numeric_limits<size_t>::max();
-    // A file named again adds nothing the first reading did not: it is read once.
-    std::set<std::string> named;
     for (pugi::xml_node element = common.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
         const ST_Loc location(element.text().get());
         const std::string path = PackageLocator::resolvePart(zip, location.getOriginalLocPath(), rootFolder);
-        if (!named.insert(path).second)
-            continue;
-        largepages::Text text;
-        PartWeight weight;
-        const PartRead read = readModelPart(path, text, weight, anyElements, true);
-        if (read == PartRead::Missing)
-            LOG_WARN << "parser " << kind << " res " << path << " faild";
-        if (read == PartRead::OverBound)
-            logOverBound(path);
-        auto res = std::make_shared<ResType>();
-        if (read != PartRead::Read || !res->loadWeighed(text))
-            continue;
-        LOG_INFO << "load " << kind << " res" << path;
-        if constexpr (std::is_same_v<ResType, PublicRes>) {
-            commonData.addPublicResPtr(res);
-            commonData.addPublicRes(location);
-        } else {
-            commonData.addDocumentResPtr(res);
-            commonData.addDocumentRes(location);
+        // A file named again adds nothing the first reading did not: it is read once.
+        const bool named = std::any_of(resourceFiles.begin(), resourceFiles.end(),
+                                       [&](const ResourceFile &file) { return file.kind == kind && file.path == path; });
+        if (!named)
+            resourceFiles.push_back({kind, path, location});
+    }
+}
+
+void Document::readResources()
+{
+    std::call_once(resourcesRead, [this] {
+        for (const ResourceFile &file : resourceFiles) {
+            const bool isPublic = file.kind == ResourceFile::Kind::Public;
+            const char *kind = isPublic ? "public" : "document";
+            largepages::Text text;
+            PartWeight weight;
+            constexpr size_t anyElements = std::numeric_limits<size_t>::max();
+            const PartRead read = readModelPart(file.path, text, weight, anyElements, false);
+            if (read == PartRead::Missing)
+                LOG_WARN << "parser " << kind << " res " << file.path << " faild";
+            if (read == PartRead::OverBound)
+                logOverBound(file.path);
+            if (read != PartRead::Read)
+                continue;
+            if (isPublic)
+                loadResourceFile<PublicRes>(text, file.location);
+            else
+                loadResourceFile<DocumentRes>(text, file.location);
         }
+    });
+}
+
+template <typename ResType>
+void Document::loadResourceFile(const largepages::Text &text, const ST_Loc &location)
+{
+    auto res = std::make_shared<ResType>();
+    try {
+        if (!res->loadWeighed(text))
+            return;
+    } catch (const std::exception &error) {
+        LOG_WARN << "resource file " << location.getOriginalLocPath() << " stopped: " << error.what();
+        return;
+    }
+    LOG_INFO << "load res " << location.getOriginalLocPath();
+    if constexpr (std::is_same_v<ResType, PublicRes>) {
+        commonData.addPublicResPtr(res);
+        commonData.addPublicRes(location);
+    } else {
+        commonData.addDocumentResPtr(res);
+        commonData.addDocumentRes(location);
     }
 }
 
@@ -215,12 +240,6 @@ bool Document::fromPages(const pugi::xml_node &root)
         page->setCurPageNo(static_cast<int>(pages.size()) - 1);
     }
     return true;
-}
-
-void Document::readFirstPage()
-{
-    if (!pages.empty())
-        readPage(*pages.front(), nullptr);
 }
 
 bool Document::readPage(Page &page, RenderControl *control)
@@ -397,6 +416,12 @@ const TemplatePart *Document::templatePart(const Template &reference)
     }
     // A missing or empty part is no template page.
     return part->page || part->refused || part->elements > 0 ? part : nullptr;
+}
+
+QSizeF Document::unreadPageSize() const
+{
+    const ST_Box box = commonData.getPageArea().getPhysicalBox();
+    return QSizeF(box.width, box.height);
 }
 
 std::vector<int> Document::unreadablePages() const

@@ -1,12 +1,13 @@
 #pragma once
-// One document of a package: its root part (Document.xml), the common data with the loaded resource
-// files and template pages, and its pages. The open reads the page list and the first page; every other
+// One document of a package: its root part (Document.xml), the common data with the resource files and
+// template pages, and its pages. The open reads the root part only: the page list and the common data. Each
 // page's content part and its template pages are read the first time something needs the page (a render,
-// its size, its text), its annotation files the first time it is drawn (a render, a thumbnail, a print),
-// and its text the first time it is asked for, on the asking thread, within that operation's control and a
-// budget of the page's own. What is read is kept; a page that fails or runs out of its budget is unreadable
-// alone. It answers IDocument for the workspace; the services beyond the pages (outline tree, attachments,
-// text pages, metadata, permissions) are in DocumentServices.cpp.
+// its size, its text), the resource files the first time a page looks a resource up, a page's annotation
+// files the first time it is drawn (a render, a thumbnail, a print), and its text the first time it is asked
+// for, on the asking thread, within that operation's control and a budget of the page's own. What is read is
+// kept; a page that fails or runs out of its budget is unreadable alone. It answers IDocument for the
+// workspace; the services beyond the pages (outline tree, attachments, text pages, metadata, permissions)
+// are in DocumentServices.cpp.
 //
 // Threads: reading a page or its text takes the document's reading lock, so any number of threads may ask
 // for pages; a page's content and text never change once read, and are used without the lock afterwards.
@@ -95,8 +96,10 @@ public:
     // estimated to take (SharedParts::weigh).
     size_t parsedElements() const { return sharedParts.admittedElements(); }
     size_t modelBytes() const { return sharedParts.admittedBytes(); }
-    // Reads the first page, as the open shows it at once.
-    void readFirstPage();
+    // Reads the resource files the common data names, once, whatever thread asks first: a page looking a
+    // resource up asks. Each is weighed against the document's bound as it inflates; one that fails or does
+    // not fit is left out, with a line in the log.
+    void readResources();
     // Reads the page's content part and its template pages unless they are read already, within the control
     // (may be null) and a page budget. False only when the control was aborted first: the page is then left
     // to be read when next needed. A page that fails or runs out of its budget is read (unreadable, with
@@ -152,6 +155,8 @@ public:
     bool stampValidator(const std::string &, const std::string &) override { return false; }
     std::vector<SignatureStatusInfo> stampValidator() const override;
     std::vector<int> unreadablePages() const override;
+    // The common page area: a page without a size of its own takes it.
+    QSizeF unreadPageSize() const override;
     bool createSign() override { return false; }
     MetaProperies getMeta() const override;
     DocPermission getPermission() const override;
@@ -160,10 +165,16 @@ public:
     void outlineToBookmark(BookmarkNode *parent, const std::vector<std::shared_ptr<Outline>> &entries, int level);
 
 private:
-    // Loads the resource files named by the common data's children called elementName.
+    // A resource file the common data names, in the order it names them.
+    struct ResourceFile {
+        enum class Kind { Public, Document } kind;
+        std::string path;  // the package entry
+        ST_Loc location;   // as written
+    };
+    // Notes the resource files named by the common data's children called elementName.
+    void nameResourceFiles(const pugi::xml_node &commonDataElement, const char *elementName, ResourceFile::Kind kind);
     template <typename ResType>
-    void loadResourceFiles(const pugi::xml_node &commonDataElement, const char *elementName, const char *kind,
-                           const std::string &rootFolder);
+    void loadResourceFile(const largepages::Text &text, const ST_Loc &location);
     void readTemplatePages(const pugi::xml_node &commonDataElement);
     // Reads a page's content part within the budget; false when the budget's control was aborted (what was
     // read is given up).
@@ -207,6 +218,9 @@ private:
     // The page whose text was extracted for each content part read (guarded by reading).
     std::map<const PageContent *, TextPage *> textExtractors;
     CommonData commonData;
+    // Public files first, then document files; read once by readResources.
+    std::vector<ResourceFile> resourceFiles;
+    std::once_flag resourcesRead;
     std::vector<std::shared_ptr<Page>> pages;
     SharedParts sharedParts;
     CT_Permission permission;

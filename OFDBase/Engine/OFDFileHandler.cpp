@@ -3,7 +3,6 @@
 #include <cassert>
 #include <exception>
 #include <map>
-#include <set>
 #include <utility>
 
 #include "DirPath.h"
@@ -81,8 +80,8 @@ template <typename OpenArchive>
 bool OFDFileHandler::openPackage(OpenArchive openArchive)
 {
     // One budget for reading the package's frame, which its parts' reads ask between pieces (openHasTime).
-    // The pages are read when first needed, each within a budget of its own; the open reads only the first
-    // page of each document.
+    // The open reads no page and no resource file: each is read when first needed, by the thread that needs
+    // it (the page-size reader, a render, a text read), within a budget of its own.
     OperationBudget budget(OperationBudget::Kind::Open);
     _openBudget = &budget;
     if (!_keepingLargeBlocks)
@@ -94,11 +93,6 @@ bool OFDFileHandler::openPackage(OpenArchive openArchive)
         }
         fromByOFD();
         fromByDocument();
-        // A document that several bodies share is in the list more than once, and read once.
-        std::set<const Document *> read;
-        for (const std::shared_ptr<Document> &document : _documents)
-            if (read.insert(document.get()).second)
-                document->readFirstPage();
         _openBudget = nullptr;
         if (_documents.empty())
             return false;

@@ -30,6 +30,8 @@ bool copyFirst(const std::shared_ptr<const ResourceLookup> &lookup, const ST_TID
 
 std::shared_ptr<const ResourceLookup> OFDFileHandler::resourceLookup(Document &document)
 {
+    // Before the lookups' lock: another thread may be reading the files while this one holds a page.
+    document.readResources();
     std::lock_guard<std::mutex> lock(_resourceLookupsMutex);
     std::shared_ptr<const ResourceLookup> &lookup = _resourceLookups[&document];
     if (!lookup || !lookup->covers(*document.getCommonData()))

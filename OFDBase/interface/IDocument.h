@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <QSizeF>
+
 #include "EngineRecords.h"
 #include "IPage.h"
 #include "ITextContainer.h"
@@ -29,6 +31,9 @@ public:
     // 0-based numbers of the pages whose content could not be read (a missing part, or XML that does not
     // parse): they show blank or cut short. Engines that always read their pages whole report none.
     virtual std::vector<int> unreadablePages() const { return {}; }
+    // The size, in the engine's units, to lay out a page whose own size is not read yet: the size the document
+    // gives all its pages, without reading any. Empty when the document gives none.
+    virtual QSizeF unreadPageSize() const { return {}; }
     // Lets go of what the engine keeps only to draw pages again sooner (decoded pictures, fonts, glyphs), as
     // after a print job that drew many pages at a high resolution; later renders make it anew. Engines
     // that keep nothing between renders do nothing.

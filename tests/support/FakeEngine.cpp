@@ -321,6 +321,8 @@ public:
         return pageNo >= 0 && pageNo < int(_pages.size()) ? _pages[pageNo].get() : nullptr;
     }
     bool isEncrypted() const override { return !_engine.config.password.empty(); }
+    // The size of the pages not listed, as a document's common page area.
+    QSizeF unreadPageSize() const override { return QSizeF(_engine.config.pageSize); }
     ofd::BookmarkNode *getBookmarkNode() override { return _engine.config.noOutline ? nullptr : &_outline; }
     std::vector<ofd::AttachmentNode *> &getAttachmentNodes() override { return _attachments; }
     std::vector<ofd::ITextContainer *> getTextPages() const override { return getTextPages(0, 0); }

@@ -124,8 +124,8 @@ std::shared_ptr<FakeEngine> longDocumentEngine(std::chrono::microseconds lookupD
 
 }  // namespace
 
-// A long document shows at once: the GUI thread asks the engine for no page's size (the open read the first
-// one), the other pages take that size while the rest are read in the background, and then the pages of
+// A long document shows at once: the GUI thread asks the engine for no page's size, the pages take the size
+// the document gives them all while their own are read in the background, and then the pages of
 // other sizes show at their own, with the page in view kept in view.
 TEST(CanvasTest, ALongDocumentIsLaidOutBeforeItsPageSizesAreRead)
 {
@@ -139,7 +139,7 @@ TEST(CanvasTest, ALongDocumentIsLaidOutBeforeItsPageSizesAreRead)
     showCanvas(canvas, document.get(), {1000, 700}, false);
     canvas.gotoPage(3000);
     EXPECT_EQ(engine->pageLookupsOnGuiThread - lookupsBefore, 0);
-    EXPECT_EQ(canvas.getPageGeometries(1).size(), QSize(400, 400)) << "the size of the first page, until read";
+    EXPECT_EQ(canvas.getPageGeometries(1).size(), QSize(400, 400)) << "the document's page size, until read";
     EXPECT_EQ(canvas.getPageGeometries(last).size(), QSize(400, 400));
     EXPECT_EQ(canvas.verticalScrollBar()->value(), int(canvas.yPositionForPage(3000)));
     engine->heldLookupPage = -1;
@@ -490,14 +490,20 @@ TEST(CanvasTest, ContextMenuOnlyWithOpenDocument)
 // test in ctest) at twice the page rectangle, so text stays sharp on dense screens.
 TEST(CanvasTest, ImagesAreRequestedAtThePixelRatio)
 {
-    CanvasFixture f(1, {100, 100}, "pdf", {400, 300});
-    QSignalSpy rendered(f.canvas.renderer(), &Renderer::pageRendered);
-    grabImage(f.canvas);
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 1;
+    engine->config.pageSize = {100, 100};
+    const std::shared_ptr<Engineer> document = openFakeDocument(engine, "pdf");
+    Canvas canvas;
+    // Watched from the start: the page may be drawn while the canvas shows.
+    QSignalSpy rendered(canvas.renderer(), &Renderer::pageRendered);
+    showCanvas(canvas, document.get(), {400, 300});
+    grabImage(canvas);
     ASSERT_EQ_WITHIN(rendered.count(), 1, 5000);
-    const double ratio = f.canvas.devicePixelRatioF();
-    const QSize page = f.canvas.getPageGeometries(0).size();
+    const double ratio = canvas.devicePixelRatioF();
+    const QSize page = canvas.getPageGeometries(0).size();
     EXPECT_EQ(rendered.at(0).at(1).toSize(), QSize(qRound(page.width() * ratio), qRound(page.height() * ratio)));
-    ASSERT_TRUE_WITHIN(f.canvas.hasCachedImage(0), 5000);
+    ASSERT_TRUE_WITHIN(canvas.hasCachedImage(0), 5000);
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         EXPECT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
 }

@@ -175,10 +175,11 @@ TEST(EngineerLifecycleTest, PageSizesAreReadOnceAndForgottenAtClose)
     std::shared_ptr<Engineer> engineer = openFakeDocument(engine);
     ASSERT_NE(engineer, nullptr);
     const int before = engine->pageLookups;
+    EXPECT_EQ(before, 0) << "the open looks no page up";
     for (int round = 0; round < 3; ++round)
         for (int page = 0; page < 3; ++page)
             EXPECT_EQ(engineer->pageSize(page), QSizeF(210, 297));
-    EXPECT_EQ(engine->pageLookups - before, 2) << "the first page's size is kept by the open";
+    EXPECT_EQ(engine->pageLookups - before, 3) << "the open reads no page's size";
     engineer->close();
     EXPECT_EQ(engineer->pageSize(0), QSizeF(-1, -1));
 }

@@ -251,7 +251,7 @@ TEST_F(WorkbenchOpenTest, PagesThatCannotBeReadAreReportedAfterTheOpen)
                 "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>"
                 "<ofd:Page ID=\"2\" BaseLoc=\"Pages/Page_1/Content.xml\"/>"
                 "<ofd:Page ID=\"3\" BaseLoc=\"Pages/Page_2/Content.xml\"/></ofd:Pages></ofd:Document>"},
-               // The first page, which the open reads, is damaged; the others are read when shown.
+               // The first page is damaged: it is found so when it is read to be shown, as every page is.
                {"Doc_0/Pages/Page_0/Content.xml", page.substr(0, page.size() - 20)},
                {"Doc_0/Pages/Page_1/Content.xml", page},
                {"Doc_0/Pages/Page_2/Content.xml", page}}));
@@ -263,6 +263,9 @@ TEST_F(WorkbenchOpenTest, PagesThatCannotBeReadAreReportedAfterTheOpen)
         Workbench workbench(nullptr);
         ASSERT_TRUE(workbench.openDocument(path));
         EXPECT_EQ(workbench.engineer()->pageCount(), 3);
+        EXPECT_TRUE(pages.empty()) << "the open reads no page";
+        workbench.show();
+        EXPECT_TRUE(QTest::qWaitFor([&pages] { return !pages.empty(); }, 5000));
         EXPECT_EQ(pages, std::vector<int>({0}));
         EXPECT_TRUE(reported.isEmpty());
     }

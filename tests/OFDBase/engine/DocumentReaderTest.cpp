@@ -121,6 +121,8 @@ TEST(DocumentReader, CommonDataAndPageLocations)
     auto *common = document->getCommonData();
     EXPECT_EQ(common->getPageArea().getPhysicalBox().height, 297);
     EXPECT_TRUE(common->getPageArea().getContentBox().isZero());
+    EXPECT_TRUE(common->getDocumentRess().empty()) << "read when a page first looks a resource up";
+    document->readResources();
     EXPECT_EQ(common->getDocumentRess().size(), 1u);
     ASSERT_EQ(common->getDocumentResList().size(), 1u);
     EXPECT_EQ(common->getDocumentResList()[0].getOriginalLocPath(), "DocumentRes.xml");

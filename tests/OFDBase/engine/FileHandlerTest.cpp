@@ -224,10 +224,12 @@ TEST(FileHandler, BodiesNamingOneRootShareOneDocumentReadOnce)
     entries["Doc_0/Signs/Signatures.xml"] = kSignatureList;
     newLogLines();
     auto handler = openEntries(entries);
-    const std::string log = newLogLines();
     ASSERT_EQ(handler->getDocCount(), 5);
-    for (int index = 1; index < 5; ++index)
+    for (int index = 0; index < 5; ++index) {
         EXPECT_EQ(handler->getDocByIndex(index), handler->getDocByIndex(0)) << index;
+        EXPECT_EQ(handler->getDocByIndex(index)->findPageByNo(0)->getPageSize(), QSize(210, 297)) << index;
+    }
+    const std::string log = newLogLines();
     EXPECT_EQ(occurrencesOf(log, "zip fetchString:Doc_0/Document.xml"), 1u) << log.substr(0, 3000);
     EXPECT_EQ(occurrencesOf(log, "zip fetchString:Doc_0/Pages/Page_0/Content.xml"), 1u);
     EXPECT_EQ(occurrencesOf(log, "zip fetchString:Doc_0/Signs/Signatures.xml"), 1u);

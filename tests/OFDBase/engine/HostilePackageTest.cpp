@@ -75,7 +75,8 @@ ZipEntries onePagePackage(const std::string &pageText)
             {kPagePart, pageText}};
 }
 
-// Opens the zip bytes; the largest allocation on the way is left in largest, all bytes allocated in total.
+// Opens the zip bytes and reads what its first page needs; the largest allocation on the way is left in
+// largest, all bytes allocated in total.
 std::unique_ptr<ofd::OFDFileHandler> openMeasured(const std::string &zip, bool &opened, std::size_t &largest,
                                                   std::size_t *total = nullptr)
 {
@@ -84,6 +85,12 @@ std::unique_ptr<ofd::OFDFileHandler> openMeasured(const std::string &zip, bool &
     largestAllocation = 0;
     allocatedInAll = 0;
     opened = handler->openFile(bytes);
+    // The open reads no page and no resource file: what showing the first page reads is measured with it.
+    if (ofd::Document *document = opened ? handler->currentDocument() : nullptr) {
+        document->readResources();
+        if (!document->getPages().empty())
+            document->readPage(*document->getPages()[0], nullptr);
+    }
     largest = largestAllocation;
     if (total)
         *total = allocatedInAll;

@@ -17,6 +17,7 @@
 #include "LogLines.h"
 #include "RenderControl.h"
 #include "RenderOptions.h"
+#include "Res/Res.h"
 #include "Text/TextPage.h"
 
 using namespace marvane::test;
@@ -66,14 +67,14 @@ struct PageLimit {
 
 }  // namespace
 
-TEST(LazyPages, TheOpenReadsTheFirstPageAndEveryPageShowsItsTextWhenAsked)
+TEST(LazyPages, TheOpenReadsNoPageAndEveryPageShowsItsTextWhenAsked)
 {
     constexpr int kPages = 3000;
     const auto handler = openEntries(numberedPages(kPages));
     ofd::Document *document = handler->currentDocument();
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(document->getPageCount(), kPages);
-    EXPECT_EQ(document->pagesRead(), 1u) << "the open reads the first page only";
+    EXPECT_EQ(document->pagesRead(), 0u) << "the open reads no page";
     EXPECT_EQ(document->textsRead(), 0u) << "and no text";
     EXPECT_TRUE(document->unreadablePages().empty());
 
@@ -94,6 +95,39 @@ TEST(LazyPages, TheOpenReadsTheFirstPageAndEveryPageShowsItsTextWhenAsked)
     EXPECT_EQ(document->textsRead(), size_t(kPages));
 }
 
+// The resource files are read when a page first looks a resource up (here its text's font), once for all
+// pages and threads.
+TEST(LazyPages, ResourceFilesAreReadWhenAPageFirstLooksOneUp)
+{
+    ZipEntries entries = numberedPages(4);
+    std::vector<std::string> locations;
+    for (int index = 0; index < 4; ++index)
+        locations.push_back("Pages/Page_" + std::to_string(index) + "/Content.xml");
+    entries["Doc_0/Document.xml"] = documentRoot("<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>", locations);
+    entries["Doc_0/PublicRes.xml"] = R"(<ofd:Res xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Fonts>)"
+                                     R"(<ofd:Font ID="1" FontName="SimSun"/></ofd:Fonts></ofd:Res>)";
+    newLogLines();
+    const auto handler = openEntries(entries);
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->getCommonData()->getPublicRess().empty()) << "the open reads no resource file";
+    EXPECT_EQ(document->pagesRead(), 0u);
+
+    std::vector<std::thread> readers;
+    for (int page = 0; page < 4; ++page)
+        readers.emplace_back([document, page] { document->findPageByNo(page)->getTextPage()->countChars(); });
+    for (std::thread &reader : readers)
+        reader.join();
+    ASSERT_EQ(document->getCommonData()->getPublicRess().size(), 1u);
+    EXPECT_EQ(document->getCommonData()->getPublicRess()[0]->getFonts().size(), 1u);
+    const std::string log = newLogLines();
+    size_t reads = 0;
+    for (size_t at = log.find("fetchString:Doc_0/PublicRes.xml"); at != std::string::npos;
+         at = log.find("fetchString:Doc_0/PublicRes.xml", at + 1))
+        ++reads;
+    EXPECT_EQ(reads, 1u) << log.substr(0, 3000);
+}
+
 TEST(LazyPages, EachNeedReadsOnlyItsPage)
 {
     const auto handler = openEntries(numberedPages(40));
@@ -101,14 +135,14 @@ TEST(LazyPages, EachNeedReadsOnlyItsPage)
     ASSERT_NE(document, nullptr);
     ofd::IPage *page = document->findPageByNo(30);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(document->pagesRead(), 1u) << "finding a page reads nothing";
+    EXPECT_EQ(document->pagesRead(), 0u) << "finding a page reads nothing";
 
     // Its size reads its content, not its text; a render reads nothing more; its text is then extracted.
     EXPECT_EQ(page->getPageSize(), QSize(131, 200));
-    EXPECT_EQ(document->pagesRead(), 2u);
+    EXPECT_EQ(document->pagesRead(), 1u);
     EXPECT_EQ(document->textsRead(), 0u);
     EXPECT_FALSE(page->render(QSize(40, 60), RenderOptions()).isNull());
-    EXPECT_EQ(document->pagesRead(), 2u);
+    EXPECT_EQ(document->pagesRead(), 1u);
     ofd::ITextContainer *text = page->getTextPage();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(runsOf(*text), "p31");
@@ -118,7 +152,7 @@ TEST(LazyPages, EachNeedReadsOnlyItsPage)
     ofd::RenderControl control;
     EXPECT_FALSE(document->findPageByNo(5)->renderControlled(QSize(40, 60), RenderOptions(), control).isNull());
     EXPECT_FALSE(control.isIncomplete());
-    EXPECT_EQ(document->pagesRead(), 3u);
+    EXPECT_EQ(document->pagesRead(), 2u);
     EXPECT_EQ(document->textsRead(), 1u);
 }
 
@@ -170,7 +204,7 @@ TEST(LazyPages, APageAnnotationFileIsReadWhenThePageIsDrawn)
         return ids;
     };
     const auto &pages = document->getPages();
-    EXPECT_EQ(document->pagesRead(), 1u);
+    EXPECT_EQ(document->pagesRead(), 0u);
     EXPECT_TRUE(annotatedPages().empty()) << "the open reads no annotation file";
     EXPECT_EQ(pages[0]->getPageSize(), QSize(210, 297));
     EXPECT_TRUE(annotatedPages().empty()) << "nor does the page's size";
@@ -259,7 +293,7 @@ TEST(LazyPages, AReadItsCallerAbortsIsLeftToBeReadAgain)
     EXPECT_FALSE(document->readText(page, &aborted));
     EXPECT_FALSE(page.contentIsRead());
     EXPECT_FALSE(page.isUnreadable());
-    EXPECT_EQ(document->pagesRead(), 1u);
+    EXPECT_EQ(document->pagesRead(), 0u);
 
     // The file's operation control, aborted, stops a text read the same way.
     handler->setOperationControl(&aborted);

@@ -235,10 +235,11 @@ TEST(SharedParts, AResourceFileWhoseModelWouldPassTheBoundIsRefusedUnparsed)
         ofd::SharedParts::setModelByteLimit(c.limit);
         newLogLines();
         auto handler = openEntries(entries);
-        const std::string log = newLogLines();
-        ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes);
         ofd::Document *document = handler->currentDocument();
         ASSERT_NE(document, nullptr) << c.limit;
+        document->readResources();
+        const std::string log = newLogLines();
+        ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes);
         EXPECT_EQ(document->getCommonData()->getPublicRess().size(), c.publicFiles) << c.limit;
         EXPECT_EQ(document->getCommonData()->getDocumentRess().size(), c.documentFiles) << c.limit;
         const bool refused = c.publicFiles + c.documentFiles < 2;
