@@ -49,7 +49,8 @@ bool Document::loadStream(const std::string &text)
     OutlineText::Source source;
     if (!places.elements.empty()) {
         // Kept for the outline until it is read, as the package keeps a root read from it.
-        source = [whole = std::make_shared<const std::string>(text)](const std::function<bool(std::string_view)> &piece) {
+        const auto whole = std::make_shared<const std::string>(text);
+        source = [whole](const std::function<bool(std::string_view)> &piece) {
             piece(*whole);
             return true;
         };

@@ -11,9 +11,9 @@
 #include "Engine/OperationBudget.h"
 #include "package/PackageLocator.h"
 #include "Font/FontsManager.h"
-#include "Navigation/OutlineSplitter.h"
 #include "Generate/PackageGeneration.h"
 #include "NanoLog.h"
+#include "Navigation/OutlineSplitter.h"
 #include "StrC.h"
 #include "Signatures/SealStamps.h"
 #include "Signatures/Signatures.h"
@@ -151,7 +151,8 @@ bool readDocumentRoot(ZipArchive &zip, const std::string &name, const std::funct
             // Past a zero byte the text has ended: nothing more is wanted.
             return !over && !splitter.ended() && hasTime();
         });
-    if (read != ZipArchive::ReadResult::Read && !(read == ZipArchive::ReadResult::Stopped && splitter.ended() && !over)) {
+    const bool endedAtZero = read == ZipArchive::ReadResult::Stopped && splitter.ended() && !over;
+    if (read != ZipArchive::ReadResult::Read && !endedAtZero) {
         if (over)
             xmlObject::logOverModelBound(splitter.kept().size(), weigher.sofar());
         return false;

@@ -102,7 +102,8 @@ OutlineText::Places OutlineSplitter::finish(largepages::Text &rest)
     if (root && !elements.empty()) {
         // The root's start tag comes before any element taken, so it is in the kept text where it was.
         places.rootStartTag.assign(keptText.data() + root->begin, root->end - root->begin);
-        places.rootEndTag = "</" + std::string(keptText.data() + root->begin + 1, root->nameEnd - root->begin - 1) + ">";
+        const std::string rootName(keptText.data() + root->begin + 1, root->nameEnd - root->begin - 1);
+        places.rootEndTag = "</" + rootName + ">";
         places.elements = std::move(elements);
     }
     rest = std::move(keptText);

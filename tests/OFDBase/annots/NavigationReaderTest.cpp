@@ -324,10 +324,10 @@ TEST(MarkupStream, AnySplitFindsTheMarkupTheWholeTextScanFinds)
         std::vector<std::string> whole;
         for (auto markup = scanner.next(0); markup; markup = scanner.next(markup->end)) {
             const bool tag = markup->kind != ofd::ElementScanner::Kind::Other;
+            const size_t nameEnd = size_t(markup->name.data() - scanner.text().data()) + markup->name.size();
             whole.push_back(std::to_string(int(markup->kind)) + " " + std::to_string(markup->begin) + "-" +
                             std::to_string(markup->end) + " " +
-                            (tag ? std::to_string(size_t(markup->name.data() - scanner.text().data()) + markup->name.size())
-                                 : "0") +
+                            (tag ? std::to_string(nameEnd) : "0") +
                             (tag && ofd::ElementScanner::localName(markup->name) == "Outlines" ? " outline" : ""));
         }
         const auto streamed = [&text](const std::vector<size_t> &cuts) {

@@ -183,7 +183,8 @@ TEST(DocumentServices, TheOpenWeighsOnlyTheRootOutsideItsOutline)
         explicit Bound(size_t bytes) { ofd::PartWeights::setModelByteLimit(bytes); }
         ~Bound() { ofd::PartWeights::setModelByteLimit(ofd::PartWeights::kMaxModelBytes); }
     } bound(wholeWeight / 2);
-    ASSERT_LT(ofd::PartWeights::weigh(root.substr(outlineBegin, 2 * ofd::OutlineText::kRunBytes)).modelBytes, wholeWeight / 2);
+    const std::string run = root.substr(outlineBegin, 2 * ofd::OutlineText::kRunBytes);
+    ASSERT_LT(ofd::PartWeights::weigh(run).modelBytes, wholeWeight / 2);
 
     const auto handler = marvane::test::openEntries(entries);
     ofd::Document *document = currentDocument(handler);
