@@ -28,6 +28,7 @@
 #include "Attachment/CustomTag.h"
 #include "Document/SharedParts.h"
 #include "IDocument.h"
+#include "LargePages.h"
 #include "Navigation/OutlineText.h"
 #include "basicStructure/CT_Action.h"
 #include "basicStructure/CT_Bookmark.h"
@@ -57,10 +58,9 @@ public:
     void setDocBody(DocBody *body) { docBody = body; }
     DocBody *getDocBody() const { return docBody; }
 
-    // Reads the root part's text, already weighed whole against the model bound as it was read
-    // (ZipArchive::fetchWeighed), its outline taken out first and kept as text (see getOutlines). The text is
-    // kept while the outline is unread.
-    bool readRoot(largepages::Text text);
+    // Reads the root part's text, its outline taken out as it was read (OutlineSplitter) and the rest weighed
+    // against the model bound; the outline is read from its places when first asked for (see getOutlines).
+    bool readRoot(largepages::Text rest, OutlineText outline);
     // readRoot for a text not weighed yet.
     bool loadStream(const std::string &text) override;
     // Reads the root part: false when it has no "ofd:Document" element.
@@ -130,8 +130,8 @@ public:
 
     // What the navigation and attached parts held. The outline and the attachment, custom tag and extension
     // lists are read when first asked (once, whatever thread asks), the rest while the root part is read. The
-    // outline is read from its kept text within the asking operation's control (the handler's): when that is
-    // aborted first, the outline is empty this time and read again when next asked.
+    // outline is read from the root part again within the asking operation's control (the handler's): when that
+    // is aborted first, the outline is empty this time and read again when next asked.
     const std::vector<std::shared_ptr<Outline>> &getOutlines() const;
     bool outlineIsRead() const;
     const CT_Permission &getPermissionRecord() const { return permission; }
@@ -202,7 +202,7 @@ private:
 
     // Where the parts read on first ask are, and whether they have been read.
     struct Deferred {
-        OutlineText outline;  // taken out of the root part's text
+        OutlineText outline;  // taken out of the root part's text, read again when asked for
         bool outlineRead = false;
         std::mutex outlineReading;
         ST_Loc attachments, customTags, extensions;

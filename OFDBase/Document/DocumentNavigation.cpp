@@ -1,8 +1,8 @@
 // The document root's navigation and attached parts: outline, permission, the document's own actions,
 // viewer preferences and bookmarks, and the annotation, attachment, custom tag and extension lists, whose
 // parts are found like every other part of the document and read by their own readers. The first page needs
-// none of the outline and the attachment, custom tag and extension lists: the open keeps the outline's text,
-// taken out of the root's before the root is parsed, and notes where the lists are; they are read once when
+// none of the outline and the attachment, custom tag and extension lists: the open notes where the outline is
+// in the root's text, taken out of it as it is read, and where the lists are; they are read once when
 // first asked for, so that a long outline or a list of megabytes costs the open no parse.
 
 #include <utility>
@@ -17,6 +17,7 @@
 #include "Engine/OFDFileHandler.h"
 #include "NanoLog.h"
 #include "Navigation/NavigationReader.h"
+#include "Navigation/OutlineSplitter.h"
 #include "RenderControl.h"
 
 namespace ofd {
@@ -30,18 +31,31 @@ ST_Loc listLocation(const pugi::xml_node &root, const char *elementName)
 
 }  // namespace
 
-bool Document::readRoot(largepages::Text text)
+bool Document::readRoot(largepages::Text rest, OutlineText outline)
 {
-    std::string rest;
-    if (deferred.outline.take(text, rest))
-        return loadWeighed(rest);
-    return loadWeighed(std::string_view(text.data(), text.size()));
+    deferred.outline = std::move(outline);
+    return loadWeighed(std::string_view(rest.data(), rest.size()));
 }
 
 bool Document::loadStream(const std::string &text)
 {
     // The whole text counts, the outline's included, as when it was parsed whole.
-    return withinModelBound(text) && readRoot(largepages::Text(text.begin(), text.end()));
+    if (!withinModelBound(text))
+        return false;
+    OutlineSplitter splitter;
+    splitter.add(text);
+    largepages::Text rest;
+    OutlineText::Places places = splitter.finish(rest);
+    OutlineText::Source source;
+    if (!places.elements.empty()) {
+        // Kept for the outline until it is read, as the package keeps a root read from it.
+        const auto whole = std::make_shared<const std::string>(text);
+        source = [whole](const std::function<bool(std::string_view)> &piece) {
+            piece(*whole);
+            return true;
+        };
+    }
+    return readRoot(std::move(rest), OutlineText(std::move(places), std::move(source)));
 }
 
 bool Document::fromOutlines(const pugi::xml_node &)

@@ -12,6 +12,7 @@
 #include "Font/FontsManager.h"
 #include "Generate/PackageGeneration.h"
 #include "NanoLog.h"
+#include "Navigation/OutlineSplitter.h"
 #include "StrC.h"
 #include "Signatures/SealStamps.h"
 #include "Signatures/Signatures.h"
@@ -120,6 +121,62 @@ bool OFDFileHandler::openHasTime()
     return false;
 }
 
+namespace {
+
+// A document root read in pieces for the open: what lies outside its outline is kept (OutlineSplitter) and
+// weighed as it arrives, the outline only scanned. False, with nothing kept, when the root is missing or
+// damaged, or once what is kept passes the model bound or hasTime says no.
+bool readDocumentRoot(ZipArchive &zip, const std::string &name, const std::function<bool()> &hasTime,
+                      largepages::Text &rest, OutlineText::Places &outline)
+{
+    OutlineSplitter splitter;
+    PartWeigher weigher;
+    size_t weighed = 0;
+    bool over = false;
+    const auto weighTo = [&](const largepages::Text &kept, size_t end) {
+        weigher.add(std::string_view(kept.data() + weighed, end - weighed));
+        weighed = end;
+    };
+    const ZipArchive::ReadResult read =
+        zip.readInPieces(name, ZipArchive::kMaxPartBytes, [&](const unsigned char *data, std::size_t size) {
+            splitter.add(std::string_view(reinterpret_cast<const char *>(data), size));
+            weighTo(splitter.kept(), splitter.settled());
+            over = weigher.sofar().modelBytes > PartWeights::modelByteLimit();
+            // Past a zero byte the text has ended: nothing more is wanted.
+            return !over && !splitter.ended() && hasTime();
+        });
+    const bool endedAtZero = read == ZipArchive::ReadResult::Stopped && splitter.ended() && !over;
+    if (read != ZipArchive::ReadResult::Read && !endedAtZero) {
+        if (over)
+            xmlObject::logOverModelBound(splitter.kept().size(), weigher.sofar());
+        return false;
+    }
+    outline = splitter.finish(rest);
+    weighTo(rest, rest.size());
+    const PartWeight weight = weigher.finish();
+    if (weight.modelBytes <= PartWeights::modelByteLimit())
+        return true;
+    xmlObject::logOverModelBound(rest.size(), weight);
+    return false;
+}
+
+// The part read again, a piece at a time, for the outline when first asked for.
+OutlineText::Source partPieces(const OFDFileHandler *handler, const std::string &name)
+{
+    return [handler, name](const std::function<bool(std::string_view)> &piece) {
+        ZipArchive *zip = handler->getZip();
+        if (zip == nullptr)
+            return false;
+        const ZipArchive::ReadResult read =
+            zip->readInPieces(name, ZipArchive::kMaxPartBytes, [&piece](const unsigned char *data, std::size_t size) {
+                return piece(std::string_view(reinterpret_cast<const char *>(data), size));
+            });
+        return read == ZipArchive::ReadResult::Read || read == ZipArchive::ReadResult::Stopped;
+    };
+}
+
+}  // namespace
+
 largepages::Text OFDFileHandler::readFramePart(const std::string &name)
 {
     largepages::Text text;
@@ -156,17 +213,21 @@ bool OFDFileHandler::fromByDocument()
         try {
             const std::string path = body->getDocRoot().getOriginalLocPath();
             const std::string root = StrC::ToUpper(StrC::normalizePath(path));
+            largepages::Text text;
+            OutlineText::Places outline;
             if (const auto known = byRoot.find(root); known != byRoot.end()) {
                 if (known->second)
                     _documents.push_back(known->second);
-            } else if (largepages::Text text = readFramePart(path); text.empty()) {
+            } else if (!readDocumentRoot(*_zip, path, [this] { return openHasTime(); }, text, outline) ||
+                       text.empty()) {
                 LOG_WARN << "parser document faild,doc body is empty";
                 byRoot.emplace(root, nullptr);
             } else {
                 LOG_INFO << "parser document" << path;
                 auto document = std::make_shared<Document>(this);
                 document->setDocBody(body);
-                const bool loaded = document->readRoot(std::move(text));
+                const bool loaded =
+                    document->readRoot(std::move(text), OutlineText(std::move(outline), partPieces(this, path)));
                 if (loaded) {
                     LOG_INFO << "parser document" << path << "finish";
                     _documents.push_back(document);

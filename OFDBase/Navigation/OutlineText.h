@@ -1,17 +1,16 @@
 #pragma once
-// A document root's outline kept as text. The root's reader takes the outline out of the root's text before
-// it parses the rest, so that an outline costs the open one pass over its bytes however many entries it
-// holds; the entries are parsed and read from the kept text when first asked for, one run of top-level
-// entries at a time, so that only the entries read (at most NavigationReader::kMaxOutlineEntries) cost a
-// parse.
+// A document root's outline, read when first asked for. The open scans the root as it inflates and keeps only
+// what lies outside the root's outline elements (OutlineSplitter), noting where those elements are, so that an
+// outline costs the open one scan of its bytes however many entries it holds and no memory. When first asked
+// for, the root is read again and the entries are parsed as their bytes arrive, one run of top-level entries
+// at a time, so that only the entries read (at most NavigationReader::kMaxOutlineEntries) cost a parse and the
+// read stops inflating the root once past them.
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "LargePages.h"
 #include "Navigation/NavigationReader.h"
 
 namespace ofd {
@@ -21,35 +20,42 @@ public:
     // A run parses whole top-level entries until it holds at least this many bytes of them.
     static constexpr size_t kRunBytes = size_t(1) << 20;
 
-    // Takes every child of the root element named "Outlines" under any prefix (which of them is the document's
-    // outline is known only once their prefixes are unified) out of rootText: when the root has such a child,
-    // keeps rootText for them (moved from) and sets rest to the text left to parse as the root; otherwise
-    // leaves both alone and returns false.
-    bool take(largepages::Text &rootText, std::string &rest);
-    bool empty() const { return taken.empty(); }
+    // Where an element taken out of the root is in the root's text (up to its first zero byte).
+    struct Element {
+        size_t begin;
+        size_t contentEnd;  // where its end tag begins (the text's end when it has none)
+        size_t end;
+    };
+    // Every child of the root element named "Outlines" under any prefix (which of them is the document's
+    // outline is known only once their prefixes are unified), with the root's tags its runs are parsed in.
+    struct Places {
+        std::string rootStartTag;  // as written, with the namespaces it declares
+        std::string rootEndTag;
+        std::vector<Element> elements;
+    };
+    // Reads the root's text again from its start, handing it to `piece` a piece at a time until `piece`
+    // returns false; false when the text cannot be read.
+    using Source = std::function<bool(const std::function<bool(std::string_view)> &piece)>;
+
+    OutlineText() = default;
+    OutlineText(Places places, Source source) : places(std::move(places)), source(std::move(source)) {}
+    bool empty() const { return places.elements.empty(); }
 
     // The entries NavigationReader::readOutlines reads from the whole root: those of the first element taken
     // that is "ofd:Outlines" once prefixes are unified. stop (may be empty) is asked between runs: false when
     // it said stop, and target then holds only part of the entries.
     bool read(NavigationReader::Outlines &target, const std::function<bool()> &stop);
-    // The bytes of outline text the reads so far have parsed.
+    // The bytes of outline text the reads so far have parsed, and of the root they have read again.
     size_t bytesParsed() const { return parsed; }
-    // Lets the text go, once the entries are read.
+    size_t bytesRead() const { return reread; }
+    // Lets the places go, once the entries are read.
     void clear();
 
 private:
-    // Where an element taken out is in the root's text.
-    struct Taken {
-        size_t begin;
-        size_t contentEnd;  // where its end tag begins (the text's end when it has none)
-        size_t end;
-    };
-
-    largepages::Text text;  // the root's, not copied: an outline may take most of a root of a hundred megabytes
-    std::string rootStartTag;  // as written, with the namespaces it declares
-    std::string rootEndTag;
-    std::vector<Taken> taken;
+    Places places;
+    Source source;
     size_t parsed = 0;
+    size_t reread = 0;
 };
 
 }  // namespace ofd

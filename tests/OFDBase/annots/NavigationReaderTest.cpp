@@ -2,6 +2,9 @@
 // and viewer preferences.
 #include "Navigation/NavigationReader.h"
 
+#include "Navigation/ElementScanner.h"
+#include "Navigation/MarkupStream.h"
+#include "Navigation/OutlineSplitter.h"
 #include "Navigation/OutlineText.h"
 #include "basicStructure/ElementName.h"
 #include "basicStructure/OFDAction.h"
@@ -145,31 +148,94 @@ RootRead readWhole(const std::string &text)
     return read;
 }
 
-RootRead readCut(const std::string &text, ofd::OutlineText &kept)
+// A text handed over in pieces that start at the given offsets (after the first, at 0).
+template <typename Take>
+void inPieces(std::string_view text, const std::vector<size_t> &cuts, Take take)
 {
-    largepages::Text root(text.begin(), text.end());
+    size_t from = 0;
+    for (size_t index = 0; index <= cuts.size(); ++index) {
+        const size_t to = index < cuts.size() ? std::min(cuts[index], text.size()) : text.size();
+        if (!take(text.substr(from, to - from)))
+            return;
+        from = to;
+    }
+}
+
+// Offsets every `size` bytes into a text of `length`.
+std::vector<size_t> every(size_t size, size_t length)
+{
+    std::vector<size_t> cuts;
+    for (size_t at = size; at < length; at += size)
+        cuts.push_back(at);
+    return cuts;
+}
+
+// A root as the open splits it: the text parsed as the root, and where its outline elements are.
+struct Split {
     std::string rest;
-    if (!kept.take(root, rest))
-        rest = text;
+    ofd::OutlineText::Places places;
+};
+
+Split split(const std::string &text, const std::vector<size_t> &cuts)
+{
+    ofd::OutlineSplitter splitter;
+    inPieces(text, cuts, [&splitter](std::string_view piece) {
+        splitter.add(piece);
+        return true;
+    });
+    largepages::Text rest;
+    Split made;
+    made.places = splitter.finish(rest);
+    made.rest.assign(rest.data(), rest.size());
+    return made;
+}
+
+std::vector<std::string> describePlaces(const ofd::OutlineText::Places &places)
+{
+    std::vector<std::string> lines = {places.rootStartTag, places.rootEndTag};
+    for (const ofd::OutlineText::Element &element : places.elements)
+        lines.push_back(std::to_string(element.begin) + " " + std::to_string(element.contentEnd) + " " +
+                        std::to_string(element.end));
+    return lines;
+}
+
+// The outline of a root read again from the text, handed over in pieces of `pieceSize` bytes.
+ofd::OutlineText outlineOf(const std::string &text, ofd::OutlineText::Places places, size_t pieceSize)
+{
+    return ofd::OutlineText(std::move(places), [text, pieceSize](const std::function<bool(std::string_view)> &piece) {
+        inPieces(text, every(pieceSize, text.size()), piece);
+        return true;
+    });
+}
+
+RootRead readCut(const std::string &text, ofd::OutlineText &kept, size_t pieceSize = size_t(64) << 10)
+{
+    Split made = split(text, every(pieceSize, text.size()));
+    kept = outlineOf(text, std::move(made.places), pieceSize);
     pugi::xml_document document;
     RootRead read;
-    read.otherChildren = childrenOf(parsedRoot(document, rest));
+    read.otherChildren = childrenOf(parsedRoot(document, made.rest));
     NavigationReader::Outlines outlines;
     EXPECT_TRUE(kept.read(outlines, {}));
     describeOutline(outlines, 0, read.outline);
     return read;
 }
 
-TEST(OutlineText, ReadsWhatTheWholeRootGives)
+struct RootCase {
+    const char *name;
+    std::string root;
+};
+
+const std::string kEntries =
+    R"(<ofd:OutlineElem Title="A" Count="1" Expanded="true"><ofd:OutlineElem Title="A.1">)"
+    R"(<ofd:Actions><ofd:Action Event="CLICK"><ofd:Goto><ofd:Dest PageID="2"/></ofd:Goto>)"
+    R"(</ofd:Action></ofd:Actions></ofd:OutlineElem></ofd:OutlineElem><ofd:OutlineElem Title="B"/>)";
+
+std::vector<RootCase> rootCases()
 {
-    const std::string entries = R"(<ofd:OutlineElem Title="A" Count="1" Expanded="true"><ofd:OutlineElem Title="A.1">)"
-                                R"(<ofd:Actions><ofd:Action Event="CLICK"><ofd:Goto><ofd:Dest PageID="2"/></ofd:Goto>)"
-                                R"(</ofd:Action></ofd:Actions></ofd:OutlineElem></ofd:OutlineElem><ofd:OutlineElem Title="B"/>)";
+    const std::string entries = kEntries;
     const std::string ofd = R"(xmlns:ofd="http://www.ofdspec.org/2016")";
-    const struct {
-        const char *name;
-        std::string root;
-    } cases[] = {
+    return {
         {"nested entries between other children",
          "<ofd:Document " + ofd + "><ofd:Pages>p</ofd:Pages><ofd:Outlines>" + entries +
              "</ofd:Outlines><ofd:Permission/></ofd:Document>"},
@@ -201,7 +267,16 @@ TEST(OutlineText, ReadsWhatTheWholeRootGives)
          "<ofd:Pages>p</ofd:Pages></ofd:Document>"},
         {"a zero byte inside the outline",
          "<ofd:Document " + ofd + "><ofd:Outlines>" + entries + std::string(1, '\0') + "</ofd:Outlines></ofd:Document>"},
+        {"names that only end like an outline's, and terminators that overlap their openings",
+         "<ofd:Document " + ofd + R"( xmlns:a="urn:a"><ofd:MyOutlines>m</ofd:MyOutlines><a:b:Outlines>n</a:b:Outlines>)"
+         R"(<Outlinesx>o</Outlinesx><ofd:Outlines><!-->--><?p??><![CDATA[]]]]><!-- - -- --->)" + entries +
+             R"(</ofd:Outlines><ofd:Pages>p</ofd:Pages></ofd:Document>)"},
     };
+}
+
+TEST(OutlineText, ReadsWhatTheWholeRootGives)
+{
+    const std::vector<RootCase> cases = rootCases();
     for (const auto &each : cases) {
         SCOPED_TRACE(each.name);
         const RootRead whole = readWhole(each.root);
@@ -213,6 +288,92 @@ TEST(OutlineText, ReadsWhatTheWholeRootGives)
     ofd::OutlineText kept;
     const RootRead nested = readCut(cases[0].root, kept);
     EXPECT_EQ(nested.outline, (std::vector<std::string>{"0 A 1 open", "1 A.1 0 closed goto 2", "0 B 0 closed"}));
+}
+
+// Texts the scan must end or carry across pieces in: markup broken or cut short, tags that are never closed.
+std::vector<std::string> malformedRoots()
+{
+    const std::string document = R"(<ofd:Document xmlns:ofd="http://www.ofdspec.org/2016">)";
+    return {
+        document + "<ofd:Outlines>" + kEntries + "< ofd:OutlineElem/></ofd:Outlines><ofd:Pages>p</ofd:Pages>",
+        document + "<ofd:Pages>p</ofd:Pages><ofd:Outlines>" + kEntries + "</ ofd:Outlines><ofd:Actions/>",
+        document + "<ofd:Outlines/><ofd:Outlines>" + kEntries + R"(<ofd:OutlineElem Title="open)",
+        document + "<ofd:Outlines>" + kEntries + "<!DOCTYPE x [<!ENTITY y \"]>\">]><![CDATA[ x",
+        document + "<ofd:Outlines>" + kEntries + "</ofd:Outlines></ofd:Document><ofd:Outlines>after the root",
+        "<!-- no root --><ofd:Outlines/>" + document,
+        "<?xml?><ofd:Outlines/><x/>",
+        document + "<o:Outlines>x</o:Outlines><!- -><ofd:Outlines/><!-",
+        document + "<ofd:Outlines><ofd:OutlineElem Title='>'/></ofd:Outlines><ofd:Outlines a=\"/>\">",
+    };
+}
+
+// The roots of the table and the malformed ones.
+std::vector<std::string> splitRoots()
+{
+    std::vector<std::string> texts = malformedRoots();
+    for (const RootCase &each : rootCases())
+        texts.push_back(each.root);
+    return texts;
+}
+
+TEST(MarkupStream, AnySplitFindsTheMarkupTheWholeTextScanFinds)
+{
+    for (const std::string &text : splitRoots()) {
+        SCOPED_TRACE(text);
+        const ofd::ElementScanner scanner(text);
+        std::vector<std::string> whole;
+        for (auto markup = scanner.next(0); markup; markup = scanner.next(markup->end)) {
+            const bool tag = markup->kind != ofd::ElementScanner::Kind::Other;
+            const size_t nameEnd = size_t(markup->name.data() - scanner.text().data()) + markup->name.size();
+            whole.push_back(std::to_string(int(markup->kind)) + " " + std::to_string(markup->begin) + "-" +
+                            std::to_string(markup->end) + " " +
+                            (tag ? std::to_string(nameEnd) : "0") +
+                            (tag && ofd::ElementScanner::localName(markup->name) == "Outlines" ? " outline" : ""));
+        }
+        const auto streamed = [&text](const std::vector<size_t> &cuts) {
+            ofd::MarkupStream stream;
+            stream.lookAtNames(true);
+            std::vector<std::string> found;
+            inPieces(text, cuts, [&](std::string_view piece) {
+                stream.feed(piece);
+                for (auto markup = stream.next(); markup; markup = stream.next())
+                    found.push_back(std::to_string(int(markup->kind)) + " " + std::to_string(markup->begin) + "-" +
+                                    std::to_string(markup->end) + " " + std::to_string(markup->nameEnd) +
+                                    (markup->namedOutlines ? " outline" : ""));
+                return true;
+            });
+            return found;
+        };
+        ASSERT_EQ(streamed({}), whole);
+        EXPECT_EQ(streamed(every(1, text.size())), whole) << "byte by byte";
+        for (size_t cut = 1; cut < text.size(); ++cut)
+            ASSERT_EQ(streamed({cut}), whole) << "cut at " << cut;
+    }
+}
+
+TEST(OutlineSplitter, AnySplitOfARootGivesWhatTheWholeRootGives)
+{
+    for (const std::string &text : splitRoots()) {
+        SCOPED_TRACE(text);
+        const Split whole = split(text, {});
+        const auto same = [&whole](const Split &other) {
+            return other.rest == whole.rest && describePlaces(other.places) == describePlaces(whole.places);
+        };
+        EXPECT_TRUE(same(split(text, every(1, text.size())))) << "byte by byte";
+        for (size_t cut = 1; cut < text.size(); ++cut)
+            ASSERT_TRUE(same(split(text, {cut}))) << "cut at " << cut;
+        // Read again in pieces of any size, the outline is the one read from the whole text.
+        const auto outline = [&text, &whole](size_t pieceSize) {
+            NavigationReader::Outlines outlines;
+            EXPECT_TRUE(outlineOf(text, whole.places, pieceSize).read(outlines, {}));
+            std::vector<std::string> lines;
+            describeOutline(outlines, 0, lines);
+            return lines;
+        };
+        const std::vector<std::string> read = outline(text.size());
+        for (const size_t pieceSize : {size_t(1), size_t(2), size_t(7), size_t(64)})
+            EXPECT_EQ(outline(pieceSize), read) << "pieces of " << pieceSize;
+    }
 }
 
 TEST(OutlineText, PastTheEntryCapOnlyTheEntriesReadAreParsed)
@@ -239,10 +400,13 @@ TEST(OutlineText, PastTheEntryCapOnlyTheEntriesReadAreParsed)
     EXPECT_LE(kept.bytesParsed(), capBytes + 2 * ofd::OutlineText::kRunBytes);
 
     // Asked to stop, it stops between runs.
-    ofd::OutlineText stopped;
-    largepages::Text stoppedRoot(root.begin(), root.end());
-    std::string rest;
-    ASSERT_TRUE(stopped.take(stoppedRoot, rest));
+    // The root is read again no further than the runs parsed need.
+    EXPECT_LE(kept.bytesRead(), capBytes + 3 * ofd::OutlineText::kRunBytes);
+
+    Split made = split(root, {});
+    ASSERT_FALSE(made.places.elements.empty());
+    EXPECT_EQ(describePlaces(made.places), describePlaces(split(root, every(size_t(64) << 10, root.size())).places));
+    ofd::OutlineText stopped = outlineOf(root, std::move(made.places), size_t(64) << 10);
     NavigationReader::Outlines partial;
     EXPECT_FALSE(stopped.read(partial, [] { return true; }));
     EXPECT_LE(stopped.bytesParsed(), 2 * ofd::OutlineText::kRunBytes);

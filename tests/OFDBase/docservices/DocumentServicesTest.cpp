@@ -15,6 +15,7 @@
 #include "RenderControl.h"
 #include "basicStructure/ElementName.h"
 #include "basicStructure/OFDAction.h"
+#include "basicStructure/PartWeight.h"
 #include "package/DocBody.h"
 #include "package/ZipArchive.h"
 #include "EngineFixtures.h"
@@ -163,6 +164,35 @@ TEST(DocumentServices, LongOutlineIsReadWhenFirstAskedTheSameAsFromTheWholeRoot)
     ASSERT_EQ(expected.size(), 6000u + 2 * 600);
     EXPECT_EQ(treeOf(*document), expected);
     EXPECT_TRUE(document->outlineIsRead());
+    EXPECT_EQ(treeOf(*document), expected);
+}
+
+TEST(DocumentServices, TheOpenWeighsOnlyTheRootOutsideItsOutline)
+{
+    // A bound the root's outline alone passes (but not a run of its entries): the open neither keeps nor
+    // charges the outline's bytes, so the document opens, and the outline read when asked is the whole root's.
+    const ZipEntries entries = documentWith(largeOutline(20000) + "<ofd:Permission Edit=\"true\"/>", {1, 2, 3});
+    const std::string &root = entries.at("Doc_0/Document.xml");
+    const size_t outlineBegin = root.find("<ofd:Outlines>");
+    const size_t outlineEnd = root.find("</ofd:Outlines>") + std::string("</ofd:Outlines>").size();
+    const std::string outside = root.substr(0, outlineBegin) + root.substr(outlineEnd);
+    const size_t outsideWeight = ofd::PartWeights::weigh(outside).modelBytes;
+    const size_t wholeWeight = ofd::PartWeights::weigh(root).modelBytes;
+    ASSERT_GT(wholeWeight, 100 * outsideWeight);
+    struct Bound {
+        explicit Bound(size_t bytes) { ofd::PartWeights::setModelByteLimit(bytes); }
+        ~Bound() { ofd::PartWeights::setModelByteLimit(ofd::PartWeights::kMaxModelBytes); }
+    } bound(wholeWeight / 2);
+    const std::string run = root.substr(outlineBegin, 2 * ofd::OutlineText::kRunBytes);
+    ASSERT_LT(ofd::PartWeights::weigh(run).modelBytes, wholeWeight / 2);
+
+    const auto handler = marvane::test::openEntries(entries);
+    ofd::Document *document = currentDocument(handler);
+    ASSERT_NE(document, nullptr) << "the outline was weighed";
+    EXPECT_TRUE(document->getPermissionRecord().getEdit());
+    EXPECT_FALSE(document->outlineIsRead());
+    const std::vector<std::string> expected = treeOfWholeRoot(*document);
+    ASSERT_EQ(expected.size(), 20000u + 2 * 2000);
     EXPECT_EQ(treeOf(*document), expected);
 }
 
