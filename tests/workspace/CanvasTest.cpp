@@ -22,14 +22,18 @@ using namespace marvane::test;
 namespace {
 
 struct CanvasFixture {
+    enum Renders { Settled, Held };
     explicit CanvasFixture(int pages = 3, QSize pageSize = {210, 297}, const QString &suffix = "ofd",
-                           QSize view = {1000, 700})
+                           QSize view = {1000, 700}, Renders renders = Settled)
     {
         engine = std::make_shared<FakeEngine>();
         engine->config.pageCount = pages;
         engine->config.pageSize = pageSize;
         document = openFakeDocument(engine, suffix);
-        showCanvas(canvas, document.get(), view);
+        // Held renders hold the page-size reader behind them: the canvas shows without waiting for the sizes.
+        if (renders == Held)
+            engine->holdRenders();
+        showCanvas(canvas, document.get(), view, renders == Settled);
     }
     // The image size the canvas asks for a page as it is laid out now (device pixel ratio 1 offscreen).
     QSize imageSize(int page) const { return canvas.getPageGeometries(page).size(); }
@@ -279,8 +283,7 @@ TEST(CanvasTest, FitsFitThePairInTwoColumns)
 
 TEST(CanvasTest, PaintsBackgroundWhitePageThenImage)
 {
-    CanvasFixture f(1, {210, 297}, "ofd", {800, 600});
-    f.engine->holdRenders();
+    CanvasFixture f(1, {210, 297}, "ofd", {800, 600}, CanvasFixture::Held);
     QImage shot = grabImage(f.canvas);
     EXPECT_EQ(shot.pixelColor(2, 2), QColor("#F3F5F8"));
     const QRect page = f.canvas.getPageGeometries(0);
