@@ -30,11 +30,12 @@ bool copyFirst(const std::shared_ptr<const ResourceLookup> &lookup, const ST_TID
 
 std::shared_ptr<const ResourceLookup> OFDFileHandler::resourceLookup(Document &document)
 {
-    // Before the lookups' lock: another thread may be reading the files while this one holds a page.
+    // Before the lookups' lock: another thread may be reading the files while this one holds a page. Once read
+    // they never change, so one lookup serves the document.
     document.readResources();
     std::lock_guard<std::mutex> lock(_resourceLookupsMutex);
     std::shared_ptr<const ResourceLookup> &lookup = _resourceLookups[&document];
-    if (!lookup || !lookup->covers(*document.getCommonData()))
+    if (!lookup)
         lookup = std::make_shared<const ResourceLookup>(*document.getCommonData());
     return lookup;
 }

@@ -39,15 +39,7 @@ public:
         // Stable: entries with one ID stay in search order.
         const auto byID = [](const auto &a, const auto &b) { return a.first < b.first; };
         std::apply([&byID](auto &...lists) { (std::stable_sort(lists.begin(), lists.end(), byID), ...); }, tables);
-        files = common.getDocumentRess().size() + common.getPublicRess().size();
         countVisits(visited);
-    }
-
-    // Whether the lookup was made of the common data's files as they are now (a document still being read adds
-    // files).
-    bool covers(CommonData &common) const
-    {
-        return files == common.getDocumentRess().size() + common.getPublicRess().size();
     }
 
     // visit(entry) for every entry of that kind with that ID, in search order, until it returns false.
@@ -125,7 +117,6 @@ private:
 
     std::tuple<Table<ColorSpace>, Table<DrawParam>, Table<Font>, Table<MultiMedia>, Table<CompositeGraphicUnit>>
         tables;
-    std::size_t files = 0;
 };
 
 }  // namespace ofd

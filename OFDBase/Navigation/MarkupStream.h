@@ -1,20 +1,26 @@
 #pragma once
-// The markup ElementScanner finds in a text, found as the text arrives in pieces: any split of a text gives
-// the markup, one after another from the text's start, that ElementScanner::next gives the whole text, and the
-// scan stops where next would find none. What a markup left open at a piece's end needs of it is carried to
+// Where the markup of an XML text begins and ends, found without parsing it as the text arrives in pieces:
+// tags with their names, and the comments, character data sections, processing instructions and declarations
+// between them. Any split of a text gives the same markup, one after another from the text's start, and the
+// scan stops at the first "<" that starts no markup the parser reads. It does not check the text: a malformed
+// text gives markup the parser then finds malformed. What a markup left open at a piece's end needs of it is carried to
 // the next piece, so the text is never held: a part of a hundred megabytes is scanned a piece at a time.
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
 
-#include "Navigation/ElementScanner.h"
 
 namespace ofd {
 
 class MarkupStream {
 public:
-    using Kind = ElementScanner::Kind;
+    enum class Kind {
+        StartTag,
+        EmptyTag,  // <name .../>
+        EndTag,
+        Other,  // a comment, character data section, processing instruction or declaration
+    };
     struct Markup {
         Kind kind = Kind::Other;
         size_t begin = 0;    // the '<', counted from the text's start

@@ -2,7 +2,7 @@
 // and viewer preferences.
 #include "Navigation/NavigationReader.h"
 
-#include "Navigation/ElementScanner.h"
+#include "ElementScanner.h"
 #include "Navigation/MarkupStream.h"
 #include "Navigation/OutlineSplitter.h"
 #include "Navigation/OutlineText.h"

@@ -1,4 +1,4 @@
-#include "Navigation/ElementScanner.h"
+#include "ElementScanner.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,26 +80,6 @@ std::optional<ElementScanner::Markup> ElementScanner::next(size_t from, size_t u
     if (markup.end == kNone)
         return std::nullopt;
     return markup;
-}
-
-std::optional<ElementScanner::Markup> ElementScanner::closing(const Markup &start) const
-{
-    size_t depth = 1;
-    for (std::optional<Markup> markup = next(start.end); markup; markup = next(markup->end)) {
-        if (markup->kind == Kind::StartTag)
-            ++depth;
-        else if (markup->kind == Kind::EndTag && --depth == 0)
-            return markup;
-    }
-    return std::nullopt;
-}
-
-size_t ElementScanner::endOf(const Markup &markup) const
-{
-    if (markup.kind != Kind::StartTag)
-        return markup.end;
-    const std::optional<Markup> end = closing(markup);
-    return end ? end->end : text_.size();
 }
 
 std::string_view ElementScanner::localName(std::string_view name)
