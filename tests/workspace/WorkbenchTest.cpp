@@ -305,13 +305,14 @@ TEST_F(WorkbenchOpenTest, AFailedOpenAfterASuccessfulOneLeavesTheCanvasEmpty)
     Canvas *canvas = workbench.docHolder()->canvas();
     EXPECT_EQ(canvas->document(), workbench.engineer());
 
-    // Another file replaces the document: the first is closed and its handler released.
+    // Another file replaces the document: the first is closed and its handler released (by the page-size
+    // reader's thread when it still held a page, as close does not wait for it).
     auto second = std::make_shared<FakeEngine>();
     second->config.pageCount = 7;
     Workbench::setHandlerFactory(second->factory());
     ASSERT_TRUE(workbench.openDocument(second->documentPath()));
     EXPECT_EQ(first->closes, 1);
-    EXPECT_EQ(first->handlersDeleted, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&first] { return first->handlersDeleted == 1; }));
     EXPECT_EQ(canvas->document(), workbench.engineer());
     EXPECT_EQ(workbench.engineer()->pageCount(), 7);
 
@@ -319,7 +320,7 @@ TEST_F(WorkbenchOpenTest, AFailedOpenAfterASuccessfulOneLeavesTheCanvasEmpty)
     broken->config.openFails = true;
     Workbench::setHandlerFactory(broken->factory());
     EXPECT_FALSE(workbench.openDocument(broken->documentPath()));
-    EXPECT_EQ(second->handlersDeleted, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&second] { return second->handlersDeleted == 1; }));
     EXPECT_EQ(canvas->document(), nullptr);
     EXPECT_EQ(reported, QList<int>{ErrorHandler::InvalidFileFormat});
 }
