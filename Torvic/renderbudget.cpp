@@ -18,6 +18,8 @@ std::atomic<size_t> limitFixedBytes{RenderBudget::kDefaultLimits.fixedBytes};
 std::atomic<size_t> limitBytesPerPixel{RenderBudget::kDefaultLimits.bytesPerPixel};
 std::atomic<double> limitFixedSeconds{RenderBudget::kDefaultLimits.fixedSeconds};
 std::atomic<double> limitSecondsPerMegapixel{RenderBudget::kDefaultLimits.secondsPerMegapixel};
+std::atomic<size_t> limitMostDecodedBytes{RenderBudget::kDefaultLimits.mostDecodedBytes};
+std::atomic<double> limitSecondsPerDecodedMegabyte{RenderBudget::kDefaultLimits.secondsPerDecodedMegabyte};
 
 std::atomic<unsigned long long> decodedSoFar{0};
 
@@ -40,12 +42,14 @@ void RenderBudget::setLimits(Limits limits)
     limitBytesPerPixel.store(limits.bytesPerPixel);
     limitFixedSeconds.store(limits.fixedSeconds);
     limitSecondsPerMegapixel.store(limits.secondsPerMegapixel);
+    limitMostDecodedBytes.store(limits.mostDecodedBytes);
+    limitSecondsPerDecodedMegabyte.store(limits.secondsPerDecodedMegabyte);
 }
 
 RenderBudget::Limits RenderBudget::limits()
 {
-    return Limits{limitFixedBytes.load(), limitBytesPerPixel.load(), limitFixedSeconds.load(),
-                  limitSecondsPerMegapixel.load()};
+    return Limits{limitFixedBytes.load(),          limitBytesPerPixel.load(),    limitFixedSeconds.load(),
+                  limitSecondsPerMegapixel.load(), limitMostDecodedBytes.load(), limitSecondsPerDecodedMegabyte.load()};
 }
 
 double RenderBudget::secondsFor(const Limits &limits, size_t pixels)
@@ -59,6 +63,8 @@ RenderBudget::RenderBudget(fz_cookie &cookie, const ofd::RenderControl *control,
     const Limits now = limits();
     m_limitBytes = now.fixedBytes + now.bytesPerPixel * pixels;
     m_limitSeconds = secondsFor(now, pixels);
+    m_mostDecodedBytes = now.mostDecodedBytes;
+    m_secondsPerDecodedByte = ofd::kBuildSlowness * now.secondsPerDecodedMegabyte / double(1 << 20);
     m_startSeconds = threadProcessorSeconds();
     activeBudget = this;
 }
@@ -105,6 +111,15 @@ bool RenderBudget::admitGrowth(size_t growth)
 
 bool RenderBudget::goOnDecoding(size_t bytes)
 {
+    if (m_stopped)
+        return false;
+    m_decodedBytes += bytes;
+    if (m_decodedBytes > m_mostDecodedBytes) {
+        m_outOfSamples = true;
+        stop();
+        return false;
+    }
+    m_limitSeconds += m_secondsPerDecodedByte * double(bytes);
     m_decodedSinceClock += bytes;
     const bool readClock = m_decodedSinceClock >= kDecodedBytesPerClockReading;
     if (readClock)
@@ -139,6 +154,9 @@ void RenderBudget::report(int pageIndex, const char *done) const
     if (m_outOfTime)
         qCWarning(torvicLog, "page %d %s in part: it took more than %.1f s of processor time", pageIndex + 1, done,
                   m_limitSeconds);
+    else if (m_outOfSamples)
+        qCWarning(torvicLog, "page %d %s in part: its images have more than %zu MB of samples", pageIndex + 1, done,
+                  m_mostDecodedBytes >> 20);
     else if (m_outOfMemory)
         qCWarning(torvicLog, "page %d %s in part: it needed more than %zu MB", pageIndex + 1, done,
                   m_limitBytes >> 20);

@@ -21,28 +21,36 @@ class RenderControl;
 // - Past its processor time, or once the caller's control asks it to stop, the render's cookie asks MuPDF to
 //   stop and every further allocation of the render fails, so that work MuPDF does not check (a glyph
 //   procedure) ends at once too. A large image's decode, which allocates little, reads both between pieces of
-//   its samples (ImageMeter).
+//   its samples (ImageMeter), and stops the render the same way past the samples a render may decode.
 // Bytes freed on another thread (a cache entry let go later) are not seen: the count errs on the high side.
 class RenderBudget {
 public:
     // The bytes and the processor time a render may take grow with its pixels: drawing keeps page-sized layers
     // (transparency groups, soft masks) and fills every pixel it covers, besides reading the page's contents,
     // images and fonts, which the fixed parts allow for. A page's text is read under the fixed parts alone.
+    // The samples a render's large images decode are counted too: past mostDecodedBytes the render stops, and
+    // each megabyte decoded adds to its processor time, so that a large real image is bounded by its bytes and
+    // never by the machine's speed.
     struct Limits {
         size_t fixedBytes = 0;
         size_t bytesPerPixel = 0;
         double fixedSeconds = 0;
         double secondsPerMegapixel = 0;
+        size_t mostDecodedBytes = 0;
+        double secondsPerDecodedMegabyte = 0;
     };
     // Far above what any real page needs, low enough that one page cannot take the machine's memory or keep a
     // thread for minutes. Bytes: ten layers of the render's size, and 128 MB for images and fonts (a page on
-    // screen at 150 dpi holds at most about 215 MB). Time: the slowest real pages measured (on a machine at a
-    // load of 35 on 8 processors, two runs) took up to 0.12 s of processor time at 96 dpi, 1.1 s at 300 dpi
-    // and 4 s at 600 dpi, about 0.1 s a million pixels, and 0.01 s for their text; a page of 2.7 s in
-    // another renderer took up to 5 s at 600 dpi on a busy machine. 0.75 s and 0.55 s a million pixels give a
-    // page on screen (A4 or Letter at 96 to 150 dpi, up to 2.2 million pixels) 1.2 to 2 s, 5.5 s at 300 dpi
-    // and 20 s at 600 dpi (35 million pixels), four to five times those, and a page's text 0.75 s.
-    static constexpr Limits kDefaultLimits{size_t(128) << 20, 40, 0.75, 0.55};
+    // screen at 150 dpi holds at most about 215 MB). Decoded samples: 2 GB, an A0 sheet scanned in colour at
+    // 600 dpi. Time is a backstop for work the bytes do not see (a Type 3 glyph drawing images over and over):
+    // the slowest real pages measured (on a machine at a load of 35 on 8 processors, two runs) took up to
+    // 0.12 s of processor time at 96 dpi, 1.1 s at 300 dpi and 4 s at 600 dpi, about 0.1 s a million pixels,
+    // and 0.01 s for their text; a page of 2.7 s in another renderer took up to 5 s at 600 dpi on a busy
+    // machine. 3 s and 1 s a million pixels give a page on screen (A4 or Letter at 96 to 150 dpi, up to 2.2
+    // million pixels) 3.5 to 5 s, 12 s at 300 dpi and 38 s at 600 dpi (35 million pixels), ten times those or
+    // more, and a page's text 3 s; each decoded megabyte adds 20 ms, a tenth of the speed a loaded machine
+    // decodes at.
+    static constexpr Limits kDefaultLimits{size_t(128) << 20, 40, 3.0, 1.0, size_t(2) << 30, 0.02};
     // The limits of renders started from now on (tests lower them).
     static void setLimits(Limits limits);
     static Limits limits();
@@ -59,7 +67,7 @@ public:
     // The caller asked the render to stop.
     bool aborted() const { return m_aborted; }
     // A limit left part of the page undrawn.
-    bool exhausted() const { return m_outOfMemory || m_outOfTime; }
+    bool exhausted() const { return m_outOfMemory || m_outOfTime || m_outOfSamples; }
     // Once, after the render: a warning naming the page when a limit cut it short, saying what was left in
     // part ("drawn", "text read").
     void report(int pageIndex, const char *done = "drawn") const;
@@ -70,8 +78,8 @@ public:
     static void held(std::ptrdiff_t change);
 
     // Inside an image's decode (ImageMeter), for the render of this thread: whether it goes on after `bytes` more
-    // decoded bytes. The caller's control is read every time, the processor clock every
-    // kDecodedBytesPerClockReading bytes; false once the render is to stop.
+    // decoded bytes. The caller's control and the render's decoded bytes are read every time, the processor
+    // clock every kDecodedBytesPerClockReading bytes; false once the render is to stop.
     static bool decodeGoesOn(size_t bytes);
     static constexpr size_t kDecodedBytesPerClockReading = size_t(1) << 20;
     // The bytes decoded through decodeGoesOn in this process so far, for tests that count how far a decode went.
@@ -94,8 +102,12 @@ private:
     std::ptrdiff_t m_liveBytes = 0;
     unsigned m_allocations = 0;
     size_t m_decodedSinceClock = 0;
+    size_t m_decodedBytes = 0;
+    size_t m_mostDecodedBytes = 0;
+    double m_secondsPerDecodedByte = 0;
     bool m_stopped = false;
     bool m_aborted = false;
     bool m_outOfMemory = false;
     bool m_outOfTime = false;
+    bool m_outOfSamples = false;
 };

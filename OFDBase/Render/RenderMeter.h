@@ -25,9 +25,9 @@ public:
     using Units = std::int64_t;
 
     // The budget of a page render, seal pictures and pattern averages included, before what its page image's
-    // area adds: a render at printing resolution fills more pixels for the same page. It admits what the
-    // processor time limit admits (a unit is about a microsecond): a dense real page (150,000 small lines, about
-    // 1.3 million units) draws whole.
+    // area adds: a render at printing resolution fills more pixels for the same page. A unit is about a
+    // microsecond on a quiet machine: a dense real page (150,000 small lines, about 1.3 million units) draws
+    // whole.
     static constexpr Units kPageBudget = 1'500'000;
     // Page image areas of fills and pictures a render may paint beyond kPageBudget (about 0.2 s a megapixel,
     // as the time limit grows).
@@ -51,12 +51,14 @@ public:
     static constexpr Units kMostUnitsPerCall = 100'000;
 
     // The processor time a render may take on its thread, growing with its page image's pixels: for an A4 page
-    // 1.7 s at 96 dpi, 1.9 s at 150 dpi, 8.5 s at 600 dpi (a real page takes a small part of it).
+    // 6.4 s at 96 dpi, 7.8 s at 150 dpi, 34 s at 600 dpi. The work budget is what bounds a page; this is a
+    // backstop for work priced wrong, four times what the budget admits on a quiet machine, so that a page the
+    // budget lets draw whole is not cut by a slow or busy one.
     struct TimeLimits {
         double fixedSeconds;
         double secondsPerMegapixel;
     };
-    static constexpr TimeLimits kDefaultTimeLimits{1.5, 0.2};
+    static constexpr TimeLimits kDefaultTimeLimits{6.0, 0.8};
     // The limits of meters made from now on (tests lower them).
     static void setTimeLimits(TimeLimits limits);
     static TimeLimits timeLimits();

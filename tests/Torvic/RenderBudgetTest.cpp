@@ -245,8 +245,10 @@ TEST(RenderBudget, TheTimeLimitGrowsWithTheRendersPixels)
         lines += "1 0 0 1 " + std::to_string(20 + i % 5 * 110) + " " + std::to_string(20 + i / 5 % 100 * 7.5) +
                  " Tm (a line of text) Tj ";
     lines += "ET";
-    const ScopedLimits limits({RenderBudget::kDefaultLimits.fixedBytes, RenderBudget::kDefaultLimits.bytesPerPixel, 0,
-                         0.06});
+    RenderBudget::Limits perPixel = RenderBudget::kDefaultLimits;
+    perPixel.fixedSeconds = 0;
+    perPixel.secondsPerMegapixel = 0.06;
+    const ScopedLimits limits(perPixel);
     const QTemporaryDir dir;
     const QString path = dir.filePath("lines.pdf");
     ASSERT_TRUE(writeBytes(path, pagesPdf(1, {lines})));
@@ -333,24 +335,39 @@ TEST(RenderBudget, AnAbortEndsALargeImagesDecodeWithinAPiece)
     EXPECT_LE(RenderBudget::decodedBytes() - atAbort, 4u << 20) << "decoded after the abort";
 }
 
-// The same image under a processor budget of a twentieth of a second: the decode stops there, long before the
-// end of its samples, and the page comes back incomplete.
-TEST(RenderBudget, ALargeImagesDecodeStopsAtTheProcessorBudget)
+// The same image under a processor budget of a twentieth of a second that its decoded samples do not add to, or
+// under a bound of 64 MB of samples: the decode stops there, long before the end of its samples, and the page
+// comes back incomplete. The bound counts bytes, so it stops every run at the same piece.
+TEST(RenderBudget, ALargeImagesDecodeStopsAtTheRendersBudget)
 {
-    RenderBudget::Limits lowered = RenderBudget::kDefaultLimits;
-    lowered.fixedSeconds = 0.05;
-    lowered.secondsPerMegapixel = 0;
-    const ScopedLimits limits(lowered);
-    ControlledRender page(
-        imagePagePdf("q 612 0 0 792 0 0 cm /Im Do Q", 32768, 32768, "/DeviceGray", 8, zlibZeros(1024), "/FlateDecode"));
-    ofd::RenderControl control;
-    const unsigned long long start = RenderBudget::decodedBytes();
-    const QImage image = page.render(control);
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(control.isIncomplete());
-    const unsigned long long decoded = RenderBudget::decodedBytes() - start;
-    EXPECT_GT(decoded, 0u);
-    EXPECT_LT(decoded, 1ull << 30);
+    RenderBudget::Limits fewSeconds = RenderBudget::kDefaultLimits;
+    fewSeconds.fixedSeconds = 0.05;
+    fewSeconds.secondsPerMegapixel = 0;
+    fewSeconds.secondsPerDecodedMegabyte = 0;
+    RenderBudget::Limits fewSamples = RenderBudget::kDefaultLimits;
+    fewSamples.mostDecodedBytes = size_t(64) << 20;
+    const struct {
+        const char *name;
+        RenderBudget::Limits limits;
+    } cases[] = {{"processor time", fewSeconds}, {"decoded samples", fewSamples}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedLimits limits(c.limits);
+        ControlledRender page(imagePagePdf("q 612 0 0 792 0 0 cm /Im Do Q", 32768, 32768, "/DeviceGray", 8,
+                                           zlibZeros(1024), "/FlateDecode"));
+        ofd::RenderControl control;
+        const unsigned long long start = RenderBudget::decodedBytes();
+        const QImage image = page.render(control);
+        EXPECT_FALSE(image.isNull());
+        EXPECT_TRUE(control.isIncomplete());
+        const unsigned long long decoded = RenderBudget::decodedBytes() - start;
+        EXPECT_GT(decoded, 0u);
+        EXPECT_LT(decoded, 1ull << 30);
+        if (c.limits.mostDecodedBytes < RenderBudget::kDefaultLimits.mostDecodedBytes) {
+            EXPECT_GT(decoded, c.limits.mostDecodedBytes);
+            EXPECT_LE(decoded, c.limits.mostDecodedBytes + (4u << 20)) << "stopped within a piece of the bound";
+        }
+    }
 }
 
 TEST(MuPdfAllocator, ABlockGrownAFewBytesAtATimeMovesOnlyAFewTimes)
