@@ -1,6 +1,5 @@
 #include "Engineer.h"
 
-#include <thread>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -8,6 +7,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include "BackgroundReaders.h"
 #include "IDocument.h"
 #include "IPage.h"
 #include "ITextContainer.h"
@@ -414,13 +414,14 @@ void Engineer::requestPageText(int page)
         _pageTextReaderRunning = true;
         generation = _pageTextsGeneration;
     }
-    // Like the page-size reader, it holds the document for one page at a time and is not waited for.
-    std::thread([weak = weak_from_this(), generation] {
+    // Like the page-size reader, it holds the document for one page at a time and nothing waits for it but the
+    // program's end.
+    BackgroundReaders::start([weak = weak_from_this(), generation] {
         while (const std::shared_ptr<Engineer> self = weak.lock()) {
             if (!self->readQueuedPageText(generation))
                 return;
         }
-    }).detach();
+    });
 }
 
 bool Engineer::readQueuedPageText(quint64 generation)
@@ -470,7 +471,7 @@ void Engineer::readPageSizesInBackground()
     const int count = pageCount();
     // It waits for the engine lock page by page, behind any render, and holds the document for one page at a
     // time: close does not wait for it, nor does the document's end.
-    std::thread([weak = weak_from_this(), stop, count] {
+    BackgroundReaders::start([weak = weak_from_this(), stop, count] {
         for (int page = 0; page < count; ++page) {
             const std::shared_ptr<Engineer> self = weak.lock();
             if (!self || stop->load())
@@ -479,7 +480,7 @@ void Engineer::readPageSizesInBackground()
             if (page + 1 == count && !stop->load())
                 emit self->pageSizesRead();
         }
-    }).detach();
+    });
 }
 
 void Engineer::stopPageSizeReader()

@@ -18,6 +18,7 @@
 #include "AccountSettingsService.h"
 #include "AppLogging.h"
 #include "ActivityReport.h"
+#include "BackgroundReaders.h"
 #include "CTranslations.h"
 #include "Comm.h"
 #include "DialogInstaller.h"
@@ -46,6 +47,10 @@
 namespace {
 
 int g_terminationPipe[2] = {-1, -1};
+
+// How long a quit waits for page readers still ending: each ends within one page read, which its budget bounds.
+// Past this the quit goes on, leaving any still in the engine as below.
+constexpr std::chrono::seconds kReadersAtQuit{10};
 
 // The settings, the history and the user database are saved and closed by now. An engine operation still
 // running would meet the program's static objects as they are destroyed at exit: the process ends here
@@ -264,6 +269,8 @@ void App::destory()
     delete m_mainWnd;
     m_mainWnd = nullptr;
     FileCollection::getInstance()->destory();
+    // The closed documents' page readers end within a page; the engine they read stops after them.
+    BackgroundReaders::waitUntilNoneRun(kReadersAtQuit);
     // A closed document whose engine operation has not stopped yet is still inside the engine, which stays
     // up under it; the process ends without waiting for it once what the user owns is saved.
     // Counted once: the operations may end meanwhile, and the line logged must name what was decided on.

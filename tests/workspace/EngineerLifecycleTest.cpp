@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 
+#include "BackgroundReaders.h"
 #include "FakeEngine.h"
 
 using marvane::test::FakeEngine;
@@ -207,3 +208,27 @@ TEST(EngineerLifecycleTest, CloseStopsARenderUnderWayInsteadOfWaitingForIt)
 }
 
 }  // namespace
+
+// A page-size reader holds its document for one page at a time: the document's last owner does not wait for it,
+// and the program's end does (the application object waits for every reader as it goes), until the reader has
+// let go of the document too.
+TEST(EngineerLifecycleTest, ThePageSizeReaderIsWaitedForAtTheEndAndLetsGoOfItsDocumentFirst)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 3;
+    engine->heldLookupPage = 1;
+    std::shared_ptr<Engineer> engineer = openFakeDocument(engine);
+    ASSERT_NE(engineer, nullptr);
+    const int before = engine->pageLookups;
+    engineer->layoutPageSize(2);
+    // The reader has passed page 1 to the engine, where it waits.
+    for (int waited = 0; engine->pageLookups - before < 2 && waited < 30000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(engine->pageLookups - before, 2);
+    const std::weak_ptr<Engineer> document = engineer;
+    engineer.reset();
+    EXPECT_FALSE(BackgroundReaders::waitUntilNoneRun(std::chrono::milliseconds(50))) << "held on page 2";
+    engine->heldLookupPage = -1;
+    EXPECT_TRUE(BackgroundReaders::waitUntilNoneRun(std::chrono::seconds(30)));
+    EXPECT_TRUE(document.expired());
+}
