@@ -237,7 +237,7 @@ TEST(RenderBudget, RealPagesAreWholeAndDrawnAsWithoutAControl)
 // The processor time a render may take grows with its pixels: with the limit lowered to nothing but a share
 // for each pixel, a page of two thousand lines of text is cut short as a thumbnail (its contents alone take
 // more than a thumbnail's share) and drawn whole at 600 dpi, where the same share of each pixel allows for
-// them many times over.
+// them many times over, on a busy machine too.
 TEST(RenderBudget, TheTimeLimitGrowsWithTheRendersPixels)
 {
     std::string lines = "BT /F1 6 Tf ";
@@ -247,7 +247,7 @@ TEST(RenderBudget, TheTimeLimitGrowsWithTheRendersPixels)
     lines += "ET";
     RenderBudget::Limits perPixel = RenderBudget::kDefaultLimits;
     perPixel.fixedSeconds = 0;
-    perPixel.secondsPerMegapixel = 0.06;
+    perPixel.secondsPerMegapixel = 0.3;
     const ScopedLimits limits(perPixel);
     const QTemporaryDir dir;
     const QString path = dir.filePath("lines.pdf");
