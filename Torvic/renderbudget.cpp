@@ -57,14 +57,18 @@ double RenderBudget::secondsFor(const Limits &limits, size_t pixels)
     return ofd::kBuildSlowness * (limits.fixedSeconds + limits.secondsPerMegapixel * double(pixels) * 1e-6);
 }
 
+double RenderBudget::secondsForSamples(const Limits &limits, size_t bytes)
+{
+    return ofd::kBuildSlowness * limits.secondsPerDecodedMegabyte * double(bytes) / double(1 << 20);
+}
+
 RenderBudget::RenderBudget(fz_cookie &cookie, const ofd::RenderControl *control, size_t pixels)
     : m_cookie(cookie), m_control(control), m_previous(activeBudget)
 {
     const Limits now = limits();
     m_limitBytes = now.fixedBytes + now.bytesPerPixel * pixels;
     m_limitSeconds = secondsFor(now, pixels);
-    m_mostDecodedBytes = now.mostDecodedBytes;
-    m_secondsPerDecodedByte = ofd::kBuildSlowness * now.secondsPerDecodedMegabyte / double(1 << 20);
+    m_limits = now;
     m_startSeconds = threadProcessorSeconds();
     activeBudget = this;
 }
@@ -114,12 +118,12 @@ bool RenderBudget::goOnDecoding(size_t bytes)
     if (m_stopped)
         return false;
     m_decodedBytes += bytes;
-    if (m_decodedBytes > m_mostDecodedBytes) {
+    if (m_decodedBytes > m_limits.mostDecodedBytes) {
         m_outOfSamples = true;
         stop();
         return false;
     }
-    m_limitSeconds += m_secondsPerDecodedByte * double(bytes);
+    m_limitSeconds += secondsForSamples(m_limits, bytes);
     m_decodedSinceClock += bytes;
     const bool readClock = m_decodedSinceClock >= kDecodedBytesPerClockReading;
     if (readClock)
@@ -156,7 +160,7 @@ void RenderBudget::report(int pageIndex, const char *done) const
                   m_limitSeconds);
     else if (m_outOfSamples)
         qCWarning(torvicLog, "page %d %s in part: its images have more than %zu MB of samples", pageIndex + 1, done,
-                  m_mostDecodedBytes >> 20);
+                  m_limits.mostDecodedBytes >> 20);
     else if (m_outOfMemory)
         qCWarning(torvicLog, "page %d %s in part: it needed more than %zu MB", pageIndex + 1, done,
                   m_limitBytes >> 20);

@@ -41,22 +41,25 @@ public:
     };
     // Far above what any real page needs, low enough that one page cannot take the machine's memory or keep a
     // thread for minutes. Bytes: ten layers of the render's size, and 128 MB for images and fonts (a page on
-    // screen at 150 dpi holds at most about 215 MB). Decoded samples: 2 GB, an A0 sheet scanned in colour at
+    // screen at 150 dpi holds at most about 215 MB). Decoded samples: 1 GB, an A0 sheet scanned in colour at
     // 600 dpi. Time is a backstop for work the bytes do not see (a Type 3 glyph drawing images over and over):
     // the slowest real pages measured (on a machine at a load of 35 on 8 processors, two runs) took up to
     // 0.12 s of processor time at 96 dpi, 1.1 s at 300 dpi and 4 s at 600 dpi, about 0.1 s a million pixels,
     // and 0.01 s for their text; a page of 2.7 s in another renderer took up to 5 s at 600 dpi on a busy
     // machine. 3 s and 1 s a million pixels give a page on screen (A4 or Letter at 96 to 150 dpi, up to 2.2
     // million pixels) 3.5 to 5 s, 12 s at 300 dpi and 38 s at 600 dpi (35 million pixels), ten times those or
-    // more, and a page's text 3 s; each decoded megabyte adds 20 ms, a tenth of the speed a loaded machine
-    // decodes at.
-    static constexpr Limits kDefaultLimits{size_t(128) << 20, 40, 3.0, 1.0, size_t(2) << 30, 0.02};
+    // more, and a page's text 3 s. A large image costs by its samples, whatever the size it is drawn at: a
+    // megabyte of an indexed image's samples (expanded to colour at full size before it is reduced, the dearest
+    // kind) took up to 0.1 s on a loaded machine, and each decoded megabyte adds 0.25 s.
+    static constexpr Limits kDefaultLimits{size_t(128) << 20, 40, 3.0, 1.0, size_t(1) << 30, 0.25};
     // The limits of renders started from now on (tests lower them).
     static void setLimits(Limits limits);
     static Limits limits();
     // The processor time a render of `pixels` pixels may take under the limits (kBuildSlowness times that in a
     // sanitizer build).
     static double secondsFor(const Limits &limits, size_t pixels);
+    // What `bytes` decoded samples add to it.
+    static double secondsForSamples(const Limits &limits, size_t bytes);
 
     // A render of `pixels` pixels (0 for a page's text); `control` may be null: then only the limits stop it.
     RenderBudget(fz_cookie &cookie, const ofd::RenderControl *control, size_t pixels);
@@ -103,8 +106,7 @@ private:
     unsigned m_allocations = 0;
     size_t m_decodedSinceClock = 0;
     size_t m_decodedBytes = 0;
-    size_t m_mostDecodedBytes = 0;
-    double m_secondsPerDecodedByte = 0;
+    Limits m_limits;  // those the render started under
     bool m_stopped = false;
     bool m_aborted = false;
     bool m_outOfMemory = false;

@@ -43,8 +43,13 @@ struct Figure {
     int page = 0;
     int dpi = 0;  // 0: the page's text
     size_t pixels = 0;
+    size_t decoded = 0;  // the samples of its large images
     double seconds = 0;
-    double limit() const { return RenderBudget::secondsFor(RenderBudget::kDefaultLimits, pixels); }
+    double limit() const
+    {
+        return RenderBudget::secondsFor(RenderBudget::kDefaultLimits, pixels) +
+               RenderBudget::secondsForSamples(RenderBudget::kDefaultLimits, decoded);
+    }
     double margin() const { return seconds > 0 ? limit() / seconds : 1e9; }
 };
 
@@ -55,7 +60,7 @@ QPdfiumPage *freshPage(QPdfium &pdf, const QString &path, int page)
 }
 
 // The render of one page at `dpi` in a fresh document: thread seconds, or -1 when it fails.
-double renderSeconds(const QString &path, int page, int dpi, size_t &pixels)
+double renderSeconds(const QString &path, int page, int dpi, size_t &pixels, size_t &decoded)
 {
     QPdfium pdf;
     QPdfiumPage *p = freshPage(pdf, path, page);
@@ -65,9 +70,11 @@ double renderSeconds(const QString &path, int page, int dpi, size_t &pixels)
     pixels = size_t(size.width()) * size_t(size.height());
     RenderOptions options;
     options.renderFlags = RenderOptions::DrawAnnotations;
+    const unsigned long long decodedBefore = RenderBudget::decodedBytes();
     const double start = threadSeconds();
     const QImage image = p->image(size, options);
     const double seconds = threadSeconds() - start;
+    decoded = size_t(RenderBudget::decodedBytes() - decodedBefore);
     return image.isNull() ? -1 : seconds;
 }
 
@@ -112,7 +119,7 @@ int main(int argc, char **argv)
             files << corpus.filePath(name);
     }
     // Nothing is cut while measuring.
-    RenderBudget::setLimits({size_t(1) << 40, 0, 3600, 0});
+    RenderBudget::setLimits({size_t(1) << 40, 0, 3600, 0, size_t(1) << 40, 0});
 
     std::vector<Figure> figures;
     for (const QString &path : files) {
@@ -126,7 +133,7 @@ int main(int argc, char **argv)
             for (int dpi : resolutions) {
                 Figure figure{QFileInfo(path).fileName(), page, dpi};
                 for (int round = 0; round < rounds; ++round)
-                    figure.seconds = std::max(figure.seconds, renderSeconds(path, page, dpi, figure.pixels));
+                    figure.seconds = std::max(figure.seconds, renderSeconds(path, page, dpi, figure.pixels, figure.decoded));
                 figures.push_back(figure);
             }
             Figure text{QFileInfo(path).fileName(), page, 0};

@@ -305,14 +305,14 @@ TEST_F(WorkbenchOpenTest, AFailedOpenAfterASuccessfulOneLeavesTheCanvasEmpty)
     Canvas *canvas = workbench.docHolder()->canvas();
     EXPECT_EQ(canvas->document(), workbench.engineer());
 
-    // Another file replaces the document: the first is closed and its handler released (by the page-size
+    // Another file replaces the document: the first is closed and its handler released (both by the page-size
     // reader's thread when it still held a page, as close does not wait for it).
     auto second = std::make_shared<FakeEngine>();
     second->config.pageCount = 7;
     Workbench::setHandlerFactory(second->factory());
     ASSERT_TRUE(workbench.openDocument(second->documentPath()));
+    EXPECT_TRUE(QTest::qWaitFor([&first] { return first->closes == 1 && first->handlersDeleted == 1; }));
     EXPECT_EQ(first->closes, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&first] { return first->handlersDeleted == 1; }));
     EXPECT_EQ(canvas->document(), workbench.engineer());
     EXPECT_EQ(workbench.engineer()->pageCount(), 7);
 
