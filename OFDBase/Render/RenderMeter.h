@@ -29,8 +29,8 @@ public:
     // microsecond on a quiet machine: a dense real page (150,000 small lines, about 1.3 million units) draws
     // whole.
     static constexpr Units kPageBudget = 1'500'000;
-    // Page image areas of fills and pictures a render may paint beyond kPageBudget (about 0.2 s a megapixel,
-    // as the time limit grows).
+    // Page image areas of fills and pictures a render may paint beyond kPageBudget (about 0.2 s a megapixel on
+    // a quiet machine; the time backstop grows four times as fast).
     static constexpr int kPageAreas = 50;
     // What the steps cost, measured with Qt drawing inline (ofd_small_paths_bench --units): a small stroked path
     // 7-13 us in all (kObjectCost and about one unit of area), a small glyph 4-6 us (kGlyphCost and its area),
