@@ -158,10 +158,7 @@ int inkedPixels(const QImage &image)
 // glyphs drawn until then.
 TEST(RenderBudget, GlyphsThatDrawImagesStopAtTheProcessorBudget)
 {
-    RenderBudget::Limits lowered = RenderBudget::kDefaultLimits;
-    lowered.fixedSeconds = 0.3;
-    lowered.secondsPerMegapixel = 0;
-    const ScopedLimits limits(lowered);
+    const ScopedLimits limits(onlySeconds(0.3));
     ControlledRender page(type3ImageGlyphsPdf(20000));
     ofd::RenderControl control;
     const QImage image = page.render(control);
@@ -340,16 +337,12 @@ TEST(RenderBudget, AnAbortEndsALargeImagesDecodeWithinAPiece)
 // comes back incomplete. The bound counts bytes, so it stops every run at the same piece.
 TEST(RenderBudget, ALargeImagesDecodeStopsAtTheRendersBudget)
 {
-    RenderBudget::Limits fewSeconds = RenderBudget::kDefaultLimits;
-    fewSeconds.fixedSeconds = 0.05;
-    fewSeconds.secondsPerMegapixel = 0;
-    fewSeconds.secondsPerDecodedMegabyte = 0;
     RenderBudget::Limits fewSamples = RenderBudget::kDefaultLimits;
     fewSamples.mostDecodedBytes = size_t(64) << 20;
     const struct {
         const char *name;
         RenderBudget::Limits limits;
-    } cases[] = {{"processor time", fewSeconds}, {"decoded samples", fewSamples}};
+    } cases[] = {{"processor time", onlySeconds(0.05)}, {"decoded samples", fewSamples}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const ScopedLimits limits(c.limits);

@@ -13,4 +13,14 @@ public:
     ScopedLimits &operator=(const ScopedLimits &) = delete;
 };
 
+// The default limits with a processor time of `seconds` whatever the render's pixels and samples.
+inline RenderBudget::Limits onlySeconds(double seconds)
+{
+    RenderBudget::Limits limits = RenderBudget::kDefaultLimits;
+    limits.fixedSeconds = seconds;
+    limits.secondsPerMegapixel = 0;
+    limits.secondsPerDecodedMegabyte = 0;
+    return limits;
+}
+
 }  // namespace torvic::test

@@ -100,9 +100,8 @@ const char *name(Reader reader)
 // operation incomplete.
 TEST(TextBudget, TextThatWouldTakeMinutesEndsAtTheBudgetWithWhatWasRead)
 {
-    RenderBudget::Limits fewSeconds = RenderBudget::kDefaultLimits;
     // A sanitizer build stretches it by its slowness, still a small part of the whole read.
-    fewSeconds.fixedSeconds = 0.05;
+    const RenderBudget::Limits fewSeconds = onlySeconds(0.05);
     RenderBudget::Limits fewBytes = RenderBudget::kDefaultLimits;
     fewBytes.fixedBytes = size_t(2) << 20;
     const struct {
