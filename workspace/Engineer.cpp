@@ -1,6 +1,5 @@
 #include "Engineer.h"
 
-
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
@@ -470,7 +469,7 @@ void Engineer::readPageSizesInBackground()
     _pageSizeReaderStop = stop;
     const int count = pageCount();
     // It waits for the engine lock page by page, behind any render, and holds the document for one page at a
-    // time: close does not wait for it, nor does the document's end.
+    // time: close does not wait for it, nor does the document's end; the program's end does.
     BackgroundReaders::start([weak = weak_from_this(), stop, count] {
         for (int page = 0; page < count; ++page) {
             const std::shared_ptr<Engineer> self = weak.lock();
