@@ -33,6 +33,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -140,6 +141,7 @@ bool writeLongPackage(const QString &source, const QString &target, int pageCoun
 // What opening a package and reading every page's text measured.
 struct OpenFigures {
     size_t pages = 0;
+    size_t pagesWithText = 0;  // a page whose text could not be read, or that has none, is not counted
     int characters = 0;
     double openSeconds = 0;       // the open alone
     double openProcessor = 0;
@@ -163,7 +165,9 @@ bool openWithText(const QString &file, OpenFigures &figures)
     ofd::IDocument *document = handler.currentDocument();
     figures.pages = size_t(document->getPageCount());
     figures.characters = 0;
-    for (ofd::ITextContainer *text : document->getTextPages())
+    const std::vector<ofd::ITextContainer *> texts = document->getTextPages();
+    figures.pagesWithText = texts.size();
+    for (ofd::ITextContainer *text : texts)
         for (const ofd::TextElement &run : text->getTextElements())
             figures.characters += int(QString::fromStdString(run.text).size());
     figures.textSeconds = timer.nsecsElapsed() / 1e9 - figures.openSeconds;
@@ -297,11 +301,12 @@ bool reportOpen(const QString &package, const char *goal = "")
     const double processor = processorSeconds() - processorStart;
     const double seconds = figures.openSeconds + figures.textSeconds;
     std::fprintf(stderr,
-                 "  %5zu pages, %7d characters: open %6.3f s (processor %6.3f s, peak %6.1f MiB), every page's text "
-                 "%6.3f s more; together %6.3f s (processor %6.3f s), %5.3f ms/page, peak %6.1f MiB%s\n",
-                 figures.pages, figures.characters, figures.openSeconds, figures.openProcessor, figures.openPeakMiB,
-                 figures.textSeconds, seconds, processor, seconds * 1000 / std::max<size_t>(figures.pages, 1),
-                 peakResidentKiB() / 1024.0, goal);
+                 "  %5zu pages, %5zu with text, %7d characters: open %6.3f s (processor %6.3f s, peak %6.1f MiB), "
+                 "every page's text %6.3f s more; together %6.3f s (processor %6.3f s), %5.3f ms/page, "
+                 "peak %6.1f MiB%s\n",
+                 figures.pages, figures.pagesWithText, figures.characters, figures.openSeconds, figures.openProcessor,
+                 figures.openPeakMiB, figures.textSeconds, seconds, processor,
+                 seconds * 1000 / std::max<size_t>(figures.pages, 1), peakResidentKiB() / 1024.0, goal);
     return true;
 }
 
