@@ -258,6 +258,56 @@ bool Document::readPage(Page &page, RenderControl *control)
     return true;
 }
 
+QSizeF Document::sizeOfUnreadPage(Page &page, RenderControl *control)
+{
+    const std::lock_guard<std::recursive_mutex> lock(reading);
+    if (page.contentIsRead())
+        return page.sizeOfArea();
+    if (page.sizeFoundUnread())
+        return *page.sizeFoundUnread();
+    const std::string path = resolvePartPath(page.getBaseLoc());
+    if (const std::shared_ptr<Page> reader = sharedParts.contentReader(path)) {
+        page.keepSizeFoundUnread(reader->sizeOfArea());
+        return *page.sizeFoundUnread();
+    }
+    // While the document holds less than half its bound, the page is read and kept: a page sized is most
+    // often drawn soon after (the first pages of a document), and is then not read twice.
+    if (sharedParts.admittedBytes() < sharedParts.boundBytes() / 2) {
+        if (!readPage(page, control))
+            return unreadPageSize();
+        return page.sizeOfArea();
+    }
+    // Weighed against the whole bound, not what is left of it: nothing read here is kept.
+    ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
+    largepages::Text text;
+    PartWeight weight;
+    const bool read = zip != nullptr && zip->fetchWeighed(path, text, weight, [&](const PartWeight &sofar) {
+        return sofar.elements <= Page::kMaxPageElements && sofar.modelBytes <= sharedParts.boundBytes() &&
+               !(control != nullptr && control->isAborted());
+    }) == ZipArchive::ReadResult::Read;
+    if (control != nullptr && control->isAborted())
+        return unreadPageSize();
+    Page standIn(fileHandler, this);
+    standIn.setID(page.getID());
+    standIn.setBaseLoc(page.getBaseLoc());
+    standIn.setCurPageNo(page.getCurPageNo());
+    standIn.markContentRead();  // read here: the document is never asked to read it
+    if (read && !text.empty()) {
+        OperationBudget budget(OperationBudget::Kind::Page, control);
+        try {
+            PageObjectReader::ScopedStop stop([&budget] { return budget.exhausted(); });
+            standIn.loadCounted(std::move(text), weight.elements);
+        } catch (const std::exception &error) {
+            LOG_WARN << "reading the size of page " << page.getCurPageNo() + 1 << " stopped: " << error.what();
+        }
+        if (budget.aborted())
+            return unreadPageSize();
+    }
+    page.keepSizeFoundUnread(standIn.sizeOfArea());
+    ++sizesFoundUnread;
+    return *page.sizeFoundUnread();
+}
+
 bool Document::loadPageContent(Page &page, OperationBudget &budget)
 {
     const int number = page.getCurPageNo() + 1;

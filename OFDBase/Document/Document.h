@@ -5,7 +5,8 @@
 // its size, its text), the resource files the first time a page looks a resource up, a page's annotation
 // files the first time it is drawn (a render, a thumbnail, a print), and its text the first time it is asked
 // for, on the asking thread, within that operation's control and a budget of the page's own. What is read is
-// kept; a page that fails or runs out of its budget is unreadable alone. It answers IDocument for the
+// kept (but a page asked only its size once the document holds half its model bound is measured and let go:
+// sizeOfUnreadPage); a page that fails or runs out of its budget is unreadable alone. It answers IDocument for the
 // workspace; the services beyond the pages (outline tree, attachments, text pages, metadata, permissions)
 // are in DocumentServices.cpp.
 //
@@ -105,6 +106,14 @@ public:
     // to be read when next needed. A page that fails or runs out of its budget is read (unreadable, with
     // what could be read) and says why in the log.
     bool readPage(Page &page, RenderControl *control);
+    // The size of a page whose content is not read. While the document holds less than half its model
+    // bound the page is read (readPage) and kept; past that its size is found without keeping what its
+    // content part holds: the page-size reader asks every page's size, and a long document's pages would
+    // otherwise all stay read for their sizes alone, spending the bound that the pages shown need. The part is
+    // then parsed into a stand-in page that is let go of at once (its template pages are kept, as for any
+    // page), once per page. The document's page area for a page whose reading the control aborts (found again
+    // when next asked); a page whose part cannot be read takes it as a read page does.
+    QSizeF sizeOfUnreadPage(Page &page, RenderControl *control);
     // Reads the page (readPage) and then its annotation files unless they are read already, within the
     // control and a page budget of their own; a file past the elements the page may still hold, or past the
     // document's bound, is left out, and one the budget cuts is read in part: the page is then drawn without
@@ -116,6 +125,8 @@ public:
     bool readText(Page &page, RenderControl *control);
     // How many pages' content parts have been read, and how many texts extracted, so far.
     size_t pagesRead() const { return contentReads.load(); }
+    // How many pages' sizes were found without keeping their content (sizeOfUnreadPage).
+    size_t sizesFoundWithoutContent() const { return sizesFoundUnread.load(); }
     size_t textsRead() const { return textReads.load(); }
 
     // The package entry a location in one of this document's parts means: the entry of that name, else the
@@ -214,6 +225,7 @@ private:
     // Held while a page or its text is read; recursive, as a page's reading may ask for what it reads.
     mutable std::recursive_mutex reading;
     std::atomic<size_t> contentReads{0};
+    std::atomic<size_t> sizesFoundUnread{0};
     std::atomic<size_t> textReads{0};
     // The page whose text was extracted for each content part read (guarded by reading).
     std::map<const PageContent *, TextPage *> textExtractors;

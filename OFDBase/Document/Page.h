@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include <QSizeF>
 #include <string>
@@ -197,6 +198,12 @@ public:
     QSize getPageSize() const override;
     // The page's size in millimetres as the document gives it.
     QSizeF exactPageSize() const;
+    // The size its area gives (the document's common one when the area names none), as read so far.
+    QSizeF sizeOfArea() const;
+    // Its size found before its content was read (Document::sizeOfUnreadPage), once found; both under the
+    // document's reading lock. The area says it once the content is read.
+    const std::optional<QSizeF> &sizeFoundUnread() const { return sizeWithoutContent; }
+    void keepSizeFoundUnread(const QSizeF &size) { sizeWithoutContent = size; }
     int getCurPageNo() const override { return curPageNo; }
     QImage render(const QSize &size, const RenderOptions &options) override;
     // Stops at the page's work budget (marking the control incomplete) or when the control is aborted.
@@ -231,6 +238,7 @@ private:
     Document *ownerDocument;      // not owned (the base's `document` is the parsed XML)
     int curPageNo = -1;
     size_t heldElements = 0;  // elements of the content parts read so far
+    std::optional<QSizeF> sizeWithoutContent;  // guarded by the document's reading lock
     ST_TID id;
     ST_Loc baseLoc;
     CT_PageArea area;

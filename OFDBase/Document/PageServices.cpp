@@ -23,7 +23,14 @@ void Page::setCurPageNo(int pageNo)
 
 QSizeF Page::exactPageSize() const
 {
-    ensureContent();
+    if (ownerDocument != nullptr && !contentIsRead())
+        return ownerDocument->sizeOfUnreadPage(const_cast<Page &>(*this),
+                                               fileHandler != nullptr ? fileHandler->operationControl() : nullptr);
+    return sizeOfArea();
+}
+
+QSizeF Page::sizeOfArea() const
+{
     ST_Box box = area.getPhysicalBox();
     if (box.width == 0 || box.height == 0) {
         // A page without its own size takes the document's common one.

@@ -47,6 +47,8 @@ public:
     void release(const PartWeight &weight);
     size_t admittedElements() const;
     size_t admittedBytes() const;
+    // The bound of this document's model (modelByteLimit when the document was made).
+    size_t boundBytes() const { return bound; }
 
     // The page that read the content part of that entry name first; null when no page has named it yet.
     std::shared_ptr<Page> contentReader(const std::string &path) const;

@@ -450,7 +450,7 @@ TEST(HostilePackages, TheModelOfManyPagesStaysWithinItsBoundAndTheRestIsUnreadab
         ASSERT_TRUE(opened);
         ofd::Document *document = handler->currentDocument();
         for (const auto &page : document->getPages())
-            page->getPageSize();
+            page->getContent();
         const std::size_t held = heldNow - before;
         const std::string log = newLogLines();
         // The package's bytes, kept by the archive, come on top of the model.

@@ -156,6 +156,43 @@ TEST(LazyPages, EachNeedReadsOnlyItsPage)
     EXPECT_EQ(document->textsRead(), 1u);
 }
 
+// The page-size reader sizes every page: it keeps the pages it reads only while the document holds less than
+// half its model bound, so a long document whose pages together pass the bound still shows the pages asked
+// for afterwards, as many as the other half holds.
+TEST(LazyPages, SizingEveryPageLeavesHalfTheBoundToThePagesShown)
+{
+    // Pages made heavy by elements the reader passes over, so that three of them outweigh the document root.
+    ZipEntries entries = numberedPages(40);
+    std::string filler;
+    for (int element = 0; element < 2000; ++element)
+        filler += "<x/>";
+    for (int page = 0; page < 40; ++page) {
+        std::string &part = entries["Doc_0/Pages/Page_" + std::to_string(page) + "/Content.xml"];
+        part.insert(part.rfind("</ofd:Page>"), filler);
+    }
+    const size_t partBytes = ofd::SharedParts::weigh(entries["Doc_0/Pages/Page_39/Content.xml"]).modelBytes;
+    const size_t bound = 8 * partBytes + partBytes / 2;
+    ofd::SharedParts::setModelByteLimit(bound);
+    const auto handler = openEntries(entries);
+    ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes);
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    for (int page = 0; page < 40; ++page)
+        EXPECT_EQ(document->findPageByNo(page)->getPageSize(), QSize(100 + (page + 1) % 50, 200)) << page;
+    const size_t kept = document->pagesRead();
+    EXPECT_EQ(kept, 5u) << "the first pages, until half the bound is held";
+    EXPECT_EQ(document->sizesFoundWithoutContent(), 40u - kept);
+    EXPECT_LE(document->modelBytes(), bound / 2 + partBytes);
+    EXPECT_TRUE(document->unreadablePages().empty());
+
+    // The last three pages fit what is left and show their text; one more page does not.
+    for (int page = 37; page < 40; ++page)
+        EXPECT_EQ(runsOf(*document->findPageByNo(page)->getTextPage()), "p" + std::to_string(page + 1));
+    EXPECT_TRUE(document->unreadablePages().empty());
+    EXPECT_EQ(document->findPageByNo(20)->getTextPage()->countChars(), 0);
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{20});
+}
+
 TEST(LazyPages, PagesNamingOnePartShareItsContentAndText)
 {
     // Pages 3 to 10 name the part of page 3: read once, text extracted once.

@@ -188,7 +188,7 @@ TEST(SharedParts, PagesPastTheDocumentsModelBoundAreUnreadableAndNamed)
     ofd::Document *document = handler->currentDocument();
     ASSERT_EQ(document->getPageCount(), 7);
     for (const auto &page : document->getPages())
-        page->getPageSize();
+        page->getContent();
     const std::string log = newLogLines();
     std::vector<int> beyond;
     for (int page = static_cast<int>(fitting); page < 6; ++page)
