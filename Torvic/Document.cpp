@@ -75,15 +75,15 @@ std::vector<AttachmentNode *> &Document::getAttachmentNodes()
     return attachment ? attachment->getAttachments() : m_noAttachments;
 }
 
-std::vector<ITextContainer *> Document::getTextPages() const
+std::vector<std::shared_ptr<ITextContainer>> Document::getTextPages() const
 {
     return getTextPages(0, getPageCount());
 }
 
-std::vector<ITextContainer *> Document::getTextPages(int first, int count) const
+std::vector<std::shared_ptr<ITextContainer>> Document::getTextPages(int first, int count) const
 {
     QPdfMutexLocker locker("Document::getTextPages");
-    std::vector<ITextContainer *> containers;
+    std::vector<std::shared_ptr<ITextContainer>> containers;
     const int pages = getPageCount();
     if (first < 0 || first >= pages)
         return containers;
@@ -93,7 +93,7 @@ std::vector<ITextContainer *> Document::getTextPages(int first, int count) const
         Page *page = pageAt(i);
         if (!page)
             continue;
-        auto *text = static_cast<TextPage *>(page->getTextPage());
+        auto text = std::static_pointer_cast<TextPage>(page->getTextPage());
         if (text->doGetTextsByMatrix(page->getPageCTM()))
             containers.push_back(text);
     }

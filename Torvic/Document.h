@@ -29,10 +29,10 @@ public:
     bool isEncrypted() const override;
     BookmarkNode *getBookmarkNode() override;
     std::vector<AttachmentNode *> &getAttachmentNodes() override;
-    std::vector<ITextContainer *> getTextPages() const override;
+    std::vector<std::shared_ptr<ITextContainer>> getTextPages() const override;
     // Makes the pages of the range and reads their text as needed, so every page can be searched; stops at the
     // page under way when the file's operation control asks to.
-    std::vector<ITextContainer *> getTextPages(int first, int count) const override;
+    std::vector<std::shared_ptr<ITextContainer>> getTextPages(int first, int count) const override;
     bool stampValidator(const std::string &, const std::string &) override { return false; }
     std::vector<SignatureStatusInfo> stampValidator() const override { return {}; }
     bool createSign() override { return false; }

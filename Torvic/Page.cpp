@@ -29,7 +29,7 @@ QSizeF Page::usableSize(double width, double height)
 
 Page::Page(QPdfiumPage *pdfiumObject, const IFileHandler *file) : m_pdfiumObject(pdfiumObject), m_file(file)
 {
-    m_textPage = std::make_unique<TextPage>(this);
+    m_textPage = std::make_shared<TextPage>(this);
 }
 
 Page::~Page() = default;
@@ -65,9 +65,9 @@ bool Page::renderOnPaper(QImage &paper, const RenderOptions &options, RenderCont
     return m_pdfiumObject && m_pdfiumObject->isValid() && m_pdfiumObject->imageOnPaper(paper, options, &control);
 }
 
-ITextContainer *Page::getTextPage() const
+std::shared_ptr<ITextContainer> Page::getTextPage() const
 {
-    return m_textPage.get();
+    return m_textPage;
 }
 
 QPointF Page::deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX, int deviceY)

@@ -29,7 +29,7 @@ public:
     QImage render(const QSize &size, const RenderOptions &options) override;
     QImage renderControlled(const QSize &size, const RenderOptions &options, RenderControl &control) override;
     bool renderOnPaper(QImage &paper, const RenderOptions &options, RenderControl &control) override;
-    ITextContainer *getTextPage() const override;
+    std::shared_ptr<ITextContainer> getTextPage() const override;
     QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
                          int deviceY) override;
     QPoint pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX,
@@ -49,7 +49,7 @@ public:
 private:
     QPdfiumPage *m_pdfiumObject;  // owned by QPdfium
     const IFileHandler *m_file;
-    std::unique_ptr<TextPage> m_textPage;
+    std::shared_ptr<TextPage> m_textPage;
     std::unique_ptr<LinkContainer> m_link;
 };
 

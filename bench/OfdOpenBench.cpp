@@ -150,7 +150,7 @@ struct OpenFigures {
 };
 
 // Opens the package, then reads the text of every page through the document's interface, as a search reads it
-// (the text pages and their runs); false when it does not open.
+// (the text pages and their runs, a few pages at a time); false when it does not open.
 bool openWithText(const QString &file, OpenFigures &figures)
 {
     QElapsedTimer timer;
@@ -165,11 +165,15 @@ bool openWithText(const QString &file, OpenFigures &figures)
     ofd::IDocument *document = handler.currentDocument();
     figures.pages = size_t(document->getPageCount());
     figures.characters = 0;
-    const std::vector<ofd::ITextContainer *> texts = document->getTextPages();
-    figures.pagesWithText = texts.size();
-    for (ofd::ITextContainer *text : texts)
-        for (const ofd::TextElement &run : text->getTextElements())
-            figures.characters += int(QString::fromStdString(run.text).size());
+    figures.pagesWithText = 0;
+    constexpr int kPagesAtATime = 5;
+    for (int first = 0; first < int(figures.pages); first += kPagesAtATime) {
+        const std::vector<std::shared_ptr<ofd::ITextContainer>> texts = document->getTextPages(first, kPagesAtATime);
+        figures.pagesWithText += texts.size();
+        for (const std::shared_ptr<ofd::ITextContainer> &text : texts)
+            for (const ofd::TextElement &run : text->getTextElements())
+                figures.characters += int(QString::fromStdString(run.text).size());
+    }
     figures.textSeconds = timer.nsecsElapsed() / 1e9 - figures.openSeconds;
     return true;
 }

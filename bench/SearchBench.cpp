@@ -144,7 +144,7 @@ double readTextOnce(const QString &path)
     for (int first = 0; first < document->pageCount(); first += 5) {
         QMutexLocker locker(&document->engineLock());
         if (const auto pages = document->getTextPages(first, 5)) {
-            for (ofd::ITextContainer *page : *pages)
+            for (const std::shared_ptr<ofd::ITextContainer> &page : *pages)
                 runs += page->getTextElements().size();
         }
     }

@@ -55,7 +55,7 @@ int readText(const char *library, const char *file)
         return 3;
     }
     size_t chars = 0;
-    for (const ofd::ITextContainer *page : handler->getCurrDoc()->getTextPages()) {
+    for (const std::shared_ptr<ofd::ITextContainer> &page : handler->getCurrDoc()->getTextPages()) {
         for (const auto &run : page->getTextElements())
             chars += run.text.size();
     }

@@ -127,7 +127,7 @@ size_t readRuns(const ofd::pdf::Document &document)
 {
     size_t runs = 0;
     for (int first = 0; first < document.getPageCount(); first += 5) {
-        for (ofd::ITextContainer *page : document.getTextPages(first, 5))
+        for (const std::shared_ptr<ofd::ITextContainer> &page : document.getTextPages(first, 5))
             runs += page->getTextElements().size();
     }
     return runs;
@@ -140,7 +140,7 @@ size_t readChars(ofd::pdf::Document &document)
     size_t characters = 0;
     for (int i = 0; i < document.getPageCount(); ++i) {
         ofd::IPage *page = document.findPageByNo(i);
-        ofd::ITextContainer *text = page ? page->getTextPage() : nullptr;
+        std::shared_ptr<ofd::ITextContainer> text = page ? page->getTextPage() : nullptr;
         if (text)
             characters += size_t(text->getStringAtPos(0, text->countChars()).size());
     }

@@ -44,8 +44,8 @@ int Canvas::evaluateSelCharIndexByPoint(const QPoint &point)
     if (!lock.owns_lock())
         return -1;
     ofd::IPage *page = _document->getPageByNo(hit.page);
-    ofd::ITextContainer *text = page ? page->getTextPage() : nullptr;
-    if (!text)
+    const std::shared_ptr<ofd::ITextContainer> text = _document->readPageText(hit.page);
+    if (!page || !text)
         return -1;
     const QRect &r = hit.rect;
     const QPointF pagePoint =

@@ -398,6 +398,23 @@ bool Engineer::pageTextIsRead(int page) const
     return _pageTextsRead.count(page) > 0;
 }
 
+std::shared_ptr<ofd::ITextContainer> Engineer::readPageText(int page)
+{
+    if (!pageTextIsRead(page))
+        return nullptr;
+    ofd::IPage *enginePage = getPageByNo(page);
+    std::shared_ptr<ofd::ITextContainer> text = enginePage ? enginePage->getTextPageIfRead() : nullptr;
+    if (!text && enginePage) {
+        // Let go of to make room for other pages: a worker reads it again.
+        {
+            QMutexLocker texts(&_pageTextsMutex);
+            _pageTextsRead.erase(page);
+        }
+        requestPageText(page);
+    }
+    return text;
+}
+
 void Engineer::requestPageText(int page)
 {
     if (!_opened.load() || page < 0 || page >= pageCount())
@@ -443,7 +460,7 @@ bool Engineer::readQueuedPageText(quint64 generation)
         const OperationScope scope(*this, control);
         ofd::IDocument *document = currentDocument();
         ofd::IPage *enginePage = document && !control.isAborted() ? document->findPageByNo(page) : nullptr;
-        ofd::ITextContainer *text = enginePage ? enginePage->getTextPage() : nullptr;
+        const std::shared_ptr<ofd::ITextContainer> text = enginePage ? enginePage->getTextPage() : nullptr;
         if (text)
             text->countChars();
         read = !control.isAborted();
@@ -567,15 +584,15 @@ std::optional<std::vector<ofd::AttachmentNode *>> Engineer::attachmentNodes()
                         Nodes());
 }
 
-std::optional<std::vector<ofd::ITextContainer *>> Engineer::getTextPages() const
+std::optional<std::vector<std::shared_ptr<ofd::ITextContainer>>> Engineer::getTextPages() const
 {
-    using Pages = std::optional<std::vector<ofd::ITextContainer *>>;
+    using Pages = std::optional<std::vector<std::shared_ptr<ofd::ITextContainer>>>;
     return readDocument([](ofd::IDocument &document) -> Pages { return document.getTextPages(); }, Pages());
 }
 
-std::optional<std::vector<ofd::ITextContainer *>> Engineer::getTextPages(int start, int count) const
+std::optional<std::vector<std::shared_ptr<ofd::ITextContainer>>> Engineer::getTextPages(int start, int count) const
 {
-    using Pages = std::optional<std::vector<ofd::ITextContainer *>>;
+    using Pages = std::optional<std::vector<std::shared_ptr<ofd::ITextContainer>>>;
     return readDocument(
         [start, count](ofd::IDocument &document) -> Pages { return document.getTextPages(start, count); },
         Pages());

@@ -167,9 +167,13 @@ public:
     // every size not read yet is read in the background (readPageSizesInBackground). Never reaches the
     // engine: for the GUI thread.
     QSizeF layoutPageSize(int page);
-    // Whether a worker has read the page's text, so that the GUI thread may use it (getPageByNo, getTextPage)
-    // without reading the page itself.
+    // Whether a worker has read the page's text, so that the GUI thread may use it (getPageByNo,
+    // getTextPageIfRead) without reading the page itself.
     bool pageTextIsRead(int page) const;
+    // The page's text as a worker read it, taken under the engine lock the caller holds; null when no worker
+    // has, or when the engine has let go of it since (it is then asked of a worker again). Never reads the
+    // page: for the GUI thread.
+    std::shared_ptr<ofd::ITextContainer> readPageText(int page);
     // Has the page's text read on a worker thread unless it is read or asked for already; pageTextRead
     // follows. Pages are read in the order asked, one at a time under the engine lock, each in an operation
     // scope that close aborts. Returns at once.
@@ -195,8 +199,8 @@ public:
     void releaseCaches();
     ofd::BookmarkNode *bookmarks();
     std::optional<std::vector<ofd::AttachmentNode *>> attachmentNodes();
-    std::optional<std::vector<ofd::ITextContainer *>> getTextPages() const;
-    std::optional<std::vector<ofd::ITextContainer *>> getTextPages(int start, int count) const;
+    std::optional<std::vector<std::shared_ptr<ofd::ITextContainer>>> getTextPages() const;
+    std::optional<std::vector<std::shared_ptr<ofd::ITextContainer>>> getTextPages(int start, int count) const;
     ofd::MetaProperies getProperies() const;
     ofd::DocPermission getPermission() const;
     std::vector<ofd::SignatureStatusInfo> signValidator() const;

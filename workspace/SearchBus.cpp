@@ -134,7 +134,7 @@ int SearchBus::takeBlock()
 std::optional<QList<SearchResult>> SearchBus::searchBlock(ofd::RenderControl &control, int count)
 {
     const Engineer::OperationScope operation(*_engineer, control);
-    const std::optional<std::vector<ofd::ITextContainer *>> pages = _engineer->getTextPages(_nextPage, count);
+    const std::optional<std::vector<std::shared_ptr<ofd::ITextContainer>>> pages = _engineer->getTextPages(_nextPage, count);
     if (!pages)
         return std::nullopt;
     return searchPages(*pages, _pattern, _contextRadius, &control);
@@ -199,19 +199,19 @@ void SearchBus::processSearch()
     queueNextBlock();
 }
 
-QList<SearchResult> SearchBus::searchPages(const std::vector<ofd::ITextContainer *> &pages,
+QList<SearchResult> SearchBus::searchPages(const std::vector<std::shared_ptr<ofd::ITextContainer>> &pages,
                                            const QStringList &keywords, Qt::CaseSensitivity cs,
                                            int contextRadius) const
 {
     return searchPages(pages, SearchUtil::Pattern(keywords, cs, SearchUtil::SpaceBoundary), contextRadius);
 }
 
-QList<SearchResult> SearchBus::searchPages(const std::vector<ofd::ITextContainer *> &pages,
+QList<SearchResult> SearchBus::searchPages(const std::vector<std::shared_ptr<ofd::ITextContainer>> &pages,
                                            const SearchUtil::Pattern &pattern, int contextRadius,
                                            const ofd::RenderControl *stop) const
 {
     QList<SearchResult> results;
-    for (ofd::ITextContainer *page : pages) {
+    for (const std::shared_ptr<ofd::ITextContainer> &page : pages) {
         if (stop && stop->isAborted())
             break;
         if (!page)

@@ -44,10 +44,10 @@ public:
                int contextRadius, bool wholeWords = false);
 
     // The hits of the given pages (the caller holds the document's engine lock).
-    QList<SearchResult> searchPages(const std::vector<ofd::ITextContainer *> &pages, const QStringList &keywords,
+    QList<SearchResult> searchPages(const std::vector<std::shared_ptr<ofd::ITextContainer>> &pages, const QStringList &keywords,
                                     Qt::CaseSensitivity cs, int contextRadius) const;
     // Pages after `stop` is aborted are not read.
-    QList<SearchResult> searchPages(const std::vector<ofd::ITextContainer *> &pages,
+    QList<SearchResult> searchPages(const std::vector<std::shared_ptr<ofd::ITextContainer>> &pages,
                                     const SearchUtil::Pattern &pattern, int contextRadius,
                                     const ofd::RenderControl *stop = nullptr) const;
 

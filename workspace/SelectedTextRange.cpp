@@ -25,16 +25,16 @@ public:
             return;
         _lock = std::unique_lock<EngineLock>(document->engineLock());
         _page = document->getPageByNo(page);
-        _text = _page ? _page->getTextPage() : nullptr;
+        _text = _page ? document->readPageText(page) : nullptr;
     }
     explicit operator bool() const { return _text != nullptr; }
     ofd::IPage *page() const { return _page; }
-    ofd::ITextContainer *text() const { return _text; }
+    ofd::ITextContainer *text() const { return _text.get(); }
 
 private:
     std::unique_lock<EngineLock> _lock;
     ofd::IPage *_page = nullptr;
-    ofd::ITextContainer *_text = nullptr;
+    std::shared_ptr<ofd::ITextContainer> _text;
 };
 
 bool isWhiteSpace(QChar c)

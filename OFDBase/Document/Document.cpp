@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
@@ -33,6 +34,18 @@ bool readWholeNumber(const std::string &text, int &value)
     const auto [stop, error] = std::from_chars(trimmed.data(), end, value);
     return !trimmed.empty() && error == std::errc() && stop == end;
 }
+
+// Keeps a page's content from being let go of while the page is read on (under the document's reading lock).
+class PageInUse {
+public:
+    explicit PageInUse(Page &page) : page(page) { page.beginUse(); }
+    ~PageInUse() { page.endUse(); }
+    PageInUse(const PageInUse &) = delete;
+    PageInUse &operator=(const PageInUse &) = delete;
+
+private:
+    Page &page;
+};
 
 ST_TID readSignedID(const pugi::xml_node &element)
 {
@@ -96,7 +109,7 @@ Document::PartRead Document::readModelPart(const std::string &path, Text &text, 
     const ZipArchive::ReadResult read = zip->fetchWeighed(path, text, weight, [&](const PartWeight &sofar) {
         if (sofar.elements > maxElements)
             stop = PartRead::OverElements;
-        else if (!sharedParts.fits(sofar))
+        else if (!makeRoom(sofar))
             stop = PartRead::OverBound;
         else if (openTimed && !fileHandler->openHasTime())
             stop = PartRead::OutOfTime;
@@ -107,12 +120,69 @@ Document::PartRead Document::readModelPart(const std::string &path, Text &text, 
     if (read != ZipArchive::ReadResult::Read || text.empty())
         return PartRead::Missing;
     // Another thread's page may have taken what was left meanwhile.
-    return sharedParts.admit(weight) ? PartRead::Read : PartRead::OverBound;
+    return makeRoom(weight) && sharedParts.admit(weight) ? PartRead::Read : PartRead::OverBound;
 }
 
 // The list parts are read in DocumentNavigation.cpp.
 template Document::PartRead Document::readModelPart(const std::string &, largepages::Text &, PartWeight &, size_t,
                                                     bool);
+
+bool Document::makeRoom(const PartWeight &weight)
+{
+    if (sharedParts.fits(weight))
+        return true;
+    if (weight.modelBytes > sharedParts.boundBytes())
+        return false;
+    const std::unique_lock<std::recursive_mutex> lock(reading, std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
+    while (!sharedParts.fits(weight)) {
+        std::optional<PageStore::Entry> entry = store.takeLeastRecent();
+        if (!entry)
+            return false;
+        letGo(*entry);
+    }
+    return true;
+}
+
+void Document::letGo(PageStore::Entry &entry)
+{
+    textExtractors.erase(entry.pages.front()->sharedContent().get());
+    for (Page *page : entry.pages)
+        page->letGoOfContent();
+    sharedParts.forgetContentReader(entry.path);
+    sharedParts.release(entry.weight);
+    ++contentsLetGoCount;
+}
+
+std::shared_ptr<PageContent> Document::holdContent(Page &page, RenderControl *control)
+{
+    const std::lock_guard<std::recursive_mutex> lock(reading);
+    if (!readPage(page, control))
+        return nullptr;
+    return page.sharedContent();
+}
+
+std::shared_ptr<TextPage> Document::holdText(Page &page, RenderControl *control)
+{
+    const std::lock_guard<std::recursive_mutex> lock(reading);
+    readText(page, control);
+    return page.textPageAsRead();
+}
+
+std::shared_ptr<TextPage> Document::textIfRead(const Page &page) const
+{
+    const std::unique_lock<std::recursive_mutex> lock(reading, std::try_to_lock);
+    if (!lock.owns_lock() || !page.textPageAsRead()->isExtracted())
+        return nullptr;
+    return page.textPageAsRead();
+}
+
+QSizeF Document::pageSize(Page &page, RenderControl *control)
+{
+    const std::lock_guard<std::recursive_mutex> lock(reading);
+    return page.contentIsRead() ? page.sizeOfArea() : sizeOfUnreadPage(page, control);
+}
 
 void Document::logOverBound(const std::string &path)
 {
@@ -245,7 +315,11 @@ bool Document::fromPages(const pugi::xml_node &root)
 bool Document::readPage(Page &page, RenderControl *control)
 {
     const std::lock_guard<std::recursive_mutex> lock(reading);
-    if (page.contentIsRead() || page.contentIsBeingRead())
+    if (page.contentIsRead()) {
+        store.touch(page.sharedContent().get());
+        return true;
+    }
+    if (page.contentIsBeingRead())
         return true;
     page.setBeingRead(true);
     OperationBudget budget(OperationBudget::Kind::Page, control);
@@ -314,6 +388,7 @@ bool Document::loadPageContent(Page &page, OperationBudget &budget)
     const std::string path = resolvePartPath(page.getBaseLoc());
     if (const std::shared_ptr<Page> reader = sharedParts.contentReader(path)) {
         page.shareContentOf(*reader);
+        store.share(reader->sharedContent().get(), &page);
         if (page.isUnreadable())
             LOG_WARN << "page " << number << " cannot be read whole: it shares the part " << path << " of page "
                      << reader->getCurPageNo() + 1;
@@ -361,6 +436,9 @@ bool Document::loadPageContent(Page &page, OperationBudget &budget)
         LOG_WARN << "parser page " << path << " stopped: " << error.what();
     }
     sharedParts.keepContentReader(path, shared);
+    // What was admitted to the bound may be let go of again to make room for other pages.
+    if (read == PartRead::Read)
+        store.keep(page.sharedContent().get(), PageStore::Entry{path, weight, {&page}});
     if (page.isUnreadable())
         LOG_WARN << "page " << number << " cannot be read whole: its part " << path << " does not parse ("
                  << page.parseResult().description() << " at byte " << page.parseResult().offset
@@ -370,9 +448,12 @@ bool Document::loadPageContent(Page &page, OperationBudget &budget)
 
 bool Document::readText(Page &page, RenderControl *control)
 {
+    const std::lock_guard<std::recursive_mutex> lock(reading);
     if (!readPage(page, control))
         return false;
-    const std::lock_guard<std::recursive_mutex> lock(reading);
+    // The page's content is not let go of while its text is extracted from it (reading the fonts may ask for
+    // room).
+    const PageInUse inUse(page);
     TextPage &text = *page.textPageAsRead();
     if (text.isExtracted())
         return true;
@@ -414,9 +495,10 @@ PageAnnotMap Document::getPageAnnots() const
 
 std::shared_ptr<PageAnnot> Document::readAnnotations(Page &page, RenderControl *control)
 {
+    const std::lock_guard<std::recursive_mutex> lock(reading);
     if (!readPage(page, control))
         return nullptr;
-    const std::lock_guard<std::recursive_mutex> lock(reading);
+    const PageInUse inUse(page);  // reading its annotation files may ask for room
     if (!page.annotationsAreRead()) {
         OperationBudget budget(OperationBudget::Kind::Page, control);
         if (budget.aborted())

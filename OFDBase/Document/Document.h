@@ -5,13 +5,17 @@
 // its size, its text), the resource files the first time a page looks a resource up, a page's annotation
 // files the first time it is drawn (a render, a thumbnail, a print), and its text the first time it is asked
 // for, on the asking thread, within that operation's control and a budget of the page's own. What is read is
-// kept (but a page asked only its size once the document holds half its model bound is measured and let go:
-// sizeOfUnreadPage); a page that fails or runs out of its budget is unreadable alone. It answers IDocument for the
+// kept while it fits the document's model bound; when a part does not fit, the pages used least recently are
+// let go of (PageStore, makeRoom) and read again when next needed, so that the bound limits what is held at
+// once and not which pages can be shown. A page asked only its size once the document holds half its bound is
+// measured and let go of at once (sizeOfUnreadPage). A page that fails or runs out of its budget is unreadable
+// alone. It answers IDocument for the
 // workspace; the services beyond the pages (outline tree, attachments, text pages, metadata, permissions)
 // are in DocumentServices.cpp.
 //
-// Threads: reading a page or its text takes the document's reading lock, so any number of threads may ask
-// for pages; a page's content and text never change once read, and are used without the lock afterwards.
+// Threads: reading a page or its text, and letting go of it, takes the document's reading lock, so any number
+// of threads may ask for pages. A page's content and text never change once read; whoever uses them holds
+// them (holdContent, holdText) and needs no lock, also when the document lets go of the page meanwhile.
 
 #include <atomic>
 #include <map>
@@ -27,6 +31,7 @@
 #include "Attachment/CT_Attachment.h"
 #include "Attachment/CT_Extension.h"
 #include "Attachment/CustomTag.h"
+#include "Document/PageStore.h"
 #include "Document/SharedParts.h"
 #include "IDocument.h"
 #include "LargePages.h"
@@ -123,11 +128,28 @@ public:
     // Extracts the page's text unless it is extracted already (reading the page first), within the control
     // and a text budget; pages showing one content part share one text. False only when aborted first.
     bool readText(Page &page, RenderControl *control);
+    // The page's content, read first (readPage), for the caller to hold; null when the control was aborted
+    // first.
+    std::shared_ptr<PageContent> holdContent(Page &page, RenderControl *control);
+    // The page's text container, extracted first (readText; left as it is when the control is aborted first),
+    // for the caller to hold.
+    std::shared_ptr<TextPage> holdText(Page &page, RenderControl *control);
+    // The page's text when it is extracted and kept; null otherwise, or when another thread is reading a page
+    // (it never waits: for the window's thread).
+    std::shared_ptr<TextPage> textIfRead(const Page &page) const;
+    // The page's size: its area's once read, else sizeOfUnreadPage.
+    QSizeF pageSize(Page &page, RenderControl *control);
+    // Lets go of the page contents used least recently, none of whose pages is being read, until a part of
+    // that weight fits the bound; false when it still does not, or when another thread is reading a page
+    // (nothing waits for room).
+    bool makeRoom(const PartWeight &weight);
     // How many pages' content parts have been read, and how many texts extracted, so far.
     size_t pagesRead() const { return contentReads.load(); }
     // How many pages' sizes were found without keeping their content (sizeOfUnreadPage).
     size_t sizesFoundWithoutContent() const { return sizesFoundUnread.load(); }
     size_t textsRead() const { return textReads.load(); }
+    // How many page contents were let go of to make room for others (makeRoom).
+    size_t contentsLetGo() const { return contentsLetGoCount.load(); }
 
     // The package entry a location in one of this document's parts means: the entry of that name, else the
     // first entry containing it, else the location inside the document's folder.
@@ -161,8 +183,8 @@ public:
     bool isEncrypted() const override { return false; }
     BookmarkNode *getBookmarkNode() override;
     std::vector<AttachmentNode *> &getAttachmentNodes() override;
-    std::vector<ITextContainer *> getTextPages() const override;
-    std::vector<ITextContainer *> getTextPages(int start, int count) const override;
+    std::vector<std::shared_ptr<ITextContainer>> getTextPages() const override;
+    std::vector<std::shared_ptr<ITextContainer>> getTextPages(int start, int count) const override;
     bool stampValidator(const std::string &, const std::string &) override { return false; }
     std::vector<SignatureStatusInfo> stampValidator() const override;
     std::vector<int> unreadablePages() const override;
@@ -210,6 +232,8 @@ private:
                            bool openTimed);
     // Says in the log that the part at path would bring the model past the document's bound.
     static void logOverBound(const std::string &path);
+    // Lets go of a kept content part's pages and gives back what it took from the bound (under reading).
+    void letGo(PageStore::Entry &entry);
 
     // Where the parts read on first ask are, and whether they have been read.
     struct Deferred {
@@ -227,6 +251,9 @@ private:
     std::atomic<size_t> contentReads{0};
     std::atomic<size_t> sizesFoundUnread{0};
     std::atomic<size_t> textReads{0};
+    std::atomic<size_t> contentsLetGoCount{0};
+    // The page contents read and kept, in the order of their last use (guarded by reading).
+    PageStore store;
     // The page whose text was extracted for each content part read (guarded by reading).
     std::map<const PageContent *, TextPage *> textExtractors;
     CommonData commonData;

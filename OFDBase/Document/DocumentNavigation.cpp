@@ -120,7 +120,7 @@ bool Document::admitPart(std::string_view text, const std::string &path)
 
 bool Document::admitPart(const PartWeight &weight, const std::string &path)
 {
-    if (sharedParts.admit(weight))
+    if (makeRoom(weight) && sharedParts.admit(weight))
         return true;
     logOverBound(path);
     return false;

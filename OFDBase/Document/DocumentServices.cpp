@@ -120,14 +120,14 @@ std::vector<AttachmentNode *> &Document::getAttachmentNodes()
     return attachmentNodes;
 }
 
-std::vector<ITextContainer *> Document::getTextPages() const
+std::vector<std::shared_ptr<ITextContainer>> Document::getTextPages() const
 {
     return getTextPages(0, getPageCount());
 }
 
-std::vector<ITextContainer *> Document::getTextPages(int start, int count) const
+std::vector<std::shared_ptr<ITextContainer>> Document::getTextPages(int start, int count) const
 {
-    std::vector<ITextContainer *> containers;
+    std::vector<std::shared_ptr<ITextContainer>> containers;
     const int pageCount = getPageCount();
     if (pageCount == 0 || start < 0 || start >= pageCount)
         return containers;
@@ -140,9 +140,13 @@ std::vector<ITextContainer *> Document::getTextPages(int start, int count) const
         if (control != nullptr && control->isAborted())
             break;
         Page &page = *pages[static_cast<size_t>(index)];
-        if (!const_cast<Document *>(this)->readText(page, control))
-            break;
-        TextPage *container = page.textPageAsRead();
+        std::shared_ptr<TextPage> container;
+        {
+            const std::lock_guard<std::recursive_mutex> lock(reading);
+            if (!const_cast<Document *>(this)->readText(page, control))
+                break;
+            container = page.textPageAsRead();
+        }
         OperationBudget budget(OperationBudget::Kind::Text, control);
         // A page without text is left out: the list may be shorter than the range.
         if (container->readRuns(budget))

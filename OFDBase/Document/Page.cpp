@@ -32,7 +32,7 @@ Page::Page(OFDFileHandler *handler, Document *document)
     : fileHandler(handler),
       ownerDocument(document),
       parsed(std::make_shared<PageContent>()),
-      textContainer(std::make_unique<TextPage>(this))
+      textContainer(std::make_shared<TextPage>(this))
 {
 }
 
@@ -63,11 +63,19 @@ std::shared_ptr<PageAnnot> Page::annotations(RenderControl *control) const
     return ownerDocument != nullptr ? ownerDocument->readAnnotations(const_cast<Page &>(*this), control) : nullptr;
 }
 
-TextPage *Page::textPage() const
+std::shared_ptr<PageContent> Page::heldContent(RenderControl *control) const
 {
-    if (ownerDocument != nullptr && !textContainer->isExtracted())
-        ownerDocument->readText(const_cast<Page &>(*this), fileHandler != nullptr ? fileHandler->operationControl() : nullptr);
-    return textContainer.get();
+    if (ownerDocument == nullptr)
+        return parsed;
+    return ownerDocument->holdContent(const_cast<Page &>(*this), control);
+}
+
+std::shared_ptr<TextPage> Page::textPage() const
+{
+    if (ownerDocument == nullptr)
+        return textContainer;
+    return ownerDocument->holdText(const_cast<Page &>(*this),
+                                   fileHandler != nullptr ? fileHandler->operationControl() : nullptr);
 }
 
 void Page::forgetContent()
@@ -77,6 +85,15 @@ void Page::forgetContent()
     areaBoxesRead = 0;
     heldElements = 0;
     parsed = std::make_shared<PageContent>();
+}
+
+void Page::letGoOfContent()
+{
+    if (!sizeWithoutContent)
+        sizeWithoutContent = sizeOfArea();
+    forgetContent();
+    contentRead.store(false, std::memory_order_release);
+    textContainer = std::make_shared<TextPage>(this);
 }
 
 bool Page::admitElements(size_t elements)

@@ -7,8 +7,9 @@
 //
 // A page of a document is read when first needed (Document::readPage): whatever asks for its content, area,
 // size, image or text has it read first, on the asking thread, within the file's operation control or the
-// render's own. A page made without a document (a template page, an annotation appearance) is read by
-// whoever makes it.
+// render's own. The document may let go of a page's content and text again to make room for other pages
+// (letGoOfContent): whoever uses them holds them (heldContent, getTextPage) for as long as it does. A page
+// made without a document (a template page, an annotation appearance) is read by whoever makes it.
 //
 // The page also answers IPage: its size, a rendered image, its text container and the mapping between a
 // displayed page and page millimetres through the display matrix (PageServices.cpp).
@@ -79,11 +80,16 @@ public:
     bool loadCounted(largepages::Text text, size_t elements);
     // Takes what another page read from the same content part: both pages then share its objects.
     void shareContentOf(const Page &reader);
+    // What its content part holds, read first when it is not (under the document's reading lock, or for a page
+    // without a document).
     const std::shared_ptr<PageContent> &sharedContent() const
     {
         ensureContent();
         return parsed;
     }
+    // The same for any thread, held by the caller for as long as it uses it (Document::holdContent); null when
+    // the control (may be null) was aborted before it was read.
+    std::shared_ptr<PageContent> heldContent(RenderControl *control) const;
     // The page's part is missing, empty, too large or not well-formed XML, or its reading ran out of its
     // budget, or one of its annotation files was left out: the page shows only what could be read of it.
     // Known once the page is read.
@@ -111,6 +117,14 @@ public:
     void setBeingRead(bool reading) { beingRead = reading; }
     // Gives up what a reading cut short by its caller read, so that the page is read again, whole.
     void forgetContent();
+    // Lets go of the page's content and text to make room for other pages (the document's page store, under
+    // its reading lock): its size is kept, and it is read again when next needed. Those holding its content
+    // or text keep what they hold.
+    void letGoOfContent();
+    // Readings of the page under way that its content must outlast (under the document's reading lock).
+    bool isInUse() const { return beingRead || uses > 0; }
+    void beginUse() { ++uses; }
+    void endUse() { --uses; }
     // The elements of a content part: every "<" that starts an element, counted in the text before it is parsed.
     static size_t countElements(std::string_view text);
     // Merges the page's template pages, each read once for the whole document.
@@ -160,7 +174,8 @@ public:
         return parsed->pageResList;
     }
     void setContent(const Content &layers) { parsed->content = layers; }
-    // The page's content, read first when it is not.
+    // The page's content, read first when it is not; for a page without a document, or under the document's
+    // reading lock (anyone else holds heldContent).
     Content *getContent()
     {
         ensureContent();
@@ -181,11 +196,11 @@ public:
     Document *getDocument() const { return ownerDocument; }
     // The document numbers its pages once, by their index; the text container takes the same number.
     void setCurPageNo(int pageNo);
-    // The page's text, extracted first (within the file's operation control) when it is not; owned by the
-    // page.
-    TextPage *textPage() const;
-    // The page's text container as it is, extracted or not.
-    TextPage *textPageAsRead() const { return textContainer.get(); }
+    // The page's text, extracted first (within the file's operation control) when it is not; held by the
+    // caller for as long as it uses it.
+    std::shared_ptr<TextPage> textPage() const;
+    // The page's text container as it is, extracted or not (under the document's reading lock).
+    const std::shared_ptr<TextPage> &textPageAsRead() const { return textContainer; }
 
     // Maps page millimetres to the device pixels of the page shown in rect, turned by rotate quarter turns
     // (taken modulo 4; 0 to 3 turn the page's top edge onto the top, left, bottom and right side of rect).
@@ -209,7 +224,8 @@ public:
     // Stops at the page's work budget (marking the control incomplete) or when the control is aborted.
     QImage renderControlled(const QSize &size, const RenderOptions &options, RenderControl &control) override;
     bool renderOnPaper(QImage &paper, const RenderOptions &options, RenderControl &control) override;
-    ITextContainer *getTextPage() const override;
+    std::shared_ptr<ITextContainer> getTextPage() const override;
+    std::shared_ptr<ITextContainer> getTextPageIfRead() const override;
     QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
                          int deviceY) override;
     QPoint pageToDevice(int startX, int startY, int sizeX, int sizeY, int rotate, double pageX,
@@ -226,6 +242,7 @@ private:
     std::atomic<bool> contentRead{false};
     std::atomic<bool> annotationsRead{false};
     bool beingRead = false;  // guarded by the document's reading lock
+    int uses = 0;            // the same
     unsigned areaBoxesRead = 0;
     // Adds the elements of a content part to heldElements; false, with an error in the log, when the page
     // would hold more than kMaxPageElements.
@@ -243,7 +260,7 @@ private:
     ST_Loc baseLoc;
     CT_PageArea area;
     std::shared_ptr<PageContent> parsed;
-    std::unique_ptr<TextPage> textContainer;
+    std::shared_ptr<TextPage> textContainer;
 };
 
 }  // namespace ofd

@@ -23,9 +23,9 @@ void Page::setCurPageNo(int pageNo)
 
 QSizeF Page::exactPageSize() const
 {
-    if (ownerDocument != nullptr && !contentIsRead())
-        return ownerDocument->sizeOfUnreadPage(const_cast<Page &>(*this),
-                                               fileHandler != nullptr ? fileHandler->operationControl() : nullptr);
+    if (ownerDocument != nullptr)
+        return ownerDocument->pageSize(const_cast<Page &>(*this),
+                                       fileHandler != nullptr ? fileHandler->operationControl() : nullptr);
     return sizeOfArea();
 }
 
@@ -86,9 +86,16 @@ bool Page::renderOnPaper(QImage &paper, const RenderOptions &options, RenderCont
     return Render::renderPageOnPaper(this, paper, options, control);
 }
 
-ITextContainer *Page::getTextPage() const
+std::shared_ptr<ITextContainer> Page::getTextPage() const
 {
     return textPage();
+}
+
+std::shared_ptr<ITextContainer> Page::getTextPageIfRead() const
+{
+    if (ownerDocument == nullptr)
+        return textContainer;
+    return ownerDocument->textIfRead(*this);
 }
 
 QTransform Page::getDisplayMatrix(const OFD_Rect &rect, int rotate) const

@@ -53,6 +53,8 @@ public:
     // The page that read the content part of that entry name first; null when no page has named it yet.
     std::shared_ptr<Page> contentReader(const std::string &path) const;
     void keepContentReader(const std::string &path, std::shared_ptr<Page> page);
+    // Forgets the page that read that entry's content part, when the document lets go of it.
+    void forgetContentReader(const std::string &path) { contentReaders.erase(path); }
 
     // The template part of that entry name; null when it has not been asked for yet.
     const TemplatePart *templatePart(const std::string &path) const;

@@ -117,11 +117,11 @@ int drawingsIn(const CT_PageBlock &block, int limit)
     return drawings;
 }
 
-bool drawsFew(Page *page)
+bool drawsFew(const PageContent *content)
 {
     int drawings = 0;
-    if (page && page->getContent()) {
-        for (const std::shared_ptr<Layer> &layer : page->getContent()->getLayers()) {
+    if (content) {
+        for (const std::shared_ptr<Layer> &layer : content->content.getLayers()) {
             if (layer)
                 drawings += drawingsIn(*layer, kFewDrawings - drawings);
             if (drawings > kFewDrawings)
@@ -133,9 +133,9 @@ bool drawsFew(Page *page)
 
 // Runs a page's render where its fills cost least: on the caller's thread for a page of few drawings, on the
 // caller's pool thread (InlineFills) for any other.
-void runRender(Page *page, const std::function<void()> &work)
+void runRender(const PageContent *content, const std::function<void()> &work)
 {
-    if (drawsFew(page))
+    if (drawsFew(content))
         work();
     else
         InlineFills::run(work);
@@ -171,12 +171,18 @@ QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOption
 
 QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOptions &options, RenderMeter &meter)
 {
-    if (page != nullptr)
+    std::shared_ptr<const PageContent> content;
+    if (page != nullptr) {
         page->annotations(&meter.control());  // read on the asking thread, not the one that may draw
+        content = page->heldContent(&meter.control());
+        if (!content)
+            return QImage();
+    }
     QImage result;
-    runRender(page, [&] {
+    runRender(content.get(), [&] {
         QTRender painter;
         auto renderer = std::make_shared<Render>(page, options, &meter);
+        renderer->content = content;
         renderer->setProvider(&painter);
         renderer->createBitmap(size);
         renderer->renderPage(0, 0, size.width(), size.height());
@@ -188,16 +194,22 @@ QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOption
 
 bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options, RenderControl &control)
 {
-    if (page != nullptr)
+    std::shared_ptr<const PageContent> content;
+    if (page != nullptr) {
         page->annotations(&control);  // read on the asking thread, not the one that may draw
+        content = page->heldContent(&control);
+        if (!content)
+            return false;
+    }
     bool painted = false;
-    runRender(page, [&] {
+    runRender(content.get(), [&] {
         QTRender painter;
         if (!painter.paintOn(paper))
             return;
         const double pixels = double(paper.width()) * paper.height();
         RenderMeter meter(control, RenderMeter::budgetFor(pixels), pixels);
         auto renderer = std::make_shared<Render>(page, options, &meter);
+        renderer->content = content;
         renderer->setProvider(&painter);
         renderer->renderPage(0, 0, paper.width(), paper.height());
         painted = !meter.aborted();
@@ -234,7 +246,11 @@ void Render::OnRender(const OFD_Rect &rect, const QTransform &pageMatrix)
 {
     if (!page || !painter)
         return;
-    for (const std::shared_ptr<Layer> &layer : page->getContent()->getLayers()) {
+    if (!content)
+        content = page->heldContent(&meter->control());
+    if (!content)
+        return;
+    for (const std::shared_ptr<Layer> &layer : content->content.getLayers()) {
         if (meter->stopped())
             return;
         DrawParamList params;

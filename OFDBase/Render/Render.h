@@ -54,6 +54,7 @@ class StampAnnot;
 class StampAnnotEntity;
 struct StampPicture;
 class TrueTypeFont;
+struct PageContent;
 
 class Render : public std::enable_shared_from_this<Render> {
 public:
@@ -189,6 +190,8 @@ private:
                        double lineWidth);
 
     Page *page;
+    // The page's content, held for the render's length: the document may let go of the page meanwhile.
+    std::shared_ptr<const PageContent> content;
     QTRender *painter = nullptr;
     RenderOptions options;
     std::unique_ptr<RenderResources> packageResources;  // the page's package

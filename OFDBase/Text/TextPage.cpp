@@ -164,7 +164,8 @@ void TextPage::processObject()
 {
     if (!ownerPage)
         return;
-    const std::vector<std::shared_ptr<Layer>> layers = ownerPage->getContent()->getLayers();
+    extracted->content = ownerPage->sharedContent();
+    const std::vector<std::shared_ptr<Layer>> layers = extracted->content->content.getLayers();
     // The list is sized once: growing it character by character copied every page's records many times.
     size_t units = extracted->chars.size();
     for (const std::shared_ptr<Layer> &layer : layers)

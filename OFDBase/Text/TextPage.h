@@ -30,6 +30,7 @@ class TextCode;
 class Page;
 class Render;
 class TrueTypeFont;
+struct PageContent;
 
 // One extracted character. A long document holds hundreds of thousands of them, so the record is kept
 // small (64 bytes): the glyph matrix is not stored but made again from the text object when asked for.
@@ -37,7 +38,7 @@ struct TextChar {
     double x = 0;           // glyph origin on the baseline, in the text object's coordinates
     double y = 0;
     QRectF box;             // the glyph's box in page space
-    CT_Text *text = nullptr;  // the text object holding it; owned by the page's content
+    CT_Text *text = nullptr;  // the text object holding it; owned by the page's content, which the text holds
     int index = 0;          // position in the page's character list
     char16_t unicode = 0;   // one UTF-16 unit
     bool slanted = false;   // drawn with a synthetic slant (the face lacks the italic the text asks for)
@@ -138,8 +139,10 @@ private:
     Page *ownerPage;  // not owned
     std::unique_ptr<Render> fontSource;  // finds fonts as the renderer does, while text is extracted
     // What extraction found: filled once, by init, and never changed afterwards. Pages showing one shared
-    // content part share it.
+    // content part share it. It holds the content its characters point into, so that a text held by a caller
+    // stays whole when the document lets go of its page.
     struct Extracted {
+        std::shared_ptr<const PageContent> content;
         // A vector, which costs one block instead of a block for every three characters.
         std::vector<TextChar> chars;
         // The text codes read, in order (owned by the page's content): their text is made when asked for

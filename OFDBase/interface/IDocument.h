@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 
 namespace ofd {
 
-// One document of an opened file. Everything it hands out belongs to the engine until the file is closed.
+// One document of an opened file. Everything it hands out belongs to the engine until the file is closed; text
+// containers are shared with their callers, but none is used after the file is closed either.
 class IDocument {
 public:
     virtual int getPageCount() const = 0;
@@ -20,9 +22,11 @@ public:
     virtual bool isEncrypted() const = 0;
     virtual BookmarkNode *getBookmarkNode() = 0;
     virtual std::vector<AttachmentNode *> &getAttachmentNodes() = 0;
-    virtual std::vector<ITextContainer *> getTextPages() const = 0;
+    // The text of every page: each container is the caller's to hold for as long as it uses it (an engine
+    // may let go of a page's text to make room for others, and reads it again when next asked).
+    virtual std::vector<std::shared_ptr<ITextContainer>> getTextPages() const = 0;
     // Pages start .. start + count - 1, clamped to the last page; count < 1 means up to the last page.
-    virtual std::vector<ITextContainer *> getTextPages(int start, int count) const = 0;
+    virtual std::vector<std::shared_ptr<ITextContainer>> getTextPages(int start, int count) const = 0;
     virtual bool stampValidator(const std::string &first, const std::string &second) = 0;
     virtual std::vector<SignatureStatusInfo> stampValidator() const = 0;
     virtual bool createSign() = 0;

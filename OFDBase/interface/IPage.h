@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
@@ -37,7 +39,12 @@ public:
         (void)paper, (void)options, (void)control;
         return false;
     }
-    virtual ITextContainer *getTextPage() const = 0;
+    // The page's text, read first when it is not; the caller holds it for as long as it uses it (an engine
+    // may let go of a page's text to make room for other pages', and reads it again when next asked).
+    virtual std::shared_ptr<ITextContainer> getTextPage() const = 0;
+    // The same without reading anything: null when the text is not read, or was let go of since. For the
+    // window's thread, which uses only what a worker has read.
+    virtual std::shared_ptr<ITextContainer> getTextPageIfRead() const { return getTextPage(); }
     // Maps a device point of the page shown in (startX, startY, sizeX, sizeY), turned by `rotate` quarter
     // turns, to a page point; (-1, -1) when it cannot.
     virtual QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,

@@ -52,16 +52,16 @@ PageText readText(ofd::IFileHandler &file, int pageNo, Reader reader)
     if (!document)
         return read;
     if (reader == Reader::Search) {
-        const std::vector<ofd::ITextContainer *> pages = document->getTextPages(pageNo, 1);
+        const std::vector<std::shared_ptr<ofd::ITextContainer>> pages = document->getTextPages(pageNo, 1);
         read.readable = !pages.empty();
-        for (const ofd::ITextContainer *page : pages) {
+        for (const std::shared_ptr<ofd::ITextContainer> &page : pages) {
             for (const auto &run : page->getTextElements())
                 read.text += QString::fromStdString(run.text) + ' ';
         }
         return read;
     }
     ofd::IPage *page = document->findPageByNo(pageNo);
-    ofd::ITextContainer *text = page ? page->getTextPage() : nullptr;
+    std::shared_ptr<ofd::ITextContainer> text = page ? page->getTextPage() : nullptr;
     if (!text)
         return read;
     const int count = text->countChars();

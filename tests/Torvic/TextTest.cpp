@@ -65,7 +65,7 @@ TEST_F(TextTest, StringsOfCharacterRanges)
                           {0, 8, "ab cd\nef"}, {0, 0, ""},     {0, -1, ""},             {-1, 2, ""},
                           {8, 1, ""},            {INT_MAX, 1, ""}};
     QPdfiumTextPage *q = text(0);
-    ofd::ITextContainer *container = document->findPageByNo(0)->getTextPage();
+    std::shared_ptr<ofd::ITextContainer> container = document->findPageByNo(0)->getTextPage();
     for (const Case &c : cases) {
         EXPECT_EQ(q->text(c.start, c.count), QString(c.text)) << c.start << " " << c.count;
         EXPECT_EQ(container->getStringAtPos(c.start, c.count), QString(c.text)) << c.start << " " << c.count;
@@ -130,7 +130,7 @@ TEST_F(TextTest, CharacterAtAPoint)
     EXPECT_EQ(q->getCharIndexAtPos(d.center().x(), 760, 0, 0), -1);
     EXPECT_EQ(q->getCharIndexAtPos(d.center().x(), d.bottom() + 4, 0, 10), 4);
     EXPECT_EQ(q->getCharIndexAtPos(d.center().x(), d.bottom() + 4, 0, 4), -1) << "half the tolerance each side";
-    ofd::ITextContainer *container = document->findPageByNo(0)->getTextPage();
+    std::shared_ptr<ofd::ITextContainer> container = document->findPageByNo(0)->getTextPage();
     EXPECT_EQ(container->getCharIndexAtPos(d.center().x(), d.center().y()), 4) << "the two-argument form";
     EXPECT_EQ(container->getCharIndexAtPos(0, 0), -1);
 }
@@ -152,7 +152,7 @@ TEST_F(TextTest, RectanglesCoverEachLineOfARange)
 TEST_F(TextTest, RunsSplitAtSeparators)
 {
     ofd::IPage *page = document->findPageByNo(0);
-    auto *container = page->getTextPage();
+    const auto container = page->getTextPage();
     EXPECT_TRUE(container->isEmpty()) << "no runs before they are built";
     const auto &runs = container->getTextElements();
     ASSERT_EQ(runs.size(), 3u);
@@ -179,7 +179,7 @@ TEST_F(TextTest, RunsSplitAtSeparators)
 TEST_F(TextTest, SingleCharacterRunKeepsItsFlippedBox)
 {
     auto *page = static_cast<ofd::pdf::Page *>(document->findPageByNo(1));
-    auto *container = page->getTextPage();
+    const auto container = page->getTextPage();
     ASSERT_TRUE(container->doGetTextsByMatrix(page->getPageCTM()));
     const auto &runs = container->getTextElements();
     ASSERT_EQ(runs.size(), 2u);
@@ -200,7 +200,7 @@ TEST(TextRuns, RunTextIsTheUtf8OfThePageCharacters)
     QPdfium pdf;
     ASSERT_EQ(pdf.loadFile(path), QPdfium::Ready);
     ofd::pdf::Document document(&pdf);
-    ofd::ITextContainer *container = document.findPageByNo(0)->getTextPage();
+    std::shared_ptr<ofd::ITextContainer> container = document.findPageByNo(0)->getTextPage();
     const auto &runs = container->getTextElements();
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].text, "caf\xC3\xA9");
@@ -215,7 +215,7 @@ TEST(TextRuns, RunTextIsTheUtf8OfThePageCharacters)
 TEST_F(TextTest, RunsAreTheSameWhetherOrNotThePageIsLoaded)
 {
     auto *page = static_cast<ofd::pdf::Page *>(document->findPageByNo(0));
-    auto *container = page->getTextPage();
+    const auto container = page->getTextPage();
     ASSERT_TRUE(container->doGetTextsByMatrix(page->getPageCTM()));
     const std::vector<ofd::TextElement> walked = container->getTextElements();
     ASSERT_EQ(walked.size(), 3u);

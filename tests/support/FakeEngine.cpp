@@ -179,7 +179,7 @@ private:
 
 class FakePage : public ofd::IPage {
 public:
-    FakePage(FakeEngine &engine, int pageNo, FakeTextPage *text) : _engine(engine), _pageNo(pageNo), _text(text) {}
+    FakePage(FakeEngine &engine, int pageNo, std::shared_ptr<FakeTextPage> text) : _engine(engine), _pageNo(pageNo), _text(text) {}
 
     QSize getPageSize() const override
     {
@@ -226,10 +226,14 @@ public:
         ++_engine.abortedRenders;
         return QImage();
     }
-    ofd::ITextContainer *getTextPage() const override
+    std::shared_ptr<ofd::ITextContainer> getTextPage() const override
     {
         noteRead();
         return _text;
+    }
+    std::shared_ptr<ofd::ITextContainer> getTextPageIfRead() const override
+    {
+        return _engine.config.textsLetGo ? nullptr : _text;
     }
     // The page scaled into the device rectangle and turned clockwise by quarter turns.
     QPointF deviceToPage(int startX, int startY, int sizeX, int sizeY, int rotate, int deviceX,
@@ -277,7 +281,7 @@ public:
 private:
     FakeEngine &_engine;
     int _pageNo;
-    FakeTextPage *_text;
+    std::shared_ptr<FakeTextPage> _text;
     std::unique_ptr<FakeLinkContainer> _link;
     mutable std::atomic<bool> _read{false};
 };
@@ -289,8 +293,8 @@ public:
         const int count = engine.config.pageCount;
         for (int i = 0; i < count; ++i) {
             const std::string text = i < int(engine.config.pageTexts.size()) ? engine.config.pageTexts[i] : "";
-            _texts.push_back(std::make_unique<FakeTextPage>(engine, file, i, text));
-            _pages.push_back(std::make_unique<FakePage>(engine, i, _texts.back().get()));
+            _texts.push_back(std::make_shared<FakeTextPage>(engine, file, i, text));
+            _pages.push_back(std::make_unique<FakePage>(engine, i, _texts.back()));
         }
         buildOutline(&_outline, engine.config.outline, 0);
         for (const std::string &name : engine.config.attachments) {
@@ -325,18 +329,18 @@ public:
     QSizeF unreadPageSize() const override { return QSizeF(_engine.config.pageSize); }
     ofd::BookmarkNode *getBookmarkNode() override { return _engine.config.noOutline ? nullptr : &_outline; }
     std::vector<ofd::AttachmentNode *> &getAttachmentNodes() override { return _attachments; }
-    std::vector<ofd::ITextContainer *> getTextPages() const override { return getTextPages(0, 0); }
-    std::vector<ofd::ITextContainer *> getTextPages(int start, int count) const override
+    std::vector<std::shared_ptr<ofd::ITextContainer>> getTextPages() const override { return getTextPages(0, 0); }
+    std::vector<std::shared_ptr<ofd::ITextContainer>> getTextPages(int start, int count) const override
     {
         Call call(_engine);
         ++_engine.textPageRequests;
         const ControlSeen seen(*this);
         _engine.waitWhileBlocked();
-        std::vector<ofd::ITextContainer *> result;
+        std::vector<std::shared_ptr<ofd::ITextContainer>> result;
         const int end = count < 1 ? int(_texts.size()) : qMin(start + count, int(_texts.size()));
         for (int i = qMax(start, 0); i < end; ++i) {
             _pages[i]->noteRead();
-            result.push_back(_texts[i].get());
+            result.push_back(_texts[i]);
         }
         return result;
     }
@@ -385,7 +389,7 @@ private:
 
     FakeEngine &_engine;
     const ofd::IFileHandler &_file;
-    std::vector<std::unique_ptr<FakeTextPage>> _texts;
+    std::vector<std::shared_ptr<FakeTextPage>> _texts;
     std::vector<std::unique_ptr<FakePage>> _pages;
     ofd::BookmarkNode _outline;
     std::vector<std::unique_ptr<ofd::AttachmentNode>> _attachmentRecords;

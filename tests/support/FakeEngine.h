@@ -78,6 +78,9 @@ struct FakeEngineConfig {
     // A page whose text takes as long as a hostile one: reading its runs (getTextElements) works on until
     // the file's operation control is aborted (30 s at most).
     std::atomic<bool> textUntilAborted{false};
+    // The engine has let go of every page's text to make room: getTextPageIfRead gives none, getTextPage reads
+    // it again.
+    std::atomic<bool> textsLetGo{false};
     std::vector<FakeLink> links;
     // The document's metadata and permissions as the engine reports them.
     ofd::MetaProperies meta = [] {

@@ -69,7 +69,7 @@ inline QRectF charBox(Canvas &canvas, int page, int index)
         return QRectF();
     std::lock_guard<EngineLock> lock(document->engineLock());
     ofd::IPage *engine = document->getPageByNo(page);
-    ofd::ITextContainer *text = engine ? engine->getTextPage() : nullptr;
+    std::shared_ptr<ofd::ITextContainer> text = engine ? engine->getTextPage() : nullptr;
     if (!text || index < 0 || index >= text->countChars())
         return QRectF();
     return text->getCharBox(index);

@@ -577,6 +577,16 @@ TEST(CanvasSelectionTest, TheWindowsThreadReadsNoPageOfItsOwn)
     release(canvas, charPoint(canvas, 40, 3));
     EXPECT_EQ(canvas.getSelectText(), "some");
 
+    // The engine lets go of the page's text to make room for others: the window reads none of its own, it asks
+    // a worker again, and the page is selectable once the worker has read it.
+    engine->config.textsLetGo = true;
+    const QPoint firstChar = charPoint(canvas, 40, 0) + canvas.viewportRect().topLeft();
+    EXPECT_EQ(canvas.evaluateSelCharIndexByPoint(firstChar), -1);
+    EXPECT_FALSE(document->pageTextIsRead(40));
+    engine->config.textsLetGo = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return document->pageTextIsRead(40); }, 30000));
+    EXPECT_EQ(canvas.evaluateSelCharIndexByPoint(firstChar), 0);
+
     // A page no one has shown: asking for its text has a worker read it.
     EXPECT_FALSE(document->pageTextIsRead(59));
     document->requestPageText(59);

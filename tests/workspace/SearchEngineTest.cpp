@@ -46,6 +46,12 @@ QList<int> pagesOf(const OfdSearchResults &hits)
     return pages;
 }
 
+// A page the test owns, lent to one search.
+std::vector<std::shared_ptr<ofd::ITextContainer>> lent(ofd::ITextContainer &page)
+{
+    return {std::shared_ptr<ofd::ITextContainer>(&page, [](ofd::ITextContainer *) {})};
+}
+
 std::string describe(const Texts &runs)
 {
     std::string text;
@@ -203,7 +209,7 @@ TEST(SearchBusTest, ContextTakesTheRadiusAroundTheMatchedRuns)
         {"w8 w9", 8, {"w6", "w7", "w8", "w9"}},
     };
     for (const auto &c : cases) {
-        const auto hits = bus.searchPages({&page}, SearchUtil::csPdfPrepareSearch(c.word),
+        const auto hits = bus.searchPages(lent(page), SearchUtil::csPdfPrepareSearch(c.word),
                                           Qt::CaseInsensitive, 2);
         ASSERT_EQ(hits.size(), 1) << c.word;
         EXPECT_EQ(hits[0].page, 6);
@@ -215,7 +221,7 @@ TEST(SearchBusTest, ContextTakesTheRadiusAroundTheMatchedRuns)
     RunsPage ofdPage(0, {"a", "b", "合", "同", "c", "d"});
     const SearchUtil::Pattern pattern({QString::fromUtf8("合同")}, Qt::CaseInsensitive,
                                       SearchUtil::SpaceOrNothingBoundary);
-    const auto hits = bus.searchPages({&ofdPage}, pattern, 1);
+    const auto hits = bus.searchPages(lent(ofdPage), pattern, 1);
     ASSERT_EQ(hits.size(), 1);
     EXPECT_EQ(hits[0].index, 2);
     EXPECT_EQ(hits[0].context, (QStringList{"b", QString::fromUtf8("合"), QString::fromUtf8("同"), "c"}));
@@ -245,7 +251,7 @@ TEST(SearchBusTest, HitsKnowTheMatchedTextsPlaceInTheirContext)
         SCOPED_TRACE(c.name);
         RunsPage page(0, c.runs);
         const SearchUtil::Pattern pattern(SearchUtil::csPdfPrepareSearch(c.search), Qt::CaseInsensitive, c.boundary);
-        const auto hits = bus.searchPages({&page}, pattern, 2);
+        const auto hits = bus.searchPages(lent(page), pattern, 2);
         ASSERT_EQ(hits.size(), 1);
         EXPECT_EQ(hits[0].context.join(' '), c.shown);
         EXPECT_EQ(hits[0].hitStart, c.start);

@@ -398,9 +398,9 @@ TEST(DocumentServices, TextPagesOfARangeOfPages)
     ASSERT_TRUE(handler.openFile(marvane::test::corpusPath("ofd/multi_page.ofd").toStdString()));
     ofd::IDocument *document = handler.getCurrDoc();
     ASSERT_EQ(document->getPageCount(), 4);
-    const auto pagesOf = [](const std::vector<ofd::ITextContainer *> &containers) {
+    const auto pagesOf = [](const std::vector<std::shared_ptr<ofd::ITextContainer>> &containers) {
         std::vector<int> numbers;
-        for (const ofd::ITextContainer *container : containers) {
+        for (const std::shared_ptr<ofd::ITextContainer> &container : containers) {
             numbers.push_back(container->pageNo());
             EXPECT_FALSE(container->getTextElements().empty()) << container->pageNo();
         }
@@ -440,7 +440,7 @@ TEST(DocumentServices, TextPagesEndAtTheFilesAbortOnly)
     handler.setOperationControl(&timed);
     const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Text);
     ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Text, 0);
-    const std::vector<ofd::ITextContainer *> all = document->getTextPages(0, 4);
+    const std::vector<std::shared_ptr<ofd::ITextContainer>> all = document->getTextPages(0, 4);
     ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Text, usual);
     ASSERT_EQ(all.size(), 4u);
     for (int page = 0; page < 4; ++page)

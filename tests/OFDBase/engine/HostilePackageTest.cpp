@@ -419,11 +419,12 @@ size_t occurrences(const std::string &text, const std::string &word)
     return count;
 }
 
-TEST(HostilePackages, TheModelOfManyPagesStaysWithinItsBoundAndTheRestIsUnreadable)
+TEST(HostilePackages, TheModelOfManyPagesStaysWithinItsBoundAndEveryPageIsShown)
 {
     // The crafted packages scaled down: 40 pages of 2,000 one-word texts, of 2,000 small paths, of one long
     // text; each package's model would be many times the bound. Once every page is read, what the document
-    // holds stays within it; the first pages are whole, the others unreadable, each saying why.
+    // holds stays within it: the pages read first are let go of to make room for the later ones, and every
+    // page is whole when asked for again.
     const std::size_t bound = std::size_t(6) << 20;
     const struct {
         const char *name;
@@ -456,16 +457,14 @@ TEST(HostilePackages, TheModelOfManyPagesStaysWithinItsBoundAndTheRestIsUnreadab
         // The package's bytes, kept by the archive, come on top of the model.
         EXPECT_LT(held, bound + 2 * zip.size());
         EXPECT_LE(document->modelBytes(), bound);
-        const std::vector<int> unreadable = document->unreadablePages();
-        ASSERT_FALSE(unreadable.empty());
-        EXPECT_GE(unreadable.front(), 2) << "the first pages are whole";
-        EXPECT_EQ(unreadable.back(), 39);
-        EXPECT_EQ(static_cast<int>(unreadable.size()), 40 - unreadable.front()) << "every page after the first cut";
-        EXPECT_FALSE(document->getPages()[0]->getContent()->getLayers().empty());
-        EXPECT_GT(document->getPages()[0]->textPage()->countChars() + (entry.name[0] == 's'), 0);
-        EXPECT_TRUE(document->getPages()[39]->getContent()->getLayers().empty()) << "drawn blank";
-        EXPECT_EQ(document->getPages()[39]->textPage()->countChars(), 0) << "no text";
-        EXPECT_EQ(occurrences(log, "MB it may hold"), unreadable.size()) << log.substr(0, 2000);
+        EXPECT_TRUE(document->unreadablePages().empty());
+        EXPECT_GT(document->contentsLetGo(), 20u);
+        EXPECT_EQ(occurrences(log, "MB it may hold"), 0u) << log.substr(0, 2000);
+        for (const int page : {0, 39}) {
+            EXPECT_FALSE(document->getPages()[size_t(page)]->heldContent(nullptr)->content.getLayers().empty());
+            EXPECT_GT(document->getPages()[size_t(page)]->textPage()->countChars() + (entry.name[0] == 's'), 0);
+        }
+        EXPECT_LE(document->modelBytes(), bound);
     }
 }
 

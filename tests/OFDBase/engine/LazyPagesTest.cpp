@@ -79,7 +79,7 @@ TEST(LazyPages, TheOpenReadsNoPageAndEveryPageShowsItsTextWhenAsked)
     EXPECT_TRUE(document->unreadablePages().empty());
 
     // Through the engine's interface, as a search reads the text: every page, each with its own.
-    const std::vector<ofd::ITextContainer *> texts = document->getTextPages();
+    const std::vector<std::shared_ptr<ofd::ITextContainer>> texts = document->getTextPages();
     ASSERT_EQ(texts.size(), size_t(kPages));
     for (int index = 0; index < kPages; ++index) {
         ASSERT_EQ(texts[size_t(index)]->pageNo(), index);
@@ -143,7 +143,7 @@ TEST(LazyPages, EachNeedReadsOnlyItsPage)
     EXPECT_EQ(document->textsRead(), 0u);
     EXPECT_FALSE(page->render(QSize(40, 60), RenderOptions()).isNull());
     EXPECT_EQ(document->pagesRead(), 1u);
-    ofd::ITextContainer *text = page->getTextPage();
+    std::shared_ptr<ofd::ITextContainer> text = page->getTextPage();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(runsOf(*text), "p31");
     EXPECT_EQ(document->textsRead(), 1u);
@@ -159,24 +159,39 @@ TEST(LazyPages, EachNeedReadsOnlyItsPage)
 // The page-size reader sizes every page: it keeps the pages it reads only while the document holds less than
 // half its model bound, so a long document whose pages together pass the bound still shows the pages asked
 // for afterwards, as many as the other half holds.
+// 40 numbered pages made heavy by elements the reader passes over, so that three of them outweigh the
+// document root, opened under a model bound of eight and a half such pages.
+struct HeavyPages {
+    HeavyPages()
+    {
+        ZipEntries entries = numberedPages(40);
+        std::string filler;
+        for (int element = 0; element < 2000; ++element)
+            filler += "<x/>";
+        for (int page = 0; page < 40; ++page) {
+            std::string &part = entries["Doc_0/Pages/Page_" + std::to_string(page) + "/Content.xml"];
+            part.insert(part.rfind("</ofd:Page>"), filler);
+        }
+        partBytes = ofd::SharedParts::weigh(entries["Doc_0/Pages/Page_39/Content.xml"]).modelBytes;
+        bound = 8 * partBytes + partBytes / 2;
+        ofd::SharedParts::setModelByteLimit(bound);
+        handler = openEntries(entries);
+        ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes);
+        document = handler->currentDocument();
+    }
+    size_t partBytes = 0;
+    size_t bound = 0;
+    std::unique_ptr<ofd::OFDFileHandler> handler;
+    ofd::Document *document = nullptr;
+};
+
 TEST(LazyPages, SizingEveryPageLeavesHalfTheBoundToThePagesShown)
 {
-    // Pages made heavy by elements the reader passes over, so that three of them outweigh the document root.
-    ZipEntries entries = numberedPages(40);
-    std::string filler;
-    for (int element = 0; element < 2000; ++element)
-        filler += "<x/>";
-    for (int page = 0; page < 40; ++page) {
-        std::string &part = entries["Doc_0/Pages/Page_" + std::to_string(page) + "/Content.xml"];
-        part.insert(part.rfind("</ofd:Page>"), filler);
-    }
-    const size_t partBytes = ofd::SharedParts::weigh(entries["Doc_0/Pages/Page_39/Content.xml"]).modelBytes;
-    const size_t bound = 8 * partBytes + partBytes / 2;
-    ofd::SharedParts::setModelByteLimit(bound);
-    const auto handler = openEntries(entries);
-    ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes);
-    ofd::Document *document = handler->currentDocument();
+    const HeavyPages heavy;
+    ofd::Document *document = heavy.document;
     ASSERT_NE(document, nullptr);
+    const size_t partBytes = heavy.partBytes;
+    const size_t bound = heavy.bound;
     for (int page = 0; page < 40; ++page)
         EXPECT_EQ(document->findPageByNo(page)->getPageSize(), QSize(100 + (page + 1) % 50, 200)) << page;
     const size_t kept = document->pagesRead();
@@ -185,12 +200,49 @@ TEST(LazyPages, SizingEveryPageLeavesHalfTheBoundToThePagesShown)
     EXPECT_LE(document->modelBytes(), bound / 2 + partBytes);
     EXPECT_TRUE(document->unreadablePages().empty());
 
-    // The last three pages fit what is left and show their text; one more page does not.
-    for (int page = 37; page < 40; ++page)
+    // Every page shows its text, in any order: the pages used least recently are let go of to make room,
+    // and the bound holds throughout.
+    for (int step = 0; step < 40; ++step) {
+        const int page = step % 2 == 0 ? 39 - step / 2 : step / 2;
         EXPECT_EQ(runsOf(*document->findPageByNo(page)->getTextPage()), "p" + std::to_string(page + 1));
+        EXPECT_LE(document->modelBytes(), bound);
+    }
     EXPECT_TRUE(document->unreadablePages().empty());
-    EXPECT_EQ(document->findPageByNo(20)->getTextPage()->countChars(), 0);
-    EXPECT_EQ(document->unreadablePages(), std::vector<int>{20});
+    EXPECT_GT(document->contentsLetGo(), 20u);
+}
+
+TEST(LazyPages, WhatACallerHoldsOutlivesItsPageBeingLetGoOf)
+{
+    // A search holds the text it reads and a render the content it draws: the document letting go of their
+    // page meanwhile takes nothing from them, and the page is read again, the same, when next asked for.
+    const HeavyPages heavy;
+    ofd::Document *document = heavy.document;
+    ASSERT_NE(document, nullptr);
+    const auto &pages = document->getPages();
+    const std::shared_ptr<ofd::ITextContainer> heldText = pages[0]->getTextPage();
+    const std::shared_ptr<ofd::PageContent> heldContent = pages[1]->heldContent(nullptr);
+    const QImage drawn = pages[2]->render(QSize(200, 400), RenderOptions());
+    ASSERT_EQ(runsOf(*heldText), "p1");
+    EXPECT_EQ(pages[0]->getTextPageIfRead(), heldText);
+
+    for (int page = 3; page < 40; ++page)
+        pages[size_t(page)]->getTextPage();
+    for (int page = 0; page < 3; ++page)
+        EXPECT_FALSE(pages[size_t(page)]->contentIsRead()) << page;
+    EXPECT_EQ(pages[0]->getTextPageIfRead(), nullptr) << "the window's thread asks a worker again";
+
+    heldText->doGetTextsByMatrix(QTransform());  // reads the held characters and their text codes again
+    EXPECT_EQ(runsOf(*heldText), "p1");
+    const auto &chars = std::static_pointer_cast<ofd::TextPage>(heldText)->chars();
+    ASSERT_FALSE(chars.empty());
+    EXPECT_FALSE(chars.front().matrix().isIdentity()) << "its text object is still there";
+    ASSERT_EQ(heldContent->content.getLayers().size(), 1u);
+
+    const size_t readBefore = document->pagesRead();
+    EXPECT_EQ(runsOf(*pages[0]->getTextPage()), "p1");
+    EXPECT_EQ(pages[2]->render(QSize(200, 400), RenderOptions()), drawn);
+    EXPECT_EQ(document->pagesRead(), readBefore + 2);
+    EXPECT_LE(document->modelBytes(), heavy.bound);
 }
 
 TEST(LazyPages, PagesNamingOnePartShareItsContentAndText)
@@ -199,7 +251,7 @@ TEST(LazyPages, PagesNamingOnePartShareItsContentAndText)
     const auto handler = openEntries(numberedPages(10, 2));
     ofd::Document *document = handler->currentDocument();
     ASSERT_NE(document, nullptr);
-    const std::vector<ofd::ITextContainer *> texts = document->getTextPages();
+    const std::vector<std::shared_ptr<ofd::ITextContainer>> texts = document->getTextPages();
     ASSERT_EQ(texts.size(), 10u);
     for (int index = 2; index < 10; ++index) {
         EXPECT_EQ(runsOf(*texts[size_t(index)]), "p3");
@@ -399,7 +451,7 @@ TEST(LazyPages, PagesAskedForOnManyThreadsAreReadOnceEach)
                 const int number = std::min(index, 100) + 1;
                 if (page->getPageSize() != QSize(100 + number % 50, 200))
                     ++wrong;
-                const ofd::TextPage *text = document->getPages()[size_t(index)]->textPage();
+                const std::shared_ptr<ofd::TextPage> text = document->getPages()[size_t(index)]->textPage();
                 if (text->getPageText(0, 10) != QString("p%1").arg(number))
                     ++wrong;
             }

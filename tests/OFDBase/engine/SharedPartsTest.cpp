@@ -63,7 +63,7 @@ bool inked(QRgb pixel)
 
 QString pageText(ofd::Page &page)
 {
-    ofd::ITextContainer *text = page.getTextPage();
+    std::shared_ptr<ofd::ITextContainer> text = page.getTextPage();
     return text->getStringAtPos(0, text->countChars());
 }
 
@@ -158,11 +158,11 @@ TEST(SharedParts, ATemplatePageNamedByManyPagesIsReadOnce)
     EXPECT_LT(handler->currentDocument()->parsedElements(), 2 * 3000u) << "the template counts once";
 }
 
-TEST(SharedParts, PagesPastTheDocumentsModelBoundAreUnreadableAndNamed)
+TEST(SharedParts, PagesPastTheDocumentsModelBoundTakeThePlaceOfThoseUsedLeast)
 {
     // Six parts, each well within what a page may hold, together past what the document's model may hold:
-    // the pages whose parts no longer fit are left unreadable, each saying why. A part named again by a later
-    // page costs nothing more.
+    // a page whose part no longer fits takes the place of the page used least recently, which is read again
+    // when next asked for. No page is unreadable, and the model never passes the bound.
     const size_t perPart = 20000;
     std::string filler;
     filler.reserve(perPart * 4);
@@ -187,15 +187,32 @@ TEST(SharedParts, PagesPastTheDocumentsModelBoundAreUnreadableAndNamed)
     ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes);
     ofd::Document *document = handler->currentDocument();
     ASSERT_EQ(document->getPageCount(), 7);
-    for (const auto &page : document->getPages())
+    const auto &pages = document->getPages();
+    for (const auto &page : pages) {
         page->getContent();
+        EXPECT_LE(document->modelBytes(), fitting * partBytes + partBytes / 2);
+    }
     const std::string log = newLogLines();
-    std::vector<int> beyond;
-    for (int page = static_cast<int>(fitting); page < 6; ++page)
-        beyond.push_back(page);
-    EXPECT_EQ(document->unreadablePages(), beyond);
-    EXPECT_LE(document->modelBytes(), fitting * partBytes + partBytes / 2);
-    EXPECT_EQ(occurrences(log, "MB it may hold"), beyond.size());
+    EXPECT_TRUE(document->unreadablePages().empty());
+    EXPECT_EQ(occurrences(log, "MB it may hold"), 0u);
+    // Pages 4 to 6 each took the place of the oldest; page 7 names page 1's part, let go of by then, and
+    // takes the place of page 4's.
+    EXPECT_EQ(document->contentsLetGo(), 4u);
+    EXPECT_EQ(document->pagesRead(), 7u);
+    // The three used last (pages 5 to 7) are kept: asking for them again reads nothing.
+    for (const size_t index : {4u, 5u, 6u})
+        pages[index]->getContent();
+    EXPECT_EQ(document->pagesRead(), 7u);
+    EXPECT_EQ(document->contentsLetGo(), 4u);
+    // Page 2, let go of, keeps its size and is read again when its content is asked for; page 5, used least
+    // recently, goes.
+    EXPECT_EQ(pages[1]->getPageSize(), pages[6]->getPageSize());
+    EXPECT_EQ(document->pagesRead(), 7u) << "a size kept reads nothing";
+    pages[1]->getContent();
+    EXPECT_EQ(document->pagesRead(), 8u);
+    EXPECT_EQ(document->contentsLetGo(), 5u);
+    EXPECT_FALSE(pages[4]->contentIsRead());
+    EXPECT_TRUE(pages[5]->contentIsRead());
 }
 
 TEST(SharedParts, AResourceFileWhoseModelWouldPassTheBoundIsRefusedUnparsed)

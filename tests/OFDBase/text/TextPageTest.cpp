@@ -64,7 +64,7 @@ ZipEntries embeddedFontPackage()
     };
 }
 
-QString allText(ofd::ITextContainer *text)
+QString allText(const std::shared_ptr<ofd::ITextContainer> &text)
 {
     return text->getStringAtPos(0, text->countChars());
 }
@@ -74,7 +74,7 @@ TEST(TextPage, ExtractsPageAndTemplateTextWithEmbeddedFontBoxes)
     auto handler = openEntries(embeddedFontPackage());
     ofd::IPage *page = handler->getCurrDoc()->findPageByNo(0);
     ASSERT_NE(page, nullptr);
-    ofd::ITextContainer *text = page->getTextPage();
+    std::shared_ptr<ofd::ITextContainer> text = page->getTextPage();
     ASSERT_NE(text, nullptr);
 
     // Background template text first, then the page's, text inside page blocks included, as it is drawn;
@@ -132,7 +132,7 @@ TEST(TextPage, HelloWorldYieldsItsText)
 {
     ofd::OFDFileHandler handler;
     ASSERT_TRUE(handler.openFile(corpusPath("ofd/helloworld.ofd").toStdString()));
-    ofd::ITextContainer *text = handler.getCurrDoc()->findPageByNo(0)->getTextPage();
+    std::shared_ptr<ofd::ITextContainer> text = handler.getCurrDoc()->findPageByNo(0)->getTextPage();
     EXPECT_EQ(allText(text), QString::fromUtf8("你好呀，OFD Reader&Writer！"));
     ASSERT_FALSE(text->getTextElements().empty());
     EXPECT_EQ(text->getTextElements()[0].text, "你好呀，OFD Reader&Writer！");
@@ -179,7 +179,7 @@ TEST(TextPage, RealDocumentsGiveTheTextOfTheirPageBlocks)
     for (const auto &c : cases) {
         ofd::OFDFileHandler handler;
         ASSERT_TRUE(handler.openFile(corpusPath(c.file).toStdString())) << c.file;
-        ofd::ITextContainer *text = handler.getCurrDoc()->findPageByNo(0)->getTextPage();
+        std::shared_ptr<ofd::ITextContainer> text = handler.getCurrDoc()->findPageByNo(0)->getTextPage();
         EXPECT_EQ(text->countChars(), c.characters) << c.file << ": " << allText(text).toStdString();
         handler.closeFile();
     }
@@ -192,7 +192,7 @@ TEST(TextPage, EmbeddedSubsetWithoutCharacterMapYieldsTextAndBoxesOnEveryPage)
     ofd::IDocument *document = handler.getCurrDoc();
     ASSERT_EQ(document->getPageCount(), 11);
     for (int number = 0; number < document->getPageCount(); ++number) {
-        ofd::ITextContainer *text = document->findPageByNo(number)->getTextPage();
+        std::shared_ptr<ofd::ITextContainer> text = document->findPageByNo(number)->getTextPage();
         EXPECT_GT(text->countChars(), 0) << number;
         // The font has no character map: boxes come from the glyphs the page names.
         EXPECT_FALSE(text->getTextElements().empty()) << number;
@@ -219,7 +219,7 @@ TEST(TextPage, CharacterBoxesLieOnTheRenderedGlyphs)
     ASSERT_EQ(image.size(), size);
     const QTransform display = page->getDisplayMatrix({0, 0, size.width(), size.height()}, 0);
 
-    ofd::ITextContainer *text = page->getTextPage();
+    std::shared_ptr<ofd::ITextContainer> text = page->getTextPage();
     int checked = 0;
     for (int i = 0; i < text->countChars(); ++i) {
         // One pixel of margin: a thin stroke (a dash) is antialiased across its box edge.
@@ -251,7 +251,7 @@ TEST(TextPage, PositionsAndPixelsDoNotDependOnTheProcessLocale)
         auto *page = handler.getCurrDoc() ? static_cast<ofd::Page *>(handler.getCurrDoc()->findPageByNo(0)) : nullptr;
         if (page == nullptr)
             return reading;
-        ofd::ITextContainer *text = page->getTextPage();
+        std::shared_ptr<ofd::ITextContainer> text = page->getTextPage();
         for (int i = 0; i < text->countChars(); ++i)
             reading.boxes.push_back(text->getCharBox(i));
         reading.image = page->render(page->getPageSize() * 4, RenderOptions());
