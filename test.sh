@@ -17,6 +17,12 @@ fi
 
 if [ "${MARVANE_SANITIZE:-}" = address ]; then
   export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  # The leak checker's record of a thread's dynamic TLS blocks (a loaded library's thread_local data, such as
+  # libjpeg's) guesses a block's bounds from a header glibc no longer writes: a block that lands 16 bytes past a
+  # page boundary gets made-up bounds, and the checker's own thread then crashes at the process's end. Those
+  # blocks are ordinary heap blocks that the thread's DTV points to, so the checker still reaches them without
+  # the record.
+  export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 fi
 limits=()
 if [ "${MARVANE_SANITIZE:-}" = thread ]; then
