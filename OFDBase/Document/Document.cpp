@@ -178,12 +178,6 @@ std::shared_ptr<TextPage> Document::textIfRead(const Page &page) const
     return page.textPageAsRead();
 }
 
-QSizeF Document::pageSize(Page &page, RenderControl *control)
-{
-    const std::lock_guard<std::recursive_mutex> lock(reading);
-    return page.contentIsRead() ? page.sizeOfArea() : sizeOfUnreadPage(page, control);
-}
-
 void Document::logOverBound(const std::string &path)
 {
     LOG_CRIT << "part " << path << " is not read: it would bring the document's model past the "
@@ -332,7 +326,7 @@ bool Document::readPage(Page &page, RenderControl *control)
     return true;
 }
 
-QSizeF Document::sizeOfUnreadPage(Page &page, RenderControl *control)
+QSizeF Document::pageSize(Page &page, RenderControl *control)
 {
     const std::lock_guard<std::recursive_mutex> lock(reading);
     if (page.contentIsRead())

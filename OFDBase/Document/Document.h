@@ -8,7 +8,7 @@
 // kept while it fits the document's model bound; when a part does not fit, the pages used least recently are
 // let go of (PageStore, makeRoom) and read again when next needed, so that the bound limits what is held at
 // once and not which pages can be shown. A page asked only its size once the document holds half its bound is
-// measured and let go of at once (sizeOfUnreadPage). A page that fails or runs out of its budget is unreadable
+// measured and let go of at once (pageSize). A page that fails or runs out of its budget is unreadable
 // alone. It answers IDocument for the
 // workspace; the services beyond the pages (outline tree, attachments, text pages, metadata, permissions)
 // are in DocumentServices.cpp.
@@ -111,14 +111,14 @@ public:
     // to be read when next needed. A page that fails or runs out of its budget is read (unreadable, with
     // what could be read) and says why in the log.
     bool readPage(Page &page, RenderControl *control);
-    // The size of a page whose content is not read. While the document holds less than half its model
-    // bound the page is read (readPage) and kept; past that its size is found without keeping what its
-    // content part holds: the page-size reader asks every page's size, and a long document's pages would
-    // otherwise all stay read for their sizes alone, spending the bound that the pages shown need. The part is
-    // then parsed into a stand-in page that is let go of at once (its template pages are kept, as for any
-    // page), once per page. The document's page area for a page whose reading the control aborts (found again
+    // The page's size: its area's once its content is read, or the size it kept when let go of. For a page
+    // not read yet: while the document holds less than half its model bound the page is read (readPage) and
+    // kept; past that its size is found without keeping what its content part holds: the page-size reader asks
+    // every page's size, and a long document's pages would otherwise all stay read for their sizes alone,
+    // spending the bound that the pages shown need. The part is then parsed into a stand-in page that is let go
+    // of at once (its template pages are kept, as for any page), once per page. The document's page area for a page whose reading the control aborts (found again
     // when next asked); a page whose part cannot be read takes it as a read page does.
-    QSizeF sizeOfUnreadPage(Page &page, RenderControl *control);
+    QSizeF pageSize(Page &page, RenderControl *control);
     // Reads the page (readPage) and then its annotation files unless they are read already, within the
     // control and a page budget of their own; a file past the elements the page may still hold, or past the
     // document's bound, is left out, and one the budget cuts is read in part: the page is then drawn without
@@ -137,15 +137,13 @@ public:
     // The page's text when it is extracted and kept; null otherwise, or when another thread is reading a page
     // (it never waits: for the window's thread).
     std::shared_ptr<TextPage> textIfRead(const Page &page) const;
-    // The page's size: its area's once read, else sizeOfUnreadPage.
-    QSizeF pageSize(Page &page, RenderControl *control);
     // Lets go of the page contents used least recently, none of whose pages is being read, until a part of
     // that weight fits the bound; false when it still does not, or when another thread is reading a page
     // (nothing waits for room).
     bool makeRoom(const PartWeight &weight);
     // How many pages' content parts have been read, and how many texts extracted, so far.
     size_t pagesRead() const { return contentReads.load(); }
-    // How many pages' sizes were found without keeping their content (sizeOfUnreadPage).
+    // How many pages' sizes were found without keeping their content (pageSize).
     size_t sizesFoundWithoutContent() const { return sizesFoundUnread.load(); }
     size_t textsRead() const { return textReads.load(); }
     // How many page contents were let go of to make room for others (makeRoom).

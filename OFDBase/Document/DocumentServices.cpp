@@ -140,13 +140,10 @@ std::vector<std::shared_ptr<ITextContainer>> Document::getTextPages(int start, i
         if (control != nullptr && control->isAborted())
             break;
         Page &page = *pages[static_cast<size_t>(index)];
-        std::shared_ptr<TextPage> container;
-        {
-            const std::lock_guard<std::recursive_mutex> lock(reading);
-            if (!const_cast<Document *>(this)->readText(page, control))
-                break;
-            container = page.textPageAsRead();
-        }
+        // Not extracted only when the control was aborted first.
+        const std::shared_ptr<TextPage> container = const_cast<Document *>(this)->holdText(page, control);
+        if (!container->isExtracted())
+            break;
         OperationBudget budget(OperationBudget::Kind::Text, control);
         // A page without text is left out: the list may be shorter than the range.
         if (container->readRuns(budget))

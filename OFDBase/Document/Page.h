@@ -215,7 +215,7 @@ public:
     QSizeF exactPageSize() const;
     // The size its area gives (the document's common one when the area names none), as read so far.
     QSizeF sizeOfArea() const;
-    // Its size found before its content was read (Document::sizeOfUnreadPage), once found; both under the
+    // Its size found before its content was read (Document::pageSize), once found; both under the
     // document's reading lock. The area says it once the content is read.
     const std::optional<QSizeF> &sizeFoundUnread() const { return sizeWithoutContent; }
     void keepSizeFoundUnread(const QSizeF &size) { sizeWithoutContent = size; }

@@ -131,6 +131,17 @@ bool drawsFew(const PageContent *content)
     return true;
 }
 
+// Reads what drawing the page needs on the asking thread, not the one that may draw: its annotation files and
+// its content, held for the render's length. False when the control was aborted first. Null content for no page.
+bool readForDrawing(Page *page, RenderControl &control, std::shared_ptr<const PageContent> &content)
+{
+    if (page == nullptr)
+        return true;
+    page->annotations(&control);
+    content = page->heldContent(&control);
+    return content != nullptr;
+}
+
 // Runs a page's render where its fills cost least: on the caller's thread for a page of few drawings, on the
 // caller's pool thread (InlineFills) for any other.
 void runRender(const PageContent *content, const std::function<void()> &work)
@@ -172,12 +183,8 @@ QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOption
 QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOptions &options, RenderMeter &meter)
 {
     std::shared_ptr<const PageContent> content;
-    if (page != nullptr) {
-        page->annotations(&meter.control());  // read on the asking thread, not the one that may draw
-        content = page->heldContent(&meter.control());
-        if (!content)
-            return QImage();
-    }
+    if (!readForDrawing(page, meter.control(), content))
+        return QImage();
     QImage result;
     runRender(content.get(), [&] {
         QTRender painter;
@@ -195,12 +202,8 @@ QImage Render::renderPageImage(Page *page, const QSize &size, const RenderOption
 bool Render::renderPageOnPaper(Page *page, QImage &paper, const RenderOptions &options, RenderControl &control)
 {
     std::shared_ptr<const PageContent> content;
-    if (page != nullptr) {
-        page->annotations(&control);  // read on the asking thread, not the one that may draw
-        content = page->heldContent(&control);
-        if (!content)
-            return false;
-    }
+    if (!readForDrawing(page, control, content))
+        return false;
     bool painted = false;
     runRender(content.get(), [&] {
         QTRender painter;

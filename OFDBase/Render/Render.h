@@ -190,7 +190,8 @@ private:
                        double lineWidth);
 
     Page *page;
-    // The page's content, held for the render's length: the document may let go of the page meanwhile.
+    // The page's content, held for the render's length (the document may let go of the page meanwhile): read
+    // when the page is first drawn, or before by renderPageImage and renderPageOnPaper.
     std::shared_ptr<const PageContent> content;
     QTRender *painter = nullptr;
     RenderOptions options;
