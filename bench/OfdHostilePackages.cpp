@@ -6,8 +6,8 @@
 //
 // With names, only the packages of those names are written.
 // Entries whose directory declares 256 MB over a few stored bytes, parts of hundreds of megabytes of resources,
-// custom tags, annotations or attributes that compress to a few hundred kilobytes, an outline of a million
-// entries and many document bodies naming one document.
+// custom tags, annotations or attributes that compress to a few hundred kilobytes, outlines of a million
+// entries (side by side, and under one entry) and many document bodies naming one document.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -199,6 +199,18 @@ std::string outlineOf(int entries)
             {"Doc_0/Document.xml", documentRoot(1, "", "<ofd:Outlines>" + outline + "</ofd:Outlines>")}}));
 }
 
+// One entry holding `children` entries.
+std::string outlineOfOneEntry(int children)
+{
+    std::string outline;
+    for (int child = 1; child <= children; ++child)
+        outline += "<ofd:OutlineElem Title=\"" + std::to_string(child) + "\"/>";
+    return marvane::test::buildZip(pagesOfOnePath(
+        1, {{"OFD.xml", ofdRoot(1)},
+            {"Doc_0/Document.xml", documentRoot(1, "", "<ofd:Outlines><ofd:OutlineElem Title=\"parent\">" + outline +
+                                                       "</ofd:OutlineElem></ofd:Outlines>")}}));
+}
+
 std::string attributesOfOneElement(std::size_t bytes)
 {
     const std::string attributes = repeated(R"( a#="1")", bytes);
@@ -240,6 +252,7 @@ int main(int argc, char **argv)
         {"annotation_files_8_of_100mb", [] { return annotationFiles(8, 100 * megabyte); }},
         {"custom_tags_250mb", [] { return customTags(250 * megabyte); }},
         {"outline_1000000_entries", [] { return outlineOf(1000000); }},
+        {"outline_one_entry_of_1000000", [] { return outlineOfOneEntry(1000000); }},
         {"attributes_250mb_one_element", [] { return attributesOfOneElement(250 * megabyte); }},
         {"docbodies_20_naming_one_document_2mb", [] { return bodiesNamingOneDocument(20, 2 * megabyte); }},
         {"docbodies_40_naming_one_document_10mb", [] { return bodiesNamingOneDocument(40, 10 * megabyte); }},

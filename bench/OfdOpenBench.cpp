@@ -21,18 +21,21 @@
 // naming one 4 MB content part (a package of some 17 KB; goal: 1 s of processor time and 256 MB).
 // `ofd_open_bench --write-shared-packages FOLDER` only writes those two, so that other builds can time them
 // with `--first-page`, which also times reading the outline tree after the first open (as the bookmark panel
-// asks for it).
+// asks for it), and how soon an abort of the asking operation ends that read.
 // Last it opens every corpus OFD, each in a process of its own, and renders its first page at 96 dpi, timing
 // open plus render (the process's first time and the median of five more).
 //
 // Goals: open plus text of 1000 pages under 0.3 s and under 150 MB peak; a first page under 100 ms. A Java
 // OFD library was measured at 0.25-0.6 s for the same work on a 1012-page package. The figures go to the
 // standard error stream; the engine's own line for every part it parses stays on the standard output.
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QDir>
@@ -49,6 +52,7 @@
 #include "Engine/OFDFileHandler.h"
 #include "Font/FontsManager.h"
 #include "Render/Render.h"
+#include "RenderControl.h"
 #include "Text/TextPage.h"
 #include "libzippp/LIBZipArchive.h"
 
@@ -219,6 +223,30 @@ bool openFirstPage(const QString &file, double &openMs, double &pageMs, bool &dr
     return true;
 }
 
+// Milliseconds from an abort of the asking operation, `afterMs` into the outline tree's read, until the read
+// ends; negative when the read ended before the abort.
+double outlineAbortMs(const QString &file, int afterMs)
+{
+    ofd::OFDFileHandler handler;
+    if (!handler.openFile(file.toStdString()) || !handler.currentDocument())
+        return -1;
+    ofd::RenderControl control;
+    handler.setOperationControl(&control);
+    std::atomic<bool> ended{false};
+    QElapsedTimer sinceAbort;
+    std::thread reader([&] {
+        handler.currentDocument()->getBookmarkNode();
+        ended = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    const bool endedFirst = ended;
+    sinceAbort.start();
+    control.abort();
+    reader.join();
+    handler.setOperationControl(nullptr);
+    return endedFirst ? -1 : sinceAbort.nsecsElapsed() / 1e6;
+}
+
 // One document's line: the first open and render of the process, then the median of five more.
 int reportFirstPage(const QString &file)
 {
@@ -241,9 +269,14 @@ int reportFirstPage(const QString &file)
     std::fprintf(stderr, "  %-32s open %6.1f ms, first page %6.1f ms, together %6.1f ms %s; again %6.1f ms%s\n",
                  qPrintable(name), openMs, pageMs, together, together <= 100 ? "ok  " : "SLOW", bench::median(again),
                  drawn ? "" : " (no image)");
-    if (outline.entries > 0)
+    if (outline.entries > 0) {
         std::fprintf(stderr, "  %-32s outline of %zu entries read after the open in %.1f ms\n", qPrintable(name),
                      outline.entries, outline.ms);
+        const int afterMs = 20;
+        if (const double abortMs = outlineAbortMs(file, afterMs); abortMs >= 0)
+            std::fprintf(stderr, "  %-32s an abort %d ms into the outline's read ends it in %.1f ms\n",
+                         qPrintable(name), afterMs, abortMs);
+    }
     return 0;
 }
 

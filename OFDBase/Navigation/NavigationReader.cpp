@@ -1,5 +1,7 @@
 #include "Navigation/NavigationReader.h"
 
+#include <cstring>
+
 #include "CNumeric.h"
 #include "NanoLog.h"
 #include "StrC.h"
@@ -43,6 +45,27 @@ std::shared_ptr<OFDAction> readConcreteAction(const pugi::xml_node &child)
     return nullptr;
 }
 
+bool isEntry(const pugi::xml_node &node)
+{
+    return std::strcmp(node.name(), element::Name("OutlineElem").c_str()) == 0;
+}
+
+pugi::xml_node firstElement(const pugi::xml_node &parent)
+{
+    pugi::xml_node node = parent.first_child();
+    while (node && node.type() != pugi::node_element)
+        node = node.next_sibling();
+    return node;
+}
+
+pugi::xml_node lastElement(const pugi::xml_node &parent)
+{
+    pugi::xml_node node = parent.last_child();
+    while (node && node.type() != pugi::node_element)
+        node = node.previous_sibling();
+    return node;
+}
+
 }  // namespace
 
 bool NavigationReader::readOutlines(const pugi::xml_node &root, Outlines &target)
@@ -62,23 +85,62 @@ bool NavigationReader::readOutlineElems(const pugi::xml_node &parent, Outlines &
     return true;
 }
 
-bool NavigationReader::readOutlineRun(const pugi::xml_node &parent, Outlines &target, size_t &left)
+bool NavigationReader::readOutlineRun(const pugi::xml_node &parent, Outlines &target, size_t &left,
+                                      OpenEntries &open, size_t openAtEnd)
 {
-    return readOutlineEntries(parent, target, 0, left);
+    const bool more = continueEntries(parent, target, 0, left, open);
+    // Each entry left open is the last element at its level, and the last entry read into its parent.
+    OpenEntries leftOpen;
+    pugi::xml_node node = parent;
+    Outlines *entries = &target;
+    for (size_t level = 0; level < openAtEnd; ++level) {
+        node = lastElement(node);
+        std::shared_ptr<Outline> entry;
+        if (entries != nullptr && !entries->empty() && isEntry(node))
+            entry = entries->back();
+        const bool continued = level < open.size() && entry != nullptr && open[level].entry == entry;
+        const bool actionsMet =
+            entry != nullptr && (node.child(element::Name("Actions").c_str()) || (continued && open[level].actionsMet));
+        leftOpen.push_back({entry, actionsMet});
+        entries = entry != nullptr ? &entry->getOutlineElems() : nullptr;
+    }
+    open = std::move(leftOpen);
+    return more;
+}
+
+bool NavigationReader::continueEntries(const pugi::xml_node &parent, Outlines &target, int depth, size_t &left,
+                                       const OpenEntries &open)
+{
+    if (size_t(depth) >= open.size())
+        return readOutlineEntries(parent, target, depth, left);
+    const pugi::xml_node reopened = firstElement(parent);
+    const OpenEntry &entry = open[size_t(depth)];
+    bool more = true;
+    if (entry.entry != nullptr && isEntry(reopened)) {
+        more = continueEntries(reopened, entry.entry->getOutlineElems(), depth + 1, left, open);
+        if (!entry.actionsMet)
+            readActions(reopened, entry.entry->getActions());
+    }
+    return more && readEntriesFrom(reopened.next_sibling(element::Name("OutlineElem").c_str()), target, depth, left);
 }
 
 bool NavigationReader::readOutlineEntries(const pugi::xml_node &parent, Outlines &target, int depth, size_t &left)
 {
-    const element::Name elemName("OutlineElem");
+    return readEntriesFrom(parent.child(element::Name("OutlineElem").c_str()), target, depth, left);
+}
+
+bool NavigationReader::readEntriesFrom(pugi::xml_node first, Outlines &target, int depth, size_t &left)
+{
+    if (!first)
+        return true;
     if (depth >= kMaxOutlineDepth) {
-        if (parent.child(elemName.c_str()))
-            LOG_WARN << "outline nested deeper than " << kMaxOutlineDepth << " levels: deeper entries dropped";
+        LOG_WARN << "outline nested deeper than " << kMaxOutlineDepth << " levels: deeper entries dropped";
         return true;
     }
-    for (const pugi::xml_node &node : parent.children(elemName.c_str())) {
+    const element::Name elemName("OutlineElem");
+    for (pugi::xml_node node = first; node; node = node.next_sibling(elemName.c_str())) {
         if (left == 0) {
-            if (depth == 0)
-                LOG_WARN << "outline of more than " << kMaxOutlineEntries << " entries: the rest are dropped";
+            LOG_WARN << "outline of more than " << kMaxOutlineEntries << " entries: the rest are dropped";
             return false;
         }
         --left;
@@ -86,9 +148,12 @@ bool NavigationReader::readOutlineEntries(const pugi::xml_node &parent, Outlines
         outline->setTitle(node.attribute("Title").value());
         outline->setCount(node.attribute("Count").as_int(0));
         outline->setExpanded(node.attribute("Expanded").as_bool(false));
-        readOutlineEntries(node, outline->getOutlineElems(), depth + 1, left);
+        const bool more = readOutlineEntries(node, outline->getOutlineElems(), depth + 1, left);
         readActions(node, outline->getActions());
         target.push_back(std::move(outline));
+        // Past the cap nothing more is read: the whole outline is what the entries read so far are.
+        if (!more)
+            return false;
     }
     return true;
 }

@@ -39,15 +39,33 @@ public:
     // The "ofd:OutlineElem" children of parent, with their children at any level whatever their "Expanded"
     // flag says (it is only how the tree is first shown) and their actions.
     static bool readOutlineElems(const pugi::xml_node &parent, Outlines &target, int depth = 0);
-    // The same for one run of an outline's top-level entries read in several: at most `left` entries more,
-    // counted down across the runs. False when a top-level entry was met with none left (the rest are
-    // dropped, with a warning).
-    static bool readOutlineRun(const pugi::xml_node &parent, Outlines &target, size_t &left);
+
+    // An entry a run of an outline read in several left open, cut inside it: the next run opens it again first,
+    // and what that holds inside it is read into it. entry is null for an element whose content is not read
+    // (it is no entry, or lies past the depth bound).
+    struct OpenEntry {
+        std::shared_ptr<Outline> entry;
+        bool actionsMet = false;  // its first "ofd:Actions" child was read
+    };
+    using OpenEntries = std::vector<OpenEntry>;
+
+    // One run of an outline's entries read in several: the entries `open` names (outermost first) are those
+    // the run's first elements open again, and what they hold is read into them; the entries after, into
+    // target. At most `left` entries more, counted down across the runs. Then open names the entries the run
+    // leaves open: the last element of each of its first `openAtEnd` levels. False when an entry was met
+    // with none left (the rest are dropped, with a warning).
+    static bool readOutlineRun(const pugi::xml_node &parent, Outlines &target, size_t &left, OpenEntries &open,
+                               size_t openAtEnd);
 
 private:
     // readOutlineElems with at most `left` entries more (counted down); false when it met an entry with none
     // left.
     static bool readOutlineEntries(const pugi::xml_node &parent, Outlines &target, int depth, size_t &left);
+    // The same for the entry `first` and the entries after it.
+    static bool readEntriesFrom(pugi::xml_node first, Outlines &target, int depth, size_t &left);
+    // The same for a run's children of parent, at `depth`, where open[depth] is opened again first.
+    static bool continueEntries(const pugi::xml_node &parent, Outlines &target, int depth, size_t &left,
+                                const OpenEntries &open);
 
 public:
 

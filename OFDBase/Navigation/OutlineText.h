@@ -2,9 +2,10 @@
 // A document root's outline, read when first asked for. The open scans the root as it inflates and keeps only
 // what lies outside the root's outline elements (OutlineSplitter), noting where those elements are, so that an
 // outline costs the open one scan of its bytes however many entries it holds and no memory. When first asked
-// for, the root is read again and the entries are parsed as their bytes arrive, one run of top-level entries
-// at a time, so that only the entries read (at most NavigationReader::kMaxOutlineEntries) cost a parse and the
-// read stops inflating the root once past them.
+// for, the root is read again and the entries are parsed as their bytes arrive, a run of about kRunBytes at a
+// time whatever depth the entries lie at, so that only the entries read (at most
+// NavigationReader::kMaxOutlineEntries) cost a parse, no parse holds more than a run, and the read stops
+// inflating the root once past them.
 
 #include <functional>
 #include <string>
@@ -17,7 +18,8 @@ namespace ofd {
 
 class OutlineText {
 public:
-    // A run parses whole top-level entries until it holds at least this many bytes of them.
+    // A run parses the entries' bytes until it holds at least this many of them and can end: where every
+    // element still open is an entry.
     static constexpr size_t kRunBytes = size_t(1) << 20;
 
     // Where an element taken out of the root is in the root's text (up to its first zero byte).
@@ -38,12 +40,15 @@ public:
     using Source = std::function<bool(const std::function<bool(std::string_view)> &piece)>;
 
     OutlineText() = default;
-    OutlineText(Places places, Source source) : places(std::move(places)), source(std::move(source)) {}
+    OutlineText(Places places, Source source, size_t runBytes = kRunBytes)
+        : places(std::move(places)), source(std::move(source)), runBytes(runBytes)
+    {
+    }
     bool empty() const { return places.elements.empty(); }
 
     // The entries NavigationReader::readOutlines reads from the whole root: those of the first element taken
-    // that is "ofd:Outlines" once prefixes are unified. stop (may be empty) is asked between runs: false when
-    // it said stop, and target then holds only part of the entries.
+    // that is "ofd:Outlines" once prefixes are unified. stop (may be empty) is asked before each piece of the
+    // root: false when it said stop, and target then holds only part of the entries.
     bool read(NavigationReader::Outlines &target, const std::function<bool()> &stop);
     // The bytes of outline text the reads so far have parsed, and of the root they have read again.
     size_t bytesParsed() const { return parsed; }
@@ -54,6 +59,7 @@ public:
 private:
     Places places;
     Source source;
+    size_t runBytes = kRunBytes;
     size_t parsed = 0;
     size_t reread = 0;
 };

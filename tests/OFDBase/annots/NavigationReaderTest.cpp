@@ -8,10 +8,12 @@
 #include "Navigation/OutlineText.h"
 #include "basicStructure/ElementName.h"
 #include "basicStructure/OFDAction.h"
+#include "basicStructure/PartWeight.h"
 
 #include <gtest/gtest.h>
 
 #include "AnnotsTestSupport.h"
+#include "EngineFixtures.h"
 #include "LogLines.h"
 
 namespace {
@@ -199,19 +201,25 @@ std::vector<std::string> describePlaces(const ofd::OutlineText::Places &places)
     return lines;
 }
 
-// The outline of a root read again from the text, handed over in pieces of `pieceSize` bytes.
-ofd::OutlineText outlineOf(const std::string &text, ofd::OutlineText::Places places, size_t pieceSize)
+// The outline of a root read again from the text, handed over in pieces of `pieceSize` bytes, in runs of
+// `runBytes` (1: a run ends wherever one can).
+ofd::OutlineText outlineOf(const std::string &text, ofd::OutlineText::Places places, size_t pieceSize,
+                           size_t runBytes = ofd::OutlineText::kRunBytes)
 {
-    return ofd::OutlineText(std::move(places), [text, pieceSize](const std::function<bool(std::string_view)> &piece) {
-        inPieces(text, every(pieceSize, text.size()), piece);
-        return true;
-    });
+    return ofd::OutlineText(
+        std::move(places),
+        [text, pieceSize](const std::function<bool(std::string_view)> &piece) {
+            inPieces(text, every(pieceSize, text.size()), piece);
+            return true;
+        },
+        runBytes);
 }
 
-RootRead readCut(const std::string &text, ofd::OutlineText &kept, size_t pieceSize = size_t(64) << 10)
+RootRead readCut(const std::string &text, ofd::OutlineText &kept, size_t pieceSize = size_t(64) << 10,
+                 size_t runBytes = ofd::OutlineText::kRunBytes)
 {
     Split made = split(text, every(pieceSize, text.size()));
-    kept = outlineOf(text, std::move(made.places), pieceSize);
+    kept = outlineOf(text, std::move(made.places), pieceSize, runBytes);
     pugi::xml_document document;
     RootRead read;
     read.otherChildren = childrenOf(parsedRoot(document, made.rest));
@@ -230,6 +238,29 @@ const std::string kEntries =
     R"(<ofd:OutlineElem Title="A" Count="1" Expanded="true"><ofd:OutlineElem Title="A.1">)"
     R"(<ofd:Actions><ofd:Action Event="CLICK"><ofd:Goto><ofd:Dest PageID="2"/></ofd:Goto>)"
     R"(</ofd:Action></ofd:Actions></ofd:OutlineElem></ofd:OutlineElem><ofd:OutlineElem Title="B"/>)";
+
+// Entries each inside the one before, `levels` deep, each with a sibling after the next.
+std::string nestedEntries(int levels)
+{
+    std::string text;
+    for (int level = 0; level < levels; ++level)
+        text += "<ofd:OutlineElem Title=\"" + std::to_string(level) + "\">";
+    for (int level = levels - 1; level >= 0; --level)
+        text += "</ofd:OutlineElem><ofd:OutlineElem Title=\"" + std::to_string(level) + " after\"/>";
+    return text;
+}
+
+// Elements named x each inside the one before, `levels` deep, around `inside`.
+std::string nestedElements(int levels, const std::string &inside)
+{
+    std::string text;
+    for (int level = 0; level < levels; ++level)
+        text += "<x>";
+    text += inside;
+    for (int level = 0; level < levels; ++level)
+        text += "<!-- c --></x>";
+    return text;
+}
 
 std::vector<RootCase> rootCases()
 {
@@ -267,6 +298,27 @@ std::vector<RootCase> rootCases()
          "<ofd:Pages>p</ofd:Pages></ofd:Document>"},
         {"a zero byte inside the outline",
          "<ofd:Document " + ofd + "><ofd:Outlines>" + entries + std::string(1, '\0') + "</ofd:Outlines></ofd:Document>"},
+        {"actions after an entry's children, a second actions element, and an entry without a title",
+         "<ofd:Document " + ofd + R"(><ofd:Outlines><ofd:OutlineElem Title="P"><ofd:OutlineElem Title="P.1"/>)"
+         R"(<ofd:Actions><ofd:Action Event="CLICK"><ofd:Goto><ofd:Dest PageID="3"/></ofd:Goto></ofd:Action>)"
+         R"(</ofd:Actions><ofd:Actions><ofd:Action Event="CLICK"><ofd:Goto><ofd:Dest PageID="4"/></ofd:Goto>)"
+         R"(</ofd:Action></ofd:Actions><ofd:OutlineElem Title="P.2"/></ofd:OutlineElem><ofd:OutlineElem>)"
+         R"(<ofd:OutlineElem Title="Q.1"/></ofd:OutlineElem></ofd:Outlines></ofd:Document>)"},
+        {"a prefix declared on an entry of a long title and used by the entries inside it",
+         "<ofd:Document " + ofd + R"(><ofd:Outlines><ofd:OutlineElem Title="N)" + std::string(300, 'n') +
+             R"(" xmlns:n="http://www.ofdspec.org/2016" )"
+         R"(Count="3"><n:OutlineElem Title="N.1"><n:OutlineElem Title="N.1.1"/></n:OutlineElem>)"
+         R"(<n:OutlineElem Title='N.2' xmlns:m = 'http://www.ofdspec.org/2016'><m:OutlineElem Title="N.2.1"/>)"
+         R"(</n:OutlineElem></ofd:OutlineElem><ofd:OutlineElem Title="O"/></ofd:Outlines></ofd:Document>)"},
+        {"entries inside an element of another namespace named like an entry",
+         "<ofd:Document " + ofd + R"( xmlns:x="urn:x"><ofd:Outlines><ofd:OutlineElem Title="E"><x:OutlineElem )"
+         R"(Title="X"><ofd:OutlineElem Title="under X"/></x:OutlineElem><ofd:OutlineElem Title="E.1"/>)"
+         R"(</ofd:OutlineElem><x:OutlineElem/><ofd:OutlineElem Title="F"/></ofd:Outlines></ofd:Document>)"},
+        {"entries nested past the depth bound, and markup deeper than any entry read",
+         "<ofd:Document " + ofd + "><ofd:Outlines>" + nestedEntries(NavigationReader::kMaxOutlineDepth + 4) +
+             R"(<ofd:OutlineElem Title="deep junk">)" + nestedElements(120, "<x a=\"<ofd:OutlineElem/>\"/>") +
+             R"(<ofd:OutlineElem Title="after"/></ofd:OutlineElem><ofd:OutlineElem Title="last"/>)"
+             "</ofd:Outlines></ofd:Document>"},
         {"names that only end like an outline's, and terminators that overlap their openings",
          "<ofd:Document " + ofd + R"( xmlns:a="urn:a"><ofd:MyOutlines>m</ofd:MyOutlines><a:b:Outlines>n</a:b:Outlines>)"
          R"(<Outlinesx>o</Outlinesx><ofd:Outlines><!-->--><?p??><![CDATA[]]]]><!-- - -- --->)" + entries +
@@ -280,10 +332,13 @@ TEST(OutlineText, ReadsWhatTheWholeRootGives)
     for (const auto &each : cases) {
         SCOPED_TRACE(each.name);
         const RootRead whole = readWhole(each.root);
-        ofd::OutlineText kept;
-        const RootRead cut = readCut(each.root, kept);
-        EXPECT_EQ(cut.outline, whole.outline);
-        EXPECT_EQ(cut.otherChildren, whole.otherChildren);
+        // In one run, and in runs that end wherever one can: inside entries at any depth.
+        for (const size_t runBytes : {ofd::OutlineText::kRunBytes, size_t(1), size_t(100)}) {
+            ofd::OutlineText kept;
+            const RootRead cut = readCut(each.root, kept, size_t(64) << 10, runBytes);
+            EXPECT_EQ(cut.outline, whole.outline) << "runs of " << runBytes;
+            EXPECT_EQ(cut.otherChildren, whole.otherChildren);
+        }
     }
     ofd::OutlineText kept;
     const RootRead nested = readCut(cases[0].root, kept);
@@ -363,16 +418,19 @@ TEST(OutlineSplitter, AnySplitOfARootGivesWhatTheWholeRootGives)
         for (size_t cut = 1; cut < text.size(); ++cut)
             ASSERT_TRUE(same(split(text, {cut}))) << "cut at " << cut;
         // Read again in pieces of any size, the outline is the one read from the whole text.
-        const auto outline = [&text, &whole](size_t pieceSize) {
+        const auto outline = [&text, &whole](size_t pieceSize, size_t runBytes) {
             NavigationReader::Outlines outlines;
-            EXPECT_TRUE(outlineOf(text, whole.places, pieceSize).read(outlines, {}));
+            EXPECT_TRUE(outlineOf(text, whole.places, pieceSize, runBytes).read(outlines, {}));
             std::vector<std::string> lines;
             describeOutline(outlines, 0, lines);
             return lines;
         };
-        const std::vector<std::string> read = outline(text.size());
+        const std::vector<std::string> read = outline(text.size(), ofd::OutlineText::kRunBytes);
         for (const size_t pieceSize : {size_t(1), size_t(2), size_t(7), size_t(64)})
-            EXPECT_EQ(outline(pieceSize), read) << "pieces of " << pieceSize;
+            EXPECT_EQ(outline(pieceSize, ofd::OutlineText::kRunBytes), read) << "pieces of " << pieceSize;
+        // Runs that end wherever one can, which malformed markup must end as the whole text's parse does.
+        for (const size_t pieceSize : {size_t(1), size_t(7), text.size()})
+            EXPECT_EQ(outline(pieceSize, 1), read) << "runs of a byte in pieces of " << pieceSize;
     }
 }
 
@@ -398,11 +456,10 @@ TEST(OutlineText, PastTheEntryCapOnlyTheEntriesReadAreParsed)
     EXPECT_EQ(cut.outline.size(), NavigationReader::kMaxOutlineEntries);
     ASSERT_GT(entries.size(), capBytes + 3 * ofd::OutlineText::kRunBytes);
     EXPECT_LE(kept.bytesParsed(), capBytes + 2 * ofd::OutlineText::kRunBytes);
-
-    // Asked to stop, it stops between runs.
     // The root is read again no further than the runs parsed need.
     EXPECT_LE(kept.bytesRead(), capBytes + 3 * ofd::OutlineText::kRunBytes);
 
+    // Asked to stop, it stops before the next piece.
     Split made = split(root, {});
     ASSERT_FALSE(made.places.elements.empty());
     EXPECT_EQ(describePlaces(made.places), describePlaces(split(root, every(size_t(64) << 10, root.size())).places));
@@ -411,6 +468,104 @@ TEST(OutlineText, PastTheEntryCapOnlyTheEntriesReadAreParsed)
     EXPECT_FALSE(stopped.read(partial, [] { return true; }));
     EXPECT_LE(stopped.bytesParsed(), 2 * ofd::OutlineText::kRunBytes);
     EXPECT_LT(partial.size(), NavigationReader::kMaxOutlineEntries);
+}
+
+// A root whose outline holds `count` entries of some 40 bytes inside `before` and `after`, and the bytes of its
+// outline up to the entry the cap ends at (all of them when it has no more entries than the cap).
+struct ManyEntries {
+    std::string root;
+    size_t capBytes = 0;
+};
+
+ManyEntries manyEntries(const std::string &before, size_t count, const std::string &after)
+{
+    ManyEntries made;
+    made.root = R"(<ofd:Document xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Outlines>)" + before;
+    const size_t outlineBegin = made.root.size();
+    made.root.reserve(outlineBegin + count * 48 + after.size() + 64);
+    for (size_t index = 0; index < count; ++index) {
+        made.root += R"(<ofd:OutlineElem Title="entry )" + std::to_string(index) + R"( of many"/>)";
+        if (index + 1 == NavigationReader::kMaxOutlineEntries)
+            made.capBytes = made.root.size() - outlineBegin;
+    }
+    made.root += after + "</ofd:Outlines></ofd:Document>";
+    if (made.capBytes == 0)
+        made.capBytes = made.root.size() - outlineBegin;
+    return made;
+}
+
+TEST(OutlineText, EntriesOfOneParentAtAnyDepthAreReadARunAtATime)
+{
+    const size_t past = NavigationReader::kMaxOutlineEntries + 20000;
+    const auto repeat = [](const std::string &text, int times) {
+        std::string repeated;
+        for (int time = 0; time < times; ++time)
+            repeated += text;
+        return repeated;
+    };
+    const std::string open = R"(<ofd:OutlineElem Title="parent">)";
+    const std::string close = "</ofd:OutlineElem>";
+    const int depth = NavigationReader::kMaxOutlineDepth;
+    const struct {
+        const char *name;
+        ManyEntries made;
+    } cases[] = {
+        {"side by side", manyEntries("", past, "")},
+        {"under one entry", manyEntries(open, past, close)},
+        {"under an entry three levels down, after its actions",
+         manyEntries(repeat(open, 3) +
+                         R"(<ofd:Actions><ofd:Action><ofd:Goto><ofd:Dest PageID="2"/></ofd:Goto></ofd:Action></ofd:Actions>)",
+                     past, repeat(close, 3))},
+        {"past the depth bound, where none is read", manyEntries(repeat(open, depth), past, repeat(close, depth))},
+        {"deeper than any entry is read, inside other elements",
+         manyEntries(open + repeat("<x>", 80), past, repeat("</x>", 80) + close)},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        const RootRead whole = readWhole(each.made.root);
+        // A run of a whole top-level entry would be refused as past the bound, as the whole outline is.
+        const size_t runWeight =
+            ofd::PartWeights::weigh(each.made.root.substr(0, 2 * ofd::OutlineText::kRunBytes)).modelBytes;
+        ASSERT_LT(2 * runWeight, ofd::PartWeights::weigh(each.made.root).modelBytes);
+        const marvane::test::ModelBound bound(runWeight);
+        ofd::OutlineText kept;
+        const RootRead cut = readCut(each.made.root, kept);
+        EXPECT_EQ(cut.outline.size(), whole.outline.size());
+        EXPECT_EQ(cut.outline, whole.outline);
+        EXPECT_LE(kept.bytesParsed(), each.made.capBytes + 2 * ofd::OutlineText::kRunBytes);
+    }
+}
+
+TEST(OutlineText, AStopIsHeardAtTheNextPieceWhereverTheReadIs)
+{
+    const std::string action =
+        R"(<ofd:Action Event="CLICK"><ofd:Goto><ofd:Dest PageID="1"/></ofd:Goto></ofd:Action>)";
+    std::string actions;
+    while (actions.size() < 4 * ofd::OutlineText::kRunBytes)
+        actions += action;
+    const struct {
+        const char *name;
+        std::string root;
+    } cases[] = {
+        {"entries under one entry",
+         manyEntries(R"(<ofd:OutlineElem Title="parent">)", 200000, "</ofd:OutlineElem>").root},
+        // No run can end inside one entry's actions.
+        {"the actions of one entry",
+         R"(<ofd:Document xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Outlines><ofd:OutlineElem Title="a">)"
+         "<ofd:Actions>" + actions + "</ofd:Actions></ofd:OutlineElem></ofd:Outlines></ofd:Document>"},
+    };
+    const size_t pieceSize = size_t(64) << 10;
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        ASSERT_GT(each.root.size(), 4 * ofd::OutlineText::kRunBytes);
+        for (const int piecesBeforeStop : {0, 1, 5, 40}) {
+            ofd::OutlineText kept = outlineOf(each.root, split(each.root, {}).places, pieceSize);
+            int asked = 0;
+            NavigationReader::Outlines partial;
+            EXPECT_FALSE(kept.read(partial, [&asked, piecesBeforeStop] { return asked++ == piecesBeforeStop; }));
+            EXPECT_EQ(kept.bytesRead(), size_t(piecesBeforeStop) * pieceSize) << piecesBeforeStop;
+        }
+    }
 }
 
 TEST(Actions, OutlineEntryWithGotoDestination)

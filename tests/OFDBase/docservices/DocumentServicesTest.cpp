@@ -179,10 +179,7 @@ TEST(DocumentServices, TheOpenWeighsOnlyTheRootOutsideItsOutline)
     const size_t outsideWeight = ofd::PartWeights::weigh(outside).modelBytes;
     const size_t wholeWeight = ofd::PartWeights::weigh(root).modelBytes;
     ASSERT_GT(wholeWeight, 100 * outsideWeight);
-    struct Bound {
-        explicit Bound(size_t bytes) { ofd::PartWeights::setModelByteLimit(bytes); }
-        ~Bound() { ofd::PartWeights::setModelByteLimit(ofd::PartWeights::kMaxModelBytes); }
-    } bound(wholeWeight / 2);
+    const marvane::test::ModelBound bound(wholeWeight / 2);
     const std::string run = root.substr(outlineBegin, 2 * ofd::OutlineText::kRunBytes);
     ASSERT_LT(ofd::PartWeights::weigh(run).modelBytes, wholeWeight / 2);
 
@@ -194,6 +191,31 @@ TEST(DocumentServices, TheOpenWeighsOnlyTheRootOutsideItsOutline)
     const std::vector<std::string> expected = treeOfWholeRoot(*document);
     ASSERT_EQ(expected.size(), 20000u + 2 * 2000);
     EXPECT_EQ(treeOf(*document), expected);
+}
+
+TEST(DocumentServices, AnOutlineEntryOfMoreChildrenThanTheCapIsShownUpToTheCap)
+{
+    // Far more than a document's model may hold were the entry parsed whole: each run is admitted on its own.
+    std::string children;
+    for (size_t index = 0; index < ofd::NavigationReader::kMaxOutlineEntries + 20000; ++index)
+        children += outlineEntry("child " + std::to_string(index), "");
+    const ZipEntries entries = documentWith("<ofd:Outlines>" + outlineEntry("parent", gotoAction(2), children) +
+                                            "</ofd:Outlines>", {1, 2});
+    const size_t wholeWeight = ofd::PartWeights::weigh(entries.at("Doc_0/Document.xml")).modelBytes;
+    const size_t runWeight =
+        ofd::PartWeights::weigh(children.substr(0, 2 * ofd::OutlineText::kRunBytes)).modelBytes;
+    ASSERT_LT(2 * runWeight, wholeWeight);
+    const marvane::test::ModelBound bound(runWeight);
+
+    const auto handler = marvane::test::openEntries(entries);
+    ofd::Document *document = currentDocument(handler);
+    ASSERT_NE(document, nullptr);
+    const std::vector<std::string> tree = treeOf(*document);
+    ASSERT_EQ(tree.size(), ofd::NavigationReader::kMaxOutlineEntries);
+    EXPECT_EQ(tree.front(), "parent level 0 page 1 under root");
+    EXPECT_EQ(tree.back(), "child " + std::to_string(ofd::NavigationReader::kMaxOutlineEntries - 2) +
+                               " level 1 page 0 under parent");
+    EXPECT_EQ(tree, treeOfWholeRoot(*document));
 }
 
 TEST(DocumentServices, OutlineAskedForByAnAbortedOperationIsReadWhenNextAsked)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/OFDFileHandler.h"
+#include "basicStructure/PartWeight.h"
 #include "TestSupport.h"
 
 namespace marvane::test {
@@ -19,6 +20,14 @@ std::string documentRoot(const std::string &commonData, const std::vector<std::s
 std::string pageContent(const std::string &children);
 // A content part with one layer holding the given page objects.
 std::string layerPage(const std::string &objects);
+
+// The bound on a document's model lowered for as long as it lives.
+struct ModelBound {
+    explicit ModelBound(size_t bytes) { ofd::PartWeights::setModelByteLimit(bytes); }
+    ~ModelBound() { ofd::PartWeights::setModelByteLimit(ofd::PartWeights::kMaxModelBytes); }
+    ModelBound(const ModelBound &) = delete;
+    ModelBound &operator=(const ModelBound &) = delete;
+};
 
 // A handler that opened the entries from memory; the test fails when the open fails.
 std::unique_ptr<ofd::OFDFileHandler> openEntries(const ZipEntries &entries);
