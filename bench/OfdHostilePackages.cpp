@@ -6,8 +6,9 @@
 //
 // With names, only the packages of those names are written.
 // Entries whose directory declares 256 MB over a few stored bytes, parts of hundreds of megabytes of resources,
-// custom tags, annotations or attributes that compress to a few hundred kilobytes, outlines of a million
-// entries (side by side, and under one entry) and many document bodies naming one document.
+// custom tags, annotations, attributes, path data or DeltaX lists that compress to a few hundred kilobytes,
+// outlines of a million entries (side by side, and under one entry), a page list of a million entries naming
+// one content part and many document bodies naming one document.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -221,6 +222,30 @@ std::string attributesOfOneElement(std::size_t bytes)
          {"Doc_0/Pages/Page_1/Content.xml", pageOf(onePath())}});
 }
 
+// A first page of one object whose one list (`unit` repeated to `bytes`) is long, and a small second page.
+std::string oneLongList(const std::string &before, const std::string &unit, std::size_t bytes,
+                        const std::string &after)
+{
+    return marvane::test::buildZip(
+        {{"OFD.xml", ofdRoot(1)},
+         {"Doc_0/Document.xml", documentRoot(2)},
+         {"Doc_0/Pages/Page_0/Content.xml", pageOf(before + repeated(unit, bytes) + after)},
+         {"Doc_0/Pages/Page_1/Content.xml", pageOf(onePath())}});
+}
+
+// A page list of `entries` entries, all naming one content part.
+std::string pageListNamingOnePart(int entries)
+{
+    std::string list;
+    for (int entry = 1; entry <= entries; ++entry)
+        list += "<ofd:Page ID=\"" + std::to_string(entry) + "\" BaseLoc=\"Pages/Page_0/Content.xml\"/>";
+    return marvane::test::buildZip(pagesOfOnePath(
+        1, {{"OFD.xml", ofdRoot(1)},
+            {"Doc_0/Document.xml",
+             part("Document", "<ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>"
+                              "</ofd:PageArea></ofd:CommonData><ofd:Pages>" + list + "</ofd:Pages>")}}));
+}
+
 std::string bodiesNamingOneDocument(int bodies, std::size_t firstPageBytes)
 {
     const std::string paths = repeated(R"(<ofd:PathObject ID="#" Boundary="10 10 100 100"><ofd:AbbreviatedData>)"
@@ -254,6 +279,18 @@ int main(int argc, char **argv)
         {"outline_1000000_entries", [] { return outlineOf(1000000); }},
         {"outline_one_entry_of_1000000", [] { return outlineOfOneEntry(1000000); }},
         {"attributes_250mb_one_element", [] { return attributesOfOneElement(250 * megabyte); }},
+        {"path_data_250mb_one_path",
+         [] {
+             return oneLongList(R"(<ofd:PathObject ID="3" Boundary="0 0 200 200"><ofd:AbbreviatedData>M 0 0)",
+                                " L 1 1 L 2 0", 250 * megabyte, "</ofd:AbbreviatedData></ofd:PathObject>");
+         }},
+        {"deltax_100mb_one_text",
+         [] {
+             return oneLongList(R"(<ofd:TextObject ID="3" Boundary="0 0 200 20" Font="1" Size="5">)"
+                                R"(<ofd:TextCode X="0" Y="5" DeltaX=")",
+                                "1 ", 100 * megabyte, R"(">abc</ofd:TextCode></ofd:TextObject>)");
+         }},
+        {"page_list_1000000_entries_one_part", [] { return pageListNamingOnePart(1000000); }},
         {"docbodies_20_naming_one_document_2mb", [] { return bodiesNamingOneDocument(20, 2 * megabyte); }},
         {"docbodies_40_naming_one_document_10mb", [] { return bodiesNamingOneDocument(40, 10 * megabyte); }},
     };

@@ -5,6 +5,7 @@
 //   build/test/bin/ofd_open_bench --write-long PAGES FILE
 //   build/test/bin/ofd_open_bench --text FILE
 //   build/test/bin/ofd_open_bench --first-page FILE
+//   build/test/bin/ofd_open_bench --abort-after MS FILE
 //
 // Makes a long package the way a producer writes one: the pages of the corpus's eleven_pages_font.ofd
 // repeated until there are `pages` of them (default 1000), each page its own content part, every page using
@@ -24,6 +25,8 @@
 // asks for it), and how soon an abort of the asking operation ends that read.
 // Last it opens every corpus OFD, each in a process of its own, and renders its first page at 96 dpi, timing
 // open plus render (the process's first time and the median of five more).
+// `--abort-after MS FILE` opens the file and draws each page at 96 dpi (each read and drawn anew), aborting each
+// draw MS milliseconds after it starts, and prints how long after its abort each draw ended (goal: 100 ms).
 //
 // Goals: open plus text of 1000 pages under 0.3 s and under 150 MB peak; a first page under 100 ms. A Java
 // OFD library was measured at 0.25-0.6 s for the same work on a 1012-page package. The figures go to the
@@ -32,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -53,6 +57,7 @@
 #include "Font/FontsManager.h"
 #include "Render/Render.h"
 #include "RenderControl.h"
+#include "RenderOptions.h"
 #include "Text/TextPage.h"
 #include "libzippp/LIBZipArchive.h"
 
@@ -280,6 +285,42 @@ int reportFirstPage(const QString &file)
     return 0;
 }
 
+constexpr char kAbortOption[] = "--abort-after";
+
+// Every page drawn and aborted after `ms`: the longest time from an abort to the end of its draw.
+int reportAborts(const QString &file, int ms)
+{
+    ofd::OFDFileHandler handler;
+    if (!handler.openFile(file.toStdString()) || !handler.currentDocument()) {
+        std::fprintf(stderr, "  %s does not open\n", qPrintable(file));
+        return 1;
+    }
+    const auto &pages = handler.currentDocument()->getPages();
+    double latest = 0;
+    for (size_t index = 0; index < pages.size() && index < 20; ++index) {
+        ofd::RenderControl control;
+        std::atomic<bool> done{false};
+        QElapsedTimer sinceAbort;
+        std::thread aborter([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            while (!done.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sinceAbort.start();
+            control.abort();
+        });
+        pages[index]->renderControlled(pixelsAt(QSizeF(210, 297), 96), RenderOptions(), control);
+        done = true;
+        aborter.join();
+        const double late = sinceAbort.isValid() && control.isAborted() ? sinceAbort.nsecsElapsed() / 1e6 : 0;
+        latest = std::max(latest, late);
+        std::fprintf(stderr, "  page %zu: draw ended %.1f ms after its abort%s\n", index + 1, late,
+                     late > 0 ? "" : " (ended before it)");
+    }
+    std::fprintf(stderr, "  %s: latest %.1f ms after an abort (goal: 100 ms)\n", qPrintable(QFileInfo(file).fileName()),
+                 latest);
+    return 0;
+}
+
 constexpr char kWriteSharedOption[] = "--write-shared-packages";
 constexpr char kElevenSharedParts[] = "shared_1012_pages_11_parts.ofd";
 constexpr char kOneLargePart[] = "shared_50_pages_one_4mb_part.ofd";
@@ -360,6 +401,8 @@ int main(int argc, char **argv)
     ofd::FontsManager::getInstance()->loadSysFontFiles();
     if (argc > 2 && std::strcmp(argv[1], kFirstPageOption) == 0)
         return reportFirstPage(QString::fromLocal8Bit(argv[2]));
+    if (argc > 3 && std::strcmp(argv[1], kAbortOption) == 0)
+        return reportAborts(QString::fromLocal8Bit(argv[3]), std::atoi(argv[2]));
     if (argc > 2 && std::strcmp(argv[1], kTextOption) == 0)
         return reportOpen(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     const QString source = corpusFile("ofd/eleven_pages_font.ofd");

@@ -26,13 +26,16 @@ Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t 
         file.settled = true;
         return file;
     }
-    const PartWeight weight = PartWeights::weigh(text);
+    // An annotation's text is drawn, never extracted: it is charged for its bytes, not for the records an
+    // extracted character takes.
+    const PartWeight weight = PartWeights::withoutExtractedText(PartWeights::weigh(text));
     file.elements = weight.elements;
     if (file.elements > room)
         return file;
     file.settled = true;
     if (!document->admitPart(weight, path))
         return file;
+    file.charged = weight;
     auto pageAnnot = std::make_shared<PageAnnot>();
     if (pageAnnot->loadText(std::move(text), stop)) {
         LOG_INFO << "load PageAnnotPtr res" << path;
@@ -41,6 +44,7 @@ Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t 
     if (file.annot && file.annot->stopped()) {
         // What was read is the asking page's alone: the file is read again for the next one.
         document->releasePart(weight);
+        file.charged = PartWeight{};
         file.settled = false;
         file.stopped = true;
     }
@@ -69,8 +73,10 @@ Annotations::Outcome Annotations::loadPageFiles(const ST_TID &pageId, size_t roo
             continue;
         }
         room -= file.elements;
-        if (file.annot)
+        if (file.annot) {
             document->keepPageAnnot(pageId, file.annot);
+            file.holders.insert(pageId);
+        }
         else if (file.elements > 0)
             outcome = Outcome::LeftOut;  // refused by the document's bound
         if (file.stopped) {
@@ -79,6 +85,19 @@ Annotations::Outcome Annotations::loadPageFiles(const ST_TID &pageId, size_t roo
         }
     }
     return outcome;
+}
+
+void Annotations::letGoOfPage(const ST_TID &pageId)
+{
+    for (const auto &page : pages) {
+        if (!(page->getPageID() == pageId))
+            continue;
+        const auto file = filesRead.find(resolvePageFile(page->getFileLoc()));
+        if (file == filesRead.end() || file->second.holders.erase(pageId) == 0 || !file->second.holders.empty())
+            continue;
+        document->releasePart(file->second.charged);
+        filesRead.erase(file);
+    }
 }
 
 bool Annotations::xmlAnalyzer(const pugi::xml_node &root)

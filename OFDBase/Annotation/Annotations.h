@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     // stop is asked while a file is read: once it says true, the page keeps what was read of that file and
     // the files after it are not read (Stopped); the file is read again for the next page that names it.
     Outcome loadPageFiles(const ST_TID &pageId, size_t room, const std::function<bool()> &stop);
+    // Lets go of that page's annotation files when the document lets go of the page's content: a file no other
+    // page still holds gives back what it took from the document's bound, and is read again when next asked
+    // for. Those holding a file keep what they hold.
+    void letGoOfPage(const ST_TID &pageId);
     // Reads the "ofd:Annotations" element's "ofd:Page" children. Always true.
     bool xmlAnalyzer(const pugi::xml_node &root) override;
     // Loading again adds to what was read.
@@ -48,6 +53,8 @@ private:
     struct PageFile {
         std::shared_ptr<PageAnnot> annot;  // null: missing, empty, refused or not read yet
         size_t elements = 0;
+        PartWeight charged;                // what it took from the document's bound
+        std::set<ST_TID> holders;          // the pages that keep it
         bool settled = false;  // read whole, found missing or empty, or refused by the document's bound
         bool stopped = false;  // read in part
     };

@@ -69,7 +69,8 @@ bool Document::xmlAnalyzer(const pugi::xml_node &documentNode)
     if (!root)
         return false;
     fromCommonData(root);
-    fromPages(root);
+    if (!fromPages(root))
+        return false;
     fromOutlines(root);
     fromPermission(root);
     fromActions(root);
@@ -100,7 +101,7 @@ std::string Document::resolvePartPath(const ST_Loc &location) const
 
 template <typename Text>
 Document::PartRead Document::readModelPart(const std::string &path, Text &text, PartWeight &weight,
-                                           size_t maxElements, bool openTimed)
+                                           size_t maxElements, bool openTimed, OperationBudget *budget)
 {
     ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
     if (zip == nullptr)
@@ -113,6 +114,8 @@ Document::PartRead Document::readModelPart(const std::string &path, Text &text, 
             stop = PartRead::OverBound;
         else if (openTimed && !fileHandler->openHasTime())
             stop = PartRead::OutOfTime;
+        else if (budget != nullptr && budget->aborted())
+            stop = PartRead::Aborted;
         return stop == PartRead::Read;
     });
     if (read == ZipArchive::ReadResult::Stopped)
@@ -125,7 +128,7 @@ Document::PartRead Document::readModelPart(const std::string &path, Text &text, 
 
 // The list parts are read in DocumentNavigation.cpp.
 template Document::PartRead Document::readModelPart(const std::string &, largepages::Text &, PartWeight &, size_t,
-                                                    bool);
+                                                    bool, OperationBudget *);
 
 bool Document::makeRoom(const PartWeight &weight)
 {
@@ -148,8 +151,15 @@ bool Document::makeRoom(const PartWeight &weight)
 void Document::letGo(PageStore::Entry &entry)
 {
     textExtractors.erase(entry.pages.front()->sharedContent().get());
-    for (Page *page : entry.pages)
+    for (Page *page : entry.pages) {
+        // Its annotation files go with it, so that the store's letting go covers all a drawn page holds.
+        if (page->annotationsAreRead()) {
+            annotations.letGoOfPage(page->getID());
+            pageAnnots.erase(page->getID());
+            page->forgetAnnotations();
+        }
         page->letGoOfContent();
+    }
     sharedParts.forgetContentReader(entry.path);
     sharedParts.release(entry.weight);
     ++contentsLetGoCount;
@@ -173,7 +183,7 @@ std::shared_ptr<TextPage> Document::holdText(Page &page, RenderControl *control)
 std::shared_ptr<TextPage> Document::textIfRead(const Page &page) const
 {
     const std::unique_lock<std::recursive_mutex> lock(reading, std::try_to_lock);
-    if (!lock.owns_lock() || !page.textPageAsRead()->isExtracted())
+    if (!lock.owns_lock() || !page.hasTextPage() || !page.textPageAsRead()->isExtracted())
         return nullptr;
     return page.textPageAsRead();
 }
@@ -293,10 +303,34 @@ void Document::readTemplatePages(const pugi::xml_node &common)
 
 bool Document::fromPages(const pugi::xml_node &root)
 {
-    // Only the list: each page's content is read when it is first needed.
+    // Only the list: each page's content is read when it is first needed. The entries are counted before any
+    // page is made, so that a list no real document has is refused at the cost of counting it.
     const pugi::xml_node list = root.child(element::Name("Pages").c_str());
     const element::Name name("Page");
+    size_t count = 0;
     for (pugi::xml_node element = list.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
+        if (++count > kMaxPages) {
+            LOG_CRIT << "the document is not opened: its page list holds more than the " << kMaxPages
+                     << " pages a document may hold";
+            return false;
+        }
+    }
+    // The page objects stay for as long as the document is open: they are charged to its model for good.
+    if (!sharedParts.admit(PartWeight{0, count * pageEntryBytes()})) {
+        LOG_CRIT << "the document is not opened: its " << count << " pages would bring its model past the "
+                 << (sharedParts.boundBytes() >> 20) << " MB it may hold";
+        return false;
+    }
+    pages.reserve(count);
+    // How many pages are made between two looks at the open's time.
+    constexpr size_t kPagesPerLook = 4096;
+    for (pugi::xml_node element = list.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
+        if (pages.size() % kPagesPerLook == kPagesPerLook - 1 && fileHandler != nullptr &&
+            !fileHandler->openHasTime()) {
+            LOG_CRIT << "the document is not opened: the open's time was spent after " << pages.size() << " of its "
+                     << count << " pages";
+            return false;
+        }
         auto page = std::make_shared<Page>(fileHandler, this);
         page->setID(readSignedID(element));
         page->setBaseLoc(ST_Loc(element.attribute("BaseLoc").value()));
@@ -304,6 +338,14 @@ bool Document::fromPages(const pugi::xml_node &root)
         page->setCurPageNo(static_cast<int>(pages.size()) - 1);
     }
     return true;
+}
+
+size_t Document::pageEntryBytes()
+{
+    // The page object and the content it starts with, each with its shared count, and its location's text.
+    constexpr size_t kSharedCount = 16;
+    constexpr size_t kLocationBytes = 48;
+    return sizeof(Page) + sizeof(PageContent) + 2 * kSharedCount + sizeof(std::shared_ptr<Page>) + kLocationBytes;
 }
 
 bool Document::readPage(Page &page, RenderControl *control)
@@ -390,7 +432,10 @@ bool Document::loadPageContent(Page &page, OperationBudget &budget)
     }
     largepages::Text text;
     PartWeight weight;
-    const PartRead read = readModelPart(path, text, weight, Page::kMaxPageElements, false);
+    const PartRead read = readModelPart(path, text, weight, Page::kMaxPageElements, false, &budget);
+    // Not wanted any more: read again, whole, when next needed.
+    if (read == PartRead::Aborted)
+        return false;
     const std::shared_ptr<Page> &shared = pages[static_cast<size_t>(page.getCurPageNo())];
     if (read == PartRead::Missing) {
         sharedParts.keepContentReader(path, shared);

@@ -73,7 +73,15 @@ public:
     bool xmlAnalyzer(const pugi::xml_node &documentNode) override;
     void destory() override {}
     bool fromCommonData(const pugi::xml_node &root);
+    // The page list: false, with an error in the log, for a list of more than kMaxPages entries, one whose
+    // page objects do not fit the model bound, or one the open's time ends.
     bool fromPages(const pugi::xml_node &root);
+    // The most pages a document may list. The longest real documents hold some ten thousand pages; a list
+    // past this is refused, so that a root part of a few megabytes cannot make millions of page objects.
+    static constexpr size_t kMaxPages = 100000;
+    // What each page of the list is charged to the model bound when the list is read: its object, held for
+    // as long as the document is open whether the page is read or not.
+    static size_t pageEntryBytes();
     // The navigation and attached parts of the root (DocumentNavigation.cpp), read after the pages.
     bool fromOutlines(const pugi::xml_node &root);
     bool fromPermission(const pugi::xml_node &root);
@@ -220,14 +228,16 @@ private:
         OverBound,     // it would bring the model past the bound
         OverElements,  // it holds more than the elements asked for (read in part, not admitted)
         OutOfTime,     // the open's processor time was spent first
+        Aborted,       // the caller of the operation reading it aborted first
     };
     // Reads the part at path whole for the model, weighed as it inflates: the read stops as soon as the part
     // would not fit what is left of the document's bound or would hold more than maxElements, and for a part
-    // of the open (openTimed) once the open's time is spent, so that no refused part is inflated whole. A part
-    // read whole is admitted to the bound.
+    // of the open (openTimed) once the open's time is spent, and once the caller of the operation whose budget
+    // (may be null) it is read within aborts, so that no refused part is inflated whole and an abort is heard
+    // between pieces. A part read whole is admitted to the bound.
     template <typename Text>
     PartRead readModelPart(const std::string &path, Text &text, PartWeight &weight, size_t maxElements,
-                           bool openTimed);
+                           bool openTimed, OperationBudget *budget = nullptr);
     // Says in the log that the part at path would bring the model past the document's bound.
     static void logOverBound(const std::string &path);
     // Lets go of a kept content part's pages and gives back what it took from the bound (under reading).

@@ -34,7 +34,10 @@ ST_Loc listLocation(const pugi::xml_node &root, const char *elementName)
 bool Document::readRoot(largepages::Text rest, OutlineText outline)
 {
     deferred.outline = std::move(outline);
-    return loadWeighed(std::string_view(rest.data(), rest.size()));
+    const bool read = loadWeighed(std::string_view(rest.data(), rest.size()));
+    // Everything is read into the document's objects: the tree of a long page list would only double it.
+    document.reset();
+    return read;
 }
 
 bool Document::loadStream(const std::string &text)

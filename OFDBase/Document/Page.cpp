@@ -31,8 +31,7 @@ ZOrder readZOrder(const std::string &label)
 Page::Page(OFDFileHandler *handler, Document *document)
     : fileHandler(handler),
       ownerDocument(document),
-      parsed(std::make_shared<PageContent>()),
-      textContainer(std::make_shared<TextPage>(this))
+      parsed(std::make_shared<PageContent>())
 {
 }
 
@@ -73,7 +72,7 @@ std::shared_ptr<PageContent> Page::heldContent(RenderControl *control) const
 std::shared_ptr<TextPage> Page::textPage() const
 {
     if (ownerDocument == nullptr)
-        return textContainer;
+        return textPageAsRead();
     return ownerDocument->holdText(const_cast<Page &>(*this),
                                    fileHandler != nullptr ? fileHandler->operationControl() : nullptr);
 }
@@ -93,7 +92,14 @@ void Page::letGoOfContent()
         sizeWithoutContent = sizeOfArea();
     forgetContent();
     contentRead.store(false, std::memory_order_release);
-    textContainer = std::make_shared<TextPage>(this);
+    textContainer.reset();
+}
+
+const std::shared_ptr<TextPage> &Page::textPageAsRead() const
+{
+    if (!textContainer)
+        textContainer = std::make_shared<TextPage>(const_cast<Page *>(this));
+    return textContainer;
 }
 
 bool Page::admitElements(size_t elements)

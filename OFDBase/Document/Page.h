@@ -113,6 +113,12 @@ public:
     void markContentRead() { contentRead.store(true, std::memory_order_release); }
     bool annotationsAreRead() const { return annotationsRead.load(std::memory_order_acquire); }
     void markAnnotationsRead() { annotationsRead.store(true, std::memory_order_release); }
+    // Its annotation files were let go of with its content: they are read again when it is next drawn.
+    void forgetAnnotations()
+    {
+        annotationsLeftOut.store(false, std::memory_order_release);
+        annotationsRead.store(false, std::memory_order_release);
+    }
     bool contentIsBeingRead() const { return beingRead; }
     void setBeingRead(bool reading) { beingRead = reading; }
     // Gives up what a reading cut short by its caller read, so that the page is read again, whole.
@@ -199,8 +205,12 @@ public:
     // The page's text, extracted first (within the file's operation control) when it is not; held by the
     // caller for as long as it uses it.
     std::shared_ptr<TextPage> textPage() const;
-    // The page's text container as it is, extracted or not (under the document's reading lock).
-    const std::shared_ptr<TextPage> &textPageAsRead() const { return textContainer; }
+    // The page's text container as it is, extracted or not (under the document's reading lock); made when
+    // first asked for.
+    const std::shared_ptr<TextPage> &textPageAsRead() const;
+    // Whether a text container is made (under the document's reading lock): a page never asked for its text
+    // has none.
+    bool hasTextPage() const { return textContainer != nullptr; }
 
     // Maps page millimetres to the device pixels of the page shown in rect, turned by rotate quarter turns
     // (taken modulo 4; 0 to 3 turn the page's top edge onto the top, left, bottom and right side of rect).
@@ -260,7 +270,9 @@ private:
     ST_Loc baseLoc;
     CT_PageArea area;
     std::shared_ptr<PageContent> parsed;
-    std::shared_ptr<TextPage> textContainer;
+    // Made when first asked for: a long document's page list makes a page object for every entry, and most
+    // of them are never asked for their text.
+    mutable std::shared_ptr<TextPage> textContainer;
 };
 
 }  // namespace ofd

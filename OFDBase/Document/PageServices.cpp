@@ -18,7 +18,8 @@ namespace ofd {
 void Page::setCurPageNo(int pageNo)
 {
     curPageNo = pageNo;
-    textContainer->setPageNo(pageNo);
+    if (textContainer)
+        textContainer->setPageNo(pageNo);
 }
 
 QSizeF Page::exactPageSize() const
@@ -94,7 +95,7 @@ std::shared_ptr<ITextContainer> Page::getTextPage() const
 std::shared_ptr<ITextContainer> Page::getTextPageIfRead() const
 {
     if (ownerDocument == nullptr)
-        return textContainer;
+        return textPageAsRead();
     return ownerDocument->textIfRead(*this);
 }
 

@@ -98,6 +98,7 @@ void PartWeigher::startTag(char next)
     if (next == '!')
         return;
     if (characters != kNone) {
+        weight.characters += tagStart - characters;
         weight.modelBytes += (tagStart - characters) * PartWeights::kCharacterBytes;
         characters = kNone;
     }
@@ -140,8 +141,10 @@ PartWeight PartWeigher::sofar() const
     PartWeight charged = weight;
     // A "<" ending the last piece may close the characters there.
     const size_t end = state == State::TagStart ? tagStart : offset;
-    if (characters != kNone)
+    if (characters != kNone) {
+        charged.characters += end - characters;
         charged.modelBytes += (end - characters) * PartWeights::kCharacterBytes;
+    }
     return charged;
 }
 

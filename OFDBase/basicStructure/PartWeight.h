@@ -16,6 +16,8 @@ namespace ofd {
 struct PartWeight {
     size_t elements = 0;
     size_t modelBytes = 0;
+    // The bytes of its text codes' characters, each charged kCharacterBytes within modelBytes.
+    size_t characters = 0;
 };
 
 class PartWeights {
@@ -36,6 +38,14 @@ public:
 
     // The weight of a whole text (a PartWeigher handed the text at once).
     static PartWeight weigh(std::string_view text);
+    // The weight of a part whose text is drawn but never extracted (an annotation file): its characters cost
+    // the bytes they are, already counted, and no extracted records.
+    static PartWeight withoutExtractedText(PartWeight weight)
+    {
+        weight.modelBytes -= weight.characters * kCharacterBytes;
+        weight.characters = 0;
+        return weight;
+    }
 
     // The bound every document opened from now on gets (kMaxModelBytes unless a test lowers it). No single
     // part over it is parsed.

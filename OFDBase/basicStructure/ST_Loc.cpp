@@ -12,7 +12,6 @@ void ST_Loc::setPath(const std::string &text)
     if (text.empty())
         return;
     locText = text;
-    path = text;
 }
 
 ST_Loc &ST_Loc::operator=(const std::string &text)
@@ -52,7 +51,7 @@ bool ST_Loc::isValid() const
 std::filesystem::path ST_Loc::toPath(const std::filesystem::path &base) const
 {
     std::filesystem::path resolved = base;
-    for (const std::filesystem::path &element : path) {
+    for (const std::filesystem::path &element : std::filesystem::path(locText)) {
         if (element == "..")
             resolved = resolved.parent_path();
         else if (element != ".")

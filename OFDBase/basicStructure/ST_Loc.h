@@ -30,8 +30,9 @@ public:
     std::string getRelativePathByString(const std::filesystem::path &base) const;
 
 private:
+    // Only the text: a document lists one location for each of its pages, and the components are wanted
+    // only where a location is resolved (toPath).
     std::string locText;
-    std::filesystem::path path;
 };
 
 }  // namespace ofd

@@ -19,6 +19,7 @@
 #include "Engine/OperationBudget.h"
 #include "EngineFixtures.h"
 #include "LogLines.h"
+#include "RenderControl.h"
 #include "Text/TextPage.h"
 #include "package/ZipArchive.h"
 
@@ -510,6 +511,104 @@ TEST(HostilePackages, APartOverTheModelBoundIsRefusedBeforeItInflatesWhole)
         EXPECT_NE(log.find(entry.said), std::string::npos) << log.substr(0, 2000);
         EXPECT_LE(handler->currentDocument()->modelBytes(), std::size_t(2) << 20);
     }
+}
+
+// A package whose page list names one small content part `entries` times.
+std::string pageListOfOnePart(size_t entries)
+{
+    ZipEntries package = onePagePackage(onePathPage());
+    package["Doc_0/Document.xml"] = documentRoot("", std::vector<std::string>(entries, "Pages/Page_0/Content.xml"));
+    return buildZip(package);
+}
+
+// A page list costs what its page objects hold, charged to the model bound when the list is read, and a list
+// longer than any real document's is refused before any page object is made. The open of each list counts
+// the bytes it keeps and allocates, never its time.
+TEST(HostilePackages, APageListIsChargedWhatItsPagesHoldAndOneNoRealDocumentHasIsRefused)
+{
+    // Pages are charged at least what they hold: the bytes two lists keep differ by no more than their
+    // pages' charges do (and a few bytes of the process's own).
+    const size_t shorter = 1000, longer = 21000;
+    size_t held[2] = {}, charged[2] = {};
+    for (const size_t index : {0, 1}) {
+        const size_t pages = index == 0 ? shorter : longer;
+        const std::string zip = pageListOfOnePart(pages);
+        const std::size_t before = heldNow;
+        bool opened = false;
+        std::size_t largest = 0;
+        auto handler = openMeasured(zip, opened, largest);
+        ASSERT_TRUE(opened);
+        ofd::Document *document = handler->currentDocument();
+        ASSERT_EQ(document->getPageCount(), int(pages));
+        EXPECT_EQ(document->pagesRead(), 1u) << "the first page, shared by all";
+        held[index] = heldNow - before - zip.size();
+        charged[index] = document->modelBytes();
+        EXPECT_GE(charged[index], pages * ofd::Document::pageEntryBytes());
+    }
+    EXPECT_LE(held[1] - held[0], charged[1] - charged[0] + 4096);
+    EXPECT_EQ(charged[1] - charged[0], (longer - shorter) * ofd::Document::pageEntryBytes());
+
+    // Refused with a clear error, having made no page: a list past the most pages a document may list, and
+    // one whose pages do not fit a lowered model bound.
+    const struct {
+        const char *name;
+        size_t pages;
+        size_t bound;
+        const char *said;
+    } refused[] = {
+        {"past the most pages", ofd::Document::kMaxPages + 1, ofd::SharedParts::kMaxModelBytes,
+         "more than the 100000 pages a document may hold"},
+        {"past the model bound", 2000, 1000 * ofd::Document::pageEntryBytes(), "pages would bring its model past"},
+    };
+    for (const auto &entry : refused) {
+        SCOPED_TRACE(entry.name);
+        const std::string zip = pageListOfOnePart(entry.pages);
+        ModelLimit limit(entry.bound);
+        newLogLines();
+        bool opened = true;
+        std::size_t largest = 0, total = 0;
+        auto handler = openMeasured(zip, opened, largest, &total);
+        EXPECT_FALSE(opened);
+        EXPECT_NE(newLogLines().find(entry.said), std::string::npos);
+        // The root's text and its parsed list, several times smaller than the page objects would be.
+        EXPECT_LT(total, entry.pages * ofd::Document::pageEntryBytes() / 2);
+    }
+}
+
+// A page read for a caller who aborts ends at the first look between the pieces its part inflates in: a page
+// of one path whose data inflates to 48 MB, read for an aborted render, inflates one piece of it and keeps
+// nothing; read again for a caller who wants it, it is read whole.
+TEST(HostilePackages, APageReadItsCallerAbortsEndsAtTheNextPiece)
+{
+    const std::string page = layerPage(R"(<ofd:PathObject ID="3" Boundary="0 0 10 10"><ofd:AbbreviatedData>M 0 0)");
+    const size_t slot = page.find("M 0 0") + 5;
+    ZipEntries entries = onePagePackage("");
+    entries.erase(kPagePart);
+    const std::uint64_t repeat = std::uint64_t(4) << 20;
+    const std::string filler = " L 1 1 L 2 0";
+    const std::string zip = zipWithStreamedPage(entries, page.substr(0, slot), filler, repeat,
+                                                "</ofd:AbbreviatedData></ofd:PathObject>" + page.substr(slot));
+    const std::size_t partBytes = filler.size() * repeat;
+    const auto handler = std::make_unique<ofd::OFDFileHandler>();
+    ASSERT_TRUE(handler->openFile(std::vector<unsigned char>(zip.begin(), zip.end())));
+    ofd::Document *document = handler->currentDocument();
+    ofd::Page &first = *document->getPages()[0];
+
+    ofd::RenderControl aborted;
+    aborted.abort();
+    allocatedInAll = 0;
+    EXPECT_FALSE(document->readPage(first, &aborted));
+    EXPECT_LT(allocatedInAll, partBytes / 4) << "a piece of the part inflated, not the part";
+    EXPECT_FALSE(first.contentIsRead());
+    EXPECT_EQ(document->pagesRead(), 0u);
+    EXPECT_LE(document->modelBytes(), ofd::Document::pageEntryBytes()) << "nothing of it kept";
+
+    allocatedInAll = 0;
+    newLogLines();
+    EXPECT_TRUE(document->readPage(first, nullptr));
+    EXPECT_GT(allocatedInAll, partBytes);
+    EXPECT_FALSE(first.isUnreadable()) << newLogLines();
+    ASSERT_EQ(first.getContent()->getLayers().size(), 1u);
 }
 
 // The open's processor time bounds what it reads: with none left, the parts of the package's frame are given up

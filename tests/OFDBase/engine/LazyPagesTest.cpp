@@ -463,3 +463,57 @@ TEST(LazyPages, PagesAskedForOnManyThreadsAreReadOnceEach)
     EXPECT_EQ(document->pagesRead(), size_t(kPages));
     EXPECT_EQ(document->textsRead(), 101u) << "pages 101 to 120 share one text";
 }
+
+TEST(LazyPages, ALongDocumentUnderItsBoundDrawsEveryPageWithItsAnnotation)
+{
+    // 60 pages, each with its content part and an annotation file of its own: a red square and a line of
+    // 4,000 characters, drawn but never extracted. Under a bound of eight pages with their files, each page
+    // drawn once in turn shows its annotation: the files go with the page contents let go of to make room,
+    // and each is charged what it keeps, not the records extracted characters would take.
+    constexpr int kPages = 60;
+    const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+    const std::string annotation =
+        "<ofd:PageAnnot" + ns + R"(><ofd:Annot ID="5" Type="Stamp"><ofd:Appearance Boundary="10 10 40 40">)"
+        R"(<ofd:PathObject ID="6" Boundary="0 0 40 40" Fill="true" Stroke="false">)"
+        R"(<ofd:FillColor Value="255 0 0"/><ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData>)"
+        R"(</ofd:PathObject><ofd:TextObject ID="7" Boundary="0 0 40 1" Font="1" Size="0.01"><ofd:TextCode X="0" Y="0">)" +
+        std::string(4000, 'a') + "</ofd:TextCode></ofd:TextObject></ofd:Appearance></ofd:Annot></ofd:PageAnnot>";
+    ZipEntries entries = numberedPages(kPages);
+    std::string list = "<ofd:Annotations" + ns + ">";
+    for (int page = 0; page < kPages; ++page) {
+        const std::string file = "A" + std::to_string(page) + ".xml";
+        list += "<ofd:Page PageID=\"" + std::to_string(page + 1) + "\"><ofd:FileLoc>" + file + "</ofd:FileLoc></ofd:Page>";
+        entries["Doc_0/Annots/" + file] = annotation;
+    }
+    entries["Doc_0/Annots/Annotations.xml"] = list + "</ofd:Annotations>";
+    std::string &root = entries["Doc_0/Document.xml"];
+    root.insert(root.rfind("</ofd:Document>"), "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
+
+    const size_t annotationBytes = ofd::SharedParts::weigh(annotation).modelBytes;
+    const size_t keptBytes = ofd::PartWeights::withoutExtractedText(ofd::SharedParts::weigh(annotation)).modelBytes;
+    ASSERT_LT(keptBytes * 10, annotationBytes) << "most of the old charge is the characters'";
+    const size_t pageBytes = ofd::SharedParts::weigh(entries["Doc_0/Pages/Page_0/Content.xml"]).modelBytes + keptBytes;
+    const size_t bound = kPages * ofd::Document::pageEntryBytes() + 8 * pageBytes + pageBytes / 2;
+    ofd::SharedParts::setModelByteLimit(bound);
+    const auto handler = openEntries(entries);
+    ofd::SharedParts::setModelByteLimit(ofd::SharedParts::kMaxModelBytes);
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+
+    const size_t before = document->modelBytes();
+    ASSERT_NE(document->getPages()[0]->annotations(nullptr), nullptr);
+    EXPECT_EQ(document->modelBytes() - before, pageBytes) << "the page's content and what its file keeps";
+
+    const QSize size(105, 148);
+    for (int page = 0; page < kPages; ++page) {
+        ofd::RenderControl control;
+        const QImage image = document->getPages()[size_t(page)]->renderControlled(size, RenderOptions(), control);
+        ASSERT_FALSE(image.isNull()) << page;
+        EXPECT_FALSE(control.isIncomplete()) << page;
+        EXPECT_EQ(image.pixelColor(15, 15), QColor(255, 0, 0)) << "page " << page + 1 << " shows its annotation";
+        EXPECT_LE(document->modelBytes(), bound);
+    }
+    EXPECT_TRUE(document->unreadablePages().empty());
+    EXPECT_GE(document->contentsLetGo(), size_t(kPages - 8));
+    EXPECT_LE(document->getPageAnnots().size(), 9u) << "the files let go of with their pages";
+}

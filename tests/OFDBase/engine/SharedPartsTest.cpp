@@ -246,7 +246,8 @@ TEST(SharedParts, AResourceFileWhoseModelWouldPassTheBoundIsRefusedUnparsed)
     } cases[] = {
         {ofd::SharedParts::kMaxModelBytes, 1, 1},
         {heavyBytes / 2, 0, 1},  // refused before the parse
-        {heavyBytes + ofd::SharedParts::weigh(light).modelBytes / 2, 1, 0},  // the second does not fit what is left
+        // The second does not fit what is left beside the first and the page object.
+        {ofd::Document::pageEntryBytes() + heavyBytes + ofd::SharedParts::weigh(light).modelBytes / 2, 1, 0},
     };
     for (const auto &c : cases) {
         ofd::SharedParts::setModelByteLimit(c.limit);
