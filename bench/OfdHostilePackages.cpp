@@ -8,7 +8,10 @@
 // Entries whose directory declares 256 MB over a few stored bytes, parts of hundreds of megabytes of resources,
 // custom tags, annotations, attributes, path data or DeltaX lists that compress to a few hundred kilobytes,
 // outlines of a million entries (side by side, and under one entry), a page list of a million entries naming
-// one content part and many document bodies naming one document.
+// one content part and many document bodies naming one document; and the seal checks that cost more than the
+// file holds: a thousand signatures over the same 4 MB of parts, one signature naming one part 600,000 times,
+// and sixty signatures listed before a real one, each naming 100 MB of parts of its own (time their checks with
+// seal_verify_bench --once FILE).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +22,7 @@
 
 #include <QDir>
 
+#include "SignatureFixtures.h"
 #include "TestSupport.h"
 
 namespace {
@@ -256,6 +260,70 @@ std::string bodiesNamingOneDocument(int bodies, std::size_t firstPageBytes)
     return marvane::test::buildZip(entries);
 }
 
+ZipEntries entriesOf(const validatetest::MemoryPackage &package)
+{
+    ZipEntries entries;
+    for (const auto &[name, bytes] : package.entries)
+        entries[name] = std::string(bytes.begin(), bytes.end());
+    return entries;
+}
+
+// `signatures` real seals, each protecting the document and the same `parts` parts of 1 MB that do not
+// compress.
+std::string sealsOverSharedParts(int signatures, int parts)
+{
+    validatetest::SealFixture options;
+    std::uint32_t random = 12345;
+    for (int index = 0; index < parts; ++index) {
+        validatetest::Bytes bytes(std::size_t(1) << 20);
+        for (unsigned char &byte : bytes) {
+            random = random * 1103515245u + 12345u;
+            byte = static_cast<unsigned char>(random >> 24);
+        }
+        const std::string name = "Doc_0/Res/part_" + std::to_string(index) + ".bin";
+        options.moreParts.emplace_back(name, std::move(bytes));
+        options.moreReferences.push_back(name);
+    }
+    return marvane::test::buildZip(entriesOf(*validatetest::sealPackage(options, nullptr, signatures)));
+}
+
+// One real seal that protects one part of 1 MB of zeros `times` times over.
+std::string sealNamingOnePart(int times)
+{
+    validatetest::SealFixture options;
+    options.moreParts.emplace_back("Doc_0/Res/zeros.bin", validatetest::Bytes(std::size_t(1) << 20));
+    options.moreReferences.assign(std::size_t(times), "Doc_0/Res/zeros.bin");
+    return marvane::test::buildZip(entriesOf(*validatetest::sealPackage(options, nullptr, 1)));
+}
+
+// `heavy` signatures listed before one real seal, each protecting `parts` parts of its own of 10 MB of
+// zeros (with check values that match none), over the real seal's signed value.
+std::string heavySignaturesFirst(int heavy, int parts)
+{
+    ZipEntries entries = entriesOf(*validatetest::sealPackage());
+    std::map<std::string, std::uint64_t> zeros;
+    std::string list;
+    for (int signature = 0; signature < heavy; ++signature) {
+        const std::string folder = "Doc_0/Signs/Heavy_" + std::to_string(signature) + "/";
+        std::string references;
+        for (int part = 0; part < parts; ++part) {
+            const std::string name = folder + "part_" + std::to_string(part) + ".bin";
+            zeros[name] = std::uint64_t(10) << 20;
+            references += "<ofd:Reference FileRef=\"/" + name + "\"><ofd:CheckValue>AAAA</ofd:CheckValue></ofd:Reference>";
+        }
+        entries[folder + "Signature.xml"] =
+            part("Signature", "<ofd:SignedInfo><ofd:Provider ProviderName=\"heavy\"/><ofd:SignatureMethod>"
+                              "1.2.156.10197.1.501</ofd:SignatureMethod><ofd:References CheckMethod=\"SM3\">" +
+                                  references + "</ofd:References></ofd:SignedInfo><ofd:SignedValue>"
+                                               "/Doc_0/Signs/Sign_0/SignedValue.dat</ofd:SignedValue>");
+        list += "<ofd:Signature ID=\"h" + std::to_string(signature) + "\" Type=\"Seal\" BaseLoc=\"/" + folder +
+                "Signature.xml\"/>";
+    }
+    list += R"(<ofd:Signature ID="1" Type="Seal" BaseLoc="/Doc_0/Signs/Sign_0/Signature.xml"/>)";
+    entries["Doc_0/Signs/Signatures.xml"] = part("Signatures", "<ofd:MaxSignId>1</ofd:MaxSignId>" + list);
+    return marvane::test::buildZip(entries, zeros);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -293,6 +361,9 @@ int main(int argc, char **argv)
         {"page_list_1000000_entries_one_part", [] { return pageListNamingOnePart(1000000); }},
         {"docbodies_20_naming_one_document_2mb", [] { return bodiesNamingOneDocument(20, 2 * megabyte); }},
         {"docbodies_40_naming_one_document_10mb", [] { return bodiesNamingOneDocument(40, 10 * megabyte); }},
+        {"seals_1000_over_4mb_of_parts", [] { return sealsOverSharedParts(1000, 4); }},
+        {"seal_naming_1mb_part_600000_times", [] { return sealNamingOnePart(600000); }},
+        {"signatures_60_of_100mb_before_a_seal", [] { return heavySignaturesFirst(60, 10); }},
     };
     QDir().mkpath(argv[1]);
     const std::vector<std::string> wanted(argv + 2, argv + argc);

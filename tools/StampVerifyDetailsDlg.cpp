@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 
 #include "EventClickLabel.h"
 #include "LinkTips.h"
@@ -31,17 +30,15 @@ const char *const kCloseStyle =
     "QPushButton { background-color: #f5f5f5; font-size: 11px;color: #333; border: 1px solid #d9d9d9; "
     "border-radius: 4px; font-family: Microsoft YaHei;}QPushButton:hover { background-color: #f0f0f0;}";
 
-// A page inside a frameless, transparent scroll area: the fixed 360-pixel dialog holds a seal's page with
-// compact fonts, but taller fonts or long names must not squeeze rows and links out of sight.
-QScrollArea *scrollable(QWidget *page, QWidget *parent)
+// A frameless, transparent scroll area for the page shown: the fixed 360-pixel dialog holds a seal's page
+// with compact fonts, but taller fonts or long names must not squeeze rows and links out of sight.
+QScrollArea *pageArea(QWidget *parent)
 {
     auto *area = new QScrollArea(parent);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
-    area->setWidget(page);
-    page->setAutoFillBackground(false);  // setWidget turns it on: the dialog's white shows through
     return area;
 }
 
@@ -81,10 +78,10 @@ QString StampVerifyDetailsDlg::descriptionFor(const ofd::SignatureStatusInfo &re
 void StampVerifyDetailsDlg::setupContent()
 {
     m_clientLayout->setContentsMargins(0, 0, 0, 0);
+    m_pageArea = pageArea(m_clientWidget);
     if (m_records.size() == 1) {
-        m_singlePage = createSignaturePage(0);
-        m_contentLayout = qobject_cast<QVBoxLayout *>(m_singlePage->layout());
-        m_clientLayout->addWidget(scrollable(m_singlePage, m_clientWidget));
+        m_clientLayout->addWidget(m_pageArea);
+        showRecord(0);
         return;
     }
     auto *box = new QHBoxLayout();
@@ -94,19 +91,28 @@ void StampVerifyDetailsDlg::setupContent()
     m_navList->setCursor(Qt::PointingHandCursor);
     m_navList->setFocusPolicy(Qt::NoFocus);
     m_navList->setStyleSheet(kNavListStyle);
-    m_stack = new QStackedWidget(m_clientWidget);
     for (int i = 0; i < int(m_records.size()); ++i) {
-        m_stack->addWidget(scrollable(createSignaturePage(i), m_stack));
         const QString entry = sealtext::listEntryText(m_records[size_t(i)], i);
         auto *item = new QListWidgetItem(entry, m_navList);
         item->setToolTip(LinkTips::asPlainTip(entry));
     }
+    connect(m_navList, &QListWidget::currentRowChanged, this, &StampVerifyDetailsDlg::showRecord);
+    connect(m_navList, &QListWidget::itemClicked, this, &StampVerifyDetailsDlg::onNavItemClicked);
     if (m_navList->count() > 0)
         m_navList->setCurrentRow(0);
-    connect(m_navList, &QListWidget::itemClicked, this, &StampVerifyDetailsDlg::onNavItemClicked);
     box->addWidget(m_navList);
-    box->addWidget(m_stack);
+    box->addWidget(m_pageArea);
     m_clientLayout->addLayout(box);
+}
+
+void StampVerifyDetailsDlg::showRecord(int index)
+{
+    if (index < 0 || index >= int(m_records.size()) || index == m_shownRecord)
+        return;
+    m_shownPage = createSignaturePage(index);
+    m_shownRecord = index;
+    m_pageArea->setWidget(m_shownPage);  // deletes the page shown before
+    m_shownPage->setAutoFillBackground(false);  // setWidget turns it on: the dialog's white shows through
 }
 
 QWidget *StampVerifyDetailsDlg::createSignaturePage(int index)
@@ -256,8 +262,8 @@ int StampVerifyDetailsDlg::addInfoGroup(QGridLayout *grid, int row, const QStrin
 
 void StampVerifyDetailsDlg::onNavItemClicked(QListWidgetItem *item)
 {
-    if (item && m_stack)
-        m_stack->setCurrentIndex(m_navList->row(item));
+    if (item && m_navList)
+        showRecord(m_navList->row(item));
 }
 
 int StampVerifyDetailsDlg::senderIndex() const

@@ -11,13 +11,14 @@
 class QGridLayout;
 class QListWidget;
 class QListWidgetItem;
-class QStackedWidget;
-class QVBoxLayout;
+class QScrollArea;
 
 // "查验详情": one page per record of the last seal check, telling whether the seal or signature is valid,
 // who signed and when, and for a seal its name and validity; links open the signature and seal property
-// dialogs. One record fills the dialog; otherwise a list on the left picks the page. Record text is shown
-// as plain text everywhere.
+// dialogs. One record fills the dialog; otherwise a list on the left picks the page. Only the page shown is
+// built, when it is picked, and it replaces the one before: a file may hold a thousand signatures, and a
+// page of widgets for each would freeze the window and hold hundreds of megabytes. Record text is shown as
+// plain text everywhere.
 class StampVerifyDetailsDlg : public SealDialog {
     Q_OBJECT
 public:
@@ -25,17 +26,20 @@ public:
 
     explicit StampVerifyDetailsDlg(const std::vector<ofd::SignatureStatusInfo> &records, QWidget *parent = nullptr);
 
-    // The list and the stack of the list layout (null with exactly one record).
+    // The list of the list layout (null with exactly one record).
     QListWidget *navigationList() const { return m_navList; }
-    QStackedWidget *pageStack() const { return m_stack; }
-    // The page of the single-record layout (null otherwise).
-    QWidget *singlePage() const { return m_singlePage; }
+    // The page of the record shown and that record's index (null and -1 without records).
+    QWidget *shownPage() const { return m_shownPage; }
+    int shownRecord() const { return m_shownRecord; }
 
     // The sentence under the verdict for a record: "not modified" for a valid one, "modified" for status 1,
     // and for other failures the name of the failure.
     static QString descriptionFor(const ofd::SignatureStatusInfo &record);
 
 public slots:
+    // Builds the page of the record at `index` in place of the page shown (nothing for an index out of
+    // range or the record already shown).
+    void showRecord(int index);
     void onNavItemClicked(QListWidgetItem *item);
     void onViewSealInformation();
     void onViewSealSignCertificate();
@@ -51,8 +55,8 @@ private:
     int senderIndex() const;
 
     std::vector<ofd::SignatureStatusInfo> m_records;
-    QVBoxLayout *m_contentLayout = nullptr;
-    QWidget *m_singlePage = nullptr;
     QListWidget *m_navList = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    QScrollArea *m_pageArea = nullptr;  // holds the page shown
+    QWidget *m_shownPage = nullptr;
+    int m_shownRecord = -1;
 };

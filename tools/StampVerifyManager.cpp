@@ -91,14 +91,13 @@ void StampVerifyWorker::verifyStamp(std::shared_ptr<const Engineer> engineer)
             if (m_state)
                 m_state->endCheck();
         });
-        // Other threads (render, search, print) use the same engine: one at a time. The check is the
-        // document's operation: its close asks it to stop.
+        // The check is the document's operation: its close asks it to stop. It reads the package beside
+        // the renders and searches of the same document, which go on meanwhile.
         ofd::RenderControl control;
-        const Engineer::OperationScope operation(*engineer, control);
         if (!engineer->isOpened())
             return;
         if (engineer->hasSignature())
-            records = engineer->signValidator();
+            records = engineer->signValidator(control);
         if (control.isAborted())
             return;
     }

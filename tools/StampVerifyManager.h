@@ -50,8 +50,8 @@ public:
 
 public slots:
     // The request holds a share of the document, so it cannot go away while queued or running. The check
-    // runs under the document's engine lock and only while the document is open: a document closed before
-    // its turn gives no result.
+    // runs only while the document is open (Engineer::signValidator), beside its renders and searches: a
+    // document closed before its turn, or during the check, gives no result.
     void verifyStamp(std::shared_ptr<const Engineer> engineer);
 
 signals:

@@ -608,10 +608,32 @@ ofd::DocPermission Engineer::getPermission() const
     return readDocument([](ofd::IDocument &document) { return document.getPermission(); }, ofd::DocPermission());
 }
 
+std::vector<ofd::SignatureStatusInfo> Engineer::signValidator(ofd::RenderControl &control) const
+{
+    ofd::IDocument::StampCheck check;
+    ofd::IFileHandler *file = nullptr;
+    {
+        const OperationScope scope(*this, control);
+        ofd::IDocument *document = currentDocument();
+        if (!document)
+            return {};
+        check = document->stampCheck();
+        if (!check)
+            return document->stampValidator();
+        file = _engineLock.file();
+    }
+    // Known to the document while it runs without the lock, so that close aborts it; a close that came
+    // before this found nothing to abort, and took the file away.
+    const ControlRegistration registration(*this, control);
+    if (_engineLock.file() != file || control.isAborted())
+        return {};
+    return check(control);
+}
+
 std::vector<ofd::SignatureStatusInfo> Engineer::signValidator() const
 {
-    return readDocument([](ofd::IDocument &document) { return document.stampValidator(); },
-                        std::vector<ofd::SignatureStatusInfo>());
+    ofd::RenderControl control;
+    return signValidator(control);
 }
 
 std::vector<int> Engineer::unreadablePages() const

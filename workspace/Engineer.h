@@ -203,6 +203,10 @@ public:
     std::optional<std::vector<std::shared_ptr<ofd::ITextContainer>>> getTextPages(int start, int count) const;
     ofd::MetaProperies getProperies() const;
     ofd::DocPermission getPermission() const;
+    // The check of the document's seals and signatures, one record per signature in the list's order. It is
+    // made ready under the engine lock and, where the engine can, runs without it (ofd::IDocument::stampCheck),
+    // so that pages draw and searches run meanwhile; close, or the caller, aborting `control` ends it.
+    std::vector<ofd::SignatureStatusInfo> signValidator(ofd::RenderControl &control) const;
     std::vector<ofd::SignatureStatusInfo> signValidator() const;
     // 0-based numbers of the pages the engine could not read whole (they show blank or cut short).
     std::vector<int> unreadablePages() const;

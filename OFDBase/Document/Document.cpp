@@ -14,6 +14,8 @@
 #include "Content/PageObjectReader.h"
 #include "package/PackageLocator.h"
 #include "SigVerify/OFDValidator.h"
+#include "Signatures/Signatures.h"
+#include "Signatures/ZipPackageFiles.h"
 #include "NanoLog.h"
 #include "RenderControl.h"
 #include "Text/TextPage.h"
@@ -635,6 +637,26 @@ std::vector<SignatureStatusInfo> Document::stampValidator() const
     // A validator for each request: it reads the signatures the handler loaded when the package opened.
     const auto validator = std::make_shared<OFDValidator>(fileHandler);
     return validator->executeOFDVerify();
+}
+
+IDocument::StampCheck Document::stampCheck() const
+{
+    std::shared_ptr<const Signatures> signatures =
+        fileHandler->hasSignature() ? fileHandler->getSignaturesObject().lock() : nullptr;
+    if (!signatures)
+        return [](RenderControl &) { return std::vector<SignatureStatusInfo>(); };
+    const std::shared_ptr<ZipArchive> again = fileHandler->getZip() ? fileHandler->getZip()->openAgain() : nullptr;
+    if (!again)
+        return {};
+    // The descriptions are read now, through the open package, while the caller holds the lock; afterwards
+    // the list is only read, which any thread may do.
+    signatures->getSignatures();
+    auto files = std::make_shared<ZipPackageFiles>(again, signatures->getPackage()->currentDocumentRoot());
+    return [signatures, files](RenderControl &control) {
+        OFDValidator validator(signatures, files);
+        validator.setControl(&control);
+        return validator.executeOFDVerify();
+    };
 }
 
 }  // namespace ofd

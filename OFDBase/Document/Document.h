@@ -193,6 +193,7 @@ public:
     std::vector<std::shared_ptr<ITextContainer>> getTextPages(int start, int count) const override;
     bool stampValidator(const std::string &, const std::string &) override { return false; }
     std::vector<SignatureStatusInfo> stampValidator() const override;
+    StampCheck stampCheck() const override;
     std::vector<int> unreadablePages() const override;
     // The common page area: a page without a size of its own takes it.
     QSizeF unreadPageSize() const override;

@@ -50,16 +50,22 @@ std::string CheckReads::keyOf(const std::string &entry)
     return StrC::ToUpper(StrC::normalizePath(entry));
 }
 
+std::uint64_t CheckReads::entryBound(const std::string &entry) const
+{
+    const std::uint64_t stored = package->storedBytesOf(entry);
+    if (stored == 0)
+        return UINT64_MAX;
+    return std::max(kEntryFloor, stored > UINT64_MAX / kEntryRatio ? UINT64_MAX : stored * kEntryRatio);
+}
+
 CheckReads::Outcome CheckReads::read(const std::string &entry, const PackageFiles::Piece &piece, bool &whole)
 {
     whole = false;
-    if (operation.reached())
-        return Outcome::Stopped;
     if (!package || entry.empty())
         return Outcome::Read;
     bool stopped = false;
     const PackageFiles::ReadResult result =
-        package->readInPieces(entry, left(), [&](const unsigned char *data, std::size_t length) {
+        package->readInPieces(entry, std::min(left(), entryBound(entry)), [&](const unsigned char *data, std::size_t length) {
             spent += length;
             stopped = operation.reached();
             return !stopped && piece(data, length);
@@ -97,6 +103,9 @@ CheckReads::Result CheckReads::remember(Known &known, Result result, std::uint64
 
 CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *method)
 {
+    // A digest kept from an earlier ask is an answer only while the signature's check goes on.
+    if (operation.reached())
+        return Result{Outcome::Stopped, std::make_shared<const Bytes>()};
     const auto key = std::make_pair(keyOf(entry), method != nullptr ? EVP_MD_get_type(method) : 0);
     const auto found = digests.find(key);
     if (found != digests.end()) {
@@ -117,6 +126,8 @@ CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *
 
 CheckReads::Result CheckReads::bytesOf(const std::string &entry)
 {
+    if (operation.reached())
+        return Result{Outcome::Stopped, std::make_shared<const Bytes>()};
     const std::string key = keyOf(entry);
     const auto found = files.find(key);
     if (found != files.end()) {

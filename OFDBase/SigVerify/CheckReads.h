@@ -38,6 +38,12 @@ public:
     static constexpr std::uint64_t kStoredRatio = 64;
     // The budget of one signature of the package.
     static std::uint64_t budgetFor(const PackageFiles &package);
+    // Nor does any one entry inflate to more than this many times what it stores (real parts inflate up to
+    // about 25 times; an entry that inflates more, as runs of one byte do, is made to keep the check busy),
+    // or than kEntryFloor when that is more. So a check's reads of distinct entries inflate at most this
+    // many times what the package holds, however many signatures name them.
+    static constexpr std::uint64_t kEntryRatio = 64;
+    static constexpr std::uint64_t kEntryFloor = std::uint64_t(4) << 10;
 
     // Stopped: the operation limit was reached before the read ended.
     enum class Outcome { Read, OverBudget, Stopped };
@@ -59,7 +65,8 @@ public:
     // signature in the log). What earlier signatures read is not read again.
     void nextSignature(const std::string &name);
 
-    // The digest of an existing entry (its full name) by the algorithm.
+    // The digest of an existing entry (its full name) by the algorithm. Both asks give Stopped, even for an
+    // entry read before, once the signature's check is to end.
     Result digestOf(const std::string &entry, const EVP_MD *method);
     // The bytes of an existing entry, read on the first ask and counted once against each signature that asks.
     Result bytesOf(const std::string &entry);
@@ -90,6 +97,8 @@ private:
     // Keeps what a read by this account found.
     Result remember(Known &known, Result result, std::uint64_t inflated, std::uint64_t leftBefore);
     std::uint64_t left() const { return limit > spent ? limit - spent : 0; }
+    // The most the entry may inflate to by what it stores (see kEntryRatio); no bound when that is not known.
+    std::uint64_t entryBound(const std::string &entry) const;
     // Names that differ in letter case or a leading separator are one entry.
     static std::string keyOf(const std::string &entry);
 

@@ -100,13 +100,25 @@ OFDValidator::OFDValidator(OFDFileHandler *handler) : handler(handler)
 {
     if (handler != nullptr && handler->hasSignature())
         signatures = handler->getSignaturesObject().lock();
+    if (signatures)
+        files = signatures->getPackage();
 }
 
-OFDValidator::OFDValidator(std::shared_ptr<const Signatures> signatures) : signatures(std::move(signatures)) {}
+OFDValidator::OFDValidator(std::shared_ptr<const Signatures> signatures, std::shared_ptr<const PackageFiles> files)
+    : signatures(std::move(signatures)), files(std::move(files))
+{
+    if (!this->files && this->signatures)
+        this->files = this->signatures->getPackage();
+}
 
 DescriptionLocations OFDValidator::rootLocations() const
 {
-    return DescriptionLocations(signatures ? signatures->getPackage() : nullptr, std::string(), {});
+    return DescriptionLocations(files, std::string(), {});
+}
+
+DescriptionLocations OFDValidator::locationsOf(const Signature &signature) const
+{
+    return signatures ? signatures->locationsOf(signature, files) : rootLocations();
 }
 
 std::vector<unsigned char> OFDValidator::getFileRefBytes(const ST_Loc &location) const
@@ -124,9 +136,8 @@ RenderControl *OFDValidator::operationControl() const
 
 CheckReads OFDValidator::startCheck() const
 {
-    std::shared_ptr<const PackageFiles> package = signatures ? signatures->getPackage() : nullptr;
-    const std::uint64_t bytes = budget ? *budget : package ? CheckReads::budgetFor(*package) : 0;
-    return CheckReads(std::move(package), bytes, "seal check", operationControl());
+    const std::uint64_t bytes = budget ? *budget : files ? CheckReads::budgetFor(*files) : 0;
+    return CheckReads(files, bytes, "seal check", operationControl());
 }
 
 SignatureStatusInfo OFDValidator::notChecked(const Signature &signature, const SignatureInfo &entry)
@@ -198,7 +209,7 @@ SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, co
     const SigType type = entry.getType();
     record.sigType = type;
 
-    const DescriptionLocations locations = signatures ? signatures->locationsOf(signature) : rootLocations();
+    const DescriptionLocations locations = locationsOf(signature);
     SignatureFiles files{locations, reads, findings};
     checkFileIntegrity(signature, files);
     const SignedInfo *info = signature.getSignedInfo();
@@ -229,7 +240,7 @@ bool OFDValidator::checkFileIntegrity(const Signature *signature) const
         return false;
     VerifyFindings findings("file integrity");
     CheckReads reads = startCheck();
-    const DescriptionLocations locations = signatures ? signatures->locationsOf(*signature) : rootLocations();
+    const DescriptionLocations locations = locationsOf(*signature);
     SignatureFiles files{locations, reads, findings};
     checkFileIntegrity(*signature, files);
     return findings.passed();
@@ -250,6 +261,12 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         return;
     }
     for (const Reference &reference : references.getReferences()) {
+        // A file named many times over is digested once, yet each naming costs a little: the limit and the
+        // caller are looked at for each.
+        if (files.reads.stopped()) {
+            files.sayStopped();
+            return;
+        }
         const std::string path = reference.getFileRef().getOriginalLocPath();
         const std::string entry = files.locations.entryOf(reference.getFileRef());
         if (entry.empty()) {

@@ -36,8 +36,11 @@ class OFDValidator : public Closeable {
 public:
     // The signatures of the handler's package (the handler must stay open while the validator works).
     explicit OFDValidator(OFDFileHandler *handler);
-    // The signatures of a loaded list, read through the list's package.
-    explicit OFDValidator(std::shared_ptr<const Signatures> signatures);
+    // The signatures of a loaded list, read through the list's package, or through `files` when given:
+    // another reader of the same package, so that the check needs nothing the engine's other work uses and
+    // may run beside it (the list's descriptions are read before).
+    explicit OFDValidator(std::shared_ptr<const Signatures> signatures,
+                          std::shared_ptr<const PackageFiles> files = nullptr);
     ~OFDValidator() override = default;
 
     std::vector<SignatureStatusInfo> executeOFDVerify();
@@ -81,9 +84,12 @@ private:
                           const ST_Loc &signedValueFile, SignatureFiles &files, SignatureStatusInfo &record) const;
     // Locations from the package root, for the steps asked on their own.
     DescriptionLocations rootLocations() const;
+    // Locations from the description's folder.
+    DescriptionLocations locationsOf(const Signature &signature) const;
 
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const Signatures> signatures;
+    std::shared_ptr<const PackageFiles> files;  // what the checks read through
     std::optional<std::uint64_t> budget;
     RenderControl *control = nullptr;
 };

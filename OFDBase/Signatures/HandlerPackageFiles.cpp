@@ -45,6 +45,12 @@ std::uint64_t HandlerPackageFiles::storedBytes() const
     return zip != nullptr ? zip->storedBytes() : 0;
 }
 
+std::uint64_t HandlerPackageFiles::storedBytesOf(const std::string &name) const
+{
+    ZipArchive *zip = handler ? handler->getZip() : nullptr;
+    return zip != nullptr ? zip->storedBytesOf(name) : 0;
+}
+
 std::string HandlerPackageFiles::currentDocumentRoot() const
 {
     const Document *document = handler ? handler->currentDocument() : nullptr;

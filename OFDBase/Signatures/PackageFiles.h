@@ -33,6 +33,8 @@ public:
     virtual ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes, const Piece &piece) const;
     // What the package's entries take stored (compressed); 0 when not known.
     virtual std::uint64_t storedBytes() const { return 0; }
+    // What one entry takes stored; 0 when not known.
+    virtual std::uint64_t storedBytesOf(const std::string &) const { return 0; }
     // The root folder of the package's current document ("Doc_0"); empty when there is none.
     virtual std::string currentDocumentRoot() const { return {}; }
 

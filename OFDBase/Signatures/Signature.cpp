@@ -41,7 +41,7 @@ bool Signature::xmlAnalyzer(const pugi::xml_node &root)
     if (const pugi::xml_node info = signature.child(Name("SignedInfo").c_str())) {
         SignedInfo fresh;
         getXmlSignedInfo(info, fresh);
-        signedInfo = fresh;
+        signedInfo = std::move(fresh);
     }
     const std::string value = text(signature.child(Name("SignedValue").c_str()));
     if (!value.empty())
@@ -75,7 +75,7 @@ void Signature::getXmlSignedInfo(const pugi::xml_node &node, SignedInfo &info) c
     }
     if (const pugi::xml_node checkMethod = node.child(Name("CheckMethod").c_str()))
         references.setCheckMethod(text(checkMethod));
-    info.setReferences(references);
+    info.setReferences(std::move(references));
 
     for (const pugi::xml_node annotNode : node.children(annotName.c_str())) {
         StampAnnot annot;

@@ -180,14 +180,15 @@ std::shared_ptr<Signature> Signatures::loadDescription(const std::string &path, 
     return signature;
 }
 
-DescriptionLocations Signatures::locationsOf(const Signature &signature) const
+DescriptionLocations Signatures::locationsOf(const Signature &signature,
+                                             std::shared_ptr<const PackageFiles> files) const
 {
     std::vector<std::string> others;
     for (const std::string &entry : descriptionsRead().entries) {
         if (entry != signature.getEntry())
             others.push_back(entry);
     }
-    return DescriptionLocations(package, signature.getEntry(), others);
+    return DescriptionLocations(files ? std::move(files) : package, signature.getEntry(), others);
 }
 
 std::shared_ptr<const SealPicture> Signatures::keepSealPicture(std::shared_ptr<const SealPicture> picture) const

@@ -66,8 +66,10 @@ public:
     // The package entry of a description file named by a list entry (see the class's loading rules);
     // empty when it cannot be found.
     std::string descriptionPath(const ST_Loc &baseLoc) const;
-    // How the locations written in a loaded description find their package files.
-    DescriptionLocations locationsOf(const Signature &signature) const;
+    // How the locations written in a loaded description find their package files, read through `files`
+    // (another reader of the same package) when given, else through the list's package.
+    DescriptionLocations locationsOf(const Signature &signature,
+                                     std::shared_ptr<const PackageFiles> files = nullptr) const;
 
     // The one picture object kept for a seal while the package is open: the kept one with the same type and
     // bytes as `picture`, else `picture`, kept from now on. Null stays null. Any thread may ask.

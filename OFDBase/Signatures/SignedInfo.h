@@ -8,6 +8,7 @@
 #include "basicStructure/ST_Loc.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ofd {
@@ -73,7 +74,7 @@ public:
     // The digest's OID or registered name.
     void setCheckMethod(const std::string &value) { CheckMethod = value; }
     std::string getCheckMethod() const { return CheckMethod; }
-    void addReference(const Reference &reference) { references.push_back(reference); }
+    void addReference(Reference reference) { references.push_back(std::move(reference)); }
     std::vector<Reference> &getReferences() { return references; }
     const std::vector<Reference> &getReferences() const { return references; }
     // Whether some reference names the location (path texts compared without regard to case); false for
@@ -141,7 +142,7 @@ public:
     SignatureProvider getProvider() const { return Provider; }
     void setSignatureMethod(const std::string &value) { SignatureMethod = value; }
     std::string getSignatureMethod() const { return SignatureMethod; }
-    void setReferences(const References &value) { references = value; }
+    void setReferences(References value) { references = std::move(value); }
     References &getReferences() { return references; }
     const References &getReferences() const { return references; }
     void addStampAnnot(const StampAnnot &annot) { stampAnnots.push_back(annot); }

@@ -54,6 +54,10 @@ public:
         return readZipInPieces(archive.get(), name, maxBytes, piece);
     }
     std::uint64_t storedBytes() const override { return archive ? archive->storedBytes() : 0; }
+    std::uint64_t storedBytesOf(const std::string &name) const override
+    {
+        return archive ? archive->storedBytesOf(name) : 0;
+    }
     std::string currentDocumentRoot() const override { return documentRoot; }
 
 private:

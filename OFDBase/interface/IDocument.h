@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "SignatureStatusInfo.h"
 
 namespace ofd {
+
+class RenderControl;
 
 // One document of an opened file. Everything it hands out belongs to the engine until the file is closed; text
 // containers are shared with their callers, but none is used after the file is closed either.
@@ -29,6 +32,12 @@ public:
     virtual std::vector<std::shared_ptr<ITextContainer>> getTextPages(int start, int count) const = 0;
     virtual bool stampValidator(const std::string &first, const std::string &second) = 0;
     virtual std::vector<SignatureStatusInfo> stampValidator() const = 0;
+    // The seal check of stampValidator() made ready, under the engine lock, to run without it: it reads the
+    // package through a reader of its own, so that pages are drawn and searched while it works, and ends
+    // what is left of it when the control it is given is aborted. Empty when the engine offers none: the
+    // caller then checks with stampValidator() under the lock.
+    using StampCheck = std::function<std::vector<SignatureStatusInfo>(RenderControl &control)>;
+    virtual StampCheck stampCheck() const { return {}; }
     virtual bool createSign() = 0;
     virtual MetaProperies getMeta() const = 0;
     virtual DocPermission getPermission() const = 0;

@@ -347,6 +347,17 @@ bool ZipArchive::isOpen() const
     return archive && archive->isOpen();
 }
 
+std::shared_ptr<ZipArchive> ZipArchive::openAgain() const
+{
+    if (!isOpen())
+        return nullptr;
+    auto again = std::make_shared<ZipArchive>();
+    const bool opened = filePath.empty() ? again->openZipStream(bytes, ReadOnly) : again->openZip(filePath, ReadOnly);
+    if (!opened || again->fileBytes != fileBytes)
+        return nullptr;
+    return again;
+}
+
 bool ZipArchive::save(const fs::path &)
 {
     if (!archive)
@@ -439,6 +450,18 @@ std::uint64_t ZipArchive::storedBytes()
     // The directory may declare any compressed sizes: what is stored never exceeds the archive itself.
     const std::uint64_t stored = names().storedBytes;
     return fileBytes > 0 ? std::min(stored, fileBytes) : stored;
+}
+
+std::uint64_t ZipArchive::storedBytesOf(const std::string &name)
+{
+    if (!archive || name.empty())
+        return 0;
+    const NameIndex &known = names();
+    const auto found = known.byFolded.find(folded(StrC::normalizePath(name)));
+    if (found == known.byFolded.end())
+        return 0;
+    const ZipEntry entry = archive->getEntry(known.entries[found->second], State::Current);
+    return entry.isNull() ? 0 : std::min(entry.getCompressedSize(), known.room(entry.getIndex()));
 }
 
 void ZipArchive::visitNamesContaining(const std::string &wanted, const std::function<bool(const std::string &)> &visit)

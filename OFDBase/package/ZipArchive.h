@@ -51,6 +51,10 @@ public:
     // Opens a copy of the bytes, read-only whatever the mode; false for empty or damaged bytes.
     bool openZipStream(const std::vector<unsigned char> &bytes, const ZipOpenMode &mode);
     bool isOpen() const;
+    // Another read-only archive over the file or the bytes this one was opened from, for a reader on another
+    // thread (this class is not thread-safe); null when this one is not open, or when its file is gone or no
+    // longer has the size it had at the open (it was replaced meanwhile).
+    std::shared_ptr<ZipArchive> openAgain() const;
     void setOpenMode(const ZipOpenMode &mode) { this->mode = mode; }
     ZipOpenMode getOpenMode() const { return mode; }
     // Closes the archive, writing pending changes to its own file (path is not used).
@@ -100,6 +104,9 @@ public:
     // between its local header and the next entry's (or the end), and at most the size of the archive's file
     // (or bytes) when it was opened.
     std::uint64_t storedBytes();
+    // What the entry (named as for fetchRaw) stores, as its directory record declares it and at most the
+    // bytes up to the next entry; 0 when there is no such entry.
+    std::uint64_t storedBytesOf(const std::string &name);
 
     bool addFile(const std::string &entryName, const std::filesystem::path &file);
     bool addEntry(const std::string &directoryName);

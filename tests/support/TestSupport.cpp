@@ -51,7 +51,53 @@ QString corpusPath(const QString &relative)
     return path;
 }
 
-std::string buildZip(const ZipEntries &entries, ZipMethod method)
+namespace {
+
+// A libzip source of `size` zero bytes, made as they are read.
+struct Zeros {
+    zip_uint64_t size, read;
+};
+
+zip_int64_t zeroBytes(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *zeros = static_cast<Zeros *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        zeros->read = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t count = std::min(length, zeros->size - zeros->read);
+        memset(data, 0, count);
+        zeros->read += count;
+        return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_STAT: {
+        auto *stat = static_cast<zip_stat_t *>(data);
+        zip_stat_init(stat);
+        stat->size = zeros->size;
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_FREE:
+        delete zeros;
+        return 0;
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+zip_source_t *zeroSource(zip_t *archive, zip_uint64_t size)
+{
+    return zip_source_function(archive, zeroBytes, new Zeros{size, 0});
+}
+
+std::string buildZipOf(const ZipEntries &entries, ZipMethod method,
+                       const std::map<std::string, std::uint64_t> &zeroEntries)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -90,6 +136,13 @@ std::string buildZip(const ZipEntries &entries, ZipMethod method)
             ok = ok && zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) == 0;
         }
     }
+    for (const auto &[name, size] : zeroEntries) {
+        zip_source_t *source = zeroSource(archive, size);
+        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(source);
+            ok = false;
+        }
+    }
     if (zip_close(archive) < 0) {
         zip_discard(archive);
         ok = false;
@@ -107,6 +160,18 @@ std::string buildZip(const ZipEntries &entries, ZipMethod method)
     }
     zip_source_free(buffer);
     return out;
+}
+
+}  // namespace
+
+std::string buildZip(const ZipEntries &entries, ZipMethod method)
+{
+    return buildZipOf(entries, method, {});
+}
+
+std::string buildZip(const ZipEntries &entries, const std::map<std::string, std::uint64_t> &zeroEntries)
+{
+    return buildZipOf(entries, ZipMethod::Deflate, zeroEntries);
 }
 
 bool claimSizes(std::string &zip, const std::string &entry, std::uint32_t size, std::optional<std::uint32_t> stored)

@@ -23,6 +23,9 @@ using ZipEntries = std::map<std::string, std::string>;
 // an archive of thousands of entries quickly: deflating starts afresh for each entry.
 enum class ZipMethod { Deflate, Store };
 std::string buildZip(const ZipEntries &entries, ZipMethod method = ZipMethod::Deflate);
+// The same with entries of that many zero bytes besides (name -> bytes), made as they are deflated, so that
+// a package naming gigabytes of parts is written without holding them.
+std::string buildZip(const ZipEntries &entries, const std::map<std::string, std::uint64_t> &zeroEntries);
 // Overwrites the 32-bit inflated size an entry of a buildZip archive declares, and its stored size when given,
 // in its local header and its central directory record; false unless both were found.
 bool claimSizes(std::string &zip, const std::string &entry, std::uint32_t size,

@@ -264,7 +264,8 @@ TEST(DocStampTips, CorpusDocumentsOnTheBarAndInTheDetails)
                 const std::vector<ofd::SignatureStatusInfo> &records = holder.bar->signatureAttributes();
                 QListWidget *list = dialog.navigationList();
                 for (int page = 0; page < c.verdicts.size(); ++page) {
-                    QWidget *shown = list ? dialog.pageStack()->widget(page) : dialog.singlePage();
+                    dialog.showRecord(page);
+                    QWidget *shown = dialog.shownPage();
                     auto *verdict = shown->findChild<QLabel *>(QStringLiteral("verdict"));
                     ASSERT_NE(verdict, nullptr);
                     EXPECT_EQ(verdict->text(), c.verdicts[page]);

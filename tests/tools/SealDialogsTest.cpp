@@ -79,7 +79,7 @@ TEST_F(SealDialogs, DetailsLayoutFollowsTheNumberOfRecords)
         StampVerifyDetailsDlg one({sampleRecord(0, 0, "only")});
         EXPECT_EQ(one.size(), QSize(450, 360));
         EXPECT_EQ(one.navigationList(), nullptr);
-        ASSERT_NE(one.singlePage(), nullptr);
+        ASSERT_NE(one.shownPage(), nullptr);
         EXPECT_TRUE(labelTexts(one).contains(QStringLiteral("only")));
     }
     {
@@ -87,7 +87,7 @@ TEST_F(SealDialogs, DetailsLayoutFollowsTheNumberOfRecords)
         EXPECT_EQ(none.size(), QSize(450, 360));
         ASSERT_NE(none.navigationList(), nullptr);
         EXPECT_EQ(none.navigationList()->count(), 0);
-        EXPECT_EQ(none.pageStack()->count(), 0);
+        EXPECT_EQ(none.shownPage(), nullptr);
     }
     StampVerifyDetailsDlg two({sampleRecord(0, 1, "first seal"), sampleRecord(0, 0, "second seal")});
     two.show();
@@ -99,9 +99,36 @@ TEST_F(SealDialogs, DetailsLayoutFollowsTheNumberOfRecords)
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("first seal\nsigner first seal\n2020-09-13 20:26:40"));
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("second seal\nsigner second seal\n2020-09-13 20:26:40"));
     EXPECT_EQ(list->currentRow(), 0);
-    EXPECT_EQ(two.pageStack()->currentIndex(), 0);
+    EXPECT_EQ(two.shownRecord(), 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    EXPECT_EQ(two.pageStack()->currentIndex(), 1);
+    EXPECT_EQ(two.shownRecord(), 1);
+    EXPECT_TRUE(labelTexts(*two.shownPage()).contains(QStringLiteral("second seal")));
+}
+
+// A file may hold a thousand signatures: the dialog builds the page of the one shown only, so it holds as many
+// widgets as the dialog of two, whichever entry is picked, and the page shown is the picked record's.
+TEST_F(SealDialogs, DetailsOfAThousandRecordsBuildOnlyThePageShown)
+{
+    std::vector<ofd::SignatureStatusInfo> records;
+    for (int index = 0; index < 1000; ++index)
+        records.push_back(sampleRecord(0, index % 2, "seal " + std::to_string(index)));
+    const auto widgetsOf = [](const QWidget &dialog) { return dialog.findChildren<QWidget *>().size(); };
+    const StampVerifyDetailsDlg two({records[0], records[1]});
+    StampVerifyDetailsDlg many(records);
+    ASSERT_EQ(many.navigationList()->count(), 1000);
+    EXPECT_EQ(widgetsOf(many), widgetsOf(two));
+    many.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&many));
+    QListWidget *list = many.navigationList();
+    for (const int row : {999, 500, 1, 0}) {
+        SCOPED_TRACE(row);
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        EXPECT_EQ(many.shownRecord(), row);
+        EXPECT_TRUE(labelTexts(*many.shownPage()).contains(QString::fromStdString(records[size_t(row)].sealName)));
+        EXPECT_EQ(many.findChildren<QLabel *>(QStringLiteral("verdict")).size(), 1);
+        EXPECT_EQ(widgetsOf(many), widgetsOf(two));
+    }
 }
 
 TEST_F(SealDialogs, VerdictAndDescriptionSayWhichFailure)
@@ -388,14 +415,14 @@ TEST_F(SealDialogs, LinksOfTheSecondPageOpenTheSecondRecordsDialogs)
     StampVerifyDetailsDlg dialog({sampleRecord(0, 0, "first"), sampleRecord(0, 1, "second")});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QWidget *page = dialog.pageStack()->widget(1);
+    dialog.navigationList()->setCurrentRow(1);
+    dialog.onNavItemClicked(dialog.navigationList()->item(1));
+    QWidget *page = dialog.shownPage();
     auto *info = page->findChild<EventClickLabel *>(QStringLiteral("action0"));
     auto *attributes = page->findChild<EventClickLabel *>(QStringLiteral("action2"));
     ASSERT_TRUE(info && attributes);
     EXPECT_EQ(info->text(), QStringLiteral("签章信息"));
     EXPECT_EQ(attributes->text(), QStringLiteral("印章属性"));
-    dialog.navigationList()->setCurrentRow(1);
-    dialog.onNavItemClicked(dialog.navigationList()->item(1));
     // Clicked where a person would click them: they must be shown and big enough to hold their text.
     for (EventClickLabel *link : {info, attributes}) {
         EXPECT_TRUE(link->isVisible());
@@ -663,11 +690,14 @@ TEST_F(SealDialogs, DocumentTextIsShownAsPlainText)
     EXPECT_TRUE(Qt::mightBeRichText(tip));  // wrapped so that the tip shows the escaped text
     EXPECT_TRUE(tip.contains(text.toHtmlEscaped()));
     int plainValues = 0;
-    for (QLabel *label : details.findChildren<QLabel *>())
-        if (label->text() == text) {
-            EXPECT_EQ(label->textFormat(), Qt::PlainText);
-            ++plainValues;
-        }
+    for (const int page : {0, 1}) {
+        details.showRecord(page);
+        for (QLabel *label : details.shownPage()->findChildren<QLabel *>())
+            if (label->text() == text) {
+                EXPECT_EQ(label->textFormat(), Qt::PlainText);
+                ++plainValues;
+            }
+    }
     EXPECT_EQ(plainValues, 4) << "signer and seal name on each of the two pages";
 
     SealSignaturePropertyDlg signature(record);

@@ -2,6 +2,9 @@
 // lifetime of documents and managers, and the real signed documents of the corpus.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -9,8 +12,11 @@
 #include "Engineer.h"
 #include "FakeEngine.h"
 #include "QtPrinters.h"
+#include "SearchBus.h"
+#include "SigVerify/OperationLimit.h"
 #include "StampVerifyManager.h"
 #include "TestSupport.h"
+#include "WaitFor.h"
 
 using marvane::test::FakeEngine;
 using marvane::test::openFakeDocument;
@@ -309,4 +315,56 @@ TEST(StampVerifyManager, CorpusDocuments)
         EXPECT_EQ(got.message, QString::fromUtf8(c.message));
         EXPECT_EQ(got.records.size(), c.records);
     }
+}
+
+namespace {
+
+// Holds a seal check inside the engine: the check's processor clock, asked first as the check starts, waits
+// until the test lets it go.
+std::atomic<bool> g_checkInside{false};
+std::atomic<bool> g_checkLetGo{false};
+
+double heldClock()
+{
+    g_checkInside = true;
+    while (!g_checkLetGo.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+}
+
+}  // namespace
+
+// The check reads the package beside the document's other work: while it is held inside, a search of the
+// document asked on another thread gets its hits, and the check then ends with its result.
+TEST(StampVerifyManager, ASearchAskedDuringTheCheckGetsItsHits)
+{
+    std::shared_ptr<Engineer> doc = Engineer::makeEngineer(marvane::test::corpusPath("ofd/seal_v4.ofd"));
+    ASSERT_TRUE(doc && doc->isOpened());
+    StampVerifyManager manager;
+    ResultRecorder recorder(manager);
+    g_checkInside = false;
+    g_checkLetGo = false;
+    ofd::OperationLimit::setClock(heldClock);
+    manager.startVerification(doc.get());
+    ASSERT_TRUE(marvane::test::waitFor([] { return g_checkInside.load(); }, kResultWaitMs));
+
+    std::atomic<int> hits{0};
+    std::atomic<bool> searched{false};
+    std::thread searcher([&] {
+        SearchBus bus;
+        QObject::connect(&bus, &SearchBus::found, [&](const OfdSearchResults &results) { hits += int(results.size()); });
+        if (bus.start(doc.get(), {QStringLiteral("OFD")}, 0, {}, 0))
+            bus.processSearch();
+        searched = true;
+    });
+    // Were the check to hold the engine lock, the search would wait for it: the check is let go after a
+    // while in any case, so that the test ends.
+    const bool searchedWhileHeld = marvane::test::waitFor([&] { return searched.load(); }, kResultWaitMs);
+    g_checkLetGo = true;
+    searcher.join();
+    EXPECT_TRUE(searchedWhileHeld) << "the search waited for the check";
+    EXPECT_GT(hits.load(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delivered.size() == size_t(1); }, kResultWaitMs));
+    ofd::OperationLimit::setClock(nullptr);
+    EXPECT_EQ(recorder.delivered.front().records.size(), 1u);
 }

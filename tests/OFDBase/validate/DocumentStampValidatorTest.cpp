@@ -6,6 +6,7 @@
 #include "Signatures/Signatures.h"
 #include "Signatures/StampAnnotEntity.h"
 #include "SignatureFixtures.h"
+#include "RenderControl.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -112,4 +113,37 @@ TEST(DocumentStampValidator, EachSignatureOfAnOpenedPackageReadsItsOwnValue)
     }
     EXPECT_EQ(pictures, std::vector<std::string>({options.pictureData, options.pictureData + "-1"}));
     handler.closeFile();
+}
+
+// The check made ready to run without the engine lock reads the package through an archive of its own: run
+// after the file it was made from is closed, it gives each signed corpus package the records the check of the
+// open file gives, finding for finding.
+TEST(DocumentStampValidator, TheCheckThroughAReaderOfItsOwnGivesTheRecordsOfTheOpenFile)
+{
+    const auto told = [](const std::vector<ofd::SignatureStatusInfo> &records) {
+        std::vector<std::vector<std::string>> lines;
+        for (const ofd::SignatureStatusInfo &record : records) {
+            lines.push_back({std::to_string(record.status), record.signer, record.sealName, record.provider,
+                             std::to_string(record.signTime)});
+            for (const ofd::SignatureFinding &finding : record.findings)
+                lines.back().push_back(std::to_string(finding.check) + ":" + std::to_string(finding.status));
+        }
+        return lines;
+    };
+    for (const char *file : {"ofd/seal_v4_annots_attachments.ofd", "ofd/two_seals.ofd", "ofd/seal_v4.ofd",
+                             "ofd/riding_seal.ofd", "ofd/seal_v1_outlines.ofd", "ofd/sign_raw_sm2.ofd",
+                             "ofd/helloworld.ofd"}) {
+        SCOPED_TRACE(file);
+        ofd::OFDFileHandler handler;
+        ASSERT_TRUE(handler.openFile(marvane::test::corpusPath(file).toUtf8().toStdString()));
+        ofd::IDocument *document = handler.getCurrDoc();
+        ASSERT_NE(document, nullptr);
+        const auto underTheLock = told(document->stampValidator());
+        const ofd::IDocument::StampCheck check = document->stampCheck();
+        ASSERT_TRUE(check);
+        handler.closeFile();
+        ofd::RenderControl control;
+        EXPECT_EQ(told(check(control)), underTheLock);
+        EXPECT_EQ(underTheLock.empty(), std::string(file) == "ofd/helloworld.ofd");
+    }
 }

@@ -421,9 +421,102 @@ TEST(SealCheckBounds, EachSignatureHasItsOwnTimeAndTheCallerEndsTheCheck)
     }
 }
 
+// One signature naming one part 20,000 times digests it once, and looks at its limit and its caller at each
+// naming: a clock that jumps, or an abort, at one look ends the check there, said as a check out of time or
+// stopped, and no later naming is looked at.
+std::atomic<int> g_looks{0};
+std::atomic<int> g_lookThatEnds{0};
+std::atomic<bool> g_endByAbort{false};
+ofd::RenderControl *g_lookedControl = nullptr;
+
+double countingSeconds()
+{
+    const int look = ++g_looks;
+    if (look != g_lookThatEnds.load())
+        return 0;
+    // An abort is seen at the next look, which asks the caller before the clock.
+    if (g_endByAbort.load()) {
+        g_lookedControl->abort();
+        return 0;
+    }
+    return 1e9;
+}
+
+TEST(SealCheckBounds, ASignatureNamingOnePartOverAndOverEndsAtItsLimitOrAbortAtOnce)
+{
+    using F = ofd::SignatureFinding;
+    constexpr int kNamings = 20000;
+    SealFixture options;
+    options.moreParts = {{kBig, Bytes(size_t(1) << 20, 'z')}};
+    options.moreReferences.assign(kNamings, kBig);
+    const auto package = sealPackage(options);
+    const auto signatures = loadSignatures(package, kList);
+    ASSERT_EQ(signatures->getSignatures().size(), 1u);
+    const struct {
+        const char *name;
+        int endAtLook;  // 0: never
+        bool byAbort;
+        ofd::SealVerdict verdict;
+        F::Check check;
+    } cases[] = {
+        {"every naming looked at", 0, false, ofd::SealVerdict::Verified, F::Description},
+        {"the limit reached at the 100th look", 100, false, ofd::SealVerdict::Uncheckable, F::TimeLimit},
+        {"aborted at the 100th look", 100, true, ofd::SealVerdict::Uncheckable, F::Stopped},
+    };
+    ofd::OperationLimit::setClock(countingSeconds);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ofd::RenderControl control;
+        g_lookedControl = &control;
+        g_looks = 0;
+        g_lookThatEnds = c.endAtLook;
+        g_endByAbort = c.byAbort;
+        package->fetches.clear();
+        ofd::OFDValidator validator(signatures);
+        validator.setControl(&control);
+        const auto records = validator.executeOFDVerify();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records.front().verdict(), c.verdict);
+        if (c.endAtLook == 0) {
+            EXPECT_GT(g_looks.load(), kNamings);
+        } else {
+            EXPECT_EQ(g_looks.load(), c.endAtLook) << "no look at the clock after the end";
+            ASSERT_EQ(records.front().findings.size(), 1u);
+            EXPECT_EQ(records.front().findings.front().check, c.check);
+        }
+        EXPECT_EQ(package->fetches[kBig], 1);
+    }
+    ofd::OperationLimit::setClock(nullptr);
+}
+
+// Forty signatures, each protecting the same three parts besides its own files: each part is digested once
+// for all of them, and each signature's seal file once as protected and once as compared.
+TEST(SealCheckBounds, ManySignaturesOverTheSamePartsDigestEachPartOnce)
+{
+    SealFixture options;
+    const std::vector<std::string> parts = {"Doc_0/Res/a.bin", "Doc_0/Res/b.bin", "Doc_0/Res/c.bin"};
+    for (const std::string &part : parts) {
+        options.moreParts.emplace_back(part, Bytes(size_t(64) << 10, static_cast<unsigned char>(part[10])));
+        options.moreReferences.push_back(part);
+    }
+    auto package = sealPackage(options, nullptr, 40);
+    ofd::OFDValidator validator(loadSignatures(package, kList));
+    package->fetches.clear();
+    const auto records = validator.executeOFDVerify();
+    ASSERT_EQ(records.size(), 40u);
+    for (size_t index = 0; index < records.size(); ++index)
+        EXPECT_EQ(records[index].verdict(), ofd::SealVerdict::Verified) << index;
+    for (const char *part : {"Doc_0/Res/a.bin", "Doc_0/Res/b.bin", "Doc_0/Res/c.bin", "OFD.xml", "Doc_0/Document.xml",
+                             "Doc_0/Pages/Page_0/Content.xml"})
+        EXPECT_EQ(package->fetches[part], 1) << part;
+    for (int signature = 0; signature < 40; ++signature)
+        EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_" + std::to_string(signature) + "/Seal.esl"], 2) << signature;
+}
+
 // ---- A heavy signature listed before the others.
 
-// The zip files of a package, with a hook on each read in pieces.
+// The zip files of a package, with a hook on each read in pieces, adding up the bytes each entry's reads
+// inflate.
 class WatchedZipFiles : public ofd::ZipPackageFiles {
 public:
     using ofd::ZipPackageFiles::ZipPackageFiles;
@@ -431,20 +524,35 @@ public:
     {
         if (onRead)
             onRead(name);
-        return ofd::ZipPackageFiles::readInPieces(name, maxBytes, piece);
+        return ofd::ZipPackageFiles::readInPieces(name, maxBytes, [&](const unsigned char *data, std::size_t length) {
+            inflated[name] += length;
+            return piece(data, length);
+        });
     }
     std::function<void(const std::string &)> onRead;
+    mutable std::map<std::string, std::uint64_t> inflated;
 };
 
 const char kHeavyPart[] = "Doc_0/Res/heavy_";
 // The bytes one signature's check may inflate here, and the parts the heavy signature names: more than that.
-constexpr std::uint64_t kSignatureBudget = std::uint64_t(8) << 20;
-constexpr int kHeavyParts = 12;
+constexpr std::uint64_t kSignatureBudget = std::uint64_t(2) << 20;
+constexpr int kHeavyParts = 3;
+
+// Bytes that do not deflate.
+std::string noise(size_t bytes, std::uint32_t seed)
+{
+    std::string text(bytes, '\0');
+    for (char &c : text) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return text;
+}
 
 // tests/corpus/ofd/two_seals.ofd (verdicts 1 and 0) zipped again, with page 1's content changed by one blank
 // when asked, and with a heavy signature listed first when asked: its references name distinct parts of 1 MB
-// each, deflated to about 1 KB each, more than the check of one signature may inflate; its signed value is
-// the second seal's.
+// each that do not deflate, more than the check of one signature may inflate; its signed value is the second
+// seal's.
 std::string twoSeals(bool pageChanged, bool heavyFirst)
 {
     marvane::test::ZipEntries entries;
@@ -460,7 +568,7 @@ std::string twoSeals(bool pageChanged, bool heavyFirst)
         std::string references;
         for (int part = 0; part < kHeavyParts; ++part) {
             const std::string name = kHeavyPart + std::to_string(part) + ".bin";
-            entries[name] = std::string(size_t(1) << 20, char('a' + part % 26));
+            entries[name] = noise(size_t(1) << 20, std::uint32_t(part));
             references += "<ofd:Reference FileRef=\"/" + name + "\"><ofd:CheckValue>AAAA</ofd:CheckValue></ofd:Reference>";
         }
         entries["Doc_0/Signs/Sign_H/Signature.xml"] =
@@ -553,6 +661,47 @@ TEST(SealCheckBounds, AHeavySignatureListedFirstLeavesTheOthersVerdictsAlone)
         EXPECT_EQ(outOfTime[0].findings.front().check, F::TimeLimit) << "worded as a check out of time";
         for (size_t index = 0; index < alone.size(); ++index)
             EXPECT_EQ(toldOf(outOfTime[index + 1]), toldOf(alone[index])) << index;
+    }
+}
+
+// An entry that inflates far past what it stores is no real document's part: the check refuses it by its
+// directory record, inflating none of it, and the signature that protects it cannot be checked, whatever
+// budget is left. Parts that inflate as real ones do, and small ones whatever they store, are read.
+TEST(SealCheckBounds, AnEntryInflatingFarPastWhatItStoresIsRefusedUnread)
+{
+    const struct {
+        const char *name;
+        std::string part;
+        ofd::SealVerdict verdict;
+    } cases[] = {
+        {"1 MB of one byte", std::string(size_t(1) << 20, 'z'), ofd::SealVerdict::Uncheckable},
+        {"1 MB that does not deflate", noise(size_t(1) << 20, 1), ofd::SealVerdict::Verified},
+        {"the smallest part read whatever it stores", std::string(ofd::CheckReads::kEntryFloor, 'z'),
+         ofd::SealVerdict::Verified},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SealFixture options;
+        options.moreParts = {{kBig, Bytes(c.part.begin(), c.part.end())}};
+        options.moreReferences = {kBig};
+        const auto package = sealPackage(options);
+        marvane::test::ZipEntries entries;
+        for (const auto &[name, bytes] : package->entries)
+            entries[name] = std::string(bytes.begin(), bytes.end());
+        const std::string zip = marvane::test::buildZip(entries);
+        auto archive = ofd::OFDArchive::getOFDArchive();
+        ASSERT_TRUE(archive->openZipStream(Bytes(zip.begin(), zip.end()), ofd::ZipArchive::ReadOnly));
+        auto files = std::make_shared<WatchedZipFiles>(archive, "Doc_0");
+        auto signatures = std::make_shared<ofd::Signatures>(files);
+        ASSERT_TRUE(signatures->loadStream(archive->fetchString(kList)));
+        const auto records = ofd::OFDValidator(signatures).executeOFDVerify();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records.front().verdict(), c.verdict);
+        const bool refused = c.verdict == ofd::SealVerdict::Uncheckable;
+        EXPECT_EQ(files->inflated[kBig], refused ? 0u : c.part.size());
+        if (refused) {
+            EXPECT_TRUE(hasFinding(records.front(), ofd::SignatureFinding::ContentDigest, ofd::SealVerdict::Uncheckable));
+        }
     }
 }
 

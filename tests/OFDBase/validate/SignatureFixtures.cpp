@@ -49,11 +49,12 @@ void putDocument(MemoryPackage &package, const std::string &content)
     package.put("Doc_0/Pages/Page_0/Content.xml", content);
 }
 
+// `digests`: the files digested so far by this method, none of them changed since (a file named again is not
+// digested again, so that a package of many signatures over large parts is made quickly).
 std::string referencesXml(const MemoryPackage &package, const std::string &checkMethod,
-                          const std::vector<std::string> &files)
+                          const std::vector<std::string> &files, std::map<std::string, std::string> &digests)
 {
     std::string xml = "<ofd:References CheckMethod=\"" + checkMethod + "\">";
-    std::map<std::string, std::string> digests;  // a file named again is not digested again
     for (const std::string &file : files) {
         std::string &digest = digests[file];
         if (digest.empty())
@@ -126,7 +127,8 @@ namespace {
 
 // One Seal-type signature of the options in Doc_0/Signs/Sign_<index>, over the document parts. Its description
 // writes the seal and value locations from the package root, or relative to its own folder.
-void putSealSignature(MemoryPackage &package, const SealFixture &options, int index, SealParts *parts)
+void putSealSignature(MemoryPackage &package, const SealFixture &options, int index, SealParts *parts,
+                      std::map<std::string, std::string> &digests)
 {
     const std::string folder = "Doc_0/Signs/Sign_" + std::to_string(index) + "/";
     const std::string signatureEntry = folder + "Signature.xml";
@@ -168,7 +170,7 @@ void putSealSignature(MemoryPackage &package, const SealFixture &options, int in
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">"
         "<ofd:SignedInfo><ofd:Provider ProviderName=\"\" Company=\"Marvane\" Version=\"1.0\"/>"
         "<ofd:SignatureMethod>" + options.signatureMethod + "</ofd:SignatureMethod>" +
-        referencesXml(package, options.checkMethod, references) +
+        referencesXml(package, options.checkMethod, references, digests) +
         "<ofd:StampAnnot ID=\"2\" PageRef=\"3\" Boundary=\"10 20 40 40\" Clip=\"0 0 40 40\"/>"
         "<ofd:Seal><ofd:BaseLoc>" + written + "Seal.esl</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo>"
         "<ofd:SignedValue>" + written + "SignedValue.dat</ofd:SignedValue></ofd:Signature>";
@@ -201,8 +203,9 @@ std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts
     for (const auto &[name, bytes] : options.moreParts)
         package->put(name, bytes);
     putList(*package, "Seal", signatures);
+    std::map<std::string, std::string> digests;
     for (int index = 0; index < signatures; ++index)
-        putSealSignature(*package, options, index, index == 0 ? parts : nullptr);
+        putSealSignature(*package, options, index, index == 0 ? parts : nullptr, digests);
     return package;
 }
 
@@ -261,11 +264,13 @@ std::shared_ptr<MemoryPackage> signPackage(const SignFixture &options)
     auto package = std::make_shared<MemoryPackage>();
     putDocument(*package, "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"/>");
     putList(*package, "Sign");
+    std::map<std::string, std::string> digests;
     const std::string description =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">"
         "<ofd:SignedInfo><ofd:Provider ProviderName=\"Marvane Signer\" Company=\"Marvane\" Version=\"1.0\"/>"
         "<ofd:SignatureMethod>" + options.signatureMethod + "</ofd:SignatureMethod>" +
-        referencesXml(*package, "1.2.156.10197.1.401", {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml"}) +
+        referencesXml(*package, "1.2.156.10197.1.401", {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml"},
+                      digests) +
         "</ofd:SignedInfo><ofd:SignedValue>/Doc_0/Signs/Sign_0/SignedValue.dat</ofd:SignedValue></ofd:Signature>";
     package->put(kSignature, description);
     package->put(kValue, signedDataValue(package->get(kSignature), options));
