@@ -513,8 +513,8 @@ TEST(OutlineText, EntriesOfOneParentAtAnyDepthAreReadARunAtATime)
         {"side by side", manyEntries("", past, "")},
         {"under one entry", manyEntries(open, past, close)},
         {"under an entry three levels down, after its actions",
-         manyEntries(repeat(open, 3) +
-                         R"(<ofd:Actions><ofd:Action><ofd:Goto><ofd:Dest PageID="2"/></ofd:Goto></ofd:Action></ofd:Actions>)",
+         manyEntries(repeat(open, 3) + R"(<ofd:Actions><ofd:Action><ofd:Goto><ofd:Dest PageID="2"/></ofd:Goto>)"
+                                       R"(</ofd:Action></ofd:Actions>)",
                      past, repeat(close, 3))},
         {"past the depth bound, where none is read", manyEntries(repeat(open, depth), past, repeat(close, depth))},
         {"deeper than any entry is read, inside other elements",
