@@ -11,6 +11,9 @@ namespace ofd {
 namespace {
 
 constexpr qreal nominalPixelSize = 10;
+// Advances are measured at this pixel size, large enough that the raw font's rounding of a measure (to a
+// 64th of a pixel) is far below what a page shows.
+constexpr qreal advancePixelSize = 1000;
 constexpr unsigned boldWeightClass = 600;
 
 unsigned readUint16(const QByteArray &table, int offset)
@@ -57,6 +60,7 @@ bool TrueTypeFont::loadFromFile(const std::filesystem::path &fontFile)
     if (!file.open(QIODevice::ReadOnly)) {
         QMutexLocker locker(&mutex);
         rawFont = QRawFont();
+        advanceFont = QRawFont();
         unhinted.reset();
         return false;
     }
@@ -74,6 +78,7 @@ bool TrueTypeFont::loadFromData(const QByteArray &data)
 {
     QMutexLocker locker(&mutex);
     rawFont.loadFromData(data, nominalPixelSize, QFont::PreferNoHinting);
+    advanceFont = QRawFont();
     unhinted.reset();
     boxes.clear();
     if (rawFont.isValid()) {
@@ -91,6 +96,7 @@ bool TrueTypeFont::loadFromQFont(const QFont &font)
     QFont unhintedFont(font);
     unhintedFont.setHintingPreference(QFont::PreferNoHinting);
     rawFont = QRawFont::fromFont(unhintedFont, QFontDatabase::Any);
+    advanceFont = QRawFont();
     unhinted.reset();
     boxes.clear();
     return rawFont.isValid();
@@ -136,9 +142,9 @@ QPainterPath TrueTypeFont::getUnicodeGlyphPath(const QString &text)
 }
 
 template <typename Measure>
-QRectF TrueTypeFont::cachedBox(BoxKind kind, quint32 glyph, Measure measure)
+QRectF TrueTypeFont::cachedBox(BoxKind kind, quint32 glyph, qreal pixelSize, Measure measure)
 {
-    const BoxKey key{kind, glyph, rawFont.pixelSize()};
+    const BoxKey key{kind, glyph, pixelSize};
     const auto known = boxes.find(key);
     if (known != boxes.end())
         return known->second;
@@ -153,7 +159,7 @@ QRectF TrueTypeFont::getBoundingRect(const QString &text)
     const QList<quint32> glyphs = rawFont.glyphIndexesForString(text);
     if (glyphs.isEmpty())
         return {0, 0, 0, 0};
-    return cachedBox(BoxKind::Outline, glyphs.first(), [this, glyph = glyphs.first()]() -> QRectF {
+    return cachedBox(BoxKind::Outline, glyphs.first(), rawFont.pixelSize(), [this, glyph = glyphs.first()]() -> QRectF {
         // The outline's bounds: QRawFont::boundingRect gives FreeType's grid-fitted metrics in whole
         // pixels, and pixels are millimetres here.
         const QRectF box = rawFont.pathForGlyph(glyph).boundingRect();
@@ -172,7 +178,7 @@ QRectF TrueTypeFont::glyphBoundingRect(quint32 glyph)
     QMutexLocker locker(&mutex);
     if (!rawFont.isValid())
         return {0, 0, 0, 0};
-    return cachedBox(BoxKind::Metrics, glyph, [this, glyph]() -> QRectF {
+    return cachedBox(BoxKind::Metrics, glyph, rawFont.pixelSize(), [this, glyph]() -> QRectF {
         const QRectF box = rawFont.boundingRect(glyph);
         if (box.width() > 0 && box.height() > 0)
             return box;
@@ -182,16 +188,21 @@ QRectF TrueTypeFont::glyphBoundingRect(quint32 glyph)
     });
 }
 
-qreal TrueTypeFont::characterAdvance(char32_t character)
+qreal TrueTypeFont::characterAdvanceEm(char32_t character)
 {
     QMutexLocker locker(&mutex);
     if (!rawFont.isValid())
         return 0;
-    return cachedBox(BoxKind::Advance, quint32(character), [this, character]() -> QRectF {
-        const QList<quint32> glyphs = rawFont.glyphIndexesForString(QString::fromUcs4(&character, 1));
-        const QList<QPointF> advances =
-            glyphs.isEmpty() ? QList<QPointF>() : rawFont.advancesForGlyphIndexes(QList<quint32>{glyphs.first()});
-        return QRectF(0, 0, advances.isEmpty() ? 0 : advances.first().x(), 0);
+    return cachedBox(BoxKind::Advance, quint32(character), advancePixelSize, [this, character]() -> QRectF {
+        if (!advanceFont.isValid()) {
+            advanceFont = rawFont;
+            advanceFont.setPixelSize(advancePixelSize);
+        }
+        const QList<quint32> glyphs = advanceFont.glyphIndexesForString(QString::fromUcs4(&character, 1));
+        const QList<QPointF> advances = glyphs.isEmpty()
+                                            ? QList<QPointF>()
+                                            : advanceFont.advancesForGlyphIndexes(QList<quint32>{glyphs.first()});
+        return QRectF(0, 0, advances.isEmpty() ? 0 : advances.first().x() / advancePixelSize, 0);
     }).width();
 }
 

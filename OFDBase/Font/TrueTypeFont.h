@@ -72,10 +72,12 @@ public:
     // The raw font's box of a glyph at its pixel size, in the same units; a glyph without ink gets its
     // advance as width and ascent plus descent as height. (0, 0, 0, 0) for an invalid font.
     QRectF glyphBoundingRect(quint32 glyph);
-    // The advance of a character's glyph at the raw font's pixel size, in the same units; 0 for an invalid
-    // font or a character it has no glyph for. Measured once per character and size: text laid out by
-    // advances asks it for every character of every page.
-    qreal characterAdvance(char32_t character);
+    // The advance of a character's glyph in ems (a fraction of the font's size); 0 for an invalid font or a
+    // character it has no glyph for. Measured once per character, always at one pixel size: the raw font
+    // rounds advances at whatever size it was last set to, and text placed by advances would land elsewhere
+    // after a text of another size had been drawn or measured. Text laid out by advances asks it for every
+    // character of every page.
+    qreal characterAdvanceEm(char32_t character);
 
     void setFamilyName(const QString &name) { familyName = name; }
     QString getFamilyName() const { return familyName; }
@@ -90,7 +92,7 @@ private:
     // Advance keeps a character's advance (keyed by the character, not a glyph) as the box's width.
     enum class BoxKind : quint8 { Outline, Metrics, Advance };
     template <typename Measure>
-    QRectF cachedBox(BoxKind kind, quint32 glyph, Measure measure);
+    QRectF cachedBox(BoxKind kind, quint32 glyph, qreal pixelSize, Measure measure);
 
     // A glyph's box at one pixel size; looked up for every extracted character, so hashed.
     struct BoxKey {
@@ -118,6 +120,7 @@ private:
     mutable QMutex mutex;
     std::unordered_map<BoxKey, QRectF, BoxKeyHash> boxes;
     QRawFont rawFont;
+    QRawFont advanceFont;  // the raw font at the size advances are measured at, made when first needed
     bool fromDocumentBytes = false;
     std::unique_ptr<UnhintedOutlines> unhinted;  // null for a font from Qt's matching or unreadable bytes
     QString familyName;

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include <QList>
-#include <QRawFont>
 
 #include "Font/TrueTypeFont.h"
 
@@ -168,10 +167,9 @@ std::vector<double> advanceSteps(const std::vector<char32_t> &codePoints, const 
 
 double FontAdvances::advance(char32_t character)
 {
-    QRawFont *raw = font ? font->getRawFont() : nullptr;
-    if (!raw || !raw->isValid() || !(raw->pixelSize() > 0) || !std::isfinite(size))
+    if (!font || !std::isfinite(size))
         return 0;
-    return font->characterAdvance(character) * size / raw->pixelSize();
+    return font->characterAdvanceEm(character) * size;
 }
 
 std::vector<TextCodeLayout> GlyphLayout::layout(const CT_Text *text, GlyphAdvances *advances)

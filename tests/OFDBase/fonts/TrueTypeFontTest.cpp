@@ -161,27 +161,34 @@ TEST(TrueTypeFont, SpaceGetsAdvanceAndLineHeightInFontUnits)
     EXPECT_DOUBLE_EQ(font.getBoundingRect(" ").height(), raw->ascent() + raw->descent());
 }
 
-// A character's advance is the raw font's advance of its glyph at the current pixel size; kept per size, it
-// follows a change of size (a character the font lacks takes its missing glyph's advance); an unloaded font
-// advances by 0.
-TEST(TrueTypeFont, CharacterAdvancesFollowThePixelSize)
+// A character's advance in ems is the same whatever pixel size the raw font was last set to, by a text drawn
+// or measured before (the raw font's own advances are rounded at its size); it is the glyph's advance (a
+// character the font lacks takes its missing glyph's advance); an unloaded font advances by 0.
+TEST(TrueTypeFont, CharacterAdvancesAreTheSameWhateverSizeTheFontWasLeftAt)
 {
     ofd::TrueTypeFont font;
     ASSERT_TRUE(font.loadFromQFont(QFont("DejaVu Sans")));
     QRawFont *raw = font.getRawFont();
-    for (qreal pixelSize : {10.0, 3.88, 10.0}) {
+    const std::vector<char32_t> characters = {U'i', U'W', U'1', U' ', U'横'};
+    std::vector<qreal> first;
+    for (qreal pixelSize : {10.0, 3.88, 100.0, 3.7041687965393066, 10.0}) {
         raw->setPixelSize(pixelSize);
-        for (const char32_t character : {U'i', U'W', U' ', U'横'}) {
+        std::vector<qreal> ems;
+        for (const char32_t character : characters) {
             SCOPED_TRACE(testing::Message() << "size " << pixelSize << " character " << quint32(character));
             const QList<quint32> glyphs = raw->glyphIndexesForString(QString::fromUcs4(&character, 1));
-            const qreal expected = raw->advancesForGlyphIndexes(glyphs).value(0).x();
-            EXPECT_DOUBLE_EQ(font.characterAdvance(character), expected);
-            EXPECT_DOUBLE_EQ(font.characterAdvance(character), expected) << "asked again";
+            const qreal atSize = raw->advancesForGlyphIndexes(glyphs).value(0).x() / pixelSize;
+            ems.push_back(font.characterAdvanceEm(character));
+            EXPECT_NEAR(ems.back(), atSize, 0.01);
+            EXPECT_EQ(font.characterAdvanceEm(character), ems.back()) << "asked again";
         }
-        EXPECT_LT(font.characterAdvance(U'i'), font.characterAdvance(U'W'));
-        EXPECT_NEAR(font.characterAdvance(U'W'), pixelSize * 0.99, pixelSize * 0.1);
+        if (first.empty())
+            first = ems;
+        EXPECT_EQ(ems, first) << "at size " << pixelSize;
     }
-    EXPECT_EQ(ofd::TrueTypeFont().characterAdvance(U'W'), 0);
+    EXPECT_LT(font.characterAdvanceEm(U'i'), font.characterAdvanceEm(U'W'));
+    EXPECT_NEAR(font.characterAdvanceEm(U'W'), 0.99, 0.1);
+    EXPECT_EQ(ofd::TrueTypeFont().characterAdvanceEm(U'W'), 0);
 }
 
 TEST(TrueTypeFont, QFontPicksTheNamedFaceOfACollection)

@@ -93,12 +93,14 @@ QRectF inkBox(const QImage &image)
     return box.isNull() ? QRectF() : QRectF(box.x() / 4.0, box.y() / 4.0, box.width() / 4.0, box.height() / 4.0);
 }
 
-// DejaVu Sans's advance of a character at a size in millimetres.
+// DejaVu Sans's advance of a character at a size in millimetres, as its design gives it: measured at a size
+// where the raw font's rounding of advances is far below a micrometre, and scaled.
 double advanceOf(QChar character, double size)
 {
-    const QRawFont font(QString(kDejaVu), size);
+    const double measuredAt = 10000;
+    const QRawFont font(QString(kDejaVu), measuredAt);
     const QList<quint32> glyphs = font.glyphIndexesForString(QString(character));
-    return font.advancesForGlyphIndexes(glyphs).first().x();
+    return font.advancesForGlyphIndexes(glyphs).first().x() * size / measuredAt;
 }
 
 }  // namespace
