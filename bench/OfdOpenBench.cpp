@@ -53,8 +53,8 @@
 #include "BenchSupport.h"
 #include "Document/Document.h"
 #include "Document/Page.h"
+#include "Engine/EngineStart.h"
 #include "Engine/OFDFileHandler.h"
-#include "Font/FontsManager.h"
 #include "Render/Render.h"
 #include "RenderControl.h"
 #include "RenderOptions.h"
@@ -398,7 +398,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    ofd::FontsManager::getInstance()->loadSysFontFiles();
+    ofd::start::initOFD();  // as the program starts the engine
     if (argc > 2 && std::strcmp(argv[1], kFirstPageOption) == 0)
         return reportFirstPage(QString::fromLocal8Bit(argv[2]));
     if (argc > 3 && std::strcmp(argv[1], kAbortOption) == 0)

@@ -3,6 +3,7 @@
 #include <QThreadPool>
 
 #include "Font/FontsManager.h"
+#include "LocalZone.h"
 #include "Render/InlineFills.h"
 #include "common/OpenSSLInitializer.h"
 
@@ -10,6 +11,8 @@ namespace ofd::start {
 
 bool initOFD()
 {
+    // Opening a package converts every entry's time to local time: the zone is then read once, not per entry.
+    localzone::nameSystemZone();
     // The initializer loads its providers once; later calls find it started and do nothing.
     Singleton<OpenSSLInitializer>::getInstance()->initializer();
     // Returns at once when the map is already filled.

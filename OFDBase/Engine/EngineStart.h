@@ -5,8 +5,9 @@
 
 namespace ofd::start {
 
-// Loads the cryptographic providers the seal checks need (a missing legacy provider is logged, not fatal)
-// and the map of installed font families. Always true: documents open and render without either.
+// Names the system's time zone in the environment when nothing does (localzone::nameSystemZone), loads the
+// cryptographic providers the seal checks need (a missing legacy provider is logged, not fatal) and the map of
+// installed font families. Always true: documents open and render without either.
 bool initOFD();
 
 // Deletes the glyph fonts of the pool threads that drew for other threads (those threads end) and of the
