@@ -20,19 +20,31 @@ Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t 
 {
     PageFile file;
     LOG_INFO << "load Annotations " << path;
-    std::string text = package->getZip()->fetchString(path);
-    if (text.empty()) {
-        LOG_INFO << "load xmlAnnotPageData empty";
-        file.settled = true;
-        return file;
-    }
-    // An annotation's text is drawn, never extracted: it is charged for its bytes, not for the records an
-    // extracted character takes.
-    const PartWeight weight = PartWeights::withoutExtractedText(PartWeights::weigh(text));
+    // Weighed as it inflates: a file past what the page may hold, or past what any part may weigh, is given
+    // up there, never inflated whole. An annotation's text is drawn, never extracted: it is charged for its
+    // bytes, not for the records an extracted character takes.
+    std::string text;
+    PartWeight weight;
+    const ZipArchive::ReadResult read =
+        package->getZip()->fetchWeighed(path, text, weight, [room](const PartWeight &sofar) {
+            return sofar.elements <= room &&
+                   PartWeights::withoutExtractedText(sofar).modelBytes <= PartWeights::modelByteLimit();
+        });
+    weight = PartWeights::withoutExtractedText(weight);
     file.elements = weight.elements;
-    if (file.elements > room)
+    if (read == ZipArchive::ReadResult::Stopped && weight.elements > room)
         return file;
     file.settled = true;
+    if (read == ZipArchive::ReadResult::Stopped) {
+        LOG_CRIT << "annotation file " << path << " is not read: it weighs more than the "
+                 << PartWeights::modelByteLimit() << " bytes any part may";
+        return file;
+    }
+    if (read != ZipArchive::ReadResult::Read || text.empty()) {
+        LOG_INFO << "load xmlAnnotPageData empty";
+        file.elements = 0;
+        return file;
+    }
     if (!document->admitPart(weight, path))
         return file;
     file.charged = weight;

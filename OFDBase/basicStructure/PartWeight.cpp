@@ -1,7 +1,12 @@
 #include "basicStructure/PartWeight.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ofd {
 
@@ -9,15 +14,69 @@ std::atomic<size_t> PartWeights::limit{PartWeights::kMaxModelBytes};
 
 namespace {
 
-bool endsName(char c)
+// What a character is to an element's name: part of it, its end, or the end of its prefix.
+enum NameCharacter : unsigned char { InName, EndsName, EndsPrefix };
+
+constexpr std::array<unsigned char, 256> nameCharacters()
 {
+    std::array<unsigned char, 256> kinds{};
     // "<" too: a name never runs past the next tag, so the whole pass stays linear.
-    return c == ' ' || c == '>' || c == '/' || c == '<' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
+    for (const unsigned char c : {' ', '>', '/', '<', '\t', '\n', '\r', '\0'})
+        kinds[c] = EndsName;
+    kinds[':'] = EndsPrefix;
+    return kinds;
+}
+constexpr std::array<unsigned char, 256> kNameCharacters = nameCharacters();
+
+// Where a name that starts at `from` ends: at the first character that ends a name, else at `size`. Names are
+// short, and there is one for every element, so sixteen characters are looked at at a time where the processor can.
+size_t findNameEnd(const char *data, size_t from, size_t size)
+{
+#if defined(__SSE2__)
+    for (; size - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + from));
+        const auto is = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+        const __m128i ends = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(is(' '), is('>')), _mm_or_si128(is('/'), is('<'))),
+            _mm_or_si128(_mm_or_si128(is('\t'), is('\n')), _mm_or_si128(is('\r'), is('\0'))));
+        if (const int found = _mm_movemask_epi8(ends))
+            return from + size_t(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    while (from < size && kNameCharacters[static_cast<unsigned char>(data[from])] != EndsName)
+        ++from;
+    return from;
 }
 
-bool endsWith(std::string_view name, std::string_view suffix)
+// The "=" in the bytes: every byte is looked at, so sixteen at a time where the processor can.
+size_t countEquals(const char *data, size_t size)
 {
-    return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+    size_t count = 0;
+    size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i equals = _mm_set1_epi8('=');
+    while (size - at >= 16) {
+        // Each lane counts in a byte, so at most 255 blocks go before the lanes are added up.
+        const size_t blocks = std::min<size_t>((size - at) / 16, 255);
+        __m128i lanes = _mm_setzero_si128();
+        for (size_t block = 0; block < blocks; ++block, at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, equals));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; at < size; ++at)
+        count += data[at] == '=';
+    return count;
+}
+
+// Compared as a block of known size, which the compiler does without a call: this runs for every element.
+template <size_t N>
+bool endsWith(std::string_view name, const char (&suffix)[N])
+{
+    return name.size() >= N - 1 && std::memcmp(name.data() + name.size() - (N - 1), suffix, N - 1) == 0;
 }
 
 }  // namespace
@@ -36,7 +95,7 @@ void PartWeigher::add(std::string_view piece)
     // it stands: values may hold "<" and ">", so no tag boundary found without parsing can hide one. A text
     // code's characters each cost their extracted record: they are counted by their bytes from the end of its
     // tag to the next tag, CDATA sections included, never fewer than there are.
-    weight.modelBytes += piece.size() + size_t(std::count(piece.begin(), piece.end(), '=')) * PartWeights::kAttributeBytes;
+    weight.modelBytes += piece.size() + countEquals(piece.data(), piece.size()) * PartWeights::kAttributeBytes;
     const char *const data = piece.data();
     size_t at = 0;
     while (at < piece.size()) {
@@ -57,19 +116,31 @@ void PartWeigher::add(std::string_view piece)
             startTag(data[at]);  // the character after "<" is looked at again as the tag's state needs
             break;
         case State::Name: {
-            size_t end = at;
+            size_t end = findNameEnd(data, at, piece.size());
+            if (end < piece.size() && nameSize == 0) {
+                // The whole name lies in this piece: its kind is in its last characters after any prefix.
+                const size_t local = end - std::min(end - at, sizeof(nameEnd));
+                const void *colon = memrchr(data + local, ':', end - local);
+                const size_t from = colon != nullptr ? size_t(static_cast<const char *>(colon) - data) + 1 : local;
+                endName(piece.substr(from, end - from));
+                at = end;
+                break;
+            }
+            end = at;
             size_t local = at;
-            while (end < piece.size() && !endsName(data[end])) {
-                if (data[end] == ':') {
+            for (; end < piece.size(); ++end) {
+                const unsigned char kind = kNameCharacters[static_cast<unsigned char>(data[end])];
+                if (kind == EndsName)
+                    break;
+                if (kind == EndsPrefix) {
                     local = end + 1;
                     nameSize = 0;
                 }
-                ++end;
             }
-            keepNameEnd(piece.substr(local, end - local));
             at = end;
+            keepNameEnd(piece.substr(local, end - local));
             if (end < piece.size())
-                endName();
+                endName(std::string_view(nameEnd, nameSize));
             break;
         }
         case State::TextCodeTag: {
@@ -123,9 +194,8 @@ void PartWeigher::keepNameEnd(std::string_view part)
     nameSize = kept + part.size();
 }
 
-void PartWeigher::endName()
+void PartWeigher::endName(std::string_view name)
 {
-    const std::string_view name(nameEnd, nameSize);
     state = State::Text;
     if (endsWith(name, "Object") || endsWith(name, "PageBlock")) {
         weight.modelBytes += PartWeights::kObjectBytes;
@@ -154,7 +224,7 @@ PartWeight PartWeigher::finish()
     if (state == State::TagStart)
         startTag('\0');
     if (state == State::Name)
-        endName();
+        endName(std::string_view(nameEnd, nameSize));
     state = State::Text;
     weight = sofar();
     characters = kNone;

@@ -80,8 +80,8 @@ private:
     void startTag(char next);
     // Keeps the last characters of the name read so far, with more of it.
     void keepNameEnd(std::string_view part);
-    // Charges the element whose name ends here.
-    void endName();
+    // Charges the element whose local name ends here (its last characters at least).
+    void endName(std::string_view name);
 
     PartWeight weight;
     State state = State::Text;

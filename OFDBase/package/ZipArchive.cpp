@@ -277,13 +277,11 @@ ZipArchive::ReadResult ZipArchive::readWeighed(const std::string &name, Bytes &o
     if (entry.isNull())
         return result;
     PartWeigher weigher;
-    const auto weighPiece = [&](const unsigned char *data, std::size_t length) {
-        const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
-        out.insert(out.end(), first, first + length);
-        weigher.add(std::string_view(reinterpret_cast<const char *>(data), length));
+    const auto weigh = [&](const char *data, std::uint64_t length) {
+        weigher.add(std::string_view(data, static_cast<std::size_t>(length)));
         return within(weigher.sofar());
     };
-    result = readEntryInPieces(entry, weighPiece, kWeighedPiece);
+    result = readInPlace(entry, out, weigh);
     committed += out.capacity();
     weight = result == ReadResult::Read ? weigher.finish() : weigher.sofar();
     if (result == ReadResult::Read && !within(weight))
@@ -291,6 +289,56 @@ ZipArchive::ReadResult ZipArchive::readWeighed(const std::string &name, Bytes &o
     if (result != ReadResult::Read && result != ReadResult::Stopped)
         Bytes().swap(out);
     return result;
+}
+
+template <typename Bytes>
+ZipArchive::ReadResult ZipArchive::readInPlace(const ZipEntry &entry, Bytes &out,
+                                               const std::function<bool(const char *, std::uint64_t)> &arrived)
+{
+    const auto at = [&out](std::uint64_t offset) { return reinterpret_cast<char *>(&out[0]) + offset; };
+    if (archive->inflatesWhole(entry)) {
+        // A part of up to a piece inflates in one call, the fastest way, and is then handed over whole.
+        if (entry.getSize() <= kWeighedPiece) {
+            const bool inflated = archive->inflateInto(entry, [&](std::uint64_t size) {
+                out.clear();
+                out.resize(static_cast<std::size_t>(size));
+                return at(0);
+            });
+            if (inflated)
+                return arrived(at(0), out.size()) ? ReadResult::Read : ReadResult::Stopped;
+        }
+        // A larger one (or a stream that does not give exactly its declared size) inflates straight into out,
+        // each piece handed over where it lies, so that one past its bound is given up within a piece.
+        out.clear();
+        std::uint64_t length = 0;
+        const int read = archive->inflateInPieces(
+            entry,
+            [&](std::uint64_t size) {
+                // Exactly the size asked for: a string's own growth would double what it holds.
+                Bytes larger;
+                larger.reserve(static_cast<std::size_t>(size));
+                larger.append(out);
+                larger.resize(static_cast<std::size_t>(size));
+                out.swap(larger);
+                return at(0);
+            },
+            [&](const char *data, std::uint64_t bytes) {
+                length += bytes;
+                return arrived(data, bytes);
+            },
+            kReadPiece);
+        out.resize(static_cast<std::size_t>(length));
+        if (read == LIBZipArchive::kWriterRefused)
+            return ReadResult::Stopped;
+        return read == 0 ? ReadResult::Read : ReadResult::Missing;
+    }
+    // Stored entries and other methods come through the archive's reader, piece by piece.
+    const auto append = [&](const unsigned char *data, std::size_t length) {
+        const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
+        out.insert(out.end(), first, first + length);
+        return arrived(at(out.size() - length), length);
+    };
+    return readEntryInPieces(entry, append, kReadPiece);
 }
 
 ZipArchive::ReadResult ZipArchive::fetchWeighed(const std::string &name, std::string &text, PartWeight &weight,

@@ -141,6 +141,11 @@ private:
     // The whole entry into out; false when it is missing, unreadable or too large.
     template <typename Bytes>
     bool readPart(const std::string &name, Bytes &out);
+    // The whole entry into out, handing `arrived` each piece where it lies in out as it comes; Stopped when
+    // arrived refuses one. Deflated entries inflate in place, never copied.
+    template <typename Bytes>
+    ReadResult readInPlace(const libzippp::ZipEntry &entry, Bytes &out,
+                           const std::function<bool(const char *, std::uint64_t)> &arrived);
     template <typename Bytes>
     ReadResult readWeighed(const std::string &name, Bytes &out, PartWeight &weight, const WeightCheck &within);
 

@@ -311,6 +311,18 @@ TEST_F(ZipArchiveTest, DeflatedEntriesReadTheSameWhateverTheirDamage)
             EXPECT_EQ(received, c.content) << c.what;
         }
         EXPECT_EQ(entry.readAsText(), c.content) << c.what;
+        std::string grown;
+        const int inPieces = archive.inflateInPieces(
+            entry,
+            [&grown](std::uint64_t size) {
+                grown.resize(size);
+                return grown.data();
+            },
+            [](const char *, std::uint64_t) { return true; }, 4096);
+        EXPECT_EQ(inPieces == 0, c.read) << c.what << " gave " << inPieces;
+        if (c.read) {
+            EXPECT_EQ(grown, c.content) << c.what;
+        }
         std::string block(entry.getSize(), '\0');
         EXPECT_EQ(archive.inflatesWhole(entry) && archive.inflateInto(entry, block.data()), c.inflatedInPlace)
             << c.what;
@@ -372,7 +384,89 @@ TEST_F(ZipArchiveTest, InflationRoomFollowsTheStoredBytes)
         // Room for what the stream really gives (with one step of growth) or, for a small stream, a few kilobytes.
         EXPECT_LE(largestRoom, std::max<std::uint64_t>(4 * c.content.size(), 64 * zip.size())) << c.what;
         EXPECT_EQ(entry.readAsText().size(), c.inflated ? c.content.size() : 0u) << c.what;
+
+        // Inflated in pieces, the room grows with what arrives, twice over at most.
+        std::string grown;
+        std::uint64_t largestGrowth = 0;
+        const int inPieces = archive.inflateInPieces(
+            entry,
+            [&](std::uint64_t size) {
+                largestGrowth = std::max(largestGrowth, size);
+                grown.resize(size);
+                return grown.data();
+            },
+            [](const char *, std::uint64_t) { return true; });
+        EXPECT_EQ(inPieces == 0, c.inflated) << c.what;
+        EXPECT_LE(largestGrowth, std::max<std::uint64_t>(2 * c.content.size(), 64 * zip.size())) << c.what;
     }
+}
+
+// A large entry inflates straight into the caller's block: each piece is handed over where it lies there, no
+// larger than asked, and the pieces make the whole content; a refused piece ends the read, having inflated no
+// more than the pieces handed over and the room for the next.
+TEST_F(ZipArchiveTest, InflatesInPiecesWhereTheyLie)
+{
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t(3) << 20); ++i)
+        text += "<ofd:PathObject ID=\"" + std::to_string(i) + "\"><ofd:AbbreviatedData>M 0 0 L " +
+                std::to_string(i % 977) + " 9</ofd:AbbreviatedData></ofd:PathObject>";
+    std::string zip = marvane::test::buildZip({{"page.xml", text}});
+    LIBZipArchive archive;
+    ASSERT_TRUE(archive.open(zip.data(), static_cast<unsigned>(zip.size())));
+    const ZipEntry entry = archive.getEntry("page.xml");
+    const std::uint64_t piece = 256 << 10;
+
+    const struct {
+        const char *what;
+        std::size_t piecesTaken;  // 0: every piece
+        int result;
+    } cases[] = {
+        {"whole", 0, 0},
+        {"refused at the third piece", 3, LIBZipArchive::kWriterRefused},
+        {"refused at the first piece", 1, LIBZipArchive::kWriterRefused},
+    };
+    for (const auto &c : cases) {
+        std::string block;
+        std::size_t growths = 0;
+        std::size_t pieces = 0;
+        std::uint64_t handed = 0;
+        bool inPlace = true;
+        const int result = archive.inflateInPieces(
+            entry,
+            [&](std::uint64_t size) {
+                ++growths;
+                block.resize(size);
+                return block.data();
+            },
+            [&](const char *data, std::uint64_t length) {
+                ++pieces;
+                inPlace = inPlace && data == block.data() + handed && length <= piece;
+                handed += length;
+                return c.piecesTaken == 0 || pieces < c.piecesTaken;
+            },
+            piece);
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_TRUE(inPlace) << c.what;
+        if (c.piecesTaken == 0) {
+            EXPECT_EQ(block, text) << c.what;
+            EXPECT_EQ(pieces, (text.size() + piece - 1) / piece) << c.what;
+        } else {
+            EXPECT_EQ(pieces, c.piecesTaken) << c.what;
+            EXPECT_EQ(handed, c.piecesTaken * piece) << c.what;
+            EXPECT_LE(block.size(), std::max<std::uint64_t>(2 * handed, 16 * entry.getCompressedSize()))
+                << c.what << ": room for what arrived, or what the stored bytes make likely";
+            EXPECT_EQ(text.compare(0, handed, block, 0, handed), 0) << c.what;
+        }
+        EXPECT_LE(growths, 12u) << c.what << ": the room doubles";
+    }
+    // Only deflated entries of a read-only archive.
+    std::string stored = marvane::test::buildZip({{"page.xml", text}}, marvane::test::ZipMethod::Store);
+    LIBZipArchive storing;
+    ASSERT_TRUE(storing.open(stored.data(), static_cast<unsigned>(stored.size())));
+    EXPECT_EQ(storing.inflateInPieces(
+                  storing.getEntry("page.xml"), [](std::uint64_t) -> char * { return nullptr; },
+                  [](const char *, std::uint64_t) { return true; }),
+              LIBZipArchive::kInvalidArgument);
 }
 
 TEST_F(ZipArchiveTest, AddingAFileAddsItsFoldersFirst)

@@ -10,6 +10,7 @@
 
 #include <libdeflate.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include "libzippp/ZipFlags.h"
 
@@ -567,6 +568,71 @@ bool LIBZipArchive::inflateInto(const ZipEntry &entry, const Room &room, State s
 bool LIBZipArchive::inflateInto(const ZipEntry &entry, char *output, State state) const
 {
     return inflateInto(entry, [output](std::uint64_t) { return output; }, state);
+}
+
+int LIBZipArchive::inflateInPieces(const ZipEntry &entry, const Growth &grow,
+                                   const std::function<bool(const char *, std::uint64_t)> &arrived,
+                                   std::uint64_t pieceBytes, State state) const
+{
+    if (!inflatesWhole(entry))
+        return kInvalidArgument;
+    ZipFile raw(zip_fopen_index(zipHandle, entry.index, stateFlags(state) | ZIP_FL_COMPRESSED));
+    if (!raw)
+        return kCannotOpenEntry;
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return kOutOfMemory;
+    const std::unique_ptr<z_stream, int (*)(z_stream *)> ending(&stream, inflateEnd);
+
+    const std::uint64_t size = entry.getSize();
+    const std::uint64_t compressed = entry.getCompressedSize();
+    const std::uint64_t piece = pieceBytes == 0 ? 0x80000 : pieceBytes;
+    std::vector<unsigned char> input(static_cast<size_t>(std::min<std::uint64_t>(compressed, 64 << 10)));
+    std::uint64_t storedRead = 0;
+    char *block = nullptr;
+    std::uint64_t room = 0;
+    std::uint64_t produced = 0;
+    std::uint64_t handed = 0;
+    while (produced < size) {
+        if (stream.avail_in == 0) {
+            const std::uint64_t wanted = std::min<std::uint64_t>(input.size(), compressed - storedRead);
+            char *into = reinterpret_cast<char *>(input.data());
+            const zip_int64_t n = wanted == 0 ? 0 : readFully(raw.get(), into, wanted);
+            if (n < 0)
+                return kReadError;
+            if (n == 0)
+                return kShortRead;
+            storedRead += static_cast<std::uint64_t>(n);
+            stream.next_in = input.data();
+            stream.avail_in = static_cast<uInt>(n);
+        }
+        if (produced == room) {
+            // First what the stored bytes make likely (a text compresses some ten times), but no more than a
+            // piece, then twice as much each time the stream fills it: the room never runs far ahead of what
+            // has really arrived and been handed over.
+            room = room == 0 ? std::min({size, piece, std::max<std::uint64_t>(64 << 10, compressed * 16)})
+                             : std::min(size, room * 2);
+            block = grow(room);
+            if (block == nullptr)
+                return kOutOfMemory;
+        }
+        const std::uint64_t pieceEnd = std::min(room, handed + piece);
+        stream.next_out = reinterpret_cast<Bytef *>(block + produced);
+        const uInt offered = static_cast<uInt>(std::min<std::uint64_t>(pieceEnd - produced, UINT32_MAX));
+        stream.avail_out = offered;
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        produced += offered - stream.avail_out;
+        if (result == Z_STREAM_END && produced < size)
+            return kShortRead;
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+            return kReadError;
+        if (produced - handed >= piece || produced == size) {
+            if (!arrived(block + handed, produced - handed))
+                return kWriterRefused;
+            handed = produced;
+        }
+    }
+    return 0;
 }
 
 std::unique_ptr<char[]> LIBZipArchive::inflateWhole(const ZipEntry &entry, State state) const

@@ -344,11 +344,14 @@ TEST(HostilePackages, APageOfMoreObjectsThanAPageMayHoldStaysEmpty)
               10000u);
 }
 
-TEST(HostilePackages, AnAnnotationFileOfMoreElementsThanAPageMayHoldIsNotParsed)
+const std::string kOfdNamespace = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+const char *const kFirstAnnotationFile = "Doc_0/Annots/Page_0/Annotation.xml";
+
+// Two pages with a path each, each naming its annotation file: the second page's holds `annot`, the first
+// page's (kFirstAnnotationFile) is the caller's to add.
+ZipEntries twoAnnotatedPages(const std::string &annot)
 {
-    // Two pages with a path each; the first page's annotation file holds more annotations than a page may
-    // hold elements, the second's one annotation.
-    const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+    const std::string &ns = kOfdNamespace;
     std::string root = documentRoot("", {"Pages/Page_0/Content.xml", "Pages/Page_0/Content.xml"});
     root.insert(root.rfind("</ofd:Document>"), "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
     ZipEntries entries = onePagePackage(onePathPage());
@@ -357,11 +360,20 @@ TEST(HostilePackages, AnAnnotationFileOfMoreElementsThanAPageMayHoldIsNotParsed)
         "<ofd:Annotations" + ns + "><ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc>"
         "</ofd:Page><ofd:Page PageID=\"2\"><ofd:FileLoc>Page_1/Annotation.xml</ofd:FileLoc></ofd:Page>"
         "</ofd:Annotations>";
-    const std::string annot = R"(<ofd:Annot ID="1" Type="Highlight"><ofd:Appearance Boundary="0 0 10 10"/></ofd:Annot>)";
     entries["Doc_0/Annots/Page_1/Annotation.xml"] = "<ofd:PageAnnot" + ns + ">" + annot + "</ofd:PageAnnot>";
+    return entries;
+}
+
+TEST(HostilePackages, AnAnnotationFileOfMoreElementsThanAPageMayHoldIsNotParsed)
+{
+    // Two pages with a path each; the first page's annotation file holds more annotations than a page may
+    // hold elements, the second's one annotation.
+    const std::string &ns = kOfdNamespace;
+    const std::string annot = R"(<ofd:Annot ID="1" Type="Highlight"><ofd:Appearance Boundary="0 0 10 10"/></ofd:Annot>)";
+    const ZipEntries entries = twoAnnotatedPages(annot);
     const std::uint64_t annots = ofd::Page::kMaxPageElements / 2;  // two elements each, with the root one more
     const std::string zip = zipWithStreamedPage(entries, "<ofd:PageAnnot" + ns + ">", annot, annots,
-                                                "</ofd:PageAnnot>", "Doc_0/Annots/Page_0/Annotation.xml");
+                                                "</ofd:PageAnnot>", kFirstAnnotationFile);
     ASSERT_FALSE(zip.empty());
 
     bool opened = false;
@@ -387,6 +399,41 @@ TEST(HostilePackages, AnAnnotationFileOfMoreElementsThanAPageMayHoldIsNotParsed)
     const std::shared_ptr<ofd::PageAnnot> second = document->getPages()[1]->annotations(nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->getAnnots().size(), 1u);
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
+}
+
+// An annotation file is weighed as it inflates: one heavier than the document's model bound is given up once the
+// inflated part of it passes the bound, never inflated whole; a light one on the next page is read whole.
+TEST(HostilePackages, AnAnnotationFileHeavierThanTheModelBoundIsGivenUpAsItInflates)
+{
+    const std::string annot = R"(<ofd:Annot ID="1" Type="Link"><ofd:Appearance Boundary="0 0 1 1"/></ofd:Annot>)";
+    ZipEntries entries = twoAnnotatedPages(annot);
+    const std::size_t heavyBytes = std::size_t(32) << 20;
+    std::string heavy = "<ofd:PageAnnot" + kOfdNamespace + ">";
+    for (int id = 1; heavy.size() < heavyBytes; ++id)
+        heavy += "<ofd:Annot ID=\"" + std::to_string(id) + annot.substr(annot.find("\" "));
+    heavy += "</ofd:PageAnnot>";
+    entries[kFirstAnnotationFile] = heavy;
+    const std::size_t bound = std::size_t(2) << 20;
+    ASSERT_GT(ofd::SharedParts::weigh(heavy).modelBytes, 20 * bound);
+    ModelLimit limit(bound);
+
+    bool opened = false;
+    std::size_t largest = 0;
+    const auto handler = openMeasured(buildZip(entries), opened, largest);
+    ASSERT_TRUE(opened);
+    ofd::Document *document = handler->currentDocument();
+    newLogLines();
+    allocatedInAll = 0;
+    EXPECT_EQ(document->getPages()[0]->annotations(nullptr), nullptr);
+    EXPECT_LT(allocatedInAll.load(), heavyBytes / 8) << "inflated a little past the bound, not whole";
+    EXPECT_NE(newLogLines().find(std::string("annotation file ") + kFirstAnnotationFile + " is not read"),
+              std::string::npos);
+    EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
+
+    const std::shared_ptr<ofd::PageAnnot> light = document->getPages()[1]->annotations(nullptr);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->getAnnots().size(), 1u);
     EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
 }
 

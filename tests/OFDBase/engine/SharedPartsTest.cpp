@@ -295,6 +295,16 @@ TEST(SharedParts, APartsWeightCountsObjectsElementsAttributesAndTextCharacters)
         EXPECT_EQ(weight.modelBytes, std::strlen(entry.text) + entry.attributes * W::kAttributeBytes + entry.bytes)
             << entry.text;
     }
+    // Every "=" of a long element counts, wherever it falls among the blocks the bytes are looked at in.
+    for (const size_t attributes : {1000u, 1021u, 4099u}) {
+        std::string element = "<x";
+        for (size_t i = 0; i < attributes; ++i)
+            element += " a" + std::to_string(i % 7) + "=\"" + std::string(i % 5, '=') + "\"";
+        element += "/>";
+        const size_t equals = size_t(std::count(element.begin(), element.end(), '='));
+        EXPECT_EQ(W::weigh(element).modelBytes, element.size() + equals * W::kAttributeBytes + W::kElementBytes)
+            << attributes;
+    }
 }
 
 // A part is weighed as it inflates, in pieces that may end anywhere: inside a name, between "<" and what
