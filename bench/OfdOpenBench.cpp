@@ -305,13 +305,15 @@ int reportAborts(const QString &file, int ms)
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
             while (!done.load() && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (done.load())
+                return;
             sinceAbort.start();
             control.abort();
         });
         pages[index]->renderControlled(pixelsAt(QSizeF(210, 297), 96), RenderOptions(), control);
         done = true;
         aborter.join();
-        const double late = sinceAbort.isValid() && control.isAborted() ? sinceAbort.nsecsElapsed() / 1e6 : 0;
+        const double late = control.isAborted() ? sinceAbort.nsecsElapsed() / 1e6 : 0;
         latest = std::max(latest, late);
         std::fprintf(stderr, "  page %zu: draw ended %.1f ms after its abort%s\n", index + 1, late,
                      late > 0 ? "" : " (ended before it)");

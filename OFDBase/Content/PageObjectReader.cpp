@@ -26,6 +26,9 @@ thread_local PageObjectReader::ScopedStop *currentStop = nullptr;
 
 // How many objects are read between two questions to the stop: it may read a clock.
 constexpr size_t kObjectsPerQuestion = 256;
+// How many bytes of one object's path data are copied between two questions: the data of one path may be
+// hundreds of megabytes, seconds of copying on a busy machine.
+constexpr size_t kDataBytesPerQuestion = size_t(16) << 20;
 
 // Element names looked up for every object, made once.
 const element::Name kFillColor("FillColor");
@@ -297,8 +300,7 @@ bool PageObjectReader::readClips(CT_GraphicUnit *unit, const pugi::xml_node &ele
             path->setBoundary(ST_Box(outline.attribute("Boundary").value(), " "));
             path->setCTM(ST_Array::fromBlankSeparated(outline.attribute("CTM").value()));
             path->setRule(ruleOfLabel(outline.attribute("Rule").value()));
-            path->setAbbreviatedData(
-                StrC::stringToVectorChar(outline.child(kAbbreviatedData.c_str()).text().get()));
+            path->setAbbreviatedData(readPathData(outline));
             read.addArea(Area{reference(area, "DrawParam"),
                               ST_Array::fromBlankSeparated(area.attribute("CTM").value()), path,
                               area.attribute("TransFlag").as_bool(clipTransFlag)});
@@ -347,10 +349,32 @@ bool PageObjectReader::readPathObject(CT_Path *path, const pugi::xml_node &eleme
 
     readColors(element, path);
 
-    const pugi::xml_node data = element.child(kAbbreviatedData.c_str());
-    if (data)
-        path->setAbbreviatedData(StrC::stringToVectorChar(data.text().get()));
+    path->setAbbreviatedData(readPathData(element));
     return true;
+}
+
+std::vector<char> PageObjectReader::readPathData(const pugi::xml_node &element)
+{
+    const char *text = element.child(kAbbreviatedData.c_str()).text().get();
+    const size_t size = std::strlen(text);
+    std::vector<char> data;
+    data.reserve(size);
+    for (size_t at = 0; at < size; at += kDataBytesPerQuestion) {
+        if (at > 0 && stopNow())
+            return {};
+        data.insert(data.end(), text + at, text + at + std::min(kDataBytesPerQuestion, size - at));
+    }
+    return data;
+}
+
+bool PageObjectReader::stopNow()
+{
+    ScopedStop *stop = currentStop;
+    if (stop == nullptr)
+        return false;
+    if (!stop->ended && stop->stop())
+        stop->ended = true;
+    return stop->ended;
 }
 
 bool PageObjectReader::readImageObject(CT_Image *image, const pugi::xml_node &element)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -59,6 +60,13 @@ public:
     static bool readPathObject(CT_Path *path, const pugi::xml_node &element);
     static bool readImageObject(CT_Image *image, const pugi::xml_node &element);
     static bool readCompositeObject(CT_Composite *composite, const pugi::xml_node &element);
+
+private:
+    // The path data of an element's "ofd:AbbreviatedData" child, copied a piece at a time with the thread's
+    // stop asked between pieces; empty once the stop says so (the reading then ends with what was read).
+    static std::vector<char> readPathData(const pugi::xml_node &element);
+    // Asks the thread's stop now, between pieces of one long object; true once it has said so.
+    static bool stopNow();
 };
 
 }  // namespace ofd

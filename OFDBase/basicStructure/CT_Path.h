@@ -2,6 +2,7 @@
 // A path object: an outline in abbreviated path syntax that is stroked and optionally filled.
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "basicStructure/CT_Color.h"
@@ -33,7 +34,7 @@ public:
     void setFillColor(CT_Color color) { FillColor.set(std::move(color)); }
     const CT_Color &getFillColor() const { return FillColor.get(); }
     // The bytes of the path text as read, without a terminating zero.
-    void setAbbreviatedData(const std::vector<char> &data) { PathData = data; }
+    void setAbbreviatedData(std::vector<char> data) { PathData = std::move(data); }
     const std::vector<char> &getAbbreviatedData() const { return PathData; }
 
 private:

@@ -16,6 +16,7 @@
 #include "Document/Document.h"
 #include "Document/Page.h"
 #include "Document/SharedParts.h"
+#include "basicStructure/CT_Path.h"
 #include "Engine/OperationBudget.h"
 #include "EngineFixtures.h"
 #include "LogLines.h"
@@ -622,10 +623,11 @@ TEST(HostilePackages, APageListIsChargedWhatItsPagesHoldAndOneNoRealDocumentHasI
     }
 }
 
-// A page read for a caller who aborts ends at the first look between the pieces its part inflates in: a page
-// of one path whose data inflates to 48 MB, read for an aborted render, inflates one piece of it and keeps
-// nothing; read again for a caller who wants it, it is read whole.
-TEST(HostilePackages, APageReadItsCallerAbortsEndsAtTheNextPiece)
+// A page read whose budget ends (its caller aborts, or its time is spent) ends at the next look between the
+// pieces of its work: a page of one path whose data inflates to 48 MB, read for an aborted render, inflates
+// one piece of it and keeps nothing; read with no time left, its path keeps none of the data it was copying;
+// read again for a caller who wants it, it is read whole.
+TEST(HostilePackages, APageReadWhoseBudgetEndsEndsAtTheNextPiece)
 {
     const std::string page = layerPage(R"(<ofd:PathObject ID="3" Boundary="0 0 10 10"><ofd:AbbreviatedData>M 0 0)");
     const size_t slot = page.find("M 0 0") + 5;
@@ -650,12 +652,34 @@ TEST(HostilePackages, APageReadItsCallerAbortsEndsAtTheNextPiece)
     EXPECT_EQ(document->pagesRead(), 0u);
     EXPECT_LE(document->modelBytes(), ofd::Document::pageEntryBytes()) << "nothing of it kept";
 
+    const auto pathData = [&first] {
+        const auto &layers = first.getContent()->getLayers();
+        if (layers.empty() || layers.front()->getPageBlocks().empty())
+            return size_t(0);
+        const auto path = ofd::CT_PageBlock::objectAs<ofd::CT_Path>(layers.front()->getPageBlocks().front());
+        return path != nullptr ? path->getAbbreviatedData().size() : size_t(0);
+    };
+    {
+        struct NoPageTime {
+            NoPageTime() { ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Page, 0); }
+            ~NoPageTime() { ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Page, usual); }
+            const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Page);
+        } noTime;
+        EXPECT_TRUE(document->readPage(first, nullptr));
+        EXPECT_TRUE(first.isUnreadable()) << "read in part";
+        EXPECT_EQ(pathData(), 0u) << "its data given up at the first look";
+    }
+
+    const auto fresh = std::make_unique<ofd::OFDFileHandler>();
+    ASSERT_TRUE(fresh->openFile(std::vector<unsigned char>(zip.begin(), zip.end())));
+    document = fresh->currentDocument();
+    ofd::Page &again = *document->getPages()[0];
     allocatedInAll = 0;
     newLogLines();
-    EXPECT_TRUE(document->readPage(first, nullptr));
+    EXPECT_TRUE(document->readPage(again, nullptr));
     EXPECT_GT(allocatedInAll, partBytes);
-    EXPECT_FALSE(first.isUnreadable()) << newLogLines();
-    ASSERT_EQ(first.getContent()->getLayers().size(), 1u);
+    EXPECT_FALSE(again.isUnreadable()) << newLogLines();
+    ASSERT_EQ(again.getContent()->getLayers().size(), 1u);
 }
 
 // The open's processor time bounds what it reads: with none left, the parts of the package's frame are given up
