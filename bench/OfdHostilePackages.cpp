@@ -9,7 +9,7 @@
 // custom tags, annotations, attributes, path data or DeltaX lists that compress to a few hundred kilobytes,
 // outlines of a million entries (side by side, and under one entry), a page list of a million entries naming
 // one content part and many document bodies naming one document; and the seal checks that cost more than the
-// file holds: a thousand signatures over the same 4 MB of parts, one signature naming one part 600,000 times,
+// file holds: a thousand signatures over the same 4 MB of parts, one signature naming one part 500,000 times,
 // and sixty signatures listed before a real one, each naming 100 MB of parts of its own (time their checks with
 // seal_verify_bench --once FILE).
 #include <algorithm>
@@ -268,14 +268,14 @@ ZipEntries entriesOf(const validatetest::MemoryPackage &package)
     return entries;
 }
 
-// `signatures` real seals, each protecting the document and the same `parts` parts of 1 MB that do not
-// compress.
+// `signatures` real seals, each protecting the document and the same `parts` parts that do not compress, of
+// 4 MB together.
 std::string sealsOverSharedParts(int signatures, int parts)
 {
     validatetest::SealFixture options;
     std::uint32_t random = 12345;
     for (int index = 0; index < parts; ++index) {
-        validatetest::Bytes bytes(std::size_t(1) << 20);
+        validatetest::Bytes bytes((std::size_t(4) << 20) / std::size_t(parts));
         for (unsigned char &byte : bytes) {
             random = random * 1103515245u + 12345u;
             byte = static_cast<unsigned char>(random >> 24);
@@ -291,8 +291,8 @@ std::string sealsOverSharedParts(int signatures, int parts)
 std::string sealNamingOnePart(int times)
 {
     validatetest::SealFixture options;
-    options.moreParts.emplace_back("Doc_0/Res/zeros.bin", validatetest::Bytes(std::size_t(1) << 20));
-    options.moreReferences.assign(std::size_t(times), "Doc_0/Res/zeros.bin");
+    options.moreParts.emplace_back("z.bin", validatetest::Bytes(std::size_t(1) << 20));
+    options.moreReferences.assign(std::size_t(times), "z.bin");
     return marvane::test::buildZip(entriesOf(*validatetest::sealPackage(options, nullptr, 1)));
 }
 
@@ -362,7 +362,8 @@ int main(int argc, char **argv)
         {"docbodies_20_naming_one_document_2mb", [] { return bodiesNamingOneDocument(20, 2 * megabyte); }},
         {"docbodies_40_naming_one_document_10mb", [] { return bodiesNamingOneDocument(40, 10 * megabyte); }},
         {"seals_1000_over_4mb_of_parts", [] { return sealsOverSharedParts(1000, 4); }},
-        {"seal_naming_1mb_part_600000_times", [] { return sealNamingOnePart(600000); }},
+        {"seals_1000_over_400_parts_of_10kb", [] { return sealsOverSharedParts(1000, 400); }},
+        {"seal_naming_1mb_part_500000_times", [] { return sealNamingOnePart(500000); }},
         {"signatures_60_of_100mb_before_a_seal", [] { return heavySignaturesFirst(60, 10); }},
     };
     QDir().mkpath(argv[1]);

@@ -61,6 +61,8 @@ std::uint64_t CheckReads::entryBound(const std::string &entry) const
 CheckReads::Outcome CheckReads::read(const std::string &entry, const PackageFiles::Piece &piece, bool &whole)
 {
     whole = false;
+    if (operation.reached())
+        return Outcome::Stopped;
     if (!package || entry.empty())
         return Outcome::Read;
     bool stopped = false;
@@ -103,9 +105,6 @@ CheckReads::Result CheckReads::remember(Known &known, Result result, std::uint64
 
 CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *method)
 {
-    // A digest kept from an earlier ask is an answer only while the signature's check goes on.
-    if (operation.reached())
-        return Result{Outcome::Stopped, std::make_shared<const Bytes>()};
     const auto key = std::make_pair(keyOf(entry), method != nullptr ? EVP_MD_get_type(method) : 0);
     const auto found = digests.find(key);
     if (found != digests.end()) {

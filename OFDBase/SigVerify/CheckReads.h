@@ -65,10 +65,11 @@ public:
     // signature in the log). What earlier signatures read is not read again.
     void nextSignature(const std::string &name);
 
-    // The digest of an existing entry (its full name) by the algorithm. Both asks give Stopped, even for an
-    // entry read before, once the signature's check is to end.
+    // The digest of an existing entry (its full name) by the algorithm: a digest made before is given again
+    // without a look at the limit, which the caller makes between its asks.
     Result digestOf(const std::string &entry, const EVP_MD *method);
-    // The bytes of an existing entry, read on the first ask and counted once against each signature that asks.
+    // The bytes of an existing entry, read on the first ask and counted once against each signature that asks;
+    // Stopped, even for an entry read before, once the signature's check is to end.
     Result bytesOf(const std::string &entry);
     std::uint64_t budget() const { return limit; }
     // The bytes the current signature's reads took so far.

@@ -32,6 +32,9 @@ bool isSignatureList(const std::string &path)
            });
 }
 
+// How many namings of protected files the check goes through between two looks at its processor time.
+constexpr size_t kNamingsPerLook = 64;
+
 }  // namespace
 
 // What the steps of one signature read: the files its description names, within the signature's budget and
@@ -260,10 +263,12 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the signature protects no package file");
         return;
     }
+    size_t looked = 0;
     for (const Reference &reference : references.getReferences()) {
-        // A file named many times over is digested once, yet each naming costs a little: the limit and the
-        // caller are looked at for each.
-        if (files.reads.stopped()) {
+        // A file named many times over is digested once, yet each naming costs a little: the caller is
+        // looked at for each, the processor time (a dearer look) every kNamingsPerLook namings, and at each
+        // read the reads look at both.
+        if ((files.reads.abandoned() || ++looked % kNamingsPerLook == 0) && files.reads.stopped()) {
             files.sayStopped();
             return;
         }

@@ -421,9 +421,9 @@ TEST(SealCheckBounds, EachSignatureHasItsOwnTimeAndTheCallerEndsTheCheck)
     }
 }
 
-// One signature naming one part 20,000 times digests it once, and looks at its limit and its caller at each
-// naming: a clock that jumps, or an abort, at one look ends the check there, said as a check out of time or
-// stopped, and no later naming is looked at.
+// One signature naming one part 20,000 times digests it once, and looks at its caller at each naming and at
+// its processor time every few: a clock that jumps, or an abort, at one look ends the check there, said as a
+// check out of time or stopped, and the clock is not looked at again.
 std::atomic<int> g_looks{0};
 std::atomic<int> g_lookThatEnds{0};
 std::atomic<bool> g_endByAbort{false};
@@ -478,7 +478,7 @@ TEST(SealCheckBounds, ASignatureNamingOnePartOverAndOverEndsAtItsLimitOrAbortAtO
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records.front().verdict(), c.verdict);
         if (c.endAtLook == 0) {
-            EXPECT_GT(g_looks.load(), kNamings);
+            EXPECT_GT(g_looks.load(), kNamings / 100) << "the clock is looked at all through the namings";
         } else {
             EXPECT_EQ(g_looks.load(), c.endAtLook) << "no look at the clock after the end";
             ASSERT_EQ(records.front().findings.size(), 1u);
