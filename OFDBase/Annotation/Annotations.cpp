@@ -16,7 +16,8 @@ std::string Annotations::resolvePageFile(const ST_Loc &location) const
 }
 
 Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t room,
-                                                const std::function<bool()> &stop) const
+                                                const std::function<bool()> &stop,
+                                                const std::function<bool()> &aborted) const
 {
     PageFile file;
     LOG_INFO << "load Annotations " << path;
@@ -25,11 +26,17 @@ Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t 
     // bytes, not for the records an extracted character takes.
     std::string text;
     PartWeight weight;
+    bool abortedWhileInflating = false;
     const ZipArchive::ReadResult read =
-        package->getZip()->fetchWeighed(path, text, weight, [room](const PartWeight &sofar) {
-            return sofar.elements <= room &&
+        package->getZip()->fetchWeighed(path, text, weight, [&](const PartWeight &sofar) {
+            abortedWhileInflating = aborted && aborted();
+            return !abortedWhileInflating && sofar.elements <= room &&
                    PartWeights::withoutExtractedText(sofar).modelBytes <= PartWeights::modelByteLimit();
         });
+    if (abortedWhileInflating) {
+        file.stopped = true;
+        return file;
+    }
     weight = PartWeights::withoutExtractedText(weight);
     file.elements = weight.elements;
     if (read == ZipArchive::ReadResult::Stopped && weight.elements > room)
@@ -63,7 +70,8 @@ Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t 
     return file;
 }
 
-Annotations::Outcome Annotations::loadPageFiles(const ST_TID &pageId, size_t room, const std::function<bool()> &stop)
+Annotations::Outcome Annotations::loadPageFiles(const ST_TID &pageId, size_t room, const std::function<bool()> &stop,
+                                                const std::function<bool()> &aborted)
 {
     ZipArchive *zip = package != nullptr ? package->getZip() : nullptr;
     if (zip == nullptr || document == nullptr)
@@ -77,7 +85,7 @@ Annotations::Outcome Annotations::loadPageFiles(const ST_TID &pageId, size_t roo
         // first asked may still read a file that did not fit there.
         PageFile &file = filesRead[path];
         if (!file.settled && file.elements <= room)
-            file = readPageFile(path, room, stop);
+            file = readPageFile(path, room, stop, aborted);
         if (file.elements > room) {
             LOG_CRIT << "annotation file " << path << " of page " << pageId.value << " is not read: its "
                      << file.elements << " elements are more than the page may hold";

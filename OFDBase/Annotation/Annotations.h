@@ -29,7 +29,10 @@ public:
     // more elements: a file past what is left, or one the document's bound refuses, is left out (LeftOut).
     // stop is asked while a file is read: once it says true, the page keeps what was read of that file and
     // the files after it are not read (Stopped); the file is read again for the next page that names it.
-    Outcome loadPageFiles(const ST_TID &pageId, size_t room, const std::function<bool()> &stop);
+    // aborted (may be empty) is asked between the pieces a file inflates in: once it says true, the file's
+    // reading ends there, nothing of it kept (Stopped).
+    Outcome loadPageFiles(const ST_TID &pageId, size_t room, const std::function<bool()> &stop,
+                          const std::function<bool()> &aborted = {});
     // Lets go of that page's annotation files when the document lets go of the page's content: a file no other
     // page still holds gives back what it took from the document's bound, and is read again when next asked
     // for. Those holding a file keep what they hold.
@@ -59,7 +62,8 @@ private:
         bool stopped = false;  // read in part
     };
     // Reads the file unless it holds more than room elements; then only its count is known.
-    PageFile readPageFile(const std::string &path, size_t room, const std::function<bool()> &stop) const;
+    PageFile readPageFile(const std::string &path, size_t room, const std::function<bool()> &stop,
+                          const std::function<bool()> &aborted) const;
 
     PackageSource *package;
     PageAnnotKeeper *document;

@@ -546,7 +546,8 @@ std::shared_ptr<PageAnnot> Document::readAnnotations(Page &page, RenderControl *
             return nullptr;
         // They share the page's bound on elements with its content and template pages.
         const Annotations::Outcome outcome =
-            annotations.loadPageFiles(page.getID(), page.elementRoom(), [&budget] { return budget.exhausted(); });
+            annotations.loadPageFiles(page.getID(), page.elementRoom(), [&budget] { return budget.exhausted(); },
+                                      [&budget] { return budget.aborted(); });
         if (outcome == Annotations::Outcome::Stopped && budget.aborted()) {
             pageAnnots.erase(page.getID());  // read again, whole, when next drawn
             return nullptr;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "AnnotsTestSupport.h"
+#include "TestSupport.h"
+#include "package/ZipArchive.h"
 
 namespace {
 
@@ -229,6 +231,46 @@ TEST(AnnotationsCorpus, PageAnnotationFilesOfTheRealDocuments)
     EXPECT_FALSE(fonts.getAnnots().empty());
     for (const auto &annot : fonts.getAnnots())
         EXPECT_NE(annot->getAppearance(), nullptr);
+}
+
+// The package and the document an annotation list reads for, as the engine gives them.
+struct PackageOf : ofd::PackageSource {
+    explicit PackageOf(const std::string &zip) { archive->openZipStream({zip.begin(), zip.end()}, ofd::ZipArchive::ReadOnly); }
+    ofd::ZipArchive *getZip() const override { return archive.get(); }
+    std::shared_ptr<ofd::ZipArchive> archive = std::make_shared<ofd::ZipArchive>();
+};
+
+struct KeeperOf : ofd::PageAnnotKeeper {
+    std::string getRootPagePath() const override { return "Doc_0"; }
+    void keepPageAnnot(const ST_TID &pageId, std::shared_ptr<ofd::PageAnnot> annot) override { kept[pageId] = annot; }
+    bool admitPart(const ofd::PartWeight &, const std::string &) override { return true; }
+    void releasePart(const ofd::PartWeight &) override {}
+    ofd::PageAnnotMap kept;
+};
+
+TEST(Annotations, AFileWhoseReadingIsAbortedEndsAtThePieceItInflatesAndIsReadAgainWhenNextAsked)
+{
+    // A page's annotation file of 24 MB: a reading aborted while it inflates inflates one piece of it and
+    // keeps nothing; the next reading reads it whole.
+    std::string annots;
+    for (int id = 1; annots.size() < (size_t(24) << 20); ++id)
+        annots += "<ofd:Annot ID=\"" + std::to_string(id) + R"(" Type="Link"><ofd:Appearance Boundary="0 0 1 1"/></ofd:Annot>)";
+    const std::string file = pageAnnotPart(annots);
+    const PackageOf package(marvane::test::buildZip({{"Doc_0/Annots/A.xml", file}}));
+    KeeperOf keeper;
+    ofd::Annotations list(const_cast<PackageOf *>(&package), &keeper);
+    ASSERT_TRUE(list.loadStream(R"(<ofd:Annotations xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Page PageID="1">)"
+                                "<ofd:FileLoc>A.xml</ofd:FileLoc></ofd:Page></ofd:Annotations>"));
+    const auto never = [] { return false; };
+    const size_t room = size_t(1) << 30;
+
+    EXPECT_EQ(list.loadPageFiles(ST_TID(1), room, never, [] { return true; }), ofd::Annotations::Outcome::Stopped);
+    EXPECT_LT(package.archive->committedBytes(), file.size() / 2) << "a piece inflated, not the file";
+    EXPECT_TRUE(keeper.kept.empty());
+
+    EXPECT_EQ(list.loadPageFiles(ST_TID(1), room, never, never), ofd::Annotations::Outcome::Whole);
+    ASSERT_EQ(keeper.kept.count(ST_TID(1)), 1u);
+    EXPECT_GT(keeper.kept[ST_TID(1)]->getAnnots().size(), 200000u);
 }
 
 }  // namespace
