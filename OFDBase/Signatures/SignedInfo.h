@@ -60,9 +60,9 @@ public:
     Reference() = default;
     Reference(const ST_Loc &fileRef, const std::string &checkValue) : FileRef(fileRef), CheckValue(checkValue) {}
     void setFileRef(const ST_Loc &value) { FileRef = value; }
-    ST_Loc getFileRef() const { return FileRef; }
+    const ST_Loc &getFileRef() const { return FileRef; }
     void setCheckValue(const std::string &value) { CheckValue = value; }
-    std::string getCheckValue() const { return CheckValue; }
+    const std::string &getCheckValue() const { return CheckValue; }
 
 private:
     ST_Loc FileRef;
