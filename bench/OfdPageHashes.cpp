@@ -1,4 +1,4 @@
-// Every page of OFD files rendered the way the program draws pages (transparent ARGB32 of the page's size at
+// Every page of OFD files rendered the way the program draws pages (a transparent image of the page's size at
 // the resolution), printed as one digest of the pixels per page and resolution, with the processor time of the
 // render's thread: two builds' outputs compared line by line show whether any page changed by one pixel.
 //
@@ -32,12 +32,16 @@ double processSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// Of the pixels as plain ARGB32, whatever form the render gives them in, so that builds drawing in different
+// forms compare. Row by row: no copy of the page, and no thread pool a whole-page conversion would start.
 QByteArray digestOf(const QImage &image)
 {
     QCryptographicHash hash(QCryptographicHash::Md5);
-    for (int y = 0; y < image.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(image.constScanLine(y)),
-                                    qsizetype(image.bytesPerLine())));
+    for (int y = 0; y < image.height(); ++y) {
+        const QImage row(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
+        const QImage plain = row.convertToFormat(QImage::Format_ARGB32);
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(plain.constBits()), qsizetype(plain.bytesPerLine())));
+    }
     return image.isNull() ? QByteArray("null") : hash.result().toHex();
 }
 

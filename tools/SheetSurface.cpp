@@ -67,8 +67,9 @@ JpegImage JpegImage::compress(const QImage &image)
     // Whatever is transparent is paper.
     QImage opaque = image;
     if (image.hasAlphaChannel()) {
-        const QImage source = image.format() == QImage::Format_ARGB32 ? image
-                                                                      : image.convertToFormat(QImage::Format_ARGB32);
+        // Both forms of ARGB32 are laid on paper as they are (a page render comes premultiplied).
+        const bool argb = ink::kindOf(image) != ink::PixelKind::Opaque;
+        const QImage source = argb ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         opaque = QImage(image.size(), QImage::Format_RGB32);  // rows of exactly width pixels
         if (opaque.isNull())
             return jpeg;

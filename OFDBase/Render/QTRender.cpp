@@ -103,7 +103,7 @@ QImage pageImage(const QSize &size)
             auto *held = new Held{block, bytes};
             QImage image(
                 static_cast<uchar *>(block), size.width(), size.height(), qsizetype(size.width()) * 4,
-                QImage::Format_ARGB32,
+                QTRender::kPageFormat,
                 [](void *info) {
                     const auto *held = static_cast<Held *>(info);
                     largepages::release(held->block, held->bytes);
@@ -116,7 +116,7 @@ QImage pageImage(const QSize &size)
             delete held;
         }
     }
-    return QImage(size, QImage::Format_ARGB32);
+    return QImage(size, QTRender::kPageFormat);
 }
 
 }  // namespace
@@ -175,18 +175,10 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
                         unsigned strokeColor, double lineWidth, double miterLimit, int alpha, bool stroke,
                         bool fill)
 {
-    if (outline.isEmpty() || !activePainter())
+    if (outline.isEmpty() || outline.elementCount() == 0 || !activePainter())
         return;
     bool antialiased = antialiasingFor(true);
-    DeviceClip::Raster time;
-    if (meter) {
-        if (fill)
-            time = fillTime(outline, matrix);
-        if (stroke)
-            time = sum(time, DeviceClip::rasterTime(outline, matrix, deviceRect(),
-                                                    lineWidth * DeviceClip::largestScale(matrix)));
-    }
-    if (!admit(time, antialiased, "a glyph"))
+    if (!admit(glyphTime(outline, matrix, lineWidth, stroke, fill), antialiased, "a glyph"))
         return;
     QPainter *p = painterFor(antialiased);
     p->save();
@@ -224,6 +216,7 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         return;
     // Qt keeps its own width for a width it cannot take (32768 and more): the pen's width is what is drawn.
     pen.setMiterLimit(boundedMiterLimit(style.miterLimit, pen.widthF(), p->transform(), device));
+    pen = thinPen(pen, p->transform());
     bool antialiased = antialiasingFor(true);
     const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(p->transform()));
     const DeviceClip::Raster time =
@@ -313,6 +306,24 @@ double QTRender::boundedMiterLimit(double miterLimit, double width, const QTrans
     const double widthPixels = std::abs(width) * DeviceClip::largestScale(matrix);
     const double bound = std::hypot(device.width(), device.height()) / widthPixels;
     return std::isfinite(bound) ? std::min(miterLimit, std::max(1.0, bound)) : miterLimit;
+}
+
+QPen QTRender::thinPen(const QPen &pen, const QTransform &matrix)
+{
+    if (pen.isCosmetic() || pen.style() != Qt::SolidLine)
+        return pen;
+    // How far the matrix stretches each axis, and how far it turns them from square.
+    const double across = std::hypot(matrix.m11(), matrix.m12()), down = std::hypot(matrix.m21(), matrix.m22());
+    const double shear = std::abs(matrix.m11() * matrix.m21() + matrix.m12() * matrix.m22());
+    const double larger = std::max(across, down);
+    const double widthPixels = pen.widthF() * larger;
+    if (!(widthPixels > 0 && widthPixels <= kThinLinePixels) || std::abs(across - down) > kAlike * larger ||
+        !(shear <= kAlike * across * down))
+        return pen;
+    QPen thin = pen;
+    thin.setCosmetic(true);
+    thin.setWidthF(std::min(1.0, widthPixels));
+    return thin;
 }
 
 double QTRender::lineReach(const QPen &pen, const QTransform &matrix)
@@ -545,6 +556,42 @@ DeviceClip::Raster QTRender::fillTime(const QPainterPath &outline, const QTransf
     if (!meter || (matrix.type() <= QTransform::TxScale && DeviceClip::isRectangle(outline)))
         return DeviceClip::Raster();
     return DeviceClip::rasterTime(outline, matrix, deviceRect());
+}
+
+DeviceClip::Raster QTRender::glyphTime(const QPainterPath &outline, const QTransform &matrix, double lineWidth,
+                                      bool stroke, bool fill)
+{
+    if (!meter)
+        return DeviceClip::Raster();
+    const double widthPixels = stroke ? lineWidth * DeviceClip::largestScale(matrix) : 0;
+    auto time = [&] {
+        ++pricedGlyphs;
+        DeviceClip::Raster result = fill ? fillTime(outline, matrix) : DeviceClip::Raster();
+        return stroke ? sum(result, DeviceClip::rasterTime(outline, matrix, deviceRect(), widthPixels)) : result;
+    };
+    // Within the page image nothing of the outline is cut, and the cost is the same wherever it lies: a text's
+    // glyphs are priced once for each outline and size. Outlines are told apart by their elements; the
+    // renderer hands the same glyph's outline as one shared copy, which compares equal at once.
+    const QRectF box = outline.controlPointRect();
+    if (!deviceRect().contains(matrix.mapRect(box)))
+        return time();
+    const GlyphSize key{outline.elementCount(), box.left(), box.top(), box.width(), box.height(), matrix.m11(),
+                        matrix.m12(), matrix.m21(), matrix.m22(), widthPixels, int(stroke) * 2 + int(fill)};
+    const auto found = glyphPrices.find(key);
+    if (found != glyphPrices.end()) {
+        for (const GlyphPrice &known : found->second) {
+            if (known.outline == outline)
+                return known.time;
+        }
+    }
+    const DeviceClip::Raster result = time();
+    // Bounded, with few outlines to compare for each key however many glyphs a font makes alike.
+    if (keptGlyphPrices < kMostGlyphPrices &&
+        (found == glyphPrices.end() || found->second.size() < kMostAlikeGlyphs)) {
+        glyphPrices[key].push_back(GlyphPrice{outline, result});
+        ++keptGlyphPrices;
+    }
+    return result;
 }
 
 bool QTRender::antialiasingFor(bool wanted) const

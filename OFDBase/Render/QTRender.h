@@ -1,6 +1,6 @@
 #pragma once
-// The drawing surface of one page render: a page-sized ARGB32 image with a painter bound to it for the
-// object's whole life, and the few primitives the page renderer needs. Everything is drawn on QImage, so a
+// The drawing surface of one page render: a page-sized premultiplied ARGB32 image with a painter bound to it
+// for the object's whole life, and the few primitives the page renderer needs. Everything is drawn on QImage, so a
 // surface works on any thread. Colours are 32-bit ARGB words of which red, green and blue are used; 0 picks
 // the default colour of each operation.
 //
@@ -12,9 +12,11 @@
 // fits, else left out; the page is then marked incomplete and the log says so once per render.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QFont>
@@ -49,8 +51,10 @@ public:
     // The largest page image: each side, and its bytes.
     static constexpr int kMaxImageSide = 32767;
     static constexpr qint64 kMaxImageBytes = qint64(1) << 30;
+    // The page image's pixels: premultiplied, the form Qt's raster painter blends into without converting.
+    static constexpr QImage::Format kPageFormat = QImage::Format_ARGB32_Premultiplied;
 
-    // A new transparent ARGB32 image of the size with a painter on it; the flag is not used. A size
+    // A new transparent page image (kPageFormat) of the size with a painter on it; the flag is not used. A size
     // beyond the largest page image gives a null image.
     virtual void initialize(const QSize &size, bool flag);
     // Paints on the caller's image from now on, over what it holds; false (and nothing to paint on) for an
@@ -123,10 +127,22 @@ public:
     // How many times the painter's clip was built: set for drawing, or built again by Qt for a change of
     // antialiasing under it. Each build rasterises the whole clip.
     int clipBuilds() const { return builtClips; }
+    // How many times a glyph outline's price was worked out from its elements: once for each outline and size
+    // within the page image, and for every glyph the page's edge cuts.
+    int glyphPricings() const { return pricedGlyphs; }
 
     // The picture with every pixel whose red, green and blue are all 255 made transparent, as ARGB32.
     static QImage makeWhiteBackgroundTransparent(const QImage &image);
 
+    // The pen a line is drawn with under the matrix. Qt draws a line no wider than a device pixel with its thin
+    // line stroker, many times faster than it outlines and fills a wider one, but antialiased only under a
+    // matrix that scales both axes exactly alike; a page's matrix fits each side to whole pixels, never quite
+    // alike, and a document's one-pixel line (0.2646 mm at 96 dpi) comes out a hair wider than a pixel. So a
+    // solid line at most kThinLinePixels wide under a matrix within kAlike of square is drawn with a cosmetic
+    // pen of its width in pixels (at most one): the same pixels within antialiasing. Other pens are kept.
+    static QPen thinPen(const QPen &pen, const QTransform &matrix);
+    static constexpr double kThinLinePixels = 1.01;
+    static constexpr double kAlike = 0.01;
     // How far (pixels) a line drawn with the pen (its miter limit bounded) under the matrix shows beyond its
     // path.
     static double lineReach(const QPen &pen, const QTransform &matrix);
@@ -147,6 +163,10 @@ private:
     bool admit(const DeviceClip::Raster &time, bool &antialiased, const char *what);
     // What Qt spends rasterising the outline filled under the matrix; nothing without a meter.
     DeviceClip::Raster fillTime(const QPainterPath &outline, const QTransform &matrix) const;
+    // What Qt spends rasterising the glyph outline under the matrix, filled and stroked as asked; nothing
+    // without a meter.
+    DeviceClip::Raster glyphTime(const QPainterPath &outline, const QTransform &matrix, double lineWidth,
+                                 bool stroke, bool fill);
     // Whether drawing with that antialiasing makes Qt build the clip (again).
     bool buildsClip(bool antialiased) const;
     // The device rectangle of the image.
@@ -159,12 +179,24 @@ private:
     // The device rectangle grown by its own larger side all round: outlines within it are drawn as they are.
     static QRectF farArea(const QRectF &device);
 
+    // Glyph prices by the outline's element count and control box, the matrix's scale and turn, the line's width
+    // in pixels and whether it is stroked and filled; the outlines that share them are kept with their prices.
+    using GlyphSize = std::tuple<int, double, double, double, double, double, double, double, double, double, int>;
+    struct GlyphPrice {
+        QPainterPath outline;
+        DeviceClip::Raster time;
+    };
+    static constexpr std::size_t kMostGlyphPrices = 4096, kMostAlikeGlyphs = 8;
+    std::map<GlyphSize, std::vector<GlyphPrice>> glyphPrices;
+    std::size_t keptGlyphPrices = 0;
+
     std::shared_ptr<QImage> image;
     std::shared_ptr<QPainter> painter;
     std::optional<QPainterPath> deviceClip;  // the clip set by setClipPath, kept over a pause
     bool clipPending = false;                // deviceClip is not applied to the painter yet
     bool baseAntialiasing = false;           // for drawing that asks for none of its own
     int builtClips = 0;
+    int pricedGlyphs = 0;
     std::optional<bool> clipAntialiasing;    // given with the clip: every drawing under it takes it
     DeviceClip::Raster clipTime;             // what building deviceClip costs
     RenderMeter *meter = nullptr;

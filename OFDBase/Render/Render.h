@@ -66,8 +66,8 @@ public:
     Render(Page *page, const RenderOptions &options, RenderMeter *meter = nullptr);
     ~Render();
 
-    // The whole render of a page into a new transparent ARGB32 image of exactly that size, within the page
-    // budget.
+    // The whole render of a page into a new transparent premultiplied ARGB32 image of exactly that size,
+    // within the page budget.
     static QImage renderPageImage(Page *page, const QSize &size, const RenderOptions &options);
     // The same charged to the meter; null when the meter's control aborted the render.
     static QImage renderPageImage(Page *page, const QSize &size, const RenderOptions &options, RenderMeter &meter);

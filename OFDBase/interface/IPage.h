@@ -19,7 +19,8 @@ class IPage {
 public:
     virtual QSize getPageSize() const = 0;
     virtual int getCurPageNo() const = 0;
-    // The page drawn into a new ARGB32 image of exactly `size` on a transparent background; null on failure.
+    // The page drawn into a new image of exactly `size` on a transparent background, ARGB32 with its colours
+    // plain or premultiplied (the image's format says which); null on failure.
     virtual QImage render(const QSize &size, const RenderOptions &options) = 0;
     // As render, under the caller's control: the render ends early when the control is aborted (the image is
     // then null) and marks the control incomplete when a budget left part of the page undrawn (the image

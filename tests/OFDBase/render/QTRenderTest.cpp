@@ -13,6 +13,8 @@
 #include "Font/TrueTypeFont.h"
 #include "LargePages.h"
 #include "Render/QTRender.h"
+#include "Render/RenderMeter.h"
+#include "RenderControl.h"
 #include "RenderTestSupport.h"
 #include "TestSupport.h"
 
@@ -64,7 +66,7 @@ TEST(QTRender, StartsAsATransparentImageOfTheRequestedSize)
     painter.initialize(QSize(100, 50), false);
     const QImage image = finished(painter);
     ASSERT_EQ(image.size(), QSize(100, 50));
-    EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied) << "the form Qt blends into fastest";
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             ASSERT_EQ(image.pixel(x, y), 0u) << x << "," << y;
@@ -145,7 +147,8 @@ TEST(QTRender, GlyphOutlinesHonourTheirFlagsColoursAndAlpha)
         painter.initialize(QSize(50, 50), false);
         painter.drawText(square(1, 1, 2), QTransform::fromScale(10, 10), each.fill, each.stroke, 0.4, 4,
                          each.alpha, each.strokeFlag, each.fillFlag);
-        const QImage image = finished(painter);
+        // Colours read as they are, not multiplied by their alpha.
+        const QImage image = finished(painter).convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(image.pixel(20, 20), each.inside);
         const QRgb edge = image.pixel(31, 20);
         EXPECT_EQ(qAlpha(edge), qAlpha(each.onEdge));
@@ -415,7 +418,7 @@ std::pair<QImage, int> drawnSteps(const std::vector<Step> &steps)
 // build the clip again for every one of them.
 QImage eachStepOnItsOwn(const std::vector<Step> &steps)
 {
-    QImage image(80, 60, QImage::Format_ARGB32);
+    QImage image(80, 60, QTRender::kPageFormat);
     image.fill(Qt::transparent);
     QPainter p(&image);
     int i = 0;
@@ -502,4 +505,46 @@ TEST(QTRender, AClipWaitingToBeAppliedHoldsOverACopy)
     EXPECT_EQ(blank.pixel(70, 50), 0u);
     EXPECT_EQ(filled.pixel(70, 50), 0u) << "outside the clip";
     EXPECT_EQ(filled.pixel(20, 20), kBlue) << "inside the clip";
+}
+
+// A glyph's price is worked out once for each outline and size within the page image, wherever the glyph lies
+// (outlines with the same elements are one), and charged every time it is drawn; a glyph the page's edge cuts
+// is priced where it lies.
+TEST(QTRender, AGlyphIsPricedOncePerOutlineAndSize)
+{
+    QTRender painter;
+    painter.initialize(QSize(400, 400), false);
+    ofd::RenderControl control;
+    ofd::RenderMeter meter(control, ofd::RenderMeter::Units(1) << 40);
+    painter.setMeter(&meter);
+    // A zig-zag of 200 teeth in one unit square: dear enough to be priced above nothing.
+    QPainterPath outline;
+    for (int i = 0; i <= 200; ++i)
+        outline.lineTo(i / 200.0, i % 2);
+    outline.closeSubpath();
+    const QTransform size = QTransform::fromScale(60, 60);
+    const auto draw = [&](const QPainterPath &glyph, const QTransform &matrix) {
+        painter.drawText(glyph, matrix, kRed, 0, 0, 4, 0, false, true);
+    };
+
+    draw(outline, size * QTransform::fromTranslate(10, 10));
+    const ofd::RenderMeter::Units one = meter.spent();
+    ASSERT_GT(one, 0);
+    for (int i = 1; i < 50; ++i)
+        draw(outline, size * QTransform::fromTranslate(10 + i % 7 * 50, 10 + i / 7 * 45));
+    EXPECT_EQ(painter.glyphPricings(), 1);
+    EXPECT_EQ(meter.spent(), 50 * one);
+
+    draw(outline, QTransform::fromScale(30, 30));
+    EXPECT_EQ(painter.glyphPricings(), 2) << "another size";
+    QPainterPath sameElements;
+    sameElements.addPath(outline);
+    draw(sameElements, size * QTransform::fromTranslate(200, 300));
+    EXPECT_EQ(painter.glyphPricings(), 2) << "an outline of the same elements";
+
+    const ofd::RenderMeter::Units beforeEdge = meter.spent();
+    draw(outline, size * QTransform::fromTranslate(370, 10));
+    draw(outline, size * QTransform::fromTranslate(370, 10));
+    EXPECT_EQ(painter.glyphPricings(), 4) << "cut by the page's edge";
+    EXPECT_LT(meter.spent() - beforeEdge, 2 * one) << "only what shows is priced";
 }

@@ -64,7 +64,7 @@ TEST(RenderPixels, AnEmptyPageIsTransparentAtTheRequestedSize)
     OpenedPage opened(package);
     const QImage image = opened.render(QSize(123, 61));
     ASSERT_EQ(image.size(), QSize(123, 61));
-    EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(inkedPixels(image, image.rect()), 0);
     EXPECT_EQ(image.pixel(60, 30), 0u);
 }

@@ -135,7 +135,7 @@ TEST(PageServices, RendersAnImageOfExactlyTheRequestedSize)
     for (const QSize size : {QSize(100, 141), QSize(1, 1), QSize(297, 210)}) {
         const QImage image = page->render(size, options);
         EXPECT_EQ(image.size(), size);
-        EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
     }
     // A page without size has nothing to scale its content by: it draws nothing, not even a filled path,
     // into a transparent image of the size asked for.

@@ -1,0 +1,222 @@
+// Thin lines beside a plain QPainter: pages of one stroked path 0.2646 mm wide (one pixel at 96 dpi), each
+// rendered by the OFD renderer from a freshly opened package and drawn by a plain QPainter program with the same
+// path, pen and scale (alike both ways) into an image of the same size (premultiplied, antialiased, as fast as
+// Qt draws). Processor time of the process during the render (every thread), medians of alternating rounds:
+//   - a smooth data line of 10,000 points across the page;
+//   - 400 concentric rings, each of four Bézier curves;
+//   - a line of 10,000 points filling the page, row by row.
+// A second plain column draws the path with a one-pixel cosmetic pen: Qt's thin-line stroker, its fastest.
+//
+//   build/test/bin/ofd_thin_lines_bench [--rounds N] [--dpi 96,300]
+//   build/test/bin/ofd_thin_lines_bench --write FOLDER      writes the pages only, to time other builds on them
+//                                                           (ofd_page_hashes --dpi 96 FILE.ofd)
+#include <ctime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "Document/Document.h"
+#include "Document/Page.h"
+#include "Engine/OFDFileHandler.h"
+#include "RenderControl.h"
+#include "RenderFixtures.h"
+
+namespace {
+
+constexpr double kWidth = 0.2646;  // millimetres: one pixel at 96 dpi
+constexpr double kPageWidth = 210, kPageHeight = 297;
+
+QPainterPath smoothLine(int points)
+{
+    QPainterPath path;
+    for (int i = 0; i < points; ++i) {
+        const QPointF point(10 + 190.0 * i / (points - 1), 148.5 + 60 * std::sin(i * 0.01) + 20 * std::sin(i * 0.13));
+        i == 0 ? path.moveTo(point) : path.lineTo(point);
+    }
+    return path;
+}
+
+QPainterPath rings(int count)
+{
+    QPainterPath path;
+    for (int i = 1; i <= count; ++i) {
+        const double radius = 100.0 * i / count;
+        path.addEllipse(QPointF(kPageWidth / 2, kPageHeight / 2), radius, radius);
+    }
+    return path;
+}
+
+// Rows across the page, back and forth, each a wavy line of 200 points.
+QPainterPath pageFillingLine(int points)
+{
+    QPainterPath path;
+    const int perRow = 200, rows = points / perRow;
+    for (int i = 0; i < points; ++i) {
+        const int row = i / perRow, along = row % 2 ? perRow - 1 - i % perRow : i % perRow;
+        const QPointF point(10 + 190.0 * along / (perRow - 1), 10 + 277.0 * row / std::max(1, rows - 1) +
+                                                                   2 * std::sin(along * 0.3));
+        i == 0 ? path.moveTo(point) : path.lineTo(point);
+    }
+    return path;
+}
+
+struct Page {
+    std::string name;
+    QPainterPath path;  // millimetres
+};
+
+std::vector<Page> pages()
+{
+    return {{"thin_line_10000", smoothLine(10000)}, {"thin_rings_400", rings(400)},
+            {"thin_page_line_10000", pageFillingLine(10000)}};
+}
+
+// The path as the format's abbreviated path data.
+std::string pathData(const QPainterPath &path)
+{
+    std::string data;
+    auto number = [&data](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, " %.4f", value);
+        data += text;
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isMoveTo())
+            data += data.empty() ? "M" : " M";
+        else if (element.isLineTo())
+            data += " L";
+        else if (element.isCurveTo())
+            data += " B";
+        number(element.x);
+        number(element.y);
+    }
+    return data;
+}
+
+std::string packageOf(const Page &page)
+{
+    marvane::test::RenderPackage package;
+    package.width = kPageWidth;
+    package.height = kPageHeight;
+    package.content = marvane::test::layer("<ofd:PathObject ID=\"10\" Boundary=\"0 0 210 297\" LineWidth=\"" +
+                                           std::to_string(kWidth) + "\"><ofd:AbbreviatedData>" + pathData(page.path) +
+                                           "</ofd:AbbreviatedData></ofd:PathObject>");
+    return marvane::test::packageBytes(package);
+}
+
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double timed(const std::function<void()> &work)
+{
+    const double before = processSeconds();
+    work();
+    return processSeconds() - before;
+}
+
+// The renderer's time for page 1 of the file, opened afresh (its content is read by the render); -1 when it
+// fails, and `cut` set when the page was drawn only in part.
+double rendererSeconds(const std::string &file, int dpi, bool &cut)
+{
+    ofd::OFDFileHandler handler;
+    if (!handler.openFile(file) || !handler.currentDocument() || handler.currentDocument()->getPages().empty())
+        return -1;
+    ofd::Page *page = handler.currentDocument()->getPages().front().get();
+    const QSize size = bench::pixelsAt(QSizeF(page->getPageSize()), dpi);
+    ofd::RenderControl control;
+    QImage image;
+    const double seconds = timed([&] { image = page->renderControlled(size, RenderOptions(), control); });
+    cut |= control.isIncomplete();
+    return image.isNull() ? -1 : seconds;
+}
+
+// A plain QPainter drawing the same path with the same pen, or with a one-pixel cosmetic pen, into an image of
+// the same size.
+double plainSeconds(const QPainterPath &path, int dpi, bool onePixel = false)
+{
+    return timed([&] {
+        QImage image(bench::pixelsAt(QSizeF(kPageWidth, kPageHeight), dpi), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(dpi / 25.4, dpi / 25.4);
+        QPen pen(Qt::black);
+        pen.setWidthF(onePixel ? 1 : kWidth);
+        pen.setCosmetic(onePixel);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::SvgMiterJoin);
+        painter.strokePath(path, pen);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(bench::quietDebug);
+    const QStringList arguments = app.arguments().mid(1);
+    int rounds = 5;
+    std::vector<int> resolutions = {96, 300};
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--write" && i + 1 < arguments.size()) {
+            QDir().mkpath(arguments[i + 1]);
+            for (const Page &page : pages())
+                std::ofstream((arguments[i + 1] + "/").toStdString() + page.name + ".ofd", std::ios::binary)
+                    << packageOf(page);
+            return 0;
+        }
+        if (arguments[i] == "--rounds" && i + 1 < arguments.size())
+            rounds = std::max(1, arguments[++i].toInt());
+        else if (arguments[i] == "--dpi" && i + 1 < arguments.size()) {
+            resolutions.clear();
+            for (const QString &dpi : arguments[++i].split(','))
+                resolutions.push_back(std::max(1, dpi.toInt()));
+        }
+    }
+    // The document model says on standard output how each part loaded: not in the table.
+    std::cout.rdbuf(nullptr);
+    QTemporaryDir folder;
+    std::printf("%-20s %5s %9s %9s %6s %9s %6s   (processor seconds of the render, median of %d alternating)\n",
+                "page", "dpi", "ours", "QPainter", "ratio", "at 1 px", "ratio", rounds);
+    for (const Page &page : pages()) {
+        const std::string file = folder.filePath(QString::fromStdString(page.name + ".ofd")).toStdString();
+        std::ofstream(file, std::ios::binary) << packageOf(page);
+        for (int dpi : resolutions) {
+            std::vector<double> ours, plain, onePixel;
+            bool cut = false;
+            for (int round = 0; round < rounds; ++round) {
+                ours.push_back(rendererSeconds(file, dpi, cut));
+                plain.push_back(plainSeconds(page.path, dpi));
+                onePixel.push_back(plainSeconds(page.path, dpi, true));
+            }
+            const double a = bench::median(ours), b = bench::median(plain), c = bench::median(onePixel);
+            std::printf("%-20s %5d %9.4f %9.4f %6.2f %9.4f %6.2f%s\n", page.name.c_str(), dpi, a, b,
+                        b > 0 ? a / b : 0.0, c, c > 0 ? a / c : 0.0, cut ? "   (drawn in part)" : "");
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
