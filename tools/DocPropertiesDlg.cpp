@@ -2,8 +2,11 @@
 
 #include "Comm.h"
 #include "Engineer.h"
+#include "IDocument.h"
 #include "SvgButton.h"
 #include "SvgLabel.h"
+
+#include <utility>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -47,7 +50,7 @@ DocPropertiesDlg::DocPropertiesDlg(Engineer *engineer, QWidget *parent)
     initDiscriptCont();
     initSafedCont();
     initElementDataCont();
-    updateSafeInfo();
+    readDocumentData();
     connect(saveButton(), &QPushButton::clicked, this, &DocPropertiesDlg::onSave);
     connect(saveButton(), &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -142,8 +145,27 @@ void DocPropertiesDlg::initElementDataCont()
     typeValue_->setText(engineer_->getDocumentFormat() != Engineer::Pdf ? "OFD" : "PDF");
     pagesValue_->setText(QString("%1").arg(engineer_->pageCount()));
     sizeValue_->setText(Comm::getFileSizeString(path));
+}
 
-    const ofd::MetaProperies meta = engineer_->getProperies();
+void DocPropertiesDlg::readDocumentData()
+{
+    if (!engineer_ || !engineer_->isOpened())
+        return;
+    loading_ = true;
+    engineer_->readForWindow(
+        this,
+        [](ofd::IDocument &document, const ofd::RenderControl &) {
+            return std::make_pair(document.getMeta(), document.getPermission());
+        },
+        [this](const std::pair<ofd::MetaProperies, ofd::DocPermission> &data) {
+            loading_ = false;
+            showMetadata(data.first);
+            showSecurity(data.second);
+        });
+}
+
+void DocPropertiesDlg::showMetadata(const ofd::MetaProperies &meta)
+{
     titleEdit_->setText(utf8(meta.title));
     subjectEdit_->setText(utf8(meta.subject));
     keywordsEdit_->setText(utf8(meta.keywords));
@@ -181,11 +203,9 @@ DocPropertiesDlg::SecurityTexts DocPropertiesDlg::securityTexts(const ofd::DocPe
     return texts;
 }
 
-void DocPropertiesDlg::updateSafeInfo()
+void DocPropertiesDlg::showSecurity(const ofd::DocPermission &permission)
 {
-    if (!engineer_)
-        return;
-    const SecurityTexts texts = securityTexts(engineer_->getPermission());
+    const SecurityTexts texts = securityTexts(permission);
     protectionValue_->setText(texts.protection);
     validityValue_->setText(texts.validity);
     watermarkValue_->setText(texts.watermark);

@@ -1,8 +1,9 @@
 #pragma once
 // The document properties dialog: the file (path, folder, format, page count, size), the metadata and the
 // security (protection level, validity, watermark protection, allowed and denied operations) of an open
-// document, read once through its Engineer while the dialog is built. Nothing is written back: every way
-// out ends in Rejected and typed edits are dropped.
+// document. The file's data shows at once; the metadata and the security are read once by a worker of its
+// Engineer (the window's thread never waits for the engine) and show when they come. Nothing is written back:
+// every way out ends in Rejected and typed edits are dropped.
 #include "DialogParts.h"
 #include "EngineRecords.h"
 
@@ -22,6 +23,9 @@ public:
     };
     static SecurityTexts securityTexts(const ofd::DocPermission &permission);
 
+    // The metadata and the security asked for have not come yet.
+    bool loading() const { return loading_; }
+
 public slots:
     void onSwitchDiscript();
     void onSwitchSafed();
@@ -32,9 +36,13 @@ private:
     void initDiscriptCont();
     void initSafedCont();
     void initElementDataCont();
-    void updateSafeInfo();
+    // Asks the document's worker for the metadata and the security, shown when they come.
+    void readDocumentData();
+    void showMetadata(const ofd::MetaProperies &meta);
+    void showSecurity(const ofd::DocPermission &permission);
 
     Engineer *engineer_ = nullptr;
+    bool loading_ = false;
 
     QLabel *pathValue_ = nullptr;
     QLabel *folderValue_ = nullptr;

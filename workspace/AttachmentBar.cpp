@@ -3,6 +3,7 @@
 #include "AttachmentListModel.h"
 #include "Canvas.h"
 #include "Engineer.h"
+#include "IDocument.h"
 #include "PromptViews.h"
 
 namespace {
@@ -43,19 +44,40 @@ void AttachmentBar::setCanvas(Canvas *canvas)
         disconnect(previous, nullptr, this, nullptr);
     ContBar::setCanvas(canvas);
     if (canvas)
-        connect(canvas, &Canvas::documentChanged, this, [this] { _model->clear(); });
+        connect(canvas, &Canvas::documentChanged, this, &AttachmentBar::forgetList);
+    forgetList();
+}
+
+void AttachmentBar::forgetList()
+{
+    ++_request;
+    _loading = false;
     _model->clear();
 }
 
 void AttachmentBar::load()
 {
     Engineer *document = m_canvas ? m_canvas->document() : nullptr;
-    if (!document)
+    if (!document || !document->isOpened())
         return;
-    const auto attachments = document->attachmentNodes();
-    if (!attachments)
-        return;
-    _model->setAttachments(*attachments);
+    _loading = true;
+    // Names only are copied: the engine's records go with the document.
+    document->readForWindow(
+        this,
+        [](ofd::IDocument &engine, const ofd::RenderControl &) {
+            QStringList names;
+            for (const ofd::AttachmentNode *attachment : engine.getAttachmentNodes()) {
+                if (attachment)
+                    names << QString::fromStdString(attachment->name);
+            }
+            return names;
+        },
+        [this, request = ++_request](const QStringList &names) {
+            if (request != _request)
+                return;
+            _loading = false;
+            _model->setNames(names);
+        });
 }
 
 CommentBar::CommentBar(QWidget *parent) : PanelFrame(QStringLiteral("注释"), 40, parent)

@@ -2,13 +2,11 @@
 
 AttachmentListModel::AttachmentListModel(QObject *parent) : QStandardItemModel(parent) {}
 
-void AttachmentListModel::setAttachments(const std::vector<ofd::AttachmentNode *> &attachments)
+void AttachmentListModel::setNames(const QStringList &names)
 {
     QList<QStandardItem *> items;
-    for (const ofd::AttachmentNode *attachment : attachments) {
-        if (!attachment)
-            continue;
-        auto *item = new QStandardItem(QString::fromStdString(attachment->name));
+    for (const QString &name : names) {
+        auto *item = new QStandardItem(name);
         item->setEditable(false);
         items.append(item);
     }

@@ -3,6 +3,8 @@
 #include "BookmarkModel.h"
 #include "Canvas.h"
 #include "Engineer.h"
+#include "IDocument.h"
+#include "OutlineEntries.h"
 #include "PromptViews.h"
 #include "SvgButton.h"
 
@@ -69,6 +71,7 @@ BookmarkBar::BookmarkBar(QWidget *parent) : PanelFrame(QStringLiteral("书签"),
     _view->setModel(_model);
     addContentView(_view);
     connect(_view, &QAbstractItemView::activated, this, &BookmarkBar::bookmarkSelected);
+    connect(_view, &QAbstractItemView::clicked, _model, &BookmarkModel::showMore);
 }
 
 void BookmarkBar::setCanvas(Canvas *canvas)
@@ -84,18 +87,32 @@ void BookmarkBar::setCanvas(Canvas *canvas)
 void BookmarkBar::forgetOutline()
 {
     QObject::disconnect(_closingConnection);
+    ++_request;
+    _loading = false;
     _model->clear();
 }
 
 void BookmarkBar::load()
 {
-    // The engine may build the tree anew on every request, freeing the one the model shows: drop it first.
     forgetOutline();
     Engineer *document = m_canvas ? m_canvas->document() : nullptr;
-    if (!document)
+    if (!document || !document->isOpened())
         return;
     _closingConnection = connect(document, &Engineer::closing, this, &BookmarkBar::forgetOutline);
-    _model->setDocBookmark(document->bookmarks());
+    _loading = true;
+    // The engine's tree is read and copied under the engine lock, on the worker: it may be built anew at the
+    // next request, and goes with the document.
+    document->readForWindow(
+        this,
+        [](ofd::IDocument &engine, const ofd::RenderControl &control) {
+            return OutlineEntries::copyOf(engine.getBookmarkNode(), &control);
+        },
+        [this, request = _request](std::shared_ptr<const OutlineEntries> outline) {
+            if (request != _request)
+                return;
+            _loading = false;
+            _model->setOutline(std::move(outline));
+        });
 }
 
 void BookmarkBar::bookmarkSelected(const QModelIndex &index)

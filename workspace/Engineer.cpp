@@ -182,6 +182,12 @@ void Engineer::releaseHandler()
         _pageTextReaderRunning = false;  // a reader of the closed open ends at its next page
         ++_pageTextsGeneration;
     }
+    {
+        QMutexLocker reads(&_windowReadsMutex);
+        _windowReads.clear();
+        _windowReaderRunning = false;  // as the page-text reader
+        ++_windowReadsGeneration;
+    }
 }
 
 void Engineer::close()
@@ -432,9 +438,14 @@ void Engineer::requestPageText(int page)
     }
     // Like the page-size reader, it holds the document for one page at a time and nothing waits for it but the
     // program's end.
-    BackgroundReaders::start([weak = weak_from_this(), generation] {
+    startQueueReader(&Engineer::readQueuedPageText, generation);
+}
+
+void Engineer::startQueueReader(bool (Engineer::*step)(quint64), quint64 generation)
+{
+    BackgroundReaders::start([weak = weak_from_this(), step, generation] {
         while (const std::shared_ptr<Engineer> self = weak.lock()) {
-            if (!self->readQueuedPageText(generation))
+            if (!(self.get()->*step)(generation))
                 return;
         }
     });
@@ -475,6 +486,69 @@ bool Engineer::readQueuedPageText(quint64 generation)
     }
     if (read)
         emit pageTextRead(page);
+    return true;
+}
+
+void Engineer::queueWindowRead(QObject *receiver, WindowRead read)
+{
+    if (!_opened.load())
+        return;
+    quint64 generation = 0;
+    {
+        QMutexLocker reads(&_windowReadsMutex);
+        _windowReads.push_back({QPointer<QObject>(receiver), std::move(read)});
+        if (_windowReaderRunning)
+            return;
+        _windowReaderRunning = true;
+        generation = _windowReadsGeneration;
+    }
+    // As the page-text reader: one read at a time under the engine lock, nothing but the program's end waits.
+    startQueueReader(&Engineer::runQueuedWindowRead, generation);
+}
+
+bool Engineer::isCurrentWindowRead(quint64 generation) const
+{
+    QMutexLocker reads(&_windowReadsMutex);
+    return generation == _windowReadsGeneration;
+}
+
+bool Engineer::runQueuedWindowRead(quint64 generation)
+{
+    QueuedWindowRead queued;
+    {
+        QMutexLocker reads(&_windowReadsMutex);
+        if (generation != _windowReadsGeneration)
+            return false;
+        if (_windowReads.empty()) {
+            _windowReaderRunning = false;
+            return false;
+        }
+        queued = std::move(_windowReads.front());
+        _windowReads.pop_front();
+    }
+    std::function<void()> show;
+    {
+        ofd::RenderControl control;
+        const OperationScope scope(*this, control);
+        // The document may have been closed, and another opened, while this waited for the engine.
+        if (!isCurrentWindowRead(generation))
+            return false;
+        if (ofd::IDocument *document = control.isAborted() ? nullptr : currentDocument())
+            show = queued.read(*document, control);
+        if (control.isAborted())
+            show = nullptr;
+    }
+    if (!show)
+        return true;
+    // Sent to this object, which lives on the GUI thread and is alive while this worker holds it; a send that
+    // arrives after the object is deleted is dropped with it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, receiver = std::move(queued.receiver), show = std::move(show)] {
+            if (receiver && isCurrentWindowRead(generation))
+                show();
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

@@ -8,7 +8,9 @@
 // engine takes the document's engine lock (`engineLock`), and a caller that keeps engine pointers across
 // calls (pages, text pages, links) holds that lock for as long as it uses them. The GUI thread should not
 // wait behind a render: page sizes and the page count are read once and kept, pointer lookups only try the
-// lock, and close never waits: whatever runs in the engine is asked to stop, and the file goes when it ends.
+// lock, whatever else the window shows (outline, attachments, metadata, copied text) is read by a worker
+// (readForWindow), and close never waits: whatever runs in the engine is asked to stop, and the file goes when
+// it ends.
 //
 // Engines read a page when it is first needed (its size, its image, its text), on the thread that asks. The
 // GUI thread therefore asks the engine for no page the open did not read: it lays pages out with the sizes
@@ -16,6 +18,7 @@
 // worker has read it (pageTextIsRead, requestPageText).
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +30,7 @@
 #include <QMetaType>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -156,7 +160,7 @@ public:
     };
 
     // Document accessors; without a document they give the empty value. Pointers stay the engine's until
-    // close. Each takes the engine lock.
+    // close. Each takes the engine lock, waiting for it: the window's thread reads through readForWindow.
     int pageCount() const;
     QSizeF pageSize(int page) const;  // (-1, -1) for a missing page; kept after the first read
     // The page's size when it was read already; no value otherwise. Never reaches the engine, so the GUI
@@ -183,6 +187,13 @@ public:
     // load and the object's end stop it (at its next page; it is not waited for).
     void readPageSizesInBackground();
     ofd::IPage *getPageByNo(int page);
+    // Reads the document for the window, whose thread never waits for the engine lock: `read(document,
+    // control)` runs on a worker in an operation scope (close aborts `control`, which a long read checks), and
+    // `show(result)` runs on the GUI thread once it is read, unless `receiver` is gone, the read was aborted,
+    // or the document was closed or opened anew since: such an answer is no longer wanted and is dropped.
+    // Reads run one at a time in the order asked and are shown in that order. Returns at once.
+    template <typename Read, typename Show>
+    void readForWindow(QObject *receiver, Read read, Show show);
     QImage render(int page, QSize size, RenderOptions options);
     // As render, under the caller's control (ofd::IPage::renderControlled): null once the control is aborted,
     // by the caller or by close, which aborts every render of the document and does not wait for it. A page the engine drew in part (its budget ran out) is shown as drawn and reported once per page
@@ -289,6 +300,36 @@ private:
     quint64 _pageTextsGeneration = 0;  // counts closes, as _pageSizesGeneration
     // Reads the next queued page's text; false when none is left or the open it was asked for is closed.
     bool readQueuedPageText(quint64 generation);
+    // Runs `step` on a background reader until it returns false, holding this object for one step at a time.
+    void startQueueReader(bool (Engineer::*step)(quint64), quint64 generation);
+
+    // A read for the window (readForWindow): it gives the step that shows its result on the GUI thread.
+    using WindowRead = std::function<std::function<void()>(ofd::IDocument &, const ofd::RenderControl &)>;
+    struct QueuedWindowRead {
+        QPointer<QObject> receiver;
+        WindowRead read;
+    };
+    void queueWindowRead(QObject *receiver, WindowRead read);
+    // Runs the next queued read and sends its result to the GUI thread; false when none is left or the open it
+    // was asked for is closed.
+    bool runQueuedWindowRead(quint64 generation);
+    // No close came since a read of this generation was asked.
+    bool isCurrentWindowRead(quint64 generation) const;
+    // The reads asked and not run yet, whether the worker of this open runs, and the count of closes (as
+    // _pageTextsGeneration); guarded by _windowReadsMutex.
+    mutable QMutex _windowReadsMutex;
+    std::deque<QueuedWindowRead> _windowReads;
+    bool _windowReaderRunning = false;
+    quint64 _windowReadsGeneration = 0;
 };
+
+template <typename Read, typename Show>
+void Engineer::readForWindow(QObject *receiver, Read read, Show show)
+{
+    queueWindowRead(receiver, [read = std::move(read), show = std::move(show)](
+                                  ofd::IDocument &document, const ofd::RenderControl &control) -> std::function<void()> {
+        return [result = read(document, control), show]() mutable { show(std::move(result)); };
+    });
+}
 
 Q_DECLARE_METATYPE(Engineer::Status)

@@ -8,6 +8,7 @@
 #include "BackFrontLastCharPos.h"
 #include "Canvas.h"
 #include "Engineer.h"
+#include "IDocument.h"
 #include "IPage.h"
 
 Q_LOGGING_CATEGORY(selectionLog, "marvane.selection", QtInfoMsg)
@@ -229,6 +230,28 @@ QString SelectedTextRange::getAllSelectText() const
     QString all;
     for (auto it = _pages.cbegin(); it != _pages.cend(); ++it)
         all += getSelectText(it.key());
+    return all;
+}
+
+std::vector<SelectedTextRange::PageRange> SelectedTextRange::selectedRanges() const
+{
+    std::vector<PageRange> ranges;
+    for (auto it = _pages.cbegin(); it != _pages.cend(); ++it) {
+        if (it->hasRange())
+            ranges.push_back({it.key(), it->charIndex, it->charCount});
+    }
+    return ranges;
+}
+
+QString SelectedTextRange::textOf(ofd::IDocument &document, const std::vector<PageRange> &ranges)
+{
+    QString all;
+    for (const PageRange &range : ranges) {
+        const ofd::IPage *page = document.findPageByNo(range.page);
+        const std::shared_ptr<ofd::ITextContainer> text = page ? page->getTextPage() : nullptr;
+        if (text)
+            all += text->getStringAtPos(range.charIndex, range.charCount);
+    }
     return all;
 }
 

@@ -6,6 +6,8 @@
 // engine calls here run on the GUI thread and take the document's engine lock; a caller that must not wait
 // (a pointer move) takes the lock with try_lock first, so the lock here is then only taken again.
 
+#include <vector>
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -16,6 +18,9 @@
 
 class BackFrontLastCharPos;
 class Canvas;
+namespace ofd {
+class IDocument;
+}
 
 class SelectedTextRange : public QObject {
     Q_OBJECT
@@ -66,9 +71,22 @@ public:
     void dragStep(int pressPage, int page, const QRect &pageRect, const QPoint &point, int charPos,
                   BackFrontLastCharPos &lastCharPos);
 
-    // The selected text of all pages in page order, joined without separator; of one page.
+    // The selected text of all pages in page order, joined without separator; of one page. These wait for the
+    // engine lock: the window copies through selectedRanges and textOf, on a worker.
     QString getAllSelectText() const;
     QString getSelectText(int page) const;
+
+    // A page's selected characters.
+    struct PageRange {
+        int page = -1;
+        int charIndex = -1;
+        int charCount = -1;
+    };
+    // The pages' ranges in page order (pages without a range left out).
+    std::vector<PageRange> selectedRanges() const;
+    // The text of the ranges joined as getAllSelectText joins it, read from the document by a caller that holds
+    // its engine lock (a page whose text the engine let go of is read again).
+    static QString textOf(ofd::IDocument &document, const std::vector<PageRange> &ranges);
 
 private:
     struct PageSelection {

@@ -10,6 +10,7 @@
 
 #include "Canvas.h"
 #include "Engineer.h"
+#include "SelectedTextRange.h"
 #include "SvgRadioBox.h"
 
 Q_DECLARE_LOGGING_CATEGORY(selectionLog)
@@ -103,11 +104,23 @@ void TextSelectionContextTools::hideContextTools()
 
 void TextSelectionContextTools::onBtnCopyText()
 {
-    const QString text = _canvas->getSelectText();
-    // The size only: the selected words are the document's content and stay out of the log.
-    qCDebug(selectionLog) << "copied selection of" << text.size() << "characters";
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
     hideContextTools();
+    Engineer *document = _canvas->document();
+    const std::vector<SelectedTextRange::PageRange> ranges = _canvas->textRange().selectedRanges();
+    if (!document || ranges.empty())
+        return;
+    // The text is read by the document's worker, as a render may hold the engine; the clipboard takes it when
+    // it comes (copies come in the order asked, so the last one stays).
+    document->readForWindow(
+        this,
+        [ranges](ofd::IDocument &engine, const ofd::RenderControl &) {
+            return SelectedTextRange::textOf(engine, ranges);
+        },
+        [](const QString &text) {
+            // The size only: the selected words are the document's content and stay out of the log.
+            qCDebug(selectionLog) << "copied selection of" << text.size() << "characters";
+            QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+        });
 }
 
 void TextSelectionContextTools::enterEvent(QEnterEvent *event)

@@ -16,6 +16,7 @@
 #include "DialogHooks.h"
 #include "ErrorHandler.h"
 #include "InstalledHook.h"
+#include "IDocument.h"
 #include "MsgBox.h"
 #include "PageNavigation.h"
 #include "PageToolCont.h"
@@ -352,15 +353,22 @@ bool Toolbar::open(const QString &path, const Operation &operation)
     connectEngineObject();
     // The load reports its status while it runs: rows enabled, or the error box, before it returns.
     if (operation(*m_engineer) == ErrorHandler::NoError) {
-        // Asked before the canvas binds the document: from then on the page-size reader holds the document a
-        // page at a time, and the window must not wait behind a slow page for this answer.
-        const std::vector<int> unreadable = m_engineer->unreadablePages();
+        // A worker asks which pages the open found unreadable (behind whatever holds the engine), and they are
+        // told with the pages found drawn in part.
+        m_engineer->readForWindow(
+            this,
+            [](ofd::IDocument &document, const ofd::RenderControl &) { return document.unreadablePages(); },
+            [this, document = std::weak_ptr<Engineer>(m_engineer)](const std::vector<int> &pages) {
+                if (pages.empty() || document.lock() != m_engineer)
+                    return;
+                m_pagesDrawnInPart.insert(m_pagesDrawnInPart.end(), pages.begin(), pages.end());
+                reportPagesDrawnInPart();
+            });
         m_canvas->setDocument(m_engineer.get());
         // Binding leaves no page current until the view moves; the document opens at its first page, so the
         // page entries show it at once.
         if (m_canvas->pageNavigation()->currentPage() < 0)
             m_canvas->gotoPage(0);
-        showPagesNotWhole(unreadable);
         return true;
     }
     m_openCancelled = m_engineer->passwordCancelled();
@@ -420,6 +428,8 @@ void Toolbar::reportPagesDrawnInPart()
     std::vector<int> pages;
     pages.swap(m_pagesDrawnInPart);
     std::sort(pages.begin(), pages.end());
+    // A page the open found unreadable is drawn in part as well: told once.
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
     showPagesNotWhole(pages);
 }
 
@@ -459,9 +469,13 @@ void Toolbar::closeDocument()
     m_engineer->close();
     m_engineer.reset();
     m_docStatusApplied = false;
-    // Notices of the closed document's pages are not shown for the next one.
+    // Notices of the closed document's pages close with it (the box is the window's, which outlives the tab),
+    // and those not shown yet are not shown for the next one.
     m_pagesDrawnInPart.clear();
-    m_partNoticeBox = nullptr;
+    if (QWidget *box = m_partNoticeBox.data()) {
+        m_partNoticeBox = nullptr;
+        box->close();
+    }
 }
 
 void Toolbar::connectEngineObject()

@@ -23,9 +23,17 @@ QSize sizeOf(const FakeEngineConfig &config, int page)
     return listed != config.pageSizes.end() ? listed->second : config.pageSize;
 }
 
-// Builds the engine's bookmark nodes for the entries below `parent`, which owns them (BookmarkNode::clear).
-void buildOutline(ofd::BookmarkNode *parent, const std::vector<FakeBookmark> &entries, int level)
+bool onGuiThread()
 {
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Builds the engine's bookmark nodes for the entries below `parent`, which owns them (BookmarkNode::clear),
+// counting each entry read.
+void buildOutline(FakeEngine &engine, ofd::BookmarkNode *parent, const std::vector<FakeBookmark> &entries,
+                  int level)
+{
+    const bool guiThread = onGuiThread();
     for (const FakeBookmark &entry : entries) {
         auto *node = new ofd::BookmarkNode;
         node->parent = parent;
@@ -33,7 +41,10 @@ void buildOutline(ofd::BookmarkNode *parent, const std::vector<FakeBookmark> &en
         node->level = level;
         node->pageIndex = entry.page;
         parent->appendChild(node);
-        buildOutline(node, entry.children, level + 1);
+        ++engine.outlineEntriesRead;
+        if (guiThread)
+            ++engine.outlineEntriesReadOnGuiThread;
+        buildOutline(engine, node, entry.children, level + 1);
     }
 }
 
@@ -274,7 +285,7 @@ public:
         if (_read.exchange(true))
             return;
         ++_engine.pageReads;
-        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        if (onGuiThread())
             ++_engine.pageReadsOnGuiThread;
     }
 
@@ -296,7 +307,6 @@ public:
             _texts.push_back(std::make_shared<FakeTextPage>(engine, file, i, text));
             _pages.push_back(std::make_unique<FakePage>(engine, i, _texts.back()));
         }
-        buildOutline(&_outline, engine.config.outline, 0);
         for (const std::string &name : engine.config.attachments) {
             _attachmentRecords.push_back(std::make_unique<ofd::AttachmentNode>());
             _attachmentRecords.back()->index = int(_attachments.size());
@@ -315,11 +325,10 @@ public:
     {
         Call call(_engine);
         ++_engine.pageLookups;
-        const bool onGuiThread =
-            QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-        if (onGuiThread)
+        const bool guiThread = onGuiThread();
+        if (guiThread)
             ++_engine.pageLookupsOnGuiThread;
-        for (int waited = 0; !onGuiThread && pageNo == _engine.heldLookupPage && waited < 30000; ++waited)
+        for (int waited = 0; !guiThread && pageNo == _engine.heldLookupPage && waited < 30000; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(_engine.config.pageLookupDelay.load());
         return pageNo >= 0 && pageNo < int(_pages.size()) ? _pages[pageNo].get() : nullptr;
@@ -327,7 +336,17 @@ public:
     bool isEncrypted() const override { return !_engine.config.password.empty(); }
     // The size of the pages not listed, as a document's common page area.
     QSizeF unreadPageSize() const override { return QSizeF(_engine.config.pageSize); }
-    ofd::BookmarkNode *getBookmarkNode() override { return _engine.config.noOutline ? nullptr : &_outline; }
+    // Read from the file at every request, as an engine that keeps no outline does: the tree handed out before
+    // is freed.
+    ofd::BookmarkNode *getBookmarkNode() override
+    {
+        Call call(_engine);
+        _outline.clear();
+        if (_engine.config.noOutline)
+            return nullptr;
+        buildOutline(_engine, &_outline, _engine.config.outline, 0);
+        return &_outline;
+    }
     std::vector<ofd::AttachmentNode *> &getAttachmentNodes() override { return _attachments; }
     std::vector<std::shared_ptr<ofd::ITextContainer>> getTextPages() const override { return getTextPages(0, 0); }
     std::vector<std::shared_ptr<ofd::ITextContainer>> getTextPages(int start, int count) const override
@@ -403,7 +422,7 @@ public:
     {
         if (_engine.insideNow() > 0)
             ++_engine.handlersDeletedWhileInside;
-        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        if (onGuiThread())
             ++_engine.handlersDeletedOnGuiThread;
         ++_engine.handlersDeleted;
     }
@@ -607,6 +626,26 @@ std::shared_ptr<Engineer> openFakeDocument(const std::shared_ptr<FakeEngine> &en
     if (document->load(engine->documentPath(suffix)) != ErrorHandler::NoError)
         return {};
     return document;
+}
+
+HeldRender::HeldRender(FakeEngine &engine, Engineer &document) : _engine(engine)
+{
+    engine.holdRenders();
+    const int started = engine.rendersStarted();
+    _thread = std::thread([&document] { document.render(0, QSize(8, 8), RenderOptions()); });
+    engine.waitForRenderStarted(std::chrono::seconds(30), started + 1);
+}
+
+HeldRender::~HeldRender()
+{
+    release();
+}
+
+void HeldRender::release()
+{
+    _engine.releaseRenders();
+    if (_thread.joinable())
+        _thread.join();
 }
 
 QColor fakePageColour(int page)

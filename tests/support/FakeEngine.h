@@ -116,6 +116,10 @@ public:
     // those of them read on the application's own thread.
     std::atomic<int> pageReads{0};
     std::atomic<int> pageReadsOnGuiThread{0};
+    // Outline entries read (each request reads the whole outline again), and those read on the application's
+    // own thread.
+    std::atomic<int> outlineEntriesRead{0};
+    std::atomic<int> outlineEntriesReadOnGuiThread{0};
     std::atomic<int> textPageRequests{0};
     std::atomic<int> validations{0};
     std::atomic<int> validationsFinished{0};
@@ -196,6 +200,21 @@ private:
     std::string _lastPassword;
     std::set<std::thread::id> _renderThreads;
     QTemporaryDir _folder;
+};
+
+// A render of the document's first page on a thread of its own that holds the document's engine lock (its
+// engine's renders held) until released or destroyed: what the window must never wait for.
+class HeldRender {
+public:
+    HeldRender(FakeEngine &engine, Engineer &document);
+    ~HeldRender();
+    HeldRender(const HeldRender &) = delete;
+    HeldRender &operator=(const HeldRender &) = delete;
+    void release();
+
+private:
+    FakeEngine &_engine;
+    std::thread _thread;
 };
 
 // The plain colour a fake page renders in (page n: hue 40 n), telling pages apart on a grab.

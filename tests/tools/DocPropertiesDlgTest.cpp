@@ -4,8 +4,11 @@
 #include "GuiTestSupport.h"
 #include "SvgButton.h"
 #include "ToolsTestSupport.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <QFile>
 #include <QLabel>
@@ -71,6 +74,7 @@ TEST(DocPropertiesDlg, SecurityTextsFollowTheFlagsAndThePeriod)
         auto doc = openFakeDocument(engine, "ofd");
         ASSERT_TRUE(doc);
         DocPropertiesDlg dlg(doc.get());
+        ASSERT_TRUE_WITHIN(!dlg.loading(), 10000);
         EXPECT_EQ(labelText(dlg, "protectionValue"), c.protection);
         EXPECT_EQ(labelText(dlg, "validityValue"), c.validity);
         EXPECT_EQ(labelText(dlg, "watermarkValue"), c.watermark);
@@ -124,6 +128,7 @@ TEST(DocPropertiesDlg, MetadataShownAsPlainTextAndAbstractStaysEmpty)
     auto doc = openFakeDocument(engine, "ofd");
     ASSERT_TRUE(doc);
     DocPropertiesDlg dlg(doc.get());
+    ASSERT_TRUE_WITHIN(!dlg.loading(), 10000);
     EXPECT_EQ(dlg.findChild<QLineEdit *>("titleEdit")->text(), "标题");
     EXPECT_EQ(dlg.findChild<QLineEdit *>("subjectEdit")->text(), "主题");
     EXPECT_EQ(dlg.findChild<QLineEdit *>("keywordsEdit")->text(), "k1 k2");
@@ -137,6 +142,26 @@ TEST(DocPropertiesDlg, MetadataShownAsPlainTextAndAbstractStaysEmpty)
         EXPECT_EQ(dlg.findChild<QLabel *>(name)->textFormat(), Qt::PlainText);
     }
     EXPECT_EQ(labelText(dlg, "creatorValue"), "<b>x</b><img src=y>");
+}
+
+// The metadata and the security are read by the document's worker: the dialog is built while a render holds
+// the engine, shows the file's data at once and the rest when the render lets go.
+TEST(DocPropertiesDlg, TheDocumentsDataComesWhenARenderHoldingTheEngineLetsGo)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 4;
+    auto doc = openFakeDocument(engine, "ofd");
+    ASSERT_TRUE(doc);
+    std::optional<marvane::test::HeldRender> render(std::in_place, *engine, *doc);
+    DocPropertiesDlg dlg(doc.get());
+    EXPECT_TRUE(dlg.loading());
+    EXPECT_EQ(labelText(dlg, "pagesValue"), "4");
+    EXPECT_EQ(labelText(dlg, "allowedValue"), "待设置");
+    EXPECT_EQ(dlg.findChild<QLineEdit *>("titleEdit")->text(), "");
+    render.reset();
+    ASSERT_TRUE_WITHIN(!dlg.loading(), 10000);
+    EXPECT_EQ(labelText(dlg, "allowedValue"), "打印");
+    EXPECT_EQ(dlg.findChild<QLineEdit *>("titleEdit")->text(), "Fake document");
 }
 
 TEST(DocPropertiesDlg, NullEngineerKeepsTheInitialTexts)

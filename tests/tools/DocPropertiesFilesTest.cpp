@@ -5,6 +5,7 @@
 #include "Engineer.h"
 #include "TestSupport.h"
 #include "ToolsTestSupport.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ void expectShown(const QString &path, const char *type, const char *pages, const
     std::shared_ptr<Engineer> engineer = Engineer::makeEngineer(path);
     ASSERT_TRUE(engineer);
     DocPropertiesDlg dialog(engineer.get());
+    ASSERT_TRUE_WITHIN(!dialog.loading(), 10000);
     EXPECT_EQ(labelText(dialog, "typeValue"), type);
     EXPECT_EQ(labelText(dialog, "pagesValue"), pages);
     EXPECT_EQ(labelText(dialog, "protectionValue"), expected.protection);
@@ -148,6 +150,7 @@ TEST(DocPropertiesFiles, CorpusOfdsShowTheirFileDataAndMetadata)
         std::shared_ptr<Engineer> engineer = Engineer::makeEngineer(path);
         ASSERT_TRUE(engineer);
         DocPropertiesDlg dialog(engineer.get());
+        ASSERT_TRUE_WITHIN(!dialog.loading(), 10000);
         EXPECT_EQ(labelText(dialog, "typeValue"), "OFD");
         EXPECT_EQ(labelText(dialog, "pagesValue"), c.pages);
         EXPECT_EQ(labelText(dialog, "pathValue"), path);

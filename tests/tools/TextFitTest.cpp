@@ -9,6 +9,7 @@
 
 #include "AboutDlg.h"
 #include "DocPropertiesDlg.h"
+#include "WaitFor.h"
 #include "DownloadProgressDlg.h"
 #include "FakeEngine.h"
 #include "GuiTestSupport.h"
@@ -49,6 +50,7 @@ TEST(NoTextIsCutOff, DocumentPropertiesBothPages)
     auto doc = marvane::test::openFakeDocument(engine, "ofd");
     ASSERT_TRUE(doc);
     DocPropertiesDlg dialog(doc.get());
+    ASSERT_TRUE_WITHIN(!dialog.loading(), 10000);
     EXPECT_EQ(clippedWhenShown(dialog).join(" | ").toStdString(), "");
     auto *pages = dialog.findChild<QStackedWidget *>();
     ASSERT_NE(pages, nullptr);

@@ -219,7 +219,7 @@ TEST(CanvasSelectionTest, CopyPutsAllPagesInOrderOnTheClipboardAndHidesTheTools)
     }
     QGuiApplication::clipboard()->setText("before");
     QTest::mouseClick(tools->copyButton(), Qt::LeftButton);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "klmnopqrstu45678");
+    ASSERT_EQ_WITHIN(QGuiApplication::clipboard()->text(), "klmnopqrstu45678", 10000);
     EXPECT_FALSE(tools->isVisible());
     EXPECT_FALSE(tools->isContextToolsVisible());
 
@@ -371,6 +371,34 @@ TEST(CanvasSelectionTest, PointerMovesAndPaintingDoNotWaitForARender)
     EXPECT_EQ(f.canvas.viewport()->cursor().shape(), Qt::IBeamCursor);
 }
 
+// Copying reads the selected text on the document's worker: a render holding the engine makes the window
+// wait for nothing, the clipboard takes the text when the render lets go, and the text of a page the engine let
+// go of meanwhile is read again.
+TEST(CanvasSelectionTest, CopyDuringARenderThatHoldsTheEngineDoesNotWait)
+{
+    SelectionFixture f;
+    const QPoint end = f.at(1, 3);
+    dragThrough(f.canvas, {f.at(0, 30), f.at(0, 33), QPoint(301, 311), end});
+    release(f.canvas, end);
+    TextSelectionContextTools *tools = f.canvas.contextTools();
+    ASSERT_TRUE(tools->isVisible());
+    ASSERT_EQ(f.canvas.textRange().selectedRanges().size(), 2u) << "characters of both pages";
+    const QString expected = f.canvas.getSelectText();
+    ASSERT_TRUE(expected.startsWith("EFGH")) << expected.toStdString();
+
+    {
+        HeldRender render(*f.engine, *f.document);
+        f.engine->config.textsLetGo = true;
+        QGuiApplication::clipboard()->setText("before");
+        QTest::mouseClick(tools->copyButton(), Qt::LeftButton);
+        EXPECT_FALSE(tools->isVisible()) << "the click is answered while the render runs";
+        QTest::qWait(20);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    }
+    ASSERT_EQ_WITHIN(QGuiApplication::clipboard()->text(), expected, 10000);
+    f.engine->config.textsLetGo = false;
+}
+
 // Selection on real documents: the characters are found through the engine, the expected text is the
 // engine's text of the range.
 namespace {
@@ -502,7 +530,7 @@ TEST(CanvasSelectionRealTest, DragOntoTheNextPageAndCopy)
     ASSERT_TRUE(tools->isVisible());
     QGuiApplication::clipboard()->setText("before");
     QTest::mouseClick(tools->copyButton(), Qt::LeftButton);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+    ASSERT_EQ_WITHIN(QGuiApplication::clipboard()->text(), expected, 10000);
     EXPECT_FALSE(tools->isVisible());
 }
 

@@ -1,16 +1,20 @@
 // The facade's own bookkeeping over the fake engine: who releases the handler, repeated loads, the
-// rectangle conversions.
+// rectangle conversions, the reads for the window.
 #include <cmath>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include "BackgroundReaders.h"
 #include "FakeEngine.h"
+#include "IDocument.h"
+#include "WaitFor.h"
 
 using marvane::test::FakeEngine;
+using marvane::test::HeldRender;
 using marvane::test::openFakeDocument;
 
 namespace {
@@ -77,6 +81,71 @@ TEST(EngineerLifecycleTest, ClosingIsAnnouncedWhileTheEngineObjectsStillLive)
     EXPECT_EQ(closings, 2) << "a new load releases the document before it";
     engineer.reset();
     EXPECT_EQ(closings, 3) << "so does the end of the object";
+}
+
+// Reads for the window run on the document's worker, one at a time in the order asked, and their answers come
+// on the window's thread; a read asked while a render holds the engine returns at once. An answer no longer
+// wanted (its receiver gone, its document closed or opened anew since it was asked) is dropped.
+TEST(EngineerLifecycleTest, ReadsForTheWindowRunOnAWorkerAndAnswersNoLongerWantedAreDropped)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    std::shared_ptr<Engineer> engineer = openFakeDocument(engine);
+    ASSERT_NE(engineer, nullptr);
+    const std::thread::id window = std::this_thread::get_id();
+    std::atomic<int> readsOnTheWindowsThread{0};
+    std::vector<int> shown;
+    QObject receiver;
+    auto ask = [&](QObject *to, int value) {
+        engineer->readForWindow(
+            to,
+            [&, value](ofd::IDocument &document, const ofd::RenderControl &) {
+                if (std::this_thread::get_id() == window)
+                    ++readsOnTheWindowsThread;
+                return document.getPageCount() * 100 + value;
+            },
+            [&, window](int answer) {
+                EXPECT_EQ(std::this_thread::get_id(), window);
+                shown.push_back(answer);
+            });
+    };
+    for (int value = 0; value < 5; ++value)
+        ask(&receiver, value);
+    ASSERT_EQ_WITHIN(shown.size(), 5u, 10000);
+    EXPECT_EQ(shown, std::vector<int>({300, 301, 302, 303, 304}));
+
+    // Each case asks while a render holds the engine, ends the wish for the answer, then asks once more: only
+    // that last answer comes.
+    struct Case {
+        const char *what;
+        std::function<void(HeldRender &)> endTheWish;
+    };
+    const Case cases[] = {
+        {"the receiver is gone",
+         [&](HeldRender &) {
+             auto gone = std::make_unique<QObject>();
+             ask(gone.get(), 1);
+         }},
+        {"the document closed and opened anew",
+         [&](HeldRender &render) {
+             ask(&receiver, 1);
+             engineer->close();
+             render.release();
+             ASSERT_EQ(engineer->load(engine->documentPath()), ErrorHandler::NoError);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        {
+            HeldRender render(*engine, *engineer);
+            c.endTheWish(render);
+        }
+        ask(&receiver, 9);
+        ASSERT_EQ_WITHIN(shown.size(), 1u, 10000);
+        QTest::qWait(20);
+        EXPECT_EQ(shown, std::vector<int>({309}));
+    }
+    EXPECT_EQ(readsOnTheWindowsThread, 0);
 }
 
 TEST(EngineerLifecycleTest, EverySuccessfulLoadCompletesAnew)

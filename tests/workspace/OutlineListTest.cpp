@@ -1,4 +1,4 @@
-// The outline model over an engine bookmark tree built in the test, and the attachment list model.
+// The outline model over the copy of an engine bookmark tree built in the test, and the attachment list model.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +8,9 @@
 
 #include "AttachmentListModel.h"
 #include "BookmarkModel.h"
+#include "EngineRecords.h"
+#include "OutlineEntries.h"
+#include "RenderControl.h"
 
 namespace {
 
@@ -60,7 +63,7 @@ TEST(BookmarkModelTest, RowsParentsAndColumnsOfAnOutline)
     ColumnModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    model.setDocBookmark(&outline.root);
+    model.setOutline(OutlineEntries::copyOf(&outline.root));
     EXPECT_EQ(reset.size(), 1);
 
     ASSERT_EQ(model.rowCount(), 2);
@@ -87,13 +90,13 @@ TEST(BookmarkModelTest, RowsParentsAndColumnsOfAnOutline)
         const QModelIndex parent = model.parent(c.child);
         EXPECT_EQ(parent.row(), c.parentRow) << c.child.data().toString().toStdString();
         EXPECT_EQ(parent.column(), 0);
-        EXPECT_EQ(parent.internalPointer(), c.parentNode);
+        EXPECT_EQ(parent.data().toString().toStdString(), c.parentNode->title);
     }
 
     // Columns: one everywhere; an index of column 1 has no rows and none exist beyond the last row.
     EXPECT_EQ(model.columnCount(), 1);
     EXPECT_EQ(model.columnCount(first), 1);
-    EXPECT_EQ(model.rowCount(model.createIndex(0, 1, outline.first)), 0);
+    EXPECT_EQ(model.rowCount(model.createIndex(0, 1, quintptr(1))), 0);
     EXPECT_FALSE(model.index(0, 1).isValid());
     EXPECT_FALSE(model.index(2, 0).isValid());
     EXPECT_FALSE(model.index(3, 0, first).isValid());
@@ -103,7 +106,7 @@ TEST(BookmarkModelTest, RolesGiveTitleLevelAndPage)
 {
     SampleOutline outline;
     BookmarkModel model;
-    model.setDocBookmark(&outline.root);
+    model.setOutline(OutlineEntries::copyOf(&outline.root));
     const QModelIndex first = model.index(0, 0);
     const QModelIndex second = model.index(1, 0);
     const QModelIndex childOfSecond = model.index(0, 0, second);
@@ -134,20 +137,75 @@ TEST(BookmarkModelTest, NullRootKeepsTheModelAndClearForgetsTheTree)
 
     SampleOutline outline;
     BookmarkModel model;
-    model.setDocBookmark(&outline.root);
+    model.setOutline(OutlineEntries::copyOf(&outline.root));
     const QModelIndex stale = model.index(0, 0);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    model.setDocBookmark(nullptr);
+    model.setOutline(OutlineEntries::copyOf(nullptr));
     EXPECT_TRUE(reset.isEmpty());
     EXPECT_EQ(model.rowCount(), 2);
 
     model.clear();
     EXPECT_EQ(reset.size(), 1);
     EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_EQ(model.docBookmark(), nullptr);
+    EXPECT_EQ(model.outline(), nullptr);
     // An index handed out before the reset no longer reaches its node.
     EXPECT_FALSE(model.data(stale).isValid());
     EXPECT_FALSE(model.parent(stale).isValid());
+}
+
+// A level longer than a batch shows a batch and a row that offers the rest; each click on it shows the next
+// batch, and the row goes once the level is whole: whether the level is the top one or an entry's children.
+TEST(BookmarkModelTest, ALongLevelShowsABatchAtATimeBehindARowOfferingTheRest)
+{
+    const int batch = BookmarkModel::kEntriesPerBatch;
+    const int count = 2 * batch + 7;
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "an entry's children" : "the top level");
+        Outline outline;
+        ofd::BookmarkNode *parent = nested ? outline.add(&outline.root, "parent", 0) : &outline.root;
+        for (int i = 0; i < count; ++i)
+            outline.add(parent, "e" + std::to_string(i), i);
+        BookmarkModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.setOutline(OutlineEntries::copyOf(&outline.root));
+        const QModelIndex level = nested ? model.index(0, 0) : QModelIndex();
+        EXPECT_TRUE(model.hasChildren(level));
+
+        for (const int shown : {batch, 2 * batch}) {
+            ASSERT_EQ(model.rowCount(level), shown + 1);
+            const QModelIndex more = model.index(shown, 0, level);
+            EXPECT_TRUE(model.isMoreRow(more));
+            EXPECT_EQ(more.data().toString(), QString::fromUtf8("显示更多…"));
+            EXPECT_EQ(more.data(BookmarkModel::PageRole).toInt(), -1);
+            EXPECT_EQ(model.parent(more), level);
+            EXPECT_FALSE(model.hasChildren(more));
+            const QModelIndex lastShown = model.index(shown - 1, 0, level);
+            EXPECT_EQ(lastShown.data().toString(), QString("e%1").arg(shown - 1));
+            EXPECT_EQ(model.parent(lastShown), level);
+            EXPECT_FALSE(model.isMoreRow(lastShown));
+            EXPECT_FALSE(model.showMore(lastShown));
+            EXPECT_TRUE(model.showMore(more));
+        }
+        ASSERT_EQ(model.rowCount(level), count);
+        const QModelIndex last = model.index(count - 1, 0, level);
+        EXPECT_EQ(last.data().toString(), QString("e%1").arg(count - 1));
+        EXPECT_EQ(last.data(BookmarkModel::PageRole).toInt(), count - 1);
+        EXPECT_EQ(model.parent(last), level);
+        EXPECT_FALSE(model.isMoreRow(last));
+    }
+}
+
+TEST(OutlineEntriesTest, ACopyHasEveryEntryUnlessItsControlIsAborted)
+{
+    SampleOutline outline;
+    ofd::RenderControl running;
+    const std::shared_ptr<const OutlineEntries> copy = OutlineEntries::copyOf(&outline.root, &running);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->size(), 1 + 7) << "the root and its seven entries";
+    EXPECT_EQ(OutlineEntries::copyOf(nullptr), nullptr);
+    ofd::RenderControl stopped;
+    stopped.abort();
+    EXPECT_EQ(OutlineEntries::copyOf(&outline.root, &stopped), nullptr);
 }
 
 TEST(BookmarkModelTest, StructureModeAnnouncesOnlyChanges)
@@ -167,27 +225,17 @@ TEST(BookmarkModelTest, StructureModeAnnouncesOnlyChanges)
 
 TEST(AttachmentListModelTest, NamesInOrderReplacingEveryEarlierRow)
 {
-    auto node = [](int index, const std::string &name) {
-        auto attachment = std::make_unique<ofd::AttachmentNode>();
-        attachment->index = index;
-        attachment->name = name;
-        return attachment;
-    };
-    const auto a = node(0, "a.xml");
-    const auto b = node(1, "b.png");
-    const auto chinese = node(2, "合同附件.pdf");
-
     AttachmentListModel model;
-    model.setAttachments({a.get(), nullptr, b.get(), chinese.get()});
+    model.setNames({"a.xml", "b.png", QString::fromUtf8("合同附件.pdf")});
     ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.item(0)->text(), "a.xml");
     EXPECT_EQ(model.item(1)->text(), "b.png");
     EXPECT_EQ(model.item(2)->text(), QString::fromUtf8("合同附件.pdf"));
     EXPECT_FALSE(model.item(0)->isEditable());
 
-    model.setAttachments({b.get()});
+    model.setNames({"b.png"});
     ASSERT_EQ(model.rowCount(), 1) << "no row of the longer list stays behind";
     EXPECT_EQ(model.item(0)->text(), "b.png");
-    model.setAttachments({});
+    model.setNames({});
     EXPECT_EQ(model.rowCount(), 0);
 }

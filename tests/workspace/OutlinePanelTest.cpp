@@ -17,6 +17,7 @@
 #include "PageNavigation.h"
 #include "PanelFixtures.h"
 #include "PromptViews.h"
+#include "WaitFor.h"
 
 using namespace marvane::test;
 
@@ -82,6 +83,14 @@ std::vector<FakeBookmark> sampleOutline()
             {"<b>Two</b> & more", -1, {{"2.1", 3, {}}}}};
 }
 
+// Loads the panel and waits for what its worker reads to show.
+template <typename Panel>
+bool loadAndWait(Panel &panel)
+{
+    panel.load();
+    return waitFor([&panel] { return !panel.loading(); }, 10000);
+}
+
 template <typename Panel>
 struct PanelOnCanvas {
     PanelOnCanvas()
@@ -101,12 +110,12 @@ TEST(BookmarkPanelTest, RealOutlineShowsAsItsTree)
 {
     PanelOnCanvas<BookmarkBar> f;
     f.canvas.openFile(corpusPath("pdf/outline_links.pdf"));
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     const QStringList expected{"Foo@1", "Bar@1", "Baz@1", "Foo@1", "Bar@2", "Baz@2", "Foo@2", "Bar@3", "Baz@3"};
     EXPECT_EQ(describe(*f.panel.model()), expected);
     EXPECT_EQ(shownPrompt(*f.panel.view()), QString());
 
-    // An OFD outline, which the engine builds anew at every request: a second load paints the new tree.
+    // An OFD outline, which the engine builds anew at every request: a second load shows the new tree.
     QTemporaryDir folder;
     const std::string gotoFirst = R"(<ofd:Actions><ofd:Action Event="CLICK"><ofd:Goto><ofd:Dest Type="Fit" )"
                                   R"(PageID="1"/></ofd:Goto></ofd:Action></ofd:Actions>)";
@@ -114,10 +123,10 @@ TEST(BookmarkPanelTest, RealOutlineShowsAsItsTree)
         folder, {}, "<ofd:OutlineElem Title=\"总则\">" + gotoFirst + "<ofd:OutlineElem Title=\"第一条\">" + gotoFirst +
                         "</ofd:OutlineElem></ofd:OutlineElem><ofd:OutlineElem Title=\"附则\"/>"));
     EXPECT_EQ(f.panel.model()->rowCount(), 0);
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     f.panel.view()->expandAll();
     grabImage(f.panel);
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     f.panel.view()->expandAll();
     grabImage(f.panel);
     EXPECT_EQ(describe(*f.panel.model()),
@@ -131,7 +140,7 @@ TEST(BookmarkPanelTest, TestMadeOutlineActivationAndPlainTitles)
     engine->config.pageCount = 6;
     engine->config.outline = sampleOutline();
     f.canvas.openFake(engine);
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
 
     BookmarkModel &model = *f.panel.model();
     PromptTreeview &view = *f.panel.view();
@@ -172,6 +181,46 @@ TEST(BookmarkPanelTest, TestMadeOutlineActivationAndPlainTitles)
     EXPECT_GT(view.visualRect(markup).width(), metrics.horizontalAdvance("Two & more"));
 }
 
+// The outline is read and copied by the document's worker: a load while a render holds the engine returns at
+// once, the tree shows when the render lets go, and the window's thread reads no entry. A long level shows a
+// batch, and a click on the row that offers the rest shows the next, from the copy.
+TEST(BookmarkPanelTest, TheWindowsThreadReadsNoOutlineEntryNorWaitsForTheEngine)
+{
+    PanelOnCanvas<BookmarkBar> f;
+    auto engine = std::make_shared<FakeEngine>();
+    const int batch = BookmarkModel::kEntriesPerBatch;
+    const int count = batch + 10;
+    FakeBookmark many{"many", 0, {}};
+    for (int i = 0; i < count; ++i)
+        many.children.push_back({"entry " + std::to_string(i), 1, {}});
+    engine->config.outline = {many, {"last", 2, {}}};
+    Engineer *document = f.canvas.openFake(engine);
+    {
+        HeldRender render(*engine, *document);
+        f.panel.load();
+        EXPECT_TRUE(f.panel.loading());
+        QTest::qWait(20);
+        EXPECT_EQ(f.panel.model()->rowCount(), 0);
+        EXPECT_EQ(engine->outlineEntriesRead, 0) << "the worker waits behind the render";
+    }
+    ASSERT_TRUE_WITHIN(!f.panel.loading(), 10000);
+    EXPECT_EQ(engine->outlineEntriesRead, count + 2);
+
+    BookmarkModel &model = *f.panel.model();
+    PromptTreeview &view = *f.panel.view();
+    ASSERT_EQ(model.rowCount(), 2);
+    const QModelIndex parent = model.index(0, 0);
+    view.expand(parent);
+    ASSERT_EQ(model.rowCount(parent), batch + 1);
+    const QModelIndex more = model.index(batch, 0, parent);
+    view.scrollTo(more);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(more).center());
+    ASSERT_EQ(model.rowCount(parent), count);
+    EXPECT_EQ(model.index(count - 1, 0, parent).data().toString(), QString("entry %1").arg(count - 1));
+    EXPECT_EQ(engine->outlineEntriesRead, count + 2) << "shown from the copy";
+    EXPECT_EQ(engine->outlineEntriesReadOnGuiThread, 0);
+}
+
 TEST(BookmarkPanelTest, DocumentChangesEmptyTheTree)
 {
     PanelOnCanvas<BookmarkBar> f;
@@ -181,19 +230,19 @@ TEST(BookmarkPanelTest, DocumentChangesEmptyTheTree)
     without->config.noOutline = true;
 
     f.canvas.openFake(withOutline);
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     ASSERT_EQ(f.panel.model()->rowCount(), 2);
     // A document without an outline shows none, not the earlier document's.
     f.canvas.openFake(without);
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     EXPECT_EQ(f.panel.model()->rowCount(), 0);
     EXPECT_EQ(shownPrompt(*f.panel.view()), QString::fromUtf8("暂未书签"));
 
     f.canvas.openFake(withOutline);
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     ASSERT_EQ(f.panel.model()->rowCount(), 2);
     f.canvas.canvas.setDocument(nullptr);
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     EXPECT_EQ(f.panel.model()->rowCount(), 0);
 }
 
@@ -216,14 +265,14 @@ TEST(BookmarkPanelTest, TreeIsNeverReadAfterTheEngineFreesIt)
         engine->config.outline = sampleOutline();
         std::shared_ptr<Engineer> document = openFakeDocument(engine);
         f.canvas.canvas.setDocument(document.get());
-        f.panel.load();
+        ASSERT_TRUE(loadAndWait(f.panel));
         f.panel.view()->expandAll();
         f.panel.view()->setCurrentIndex(f.panel.model()->index(0, 0, f.panel.model()->index(0, 0)));
         grabImage(f.panel);
 
         ending(f.canvas, document);
         EXPECT_EQ(f.panel.model()->rowCount(), 0);
-        EXPECT_EQ(f.panel.model()->docBookmark(), nullptr);
+        EXPECT_EQ(f.panel.model()->outline(), nullptr);
         f.panel.view()->viewport()->repaint();
         grabImage(f.panel);
         EXPECT_EQ(shownPrompt(*f.panel.view()), QString::fromUtf8("暂未书签"));
@@ -246,7 +295,7 @@ TEST(AttachmentPanelTest, NamesOfRealAndTestMadeDocumentsInTheEnginesOrder)
     PanelOnCanvas<AttachmentBar> f;
     for (const Case &c : cases) {
         f.canvas.openFile(c.path);
-        f.panel.load();
+        ASSERT_TRUE(loadAndWait(f.panel));
         EXPECT_EQ(rows(*f.panel.model()), c.names) << c.path.toStdString();
         EXPECT_EQ(shownPrompt(*f.panel.view()), QString());
     }
@@ -278,22 +327,22 @@ TEST(AttachmentPanelTest, EmptyListsShowTheirPromptsAndNoRowOutlivesItsDocument)
     auto none = std::make_shared<FakeEngine>();
 
     f.canvas.openFake(three);
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     EXPECT_EQ(rows(*f.panel.model()), QStringList({"a.xml", "b.png", "c.txt"}));
     f.canvas.openFake(one);
     EXPECT_EQ(f.panel.model()->rowCount(), 0) << "the change itself empties the list";
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     EXPECT_EQ(rows(*f.panel.model()), QStringList({"only.doc"}));
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     EXPECT_EQ(rows(*f.panel.model()), QStringList({"only.doc"})) << "a second load replaces, never appends";
     f.canvas.openFake(none);
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     EXPECT_EQ(f.panel.model()->rowCount(), 0);
     EXPECT_EQ(shownPrompt(*f.panel.view()), QString::fromUtf8("暂未附件"));
     f.canvas.openFake(three);
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     f.canvas.canvas.setDocument(nullptr);
-    f.panel.load();
+    ASSERT_TRUE(loadAndWait(f.panel));
     EXPECT_EQ(f.panel.model()->rowCount(), 0);
 
     // The comment panel always shows its prompt, whatever the canvas shows.

@@ -19,6 +19,7 @@
 #include "Sidebar.h"
 #include "SearchBar.h"
 #include "SidebarCont.h"
+#include "WaitFor.h"
 #include "SvgButton.h"
 
 using marvane::test::FakeEngine;
@@ -193,6 +194,8 @@ TEST(SidebarTest, UpdateAllLoadsThumbnailsBookmarksAttachmentsInOrder)
     QObject::connect(tab.panels->getCommentBar()->model(), &QAbstractItemModel::rowsInserted,
                      &recording, [&] { record("CommentBar"); });
     tab.sidebar->updateAll();
+    // The outline and the attachments come from the document's worker, in the order asked.
+    ASSERT_TRUE_WITHIN(!tab.panels->getBookmarkBar()->loading() && !tab.panels->getAttachmentBar()->loading(), 10000);
     EXPECT_EQ(loads, QStringList({"ThumbnailBar", "BookmarkBar", "AttachmentBar"}));
     EXPECT_EQ(tab.panels->getThumbnailBar()->view()->count(), 3);
     EXPECT_EQ(tab.panels->getBookmarkBar()->model()->rowCount(), 1);

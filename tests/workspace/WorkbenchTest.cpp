@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "Canvas.h"
 #include "EngineLock.h"
@@ -55,6 +57,15 @@ TEST(WorkbenchTest, HoldersKnowTheirWorkbenchAndTheDocumentViewHoldsTheCanvas)
     HolderWidget bare(nullptr, &plain);
     EXPECT_EQ(bare.getWorkbench(), nullptr) << "a parent that is no workbench";
     EXPECT_EQ(bare.canvas(), nullptr);
+}
+
+// A message box shown now; null when none is.
+MsgBox *shownMsgBox()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<MsgBox *>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
 }
 
 // Notes what a workbench asks of the window it lives in.
@@ -485,6 +496,47 @@ TEST_F(WorkbenchOpenTest, PagesDrawnInPartWhileTheNoticeShowsAreToldWhenItCloses
     EXPECT_TRUE(secondText.contains(QStringLiteral("11"))) << secondText.toStdString();
     EXPECT_FALSE(secondText.contains(QStringLiteral("（第 1、"))) << "page 1 was told before";
     shownBoxes().first()->close();
+}
+
+// The notice of a document's pages belongs to the window, which outlives the tab, but it closes with its
+// document: when the tab closes, and when the tab opens another file.
+TEST_F(WorkbenchOpenTest, TheNoticeOfADocumentClosesWithIt)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 3;
+    Workbench::setHandlerFactory(engine->factory());
+    QWidget window;
+    window.resize(900, 700);
+    auto *layout = new QVBoxLayout(&window);
+    struct Ending {
+        const char *what;
+        std::function<void(std::unique_ptr<Workbench> &)> end;
+    };
+    const Ending endings[] = {
+        {"the tab closes", [](std::unique_ptr<Workbench> &tab) { tab.reset(); }},
+        {"the tab opens another file",
+         [&engine](std::unique_ptr<Workbench> &tab) {
+             engine->config.rendersDrawnInPart = false;
+             ASSERT_TRUE(tab->openDocument(engine->documentPath()));
+         }},
+    };
+    for (const Ending &ending : endings) {
+        SCOPED_TRACE(ending.what);
+        engine->config.rendersDrawnInPart = true;
+        auto tab = std::make_unique<Workbench>(nullptr);
+        layout->addWidget(tab.get());
+        tab->docHolder()->canvas()->setScreenDpi(72);
+        window.show();
+        ASSERT_TRUE(tab->openDocument(engine->documentPath()));
+        QPointer<MsgBox> notice;
+        ASSERT_TRUE_WITHIN(notice = shownMsgBox(), 5000);
+        EXPECT_EQ(notice->parentWidget(), &window);
+
+        ending.end(tab);
+        ASSERT_TRUE_WITHIN(notice.isNull(), 5000);
+        QTest::qWait(100);
+        EXPECT_EQ(shownMsgBox(), nullptr) << "none for the next file either";
+    }
 }
 
 // A search started while the notice of pages drawn in part shows: the notice is a window over the tab's

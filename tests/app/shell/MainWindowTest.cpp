@@ -450,7 +450,8 @@ TEST_F(MainWindowTest, ClosingATabOrQuittingDuringASlowRenderEndsItAtOnce)
     QPointer<QWidget> shown = window->stackedWidget()->currentWidget();
     window->titleBar()->tabCtrl()->tabBar()->closeTab(tabs()->count() - 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 3000));
-    EXPECT_EQ(engine->abortedRenders, 1);
+    // The tab goes at once; the render thread counts the abort when it comes out of the engine.
+    ASSERT_EQ_WITHIN(engine->abortedRenders.load(), 1, 5000);
 
     // The other tab shows and renders; the program quits while it does.
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->waitForRenderStarted(std::chrono::milliseconds(1), 2); }, 5000));
