@@ -296,6 +296,7 @@ ZipArchive::ReadResult ZipArchive::readInPlace(const ZipEntry &entry, Bytes &out
                                                const std::function<bool(const char *, std::uint64_t)> &arrived)
 {
     const auto at = [&out](std::uint64_t offset) { return reinterpret_cast<char *>(&out[0]) + offset; };
+    bool weighed = false;
     if (archive->inflatesWhole(entry)) {
         // A part of up to a piece inflates in one call, the fastest way, and is then handed over whole.
         if (entry.getSize() <= kWeighedPiece) {
@@ -307,36 +308,33 @@ ZipArchive::ReadResult ZipArchive::readInPlace(const ZipEntry &entry, Bytes &out
             if (inflated)
                 return arrived(at(0), out.size()) ? ReadResult::Read : ReadResult::Stopped;
         }
-        // A larger one (or a stream that does not give exactly its declared size) inflates straight into out,
-        // each piece handed over where it lies, so that one past its bound is given up within a piece.
+        // A larger one is first looked at as it inflates, a piece at a time through a piece of memory, so that
+        // one past its bound is given up within a piece having taken no room; one that passes is then
+        // inflated once into room of the size it has shown it has, never grown nor copied.
         out.clear();
         std::uint64_t length = 0;
-        const int read = archive->inflateInPieces(
+        const int looked = archive->inflateInPieces(
             entry,
-            [&](std::uint64_t size) {
-                // Exactly the size asked for: a string's own growth would double what it holds.
-                Bytes larger;
-                larger.reserve(static_cast<std::size_t>(size));
-                larger.append(out);
-                larger.resize(static_cast<std::size_t>(size));
-                out.swap(larger);
-                return at(0);
-            },
             [&](const char *data, std::uint64_t bytes) {
                 length += bytes;
                 return arrived(data, bytes);
             },
             kReadPiece);
-        out.resize(static_cast<std::size_t>(length));
-        if (read == LIBZipArchive::kWriterRefused)
+        if (looked == LIBZipArchive::kWriterRefused)
             return ReadResult::Stopped;
-        return read == 0 ? ReadResult::Read : ReadResult::Missing;
+        if (looked != 0)
+            return ReadResult::Missing;
+        out.resize(static_cast<std::size_t>(length));
+        if (archive->inflateInto(entry, at(0)))
+            return ReadResult::Read;
+        out.clear();  // a stream longer than it declares: its first bytes come through the chunked read
+        weighed = true;
     }
     // Stored entries and other methods come through the archive's reader, piece by piece.
     const auto append = [&](const unsigned char *data, std::size_t length) {
         const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
         out.insert(out.end(), first, first + length);
-        return arrived(at(out.size() - length), length);
+        return weighed || arrived(at(out.size() - length), length);
     };
     return readEntryInPieces(entry, append, kReadPiece);
 }

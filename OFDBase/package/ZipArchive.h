@@ -91,9 +91,9 @@ public:
     using WeightCheck = std::function<bool(const PartWeight &)>;
     // An XML part (named as for fetchString) read whole for the model and weighed as it inflates, a piece of
     // at most 4 MB at a time: the weight of the whole text (PartWeights::weigh) goes to weight. Stopped as soon
-    // as `within` refuses the weight so far (asked after each piece, and of the whole part's), with what was
-    // read and its weight (never to be parsed): a part over its bound is never inflated whole, one under it is
-    // inflated once.
+    // as `within` refuses the weight so far (asked after each piece, and of the whole part's), with at most what
+    // was read and its weight (never to be parsed): a part over its bound is never inflated whole, nor given
+    // room for it, and one under it is inflated into room made once.
     ReadResult fetchWeighed(const std::string &name, std::string &text, PartWeight &weight, const WeightCheck &within);
     ReadResult fetchWeighed(const std::string &name, largepages::Text &text, PartWeight &weight,
                             const WeightCheck &within);
@@ -141,8 +141,9 @@ private:
     // The whole entry into out; false when it is missing, unreadable or too large.
     template <typename Bytes>
     bool readPart(const std::string &name, Bytes &out);
-    // The whole entry into out, handing `arrived` each piece where it lies in out as it comes; Stopped when
-    // arrived refuses one. Deflated entries inflate in place, never copied.
+    // The whole entry into out, handing `arrived` each piece as it comes; Stopped when arrived refuses one
+    // (out then holds no more than what was read). A deflated entry larger than a piece is handed over as it
+    // inflates through a piece of memory, then inflated in place once it has passed.
     template <typename Bytes>
     ReadResult readInPlace(const libzippp::ZipEntry &entry, Bytes &out,
                            const std::function<bool(const char *, std::uint64_t)> &arrived);

@@ -311,17 +311,17 @@ TEST_F(ZipArchiveTest, DeflatedEntriesReadTheSameWhateverTheirDamage)
             EXPECT_EQ(received, c.content) << c.what;
         }
         EXPECT_EQ(entry.readAsText(), c.content) << c.what;
-        std::string grown;
-        const int inPieces = archive.inflateInPieces(
+        std::string inPieces;
+        const int inflated = archive.inflateInPieces(
             entry,
-            [&grown](std::uint64_t size) {
-                grown.resize(size);
-                return grown.data();
+            [&inPieces](const char *data, std::uint64_t length) {
+                inPieces.append(data, length);
+                return true;
             },
-            [](const char *, std::uint64_t) { return true; }, 4096);
-        EXPECT_EQ(inPieces == 0, c.read) << c.what << " gave " << inPieces;
+            4096);
+        EXPECT_EQ(inflated == 0, c.read) << c.what << " gave " << inflated;
         if (c.read) {
-            EXPECT_EQ(grown, c.content) << c.what;
+            EXPECT_EQ(inPieces, c.content) << c.what;
         }
         std::string block(entry.getSize(), '\0');
         EXPECT_EQ(archive.inflatesWhole(entry) && archive.inflateInto(entry, block.data()), c.inflatedInPlace)
@@ -385,26 +385,20 @@ TEST_F(ZipArchiveTest, InflationRoomFollowsTheStoredBytes)
         EXPECT_LE(largestRoom, std::max<std::uint64_t>(4 * c.content.size(), 64 * zip.size())) << c.what;
         EXPECT_EQ(entry.readAsText().size(), c.inflated ? c.content.size() : 0u) << c.what;
 
-        // Inflated in pieces, the room grows with what arrives, twice over at most.
-        std::string grown;
-        std::uint64_t largestGrowth = 0;
-        const int inPieces = archive.inflateInPieces(
-            entry,
-            [&](std::uint64_t size) {
-                largestGrowth = std::max(largestGrowth, size);
-                grown.resize(size);
-                return grown.data();
-            },
-            [](const char *, std::uint64_t) { return true; });
+        // Inflated in pieces, what arrives is what the stream really gives, a piece at a time.
+        std::uint64_t arrived = 0;
+        const int inPieces = archive.inflateInPieces(entry, [&](const char *, std::uint64_t length) {
+            arrived += length;
+            return length <= 0x80000;
+        });
         EXPECT_EQ(inPieces == 0, c.inflated) << c.what;
-        EXPECT_LE(largestGrowth, std::max<std::uint64_t>(2 * c.content.size(), 64 * zip.size())) << c.what;
+        EXPECT_LE(arrived, std::max<std::uint64_t>(c.content.size(), 0x80000)) << c.what;
     }
 }
 
-// A large entry inflates straight into the caller's block: each piece is handed over where it lies there, no
-// larger than asked, and the pieces make the whole content; a refused piece ends the read, having inflated no
-// more than the pieces handed over and the room for the next.
-TEST_F(ZipArchiveTest, InflatesInPiecesWhereTheyLie)
+// A large entry inflates a piece at a time, each no larger than asked, and the pieces make the whole content; a
+// refused piece ends the read, having inflated no more than the pieces handed over.
+TEST_F(ZipArchiveTest, InflatesInPieces)
 {
     std::string text;
     for (int i = 0; text.size() < (std::size_t(3) << 20); ++i)
@@ -426,46 +420,31 @@ TEST_F(ZipArchiveTest, InflatesInPiecesWhereTheyLie)
         {"refused at the first piece", 1, LIBZipArchive::kWriterRefused},
     };
     for (const auto &c : cases) {
-        std::string block;
-        std::size_t growths = 0;
+        std::string received;
         std::size_t pieces = 0;
-        std::uint64_t handed = 0;
-        bool inPlace = true;
         const int result = archive.inflateInPieces(
             entry,
-            [&](std::uint64_t size) {
-                ++growths;
-                block.resize(size);
-                return block.data();
-            },
             [&](const char *data, std::uint64_t length) {
                 ++pieces;
-                inPlace = inPlace && data == block.data() + handed && length <= piece;
-                handed += length;
+                EXPECT_LE(length, piece) << c.what;
+                received.append(data, length);
                 return c.piecesTaken == 0 || pieces < c.piecesTaken;
             },
             piece);
         EXPECT_EQ(result, c.result) << c.what;
-        EXPECT_TRUE(inPlace) << c.what;
         if (c.piecesTaken == 0) {
-            EXPECT_EQ(block, text) << c.what;
+            EXPECT_EQ(received, text) << c.what;
             EXPECT_EQ(pieces, (text.size() + piece - 1) / piece) << c.what;
         } else {
             EXPECT_EQ(pieces, c.piecesTaken) << c.what;
-            EXPECT_EQ(handed, c.piecesTaken * piece) << c.what;
-            EXPECT_LE(block.size(), std::max<std::uint64_t>(2 * handed, 16 * entry.getCompressedSize()))
-                << c.what << ": room for what arrived, or what the stored bytes make likely";
-            EXPECT_EQ(text.compare(0, handed, block, 0, handed), 0) << c.what;
+            EXPECT_EQ(received, text.substr(0, c.piecesTaken * piece)) << c.what;
         }
-        EXPECT_LE(growths, 12u) << c.what << ": the room doubles";
     }
     // Only deflated entries of a read-only archive.
     std::string stored = marvane::test::buildZip({{"page.xml", text}}, marvane::test::ZipMethod::Store);
     LIBZipArchive storing;
     ASSERT_TRUE(storing.open(stored.data(), static_cast<unsigned>(stored.size())));
-    EXPECT_EQ(storing.inflateInPieces(
-                  storing.getEntry("page.xml"), [](std::uint64_t) -> char * { return nullptr; },
-                  [](const char *, std::uint64_t) { return true; }),
+    EXPECT_EQ(storing.inflateInPieces(storing.getEntry("page.xml"), [](const char *, std::uint64_t) { return true; }),
               LIBZipArchive::kInvalidArgument);
 }
 

@@ -536,6 +536,11 @@ bool LIBZipArchive::readStored(const ZipEntry &entry, State state, std::vector<c
 
 bool LIBZipArchive::inflateInto(const ZipEntry &entry, const Room &room, State state) const
 {
+    return inflateInto(entry, room, state, false);
+}
+
+bool LIBZipArchive::inflateInto(const ZipEntry &entry, const Room &room, State state, bool wholeRoom) const
+{
     if (!inflatesWhole(entry))
         return false;
     libdeflate_decompressor *decompressor = threadDecompressor();
@@ -548,7 +553,8 @@ bool LIBZipArchive::inflateInto(const ZipEntry &entry, const Room &room, State s
     if (size / 1032 > stored.size())
         return false;
     constexpr std::uint64_t firstRoom = std::uint64_t(4) << 10;
-    std::uint64_t capacity = std::min<std::uint64_t>(size, std::max<std::uint64_t>(firstRoom, stored.size() * 16));
+    std::uint64_t capacity =
+        wholeRoom ? size : std::min<std::uint64_t>(size, std::max<std::uint64_t>(firstRoom, stored.size() * 16));
     for (;;) {
         char *output = room(capacity);
         if (output == nullptr)
@@ -565,12 +571,7 @@ bool LIBZipArchive::inflateInto(const ZipEntry &entry, const Room &room, State s
     }
 }
 
-bool LIBZipArchive::inflateInto(const ZipEntry &entry, char *output, State state) const
-{
-    return inflateInto(entry, [output](std::uint64_t) { return output; }, state);
-}
-
-int LIBZipArchive::inflateInPieces(const ZipEntry &entry, const Growth &grow,
+int LIBZipArchive::inflateInPieces(const ZipEntry &entry,
                                    const std::function<bool(const char *, std::uint64_t)> &arrived,
                                    std::uint64_t pieceBytes, State state) const
 {
@@ -586,53 +587,51 @@ int LIBZipArchive::inflateInPieces(const ZipEntry &entry, const Growth &grow,
 
     const std::uint64_t size = entry.getSize();
     const std::uint64_t compressed = entry.getCompressedSize();
-    const std::uint64_t piece = pieceBytes == 0 ? 0x80000 : pieceBytes;
+    // One piece of room, filled again for every piece: however large the entry, this is all it takes.
+    const std::uint64_t piece = std::min(size, pieceBytes == 0 ? std::uint64_t(0x80000) : pieceBytes);
+    std::unique_ptr<char[]> window(new (std::nothrow) char[piece]);
     std::vector<unsigned char> input(static_cast<size_t>(std::min<std::uint64_t>(compressed, 64 << 10)));
+    if (!window)
+        return kOutOfMemory;
     std::uint64_t storedRead = 0;
-    char *block = nullptr;
-    std::uint64_t room = 0;
     std::uint64_t produced = 0;
-    std::uint64_t handed = 0;
     while (produced < size) {
-        if (stream.avail_in == 0) {
-            const std::uint64_t wanted = std::min<std::uint64_t>(input.size(), compressed - storedRead);
-            char *into = reinterpret_cast<char *>(input.data());
-            const zip_int64_t n = wanted == 0 ? 0 : readFully(raw.get(), into, wanted);
-            if (n < 0)
-                return kReadError;
-            if (n == 0)
+        const std::uint64_t wanted = std::min(piece, size - produced);
+        std::uint64_t filled = 0;
+        while (filled < wanted) {
+            if (stream.avail_in == 0) {
+                const std::uint64_t more = std::min<std::uint64_t>(input.size(), compressed - storedRead);
+                char *into = reinterpret_cast<char *>(input.data());
+                const zip_int64_t n = more == 0 ? 0 : readFully(raw.get(), into, more);
+                if (n < 0)
+                    return kReadError;
+                if (n == 0)
+                    return kShortRead;
+                storedRead += static_cast<std::uint64_t>(n);
+                stream.next_in = input.data();
+                stream.avail_in = static_cast<uInt>(n);
+            }
+            const uInt offered = static_cast<uInt>(wanted - filled);
+            stream.next_out = reinterpret_cast<Bytef *>(window.get() + filled);
+            stream.avail_out = offered;
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            filled += offered - stream.avail_out;
+            if (result == Z_STREAM_END && filled < wanted)
                 return kShortRead;
-            storedRead += static_cast<std::uint64_t>(n);
-            stream.next_in = input.data();
-            stream.avail_in = static_cast<uInt>(n);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                return kReadError;
         }
-        if (produced == room) {
-            // First what the stored bytes make likely (a text compresses some ten times), but no more than a
-            // piece, then twice as much each time the stream fills it: the room never runs far ahead of what
-            // has really arrived and been handed over.
-            room = room == 0 ? std::min({size, piece, std::max<std::uint64_t>(64 << 10, compressed * 16)})
-                             : std::min(size, room * 2);
-            block = grow(room);
-            if (block == nullptr)
-                return kOutOfMemory;
-        }
-        const std::uint64_t pieceEnd = std::min(room, handed + piece);
-        stream.next_out = reinterpret_cast<Bytef *>(block + produced);
-        const uInt offered = static_cast<uInt>(std::min<std::uint64_t>(pieceEnd - produced, UINT32_MAX));
-        stream.avail_out = offered;
-        const int result = inflate(&stream, Z_NO_FLUSH);
-        produced += offered - stream.avail_out;
-        if (result == Z_STREAM_END && produced < size)
-            return kShortRead;
-        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-            return kReadError;
-        if (produced - handed >= piece || produced == size) {
-            if (!arrived(block + handed, produced - handed))
-                return kWriterRefused;
-            handed = produced;
-        }
+        produced += filled;
+        if (!arrived(window.get(), filled))
+            return kWriterRefused;
     }
     return 0;
+}
+
+bool LIBZipArchive::inflateInto(const ZipEntry &entry, char *output, State state) const
+{
+    // The room is known to hold the declared size: it is offered whole at once.
+    return inflateInto(entry, [output](std::uint64_t) { return output; }, state, true);
 }
 
 std::unique_ptr<char[]> LIBZipArchive::inflateWhole(const ZipEntry &entry, State state) const

@@ -133,16 +133,12 @@ public:
     bool inflateInto(const ZipEntry &entry, const Room &room, State state = State::Current) const;
     // The same into output, which holds entry.getSize() bytes.
     bool inflateInto(const ZipEntry &entry, char *output, State state = State::Current) const;
-    // Grows the caller's block to the given size, keeping what it holds: its start (null when it cannot).
-    using Growth = std::function<char *(std::uint64_t size)>;
-    // Inflates such an entry straight into the caller's block as its stored bytes arrive, handing `arrived`
-    // each piece of at most pieceBytes (0: 512 KiB) where it lies in the block, so that a large entry is never
-    // copied and can be given up part way; arrived returning false stops the read. The block starts at most a
-    // piece large and grows only while the stream really gives more, never beyond the declared size. The content is the stream's first
-    // declared-size bytes, as the chunked read gives it. 0, or kWriterRefused, kShortRead, kReadError,
-    // kOutOfMemory, kCannotOpenEntry, kInvalidArgument (not such an entry).
-    int inflateInPieces(const ZipEntry &entry, const Growth &grow,
-                        const std::function<bool(const char *, std::uint64_t)> &arrived,
+    // Inflates such an entry a piece of at most pieceBytes (0: 512 KiB) at a time through a room of one piece,
+    // handing `arrived` each piece as it comes (valid during the call only): an entry of any size is looked at
+    // whole for a piece's memory, and can be given up part way; arrived returning false stops the read. The
+    // content is the stream's first declared-size bytes, as the chunked read gives it. 0, or kWriterRefused,
+    // kShortRead, kReadError, kOutOfMemory, kCannotOpenEntry, kInvalidArgument (not such an entry).
+    int inflateInPieces(const ZipEntry &entry, const std::function<bool(const char *, std::uint64_t)> &arrived,
                         std::uint64_t pieceBytes = 0, State state = State::Current) const;
 
     // A directory name ends in "/"; every missing level is added from the top down.
@@ -177,6 +173,8 @@ private:
     void releaseSource();
     void reportError(const std::string &message, const std::string &zipError) const;
     ZipEntry makeEntry(std::uint64_t index, State state) const;
+    // inflateInto, offering the whole declared size at once when wholeRoom says the room holds it.
+    bool inflateInto(const ZipEntry &entry, const Room &room, State state, bool wholeRoom) const;
     // The whole content of an entry inflateInto takes, in one block; null otherwise (the chunked read then
     // decides).
     std::unique_ptr<char[]> inflateWhole(const ZipEntry &entry, State state) const;
