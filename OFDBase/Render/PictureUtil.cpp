@@ -52,11 +52,7 @@ QSize PictureUtil::reducedSize(const QSize &size, const QTransform &placement)
 
 QSize PictureUtil::jpegDecodeSize(const QSize &size, const QTransform &placement)
 {
-    const QSizeF device = deviceSize(placement);
-    if (!device.isValid() || double(size.width()) * size.height() < kLargeJpegPixels)
-        return reducedSize(size, placement);
-    const QSize covered(int(std::ceil(device.width())), int(std::ceil(device.height())));
-    return covered.width() < size.width() && covered.height() < size.height() ? covered : size;
+    return reducedSize(size, placement);
 }
 
 QImage PictureUtil::reducedFor(const QImage &picture, const QTransform &placement)

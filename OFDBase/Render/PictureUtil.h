@@ -23,12 +23,12 @@ public:
     // The size a picture of `size` pixels is reduced to for the placement (see reducedFor); `size` itself when
     // it is not reduced.
     static QSize reducedSize(const QSize &size, const QTransform &placement);
-    // The size a JPEG of `size` pixels is decoded at for the placement: its reducedSize, and for a large one the
-    // device pixels it covers whenever that is less than its own size each way (its decoder reduces by eighths
-    // as it decodes, to no less than that, and the rest of the way smoothly). A smaller one shown at more than
-    // half its size decodes whole in a few milliseconds and is drawn from all its pixels.
+    // The size a JPEG of `size` pixels is decoded at for the placement: its reducedSize. Its decoder reduces by
+    // halves as it decodes and the rest of the way smoothly; asked for a size above half its own, it decodes whole
+    // and smooths all of it, which costs more than the decode (a 10-megapixel photo: about twice), on top of the
+    // draw's own scaling. So a picture shown at more than half its size is decoded whole and scaled once, by
+    // the draw.
     static QSize jpegDecodeSize(const QSize &size, const QTransform &placement);
-    static constexpr double kLargeJpegPixels = 4e6;
 
     // What a picture's header tells before it is decoded.
     struct Header {

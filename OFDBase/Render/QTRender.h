@@ -88,7 +88,7 @@ public:
 
     // Decodes picture bytes in any format the image library reads, else JBIG2; null when nothing can.
     // whiteToTransparent makes pure white pixels of a decoded (non-JBIG2) picture transparent. A placement
-    // (the picture's unit square to the device) has a JPEG larger than it is shown decoded reduced
+    // (the picture's unit square to the device) has a JPEG far larger than it is shown decoded reduced
     // (PictureUtil::jpegDecodeSize), in a fraction of the time of the whole picture; other formats far larger
     // than shown are decoded whole and then reduced (PictureUtil::reducedSize).
     // With `goesOn`, the decoder asks it between the pieces it reads and ends when it says no (PictureUtil::Source;

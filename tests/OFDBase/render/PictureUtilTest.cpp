@@ -44,7 +44,10 @@ TEST(PictureUtil, ReducesOnlyPicturesMuchLargerThanTheirPlace)
     EXPECT_EQ(PictureUtil::reducedFor(large, QTransform::fromScale(0, 0)).size(), large.size());
 }
 
-TEST(PictureUtil, JpegsAreDecodedAtTheSizeTheyCoverWhenLargeOrFarLarger)
+// Its decoder reduces a JPEG by halves while it decodes; to any size above half its own it decodes the whole
+// picture and smooths all of it (slower than the decode), and the draw scales it again. So a JPEG, large or
+// small, is decoded reduced only when far larger than shown, else whole and scaled once by the draw.
+TEST(PictureUtil, JpegsAreDecodedReducedOnlyWhenFarLargerThanShown)
 {
     const QSize small(2000, 1600);  // 3.2 megapixels
     const QSize large(2400, 1800);  // 4.3 megapixels
@@ -55,7 +58,8 @@ TEST(PictureUtil, JpegsAreDecodedAtTheSizeTheyCoverWhenLargeOrFarLarger)
     } cases[] = {
         {small, QTransform::fromScale(200, 160), QSize(200, 160)},        // far larger than shown
         {small, QTransform::fromScale(1200, 960), small},                 // within twice its place: whole
-        {large, QTransform::fromScale(1800, 1350.5), QSize(1800, 1351)},  // large: at the pixels it covers
+        {large, QTransform::fromScale(1800, 1350.5), large},              // large, within twice its place
+        {large, QTransform::fromScale(1000, 800), QSize(1000, 800)},      // large and far larger than shown
         {large, QTransform::fromScale(2400, 1800), large},
         {large, QTransform::fromScale(2000, 1900), large},  // larger than shown one way only
         {large, QTransform::fromScale(0, 0), large},
@@ -66,7 +70,7 @@ TEST(PictureUtil, JpegsAreDecodedAtTheSizeTheyCoverWhenLargeOrFarLarger)
     }
 }
 
-// A large photo decoded at three quarters of its size for a place of that size looks as the whole photo reduced
+// A large photo decoded at a third of its size for a place of that size looks as the whole photo reduced
 // smoothly to it does.
 TEST(PictureUtil, AJpegDecodedReducedLooksAsTheWholeOneReduced)
 {
@@ -83,9 +87,9 @@ TEST(PictureUtil, AJpegDecodedReducedLooksAsTheWholeOneReduced)
     const std::vector<unsigned char> bytes(jpeg.begin(), jpeg.end());
 
     ofd::QTRender painter;
-    const QTransform place = QTransform::fromScale(1800, 1350);
+    const QTransform place = QTransform::fromScale(800, 600);
     const QImage reduced = painter.imageFromData(bytes, false, &place).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(reduced.size(), QSize(1800, 1350));
+    ASSERT_EQ(reduced.size(), QSize(800, 600));
     const QImage expected = painter.imageFromData(bytes, false)
                                 .scaled(reduced.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                 .convertToFormat(QImage::Format_RGB32);
