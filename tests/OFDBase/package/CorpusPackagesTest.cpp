@@ -121,3 +121,34 @@ TEST(CorpusPackages, BrokenPackagesFailClearly)
 }
 
 }  // namespace
+
+namespace {
+
+// Every part of the real documents reads the same weighed as it inflates as read whole, with the weight of its
+// whole text: the model is made of the same bytes whichever way a part comes.
+TEST(CorpusPackages, EveryPartReadsTheSameWeighedAsWhole)
+{
+    using Result = ofd::ZipArchive::ReadResult;
+    for (const QString &name : corpusPackages()) {
+        if (kBroken.contains(name))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        auto archive = ofd::OFDArchive::getOFDArchive();
+        ASSERT_TRUE(archive->openZip((marvane::test::corpusDir() + "/ofd/" + name).toStdString(),
+                                     ofd::ZipArchive::ReadOnly));
+        for (const std::string &entry : archive->getRealFiles(".xml")) {
+            const std::string whole = archive->fetchString(entry);
+            largepages::Text weighed;
+            ofd::PartWeight weight;
+            const auto always = [](const ofd::PartWeight &) { return true; };
+            const Result read = archive->fetchWeighed(entry, weighed, weight, always);
+            EXPECT_EQ(read, whole.empty() ? Result::Missing : Result::Read) << entry;
+            EXPECT_EQ(std::string(weighed.begin(), weighed.end()), whole) << entry;
+            const ofd::PartWeight expected = ofd::PartWeights::weigh(whole);
+            EXPECT_EQ(weight.elements, expected.elements) << entry;
+            EXPECT_EQ(weight.modelBytes, expected.modelBytes) << entry;
+        }
+    }
+}
+
+}  // namespace
