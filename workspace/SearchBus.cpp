@@ -226,7 +226,8 @@ QList<SearchResult> SearchBus::searchPages(const std::vector<std::shared_ptr<ofd
             starts.push_back(position);
             position += int(text.size()) + 1;
         }
-        for (const SearchUtil::RunSpan &span : SearchUtil::findInRuns(texts, pattern)) {
+        const SearchUtil::Stop stopped = [stop] { return stop && stop->isAborted(); };
+        for (const SearchUtil::RunSpan &span : SearchUtil::findInRuns(texts, pattern, stopped)) {
             const int first = qMax(span.first - contextRadius, 0);
             const int last = qMin(span.last + contextRadius, int(texts.size()) - 1);
             SearchResult hit{page->pageNo(), span.first, texts.mid(first, last - first + 1)};

@@ -1,6 +1,7 @@
 #include "SearchUtil.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -44,6 +45,36 @@ QString wordPattern(const QString &word, SearchUtil::RunBoundary boundary)
 bool isWordCharacter(QChar c)
 {
     return c.isLetterOrNumber();
+}
+
+// The first match at or after `offset`, looked for one piece of the text at a time so that the stop is asked
+// between pieces however long the page. A piece whose end may cut a match is widened, doubling, until the
+// match is decided. Nothing once stopped. The text was made from UTF-8 and is valid UTF-16: PCRE is spared
+// checking all of it again at every call.
+std::optional<QRegularExpressionMatch> nextMatch(const QString &text, qsizetype offset,
+                                                 const QRegularExpression &expression, const SearchUtil::Stop &stopped)
+{
+    qsizetype from = offset;
+    qsizetype piece = SearchUtil::kPieceCharacters;
+    for (;;) {
+        if (stopped && stopped())
+            return std::nullopt;
+        const qsizetype end = std::min(text.size(), from + piece);
+        const bool last = end == text.size();
+        QRegularExpressionMatch match = expression.match(
+            QStringView(text).left(end), from,
+            last ? QRegularExpression::NormalMatch : QRegularExpression::PartialPreferFirstMatch,
+            QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (match.hasMatch() || last)
+            return match;
+        if (match.hasPartialMatch()) {
+            from = match.capturedStart();
+            piece *= 2;
+        } else {
+            from = end;
+            piece = SearchUtil::kPieceCharacters;
+        }
+    }
 }
 
 }  // namespace
@@ -138,7 +169,8 @@ QList<SearchUtil::RunSpan> SearchUtil::findInRuns(const Runs &runs, const Patter
     return findInRuns(runTexts(runs), pattern);
 }
 
-QList<SearchUtil::RunSpan> SearchUtil::findInRuns(const QStringList &runTexts, const Pattern &pattern)
+QList<SearchUtil::RunSpan> SearchUtil::findInRuns(const QStringList &runTexts, const Pattern &pattern,
+                                                  const Stop &stopped)
 {
     QList<RunSpan> spans;
     if (!pattern.isValid() || runTexts.isEmpty())
@@ -166,9 +198,10 @@ QList<SearchUtil::RunSpan> SearchUtil::findInRuns(const QStringList &runTexts, c
 
     int offset = 0;
     while (offset < text.size()) {
-        const QRegularExpressionMatch match = pattern.expression().match(text, offset);
-        if (!match.hasMatch() || match.capturedLength() == 0)
+        const std::optional<QRegularExpressionMatch> found = nextMatch(text, offset, pattern.expression(), stopped);
+        if (!found || !found->hasMatch() || found->capturedLength() == 0)
             break;
+        const QRegularExpressionMatch &match = *found;
         const int start = int(match.capturedStart());
         const int end = int(match.capturedEnd());
         const int first = runAt(start);

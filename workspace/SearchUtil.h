@@ -7,6 +7,7 @@
 // whose characters sit in separate runs (an OFD text object may be a whole line, or a single character), is
 // found too. The search uses `findInRuns`; for a PDF it gives the same hits as the csPdf* functions.
 
+#include <functional>
 #include <vector>
 
 #include <QList>
@@ -65,10 +66,16 @@ public:
         bool operator==(const RunSpan &other) const { return first == other.first && last == other.last; }
     };
 
+    // Whether the search is to stop; asked between pieces of a page.
+    using Stop = std::function<bool()>;
+    // How many characters of a page's text one piece of the matching covers: the stop is asked before each,
+    // so a page of any length hears it within one piece.
+    static constexpr int kPieceCharacters = 1 << 16;
+
     // Every match over the page's runs read in order as one text, at most one per run where a match starts,
     // in ascending order. White space in the search text matches any white space (and, per the boundary
-    // rule, a gap between runs).
-    static QList<RunSpan> findInRuns(const QStringList &runTexts, const Pattern &pattern);
+    // rule, a gap between runs). Once `stopped` answers true the search ends with the matches found so far.
+    static QList<RunSpan> findInRuns(const QStringList &runTexts, const Pattern &pattern, const Stop &stopped = {});
     static QList<RunSpan> findInRuns(const Runs &runs, const Pattern &pattern);
 
     // The run texts of a page, converted from UTF-8.

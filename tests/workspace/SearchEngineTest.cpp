@@ -8,6 +8,7 @@
 #include "FakeEngine.h"
 #include "PdfFixtures.h"
 #include "QtPrinters.h"
+#include "RenderControl.h"
 #include "SearchFixtures.h"
 #include "SearchUtil.h"
 #include "TestSupport.h"
@@ -192,6 +193,83 @@ TEST(SearchUtilTest, CaseRuleAppliesToTheJoinedText)
               (QList<int>{0, 1}));
 }
 
+// A page's text is matched a piece at a time, the stop asked before each piece and each hit: a stop ends the
+// page's search at the next piece however long the page, with the hits found before it. Counted in looks.
+TEST(SearchUtilTest, AStopEndsAPagesMatchingAtTheNextPiece)
+{
+    const int runCount = 300000;
+    const QStringList noHit(runCount, QStringLiteral("filler"));
+    const QStringList hitInEveryRun(runCount, QStringLiteral("needle"));
+    const qsizetype length = runCount * 7 - 1;  // six characters a run, a gap between runs
+    const int pieces = int((length + SearchUtil::kPieceCharacters - 1) / SearchUtil::kPieceCharacters);
+    ASSERT_GT(pieces, 10);
+    const SearchUtil::Pattern pattern({"needle"}, Qt::CaseInsensitive, SearchUtil::SpaceBoundary);
+    const struct {
+        const char *name;
+        const QStringList &runs;
+        int stopAtLook;  // 0: never
+        int looks;       // -1: any
+        int hits;
+    } cases[] = {
+        {"no hit, never stopped", noHit, 0, pieces, 0},
+        {"no hit, stopped at the third look", noHit, 3, 3, 0},
+        {"a hit in every run, never stopped", hitInEveryRun, 0, -1, runCount},
+        {"a hit in every run, stopped at the third look", hitInEveryRun, 3, 3, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int looks = 0;
+        const SearchUtil::Stop stopped = [&] { return ++looks >= c.stopAtLook && c.stopAtLook > 0; };
+        EXPECT_EQ(SearchUtil::findInRuns(c.runs, pattern, stopped).size(), c.hits);
+        if (c.looks >= 0) {
+            EXPECT_EQ(looks, c.looks);
+        }
+    }
+}
+
+// A match that the end of a piece cuts is found whole, wherever the cut falls in it, and so is a match longer
+// than several pieces.
+TEST(SearchUtilTest, MatchesCutByAPiecesEndAreFoundWhole)
+{
+    const int piece = SearchUtil::kPieceCharacters;
+    const auto ofd = SearchUtil::SpaceOrNothingBoundary;
+    const auto pdf = SearchUtil::SpaceBoundary;
+    const struct {
+        const char *name;
+        QStringList runs;  // after the filler
+        QString search;
+        SearchUtil::RunBoundary boundary;
+        Span span;  // run numbers counted after the filler
+    } cases[] = {
+        {"a phrase over two runs", {"foo", "bar", "tail"}, "foo bar", pdf, {0, 1}},
+        {"a word set one character a run", {QString::fromUtf8("合"), QString::fromUtf8("同"), "x"},
+         QString::fromUtf8("合同"), ofd, {0, 1}},
+        {"words apart by blanks", {"foo", "   ", "bar"}, "foo bar", ofd, {0, 2}},
+    };
+    for (const auto &c : cases) {
+        for (int shift = -10; shift <= 10; ++shift) {
+            for (int firstPieces : {1, 3}) {
+                SCOPED_TRACE(std::string(c.name) + ", shift " + std::to_string(shift) + ", piece "
+                             + std::to_string(firstPieces));
+                // The filler run and its gap end `shift` characters before the piece's end, where the match
+                // starts.
+                QStringList runs{QString(piece * firstPieces - 1 - shift, QLatin1Char('.'))};
+                runs += c.runs;
+                const SearchUtil::Pattern pattern(SearchUtil::csPdfPrepareSearch(c.search), Qt::CaseInsensitive,
+                                                  c.boundary);
+                const QList<Span> spans = SearchUtil::findInRuns(runs, pattern);
+                ASSERT_EQ(spans.size(), 1);
+                EXPECT_EQ(spans[0].first, c.span.first + 1);
+                EXPECT_EQ(spans[0].last, c.span.last + 1);
+            }
+        }
+    }
+    const QStringList apart{"a", QString(3 * piece, QLatin1Char(' ')), "b"};
+    const QList<Span> spans = SearchUtil::findInRuns(apart, SearchUtil::Pattern({"a", "b"}, Qt::CaseInsensitive, ofd));
+    ASSERT_EQ(spans.size(), 1);
+    EXPECT_EQ(spans[0].last, 2) << "a match over more than three pieces";
+}
+
 // Context: up to the radius in runs before and after the runs a match covers, cut at both ends.
 TEST(SearchBusTest, ContextTakesTheRadiusAroundTheMatchedRuns)
 {
@@ -257,6 +335,42 @@ TEST(SearchBusTest, HitsKnowTheMatchedTextsPlaceInTheirContext)
         EXPECT_EQ(hits[0].hitStart, c.start);
         EXPECT_EQ(hits[0].hitLength, c.length);
     }
+}
+
+// A stop that comes while a page's text is matched (here, as soon as its runs are read) ends that page's
+// matching at once: none of its many hits is listed, and the next page is not read.
+TEST(SearchBusTest, AStopDuringAPagesMatchingEndsIt)
+{
+    class StoppingPage : public RunsPage {
+    public:
+        StoppingPage(int pageNo, ofd::RenderControl &control)
+            : RunsPage(pageNo, std::vector<std::string>(100000, "word")), _control(control)
+        {
+        }
+        const std::vector<ofd::TextElement> &getTextElements() const override
+        {
+            ++reads;
+            _control.abort();
+            return RunsPage::getTextElements();
+        }
+        mutable int reads = 0;
+
+    private:
+        ofd::RenderControl &_control;
+    };
+    ofd::RenderControl control;
+    StoppingPage first(0, control);
+    StoppingPage second(1, control);
+    std::vector<std::shared_ptr<ofd::ITextContainer>> pages = lent(first);
+    pages.push_back(lent(second).front());
+    SearchBus bus;
+    const SearchUtil::Pattern pattern({"word"}, Qt::CaseInsensitive, SearchUtil::SpaceBoundary);
+    EXPECT_TRUE(bus.searchPages(pages, pattern, 0, &control).isEmpty());
+    EXPECT_EQ(first.reads, 1);
+    EXPECT_EQ(second.reads, 0);
+
+    ofd::RenderControl never;
+    EXPECT_EQ(bus.searchPages(lent(first), pattern, 0, &never).size(), 100000) << "unstopped, the page has its hits";
 }
 
 class SearchBusFakeTest : public testing::Test {
