@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMetaMethod>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -38,48 +39,55 @@ QString privateRuntimeFolder()
     return folder;
 }
 
-// Collects one hand-over: every byte until the client disconnects, then emits it once. A client that
-// neither finishes nor goes away within the time limit is dropped without a message.
+// Collects one hand-over up to its end mark. A guard that takes hand-overs answers it, then emits the path;
+// otherwise the connection goes unanswered, and the launch starts a window of its own. A client that does not
+// finish its message within the time limit is dropped.
 class HandOver : public QObject {
 public:
     HandOver(QLocalSocket *socket, SingleInstanceApp *guard) : QObject(socket), m_socket(socket), m_guard(guard)
     {
-        connect(socket, &QLocalSocket::readyRead, this, [this] { m_bytes += m_socket->readAll(); });
-        connect(socket, &QLocalSocket::disconnected, this, &HandOver::finish);
+        connect(socket, &QLocalSocket::readyRead, this, &HandOver::read);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             qWarning() << "Single instance: a hand-over did not end in time; dropped";
-            m_done = true;
             m_socket->abort();
-            m_socket->deleteLater();
         });
         m_timer.start(SingleInstanceApp::kTimeoutMs);
-        if (socket->bytesAvailable() > 0)
-            m_bytes += socket->readAll();
-        if (socket->state() == QLocalSocket::UnconnectedState) {
-            finish();
+        read();
+        if (socket->state() == QLocalSocket::UnconnectedState)
             socket->deleteLater();
-        }
     }
 
 private:
-    void finish()
+    void read()
     {
-        if (m_done)
+        if (m_ended)
             return;
-        m_done = true;
-        m_timer.stop();
         m_bytes += m_socket->readAll();
-        if (!m_bytes.isEmpty())
-            emit m_guard->fileOpenRequested(QString::fromUtf8(m_bytes));
+        const qsizetype end = m_bytes.indexOf(SingleInstanceApp::kMessageEnd);
+        if (end < 0)
+            return;
+        m_ended = true;
+        m_timer.stop();
+        if (!m_guard->takesHandOvers()) {
+            m_socket->abort();
+            return;
+        }
+        // Answered before the window opens the file: opening may ask for a password, and the launch must not
+        // wait for the user.
+        m_socket->write(&SingleInstanceApp::kTaken, 1);
+        m_socket->disconnectFromServer();
+        const QString path = QString::fromUtf8(m_bytes.left(end));
+        if (!path.isEmpty())
+            emit m_guard->fileOpenRequested(path);
     }
 
     QLocalSocket *m_socket;
     SingleInstanceApp *m_guard;
     QByteArray m_bytes;
     QTimer m_timer;
-    bool m_done = false;
+    bool m_ended = false;
 };
 
 // One X display has several spellings: ":0", ":0.0" (its screen 0) and "unix:0" (its local socket named).
@@ -125,10 +133,7 @@ SingleInstanceApp::SingleInstanceApp(const QString &serverName, QObject *parent)
 
 SingleInstanceApp::~SingleInstanceApp()
 {
-    if (m_server) {
-        m_server->close();
-        delete m_server;
-    }
+    stopTakingHandOvers();
 }
 
 QString SingleInstanceApp::socketPath() const
@@ -139,28 +144,7 @@ QString SingleInstanceApp::socketPath() const
 
 bool SingleInstanceApp::hasPreviousInstance(const std::function<const QString()> &pathProvider)
 {
-    const QString path = socketPath();
-    if (path.isEmpty())
-        return false;
-    QLocalSocket socket;
-    socket.connectToServer(path, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(kTimeoutMs))
-        return false;
-    if (pathProvider) {
-        const QByteArray bytes = pathProvider().toUtf8();
-        if (!bytes.isEmpty()) {
-            socket.write(bytes);
-            socket.flush();
-            while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kTimeoutMs)) {
-            }
-            if (socket.bytesToWrite() > 0)
-                qWarning() << "Single instance: the path could not be handed over completely";
-        }
-    }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kTimeoutMs);
-    return true;
+    return handOverWithoutApplication(pathProvider ? pathProvider() : QString());
 }
 
 bool SingleInstanceApp::handOverWithoutApplication(const QString &path) const
@@ -177,6 +161,7 @@ bool SingleInstanceApp::handOverWithoutApplication(const QString &path) const
         return false;
     const timeval limit{kTimeoutMs / 1000, (kTimeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
     int connected;
     do {
         connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
@@ -185,21 +170,29 @@ bool SingleInstanceApp::handOverWithoutApplication(const QString &path) const
         ::close(fd);
         return false;
     }
-    const QByteArray bytes = path.toUtf8();
+    const QByteArray message = path.toUtf8() + kMessageEnd;
     qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+    while (sent < message.size()) {
+        const ssize_t n = ::send(fd, message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         sent += n;
     }
-    if (sent < bytes.size())
-        qWarning() << "Single instance: the path could not be handed over completely";
-    // Closing ends the message: the running instance reads until the connection goes.
+    // Only the answer makes it a hand-over: an instance that closes the connection unanswered is quitting.
+    char answer = 0;
+    ssize_t got = 0;
+    if (sent == message.size()) {
+        do {
+            got = ::recv(fd, &answer, 1, 0);
+        } while (got < 0 && errno == EINTR);
+    }
     ::close(fd);
-    return true;
+    const bool taken = got == 1 && answer == kTaken;
+    if (!taken)
+        qWarning() << "Single instance: the running instance did not take the path";
+    return taken;
 }
 
 bool SingleInstanceApp::createSingleInstance()
@@ -232,6 +225,19 @@ bool SingleInstanceApp::createSingleInstance()
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceApp::handleNewConnection);
     return true;
+}
+
+void SingleInstanceApp::stopTakingHandOvers()
+{
+    // The hand-overs under way are the server's children: they go with it, unanswered.
+    delete m_server;
+    m_server = nullptr;
+}
+
+bool SingleInstanceApp::takesHandOvers() const
+{
+    return m_server && m_server->isListening()
+           && isSignalConnected(QMetaMethod::fromSignal(&SingleInstanceApp::fileOpenRequested));
 }
 
 void SingleInstanceApp::handleNewConnection()

@@ -2,10 +2,9 @@
 //   client <name> [path]        hands the path over; exit 0 when an instance answered, 3 when none did
 //   early-client <name> [path]  the same before any application object exists
 //   server <name>               listens; prints "listening" (or "failed"), then "open:<hex of UTF-8>" per message
-//   pieces <name> <a> <b> <ms>  connects itself and writes a, pauses, writes b, disconnects
-#include <chrono>
+//   pieces <name> <a> <b>       connects itself, writes a and prints "first"; once a line arrives on its input
+//                               writes b and the message's end; exit 0 when the instance answered, 3 when not
 #include <cstdio>
-#include <thread>
 
 #include <QCoreApplication>
 #include <QLocalSocket>
@@ -53,19 +52,24 @@ int main(int argc, char **argv)
         say("listening");
         return app.exec();
     }
-    if (mode == "pieces" && args.size() >= 6) {
+    if (mode == "pieces" && args.size() >= 5) {
         QLocalSocket socket;
         socket.connectToServer(SingleInstanceApp(name).socketPath());
         if (!socket.waitForConnected(30000))
             return 3;
         socket.write(args.at(3).toUtf8());
         socket.waitForBytesWritten(30000);
-        // The pause the test is about: the first piece arrives long before the second.
-        std::this_thread::sleep_for(std::chrono::milliseconds(args.at(5).toInt()));
-        socket.write(args.at(4).toUtf8());
+        say("first");
+        // The pause the tests are about: the second piece comes only when the test says so.
+        char line[16];
+        if (!std::fgets(line, sizeof(line), stdin))
+            return 2;
+        socket.write(args.at(4).toUtf8() + SingleInstanceApp::kMessageEnd);
         socket.waitForBytesWritten(30000);
-        socket.disconnectFromServer();
-        return 0;
+        char answer = 0;
+        const bool answered = (socket.bytesAvailable() > 0 || socket.waitForReadyRead(30000))
+                              && socket.getChar(&answer) && answer == SingleInstanceApp::kTaken;
+        return answered ? 0 : 3;
     }
     return 2;
 }

@@ -4,8 +4,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -56,8 +61,14 @@ TEST(GuardNameTest, ALaunchOnAnotherDisplayFindsNoRunningInstance)
     SingleInstanceApp elsewhere(SingleInstanceApp::guardName());
     EXPECT_FALSE(elsewhere.hasPreviousInstance([] { return QStringLiteral("/tmp/a.ofd"); }));
     env.set("DISPLAY", ":3");
-    SingleInstanceApp same(SingleInstanceApp::guardName());
-    EXPECT_TRUE(same.hasPreviousInstance({}));
+    // The same display's launch finds the instance, which answers while this thread serves its events.
+    QSignalSpy taken(&running, &SingleInstanceApp::fileOpenRequested);
+    std::future<bool> same = std::async(std::launch::async, [name = SingleInstanceApp::guardName()] {
+        return SingleInstanceApp(name).hasPreviousInstance({});
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return same.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                60000));
+    EXPECT_TRUE(same.get());
 }
 
 }  // namespace

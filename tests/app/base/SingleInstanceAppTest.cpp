@@ -1,6 +1,8 @@
 // The single-instance guard across real processes: the helper program plays the other side.
 #include "SingleInstanceApp.h"
 
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,9 +106,64 @@ TEST_F(SingleInstanceTest, APathWrittenInPiecesArrivesWhole)
     ASSERT_TRUE(guard.createSingleInstance());
     QSignalSpy opened(&guard, &SingleInstanceApp::fileOpenRequested);
 
-    EXPECT_EQ(run({"pieces", kName, QStringLiteral("/home/用户/前半"), QStringLiteral("/后半.ofd"), "400"}), 0);
+    QProcess *client = start({"pieces", kName, QStringLiteral("/home/用户/前半"), QStringLiteral("/后半.ofd")});
+    ASSERT_EQ(nextLine(client), "first");
+    QTest::qWait(100);  // the first piece is read on its own
+    EXPECT_EQ(opened.size(), 0) << "nothing before the message's end";
+    client->write("\n");
+    QSignalSpy finished(client, &QProcess::finished);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(client->exitCode(), 0) << "the launch was told that its path was taken";
     ASSERT_EQ_WITHIN(opened.size(), 1, 30000);
     EXPECT_EQ(opened.at(0).at(0).toString(), QStringLiteral("/home/用户/前半/后半.ofd"));
+}
+
+// An instance takes a path only while a window receives it: without one the launch is told nothing, and
+// starts its own window.
+TEST_F(SingleInstanceTest, AHandOverCountsOnlyWhenAWindowTookThePath)
+{
+    SingleInstanceApp guard(kName);
+    ASSERT_TRUE(guard.createSingleInstance());
+    for (const char *client : {"client", "early-client"}) {
+        SCOPED_TRACE(client);
+        EXPECT_EQ(run({client, kName, "/tmp/nobody-receives.ofd"}), 3);
+    }
+    QSignalSpy opened(&guard, &SingleInstanceApp::fileOpenRequested);
+    EXPECT_EQ(run({"early-client", kName, "/tmp/received.ofd"}), 0);
+    ASSERT_EQ_WITHIN(opened.size(), 1, 30000);
+    EXPECT_EQ(opened.at(0).at(0).toString(), "/tmp/received.ofd");
+}
+
+// A quit stops taking hand-overs before it waits for anything: a hand-over under way then, and any later one,
+// is left unanswered, and the name is free at once for the window the launch starts instead, which takes the
+// file.
+TEST_F(SingleInstanceTest, AFileHandedOverWhileTheInstanceQuitsGoesToANewOne)
+{
+    auto quitting = std::make_unique<SingleInstanceApp>(kName);
+    ASSERT_TRUE(quitting->createSingleInstance());
+    QSignalSpy lost(quitting.get(), &SingleInstanceApp::fileOpenRequested);
+    QProcess *underWay = start({"pieces", kName, QStringLiteral("/数据/quit"), QStringLiteral("ting.pdf")});
+    ASSERT_EQ(nextLine(underWay), "first");
+    QTest::qWait(100);  // the connection is taken and its first piece read (or still queued: the same outcome)
+
+    quitting->stopTakingHandOvers();
+    EXPECT_FALSE(quitting->takesHandOvers());
+    underWay->write("\n");
+    QSignalSpy finished(underWay, &QProcess::finished);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(underWay->exitCode(), 3) << "the hand-over under way was not answered";
+    EXPECT_EQ(run({"early-client", kName, "/tmp/later.ofd"}), 3) << "nor is a later one";
+
+    // What the launch does next: it starts an instance of its own, which listens and shows the file.
+    SingleInstanceApp next(kName);
+    ASSERT_TRUE(next.createSingleInstance()) << "the quitting instance still holds the name";
+    QSignalSpy opened(&next, &SingleInstanceApp::fileOpenRequested);
+    EXPECT_EQ(run({"early-client", kName, QStringLiteral("/数据/quitting.pdf")}), 0);
+    ASSERT_EQ_WITHIN(opened.size(), 1, 30000);
+    EXPECT_EQ(opened.at(0).at(0).toString(), QStringLiteral("/数据/quitting.pdf"));
+    quitting.reset();
+    EXPECT_TRUE(QFileInfo::exists(socketPath())) << "the quitting instance's end leaves the new one's name alone";
+    EXPECT_EQ(lost.size(), 0);
 }
 
 TEST_F(SingleInstanceTest, WithoutARunningInstanceTheClientFindsNone)
