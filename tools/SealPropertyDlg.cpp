@@ -45,6 +45,14 @@ SealPropertyDlg::SealPropertyDlg(const ofd::SignatureStatusInfo &record, QWidget
     setupContent();
 }
 
+SealPropertyDlg::~SealPropertyDlg()
+{
+    // The dialog goes before its picture is drawn (closed, or the program quits): the drawing stops at its
+    // next look, so that nothing outlives the dialog for long.
+    if (m_pictureDrawing)
+        m_pictureDrawing->abort();
+}
+
 void SealPropertyDlg::setupContent()
 {
     using namespace sealtext;
@@ -123,8 +131,11 @@ void SealPropertyDlg::requestPicture()
     // is an OFD package is a page render.
     auto *delivery = new SealPictureDelivery;
     connect(delivery, &SealPictureDelivery::made, this, &SealPropertyDlg::showPicture);
-    QThreadPool::globalInstance()->start([picture, delivery] {
-        emit delivery->made(picture->image());
+    m_pictureDrawing = std::make_shared<ofd::RenderControl>();
+    QThreadPool::globalInstance()->start([picture, delivery, drawing = m_pictureDrawing] {
+        const QImage image = picture->image(drawing.get());
+        if (!drawing->isAborted())
+            emit delivery->made(image);
         delivery->deleteLater();
     });
 }

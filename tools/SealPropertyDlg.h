@@ -2,6 +2,8 @@
 
 #include "SealDialog.h"
 
+#include <memory>
+
 #include <QImage>
 
 class QButtonGroup;
@@ -16,6 +18,8 @@ class SealPropertyDlg : public SealDialog {
     Q_OBJECT
 public:
     explicit SealPropertyDlg(const ofd::SignatureStatusInfo &record, QWidget *parent = nullptr);
+    // Stops the drawing of the picture it asked for; what was drawn is not kept.
+    ~SealPropertyDlg() override;
 
     const ofd::SignatureStatusInfo &record() const { return m_record; }
     QButtonGroup *pageButtons() const { return m_pageButtons; }
@@ -34,6 +38,8 @@ private:
     void requestPicture();
 
     ofd::SignatureStatusInfo m_record;
+    // The control of the picture's drawing, shared with the pool thread that draws it.
+    std::shared_ptr<ofd::RenderControl> m_pictureDrawing;
     QButtonGroup *m_pageButtons = nullptr;
     QStackedWidget *m_pages = nullptr;
     QTableWidget *m_basicTable = nullptr;

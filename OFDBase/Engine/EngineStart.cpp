@@ -20,15 +20,17 @@ bool initOFD()
     return true;
 }
 
-void releseOFD()
+bool releseOFD(int waitMs)
 {
     // Glyph fonts are deleted by the threads that made them, while the application object still exists: the
     // pool threads that drew for other threads end (and their fonts with them), then this thread lets go of its
-    // own. A render still going on is waited for; its budget bounds it.
+    // own. A render still going on is waited for as long as the caller allows; its budget bounds it.
     InlineFills::stopServing();
-    QThreadPool::globalInstance()->waitForDone();
+    if (!QThreadPool::globalInstance()->waitForDone(waitMs))
+        return false;
     Singleton<FontsManager>::getInstance()->releaseThreadFonts();
     Singleton<OpenSSLInitializer>::getInstance()->unitializer();
+    return true;
 }
 
 }  // namespace ofd::start

@@ -13,6 +13,8 @@ bool initOFD();
 // Deletes the glyph fonts of the pool threads that drew for other threads (those threads end) and of the
 // calling thread, and unloads the cryptographic providers. The font map stays; both services are deleted at
 // process exit. Documents can still be read afterwards, but seal checks have no providers until the next start.
-void releseOFD();
+// Work still running on Qt's pool (a seal picture being drawn) is waited for up to `waitMs` (-1: no limit);
+// when some is left after that, nothing is released under it and the answer is false.
+bool releseOFD(int waitMs = -1);
 
 }  // namespace ofd::start

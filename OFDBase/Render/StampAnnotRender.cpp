@@ -33,9 +33,8 @@ bool StampAnnotRender::isRenderingSealPicture()
     return sealPictureDepth > 0;
 }
 
-QImage StampAnnotRender::createImageByData(const QSize &size, const RenderOptions &options)
+QImage StampAnnotRender::createImageByData(const QSize &size, const RenderOptions &options, RenderControl &control)
 {
-    RenderControl control;
     const double pixels = double(size.width()) * size.height();
     RenderMeter meter(control, RenderMeter::budgetFor(pixels), pixels);
     return createImageByData(size, options, meter);

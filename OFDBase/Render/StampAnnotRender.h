@@ -14,15 +14,16 @@
 
 namespace ofd {
 
+class RenderControl;
 class RenderMeter;
 
 class StampAnnotRender {
 public:
     explicit StampAnnotRender(const std::vector<unsigned char> &packageBytes);
 
-    // The first page at that size on a transparent background, within a page render's budget; null when the
-    // bytes are no OFD package or it has no page.
-    QImage createImageByData(const QSize &size, const RenderOptions &options);
+    // The first page at that size on a transparent background, within a page render's budget and stopping
+    // when `control` is aborted; null when the bytes are no OFD package or it has no page.
+    QImage createImageByData(const QSize &size, const RenderOptions &options, RenderControl &control);
     // The same within what the meter has left, charged to it; null when the meter's render is aborted.
     QImage createImageByData(const QSize &size, const RenderOptions &options, RenderMeter &meter);
 

@@ -29,16 +29,22 @@ QSize SealPicture::drawnSize() const
                          : QSize(std::max(1, int(kDrawnSide * aspect)), kDrawnSide);
 }
 
-QImage SealPicture::image() const
+QImage SealPicture::image(RenderControl *control) const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_made)
         return m_image;
-    if (m_bytes.empty())
+    if (m_bytes.empty()) {
         m_image = QImage();
-    else if (isPackage())
-        m_image = m_drawPackage ? m_drawPackage(m_bytes, drawnSize()) : QImage();
-    else
+    } else if (isPackage()) {
+        RenderControl own;
+        RenderControl &drawing = control ? *control : own;
+        QImage drawn = m_drawPackage ? m_drawPackage(m_bytes, drawnSize(), drawing) : QImage();
+        // What an aborted drawing left may be a part: the next look draws it again.
+        if (drawing.isAborted())
+            return QImage();
+        m_image = std::move(drawn);
+    } else
         m_image.loadFromData(m_bytes.data(), int(std::min<size_t>(m_bytes.size(), size_t(INT_MAX))));
     m_made = true;
     return m_image;

@@ -2,7 +2,8 @@
 // The picture of one seal as the seal carries it: the bytes of an ordinary picture file (PNG, JPEG, ...) or
 // a small OFD package whose first page is the picture. A seal check only keeps the bytes; the picture is
 // made when something shows it, once, and kept for every later look (the engine hands out one object per
-// seal of an open document). Safe to share between threads.
+// seal of an open document). Drawing a package stops when its caller's control is aborted (a dialog closing,
+// the program quitting); such a picture is not kept. Safe to share between threads.
 
 #include <atomic>
 #include <functional>
@@ -14,12 +15,16 @@
 #include <QImage>
 #include <QSize>
 
+#include "RenderControl.h"
+
 namespace ofd {
 
 class SealPicture {
 public:
-    // Draws the first page of an OFD package at the given size; a null image when it cannot.
-    using PackageDrawer = std::function<QImage(const std::vector<unsigned char> &package, const QSize &size)>;
+    // Draws the first page of an OFD package at the given size, stopping when the control is aborted; a null
+    // image when it cannot.
+    using PackageDrawer =
+        std::function<QImage(const std::vector<unsigned char> &package, const QSize &size, RenderControl &control)>;
 
     // The longer side, in pixels, of a picture drawn from an OFD package.
     static constexpr int kDrawnSide = 256;
@@ -39,8 +44,9 @@ public:
     QSize drawnSize() const;
 
     // The picture, made on the first call (an ordinary picture decoded, a package drawn) and kept; a null
-    // image when the bytes are no picture. Callers on other threads wait for the first one to finish.
-    QImage image() const;
+    // image when the bytes are no picture. Callers on other threads wait for the first one to finish. A
+    // package's drawing stops when `control` is aborted: then a null image, and nothing is kept.
+    QImage image(RenderControl *control = nullptr) const;
     // Whether image() has been made already (then it returns at once); never waits.
     bool isMade() const;
 

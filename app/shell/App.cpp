@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -48,16 +49,19 @@ namespace {
 
 int g_terminationPipe[2] = {-1, -1};
 
-// How long a quit waits for page readers still ending: each ends within one page read, which its budget bounds.
-// Past this the quit goes on, leaving any still in the engine as below.
-constexpr std::chrono::seconds kReadersAtQuit{10};
+// How long a quit waits, in all, for the engine work it aborted to end (page readers, the renders of closed
+// documents, a seal picture being drawn). Each stops at its next look at its control, which is soon, but a
+// quit never depends on that: past this it goes on, leaving what still runs as below.
+constexpr std::chrono::milliseconds kEngineWorkAtQuit{500};
 
 // The settings, the history and the user database are saved and closed by now. An engine operation still
 // running would meet the program's static objects as they are destroyed at exit: the process ends here
 // instead, with the log written out.
-[[noreturn]] void endLeavingEngineWork(int filesInUse)
+[[noreturn]] void endLeavingEngineWork(int filesInUse, bool readersRun)
 {
-    LOG_WARN << "quit with " << filesInUse << " closed document(s) still in an engine operation; not waited for";
+    LOG_WARN << "quit with engine work still running (closed documents in an operation: " << filesInUse
+             << ", page readers " << (readersRun ? "running" : "ended")
+             << (filesInUse == 0 && !readersRun ? ", a drawing on the engine's pool" : "") << "); not waited for";
     nanolog::flush();
     std::fflush(nullptr);
     std::_Exit(0);
@@ -132,15 +136,13 @@ int App::initialize(int &argc, char **argv)
 
     // An instance that started listening since the check above still gets the file.
     m_singleInstance = new SingleInstanceApp(SingleInstanceApp::guardName(), nullptr);
-    const bool handedOver = m_singleInstance->hasPreviousInstance([this, &openFile, requested]() -> const QString {
-        if (!m_parser.isSet(openFile))
-            return QString();
-        qDebug() << "--OpenFile set to:" << requested;
-        return requested;
-    });
+    const bool handedOver = m_singleInstance->handOverWithoutApplication(requested);
     startup::mark("hand-over checked");
-    if (handedOver)
+    if (handedOver) {
+        if (m_parser.isSet(openFile))
+            qDebug() << "--OpenFile set to:" << requested;
         return -1;
+    }
 
     m_singleInstance->createSingleInstance();
     if (m_parser.isSet(openFile)) {
@@ -215,6 +217,10 @@ void App::initialize()
     startup::mark("user centre and hooks");
 
     m_mainWnd = new MainWindow(nullptr);
+    // Hand-overs are taken from here on, and no more once a quit begins: a launch during the quit starts its
+    // own window rather than hand its file to one that is going.
+    connect(m_singleInstance, &SingleInstanceApp::fileOpenRequested, m_mainWnd, &MainWindow::onOpenDocument);
+    connect(m_app, &QCoreApplication::aboutToQuit, m_singleInstance, &SingleInstanceApp::stopTakingHandOvers);
     startup::mark("main window built");
     startup::markFirstPaint(m_mainWnd);
     m_mainWnd->jobHandle();
@@ -245,7 +251,6 @@ void App::installTerminationHandler()
 void App::oninit()
 {
     business::assist::RunAssistRunner();
-    connect(m_singleInstance, &SingleInstanceApp::fileOpenRequested, m_mainWnd, &MainWindow::onOpenDocument);
 }
 
 int App::exec()
@@ -264,23 +269,26 @@ void App::destory()
     if (!m_initialized)
         return;
     m_initialized = false;
-    // The window first: its tabs close their documents (and stop their render, search and seal threads)
-    // while the engine still runs.
+    // Before anything is waited for: a launch from now on starts its own window.
+    m_singleInstance->stopTakingHandOvers();
+    // The window first: its tabs close their documents (aborting their renders, searches, seal checks and page
+    // readers) and its dialogs close (aborting a seal picture's drawing), while the engine still runs.
     delete m_mainWnd;
     m_mainWnd = nullptr;
     FileCollection::getInstance()->destory();
-    // The closed documents' page readers end within a page; the engine they read stops after them.
-    BackgroundReaders::waitUntilNoneRun(kReadersAtQuit);
-    // A closed document whose engine operation has not stopped yet is still inside the engine, which stays
-    // up under it; the process ends without waiting for it once what the user owns is saved.
-    // Counted once: the operations may end meanwhile, and the line logged must name what was decided on.
+    // The engine stops after what it runs, if that ends within the limit; else it stays up under it and the
+    // process ends without waiting, once what the user owns is saved. Counted once: the work may end
+    // meanwhile, and the line logged must name what was decided on.
+    const QDeadlineTimer limit(kEngineWorkAtQuit);
+    const bool readersEnded =
+        BackgroundReaders::waitUntilNoneRun(std::chrono::milliseconds(limit.remainingTime()));
     const int filesInUse = EngineLock::filesStillInUse();
-    if (filesInUse == 0)
-        ofd::start::releseOFD();
+    const bool engineStopped =
+        readersEnded && filesInUse == 0 && ofd::start::releseOFD(int(limit.remainingTime()));
     ProfileService::getInstance()->destory();
     UserManager::GetInstance()->Close();
-    if (filesInUse > 0)
-        endLeavingEngineWork(filesInUse);
+    if (!engineStopped)
+        endLeavingEngineWork(filesInUse, !readersEnded);
 }
 
 void App::addFile(const QString &path)

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QThreadPool>
 
 #include "EventClickLabel.h"
 #include "GuiTestSupport.h"
@@ -532,7 +533,7 @@ TEST_F(SealDialogs, SealPackagePictureIsDrawnOnceAwayFromTheDialog)
     std::atomic<int> draws{0};
     std::atomic<bool> waitedInVain{false};
     QSize asked;
-    const auto drawer = [&](const std::vector<unsigned char> &, const QSize &size) {
+    const auto drawer = [&](const std::vector<unsigned char> &, const QSize &size, ofd::RenderControl &) {
         // Drawing may start only after the dialog was built: a dialog that waited for it would never be.
         waitedInVain = !mayDraw.tryAcquire(1, 10000);
         ++draws;
@@ -559,13 +560,23 @@ TEST_F(SealDialogs, SealPackagePictureIsDrawnOnceAwayFromTheDialog)
     EXPECT_EQ(draws, 1);
 }
 
-// A dialog closed before its picture is drawn is simply not told: the drawing finishes on its own.
+// A dialog closed before its picture is drawn tells the drawing to stop (the program's quit closes it the same
+// way, and waits for no drawing past a short limit), and what the stopped drawing left is not kept: the next
+// dialog draws the picture again, whole.
 TEST_F(SealDialogs, SealDialogClosedBeforeItsPictureIsDrawn)
 {
-    QSemaphore mayDraw;
+    QSemaphore started;
+    QSemaphore mayFinish;
     QSemaphore drawn;
-    const auto drawer = [&](const std::vector<unsigned char> &, const QSize &size) {
-        mayDraw.acquire();
+    std::atomic<int> draws{0};
+    std::atomic<bool> heardTheStop{false};
+    const auto drawer = [&](const std::vector<unsigned char> &, const QSize &size, ofd::RenderControl &control) {
+        const bool first = ++draws == 1;
+        if (first) {
+            started.release();
+            mayFinish.acquire();
+            heardTheStop = control.isAborted();
+        }
         QImage image(size, QImage::Format_ARGB32);
         image.fill(Qt::red);
         drawn.release();
@@ -575,12 +586,18 @@ TEST_F(SealDialogs, SealDialogClosedBeforeItsPictureIsDrawn)
     record.sealPicture = std::make_shared<const ofd::SealPicture>(std::vector<unsigned char>{'P', 'K'}, "ofd",
                                                                   QSize(), drawer);
     auto dialog = std::make_unique<SealPropertyDlg>(record);
+    ASSERT_TRUE(started.tryAcquire(1, 10000));
     dialog.reset();
-    mayDraw.release();
+    mayFinish.release();
     ASSERT_TRUE(drawn.tryAcquire(1, 10000));
-    // The finished drawing's message arrives and finds no dialog.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return record.sealPicture->isMade(); }, 10000));
-    QTest::qWait(50);
+    EXPECT_TRUE(heardTheStop) << "the closed dialog's drawing was told to stop";
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    EXPECT_FALSE(record.sealPicture->isMade()) << "a stopped drawing is not kept";
+
+    SealPropertyDlg again(record);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !again.pictureLabel()->pixmap().isNull(); }, 10000));
+    EXPECT_EQ(draws, 2);
+    EXPECT_TRUE(record.sealPicture->isMade());
 }
 
 TEST_F(SealDialogs, SealPropertyPageButtons)

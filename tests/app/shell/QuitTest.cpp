@@ -32,7 +32,7 @@ TEST(Program, QuitsCleanlyAfterEmbeddedFontsAndASearch)
 
     QFile log(sandbox.path("home/.local/state/Marvane/Applog.1.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(log.readAll().contains("still in an engine operation")) << "the quit took the early exit";
+    EXPECT_FALSE(log.readAll().contains("quit with engine work still running")) << "the quit took the early exit";
 }
 
 }  // namespace

@@ -44,12 +44,12 @@ std::unique_ptr<EncrDigest> sm2Verifier(const std::string &algorithm)
 
 // Draws a seal picture that is an OFD package through the page renderer, with its bounds. Drawing needs the
 // fonts of a GUI application; without one (command-line tools) there is no picture.
-QImage drawSealPackage(const std::vector<unsigned char> &package, const QSize &size)
+QImage drawSealPackage(const std::vector<unsigned char> &package, const QSize &size, RenderControl &control)
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
         return QImage();
-    const QImage image = StampAnnotRender(package).createImageByData(size, RenderOptions());
-    if (image.isNull())
+    const QImage image = StampAnnotRender(package).createImageByData(size, RenderOptions(), control);
+    if (image.isNull() && !control.isAborted())
         LOG_WARN << "the seal's OFD picture could not be drawn";
     return image;
 }
