@@ -15,30 +15,9 @@
 #include "DriverSupport.h"
 #include "KeySender.h"
 #include "ScreenPolling.h"
+#include "SearchBox.h"
 
 namespace {
-
-// The toolbar's search box: the widest run of its grey (#E3E7EA) on a row of the toolbar's top row (its text
-// and icon cross some rows); an empty rectangle when there is none.
-QRect findSearchBox(const QImage &shot, const QPoint &origin)
-{
-    const QColor grey(0xE3, 0xE7, 0xEA);
-    QRect widest;
-    for (int y = origin.y() + 36; y < origin.y() + 64; ++y) {
-        int start = -1;
-        for (int x = origin.x(); x <= origin.x() + 1260; ++x) {
-            const bool inside = x < origin.x() + 1260 && shot.pixelColor(x, y) == grey;
-            if (inside && start < 0)
-                start = x;
-            if (!inside && start >= 0) {
-                if (x - start > widest.width())
-                    widest = QRect(start, y, x - start, 1);
-                start = -1;
-            }
-        }
-    }
-    return widest.width() >= 60 ? widest : QRect();
-}
 
 // Waits (up to 60 s) until the program's log holds the line.
 bool waitForLogLine(const QString &logFile, const QByteArray &line)
@@ -80,7 +59,7 @@ int main(int argc, char *argv[])
     results << QString("page=%1").arg(shown);
 
     const QPoint origin = marvane::test::centredWindowOrigin(QGuiApplication::primaryScreen()->availableSize());
-    const QRect box = findSearchBox(tab, origin);
+    const QRect box = marvane::test::findSearchBox(tab, origin);
     results << QString("search_box=%1").arg(!box.isEmpty());
     marvane::test::KeySender keys;
     bool typed = keys.valid() && !box.isEmpty() && keys.focusWindowAt(box.center().x(), box.center().y())
