@@ -45,6 +45,13 @@ int main(int argc, char **argv)
         {"pattern_over_zigzag_200_clip_2000", patternOverZigzag(200, 2000)},
         {"ten_paths_under_zigzag_clips_90", pathsUnderZigzagClips(10, 90)},
         {"path_data_250mb", longPathData((std::size_t(250) << 20) / 12)},
+        // Calls whose cost lies in what Qt makes of them: miter spikes, dashes with their caps, pictures turned and
+        // laid over at an opacity, a large decode reduced.
+        {"miter_spikes_1000_subpaths", miterSpikes(1000)},
+        {"dashes_0_13mm_of_26_5mm_lines", denseWideDashes(false)},
+        {"dashes_0_13mm_of_26_5mm_lines_round_caps", denseWideDashes(true)},
+        {"pictures_500_turned_alpha_128", turnedTranslucentPictures(500)},
+        {"picture_5000px_noise_shown_100mm", pictureShownSmaller(noisePng(5000))},
     };
     QDir().mkpath(argv[1]);
     for (const auto &page : pages) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include <QPolygonF>
@@ -49,8 +48,8 @@ std::vector<QPainterPath> subpathsOf(const QPainterPath &outline)
 
 // The polygon cut to the side of one edge of a rectangle where keep(point) holds; cross gives where a segment
 // meets the edge. Points within the rectangle keep their winding number.
-QPolygonF clipToEdge(const QPolygonF &polygon, const std::function<bool(const QPointF &)> &keep,
-                     const std::function<QPointF(const QPointF &, const QPointF &)> &cross)
+template <typename Keep, typename Cross>
+QPolygonF clipToEdge(const QPolygonF &polygon, Keep keep, Cross cross)
 {
     QPolygonF kept;
     for (int i = 0; i < polygon.size(); ++i) {
@@ -65,18 +64,20 @@ QPolygonF clipToEdge(const QPolygonF &polygon, const std::function<bool(const QP
     return kept;
 }
 
+// Where the segment from a to b meets the line where axis (0 x, 1 y) has the value.
+auto crossing(int axis, double value)
+{
+    return [axis, value](const QPointF &a, const QPointF &b) {
+        const double from = axis == 0 ? a.x() : a.y(), to = axis == 0 ? b.x() : b.y();
+        const double t = std::clamp((value - from) / (to - from), 0.0, 1.0);
+        QPointF point = a + (b - a) * t;
+        (axis == 0 ? point.rx() : point.ry()) = value;
+        return point;
+    };
+}
+
 QPolygonF clipToRect(QPolygonF polygon, const QRectF &box)
 {
-    // Where the segment from a to b meets the line where axis (0 x, 1 y) has the value.
-    auto crossing = [](int axis, double value) {
-        return [axis, value](const QPointF &a, const QPointF &b) {
-            const double from = axis == 0 ? a.x() : a.y(), to = axis == 0 ? b.x() : b.y();
-            const double t = std::clamp((value - from) / (to - from), 0.0, 1.0);
-            QPointF point = a + (b - a) * t;
-            (axis == 0 ? point.rx() : point.ry()) = value;
-            return point;
-        };
-    };
     polygon = clipToEdge(polygon, [&](const QPointF &p) { return p.x() >= box.left(); }, crossing(0, box.left()));
     polygon = clipToEdge(polygon, [&](const QPointF &p) { return p.x() <= box.right(); }, crossing(0, box.right()));
     polygon = clipToEdge(polygon, [&](const QPointF &p) { return p.y() >= box.top(); }, crossing(1, box.top()));
@@ -134,6 +135,27 @@ QPainterPath DeviceClip::fillArea(const QPainterPath &outline, const QTransform 
     return region;
 }
 
+QPainterPath DeviceClip::rowsOf(const QList<QPolygonF> &polygons, int top, int bottom, Qt::FillRule rule)
+{
+    QPainterPath rows;
+    rows.setFillRule(rule);
+    for (const QPolygonF &polygon : polygons) {
+        const QRectF bounds = polygon.boundingRect();
+        if (bounds.bottom() <= top || bounds.top() >= bottom)
+            continue;
+        QPolygonF cut = polygon;
+        if (bounds.top() < top)
+            cut = clipToEdge(cut, [top](const QPointF &p) { return p.y() >= top; }, crossing(1, top));
+        if (bounds.bottom() > bottom)
+            cut = clipToEdge(cut, [bottom](const QPointF &p) { return p.y() <= bottom; }, crossing(1, bottom));
+        if (cut.size() > 2) {
+            rows.addPolygon(cut);
+            rows.closeSubpath();
+        }
+    }
+    return rows;
+}
+
 QPainterPath DeviceClip::strokeArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area)
 {
     QPainterPath visible;
@@ -186,13 +208,13 @@ bool DeviceClip::isRectangle(const QPainterPath &outline)
 }
 
 DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
-                                          double strokeWidth)
+                                          double strokeWidth, double miterLimit)
 {
     // Fitted to Qt's raster engine on the page sizes it draws (a 96 dpi A4 page and up): the cells an
     // antialiased band holds, nanoseconds per cell walked again for a band and per step of a row's sorting, and
     // microseconds per row crossing without antialiasing, and per other crossing it is sorted among (up to a
     // point, past which Qt sorts a row's crossings faster than one by one).
-    constexpr double kCellsPerBand = 128, kNanosPerBandCell = 10, kNanosPerSortStep = 3;
+    constexpr double kCellsPerBand = 128, kNanosPerBandCell = 10, kNanosPerSortStep = 1.5;
     constexpr double kMicrosPerCrossing = 0.05, kMicrosPerCrossingSorted = 0.0025, kMostSorted = 256;
     const bool stroke = strokeWidth > 0;
     const double width = stroke && std::isfinite(strokeWidth) ? std::min(strokeWidth, area.height()) : 0;
@@ -203,34 +225,65 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
         return QPointF(std::isnan(point.x()) ? area.left() : std::clamp(point.x(), area.left(), area.right()),
                        std::isnan(point.y()) ? area.top() : std::clamp(point.y(), area.top(), area.bottom()));
     };
-    auto edge = [&](const QPointF &from, const QPointF &to) {
+    auto edge = [&](const QPointF &from, const QPointF &to, double edgeSides, double edgeWidth) {
         const double dy = std::abs(to.y() - from.y()), dx = std::abs(to.x() - from.x());
-        const double sides = stroke ? 2 : 1;
-        const double edgeCells = sides * (dx + dy + 1) + 2 * width;
+        // A level edge crosses no row: Qt records one cell for it, however long it is (the edges along the cuts
+        // of a fill drawn in bands are such).
+        const double edgeCells = edgeSides * (dy == 0 ? 1 : dx + dy + 1) + 2 * edgeWidth;
         cells += edgeCells;
-        cellsByRows += edgeCells * (dy + width);
-        crossings += sides * (dy + 1) + width;
-        top = std::min({top, from.y() - width / 2, to.y() - width / 2});
-        bottom = std::max({bottom, from.y() + width / 2, to.y() + width / 2});
-        left = std::min({left, from.x() - width / 2, to.x() - width / 2});
-        right = std::max({right, from.x() + width / 2, to.x() + width / 2});
+        cellsByRows += edgeCells * (dy + edgeWidth);
+        crossings += edgeSides * (dy + 1) + edgeWidth;
+        top = std::min({top, from.y() - edgeWidth / 2, to.y() - edgeWidth / 2});
+        bottom = std::max({bottom, from.y() + edgeWidth / 2, to.y() + edgeWidth / 2});
+        left = std::min({left, from.x() - edgeWidth / 2, to.x() - edgeWidth / 2});
+        right = std::max({right, from.x() + edgeWidth / 2, to.x() + edgeWidth / 2});
     };
-    QPointF start, current;
+    const double sides = stroke ? 2 : 1;
+    // A mitered corner reaches out along its bisector, 1 / cos(turn / 2) half widths, unless that passes the
+    // limit (then it is bevelled): a path that turns back on itself makes a spike of the limit's length, whose two
+    // edges Qt rasterises as any others.
+    auto miter = [&](const QPointF &previous, const QPointF &corner, const QPointF &next) {
+        const QPointF in = corner - previous, out = next - corner;
+        const double inLength = std::hypot(in.x(), in.y()), outLength = std::hypot(out.x(), out.y());
+        if (!(inLength > 0) || !(outLength > 0))
+            return;
+        const QPointF a = in / inLength, b = out / outLength;
+        const double halfTurnCos = std::sqrt(std::max(0.0, (1 + a.x() * b.x() + a.y() * b.y()) / 2));
+        if (!(halfTurnCos * miterLimit > 1))
+            return;  // bevelled
+        const double reach = width / 2 / std::max(halfTurnCos, 1e-9);
+        if (reach < width)
+            return;  // within what the line's own edges are priced for
+        const QPointF outward = a - b;
+        const double outwardLength = std::hypot(outward.x(), outward.y());
+        if (outwardLength > 0)
+            edge(corner, clamped(corner + outward * (reach / outwardLength)), 2, 0);
+    };
+    QPointF start, current, previous;
+    bool turns = false;  // whether `current` ends a segment of the subpath, from `previous`
+    const bool mitered = stroke && miterLimit > 2 && width > 0;
     const int count = outline.elementCount();
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element element = outline.elementAt(i);
         const QPointF point = clamped(matrix.map(QPointF(element.x, element.y)));
         if (element.isMoveTo()) {
             if (!stroke && i > 0 && current != start)
-                edge(current, start);  // a fill closes every subpath
+                edge(current, start, sides, width);  // a fill closes every subpath
             start = point;
+            turns = false;
         } else {
-            edge(current, point);
+            edge(current, point, sides, width);
+            if (mitered && turns)
+                miter(previous, current, point);
+            if (point != current) {
+                previous = current;
+                turns = true;
+            }
         }
         current = point;
     }
     if (!stroke && count > 0 && current != start)
-        edge(current, start);
+        edge(current, start, sides, width);
     Raster time;
     if (cells == 0)
         return time;

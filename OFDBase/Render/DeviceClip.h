@@ -6,6 +6,7 @@
 
 #include <QPainterPath>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
 
@@ -32,6 +33,11 @@ public:
     // area filled as before under either fill rule. Subpaths with points that are not finite are dropped.
     static QPainterPath fillArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area);
 
+    // The polygons (device pixels, closed) cut to the rows from top to bottom, as one outline under the fill rule.
+    // Every point within those rows keeps its winding number, so that the outlines of rows next to one another
+    // fill, each on its own, the pixels the whole fills: the pieces of a fill drawn in bands.
+    static QPainterPath rowsOf(const QList<QPolygonF> &polygons, int top, int bottom, Qt::FillRule rule);
+
     // The parts of the outline within the area, in the outline's own coordinates, for a stroke whose width,
     // caps and joins reach no further than the area's margin beyond what shows: subpaths inside the area are
     // kept as they are, the others become the stretches of their flattened lines that cross the area. Empty
@@ -48,13 +54,14 @@ public:
     // the band and walks every edge that reaches the band again, and it sorts each row's cells one by one. A
     // closed zig-zag of 100 segments across an A4 page at 96 dpi costs about 0.5 s antialiased, 25 ms without.
     // A stroke (strokeWidth in device pixels, 0 for a fill) is priced by the outline Qt strokes it into: each
-    // segment's two sides and a join.
+    // segment's two sides and a join; with a miter limit (Qt's, the miter's length over the width; 0 for other
+    // joins), each sharp corner's miter spike as well.
     struct Raster {
         double antialiased = 0;
         double aliased = 0;
     };
     static Raster rasterTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
-                             double strokeWidth = 0);
+                             double strokeWidth = 0, double miterLimit = 0);
 
     // The part t0..t1 (0 <= t0 <= t1 <= 1) of the segment from a to b inside the rectangle; false when none.
     static bool clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1);

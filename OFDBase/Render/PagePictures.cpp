@@ -1,5 +1,6 @@
 #include "Render/PagePictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -54,9 +55,24 @@ PagePictures::Source *PagePictures::source(const ST_TID &id)
     return &known;
 }
 
-bool PagePictures::chargeDecode(const QSize &size)
+RenderMeter::Units PagePictures::decodeUnits(const QSize &whole, const QSize &decoded, bool jpeg)
 {
-    return meter.charge(RenderMeter::kPictureCost) && meter.chargeArea(double(size.width()) * size.height());
+    auto pixels = [](const QSize &size) { return std::max(0.0, double(size.width()) * size.height()); };
+    const double nanos = jpeg ? pixels(whole) * kJpegReadNanosPerPixel + pixels(decoded) * kJpegNanosPerPixel
+                              : pixels(decoded) * kNanosPerPixel;
+    const double units = nanos / 1000;
+    return RenderMeter::kPictureCost + (units < 1e15 ? RenderMeter::Units(units) : RenderMeter::Units(1e15));
+}
+
+RenderMeter::Units PagePictures::reductionUnits(const QSize &size)
+{
+    const double units = std::max(0.0, double(size.width()) * size.height()) * kReductionNanosPerPixel / 1000;
+    return units < 1e15 ? RenderMeter::Units(units) : RenderMeter::Units(1e15);
+}
+
+bool PagePictures::chargeDecode(const QSize &whole, const QSize &decoded, bool jpeg)
+{
+    return meter.charge(decodeUnits(whole, decoded, jpeg));
 }
 
 QImage PagePictures::decode(const Source &source, const QTransform *placement, QTRender &painter)
@@ -112,7 +128,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
             fail(picture, id);
             return QImage();
         }
-        if (!chargeDecode(size))
+        if (!chargeDecode(picture.size, size, true))
             return QImage();
         const QImage result = decode(picture, &placement, painter);
         if (!meter.checkpoint())
@@ -142,7 +158,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
             return QImage();
         }
         // Charged before the decode when the header gives the size, else after.
-        if (picture.size.isValid() && !chargeDecode(picture.size))
+        if (picture.size.isValid() && !chargeDecode(picture.size, picture.size, false))
             return QImage();
         whole = decode(picture, nullptr, painter);
         if (!meter.checkpoint())
@@ -151,7 +167,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
             fail(picture, id);
             return QImage();
         }
-        if (!picture.size.isValid() && !chargeDecode(whole.size()))
+        if (!picture.size.isValid() && !chargeDecode(whole.size(), whole.size(), false))
             return QImage();
         picture.size = whole.size();
         if (keep(whole, picture)) {
@@ -166,6 +182,9 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
     }
     if (!picture.reducedAfterDecoding)
         return whole;
+    if (PictureUtil::reducedSize(whole.size(), placement) != whole.size() &&
+        !meter.charge(reductionUnits(whole.size())))
+        return QImage();
     const QImage result = PictureUtil::reducedFor(whole, placement);
     if (result.cacheKey() != whole.cacheKey() && keep(result, picture))
         reduced.emplace(std::make_tuple(id.value, result.width(), result.height()), result);

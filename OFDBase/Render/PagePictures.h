@@ -20,12 +20,12 @@
 #include <QSize>
 #include <QTransform>
 
+#include "Render/RenderMeter.h"
 #include "basicStructure/ST_Base.h"
 
 namespace ofd {
 
 class QTRender;
-class RenderMeter;
 class RenderResources;
 
 class PagePictures {
@@ -37,8 +37,21 @@ public:
     // Decodes of at least this many pixels (or of a size the header does not give) look at the abort flag and the
     // clock between the pieces the decoder reads: one decoder call can take seconds.
     static constexpr double kLookedIntoPixels = 1 << 20;
+    // Nanoseconds a pixel costs (ofd_painter_prices_bench): a JPEG's pixel read and one it gives, another
+    // format's pixel, and a pixel of a smooth reduction.
+    static constexpr double kJpegReadNanosPerPixel = 2;
+    static constexpr double kJpegNanosPerPixel = 28;
+    static constexpr double kNanosPerPixel = 40;
+    static constexpr double kReductionNanosPerPixel = 1;
     // Package bytes read for one unit of the meter (about a microsecond of inflating and copying).
     static constexpr double kBytesPerUnit = 1024;
+
+    // What decoding a picture of size `whole` at size `decoded` costs (only a JPEG is decoded smaller than it
+    // is): reading and setting up, and the decoder's work on each pixel. A JPEG reads the coefficients of every
+    // pixel of the whole and transforms those of the size it gives; another format inflates and unfilters each.
+    static RenderMeter::Units decodeUnits(const QSize &whole, const QSize &decoded, bool jpeg);
+    // What reducing a decoded picture of that size smoothly costs: every pixel of it is read and weighed.
+    static RenderMeter::Units reductionUnits(const QSize &size);
 
     PagePictures(RenderResources &resources, RenderMeter &meter) : resources(resources), meter(meter) {}
     PagePictures(const PagePictures &) = delete;
@@ -72,7 +85,7 @@ private:
     // cannot be, or the meter says stop.
     QImage decoded(const ST_TID &id, const QTransform &placement, QTRender &painter);
     // Charges a decode of that size before it starts; false when the render is to stop.
-    bool chargeDecode(const QSize &size);
+    bool chargeDecode(const QSize &whole, const QSize &decoded, bool jpeg);
     // Decodes the source's bytes (for the placement, when given), looking at the meter between the decoder's
     // reads when the decode is large.
     QImage decode(const Source &source, const QTransform *placement, QTRender &painter);

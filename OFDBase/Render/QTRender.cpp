@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImageReader>
+#include <QPainterPathStroker>
 #include <QPen>
 
 #include <QDebug>
@@ -178,7 +179,7 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
     if (outline.isEmpty() || outline.elementCount() == 0 || !activePainter())
         return;
     bool antialiased = antialiasingFor(true);
-    if (!admit(glyphTime(outline, matrix, lineWidth, stroke, fill), antialiased, "a glyph"))
+    if (!chargeWhole(glyphTime(outline, matrix, lineWidth, stroke, fill), antialiased))
         return;
     QPainter *p = painterFor(antialiased);
     p->save();
@@ -208,74 +209,169 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     if (!p)
         return;
     // The dashes are bounded by what the path covers on this page image.
-    const QRectF device(QPointF(0, 0), QSizeF(image->size()));
-    const DashSpan span = style.dashPattern.empty() ? DashSpan()
-                                                    : DashSpan::of(outline, p->transform(), device, style.width);
+    const QRectF device = deviceRect();
+    const QTransform matrix = p->transform();
+    const DashSpan span = style.dashPattern.empty() ? DashSpan() : DashSpan::of(outline, matrix, device, style.width);
     QPen pen = style.pen(colorOrBlack(color), span);
     if (pen.style() == Qt::NoPen)
         return;
     // Qt keeps its own width for a width it cannot take (32768 and more): the pen's width is what is drawn.
-    pen.setMiterLimit(boundedMiterLimit(style.miterLimit, pen.widthF(), p->transform(), device));
-    pen = thinPen(pen, p->transform());
-    bool antialiased = antialiasingFor(true);
-    const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(p->transform()));
-    const DeviceClip::Raster time =
-        meter ? DeviceClip::rasterTime(outline, p->transform(), device, widthPixels) : DeviceClip::Raster();
-    if (!admit(time, antialiased, "a line"))
-        return;
+    pen.setMiterLimit(boundedMiterLimit(style.miterLimit, pen.widthF(), matrix, device));
+    pen = thinPen(pen, matrix);
+    const bool antialiased = antialiasingFor(true);
+    const std::vector<Stroke> strokes = shownStrokes(outline, pen, style.width);
+    if (meter) {
+        const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(matrix));
+        const double miterLimit = pen.joinStyle() == Qt::SvgMiterJoin && !pen.isCosmetic() ? pen.miterLimit() : 0;
+        const DeviceClip::Raster time = DeviceClip::rasterTime(outline, matrix, device, widthPixels, miterLimit);
+        const bool dashed = pen.style() == Qt::CustomDashLine;
+        if (!pen.isCosmetic() && (dashed || priceOf(time, antialiased) > kPieceUnits)) {
+            // Filled as the outline Qt's stroker makes of it, which Qt fills itself when it strokes: priced by
+            // the edges of each dash with its caps, each join and each miter spike, and drawn in bands when dear.
+            QPainterPath area;
+            area.setFillRule(Qt::WindingFill);
+            for (const Stroke &stroke : strokes)
+                area.addPath(strokeOutline(stroke.path, stroke.pen));
+            drawFill(area, pen.brush(), antialiased);
+            return;
+        }
+        if (!chargeWhole(time, antialiased))
+            return;
+    }
     painterFor(antialiased);
     // strokePath puts the painter's pen and brush back itself: no save and restore of the whole state.
-    if (pen.style() == Qt::CustomDashLine && span.visibleLength < span.length / 2) {
+    for (const Stroke &stroke : strokes)
+        p->strokePath(stroke.path, stroke.pen);
+}
+
+std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline, const QPen &pen,
+                                                     double width) const
+{
+    const QRectF device = deviceRect();
+    const QTransform matrix = painter->transform();
+    const double reach = lineReach(pen, matrix);
+    const QRectF reached = device.adjusted(-reach, -reach, reach, reach);
+    if (pen.style() == Qt::CustomDashLine) {
+        const DashSpan span = DashSpan::of(outline, matrix, device, width);
+        if (!(span.visibleLength < span.length / 2))
+            return {{outline, pen}};
         // A path mostly off the page is dashed only where it shows, each stretch in its own phase: dashing
         // all of it would cost the whole length (or make the dasher give up and draw it solid).
         double period = 0;
         for (qreal d : pen.dashPattern())
             period += d;
-        const double reach = lineReach(pen, p->transform());
-        for (const DashRun &run : DashRun::over(outline, p->transform(), device.adjusted(-reach, -reach, reach, reach))) {
+        std::vector<Stroke> strokes;
+        for (const DashRun &run : DashRun::over(outline, matrix, reached)) {
             QPen part = pen;
-            part.setDashOffset(std::fmod(pen.dashOffset() + run.start / style.width, period));
+            part.setDashOffset(std::fmod(pen.dashOffset() + run.start / width, period));
             QPainterPath stretch;
             stretch.addPolygon(run.points);
-            p->strokePath(stretch, part);
+            strokes.push_back({stretch, part});
         }
-    } else if (pen.style() == Qt::SolidLine && !DeviceClip::inside(outline, p->transform(), farArea(device))) {
+        return strokes;
+    }
+    if (pen.style() == Qt::SolidLine && !DeviceClip::inside(outline, matrix, farArea(device))) {
         // A line reaching far beyond the page is stroked only where it shows: Qt's stroker costs the whole
         // length. Where it is cut, its caps and joins lie beyond what the page shows.
-        const double reach = lineReach(pen, p->transform());
-        p->strokePath(DeviceClip::strokeArea(outline, p->transform(), device.adjusted(-reach, -reach, reach, reach)),
-                      pen);
-    } else {
-        p->strokePath(outline, pen);
+        return {{DeviceClip::strokeArea(outline, matrix, reached), pen}};
     }
+    return {{outline, pen}};
+}
+
+QPainterPath QTRender::strokeOutline(const QPainterPath &path, const QPen &pen)
+{
+    // Qt's stroker, set up as the painter sets it up for a pen that is not cosmetic: its curves follow the path's
+    // own coordinates, whatever the matrix.
+    return QPainterPathStroker(pen).createStroke(path);
 }
 
 void QTRender::fillPath(const QPainterPath &outline, unsigned color, double, double)
 {
-    QPainter *p = activePainter();
-    if (!p)
-        return;
-    bool antialiased = antialiasingFor(baseAntialiasing);
-    if (!admit(fillTime(outline, p->transform()), antialiased, "a fill"))
-        return;
-    p = painterFor(antialiased);
-    p->save();
-    fillVisible(*p, outline, QBrush(QColor::fromRgb(color)));
-    p->restore();
+    if (activePainter())
+        drawFill(outline, QBrush(QColor::fromRgb(color)), antialiasingFor(baseAntialiasing));
 }
 
 void QTRender::fillPath(const QPainterPath &outline, const QBrush &brush)
 {
+    if (activePainter())
+        drawFill(outline, brush, antialiasingFor(true));
+}
+
+void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased)
+{
     QPainter *p = activePainter();
-    if (!p)
-        return;
-    bool antialiased = antialiasingFor(true);
-    if (!admit(fillTime(outline, p->transform()), antialiased, "a shading"))
+    const int pieces = admit(fillTime(outline, p->transform()), antialiased);
+    if (pieces == 0)
         return;
     p = painterFor(antialiased);
     p->save();
-    fillVisible(*p, outline, brush);
+    if (pieces == 1)
+        fillVisible(*p, outline, brush);
+    else
+        fillInBands(*p, outline, brush, pieces, antialiased);
     p->restore();
+}
+
+void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces,
+                           bool antialiased)
+{
+    const QRectF device = deviceRect();
+    const QTransform matrix = p.transform();
+    // Flattened once, in device pixels cut to the page image: each band takes its rows of the polygons. A band's
+    // polygons end on its first and last rows' edges, so that the bands together paint each pixel once, as the
+    // whole fill does.
+    // Curves are flattened four times as finely as QPainterPath does by itself (half a pixel), about as finely
+    // as Qt's rasteriser flattens them: a thin line's outline keeps its width.
+    QList<QPolygonF> polygons =
+        DeviceClip::fillArea(outline, matrix, device.adjusted(-2, -2, 2, 2)).toSubpathPolygons(QTransform::fromScale(4, 4));
+    for (QPolygonF &polygon : polygons)
+        for (QPointF &point : polygon)
+            point /= 4;
+    QRectF bounds;
+    for (const QPolygonF &polygon : polygons)
+        bounds |= polygon.boundingRect();
+    QBrush placed = brush;
+    placed.setTransform(brush.transform() * matrix);
+    p.resetTransform();
+    QPainterPath part;
+    drawInBands(bounds.intersected(device).toAlignedRect(), pieces, antialiased,
+                [&](int top, int bottom) {
+                    part = DeviceClip::rowsOf(polygons, top, bottom, outline.fillRule());
+                    return DeviceClip::rasterTime(part, QTransform(), device);
+                },
+                [&](int, int) { p.fillPath(part, placed); });
+    p.setTransform(matrix);
+}
+
+void QTRender::drawInBands(const QRect &rows, int pieces, bool antialiased,
+                           const std::function<DeviceClip::Raster(int top, int bottom)> &price,
+                           const std::function<void(int top, int bottom)> &draw)
+{
+    if (rows.isEmpty())
+        return;
+    // Bands left to draw, the next one last. A band much dearer than a piece (the drawing is denser there) is
+    // halved, down to a row.
+    std::vector<std::pair<int, int>> bands;
+    const int count = std::clamp(pieces, 1, rows.height());
+    for (int i = count; i > 0; --i)
+        bands.emplace_back(rows.top() + int(qint64(rows.height()) * (i - 1) / count),
+                           rows.top() + int(qint64(rows.height()) * i / count));
+    while (!bands.empty()) {
+        const auto [top, bottom] = bands.back();
+        bands.pop_back();
+        const double micros = priceOf(price(top, bottom), antialiased, false);
+        if (micros > 2 * kPieceUnits && bottom - top > 1) {
+            const int middle = top + (bottom - top) / 2;
+            bands.emplace_back(middle, bottom);
+            bands.emplace_back(top, middle);
+            continue;
+        }
+        // The abort and the clock are looked at before each piece.
+        if (!meter->chargeWithin(unitsOf(micros)) || !meter->checkpoint())
+            return;
+        ++drawnPieces;
+        draw(top, bottom);
+    }
 }
 
 void QTRender::fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush)
@@ -394,30 +490,62 @@ QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whi
 void QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                            const QImage &picture)
 {
-    if (picture.isNull() || !activePainter())
+    QPainter *p = activePainter();
+    if (picture.isNull() || !p)
         return;
-    bool antialiased = antialiasingFor(baseAntialiasing);
-    if (meter) {
-        // Qt samples the picture once for every device pixel it covers.
-        const QRectF shown = (QTransform::fromTranslate(x, y) * matrix)
-                                 .mapRect(QRectF(QPointF(0, 0), QSizeF(picture.size())))
-                                 .intersected(deviceRect());
-        const double area = shown.width() * shown.height();
-        const DeviceClip::Raster time{area / RenderMeter::kPixelsPerUnit, area / RenderMeter::kPixelsPerUnit};
-        if (!admit(time, antialiased, "a picture"))
-            return;
-    }
-    QPainter *p = painterFor(antialiased);
+    const bool antialiased = antialiasingFor(baseAntialiasing);
+    const QTransform placement = QTransform::fromTranslate(x, y) * matrix;
+    const QRectF shown = placement.mapRect(QRectF(QPointF(0, 0), QSizeF(picture.size()))).intersected(deviceRect());
+    // Within the opacity set for the drawing around it.
+    const double drawnOpacity = p->opacity() * qBound(0.0f, opacity, 1.0f);
+    const int pieces = admit(pictureTime(placement, picture.size(), shown, drawnOpacity), antialiased);
+    if (pieces == 0)
+        return;
+    p = painterFor(antialiased);
     p->save();
     p->setTransform(matrix);
     if (clip)
         p->setClipRect(*clip, Qt::ReplaceClip);
     p->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    // Within the opacity set for the drawing around it.
-    p->setOpacity(p->opacity() * qBound(0.0f, opacity, 1.0f));
-    p->drawImage(QPoint(x, y), picture);
+    p->setOpacity(drawnOpacity);
+    if (pieces == 1) {
+        p->drawImage(QPoint(x, y), picture);
+    } else {
+        // In bands of the rows it covers, each through a clip to its rows: Qt samples the picture for the pixels
+        // within the clip only, each as it would for the whole.
+        drawInBands(shown.toAlignedRect(), pieces, antialiased,
+                    [&](int top, int bottom) {
+                        return pictureTime(placement, picture.size(),
+                                           shown.intersected(QRectF(shown.left(), top, shown.width(), bottom - top)),
+                                           drawnOpacity);
+                    },
+                    [&](int top, int bottom) {
+                        p->save();
+                        p->resetTransform();
+                        p->setClipRect(QRect(0, top, image->width(), bottom - top), Qt::IntersectClip);
+                        p->setTransform(matrix);
+                        p->drawImage(QPoint(x, y), picture);
+                        p->restore();
+                    });
+    }
     p->resetTransform();
     p->restore();
+}
+
+DeviceClip::Raster QTRender::pictureTime(const QTransform &placement, const QSize &size, const QRectF &shown,
+                                         double opacity)
+{
+    // Qt samples the picture once for every device pixel it covers: a turned or slanted picture through its
+    // general transform, dearer per pixel than one only scaled, and one laid over the page at an opacity below 1
+    // dearer again, as each pixel is blended with what lies beneath. A turned picture covers the parallelogram
+    // within its bounding box.
+    const double box = shown.width() * shown.height();
+    const double area = std::min(box, std::abs(placement.determinant()) * double(size.width()) * size.height());
+    const bool turned = placement.type() > QTransform::TxScale;
+    const double nanosPerPixel =
+        (turned ? kNanosPerTurnedPixel : kNanosPerPixel) * (opacity < 1 ? kTranslucentFactor : 1);
+    const double micros = std::isfinite(area) ? area * nanosPerPixel / 1000 : 1e15;
+    return {micros, micros};
 }
 
 void QTRender::drawImage(int x, int y, const QTransform &matrix, float opacity, const std::vector<char> &bytes)
@@ -610,38 +738,29 @@ QRectF QTRender::deviceRect() const
     return QRectF(QPointF(0, 0), QSizeF(image->size()));
 }
 
-void QTRender::logOnce(const std::string &message)
+double QTRender::priceOf(const DeviceClip::Raster &time, bool antialiased, bool withClip) const
 {
-    if (std::find(logged.begin(), logged.end(), message) != logged.end())
-        return;
-    logged.push_back(message);
-    LOG_WARN << message;
+    // Microseconds of the call and of the clip Qt builds for it.
+    const DeviceClip::Raster total = withClip && buildsClip(antialiased) ? sum(time, clipTime) : time;
+    return antialiased ? total.antialiased : total.aliased;
 }
 
-bool QTRender::admit(const DeviceClip::Raster &time, bool &antialiased, const char *what)
+bool QTRender::chargeWhole(const DeviceClip::Raster &time, bool antialiased)
+{
+    return !meter || meter->chargeWithin(unitsOf(priceOf(time, antialiased)));
+}
+
+int QTRender::admit(const DeviceClip::Raster &time, bool antialiased)
 {
     if (!meter)
-        return true;
-    if (meter->stopped())
-        return false;
-    // Microseconds of the call and of the clip Qt builds for it.
-    const auto price = [&](bool withAntialiasing) {
-        const DeviceClip::Raster total = buildsClip(withAntialiasing) ? sum(time, clipTime) : time;
-        return withAntialiasing ? total.antialiased : total.aliased;
-    };
-    const double room = double(std::min(meter->left(), RenderMeter::kMostUnitsPerCall)) + kUnpricedMicros;
-    if (price(antialiased) <= room)
-        return meter->charge(unitsOf(price(antialiased)));
-    meter->control().markIncomplete();
-    if (antialiased && price(false) <= room) {
-        antialiased = false;
-        logOnce(std::string(what) + " too costly to antialias within the page's work budget is drawn without "
-                                    "antialiasing; the page is incomplete");
-        return meter->charge(unitsOf(price(false)));
-    }
-    logOnce(std::string(what) + " too costly to draw within the page's work budget is left out; the page is "
-                                "incomplete");
-    return false;
+        return 1;
+    const double price = priceOf(time, antialiased);
+    if (price <= kPieceUnits)
+        return meter->chargeWithin(unitsOf(price)) ? 1 : 0;
+    // Drawn in pieces, each charged as it comes; the clip Qt builds for them is paid first.
+    if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
+        return 0;
+    return int(std::min(std::ceil(price / kPieceUnits), double(kMostPieces)));
 }
 
 void QTRender::setOpacity(double value)

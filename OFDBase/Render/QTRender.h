@@ -8,9 +8,12 @@
 //
 // Given a render's meter, the surface is also the door every drawing call passes: it prices the call by the
 // rasterising it makes Qt do (DeviceClip::rasterTime, the clip Qt builds for it included) before Qt runs it. A
-// call dearer than what the render has left, or than one call may cost, is drawn without antialiasing when that
-// fits, else left out; the page is then marked incomplete and the log says so once per render.
+// call dearer than the work between two looks at the abort is drawn in pieces, each charged before it is drawn
+// and the abort and the clock looked at between them: a fill, or a line as the outline Qt's stroker makes of it,
+// in bands of rows, a picture through a clip to each band. The pieces paint what the whole call paints. Only a
+// spent budget leaves the rest of a call undrawn (the meter marks the page incomplete).
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +27,7 @@
 #include <QList>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QPointF>
 #include <QPolygon>
 #include <QRect>
@@ -35,10 +39,10 @@
 #include "Render/LineStyle.h"
 #include "Render/Matrix33.h"
 #include "Render/RenderGeometry.h"
+#include "Render/RenderMeter.h"
 
 namespace ofd {
 
-class RenderMeter;
 class TrueTypeFont;
 
 class QTRender {
@@ -124,6 +128,20 @@ public:
     // change (a fill without antialiasing and a line with it).
     virtual void setClipPath(const QPainterPath &deviceOutline, std::optional<bool> antialiasing);
     virtual void clearClip();
+    // How many pieces the calls drawn in pieces were drawn in, all told.
+    int piecesDrawn() const { return drawnPieces; }
+    // The work (microseconds, as a unit) a piece of a call is held to: the work between two looks at the abort.
+    static constexpr double kPieceUnits = double(RenderMeter::kUnitsBetweenLooks);
+    // What Qt spends drawing a picture of that size placed by the matrix (its pixel square to the device), over
+    // the device area it shows in, at the opacity, in microseconds (the same with or without antialiasing).
+    static DeviceClip::Raster pictureTime(const QTransform &placement, const QSize &size, const QRectF &shown,
+                                          double opacity);
+    // Qt's nanoseconds for each device pixel of a picture only scaled, and of one turned or slanted, and the
+    // factor an opacity below 1 adds.
+    static constexpr double kNanosPerPixel = 5;
+    static constexpr double kNanosPerTurnedPixel = 8;
+    static constexpr double kTranslucentFactor = 1.3;
+
     // How many times the painter's clip was built: set for drawing, or built again by Qt for a change of
     // antialiasing under it. Each build rasterises the whole clip.
     int clipBuilds() const { return builtClips; }
@@ -158,9 +176,18 @@ private:
     QPainter *painterFor(bool antialiased);
     // The antialiasing a drawing that asks for `wanted` gets under the clip in force.
     bool antialiasingFor(bool wanted) const;
-    // Charges a drawing call of that rasterising, with the clip build it brings about, before it is made;
-    // turns `antialiased` off when only the call without antialiasing fits. False: the call is left out.
-    bool admit(const DeviceClip::Raster &time, bool &antialiased, const char *what);
+    // The microseconds of a call of that rasterising, with the clip build it brings about unless `withClip` is off.
+    double priceOf(const DeviceClip::Raster &time, bool antialiased, bool withClip = true) const;
+    // Charges a call of that rasterising to be drawn whole; false: it is not to be drawn.
+    bool chargeWhole(const DeviceClip::Raster &time, bool antialiased);
+    // Admits a call of that rasterising: 0, not drawn; 1, charged and drawn whole; more, the pieces it is to be
+    // drawn in (the clip build is charged, the pieces are charged as they are drawn).
+    int admit(const DeviceClip::Raster &time, bool antialiased);
+    // Draws a call in about `pieces` bands of the rows: each band priced, halved while far dearer than a piece,
+    // then charged and drawn, the abort and the clock looked at before each; ends when the meter says stop.
+    void drawInBands(const QRect &rows, int pieces, bool antialiased,
+                     const std::function<DeviceClip::Raster(int top, int bottom)> &price,
+                     const std::function<void(int top, int bottom)> &draw);
     // What Qt spends rasterising the outline filled under the matrix; nothing without a meter.
     DeviceClip::Raster fillTime(const QPainterPath &outline, const QTransform &matrix) const;
     // What Qt spends rasterising the glyph outline under the matrix, filled and stroked as asked; nothing
@@ -171,11 +198,24 @@ private:
     bool buildsClip(bool antialiased) const;
     // The device rectangle of the image.
     QRectF deviceRect() const;
-    void logOnce(const std::string &message);
     void drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                      const QImage &image);
+    // Fills the outline under the painter's matrix with that antialiasing, priced, whole or in bands.
+    void drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased);
     // Fills the outline under the painter's matrix, cut to the page image first when it reaches far beyond.
     void fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush);
+    // The same in about `pieces` bands of rows, each filling its rows of the outline's polygons.
+    void fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces, bool antialiased);
+    // A line's path and pen as handed to Qt's stroker: the parts that show of a line reaching far beyond the page.
+    struct Stroke {
+        QPainterPath path;
+        QPen pen;
+    };
+    std::vector<Stroke> shownStrokes(const QPainterPath &outline, const QPen &pen, double width) const;
+    // The outline Qt's stroker makes of the path with the pen (in the path's coordinates).
+    static QPainterPath strokeOutline(const QPainterPath &path, const QPen &pen);
+    // The most pieces one call is drawn in (before bands far dearer than a piece are halved).
+    static constexpr int kMostPieces = 4096;
     // The device rectangle grown by its own larger side all round: outlines within it are drawn as they are.
     static QRectF farArea(const QRectF &device);
 
@@ -200,7 +240,7 @@ private:
     std::optional<bool> clipAntialiasing;    // given with the clip: every drawing under it takes it
     DeviceClip::Raster clipTime;             // what building deviceClip costs
     RenderMeter *meter = nullptr;
-    std::vector<std::string> logged;         // what logOnce wrote
+    std::atomic<int> drawnPieces{0};  // read by other threads
     QTransform pausedMatrix;                 // the matrix when saveToImage ended the painter
     double opacity = 1;                      // set by setOpacity, kept over a pause
 };

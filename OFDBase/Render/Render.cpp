@@ -470,7 +470,7 @@ bool Render::clipTooCostly(const OFD_Rect &rect, const QPainterPath &clip, bool 
     if (DeviceClip::isRectangle(clip))
         return false;
     const DeviceClip::Raster time = DeviceClip::rasterTime(clip, QTransform(), deviceArea(rect));
-    return !((antialiased ? time.antialiased : time.aliased) <= double(RenderMeter::kMostUnitsPerCall));
+    return !((antialiased ? time.antialiased : time.aliased) <= double(RenderMeter::kMostUnitsPerClip));
 }
 
 void Render::applyClip(const std::optional<QPainterPath> &clip, bool antialiased)

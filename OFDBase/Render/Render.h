@@ -139,8 +139,8 @@ private:
     // Two clip outlines in device pixels intersected (else united), charged by their segments; outlines too
     // long for Qt's boolean operations are taken by their bounding boxes (one log line per render).
     QPainterPath clipOperation(const QPainterPath &a, const QPainterPath &b, bool intersect);
-    // Whether rasterising the device clip for drawing with that antialiasing costs more than one painter call
-    // may (RenderMeter::kMostUnitsPerCall).
+    // Whether rasterising the device clip for drawing with that antialiasing costs more than
+    // RenderMeter::kMostUnitsPerClip.
     static bool clipTooCostly(const OFD_Rect &rect, const QPainterPath &clip, bool antialiased);
     // Whether drawing the object makes antialiased painter calls: lines, glyphs and shadings do, and so may
     // whatever a composite graphic holds; plain fills and pictures do not. For a block: whether any of its

@@ -8,9 +8,10 @@
 //
 // The charge is an addition and a comparison; the caller's abort flag and the thread's processor clock are read
 // once kUnitsBetweenLooks units have been charged since the last look (or kChargesBetweenLooks charges, for work
-// priced too low), and around steps that can be long in one call. No painter call is let past
-// kMostUnitsPerCall, so an abort is seen within about kUnitsBetweenLooks + kMostUnitsPerCall units. Past its
-// processor time limit a render ends as when its budget is spent: a backstop for work the charges price wrong.
+// priced too low), and around steps that can be long in one call. A painter call dearer than kUnitsBetweenLooks
+// is drawn in pieces with a look before each (QTRender), so an abort is seen within about two looks' worth of
+// units. Past its processor time limit a render ends as when its budget is spent: a backstop for work the charges
+// price wrong.
 
 #include <cstdint>
 
@@ -46,9 +47,9 @@ public:
     // Work, and charges, between two looks at the caller's abort flag and the processor clock.
     static constexpr Units kUnitsBetweenLooks = 10'000;
     static constexpr unsigned kChargesBetweenLooks = 256;
-    // The most one painter call may cost (0.1 s): a dearer one is drawn a cheaper way or left out, however
-    // much budget is left, so that nothing keeps the render from its next look for longer.
-    static constexpr Units kMostUnitsPerCall = 100'000;
+    // The most a clip may cost to build (0.1 s): Qt builds a clip in one step, which cannot be cut into pieces
+    // with looks at the abort between them, so a dearer clip is taken by its bounding box.
+    static constexpr Units kMostUnitsPerClip = 100'000;
 
     // The processor time a render may take on its thread, growing with its page image's pixels: for an A4 page
     // 6.4 s at 96 dpi, 7.8 s at 150 dpi, 34 s at 600 dpi. The work budget is what bounds a page; this is a
@@ -85,6 +86,14 @@ public:
         if (spentUnits >= nextLook || ++charges >= kChargesBetweenLooks)
             return checkpoint();
         return true;
+    }
+    // The same for work that is not begun unless the budget has room for all of it (a painter call or a piece of
+    // one): when it has not, the render stops as at a spent budget, and the work is not counted.
+    bool chargeWithin(Units units)
+    {
+        if (stop == Stop::None && units > budget - spentUnits)
+            return runOut();
+        return charge(units);
     }
     // Reads the abort flag and the processor clock now, around a step that can be long in one call (a picture
     // decode, a package entry read); false when the render is to stop.

@@ -1,8 +1,11 @@
 #include "HostileFixtures.h"
 
+#include <cmath>
 #include <cstdint>
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QtEndian>
 
 namespace marvane::test::hostile {
@@ -226,6 +229,88 @@ RenderPackage onePictureManyTimes(const std::string &pictureBytes, int objects)
                         "<ofd:MediaFile>Res/picture.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
     package.files["Res/picture.png"] = pictureBytes;
     return package;
+}
+
+RenderPackage miterSpikes(int subpaths)
+{
+    // Each subpath runs out 50 mm and back a hundredth of a millimetre beside itself: its corner's miter, as long
+    // as the limit lets it be, reaches far past the page.
+    std::string data;
+    for (int i = 0; i < subpaths; ++i) {
+        const double angle = 6.283185307179586 * i / subpaths;
+        const double x = 105 + 50 * std::cos(angle), y = 148 + 50 * std::sin(angle);
+        data += "M 105 148 L " + std::to_string(x) + " " + std::to_string(y) + " L " +
+                std::to_string(105 + 0.01 * std::sin(angle)) + " " + std::to_string(148 - 0.01 * std::cos(angle)) + " ";
+    }
+    return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth="1" Join="Miter" MiterLimit="10000">)"
+                     "<ofd:AbbreviatedData>" +
+                     data + "</ofd:AbbreviatedData></ofd:PathObject>");
+}
+
+RenderPackage denseWideDashes(bool roundCaps)
+{
+    std::string objects;
+    for (int i = 0; i < 10; ++i)
+        objects += R"(<ofd:PathObject ID=")" + std::to_string(100 + i) +
+                   R"(" Boundary="0 0 210 297" LineWidth="26.5" DashPattern="0.13 0.13")" +
+                   (roundCaps ? R"( Cap="Round")" : "") + "><ofd:AbbreviatedData>M 5 " + std::to_string(15 + 28 * i) +
+                   " L 205 " + std::to_string(15 + 28 * i) + "</ofd:AbbreviatedData></ofd:PathObject>";
+    return greenPage(objects);
+}
+
+RenderPackage turnedTranslucentPictures(int objects)
+{
+    // A 400 x 400 picture turned a little more each time, each over the whole page.
+    QImage picture(400, 400, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, 128));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    std::string content;
+    for (int i = 0; i < objects; ++i) {
+        const double angle = 0.3 + 0.001 * i, c = 300 * std::cos(angle), s = 300 * std::sin(angle);
+        content += R"(<ofd:ImageObject ID=")" + std::to_string(100 + i) +
+                   R"(" ResourceID="30" Boundary="0 0 210 297" Alpha="128" CTM=")" + std::to_string(c) + " " +
+                   std::to_string(s) + " " + std::to_string(-s) + " " + std::to_string(c) + " " +
+                   std::to_string(105 - (c - s) / 2) + " " + std::to_string(148 - (s + c) / 2) + R"("/>)";
+    }
+    RenderPackage package = greenPage(content);
+    package.resources = R"(<ofd:MultiMedias><ofd:MultiMedia ID="30" Type="Image" Format="PNG">)"
+                        "<ofd:MediaFile>Res/picture.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
+    package.files["Res/picture.png"] = png.toStdString();
+    return package;
+}
+
+RenderPackage pictureShownSmaller(const std::string &pictureBytes)
+{
+    RenderPackage package = greenPage(
+        R"(<ofd:ImageObject ID="100" ResourceID="30" Boundary="20 20 100 100" CTM="100 0 0 100 0 0"/>)");
+    package.resources = R"(<ofd:MultiMedias><ofd:MultiMedia ID="30" Type="Image" Format="PNG">)"
+                        "<ofd:MediaFile>Res/picture.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
+    package.files["Res/picture.png"] = pictureBytes;
+    return package;
+}
+
+std::string noisePng(int side)
+{
+    // Pixels of a simple generator: the deflated rows are about as large as the pixels, as in a scan.
+    QImage picture(side, side, QImage::Format_RGB32);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < side; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = 0xff000000u | (state >> 8);
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png.toStdString();
 }
 
 RenderPackage manyDrawParams(int params, int paths)

@@ -50,5 +50,15 @@ RenderPackage onePictureManyTimes(const std::string &pictureBytes, int objects);
 // `params` drawing parameters (red lines 0.5 mm wide, IDs 1000 on) and `paths` lines from (10, 10) to (12, 12) mm
 // naming the last one.
 RenderPackage manyDrawParams(int params, int paths);
+// One stroked path, mitered with a limit of 10,000, of that many subpaths that each turn back on themselves.
+RenderPackage miterSpikes(int subpaths);
+// Ten lines 26.5 mm wide dashed every 0.13 mm, with flat or round caps.
+RenderPackage denseWideDashes(bool roundCaps);
+// That many image objects of one picture, each turned over the whole page at Alpha 128.
+RenderPackage turnedTranslucentPictures(int objects);
+// One image object showing the picture (PNG bytes) 100 mm square.
+RenderPackage pictureShownSmaller(const std::string &pictureBytes);
+// A PNG of that side of noise: its deflated rows hold about as many bytes as its pixels.
+std::string noisePng(int side);
 
 }  // namespace marvane::test::hostile

@@ -1,7 +1,6 @@
 // What the painter is handed and what it is charged for: clips whose boolean operations or rasterising would
 // take seconds reach Qt as their bounding boxes, glyph outlines cost by their elements, every painter call is
-// priced by the rasterising it makes Qt do before Qt runs it (drawn without antialiasing or left out when too
-// costly), clips are built once per object and path data is charged as it is read. Counted in the meter's
+// priced by the rasterising it makes Qt do before Qt runs it (drawn in pieces when dear), clips are built once per object and path data is charged as it is read. Counted in the meter's
 // units and in the painter's calls, never in seconds.
 #include <gtest/gtest.h>
 
@@ -191,6 +190,7 @@ struct Drawn {
     RenderMeter::Units spent = 0;
     bool incomplete = false;
     int clipBuilds = 0;
+    int pieces = 0;
 };
 
 // Page 1 drawn through the painter back end, charged to a meter of that budget (the 96 dpi A4 page's by default).
@@ -204,7 +204,7 @@ Drawn drawnWithin(const RenderPackage &package, RenderMeter::Units budget = 0)
     render.setProvider(&painter);
     render.createBitmap(kA4);
     render.renderPage(0, 0, kA4.width(), kA4.height());
-    return {render.saveToImage(kA4), meter.spent(), control.isIncomplete(), painter.clipBuilds()};
+    return {render.saveToImage(kA4), meter.spent(), control.isIncomplete(), painter.clipBuilds(), painter.piecesDrawn()};
 }
 
 }  // namespace
@@ -241,49 +241,47 @@ TEST(PainterCosts, RasterisingIsPricedNearWhatQtTakes)
     }
 }
 
-// A painter call dearer than one call may cost is drawn without antialiasing when that fits, else left out;
-// either way the page is marked incomplete and the work spent stays far below what Qt would have taken.
-TEST(PainterCosts, ACallTooCostlyIsDrawnWithoutAntialiasingOrLeftOut)
+// A painter call dearer than the work between two looks at the abort is drawn whole and antialiased, in pieces,
+// while the page's budget has room; the page is complete.
+TEST(PainterCosts, ADearCallIsDrawnWholeInPieces)
 {
     const struct {
         const char *name;
         RenderPackage package;
-        bool incomplete;
-        bool antialiased;  // edges blended into the page
-        bool drawn;        // something red or black shows
     } cases[] = {
-        {"a filled zig-zag of 20 segments", hostile::filledZigzag(20), false, true, true},
-        {"a filled zig-zag of 100 segments", hostile::filledZigzag(100), true, false, true},
-        {"a zig-zag of 100 segments stroked 1 mm wide", hostile::strokedZigzag(100, 1), true, false, true},
-        {"a zig-zag of 500 segments stroked 1 mm wide", hostile::strokedZigzag(500, 1), true, false, false},
+        {"a filled zig-zag of 20 segments", hostile::filledZigzag(20)},
+        {"a filled zig-zag of 100 segments", hostile::filledZigzag(100)},
+        {"a zig-zag of 100 segments stroked 1 mm wide", hostile::strokedZigzag(100, 1)},
+        {"a zig-zag of 500 segments stroked 1 mm wide", hostile::strokedZigzag(500, 1)},
     };
     for (const auto &c : cases) {
         const Drawn drawn = drawnWithin(c.package);
-        EXPECT_EQ(drawn.incomplete, c.incomplete) << c.name;
-        EXPECT_EQ(blendedPixels(drawn.image) > 0, c.antialiased) << c.name;
+        EXPECT_FALSE(drawn.incomplete) << c.name;
+        EXPECT_GT(drawn.pieces, 1) << c.name;
+        EXPECT_GT(blendedPixels(drawn.image), 0) << c.name << ": antialiased";
         int painted = 0;
         for (int x = 0; x < kA4.width(); ++x)
             painted += drawn.image.pixel(x, 560) != qRgb(0, 255, 0);
-        EXPECT_EQ(painted > 0, c.drawn) << c.name;
-        EXPECT_LT(drawn.spent, 2 * RenderMeter::kMostUnitsPerCall + RenderMeter::kPageBudget / 4) << c.name;
+        EXPECT_GT(painted, 0) << c.name;
+        EXPECT_LE(drawn.spent, RenderMeter::budgetFor(double(kA4.width()) * kA4.height())) << c.name;
     }
 }
 
-// Printing goes through the same door: on paper the costly line is drawn without antialiasing and the page is
-// marked incomplete.
-TEST(PainterCosts, PrintingPricesItsCallsAsTheScreenDoes)
+// Printing goes through the same door: on paper the dear line is drawn whole, antialiased, in pieces, and the
+// page is complete.
+TEST(PainterCosts, PrintingDrawsDearCallsAsTheScreenDoes)
 {
     const OpenedPage opened(hostile::filledZigzag(100));
     QImage paper(kA4, QImage::Format_RGB32);
     paper.fill(Qt::white);
     ofd::RenderControl control;
     ASSERT_TRUE(opened.page()->renderOnPaper(paper, RenderOptions(), control));
-    EXPECT_TRUE(control.isIncomplete());
+    EXPECT_FALSE(control.isIncomplete());
     int black = 0;
     for (int x = 0; x < kA4.width(); ++x)
         black += paper.pixel(x, 560) == qRgb(0, 0, 0);
     EXPECT_GT(black, 0) << "the line is drawn";
-    EXPECT_EQ(blendedPixels(paper), 0) << "without antialiasing";
+    EXPECT_GT(blendedPixels(paper), 0) << "with antialiasing";
 }
 
 // Calls the page can afford one by one end at its budget: a page of zig-zags each costing tens of thousands of
@@ -294,11 +292,11 @@ TEST(PainterCosts, CostlyCallsEndAtThePagesBudget)
     for (int i = 0; i < 12; ++i)
         objects += R"(<ofd:PathObject ID=")" + std::to_string(100 + i) + R"(" Boundary="0 0 210 297" LineWidth="1">)" +
                    "<ofd:AbbreviatedData>" + zigzagData(60) + "</ofd:AbbreviatedData></ofd:PathObject>";
-    const RenderMeter::Units budget = 300'000;
+    const RenderMeter::Units budget = 100'000;
     const Drawn drawn = drawnWithin(hostile::greenPage(objects), budget);
     EXPECT_TRUE(drawn.incomplete);
     EXPECT_LE(drawn.spent, budget);
-    EXPECT_GT(drawn.spent, budget - RenderMeter::kMostUnitsPerCall);
+    EXPECT_GT(drawn.spent, budget - 2 * RenderMeter::kUnitsBetweenLooks);
 }
 
 // A clip is built once for each object that draws under it, whether the object fills, strokes or both, and a
@@ -317,7 +315,7 @@ TEST(PainterCosts, ClipsAreBuiltOncePerObjectAndPatternAreasArePriced)
 
     for (const int outer : {0, 40, 2000}) {
         const Drawn costly = drawnWithin(hostile::patternOverZigzag(200, outer));
-        EXPECT_LT(costly.spent, RenderMeter::kMostUnitsPerCall + RenderMeter::kPageBudget / 4) << outer;
+        EXPECT_LT(costly.spent, RenderMeter::kMostUnitsPerClip + RenderMeter::kPageBudget / 4) << outer;
         EXPECT_LE(costly.clipBuilds, 1) << outer;
     }
 }

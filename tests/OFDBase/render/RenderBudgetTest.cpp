@@ -181,7 +181,7 @@ TEST(RenderBudget, AnAbortIsSeenWithinALooksWorthOfUnits)
         {"charges of one unit", 1},
         {"charges of 700 units", 700},
         {"charges of a look's worth", RenderMeter::kUnitsBetweenLooks},
-        {"charges of the most one painter call costs", RenderMeter::kMostUnitsPerCall},
+        {"charges of the most a piece of a painter call costs", 2 * RenderMeter::kUnitsBetweenLooks},
     };
     for (const auto &c : cases) {
         ofd::RenderControl control;

@@ -1,0 +1,292 @@
+// The render meter's price of painter calls beside what Qt takes for them. For a table of shapes (fills and lines
+// of many edges, thin dense lines, miter spikes, dense wide dashes, pictures scaled, turned and laid over at an
+// opacity; decodes of large pictures and their smooth reduction) it prints the units a metered QTRender charges
+// for the call (a unit is meant to be a microsecond), the processor time (all threads) of the same call drawn
+// whole by the painter without a meter, as Qt draws it, and of the metered drawing (in pieces when dear), each the
+// median of `rounds` runs, and the price over each time. Goal: every ratio between 1/3 and 3.
+//
+//   build/test/bin/ofd_painter_prices_bench [--rounds N] [--only TEXT]   (only the calls whose name holds TEXT)
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPainterPath>
+
+#include "DenseShapes.h"
+#include "Render/LineStyle.h"
+#include "Render/PagePictures.h"
+#include "Render/PictureUtil.h"
+#include "Render/QTRender.h"
+#include "Render/RenderMeter.h"
+#include "RenderControl.h"
+
+namespace {
+
+using marvane::test::dense::dataLine;
+using marvane::test::dense::rings;
+using marvane::test::dense::zigzag;
+
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QSize a4At(double dpi)
+{
+    return QSize(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi));
+}
+
+QPainterPath randomWalk(int points)
+{
+    QPainterPath path;
+    QPointF p(105, 148);
+    unsigned state = 7;
+    path.moveTo(p);
+    for (int i = 1; i < points; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double angle = (state >> 8) / double(1 << 24) * 6.283185307179586;
+        p += QPointF(std::cos(angle), std::sin(angle));
+        p.setX(std::clamp(p.x(), 5.0, 205.0));
+        p.setY(std::clamp(p.y(), 5.0, 292.0));
+        path.lineTo(p);
+    }
+    return path;
+}
+
+QPainterPath spikes(int subpaths)
+{
+    QPainterPath path;
+    for (int i = 0; i < subpaths; ++i) {
+        const double angle = 6.283185307179586 * i / subpaths;
+        path.moveTo(105, 148);
+        path.lineTo(105 + 50 * std::cos(angle), 148 + 50 * std::sin(angle));
+        path.lineTo(105 + 0.01 * std::sin(angle), 148 - 0.01 * std::cos(angle));
+    }
+    return path;
+}
+
+QPainterPath tenLines()
+{
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        path.moveTo(5, 15 + 28 * i);
+        path.lineTo(205, 15 + 28 * i);
+    }
+    return path;
+}
+
+ofd::LineStyle lineStyle(double width, double miterLimit = ofd::LineStyle::kDefaultMiterLimit,
+                         std::vector<double> dashes = {}, bool round = false)
+{
+    ofd::LineStyle style;
+    style.width = width;
+    style.miterLimit = miterLimit;
+    style.dashPattern = std::move(dashes);
+    if (round)
+        style.cap = ofd::GraphicUnit::Cap::Round;
+    return style;
+}
+
+QImage testPicture(int width, int height, bool noise)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    unsigned state = 1;
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = noise ? 0xff000000u | (state >> 8) : qRgb(x % 256, y % 256, (x ^ y) % 256);
+        }
+    }
+    return picture;
+}
+
+QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format, 90);
+    return bytes;
+}
+
+struct Shape {
+    std::string name;
+    QSize page;
+    std::function<void(ofd::QTRender &)> draw;
+};
+
+QTransform mm(const QSize &page)
+{
+    return QTransform::fromScale(page.width() / 210.0, page.height() / 297.0);
+}
+
+void printLine(const std::string &name, double price, double whole, double pieces)
+{
+    std::printf("%-58s %12.0f %12.0f %12.0f %7.2f %7.2f\n", name.c_str(), price, whole, pieces, price / whole,
+                price / pieces);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    int rounds = 3;
+    std::string only;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--only") == 0)
+            only = argv[i + 1];
+    }
+
+    const QSize a4 = a4At(96), a4print = a4At(300);
+    const QImage picture = testPicture(800, 1100, false);
+    std::vector<Shape> shapes;
+    for (const int segments : {10, 100, 400}) {
+        shapes.push_back({"zig-zag of " + std::to_string(segments) + " filled (aliased)", a4,
+                          [=](ofd::QTRender &r) { r.fillPath(zigzag(a4, segments), qRgb(200, 0, 0), 0, 0); }});
+        shapes.push_back({"zig-zag of " + std::to_string(segments) + " filled (antialiased)", a4,
+                          [=](ofd::QTRender &r) { r.fillPath(zigzag(a4, segments), QBrush(Qt::darkGreen)); }});
+        shapes.push_back({"zig-zag of " + std::to_string(segments) + " stroked 1.33 px", a4,
+                          [=](ofd::QTRender &r) { r.drawPath(zigzag(a4, segments), 0, lineStyle(1.33)); }});
+    }
+    for (const QSize &page : {a4, a4print}) {
+        const std::string at = page == a4 ? " at 96 dpi" : " at 300 dpi";
+        shapes.push_back({"data line of 10,000 points, 0.2646 mm" + at, page, [=](ofd::QTRender &r) {
+                              r.setMatrix(mm(page));
+                              r.drawPath(dataLine(10'000), 0, lineStyle(0.2646));
+                          }});
+        shapes.push_back({"random walk of 50,000 points, 0.2646 mm" + at, page, [=](ofd::QTRender &r) {
+                              r.setMatrix(mm(page));
+                              r.drawPath(randomWalk(50'000), 0, lineStyle(0.2646));
+                          }});
+        shapes.push_back({"400 rings of Beziers, 0.2646 mm" + at, page, [=](ofd::QTRender &r) {
+                              r.setMatrix(mm(page));
+                              r.drawPath(rings(400), 0, lineStyle(0.2646));
+                          }});
+    }
+    shapes.push_back({"1,000 miter spikes, limit 10,000, 1 mm", a4, [=](ofd::QTRender &r) {
+                          r.setMatrix(mm(a4));
+                          r.drawPath(spikes(1000), 0, lineStyle(1, 10'000));
+                      }});
+    shapes.push_back({"10 lines 26.5 mm wide, dashes of 0.13 mm", a4, [=](ofd::QTRender &r) {
+                          r.setMatrix(mm(a4));
+                          r.drawPath(tenLines(), 0, lineStyle(26.5, 4, {0.13, 0.13}));
+                      }});
+    shapes.push_back({"the same with round caps", a4, [=](ofd::QTRender &r) {
+                          r.setMatrix(mm(a4));
+                          r.drawPath(tenLines(), 0, lineStyle(26.5, 4, {0.13, 0.13}, true));
+                      }});
+    shapes.push_back({"10 lines 2 mm wide, dashes of 1 mm", a4, [=](ofd::QTRender &r) {
+                          r.setMatrix(mm(a4));
+                          r.drawPath(tenLines(), 0, lineStyle(2, 4, {1, 1}));
+                      }});
+    for (const QSize &page : {a4, a4print}) {
+        const std::string at = page == a4 ? " at 96 dpi" : " at 300 dpi";
+        const QTransform fill = QTransform::fromScale(double(page.width()) / 800, double(page.height()) / 1100);
+        QTransform turned;
+        turned.translate(page.width() / 2.0, page.height() / 2.0)
+            .rotate(17)
+            .scale(page.width() / 600.0, page.width() / 600.0)
+            .translate(-400, -550);
+        shapes.push_back({"picture over the page" + at, page,
+                          [=](ofd::QTRender &r) { r.drawImage(0, 0, fill, 1.0f, picture); }});
+        shapes.push_back({"picture over the page at opacity 0.5" + at, page,
+                          [=](ofd::QTRender &r) { r.drawImage(0, 0, fill, 0.5f, picture); }});
+        shapes.push_back({"picture turned over the page" + at, page,
+                          [=](ofd::QTRender &r) { r.drawImage(0, 0, turned, 1.0f, picture); }});
+        shapes.push_back({"picture turned over the page at opacity 0.5" + at, page,
+                          [=](ofd::QTRender &r) { r.drawImage(0, 0, turned, 0.5f, picture); }});
+    }
+
+    std::printf("%-58s %12s %12s %12s %7s %7s\n", "call", "price (us)", "Qt (us)", "drawn (us)", "/Qt", "/drawn");
+    for (const Shape &shape : shapes) {
+        if (shape.name.find(only) == std::string::npos)
+            continue;
+        std::vector<double> price, whole, pieces;
+        for (int round = 0; round < rounds; ++round) {
+            QImage image(shape.page, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            {
+                ofd::QTRender plain;
+                plain.paintOn(image);
+                const double start = processSeconds();
+                shape.draw(plain);
+                whole.push_back((processSeconds() - start) * 1e6);
+            }
+            image.fill(Qt::transparent);
+            ofd::RenderControl control;
+            ofd::RenderMeter meter(control, ofd::RenderMeter::Units(1) << 50);
+            ofd::QTRender metered;
+            metered.paintOn(image);
+            metered.setMeter(&meter);
+            const double start = processSeconds();
+            shape.draw(metered);
+            pieces.push_back((processSeconds() - start) * 1e6);
+            price.push_back(double(meter.spent()));
+        }
+        printLine(shape.name, median(price), median(whole), median(pieces));
+    }
+
+    // Decodes, priced by what a picture's decode is charged, beside the decoder's time; and the smooth reduction
+    // of a decoded picture to a fifth of its side.
+    const QImage scan = testPicture(5000, 5000, true), form = testPicture(5000, 5000, false);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool jpeg;
+    } decodes[] = {
+        {"decode of a 5000 x 5000 PNG of noise", encoded(scan, "PNG"), false},
+        {"decode of a 5000 x 5000 PNG of a pattern", encoded(form, "PNG"), false},
+        {"decode of a 5000 x 5000 JPEG", encoded(form, "JPEG"), true},
+    };
+    for (const auto &d : decodes) {
+        for (const int fraction : {1, 4}) {
+            if (fraction > 1 && !d.jpeg)
+                continue;
+            std::vector<double> time;
+            QSize size(5000 / fraction, 5000 / fraction);
+            for (int round = 0; round < rounds; ++round) {
+                QBuffer buffer;
+                buffer.setData(d.bytes);
+                QImageReader reader(&buffer);
+                reader.setScaledSize(size);
+                const double start = processSeconds();
+                reader.read();
+                time.push_back((processSeconds() - start) * 1e6);
+            }
+            const double units = double(ofd::PagePictures::decodeUnits(QSize(5000, 5000), size, d.jpeg));
+            printLine(d.name + std::string(fraction > 1 ? " at a quarter of its side" : ""), units, median(time),
+                      median(time));
+        }
+    }
+    std::vector<double> time;
+    const QTransform shownSmaller = QTransform::fromScale(1000, 1000);
+    for (int round = 0; round < rounds; ++round) {
+        const double start = processSeconds();
+        const QImage reduced = ofd::PictureUtil::reducedFor(form, shownSmaller);
+        time.push_back((processSeconds() - start) * 1e6);
+    }
+    printLine("smooth reduction of a 5000 x 5000 picture to 1000 x 1000",
+              double(ofd::PagePictures::reductionUnits(form.size())), median(time), median(time));
+    return 0;
+}

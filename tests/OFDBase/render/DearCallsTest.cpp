@@ -1,0 +1,336 @@
+// Painter calls dearer than the work between two looks at the abort: drawn whole, in pieces that paint what the
+// whole call paints, with the abort looked at between the pieces. Counted in pieces and units, never in seconds.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include "Document/Page.h"
+#include "Render/QTRender.h"
+#include "Render/Render.h"
+#include "Render/RenderMeter.h"
+#include "RenderControl.h"
+#include "DenseShapes.h"
+#include "RenderFixtures.h"
+
+using marvane::test::OpenedPage;
+using marvane::test::RenderPackage;
+using ofd::QTRender;
+using ofd::RenderMeter;
+namespace dense = marvane::test::dense;
+
+namespace {
+
+// How far a drawing differs from a reference drawing of the same thing: the ink (alpha) each lays down, and the
+// pixels that differ by more than a quarter (in alpha, or in any colour channel) away from the reference's edges.
+// Along an edge, a piece's own antialiasing (or, without it, the rounding of where its edge crosses a row) may
+// put a pixel one level or one place apart; within an area nothing may differ.
+struct Comparison {
+    double ink = 0;            // of the drawing, in full pixels
+    double referenceInk = 0;   // of the reference
+    qint64 inked = 0;          // pixels the drawing inks at all
+    qint64 differing = 0;      // pixels differing by more than a quarter
+    qint64 offEdges = 0;       // of those, pixels none of whose neighbours in the reference differs from them
+};
+
+bool apart(QRgb a, QRgb b)
+{
+    return std::abs(qAlpha(a) - qAlpha(b)) > 64 || std::abs(qRed(a) - qRed(b)) > 64 ||
+           std::abs(qGreen(a) - qGreen(b)) > 64 || std::abs(qBlue(a) - qBlue(b)) > 64;
+}
+
+Comparison compare(const QImage &drawing, const QImage &reference)
+{
+    Comparison c;
+    const QImage a = drawing.convertToFormat(QImage::Format_ARGB32);
+    const QImage r = reference.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *drawn = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *wanted = reinterpret_cast<const QRgb *>(r.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            c.ink += qAlpha(drawn[x]) / 255.0;
+            c.referenceInk += qAlpha(wanted[x]) / 255.0;
+            c.inked += qAlpha(drawn[x]) > 0;
+            if (!apart(drawn[x], wanted[x]))
+                continue;
+            ++c.differing;
+            bool edge = false;
+            for (int dy = -1; dy <= 1 && !edge; ++dy)
+                for (int dx = -1; dx <= 1 && !edge; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    edge = nx >= 0 && ny >= 0 && nx < r.width() && ny < r.height() &&
+                           apart(r.pixel(nx, ny), wanted[x]);
+                }
+            c.offEdges += !edge;
+        }
+    }
+    return c;
+}
+
+// The drawing differs from the reference only along edges, within antialiasing: the same ink within 1 %, at most
+// one pixel in a hundred of those inked apart along an edge, and none apart elsewhere.
+void expectSameInk(const Comparison &c, const std::string &name)
+{
+    EXPECT_GT(c.inked, 0) << name;
+    EXPECT_NEAR(c.ink, c.referenceInk, c.referenceInk / 100 + 1) << name;
+    EXPECT_LE(c.differing, c.inked / 100) << name;
+    EXPECT_EQ(c.offEdges, 0) << name;
+}
+
+QImage transparentImage(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The path as abbreviated path data.
+std::string pathData(const QPainterPath &path)
+{
+    std::string data;
+    auto number = [](double value) { return std::to_string(value); };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            data += " M " + number(e.x) + " " + number(e.y);
+        } else if (e.isLineTo()) {
+            data += " L " + number(e.x) + " " + number(e.y);
+        } else {
+            const QPainterPath::Element second = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            data += " B " + number(e.x) + " " + number(e.y) + " " + number(second.x) + " " + number(second.y) + " " +
+                    number(end.x) + " " + number(end.y);
+            i += 2;
+        }
+    }
+    return data;
+}
+
+RenderPackage a4Page(const std::string &objects)
+{
+    RenderPackage package;
+    package.width = 210;
+    package.height = 297;
+    package.content = marvane::test::layer(objects);
+    return package;
+}
+
+struct PageDrawing {
+    QImage image;
+    bool incomplete = false;
+    int pieces = 0;
+};
+
+// Page 1 drawn at that size under the budget a page image of the size has.
+PageDrawing drawPage(const RenderPackage &package, const QSize &size)
+{
+    const OpenedPage opened(package);
+    ofd::RenderControl control;
+    RenderMeter meter(control, RenderMeter::budgetFor(double(size.width()) * size.height()),
+                      double(size.width()) * size.height());
+    QTRender painter;
+    ofd::Render render(opened.page(), RenderOptions(), &meter);
+    render.setProvider(&painter);
+    render.createBitmap(size);
+    render.renderPage(0, 0, size.width(), size.height());
+    return {render.saveToImage(size), control.isIncomplete(), painter.piecesDrawn()};
+}
+
+QSize a4At(double dpi)
+{
+    return QSize(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi));
+}
+
+}  // namespace
+
+// Each kind of dear call drawn through a meter, in pieces, against the same call drawn whole by a painter without
+// one: fills (aliased and antialiased) and lines in bands of rows, pictures through band clips.
+TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
+{
+    const QSize size = a4At(150);
+    QImage picture(600, 800, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, 255));
+    QPen thin(Qt::black, 1.0001);
+    thin.setCapStyle(Qt::FlatCap);
+    thin.setJoinStyle(Qt::SvgMiterJoin);
+    QPen dashed(QColor(0, 0, 200), 60);
+    dashed.setDashPattern({0.1, 0.1});
+    dashed.setCapStyle(Qt::RoundCap);
+    const struct {
+        const char *name;
+        std::function<void(QTRender &)> draw;
+    } cases[] = {
+        {"a zig-zag of 200 segments filled",
+         [&](QTRender &r) { r.fillPath(dense::zigzag(size, 200), qRgb(200, 0, 0), 0, 0); }},
+        {"a zig-zag of 200 segments filled with a brush (antialiased)",
+         [&](QTRender &r) { r.fillPath(dense::zigzag(size, 200), QBrush(QColor(0, 120, 0))); }},
+        {"a zig-zag of 200 segments stroked a pixel wide",
+         [&](QTRender &r) {
+             ofd::LineStyle style;
+             style.width = 1.0001;
+             r.drawPath(dense::zigzag(size, 200), qRgb(0, 0, 0), style);
+         }},
+        {"400 rings of Béziers stroked a pixel wide",
+         [&](QTRender &r) {
+             ofd::LineStyle style;
+             style.width = 1.0001 / 5.9;
+             r.setMatrix(QTransform::fromScale(5.9, 5.9));  // 150 dpi
+             r.drawPath(dense::rings(400), qRgb(0, 0, 0), style);
+         }},
+        {"ten lines 60 pixels wide in dashes of 6 pixels with round caps",
+         [&](QTRender &r) {
+             ofd::LineStyle style;
+             style.width = 60;
+             style.cap = ofd::GraphicUnit::Cap::Round;
+             style.dashPattern = {6, 6};
+             QPainterPath lines;
+             for (int i = 0; i < 10; ++i) {
+                 lines.moveTo(40, 100 + 150 * i);
+                 lines.lineTo(size.width() - 40, 100 + 150 * i);
+             }
+             r.drawPath(lines, qRgb(0, 0, 200), style);
+         }},
+        {"a picture over the whole page",
+         [&](QTRender &r) {
+             r.drawImage(0, 0, QTransform::fromScale(double(size.width()) / 600, double(size.height()) / 800), 1.0f,
+                         picture);
+         }},
+        {"a picture turned over the page at half opacity",
+         [&](QTRender &r) {
+             QTransform turned;
+             turned.translate(size.width() / 2.0, size.height() / 2.0).rotate(30).scale(2.5, 2.5).translate(-300, -400);
+             r.drawImage(0, 0, turned, 0.5f, picture);
+         }},
+    };
+    for (const auto &c : cases) {
+        QImage whole = transparentImage(size), pieces = transparentImage(size);
+        {
+            QTRender plain;
+            ASSERT_TRUE(plain.paintOn(whole));
+            c.draw(plain);
+        }
+        ofd::RenderControl control;
+        RenderMeter meter(control, RenderMeter::Units(1) << 40);
+        QTRender metered;
+        ASSERT_TRUE(metered.paintOn(pieces));
+        metered.setMeter(&meter);
+        c.draw(metered);
+        EXPECT_GT(metered.piecesDrawn(), 1) << c.name;
+        EXPECT_FALSE(control.isIncomplete()) << c.name;
+        expectSameInk(compare(pieces, whole), c.name);
+    }
+}
+
+// A 10,000-point data line and 400 rings of Béziers, each one path 0.2646 mm wide (a pixel at 96 dpi), are drawn
+// whole, the line at 96 and 300 dpi and the rings at 96 dpi, with the ink a plain QPainter gives the same path, pen
+// and page matrix. (At 150 dpi and more Qt takes longer over these rings, every row through their middle crossing
+// 1,600 edges, than the page's budget pays for.)
+TEST(DearCalls, DenseThinLinesAreDrawnWhole)
+{
+    const QPainterPath line = dense::dataLine(10'000);
+    const struct {
+        const char *name;
+        QPainterPath path;
+        std::vector<double> dpis;
+    } drawings[] = {{"a data line of 10,000 points", line, {96, 300}},
+                    {"400 rings of Béziers", dense::rings(400), {96}}};
+    for (const auto &d : drawings) {
+        const RenderPackage package = a4Page(
+            R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth="0.2646"><ofd:AbbreviatedData>)" +
+            pathData(d.path) + "</ofd:AbbreviatedData></ofd:PathObject>");
+        for (const double dpi : d.dpis) {
+            const std::string name = std::string(d.name) + " at " + std::to_string(int(dpi)) + " dpi";
+            const QSize size = a4At(dpi);
+            const PageDrawing drawn = drawPage(package, size);
+            EXPECT_FALSE(drawn.incomplete) << name;
+            QImage plain = transparentImage(size);
+            QPainter p(&plain);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(QTransform::fromScale(size.width() / 210.0, size.height() / 297.0));
+            QPen pen(Qt::black, 0.2646);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::SvgMiterJoin);
+            pen.setMiterLimit(ofd::LineStyle::kDefaultMiterLimit);
+            p.strokePath(d.path, pen);
+            p.end();
+            expectSameInk(compare(drawn.image, plain), name);
+        }
+    }
+}
+
+// A page that is one picture over the whole A4 page (a scanned form), drawn at 600 dpi and at the canvas's
+// largest image (8,192 pixels high): whole, and equal to the picture drawn scaled by a plain QPainter.
+TEST(DearCalls, AWholePagePictureIsDrawnAtEveryResolution)
+{
+    QImage form(1240, 1754, QImage::Format_RGB32);
+    form.fill(Qt::white);
+    {
+        QPainter p(&form);
+        p.setPen(QPen(Qt::black, 3));
+        for (int i = 0; i < 40; ++i)
+            p.drawLine(60, 80 + 40 * i, 1180, 80 + 40 * i);
+        p.fillRect(100, 1700, 300, 30, Qt::darkBlue);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(form.save(&buffer, "PNG"));
+    RenderPackage package = a4Page(R"(<ofd:ImageObject ID="5" Boundary="0 0 210 297" CTM="210 0 0 297 0 0" )"
+                                   R"(ResourceID="7"/>)");
+    package.resources = R"(<ofd:MultiMedias><ofd:MultiMedia ID="7" Type="Image"><ofd:MediaFile>form.png)"
+                        "</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
+    package.files["Doc_0/Res/form.png"] = png.toStdString();
+    for (const QSize size : {a4At(600), QSize(qRound(8192 * 210 / 297.0), 8192)}) {
+        const std::string name = std::to_string(size.width()) + " x " + std::to_string(size.height());
+        const PageDrawing drawn = drawPage(package, size);
+        EXPECT_FALSE(drawn.incomplete) << name;
+        EXPECT_GT(drawn.pieces, 1) << name;
+        QImage plain = transparentImage(size);
+        QPainter p(&plain);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(0, 0, size.width(), size.height()), form);
+        p.end();
+        const Comparison c = compare(drawn.image, plain);
+        EXPECT_EQ(c.inked, qint64(size.width()) * size.height()) << name << ": the picture covers the page";
+        EXPECT_EQ(c.differing, 0) << name;
+    }
+}
+
+// Aborted from another thread while one dear call (a picture turned over a large image) is being drawn: the call
+// ends at the next piece, having drawn at most one piece after the abort.
+TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
+{
+    QImage picture(1000, 1000, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 0, 255, 200));
+    QImage target = transparentImage(QSize(4000, 4000));
+    ofd::RenderControl control;
+    RenderMeter meter(control, RenderMeter::Units(1) << 40);
+    QTRender painter;
+    ASSERT_TRUE(painter.paintOn(target));
+    painter.setMeter(&meter);
+    std::atomic<int> piecesAtAbort{-1};
+    std::thread caller([&] {
+        while (painter.piecesDrawn() < 2)
+            std::this_thread::yield();
+        control.abort();
+        piecesAtAbort = painter.piecesDrawn();
+    });
+    QTransform turned;
+    turned.translate(2000, 2000).rotate(20).scale(4, 4).translate(-500, -500);
+    painter.drawImage(0, 0, turned, 0.5f, picture);
+    caller.join();
+    EXPECT_TRUE(meter.aborted());
+    EXPECT_GE(piecesAtAbort.load(), 2);
+    EXPECT_LE(painter.piecesDrawn(), piecesAtAbort.load() + 1);
+}
