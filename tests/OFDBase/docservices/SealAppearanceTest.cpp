@@ -17,6 +17,7 @@
 #include "Engine/OFDFileHandler.h"
 #include "EngineFixtures.h"
 #include "LogLines.h"
+#include "Render/QTRender.h"
 #include "Render/Render.h"
 #include "RenderControl.h"
 #include "SealTestSupport.h"
@@ -377,9 +378,10 @@ TEST(SealAppearance, OneSignatureNamedManyTimesIsDrawnWithinTheBudget)
         const QImage image = ofd::Render::renderPageImage(page, QSize(794, 1123), RenderOptions(), meter);
         EXPECT_FALSE(control.isIncomplete()) << repeats;
         EXPECT_GT(fractionOf(image, QRectF(61, 51, 18, 18), isRed), 0.95) << repeats;
-        // A stamp of 80 x 40 mm covers about 45,700 pixels: 179 units and its placing; the picture's decoding
-        // (40 units) is charged once.
-        const ofd::RenderMeter::Units perStamp = ofd::RenderMeter::kStampCost + 179;
+        // A stamp of 80 x 40 mm covers about 45,700 pixels, which Qt paints at the price of a picture only scaled,
+        // and its placing; the picture's decoding (40 units) is charged once.
+        const ofd::RenderMeter::Units perStamp =
+            ofd::RenderMeter::kStampCost + ofd::RenderMeter::Units(45'700 * ofd::QTRender::kNanosPerPixel / 1000) + 1;
         EXPECT_LT(meter.spent(), repeats * perStamp + 40 + 5000) << repeats;
     }
 }
