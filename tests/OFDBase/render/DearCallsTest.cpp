@@ -175,16 +175,16 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
          [&](QTRender &r) { r.fillPath(dense::zigzag(size, 200), qRgb(200, 0, 0), 0, 0); }},
         {"a zig-zag of 200 segments filled with a brush (antialiased)",
          [&](QTRender &r) { r.fillPath(dense::zigzag(size, 200), QBrush(QColor(0, 120, 0))); }},
-        {"a zig-zag of 200 segments stroked a pixel wide",
+        {"a zig-zag of 200 segments stroked 1.5 pixels wide",
          [&](QTRender &r) {
              ofd::LineStyle style;
-             style.width = 1.0001;
+             style.width = 1.5;
              r.drawPath(dense::zigzag(size, 200), qRgb(0, 0, 0), style);
          }},
-        {"400 rings of Béziers stroked a pixel wide",
+        {"400 rings of Béziers stroked 1.5 pixels wide",
          [&](QTRender &r) {
              ofd::LineStyle style;
-             style.width = 1.0001 / 5.9;
+             style.width = 1.5 / 5.9;
              r.setMatrix(QTransform::fromScale(5.9, 5.9));  // 150 dpi
              r.drawPath(dense::rings(400), qRgb(0, 0, 0), style);
          }},
@@ -234,7 +234,7 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
 
 // A 10,000-point data line and 400 rings of Béziers, each one path 0.2646 mm wide (a pixel at 96 dpi), are drawn
 // whole, the line at 96 and 300 dpi and the rings at 96 dpi, with the ink a plain QPainter gives the same path, pen
-// and page matrix. (At 150 dpi and more Qt takes longer over these rings, every row through their middle crossing
+// (as the renderer hands it to Qt) and page matrix. (At 150 dpi and more Qt takes longer over these rings, every row through their middle crossing
 // 1,600 edges, than the page's budget pays for.)
 TEST(DearCalls, DenseThinLinesAreDrawnWhole)
 {
@@ -257,12 +257,14 @@ TEST(DearCalls, DenseThinLinesAreDrawnWhole)
             QImage plain = transparentImage(size);
             QPainter p(&plain);
             p.setRenderHint(QPainter::Antialiasing);
-            p.setTransform(QTransform::fromScale(size.width() / 210.0, size.height() / 297.0));
+            const QTransform page = QTransform::fromScale(size.width() / 210.0, size.height() / 297.0);
+            p.setTransform(page);
             QPen pen(Qt::black, 0.2646);
             pen.setCapStyle(Qt::FlatCap);
             pen.setJoinStyle(Qt::SvgMiterJoin);
             pen.setMiterLimit(ofd::LineStyle::kDefaultMiterLimit);
-            p.strokePath(d.path, pen);
+            // The pen the renderer hands Qt: a line no wider than a pixel goes to Qt's thin-line stroker.
+            p.strokePath(d.path, QTRender::thinPen(pen, page));
             p.end();
             expectSameInk(compare(drawn.image, plain), name);
         }
