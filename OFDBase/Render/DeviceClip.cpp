@@ -298,6 +298,27 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
     return time;
 }
 
+DeviceClip::Raster DeviceClip::thinLineTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area)
+{
+    // Fitted to Qt's thin-line stroker on 96 dpi pages (ofd_painter_prices_bench).
+    constexpr double kMicrosPerPixel = 0.1, kMicrosPerSegment = 0.5;
+    auto clamped = [&area](const QPointF &point) {
+        return QPointF(std::isnan(point.x()) ? area.left() : std::clamp(point.x(), area.left(), area.right()),
+                       std::isnan(point.y()) ? area.top() : std::clamp(point.y(), area.top(), area.bottom()));
+    };
+    double micros = 0;
+    QPointF current;
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element element = outline.elementAt(i);
+        const QPointF point = clamped(matrix.map(QPointF(element.x, element.y)));
+        if (!element.isMoveTo())
+            micros += kMicrosPerSegment +
+                      kMicrosPerPixel * std::max(std::abs(point.x() - current.x()), std::abs(point.y() - current.y()));
+        current = point;
+    }
+    return {micros, micros};
+}
+
 bool DeviceClip::clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1)
 {
     t0 = 0;

@@ -63,6 +63,11 @@ public:
     static Raster rasterTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
                              double strokeWidth = 0, double miterLimit = 0);
 
+    // What Qt's thin-line stroker (a cosmetic pen a pixel wide) spends on the outline under the matrix, in
+    // microseconds: it steps along each segment's longer side a pixel at a time, after a setup for each segment.
+    // Counted within the area, as rasterTime counts.
+    static Raster thinLineTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area);
+
     // The part t0..t1 (0 <= t0 <= t1 <= 1) of the segment from a to b inside the rectangle; false when none.
     static bool clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1);
 };

@@ -223,7 +223,9 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     if (meter) {
         const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(matrix));
         const double miterLimit = pen.joinStyle() == Qt::SvgMiterJoin && !pen.isCosmetic() ? pen.miterLimit() : 0;
-        const DeviceClip::Raster time = DeviceClip::rasterTime(outline, matrix, device, widthPixels, miterLimit);
+        const DeviceClip::Raster time = pen.isCosmetic()
+                                            ? DeviceClip::thinLineTime(outline, matrix, device)
+                                            : DeviceClip::rasterTime(outline, matrix, device, widthPixels, miterLimit);
         const bool dashed = pen.style() == Qt::CustomDashLine;
         if (!pen.isCosmetic() && (dashed || priceOf(time, antialiased) > kPieceUnits)) {
             // Filled as the outline Qt's stroker makes of it, which Qt fills itself when it strokes: priced by
