@@ -41,9 +41,11 @@ public:
     // Nor does any one entry inflate to more than this many times what it stores (real parts inflate up to
     // about 25 times; an entry that inflates more, as runs of one byte do, is made to keep the check busy),
     // or than kEntryFloor when that is more. So a check's reads of distinct entries inflate at most this
-    // many times what the package holds, however many signatures name them.
+    // many times what the package holds, however many signatures name them. The floor is a megabyte: a small
+    // part of repeated lines (a page of like objects) can deflate far better than large ones, and reading
+    // it whole costs next to nothing.
     static constexpr std::uint64_t kEntryRatio = 64;
-    static constexpr std::uint64_t kEntryFloor = std::uint64_t(4) << 10;
+    static constexpr std::uint64_t kEntryFloor = std::uint64_t(1) << 20;
 
     // Stopped: the operation limit was reached before the read ended.
     enum class Outcome { Read, OverBudget, Stopped };

@@ -674,7 +674,7 @@ TEST(SealCheckBounds, AnEntryInflatingFarPastWhatItStoresIsRefusedUnread)
         std::string part;
         ofd::SealVerdict verdict;
     } cases[] = {
-        {"1 MB of one byte", std::string(size_t(1) << 20, 'z'), ofd::SealVerdict::Uncheckable},
+        {"4 MB of one byte", std::string(size_t(4) << 20, 'z'), ofd::SealVerdict::Uncheckable},
         {"1 MB that does not deflate", noise(size_t(1) << 20, 1), ofd::SealVerdict::Verified},
         {"the smallest part read whatever it stores", std::string(ofd::CheckReads::kEntryFloor, 'z'),
          ofd::SealVerdict::Verified},
