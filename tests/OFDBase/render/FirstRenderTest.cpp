@@ -103,9 +103,6 @@ QImage drawnInItsOwnProcess(int index, const QString &folder)
 
 TEST(FirstRender, APageIsDrawnTheSameWhateverWasDrawnOrReadBefore)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer ends a process that starts a thread after a multi-threaded fork";
-#endif
     ASSERT_FALSE(marvane::test::readFileBytes(kDejaVu).empty()) << "fonts-dejavu-core is one of the build packages";
     if (qEnvironmentVariableIsSet(kCaseVariable)) {
         const QStringList asked = qEnvironmentVariable(kCaseVariable).split(' ');
