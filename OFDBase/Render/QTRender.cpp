@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImageReader>
+#include <QLineF>
 #include <QPainterPathStroker>
 #include <QPen>
 
@@ -219,6 +220,8 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     pen.setMiterLimit(boundedMiterLimit(style.miterLimit, pen.widthF(), matrix, device));
     pen = thinPen(pen, matrix);
     const bool antialiased = antialiasingFor(true);
+    if (drawnAsDeviceLine(outline, pen, matrix, antialiased))
+        return;
     const std::vector<Stroke> strokes = shownStrokes(outline, pen, style.width);
     if (meter) {
         const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(matrix));
@@ -244,6 +247,45 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     // strokePath puts the painter's pen and brush back itself: no save and restore of the whole state.
     for (const Stroke &stroke : strokes)
         p->strokePath(stroke.path, stroke.pen);
+}
+
+bool QTRender::drawnAsDeviceLine(const QPainterPath &outline, const QPen &pen, const QTransform &matrix,
+                                 bool antialiased)
+{
+    if (!antialiased || outline.elementCount() != 2 || !outline.elementAt(1).isLineTo() || pen.isCosmetic() ||
+        pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap || !matrix.isAffine())
+        return false;
+    const double across = std::hypot(matrix.m11(), matrix.m12()), down = std::hypot(matrix.m21(), matrix.m22());
+    const double shear = std::abs(matrix.m11() * matrix.m21() + matrix.m12() * matrix.m22());
+    if (!(std::abs(across - down) <= kAlike * std::max(across, down) && shear <= kAlike * across * down))
+        return false;
+    const QPointF from(outline.elementAt(0)), to(outline.elementAt(1));
+    const QPointF a = matrix.map(from), b = matrix.map(to);
+    const QRectF device = deviceRect();
+    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+    const double deviceLength = std::hypot(b.x() - a.x(), b.y() - a.y());
+    // The width across the line on the device: the matrix's area scale over its scale along the line.
+    const double widthPixels = pen.widthF() * std::abs(matrix.determinant()) * length / deviceLength;
+    if (!(deviceLength > 0 && widthPixels > kThinLinePixels && widthPixels <= kMostDeviceLinePixels) ||
+        !farArea(device).contains(a) || !farArea(device).contains(b))
+        return false;
+    const DeviceClip::Raster time = DeviceClip::deviceLineTime(a, b, widthPixels, device);
+    if (meter && priceOf(time, true) > kPieceUnits)
+        return false;  // a clip dear to build: drawn as other lines are
+    if (!chargeWhole(time, true))
+        return true;
+    QPainter *p = painterFor(true);
+    // Qt draws a line this way only without a scale in the painter's matrix. The painter's own pen is put back
+    // for the drawing that uses it.
+    const QPen kept = p->pen();
+    QPen devicePen = pen;
+    devicePen.setWidthF(widthPixels);
+    p->resetTransform();
+    p->setPen(devicePen);
+    p->drawLine(QLineF(a, b));
+    p->setPen(kept);
+    p->setTransform(matrix);
+    return true;
 }
 
 std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline, const QPen &pen,

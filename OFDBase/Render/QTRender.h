@@ -161,6 +161,11 @@ public:
     static QPen thinPen(const QPen &pen, const QTransform &matrix);
     static constexpr double kThinLinePixels = 1.01;
     static constexpr double kAlike = 0.01;
+    // A straight line of two points, solid with butt caps and wider than kThinLinePixels up to this width, under
+    // a matrix within kAlike of square, is drawn by Qt's line drawing in device pixels: a scan of its rows,
+    // several times faster for a short line than outlining it and filling the outline. The pixels are the
+    // outline's within antialiasing (at most a few levels apart along its edges).
+    static constexpr double kMostDeviceLinePixels = 4;
     // How far (pixels) a line drawn with the pen (its miter limit bounded) under the matrix shows beyond its
     // path.
     static double lineReach(const QPen &pen, const QTransform &matrix);
@@ -172,6 +177,9 @@ public:
 private:
     // The painter, begun again on the image when saveToImage ended it; null without an image.
     QPainter *activePainter();
+    // Draws the outline as a straight line in device pixels when it is one that Qt's line drawing takes (see
+    // kMostDeviceLinePixels), priced by deviceLineTime; false, and nothing done, for any other.
+    bool drawnAsDeviceLine(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, bool antialiased);
     // The active painter with antialiasing on or off and the clip set by setClipPath applied.
     QPainter *painterFor(bool antialiased);
     // The antialiasing a drawing that asks for `wanted` gets under the clip in force.

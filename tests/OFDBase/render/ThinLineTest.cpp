@@ -1,9 +1,12 @@
 // Lines no wider than a device pixel are drawn with Qt's thin-line stroker: which pens become cosmetic under
 // which matrices, and that such a line puts down the ink its outline at the exact width would, within
-// antialiasing.
+// antialiasing. A straight line of two points a few pixels wide is drawn by Qt's line drawing in device pixels:
+// the outline's pixels within antialiasing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QImage>
 #include <QPainter>
@@ -46,6 +49,45 @@ QPainterPath rings()
     QPainterPath path;
     for (int i = 1; i <= 20; ++i)
         path.addEllipse(QPointF(105, 200), 4.0 * i, 4.0 * i);
+    return path;
+}
+
+// The largest difference of alpha between two images' pixels.
+int mostAlphaApart(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            most = std::max(most, std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))));
+    return most;
+}
+
+// The path stroked in the style through the page painter, and by a plain QPainter outlining it under the same
+// matrix.
+std::pair<QImage, QImage> drawnAndOutlined(const QPainterPath &path, const ofd::LineStyle &style,
+                                           const QTransform &matrix)
+{
+    QTRender painter;
+    painter.initialize(kA4, false);
+    painter.setMatrix(matrix);
+    painter.drawPath(path, 0, style);
+    const QImage drawn = painter.saveToImage(ofd::OFD_Size{});
+
+    QImage outlined(kA4, QTRender::kPageFormat);
+    outlined.fill(Qt::transparent);
+    QPainter plain(&outlined);
+    plain.setRenderHint(QPainter::Antialiasing);
+    plain.setTransform(matrix);
+    plain.strokePath(path, style.pen(Qt::black, ofd::DashSpan()));
+    plain.end();
+    return {drawn, outlined};
+}
+
+QPainterPath segment(const QPointF &from, const QPointF &to)
+{
+    QPainterPath path;
+    path.moveTo(from);
+    path.lineTo(to);
     return path;
 }
 
@@ -126,27 +168,62 @@ TEST(ThinLines, AThinLineInksWhatItsOutlineWould)
         {"rings of curves a pixel wide", rings(), kOnePixel, 0.88},
     };
     for (const auto &c : cases) {
-        QTRender painter;
-        painter.initialize(kA4, false);
-        painter.setMatrix(kPage);
         ofd::LineStyle style;
         style.width = c.width;
-        painter.drawPath(c.path, 0, style);
-        const QImage drawn = painter.saveToImage(ofd::OFD_Size{});
-
-        QImage outlined(kA4, QTRender::kPageFormat);
-        outlined.fill(Qt::transparent);
-        QPainter plain(&outlined);
-        plain.setRenderHint(QPainter::Antialiasing);
-        plain.setTransform(kPage);
-        plain.strokePath(c.path, style.pen(Qt::black, ofd::DashSpan()));
-        plain.end();
-
+        const auto [drawn, outlined] = drawnAndOutlined(c.path, style, kPage);
         const double ink = inkOf(drawn), outlinedInk = inkOf(outlined);
         ASSERT_GT(outlinedInk, 0) << c.name;
         EXPECT_GE(ink / outlinedInk, c.leastInk) << c.name;
         EXPECT_LE(ink / outlinedInk, 1.01) << c.name;
         EXPECT_EQ(strayPixels(drawn, outlined, 32, 1), 0) << c.name;
         EXPECT_EQ(strayPixels(outlined, drawn, 32, 2), 0) << c.name;
+    }
+}
+
+// A straight line of two points, solid with butt caps, 1.33 to 4 pixels wide under a page's matrix, is drawn by
+// Qt's line drawing in device pixels: its pixels are the outline's within antialiasing (a few levels along its
+// edges, and its ink within a few per cent). Lines of other shapes, caps, widths and matrices are drawn as they
+// were, the very pixels of their outline.
+TEST(ThinLines, AStraightLineAFewPixelsWideDrawsItsOutlinesPixelsWithinAntialiasing)
+{
+    const QTransform turned = QTransform().rotate(30) * kPage;
+    QPainterPath bent = segment({20, 20}, {60, 50});
+    bent.lineTo(90, 20);
+    const struct {
+        const char *name;
+        QPainterPath path;
+        double width;  // millimetres
+        ofd::GraphicUnit::Cap cap;
+        QTransform matrix;
+        int mostApart;  // 0: the very pixels
+    } cases[] = {
+        {"a diagonal 1.33 px wide", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Butt, kPage, 12},
+        {"a level line 2 px wide", segment({20.3, 30.7}, {180, 30.7}), 0.53, ofd::GraphicUnit::Cap::Butt, kPage, 12},
+        {"an upright line 4 px wide", segment({20.3, 30.7}, {20.3, 280}), 1.05, ofd::GraphicUnit::Cap::Butt, kPage, 12},
+        {"a steep line on a turned page", segment({100, 10}, {110, 90}), 0.353, ofd::GraphicUnit::Cap::Butt, turned, 12},
+        {"a line over the page's edge", segment({-30, 100}, {60, 120}), 0.353, ofd::GraphicUnit::Cap::Butt, kPage, 12},
+        {"a line of three points", bent, 0.353, ofd::GraphicUnit::Cap::Butt, kPage, 0},
+        {"a line with square caps", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Square, kPage, 0},
+        {"a line with round caps", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Round, kPage, 0},
+        {"a line 8 px wide", segment({20.3, 30.7}, {29.3, 39.7}), 2.1, ofd::GraphicUnit::Cap::Butt, kPage, 0},
+        {"a line under a matrix that halves one axis", segment({20.3, 30.7}, {29.3, 39.7}), 0.353,
+         ofd::GraphicUnit::Cap::Butt, QTransform::fromScale(1, 0.5) * kPage, 0},
+    };
+    for (const auto &c : cases) {
+        ofd::LineStyle style;
+        style.width = c.width;
+        style.cap = c.cap;
+        const auto [drawn, outlined] = drawnAndOutlined(c.path, style, c.matrix);
+        const double ink = inkOf(drawn), outlinedInk = inkOf(outlined);
+        ASSERT_GT(outlinedInk, 0) << c.name;
+        if (c.mostApart == 0) {
+            EXPECT_EQ(drawn, outlined) << c.name;
+            continue;
+        }
+        EXPECT_NE(drawn, outlined) << c.name << ": drawn by the line drawing";
+        EXPECT_LE(mostAlphaApart(drawn, outlined), c.mostApart) << c.name;
+        EXPECT_NEAR(ink / outlinedInk, 1, 0.03) << c.name;
+        EXPECT_EQ(strayPixels(drawn, outlined, 16, 1), 0) << c.name;
+        EXPECT_EQ(strayPixels(outlined, drawn, 16, 1), 0) << c.name;
     }
 }
