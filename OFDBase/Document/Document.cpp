@@ -408,7 +408,7 @@ QSizeF Document::pageSize(Page &page, RenderControl *control)
         OperationBudget budget(OperationBudget::Kind::Page, control);
         try {
             PageObjectReader::ScopedStop stop([&budget] { return budget.exhausted(); });
-            standIn.loadCounted(std::move(text), weight.elements);
+            standIn.loadCounted(std::move(text), weight.elements, &budget);
         } catch (const std::exception &error) {
             LOG_WARN << "reading the size of page " << page.getCurPageNo() + 1 << " stopped: " << error.what();
         }
@@ -458,7 +458,7 @@ bool Document::loadPageContent(Page &page, OperationBudget &budget)
     // very many objects ends, kept in part, where its budget ends.
     try {
         PageObjectReader::ScopedStop stop([&budget] { return budget.exhausted(); });
-        if (page.loadCounted(std::move(text), weight.elements))
+        if (page.loadCounted(std::move(text), weight.elements, &budget))
             LOG_INFO << "parser succ " << path;
         if (budget.aborted()) {
             // Not wanted any more: read again, whole, when next needed.
@@ -563,7 +563,7 @@ std::shared_ptr<PageAnnot> Document::readAnnotations(Page &page, RenderControl *
     return found != pageAnnots.end() ? found->second : nullptr;
 }
 
-const TemplatePart *Document::templatePart(const Template &reference)
+const TemplatePart *Document::templatePart(const Template &reference, OperationBudget *budget)
 {
     ST_Loc location;
     if (!getPageTemplateLocByCommonData(reference.getTemplateID(), location) || !location.isValid())
@@ -574,7 +574,9 @@ const TemplatePart *Document::templatePart(const Template &reference)
         TemplatePart read;
         std::string text;
         PartWeight weight;
-        const PartRead outcome = readModelPart(path, text, weight, Page::kMaxPageElements, false);
+        const PartRead outcome = readModelPart(path, text, weight, Page::kMaxPageElements, false, budget);
+        if (outcome == PartRead::Aborted)
+            return nullptr;
         read.elements = weight.elements;
         if (outcome == PartRead::Read || outcome == PartRead::OverBound) {
             read.refused = outcome == PartRead::OverBound;
@@ -582,8 +584,13 @@ const TemplatePart *Document::templatePart(const Template &reference)
                 LOG_CRIT << "template page " << path << " is not read: it would bring the document's model past the "
                          << (SharedParts::modelByteLimit() >> 20) << " MB it may hold";
             } else {
+                // Its objects are read under the stop of the page reading it, which an abort ends.
                 read.page = std::make_shared<Page>(nullptr, nullptr);
                 read.loaded = read.page->loadTemplatePage(text);
+                if (budget != nullptr && budget->aborted()) {
+                    sharedParts.release(weight);
+                    return nullptr;
+                }
             }
         }
         part = sharedParts.keepTemplatePart(path, std::move(read));

@@ -103,9 +103,11 @@ public:
     void keepPageAnnot(const ST_TID &pageId, std::shared_ptr<PageAnnot> annot) override;
     // The content location of the template page with that ID; false for ID 0 or an unknown ID.
     bool getPageTemplateLocByCommonData(const ST_TID &id, ST_Loc &loc);
-    // The template page a page's reference names, read once for every page that names it; null when the
-    // reference names no part or its part is missing or empty.
-    const TemplatePart *templatePart(const Template &reference);
+    // The template page a page's reference names, read once for every page that names it, within the budget
+    // (may be null) of the operation reading the page; null when the reference names no part or its part is
+    // missing or empty, and when the budget's caller aborts first: a template given up so is not remembered,
+    // and is read again for the next page that names it.
+    const TemplatePart *templatePart(const Template &reference, OperationBudget *budget = nullptr);
     // The elements the document's parts hold together, each part counted once, and what their model is
     // estimated to take (SharedParts::weigh).
     size_t parsedElements() const { return sharedParts.admittedElements(); }

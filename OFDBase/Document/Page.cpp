@@ -6,6 +6,7 @@
 #include "Document/Document.h"
 #include "Document/SharedParts.h"
 #include "Engine/OFDFileHandler.h"
+#include "Engine/OperationBudget.h"
 #include "NanoLog.h"
 #include "Navigation/NavigationReader.h"
 #include "StrC.h"
@@ -118,7 +119,7 @@ bool Page::loadStream(const std::string &text)
     return loadCounted(largepages::Text(text.begin(), text.end()), countElements(text));
 }
 
-bool Page::loadCounted(largepages::Text text, size_t elements)
+bool Page::loadCounted(largepages::Text text, size_t elements, OperationBudget *budget)
 {
     if (!admitElements(elements)) {
         unreadable = true;
@@ -138,7 +139,7 @@ bool Page::loadCounted(largepages::Text text, size_t elements)
         unreadable = true;
     if (result) {
         LOG_INFO << "load page succ";
-        result = loadTemplateStream();
+        result = loadTemplateStream(budget);
     }
     return result;
 }
@@ -159,7 +160,7 @@ void Page::shareContentOf(const Page &reader)
     parsed = reader.parsed;
 }
 
-bool Page::loadTemplateStream()
+bool Page::loadTemplateStream(OperationBudget *budget)
 {
     if (ownerDocument == nullptr)
         return false;
@@ -168,7 +169,10 @@ bool Page::loadTemplateStream()
     const std::vector<std::shared_ptr<Layer>> ownLayers = parsed->content.getLayers();
     std::vector<std::shared_ptr<Layer>> background, foreground;
     for (const Template &reference : references) {
-        const TemplatePart *part = ownerDocument->templatePart(reference);
+        const TemplatePart *part = ownerDocument->templatePart(reference, budget);
+        // Not wanted any more: the page is given up and read again, its templates with it, when next needed.
+        if (budget != nullptr && budget->aborted())
+            return false;
         if (part == nullptr)
             continue;
         if (part->refused) {

@@ -44,6 +44,7 @@ class CT_Path;
 class CT_Text;
 class Document;
 class OFDFileHandler;
+class OperationBudget;
 class PageAnnot;
 class RenderControl;
 class TextPage;
@@ -76,8 +77,10 @@ public:
     // Parses a content part, then merges the page's template pages. True only when the last template page
     // found was merged: a page without templates answers false although its own content loaded.
     bool loadStream(const std::string &text) override;
-    // The same, for a text of which the elements are already counted; the text is parsed where it lies.
-    bool loadCounted(largepages::Text text, size_t elements);
+    // The same, for a text of which the elements are already counted; the text is parsed where it lies. Its
+    // template pages are read within the budget (may be null) of the operation reading the page: once that is
+    // aborted, the page merges none and answers false.
+    bool loadCounted(largepages::Text text, size_t elements, OperationBudget *budget = nullptr);
     // Takes what another page read from the same content part: both pages then share its objects.
     void shareContentOf(const Page &reader);
     // What its content part holds, read first when it is not (under the document's reading lock, or for a page
@@ -133,8 +136,8 @@ public:
     void endUse() { --uses; }
     // The elements of a content part: every "<" that starts an element, counted in the text before it is parsed.
     static size_t countElements(std::string_view text);
-    // Merges the page's template pages, each read once for the whole document.
-    bool loadTemplateStream();
+    // Merges the page's template pages, each read once for the whole document, within the budget (may be null).
+    bool loadTemplateStream(OperationBudget *budget);
     // Reads a template page's part on its own: the template references it holds are kept, not followed.
     bool loadTemplatePage(const std::string &text);
     bool xmlAnalyzer(const pugi::xml_node &documentNode) override;

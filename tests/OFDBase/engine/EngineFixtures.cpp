@@ -47,7 +47,11 @@ std::string layerPage(const std::string &objects)
 
 std::unique_ptr<ofd::OFDFileHandler> openEntries(const ZipEntries &entries)
 {
-    const std::string zip = buildZip(entries);
+    return openZip(buildZip(entries));
+}
+
+std::unique_ptr<ofd::OFDFileHandler> openZip(const std::string &zip)
+{
     auto handler = std::make_unique<ofd::OFDFileHandler>();
     EXPECT_TRUE(handler->openFile(std::vector<unsigned char>(zip.begin(), zip.end())));
     return handler;

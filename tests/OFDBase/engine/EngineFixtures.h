@@ -31,6 +31,8 @@ struct ModelBound {
 
 // A handler that opened the entries from memory; the test fails when the open fails.
 std::unique_ptr<ofd::OFDFileHandler> openEntries(const ZipEntries &entries);
+// The same for the bytes of a zip.
+std::unique_ptr<ofd::OFDFileHandler> openZip(const std::string &zip);
 // The open result alone.
 bool opens(const ZipEntries &entries);
 

@@ -10,6 +10,9 @@
 #include <malloc.h>
 #include <new>
 
+#include <QColor>
+#include <QImage>
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -21,6 +24,7 @@
 #include "EngineFixtures.h"
 #include "LogLines.h"
 #include "RenderControl.h"
+#include "RenderOptions.h"
 #include "Text/TextPage.h"
 #include "package/ZipArchive.h"
 
@@ -29,6 +33,9 @@ namespace {
 std::atomic<std::size_t> largestAllocation{0};
 std::atomic<std::size_t> allocatedInAll{0};
 std::atomic<std::size_t> heldNow{0};  // bytes allocated and not yet released
+// A control aborted once allocatedInAll reaches abortAtBytes: a read aborted where its own work has got to.
+std::atomic<ofd::RenderControl *> abortWhenAllocated{nullptr};
+std::atomic<std::size_t> abortAtBytes{0};
 
 }  // namespace
 
@@ -39,6 +46,10 @@ void *operator new(std::size_t size)
     while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
     }
     allocatedInAll += size;
+    if (abortWhenAllocated.load() != nullptr && allocatedInAll >= abortAtBytes) {
+        if (ofd::RenderControl *control = abortWhenAllocated.exchange(nullptr))
+            control->abort();
+    }
     if (void *memory = std::malloc(size == 0 ? 1 : size)) {
         heldNow += malloc_usable_size(memory);
         return memory;
@@ -58,6 +69,46 @@ void operator delete(void *memory, std::size_t) noexcept
     operator delete(memory);
 }
 
+// The array and no-throw forms go through the same two, also where a sanitizer's runtime would take them.
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &nothrow) noexcept
+{
+    return operator new(size, nothrow);
+}
+
+void operator delete[](void *memory) noexcept
+{
+    operator delete(memory);
+}
+
+void operator delete[](void *memory, std::size_t) noexcept
+{
+    operator delete(memory);
+}
+
+void operator delete(void *memory, const std::nothrow_t &) noexcept
+{
+    operator delete(memory);
+}
+
+void operator delete[](void *memory, const std::nothrow_t &) noexcept
+{
+    operator delete(memory);
+}
+
 namespace {
 
 using marvane::test::buildZip;
@@ -66,6 +117,8 @@ using marvane::test::documentRoot;
 using marvane::test::layerPage;
 using marvane::test::newLogLines;
 using marvane::test::ofdRoot;
+using marvane::test::openZip;
+using marvane::test::pageContent;
 using marvane::test::ZipEntries;
 
 const char *const kPagePart = "Doc_0/Pages/Page_0/Content.xml";
@@ -193,6 +246,19 @@ std::string zipWithStreamedPage(const ZipEntries &entries, const std::string &he
     }
     zip_source_free(buffer);
     return out;
+}
+
+// A zip holding the entries and a part of 48 MB at `name`: head, path data to the size, and tail.
+struct LargePart {
+    std::string zip;
+    std::size_t partBytes;
+};
+LargePart zipWithLargePart(const ZipEntries &entries, const std::string &head, const std::string &tail,
+                           const char *name = kPagePart)
+{
+    const std::uint64_t repeat = std::uint64_t(4) << 20;
+    const std::string filler = " L 1 1 L 2 0";
+    return {zipWithStreamedPage(entries, head, filler, repeat, tail, name), filler.size() * repeat};
 }
 
 // Sets the document's model bound for one test.
@@ -633,14 +699,11 @@ TEST(HostilePackages, APageReadWhoseBudgetEndsEndsAtTheNextPiece)
     const size_t slot = page.find("M 0 0") + 5;
     ZipEntries entries = onePagePackage("");
     entries.erase(kPagePart);
-    const std::uint64_t repeat = std::uint64_t(4) << 20;
-    const std::string filler = " L 1 1 L 2 0";
-    const std::string zip = zipWithStreamedPage(entries, page.substr(0, slot), filler, repeat,
-                                                "</ofd:AbbreviatedData></ofd:PathObject>" + page.substr(slot));
-    const std::size_t partBytes = filler.size() * repeat;
-    const auto handler = std::make_unique<ofd::OFDFileHandler>();
-    ASSERT_TRUE(handler->openFile(std::vector<unsigned char>(zip.begin(), zip.end())));
+    const auto [zip, partBytes] =
+        zipWithLargePart(entries, page.substr(0, slot), "</ofd:AbbreviatedData></ofd:PathObject>" + page.substr(slot));
+    const auto handler = openZip(zip);
     ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
     ofd::Page &first = *document->getPages()[0];
 
     ofd::RenderControl aborted;
@@ -670,9 +733,9 @@ TEST(HostilePackages, APageReadWhoseBudgetEndsEndsAtTheNextPiece)
         EXPECT_EQ(pathData(), 0u) << "its data given up at the first look";
     }
 
-    const auto fresh = std::make_unique<ofd::OFDFileHandler>();
-    ASSERT_TRUE(fresh->openFile(std::vector<unsigned char>(zip.begin(), zip.end())));
+    const auto fresh = openZip(zip);
     document = fresh->currentDocument();
+    ASSERT_NE(document, nullptr);
     ofd::Page &again = *document->getPages()[0];
     allocatedInAll = 0;
     newLogLines();
@@ -680,6 +743,49 @@ TEST(HostilePackages, APageReadWhoseBudgetEndsEndsAtTheNextPiece)
     EXPECT_GT(allocatedInAll, partBytes);
     EXPECT_FALSE(again.isUnreadable()) << newLogLines();
     ASSERT_EQ(again.getContent()->getLayers().size(), 1u);
+}
+
+// A template page is read within the budget of the page naming it: a render aborted while a template of 48 MB
+// (a red square and a long comment) inflates ends its read at the next piece, and neither the template nor the
+// page is remembered, so the next render reads the template whole and draws it.
+TEST(HostilePackages, ATemplateReadWhoseCallerAbortsEndsAtTheNextPieceAndIsReadAgain)
+{
+    const char *const templatePart = "Doc_0/Tpls/Tpl_0/Content.xml";
+    const std::string square = layerPage(
+        R"(<ofd:PathObject ID="3" Boundary="10 10 40 40" Fill="true" Stroke="false"><ofd:FillColor Value="255 0 0"/>)"
+        R"(<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData></ofd:PathObject>)");
+    const size_t slot = square.rfind("</ofd:Page>");
+    ZipEntries entries = onePagePackage(pageContent(
+        R"(<ofd:Area><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:Area><ofd:Template TemplateID="1"/>)"));
+    entries["Doc_0/Document.xml"] = documentRoot(R"(<ofd:TemplatePage ID="1" BaseLoc="Tpls/Tpl_0/Content.xml"/>)",
+                                                 {"Pages/Page_0/Content.xml"});
+    const auto [zip, partBytes] =
+        zipWithLargePart(entries, square.substr(0, slot) + "<!--", "-->" + square.substr(slot), templatePart);
+    const auto handler = openZip(zip);
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    ofd::Page &page = *document->getPages()[0];
+
+    // Aborted once the read has allocated a piece's room: the page's own part is read by then, the template not.
+    ofd::RenderControl control;
+    allocatedInAll = 0;
+    abortAtBytes = std::size_t(512) << 10;
+    abortWhenAllocated = &control;
+    EXPECT_FALSE(document->readPage(page, &control));
+    abortWhenAllocated = nullptr;
+    EXPECT_TRUE(control.isAborted());
+    EXPECT_LT(allocatedInAll, partBytes / 4) << "a piece of the template inflated, not the template";
+    EXPECT_FALSE(page.contentIsRead());
+    EXPECT_LE(document->modelBytes(), ofd::Document::pageEntryBytes()) << "nothing of it kept";
+
+    ofd::RenderControl again;
+    newLogLines();
+    const QImage image = page.renderControlled(QSize(105, 148), RenderOptions(), again);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_FALSE(again.isIncomplete());
+    EXPECT_FALSE(page.isUnreadable()) << newLogLines();
+    EXPECT_EQ(image.pixelColor(15, 15), QColor(255, 0, 0)) << "the template is drawn";
+    EXPECT_GT(document->modelBytes(), partBytes) << "and kept";
 }
 
 // The open's processor time bounds what it reads: with none left, the parts of the package's frame are given up
