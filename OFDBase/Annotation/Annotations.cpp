@@ -70,8 +70,8 @@ Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t 
     return file;
 }
 
-Annotations::Outcome Annotations::loadPageFiles(const ST_TID &pageId, size_t room, const std::function<bool()> &stop,
-                                                const std::function<bool()> &aborted)
+Annotations::Outcome Annotations::loadPageFiles(const ST_TID &pageId, int pageNumber, size_t room,
+                                                const std::function<bool()> &stop, const std::function<bool()> &aborted)
 {
     ZipArchive *zip = package != nullptr ? package->getZip() : nullptr;
     if (zip == nullptr || document == nullptr)
@@ -95,7 +95,7 @@ Annotations::Outcome Annotations::loadPageFiles(const ST_TID &pageId, size_t roo
         room -= file.elements;
         if (file.annot) {
             document->keepPageAnnot(pageId, file.annot);
-            file.holders.insert(pageId);
+            file.holders.insert(pageNumber);
         }
         else if (file.elements > 0)
             outcome = Outcome::LeftOut;  // refused by the document's bound
@@ -107,17 +107,24 @@ Annotations::Outcome Annotations::loadPageFiles(const ST_TID &pageId, size_t roo
     return outcome;
 }
 
-void Annotations::letGoOfPage(const ST_TID &pageId)
+bool Annotations::letGoOfPage(const ST_TID &pageId, int pageNumber)
 {
+    bool stillHeld = false;
     for (const auto &page : pages) {
         if (!(page->getPageID() == pageId))
             continue;
         const auto file = filesRead.find(resolvePageFile(page->getFileLoc()));
-        if (file == filesRead.end() || file->second.holders.erase(pageId) == 0 || !file->second.holders.empty())
+        if (file == filesRead.end())
             continue;
-        document->releasePart(file->second.charged);
-        filesRead.erase(file);
+        const bool held = file->second.holders.erase(pageNumber) > 0;
+        if (!file->second.holders.empty()) {
+            stillHeld = true;
+        } else if (held) {
+            document->releasePart(file->second.charged);
+            filesRead.erase(file);
+        }
     }
+    return stillHeld;
 }
 
 bool Annotations::xmlAnalyzer(const pugi::xml_node &root)

@@ -25,18 +25,20 @@ public:
 
     enum class Outcome { Whole, LeftOut, Stopped };
     // Loads the annotation files the list names for that page into the document's page annotation map (a
-    // later file of the same page replaces an earlier one). Files are read once. The page may hold `room`
+    // later file of the same page replaces an earlier one), held for the page of that number: pages may share
+    // an ID, and each holds the files for itself. Files are read once. The page may hold `room`
     // more elements: a file past what is left, or one the document's bound refuses, is left out (LeftOut).
     // stop is asked while a file is read: once it says true, the page keeps what was read of that file and
     // the files after it are not read (Stopped); the file is read again for the next page that names it.
     // aborted (may be empty) is asked between the pieces a file inflates in: once it says true, the file's
     // reading ends there, nothing of it kept (Stopped).
-    Outcome loadPageFiles(const ST_TID &pageId, size_t room, const std::function<bool()> &stop,
+    Outcome loadPageFiles(const ST_TID &pageId, int pageNumber, size_t room, const std::function<bool()> &stop,
                           const std::function<bool()> &aborted = {});
-    // Lets go of that page's annotation files when the document lets go of the page's content: a file no other
-    // page still holds gives back what it took from the document's bound, and is read again when next asked
-    // for. Those holding a file keep what they hold.
-    void letGoOfPage(const ST_TID &pageId);
+    // Lets go of what the page of that ID and number holds, when the document lets go of the page's content:
+    // a file no other page still holds gives back what it took from the document's bound, and is read again
+    // when next asked for. Those holding a file keep what they hold. True when another page of that ID still
+    // holds one of its files (its entry in the page annotation map is then still in use).
+    bool letGoOfPage(const ST_TID &pageId, int pageNumber);
     // Reads the "ofd:Annotations" element's "ofd:Page" children. Always true.
     bool xmlAnalyzer(const pugi::xml_node &root) override;
     // Loading again adds to what was read.
@@ -57,7 +59,7 @@ private:
         std::shared_ptr<PageAnnot> annot;  // null: missing, empty, refused or not read yet
         size_t elements = 0;
         PartWeight charged;                // what it took from the document's bound
-        std::set<ST_TID> holders;          // the pages that keep it
+        std::set<int> holders;             // the numbers of the pages that keep it
         bool settled = false;  // read whole, found missing or empty, or refused by the document's bound
         bool stopped = false;  // read in part
     };

@@ -155,16 +155,21 @@ void Document::letGo(PageStore::Entry &entry)
     textExtractors.erase(entry.pages.front()->sharedContent().get());
     for (Page *page : entry.pages) {
         // Its annotation files go with it, so that the store's letting go covers all a drawn page holds.
-        if (page->annotationsAreRead()) {
-            annotations.letGoOfPage(page->getID());
-            pageAnnots.erase(page->getID());
-            page->forgetAnnotations();
-        }
+        if (page->annotationsAreRead())
+            letGoOfAnnotations(*page);
         page->letGoOfContent();
     }
     sharedParts.forgetContentReader(entry.path);
     sharedParts.release(entry.weight);
     ++contentsLetGoCount;
+}
+
+void Document::letGoOfAnnotations(Page &page)
+{
+    // Pages may share an ID, and with it their entry in the page annotation map: it goes with the last of them.
+    if (!annotations.letGoOfPage(page.getID(), page.getCurPageNo()))
+        pageAnnots.erase(page.getID());
+    page.forgetAnnotations();
 }
 
 std::shared_ptr<PageContent> Document::holdContent(Page &page, RenderControl *control)
@@ -546,10 +551,10 @@ std::shared_ptr<PageAnnot> Document::readAnnotations(Page &page, RenderControl *
             return nullptr;
         // They share the page's bound on elements with its content and template pages.
         const Annotations::Outcome outcome =
-            annotations.loadPageFiles(page.getID(), page.elementRoom(), [&budget] { return budget.exhausted(); },
-                                      [&budget] { return budget.aborted(); });
+            annotations.loadPageFiles(page.getID(), page.getCurPageNo(), page.elementRoom(),
+                                      [&budget] { return budget.exhausted(); }, [&budget] { return budget.aborted(); });
         if (outcome == Annotations::Outcome::Stopped && budget.aborted()) {
-            pageAnnots.erase(page.getID());  // read again, whole, when next drawn
+            letGoOfAnnotations(page);  // read again, whole, when next drawn
             return nullptr;
         }
         if (outcome == Annotations::Outcome::Stopped)

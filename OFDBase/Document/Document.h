@@ -245,6 +245,9 @@ private:
     static void logOverBound(const std::string &path);
     // Lets go of a kept content part's pages and gives back what it took from the bound (under reading).
     void letGo(PageStore::Entry &entry);
+    // Lets go of what the page holds of its annotation files (under reading): they are read again when it is
+    // next drawn.
+    void letGoOfAnnotations(Page &page);
 
     // Where the parts read on first ask are, and whether they have been read.
     struct Deferred {

@@ -264,11 +264,11 @@ TEST(Annotations, AFileWhoseReadingIsAbortedEndsAtThePieceItInflatesAndIsReadAga
     const auto never = [] { return false; };
     const size_t room = size_t(1) << 30;
 
-    EXPECT_EQ(list.loadPageFiles(ST_TID(1), room, never, [] { return true; }), ofd::Annotations::Outcome::Stopped);
+    EXPECT_EQ(list.loadPageFiles(ST_TID(1), 0, room, never, [] { return true; }), ofd::Annotations::Outcome::Stopped);
     EXPECT_LT(package.archive->committedBytes(), file.size() / 2) << "a piece inflated, not the file";
     EXPECT_TRUE(keeper.kept.empty());
 
-    EXPECT_EQ(list.loadPageFiles(ST_TID(1), room, never, never), ofd::Annotations::Outcome::Whole);
+    EXPECT_EQ(list.loadPageFiles(ST_TID(1), 0, room, never, never), ofd::Annotations::Outcome::Whole);
     ASSERT_EQ(keeper.kept.count(ST_TID(1)), 1u);
     EXPECT_GT(keeper.kept[ST_TID(1)]->getAnnots().size(), 200000u);
 }

@@ -50,6 +50,15 @@ ZipEntries numberedPages(int count, int sharedFrom = -1)
     return entries;
 }
 
+// `count` pages showing one empty content part.
+ZipEntries emptyPages(int count)
+{
+    const std::vector<std::string> locations(size_t(count), "Pages/Page_0/Content.xml");
+    return {{"OFD.xml", ofdRoot()},
+            {"Doc_0/Document.xml", documentRoot("", locations)},
+            {"Doc_0/Pages/Page_0/Content.xml", layerPage("")}};
+}
+
 // The page's text runs joined, as a search reads them.
 std::string runsOf(ofd::ITextContainer &text)
 {
@@ -57,6 +66,32 @@ std::string runsOf(ofd::ITextContainer &text)
     for (const ofd::TextElement &run : text.getTextElements())
         joined += run.text;
     return joined;
+}
+
+const std::string kNamespace = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+
+// An annotation file of one stamp whose appearance is a red square from 10 to 50 mm of the page's top left
+// corner, with the given page objects after the square.
+std::string redSquareAnnotation(const std::string &moreObjects = "")
+{
+    return "<ofd:PageAnnot" + kNamespace + R"(><ofd:Annot ID="5" Type="Stamp"><ofd:Appearance Boundary="10 10 40 40">)"
+           R"(<ofd:PathObject ID="6" Boundary="0 0 40 40" Fill="true" Stroke="false"><ofd:FillColor Value="255 0 0"/>)"
+           R"(<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData></ofd:PathObject>)" +
+           moreObjects + "</ofd:Appearance></ofd:Annot></ofd:PageAnnot>";
+}
+
+// Adds an annotation list to the package's document, naming for each (page ID, file name) that file, which
+// holds `text`.
+void addAnnotations(ZipEntries &entries, const std::vector<std::pair<int, std::string>> &files, const std::string &text)
+{
+    std::string list = "<ofd:Annotations" + kNamespace + ">";
+    for (const auto &[id, file] : files) {
+        list += "<ofd:Page PageID=\"" + std::to_string(id) + "\"><ofd:FileLoc>" + file + "</ofd:FileLoc></ofd:Page>";
+        entries["Doc_0/Annots/" + file] = text;
+    }
+    entries["Doc_0/Annots/Annotations.xml"] = list + "</ofd:Annotations>";
+    std::string &root = entries["Doc_0/Document.xml"];
+    root.insert(root.rfind("</ofd:Document>"), "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
 }
 
 struct PageLimit {
@@ -267,22 +302,8 @@ TEST(LazyPages, APageAnnotationFileIsReadWhenThePageIsDrawn)
 {
     // Three pages showing one empty content part; pages 1 and 2 name annotation files of the same red square,
     // page 3 none.
-    const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
-    const std::string square =
-        "<ofd:PageAnnot" + ns + R"(><ofd:Annot ID="5" Type="Stamp"><ofd:Appearance Boundary="10 10 40 40">)"
-        R"(<ofd:PathObject ID="6" Boundary="0 0 40 40" Fill="true" Stroke="false">)"
-        R"(<ofd:FillColor Value="255 0 0"/><ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData>)"
-        "</ofd:PathObject></ofd:Appearance></ofd:Annot></ofd:PageAnnot>";
-    std::string root = documentRoot("", std::vector<std::string>(3, "Pages/Page_0/Content.xml"));
-    root.insert(root.rfind("</ofd:Document>"), "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
-    const ZipEntries entries{{"OFD.xml", ofdRoot()},
-         {"Doc_0/Document.xml", root},
-         {"Doc_0/Pages/Page_0/Content.xml", layerPage("")},
-         {"Doc_0/Annots/Annotations.xml",
-          "<ofd:Annotations" + ns + "><ofd:Page PageID=\"1\"><ofd:FileLoc>A1.xml</ofd:FileLoc></ofd:Page>"
-          "<ofd:Page PageID=\"2\"><ofd:FileLoc>A2.xml</ofd:FileLoc></ofd:Page></ofd:Annotations>"},
-         {"Doc_0/Annots/A1.xml", square},
-         {"Doc_0/Annots/A2.xml", square}};
+    ZipEntries entries = emptyPages(3);
+    addAnnotations(entries, {{1, "A1.xml"}, {2, "A2.xml"}}, redSquareAnnotation());
     const auto handler = openEntries(entries);
     ofd::Document *document = handler->currentDocument();
     ASSERT_NE(document, nullptr);
@@ -324,20 +345,13 @@ TEST(LazyPages, APageAnnotationFileIsReadWhenThePageIsDrawn)
 TEST(LazyPages, AnAnnotationFileCutByItsBudgetIsDrawnInPartForItsPageAlone)
 {
     // Two pages naming one annotation file of 1000 annotations.
-    const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
     std::string annots;
     for (int id = 1; id <= 1000; ++id)
         annots += "<ofd:Annot ID=\"" + std::to_string(id) + R"(" Type="Link"><ofd:Appearance Boundary="0 0 1 1"/></ofd:Annot>)";
-    std::string root = documentRoot("", std::vector<std::string>(2, "Pages/Page_0/Content.xml"));
-    root.insert(root.rfind("</ofd:Document>"), "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
-    const auto handler = openEntries(
-        {{"OFD.xml", ofdRoot()},
-         {"Doc_0/Document.xml", root},
-         {"Doc_0/Pages/Page_0/Content.xml", layerPage("")},
-         {"Doc_0/Annots/Annotations.xml",
-          "<ofd:Annotations" + ns + "><ofd:Page PageID=\"1\"><ofd:FileLoc>A.xml</ofd:FileLoc></ofd:Page>"
-          "<ofd:Page PageID=\"2\"><ofd:FileLoc>A.xml</ofd:FileLoc></ofd:Page></ofd:Annotations>"},
-         {"Doc_0/Annots/A.xml", "<ofd:PageAnnot" + ns + ">" + annots + "</ofd:PageAnnot>"}});
+    ZipEntries entries = emptyPages(2);
+    addAnnotations(entries, {{1, "A.xml"}, {2, "A.xml"}},
+                   "<ofd:PageAnnot" + kNamespace + ">" + annots + "</ofd:PageAnnot>");
+    const auto handler = openEntries(entries);
     ofd::Document *document = handler->currentDocument();
     ASSERT_NE(document, nullptr);
     const auto &pages = document->getPages();
@@ -471,23 +485,14 @@ TEST(LazyPages, ALongDocumentUnderItsBoundDrawsEveryPageWithItsAnnotation)
     // drawn once in turn shows its annotation: the files go with the page contents let go of to make room,
     // and each is charged what it keeps, not the records extracted characters would take.
     constexpr int kPages = 60;
-    const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
-    const std::string annotation =
-        "<ofd:PageAnnot" + ns + R"(><ofd:Annot ID="5" Type="Stamp"><ofd:Appearance Boundary="10 10 40 40">)"
-        R"(<ofd:PathObject ID="6" Boundary="0 0 40 40" Fill="true" Stroke="false">)"
-        R"(<ofd:FillColor Value="255 0 0"/><ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData>)"
-        R"(</ofd:PathObject><ofd:TextObject ID="7" Boundary="0 0 40 1" Font="1" Size="0.01"><ofd:TextCode X="0" Y="0">)" +
-        std::string(4000, 'a') + "</ofd:TextCode></ofd:TextObject></ofd:Appearance></ofd:Annot></ofd:PageAnnot>";
+    const std::string annotation = redSquareAnnotation(
+        R"(<ofd:TextObject ID="7" Boundary="0 0 40 1" Font="1" Size="0.01"><ofd:TextCode X="0" Y="0">)" +
+        std::string(4000, 'a') + "</ofd:TextCode></ofd:TextObject>");
     ZipEntries entries = numberedPages(kPages);
-    std::string list = "<ofd:Annotations" + ns + ">";
-    for (int page = 0; page < kPages; ++page) {
-        const std::string file = "A" + std::to_string(page) + ".xml";
-        list += "<ofd:Page PageID=\"" + std::to_string(page + 1) + "\"><ofd:FileLoc>" + file + "</ofd:FileLoc></ofd:Page>";
-        entries["Doc_0/Annots/" + file] = annotation;
-    }
-    entries["Doc_0/Annots/Annotations.xml"] = list + "</ofd:Annotations>";
-    std::string &root = entries["Doc_0/Document.xml"];
-    root.insert(root.rfind("</ofd:Document>"), "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
+    std::vector<std::pair<int, std::string>> files;
+    for (int page = 0; page < kPages; ++page)
+        files.emplace_back(page + 1, "A" + std::to_string(page) + ".xml");
+    addAnnotations(entries, files, annotation);
 
     const size_t annotationBytes = ofd::SharedParts::weigh(annotation).modelBytes;
     const size_t keptBytes = ofd::PartWeights::withoutExtractedText(ofd::SharedParts::weigh(annotation)).modelBytes;
@@ -516,4 +521,48 @@ TEST(LazyPages, ALongDocumentUnderItsBoundDrawsEveryPageWithItsAnnotation)
     EXPECT_TRUE(document->unreadablePages().empty());
     EXPECT_GE(document->contentsLetGo(), size_t(kPages - 8));
     EXPECT_LE(document->getPageAnnots().size(), 9u) << "the files let go of with their pages";
+}
+
+TEST(LazyPages, PagesSharingAnIdEachKeepTheirAnnotationWhenOneIsLetGoOf)
+{
+    // Pages 1 and 2 share ID 1, and the list names an annotation file for each; page 3 has a file of its own.
+    // Each file is a red square. Under a bound of two pages with all three files, drawing the three pages in
+    // turn lets go of page 1 alone: the files page 2 still holds stay, and it still draws its square.
+    const std::string square = redSquareAnnotation();
+    ZipEntries entries = numberedPages(3);
+    std::string &root = entries["Doc_0/Document.xml"];
+    const std::string secondId = R"(ID="2" BaseLoc)";
+    root.replace(root.find(secondId), secondId.size(), R"(ID="1" BaseLoc)");
+    addAnnotations(entries, {{1, "A1.xml"}, {1, "A2.xml"}, {3, "A3.xml"}}, square);
+
+    const size_t content = ofd::SharedParts::weigh(entries["Doc_0/Pages/Page_0/Content.xml"]).modelBytes;
+    const size_t file = ofd::PartWeights::withoutExtractedText(ofd::SharedParts::weigh(square)).modelBytes;
+    const size_t drawn = 2 * content + 3 * file;  // what two pages and the three files take
+    const size_t opened = 3 * ofd::Document::pageEntryBytes() +
+                          ofd::SharedParts::weigh(entries["Doc_0/Annots/Annotations.xml"]).modelBytes;
+    std::unique_ptr<ofd::OFDFileHandler> handler;
+    {
+        const ModelBound bound(opened + drawn + content / 2);
+        handler = openEntries(entries);
+    }
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->modelBytes(), opened);
+    const auto &pages = document->getPages();
+    const auto draw = [&pages](int index) {
+        ofd::RenderControl control;
+        const QImage image = pages[size_t(index)]->renderControlled(QSize(105, 148), RenderOptions(), control);
+        EXPECT_FALSE(control.isIncomplete()) << "page " << index + 1;
+        return image.isNull() ? QColor() : image.pixelColor(15, 15);
+    };
+
+    for (const int index : {0, 1, 2})
+        EXPECT_EQ(draw(index), QColor(255, 0, 0)) << "page " << index + 1 << " shows its annotation";
+    EXPECT_EQ(document->contentsLetGo(), 1u);
+    EXPECT_FALSE(pages[0]->contentIsRead()) << "the page used least recently";
+    EXPECT_EQ(document->modelBytes() - opened, drawn) << "page 2 still holds both files of ID 1";
+    EXPECT_EQ(draw(1), QColor(255, 0, 0)) << "page 2, drawn again";
+    EXPECT_EQ(draw(0), QColor(255, 0, 0)) << "page 1, read again";
+    EXPECT_EQ(document->modelBytes() - opened, drawn - file) << "page 3 and its file let go of for it";
+    EXPECT_TRUE(document->unreadablePages().empty());
 }
