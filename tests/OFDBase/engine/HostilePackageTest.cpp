@@ -152,6 +152,24 @@ std::unique_ptr<ofd::OFDFileHandler> openMeasured(const std::string &zip, bool &
     return handler;
 }
 
+// A package opened as openMeasured opens it, and what the program held before, to count what the open and
+// the reads after it keep; no handler when the open fails.
+struct HeldOpen {
+    std::unique_ptr<ofd::OFDFileHandler> handler;
+    std::size_t heldBefore = heldNow;
+    std::size_t heldSince() const { return heldNow - heldBefore; }
+};
+HeldOpen openCountingHeld(const std::string &zip)
+{
+    HeldOpen open;
+    bool opened = false;
+    std::size_t largest = 0;
+    open.handler = openMeasured(zip, opened, largest);
+    if (!opened)
+        open.handler.reset();
+    return open;
+}
+
 bool pageIsEmpty(ofd::OFDFileHandler &handler)
 {
     ofd::Document *document = handler.currentDocument();
@@ -559,15 +577,12 @@ TEST(HostilePackages, TheModelOfManyPagesStaysWithinItsBoundAndEveryPageIsShown)
         SCOPED_TRACE(entry.name);
         const std::string zip = buildZip(entry.entries);
         newLogLines();
-        const std::size_t before = heldNow;
-        bool opened = false;
-        std::size_t largest = 0;
-        auto handler = openMeasured(zip, opened, largest);
-        ASSERT_TRUE(opened);
-        ofd::Document *document = handler->currentDocument();
+        const HeldOpen open = openCountingHeld(zip);
+        ASSERT_NE(open.handler, nullptr);
+        ofd::Document *document = open.handler->currentDocument();
         for (const auto &page : document->getPages())
             page->getContent();
-        const std::size_t held = heldNow - before;
+        const std::size_t held = open.heldSince();
         const std::string log = newLogLines();
         // The package's bytes, kept by the archive, come on top of the model.
         EXPECT_LT(held, bound + 2 * zip.size());
@@ -647,15 +662,12 @@ TEST(HostilePackages, APageListIsChargedWhatItsPagesHoldAndOneNoRealDocumentHasI
     for (const size_t index : {0, 1}) {
         const size_t pages = index == 0 ? shorter : longer;
         const std::string zip = pageListOfOnePart(pages);
-        const std::size_t before = heldNow;
-        bool opened = false;
-        std::size_t largest = 0;
-        auto handler = openMeasured(zip, opened, largest);
-        ASSERT_TRUE(opened);
-        ofd::Document *document = handler->currentDocument();
+        const HeldOpen open = openCountingHeld(zip);
+        ASSERT_NE(open.handler, nullptr);
+        ofd::Document *document = open.handler->currentDocument();
         ASSERT_EQ(document->getPageCount(), int(pages));
         EXPECT_EQ(document->pagesRead(), 1u) << "the first page, shared by all";
-        held[index] = heldNow - before - zip.size();
+        held[index] = open.heldSince() - zip.size();
         charged[index] = document->modelBytes();
         EXPECT_GE(charged[index], pages * ofd::Document::pageEntryBytes());
     }
