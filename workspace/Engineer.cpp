@@ -645,19 +645,6 @@ Result Engineer::readDocument(Read read, Result none) const
     return document ? read(*document) : none;
 }
 
-ofd::BookmarkNode *Engineer::bookmarks()
-{
-    return readDocument([](ofd::IDocument &document) { return document.getBookmarkNode(); },
-                        static_cast<ofd::BookmarkNode *>(nullptr));
-}
-
-std::optional<std::vector<ofd::AttachmentNode *>> Engineer::attachmentNodes()
-{
-    using Nodes = std::optional<std::vector<ofd::AttachmentNode *>>;
-    return readDocument([](ofd::IDocument &document) -> Nodes { return document.getAttachmentNodes(); },
-                        Nodes());
-}
-
 std::optional<std::vector<std::shared_ptr<ofd::ITextContainer>>> Engineer::getTextPages() const
 {
     using Pages = std::optional<std::vector<std::shared_ptr<ofd::ITextContainer>>>;

@@ -208,8 +208,6 @@ public:
     // Lets the engine go of what it keeps only to draw pages again sooner (ofd::IDocument::releaseCaches),
     // as after a print job; waits for the engine lock.
     void releaseCaches();
-    ofd::BookmarkNode *bookmarks();
-    std::optional<std::vector<ofd::AttachmentNode *>> attachmentNodes();
     std::optional<std::vector<std::shared_ptr<ofd::ITextContainer>>> getTextPages() const;
     std::optional<std::vector<std::shared_ptr<ofd::ITextContainer>>> getTextPages(int start, int count) const;
     ofd::MetaProperies getProperies() const;

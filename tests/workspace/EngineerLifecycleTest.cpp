@@ -60,16 +60,26 @@ TEST(EngineerLifecycleTest, ClosingIsAnnouncedWhileTheEngineObjectsStillLive)
     engine->config.outline = {{"A", 0, {}}};
     std::shared_ptr<Engineer> engineer = openFakeDocument(engine);
     ASSERT_NE(engineer, nullptr);
+    // The engine's outline tree as a view keeps it: read for the window, and dropped at closing.
+    QObject view;
+    ofd::BookmarkNode *held = nullptr;
+    const auto holdOutline = [&] {
+        engineer->readForWindow(
+            &view, [](ofd::IDocument &document, const ofd::RenderControl &) { return document.getBookmarkNode(); },
+            [&held](ofd::BookmarkNode *outline) { held = outline; });
+        return marvane::test::waitFor([&held] { return held != nullptr; }, 10000);
+    };
     int handlersLeftAtClosing = -1;
     int closings = 0;
-    Engineer *raw = engineer.get();
-    QObject::connect(raw, &Engineer::closing, [&, raw] {
+    QObject::connect(engineer.get(), &Engineer::closing, [&] {
         ++closings;
         handlersLeftAtClosing = engine->handlersMade - engine->handlersDeleted;
-        ASSERT_NE(raw->bookmarks(), nullptr);
-        EXPECT_EQ(raw->bookmarks()->children.at(0)->title, "A");
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->children.at(0)->title, "A");
+        held = nullptr;
     });
 
+    ASSERT_TRUE(holdOutline());
     engineer->close();
     EXPECT_EQ(closings, 1);
     EXPECT_EQ(handlersLeftAtClosing, 1);
@@ -77,8 +87,10 @@ TEST(EngineerLifecycleTest, ClosingIsAnnouncedWhileTheEngineObjectsStillLive)
     EXPECT_EQ(closings, 1) << "nothing open, nothing announced";
 
     ASSERT_EQ(engineer->load(engine->documentPath("ofd")), ErrorHandler::NoError);
+    ASSERT_TRUE(holdOutline());
     ASSERT_EQ(engineer->load(engine->documentPath("ofd")), ErrorHandler::NoError);
     EXPECT_EQ(closings, 2) << "a new load releases the document before it";
+    ASSERT_TRUE(holdOutline());
     engineer.reset();
     EXPECT_EQ(closings, 3) << "so does the end of the object";
 }

@@ -1,9 +1,14 @@
 // The document facade over the real engines: choosing the engine, the order of what a load reports, the
 // error codes of every failure, passwords, new documents and page images.
+#include <atomic>
+#include <optional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -11,8 +16,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "BackgroundReaders.h"
 #include "Engineer.h"
+#include "IDocument.h"
 #include "TestSupport.h"
+#include "WaitFor.h"
 
 using marvane::test::corpusPath;
 
@@ -323,7 +331,23 @@ TEST_F(EngineerTest, AccessorsOfARealDocument)
     const auto some = ofd->getTextPages(2, 3);
     ASSERT_TRUE(some.has_value());
     EXPECT_EQ(some->size(), 3u);
-    EXPECT_TRUE(ofd->attachmentNodes().has_value());
+    // The outline and the attachments as the window reads them, on the document's worker.
+    QObject window;
+    std::optional<std::pair<bool, size_t>> read;
+    const auto readOutlineAndAttachments = [&window, &read](Engineer &engineer, std::atomic<int> &reads) {
+        engineer.readForWindow(
+            &window,
+            [&reads](ofd::IDocument &document, const ofd::RenderControl &) {
+                ++reads;
+                return std::make_pair(document.getBookmarkNode() != nullptr, document.getAttachmentNodes().size());
+            },
+            [&read](std::pair<bool, size_t> answer) { read = answer; });
+    };
+    std::atomic<int> reads{0};
+    readOutlineAndAttachments(*ofd, reads);
+    ASSERT_TRUE(marvane::test::waitFor([&read] { return read.has_value(); }, 10000));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(read->second, 0u) << "the document has no attachments";
 
     std::shared_ptr<Engineer> sealed = Engineer::makeEngineer(corpusPath("ofd/seal_v4.ofd"));
     ASSERT_NE(sealed, nullptr);
@@ -333,8 +357,14 @@ TEST_F(EngineerTest, AccessorsOfARealDocument)
     std::shared_ptr<Engineer> none = Engineer::makeEngineer();
     EXPECT_FALSE(none->getTextPages().has_value());
     EXPECT_FALSE(none->getTextPages(0, 1).has_value());
-    EXPECT_FALSE(none->attachmentNodes().has_value());
-    EXPECT_EQ(none->bookmarks(), nullptr);
+    // Without a document nothing is read for the window, and no answer comes.
+    read.reset();
+    reads = 0;
+    readOutlineAndAttachments(*none, reads);
+    EXPECT_TRUE(BackgroundReaders::waitUntilNoneRun(std::chrono::seconds(10)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads, 0);
+    EXPECT_FALSE(read.has_value());
     EXPECT_EQ(none->getProperies().title, "");
     EXPECT_FALSE(none->getPermission().print);
     EXPECT_TRUE(none->signValidator().empty());
