@@ -661,9 +661,8 @@ IDocument::StampCheck Document::stampCheck() const
     const std::shared_ptr<ZipArchive> again = fileHandler->getZip() ? fileHandler->getZip()->openAgain() : nullptr;
     if (!again)
         return {};
-    // The descriptions are read now, through the open package, while the caller holds the lock; afterwards
-    // the list is only read, which any thread may do.
-    signatures->getSignatures();
+    // The list is only read afterwards, which any thread may do; its descriptions, when nothing has read them
+    // yet, are read by the check through its own reader, without the lock.
     auto files = std::make_shared<ZipPackageFiles>(again, signatures->getPackage()->currentDocumentRoot());
     return [signatures, files](RenderControl &control) {
         OFDValidator validator(signatures, files);

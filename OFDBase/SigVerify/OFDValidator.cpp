@@ -5,6 +5,7 @@
 #include "SigVerify/CheckReads.h"
 #include "SigVerify/verify/container/SESVersionContainers.h"
 #include "common/Base64.h"
+#include "common/DecodedCertificates.h"
 #include "sm2strut/EncrDigestFactory.h"
 #include "sm2strut/GBT35275Validate.h"
 
@@ -162,9 +163,13 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
     std::vector<SignatureStatusInfo> records;
     if (!signatures || !signatures->hasSignature())
         return records;
+    // Descriptions nothing has asked for yet are read through the check's own reader.
+    if (files)
+        signatures->readDescriptionsThrough(*files);
     // One check of every signature, each on its own account: a file that several signatures protect is read
-    // once.
+    // once, a certificate that several name decoded once.
     CheckReads reads = startCheck();
+    DecodedCertificates certificates;
     // Entries of the list that name one description as one kind are one signature: checked once, they share
     // its verdict.
     std::map<std::pair<const Signature *, SigType>, SignatureStatusInfo> checked;
@@ -180,7 +185,7 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
                     reads.nextSignature(describe(entries[index]));
                 known = checked
                             .emplace(key, abandoned ? notChecked(*description, entries[index])
-                                                    : verifySignature(*description, entries[index], reads))
+                                                    : verifySignature(*description, entries[index], reads, certificates))
                             .first;
             }
             records.push_back(known->second);
@@ -201,11 +206,12 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
 SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, const SignatureInfo &entry) const
 {
     CheckReads reads = startCheck();
-    return verifySignature(signature, entry, reads);
+    DecodedCertificates certificates;
+    return verifySignature(signature, entry, reads, certificates);
 }
 
 SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, const SignatureInfo &entry,
-                                                  CheckReads &reads) const
+                                                  CheckReads &reads, DecodedCertificates &certificates) const
 {
     VerifyFindings findings(describe(entry));
     SignatureStatusInfo record;
@@ -224,7 +230,7 @@ SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, co
     }
     // The description's digest is checked over the very entry it was read from.
     const ST_Loc signatureFile = signature.getEntry().empty() ? entry.getBaseLoc() : ST_Loc("/" + signature.getEntry());
-    checkSignedValue(type, info->getSignatureMethod(), signatureFile, signedValue, files, record);
+    checkSignedValue(type, info->getSignatureMethod(), signatureFile, signedValue, files, certificates, record);
     if (signatures)
         record.sealPicture = signatures->keepSealPicture(record.sealPicture);
 
@@ -332,7 +338,8 @@ bool OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     CheckReads reads = startCheck();
     const DescriptionLocations locations = rootLocations();
     SignatureFiles files{locations, reads, findings};
-    checkSignedValue(type, signatureMethod, signatureFile, signedValueFile, files, record);
+    DecodedCertificates certificates;
+    checkSignedValue(type, signatureMethod, signatureFile, signedValueFile, files, certificates, record);
     record.status = findings.status();
     record.findings = findings.failures();
     return findings.passed();
@@ -340,7 +347,7 @@ bool OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
 
 void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
                                     const ST_Loc &signedValueFile, SignatureFiles &files,
-                                    SignatureStatusInfo &record) const
+                                    DecodedCertificates &certificates, SignatureStatusInfo &record) const
 {
     VerifyFindings &findings = files.findings;
     const SigType kind = type == -1 ? 0 : type;
@@ -363,14 +370,14 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
 
     std::unique_ptr<SignedDataValidateContainer> container;
     if (kind == 1) {
-        container = std::make_unique<GBT35275ValidateContainer>();
+        container = std::make_unique<GBT35275ValidateContainer>(certificates);
     } else if (kind == 0) {
         std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
         SES *seal = holder ? holder->getSESObject() : nullptr;
         if (seal != nullptr && holder->getVersion() == 1)
-            container = std::make_unique<SESV1ValidateContainer>();
+            container = std::make_unique<SESV1ValidateContainer>(certificates);
         else if (seal != nullptr && holder->getVersion() == 4)
-            container = std::make_unique<SESV4ValidateContainer>();
+            container = std::make_unique<SESV4ValidateContainer>(certificates);
         else if (GBT35275Validate::isSignedData(value))
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a seal signature holds GB/T 35275 signed data");
         else

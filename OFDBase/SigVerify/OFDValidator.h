@@ -5,9 +5,9 @@
 // containers). Every signature gets a record; its status is the ranked outcome of all checks (see
 // VerifyFindings); a signature whose description file is missing gets a failed record too. The validator
 // only reads the package. One check (executeOFDVerify, or one signature or step asked on its own) digests each
-// protected file once; each signature's reads inflate a bounded number of bytes and take a bounded processor
-// time (see CheckReads, OperationLimit), whatever the other signatures take, so that a verdict depends only
-// on its signature and that signature's files. A signature whose files lie beyond the bound, or whose check
+// protected file once and decodes each certificate once (DecodedCertificates); each signature's reads inflate
+// a bounded number of bytes and take a bounded processor time (see CheckReads, OperationLimit), whatever the
+// other signatures take, so that a verdict depends only on its signature and that signature's files. A signature whose files lie beyond the bound, or whose check
 // spends its time, cannot be checked. When the caller's control (the file's operation control) is aborted,
 // the signatures not checked by then cannot be checked.
 
@@ -24,6 +24,7 @@ namespace ofd {
 
 class OFDFileHandler;
 class CheckReads;
+class DecodedCertificates;
 class RenderControl;
 
 class Closeable {
@@ -38,7 +39,7 @@ public:
     explicit OFDValidator(OFDFileHandler *handler);
     // The signatures of a loaded list, read through the list's package, or through `files` when given:
     // another reader of the same package, so that the check needs nothing the engine's other work uses and
-    // may run beside it (the list's descriptions are read before).
+    // may run beside it (the list's descriptions too, when nothing has read them before).
     explicit OFDValidator(std::shared_ptr<const Signatures> signatures,
                           std::shared_ptr<const PackageFiles> files = nullptr);
     ~OFDValidator() override = default;
@@ -74,14 +75,15 @@ private:
     CheckReads startCheck() const;
     // The record of a signature the caller stopped the check before.
     static SignatureStatusInfo notChecked(const Signature &signature, const SignatureInfo &entry);
-    SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry,
-                                        CheckReads &reads) const;
+    SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry, CheckReads &reads,
+                                        DecodedCertificates &certificates) const;
     // Each step reads the files a description names through that description's locations, and says what
     // it found in their findings.
     void checkFileIntegrity(const Signature &signature, SignatureFiles &files) const;
     void checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, SignatureFiles &files) const;
     void checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
-                          const ST_Loc &signedValueFile, SignatureFiles &files, SignatureStatusInfo &record) const;
+                          const ST_Loc &signedValueFile, SignatureFiles &files, DecodedCertificates &certificates,
+                          SignatureStatusInfo &record) const;
     // Locations from the package root, for the steps asked on their own.
     DescriptionLocations rootLocations() const;
     // Locations from the description's folder.

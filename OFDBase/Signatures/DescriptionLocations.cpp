@@ -14,10 +14,10 @@ std::string folderOf(const std::string &entry)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-bool isInside(const std::string &foldedEntry, const std::string &folder)
+// The folder of an entry as the locations compare it: normalised, in upper case.
+std::string foldedFolderOf(const std::string &entry)
 {
-    return !folder.empty() && foldedEntry.size() > folder.size() && foldedEntry.compare(0, folder.size(), folder) == 0 &&
-           foldedEntry[folder.size()] == '/';
+    return StrC::ToUpper(folderOf(entry));
 }
 
 // A path that climbs above the package root names nothing inside it.
@@ -28,16 +28,22 @@ bool climbsAboveRoot(const std::string &normalised)
 
 }  // namespace
 
-DescriptionLocations::DescriptionLocations(std::shared_ptr<const PackageFiles> package,
-                                           const std::string &descriptionEntry,
-                                           const std::vector<std::string> &otherDescriptions)
-    : package(std::move(package)), folder(folderOf(descriptionEntry)), foldedFolder(StrC::ToUpper(folder))
+DescriptionLocations::Folders DescriptionLocations::foldersOf(const std::vector<std::string> &descriptionEntries)
 {
-    for (const std::string &other : otherDescriptions) {
-        std::string otherFolder = StrC::ToUpper(folderOf(other));
-        if (!otherFolder.empty() && otherFolder != foldedFolder)
-            otherFolders.push_back(std::move(otherFolder));
+    auto folders = std::make_shared<std::set<std::string>>();
+    for (const std::string &entry : descriptionEntries) {
+        std::string folded = foldedFolderOf(entry);
+        if (!folded.empty())
+            folders->insert(std::move(folded));
     }
+    return folders;
+}
+
+DescriptionLocations::DescriptionLocations(std::shared_ptr<const PackageFiles> package,
+                                           const std::string &descriptionEntry, Folders descriptionFolders)
+    : package(std::move(package)), folder(folderOf(descriptionEntry)), foldedFolder(StrC::ToUpper(folder)),
+      descriptionFolders(std::move(descriptionFolders))
+{
 }
 
 std::string DescriptionLocations::entryOf(const ST_Loc &location) const
@@ -70,14 +76,17 @@ std::optional<std::vector<unsigned char>> DescriptionLocations::read(const ST_Lo
 
 bool DescriptionLocations::insideAnotherSignature(const std::string &entry) const
 {
-    // The deepest description folder that holds the entry decides: the entry belongs to that signature.
+    // The deepest description folder that holds the entry decides: the entry belongs to that signature. The
+    // entry's own folders are looked up from the deepest, so that the number of descriptions costs nothing.
     const std::string path = StrC::ToUpper(StrC::normalizePath(entry));
-    const std::string *owner = isInside(path, foldedFolder) ? &foldedFolder : nullptr;
-    for (const std::string &other : otherFolders) {
-        if (isInside(path, other) && (owner == nullptr || other.size() > owner->size()))
-            owner = &other;
+    for (size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/', slash - 1)) {
+        const std::string holder = path.substr(0, slash);
+        if (holder == foldedFolder)
+            return false;
+        if (descriptionFolders && descriptionFolders->count(holder) != 0)
+            return true;
     }
-    return owner != nullptr && owner != &foldedFolder;
+    return false;
 }
 
 }  // namespace ofd

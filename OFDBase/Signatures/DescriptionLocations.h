@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,16 @@ namespace ofd {
 
 class DescriptionLocations {
 public:
+    // The folders of the package's signature descriptions, as the locations compare them; made once for a
+    // package and shared by the locations of all its descriptions, so that a package of many signatures
+    // costs no more per signature than one of a few.
+    using Folders = std::shared_ptr<const std::set<std::string>>;
+    static Folders foldersOf(const std::vector<std::string> &descriptionEntries);
+
     // `descriptionEntry` is the entry the description was read from (empty: every location is taken from the
-    // package root); `otherDescriptions` the entries of the package's other signature descriptions.
+    // package root); `descriptionFolders` those of the package's signature descriptions (null: none).
     DescriptionLocations(std::shared_ptr<const PackageFiles> package, const std::string &descriptionEntry,
-                         const std::vector<std::string> &otherDescriptions);
+                         Folders descriptionFolders = nullptr);
 
     // The entry the location means; empty when there is none.
     std::string entryOf(const ST_Loc &location) const;
@@ -33,9 +40,9 @@ private:
     bool insideAnotherSignature(const std::string &entry) const;
 
     std::shared_ptr<const PackageFiles> package;
-    std::string folder;                     // the description's folder, normalised; "" at the root
-    std::string foldedFolder;               // the same in upper case, for comparing names
-    std::vector<std::string> otherFolders;  // the other descriptions' folders, normalised, in upper case
+    std::string folder;        // the description's folder, normalised; "" at the root
+    std::string foldedFolder;  // the same in upper case, for comparing names
+    Folders descriptionFolders;
 };
 
 }  // namespace ofd

@@ -96,15 +96,20 @@ bool Signatures::xmlAnalyzer(const pugi::xml_node &root)
 
 std::string Signatures::descriptionPath(const ST_Loc &baseLoc) const
 {
+    return descriptionPath(baseLoc, package.get());
+}
+
+std::string Signatures::descriptionPath(const ST_Loc &baseLoc, const PackageFiles *files) const
+{
     const std::string written = baseLoc.getOriginalLocPath();
     if (written.empty())
         return {};
-    std::string path = package ? package->findEntry(written) : std::string();
+    std::string path = files ? files->findEntry(written) : std::string();
     if (!path.empty())
         return path;
     if (OFDUitls::isValidSignsFullPath(written))
         return written;
-    const std::string root = package ? package->currentDocumentRoot() : std::string();
+    const std::string root = files ? files->currentDocumentRoot() : std::string();
     if (root.empty())
         return {};
     return OFDUitls::joinPaths(OFDUitls::joinPaths(root, "Signs"), written);
@@ -119,14 +124,19 @@ bool Signatures::loadStream(const std::string &text)
     return true;
 }
 
-Signatures::Descriptions &Signatures::descriptionsRead() const
+Signatures::Descriptions &Signatures::descriptionsRead(const PackageFiles *files) const
 {
     Descriptions &read = *descriptions;
-    std::call_once(read.read, [this, &read] { readDescriptions(read); });
+    std::call_once(read.read, [this, &read, files] { readDescriptions(read, files ? files : package.get()); });
     return read;
 }
 
-void Signatures::readDescriptions(Descriptions &into) const
+void Signatures::readDescriptionsThrough(const PackageFiles &files) const
+{
+    descriptionsRead(&files);
+}
+
+void Signatures::readDescriptions(Descriptions &into, const PackageFiles *files) const
 {
     into.byEntry.assign(signatureInfos.size(), nullptr);
     // A list may name one description file many times (each entry still counts as a signature): the file
@@ -135,29 +145,32 @@ void Signatures::readDescriptions(Descriptions &into) const
     std::uint64_t bytesLeft = kMaxDescriptionBytes;
     for (size_t index = 0; index < signatureInfos.size(); ++index) {
         const SignatureInfo &info = signatureInfos[index];
-        const std::string path = descriptionPath(info.getBaseLoc());
+        const std::string path = descriptionPath(info.getBaseLoc(), files);
         const std::string entry = StrC::ToUpper(StrC::normalizePath(path));  // names compare without case
         const auto known = loadedByEntry.find(entry);
         const std::shared_ptr<Signature> signature =
-            known != loadedByEntry.end() ? known->second : loadedByEntry[entry] = loadDescription(path, bytesLeft);
+            known != loadedByEntry.end() ? known->second : loadedByEntry[entry] = loadDescription(path, bytesLeft, files);
         if (signature) {
             into.signatures.emplace_back(signature, info);
             into.byEntry[index] = signature;
         }
     }
+    std::vector<std::string> entries;
     for (const auto &[entry, signature] : loadedByEntry) {
         if (signature)
-            into.entries.push_back(signature->getEntry());
+            entries.push_back(signature->getEntry());
     }
+    into.folders = DescriptionLocations::foldersOf(entries);
 }
 
-std::shared_ptr<Signature> Signatures::loadDescription(const std::string &path, std::uint64_t &bytesLeft) const
+std::shared_ptr<Signature> Signatures::loadDescription(const std::string &path, std::uint64_t &bytesLeft,
+                                                       const PackageFiles *files) const
 {
     LOG_INFO << "load Signatures " << path;
     std::string description;
-    if (package && !path.empty()) {
+    if (files && !path.empty()) {
         const PackageFiles::ReadResult read =
-            package->readInPieces(path, bytesLeft, [&description](const unsigned char *data, std::size_t length) {
+            files->readInPieces(path, bytesLeft, [&description](const unsigned char *data, std::size_t length) {
                 description.append(reinterpret_cast<const char *>(data), length);
                 return true;
             });
@@ -183,12 +196,7 @@ std::shared_ptr<Signature> Signatures::loadDescription(const std::string &path, 
 DescriptionLocations Signatures::locationsOf(const Signature &signature,
                                              std::shared_ptr<const PackageFiles> files) const
 {
-    std::vector<std::string> others;
-    for (const std::string &entry : descriptionsRead().entries) {
-        if (entry != signature.getEntry())
-            others.push_back(entry);
-    }
-    return DescriptionLocations(files ? std::move(files) : package, signature.getEntry(), others);
+    return DescriptionLocations(files ? std::move(files) : package, signature.getEntry(), descriptionsRead().folders);
 }
 
 std::shared_ptr<const SealPicture> Signatures::keepSealPicture(std::shared_ptr<const SealPicture> picture) const

@@ -56,6 +56,10 @@ public:
     const std::vector<LoadedSignature> &getSignatures() const { return descriptionsRead().signatures; }
     // The description of entry `index` of getSignatureInfos(); null when it did not load.
     std::shared_ptr<Signature> getDescription(size_t index) const;
+    // Reads the descriptions through `files`, another reader of the same package, unless they are read
+    // already: so a thread that may not use the list's package (a seal check that runs without the engine
+    // lock) reads them without it.
+    void readDescriptionsThrough(const PackageFiles &files) const;
     // The list names at least one signature (whether or not its description loaded: a signature whose
     // description is missing is still checked, and fails).
     bool hasSignature() const { return !signatureInfos.empty(); }
@@ -81,13 +85,16 @@ private:
         std::once_flag read;
         std::vector<LoadedSignature> signatures;
         std::vector<std::shared_ptr<Signature>> byEntry;  // one per list entry, null when not loaded
-        std::vector<std::string> entries;                 // the distinct entries of the loaded descriptions
+        DescriptionLocations::Folders folders;            // those of the loaded descriptions
     };
-    Descriptions &descriptionsRead() const;
-    void readDescriptions(Descriptions &into) const;
+    // Read through `files`, by default the list's package.
+    Descriptions &descriptionsRead(const PackageFiles *files = nullptr) const;
+    void readDescriptions(Descriptions &into, const PackageFiles *files) const;
+    std::string descriptionPath(const ST_Loc &baseLoc, const PackageFiles *files) const;
     // The description read from the package entry `path`, taking its bytes from bytesLeft; null when it is
     // missing, empty, unreadable or larger than what is left.
-    std::shared_ptr<Signature> loadDescription(const std::string &path, std::uint64_t &bytesLeft) const;
+    std::shared_ptr<Signature> loadDescription(const std::string &path, std::uint64_t &bytesLeft,
+                                               const PackageFiles *files) const;
 
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const PackageFiles> package;

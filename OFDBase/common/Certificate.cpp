@@ -9,6 +9,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -19,6 +20,8 @@ namespace {
 
 // The default SM2 user identifier, needed to check a signature made with an SM2 key.
 constexpr char kSm2DefaultId[] = "1234567812345678";
+
+std::atomic<std::uint64_t> derDecodes{0};
 
 std::string printToText(const std::function<int(BIO *)> &print)
 {
@@ -83,8 +86,14 @@ Certificate::Certificate(const std::vector<unsigned char> &der)
 {
     if (der.empty())
         return;
+    derDecodes.fetch_add(1, std::memory_order_relaxed);
     const unsigned char *cursor = der.data();
     x509 = d2i_X509(nullptr, &cursor, static_cast<long>(der.size()));
+}
+
+std::uint64_t Certificate::decodedFromDer()
+{
+    return derDecodes.load(std::memory_order_relaxed);
 }
 
 Certificate::Certificate(const std::filesystem::path &file)

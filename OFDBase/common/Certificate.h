@@ -5,6 +5,7 @@
 
 #include <openssl/x509.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@ public:
     explicit Certificate(x509_st *x) : x509(x) {}
     // One DER certificate; no certificate for empty or undecodable bytes.
     explicit Certificate(const std::vector<unsigned char> &der);
+    // How many certificates the process has decoded from DER bytes so far, for tests that count a check's
+    // work (OpenSSL's decode of a certificate's key is dear).
+    static std::uint64_t decodedFromDer();
     // One PEM certificate from the file.
     explicit Certificate(const std::filesystem::path &file);
     ~Certificate();

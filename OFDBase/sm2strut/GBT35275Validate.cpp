@@ -125,17 +125,16 @@ bool GBT35275Validate::validatePKCS9(const ASN1SetEncodable *attributes, const B
     return found == expected;
 }
 
-bool GBT35275Validate::fillSignatureAttributes(const SignedData *signedData, SignatureStatusInfo &record)
+bool GBT35275Validate::fillSignatureAttributes(const SignedData *signedData, SignatureStatusInfo &record,
+                                               DecodedCertificates &certificates)
 {
     if (signedData == nullptr)
         return false;
     if (const std::optional<std::uint32_t> version = oneByteValue(signedData->getVersion()))
         record.version = *version;
-    const std::vector<Bytes> certificates = signedData->allCertificates();
-    if (!certificates.empty()) {
-        const Certificate certificate(certificates.front());
-        describeSigner(certificate.get(), record);
-    }
+    const std::vector<std::shared_ptr<const Certificate>> all = signedData->allCertificates(certificates);
+    if (!all.empty())
+        describeSigner(all.front()->get(), record);
     const FirstSigner signer = firstSigner(*signedData);
     if (signer.info) {
         if (const auto time = signingTimeOf(*signer.info))
@@ -153,14 +152,15 @@ bool GBT35275Validate::validate(const std::string &signatureMethod, const Bytes 
                                 const Bytes &signedValue, SignatureStatusInfo &record)
 {
     VerifyFindings findings("signed data");
-    check(signatureMethod, signedFile, signedValue, record, findings);
+    DecodedCertificates certificates;
+    check(signatureMethod, signedFile, signedValue, record, findings, certificates);
     record.status = findings.status();
     record.findings = findings.failures();
     return findings.passed();
 }
 
 void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &signedFile, const Bytes &signedValue,
-                             SignatureStatusInfo &record, VerifyFindings &findings)
+                             SignatureStatusInfo &record, VerifyFindings &findings, DecodedCertificates &certificates)
 {
     std::shared_ptr<ContentInfo> contentInfo = ContentInfo::getInstance(signedValue);
     if (!contentInfo) {
@@ -181,7 +181,7 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
     }
 
     const Bytes dataDigest = EncrDigest_SM3().calcHash(signedFile);
-    fillSignatureAttributes(signedData.get(), record);
+    fillSignatureAttributes(signedData.get(), record, certificates);
     record.dataHash = upperHex(dataDigest);
 
     if (const ContentInfo *inner = signedData->getContentInfo()) {
@@ -212,7 +212,8 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
     if (!validatePKCS9(attributes, dataDigest))
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the signed message digest differs from the signed file's digest");
 
-    std::shared_ptr<Certificate> certificate = signedData->getSignCert(signer.info->getIssuerAngSerialNumber());
+    const std::shared_ptr<const Certificate> certificate =
+        signedData->getSignCert(signer.info->getIssuerAngSerialNumber(), certificates);
     if (!certificate) {
         findings.fail(SealVerdict::CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate is not in the signed data");
         return;

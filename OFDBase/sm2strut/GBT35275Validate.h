@@ -8,6 +8,7 @@
 // encoding as it was signed; and a signing time, when present, lies inside the certificate's validity.
 
 #include "SignatureStatusInfo.h"
+#include "common/DecodedCertificates.h"
 #include "sm2strut/SignedDataRecords.h"
 #include "sm2strut/VerifyFindings.h"
 
@@ -20,15 +21,17 @@ public:
     // The whole check; sets the record's status explicitly and returns whether it is 0.
     static bool validate(const std::string &signatureMethod, const Bytes &signedFile, const Bytes &signedValue,
                          SignatureStatusInfo &record);
-    // The same check, adding what fails to `findings` (the record's status is left to the caller).
+    // The same check, adding what fails to `findings` (the record's status is left to the caller), with the
+    // certificates decoded through `certificates`.
     static void check(const std::string &signatureMethod, const Bytes &signedFile, const Bytes &signedValue,
-                      SignatureStatusInfo &record, VerifyFindings &findings);
+                      SignatureStatusInfo &record, VerifyFindings &findings, DecodedCertificates &certificates);
 
     // Whether the attributes' message digest equals the expected bytes (an absent digest matches only empty).
     static bool validatePKCS9(const ASN1SetEncodable *attributes, const Bytes &expected);
     // version, signer and provider (from the first certificate), signing time and algorithm (from the first
     // readable signer); false for null signed data.
-    static bool fillSignatureAttributes(const SignedData *signedData, SignatureStatusInfo &record);
+    static bool fillSignatureAttributes(const SignedData *signedData, SignatureStatusInfo &record,
+                                        DecodedCertificates &certificates);
 
     // Whether the bytes are GB/T 35275 signed data (a ContentInfo of that content type).
     static bool isSignedData(const Bytes &value);

@@ -38,19 +38,39 @@ std::shared_ptr<ASN1Sequence> sequenceOf(const ASN1_TYPE *element)
     return ASN1Sequence::getInstance(elementEncoding(element));
 }
 
-// The DER certificates found one after another in the bytes.
-std::vector<Bytes> splitCertificates(const Bytes &bytes)
+// Where the certificate that starts at `cursor` ends: after the element its header gives the length of, or,
+// when the header leaves the length open, where a decode of it stops; null when its header does not parse or
+// nothing there decodes.
+const unsigned char *certificateEnd(const unsigned char *cursor, const unsigned char *end)
 {
-    std::vector<Bytes> found;
+    const unsigned char *content = cursor;
+    long length = 0;
+    int tag = 0;
+    int tagClass = 0;
+    const int form = ASN1_get_object(&content, &length, &tag, &tagClass, end - cursor);
+    if ((form & 0x80) != 0)
+        return nullptr;
+    if (form != (V_ASN1_CONSTRUCTED | 1))
+        return content + length;
+    const unsigned char *stop = cursor;
+    X509 *certificate = d2i_X509(nullptr, &stop, end - cursor);
+    X509_free(certificate);
+    return certificate != nullptr ? stop : nullptr;
+}
+
+// The certificates found one after another in the bytes, each decoded through `certificates`.
+std::vector<std::shared_ptr<const Certificate>> splitCertificates(const Bytes &bytes, DecodedCertificates &certificates)
+{
+    std::vector<std::shared_ptr<const Certificate>> found;
     const unsigned char *cursor = bytes.data();
     const unsigned char *end = bytes.data() + bytes.size();
     while (cursor < end) {
-        const unsigned char *start = cursor;
-        X509 *certificate = d2i_X509(nullptr, &cursor, end - cursor);
-        if (certificate == nullptr)
+        const unsigned char *next = certificateEnd(cursor, end);
+        std::shared_ptr<const Certificate> certificate = next ? certificates.of(Bytes(cursor, next)) : nullptr;
+        if (!certificate || !certificate->isLoaded())
             break;
-        X509_free(certificate);
-        found.emplace_back(start, cursor);
+        found.push_back(std::move(certificate));
+        cursor = next;
     }
     return found;
 }
@@ -184,17 +204,18 @@ std::shared_ptr<SignedData> SignedData::getInstance(const Bytes &der)
     return signedData;
 }
 
-std::vector<Bytes> SignedData::allCertificates() const
+std::vector<std::shared_ptr<const Certificate>> SignedData::allCertificates(DecodedCertificates &decoded) const
 {
-    std::vector<Bytes> all;
+    std::vector<std::shared_ptr<const Certificate>> all;
     for (const Bytes &entry : certificates) {
-        for (Bytes &certificate : splitCertificates(entry))
+        for (std::shared_ptr<const Certificate> &certificate : splitCertificates(entry, decoded))
             all.push_back(std::move(certificate));
     }
     return all;
 }
 
-std::shared_ptr<Certificate> SignedData::getSignCert(const IssuerAndSerialNumber *signer) const
+std::shared_ptr<const Certificate> SignedData::getSignCert(const IssuerAndSerialNumber *signer,
+                                                           DecodedCertificates &decoded) const
 {
     if (signer == nullptr)
         return nullptr;
@@ -207,10 +228,7 @@ std::shared_ptr<Certificate> SignedData::getSignCert(const IssuerAndSerialNumber
         d2i_X509_NAME(nullptr, &cursor, static_cast<long>(issuerDer.size())), &X509_NAME_free);
     if (!issuer)
         return nullptr;
-    for (const Bytes &der : allCertificates()) {
-        auto certificate = std::make_shared<Certificate>(der);
-        if (!certificate->isLoaded())
-            continue;
+    for (const std::shared_ptr<const Certificate> &certificate : allCertificates(decoded)) {
         if (ASN1_INTEGER_cmp(X509_get0_serialNumber(certificate->get()), serial.get()) == 0 &&
             X509_NAME_cmp(X509_get_issuer_name(certificate->get()), issuer.get()) == 0)
             return certificate;

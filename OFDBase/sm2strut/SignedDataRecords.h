@@ -8,6 +8,7 @@
 #include "common/ASN1SetEncodable.h"
 #include "common/AlgorithmIdentifier.h"
 #include "common/Certificate.h"
+#include "common/DecodedCertificates.h"
 #include "common/X500Name.h"
 
 #include <memory>
@@ -113,9 +114,10 @@ public:
 
     // The certificate the signer names: the same serial number and the same issuer name (compared as
     // names, not as texts). Every certificate of every [0] element is considered. Null when none matches.
-    std::shared_ptr<Certificate> getSignCert(const IssuerAndSerialNumber *signer) const;
-    // Every DER certificate in the [0] elements, in order.
-    std::vector<Bytes> allCertificates() const;
+    std::shared_ptr<const Certificate> getSignCert(const IssuerAndSerialNumber *signer,
+                                                   DecodedCertificates &certificates) const;
+    // Every certificate in the [0] elements, in order, decoded through `certificates`.
+    std::vector<std::shared_ptr<const Certificate>> allCertificates(DecodedCertificates &certificates) const;
 
     void addASN1Primitive() const override {}
 

@@ -126,7 +126,7 @@ MakerForms version1Forms(const Bytes &der)
 
 bool verifies(const MakerForms &forms, const Bytes &form)
 {
-    return ofd::verifyAnyForm(forms.algorithm, forms.certificate, {form}, forms.signature).value_or(false);
+    return ofd::verifyAnyForm(forms.algorithm, ofd::Certificate(forms.certificate), {form}, forms.signature).value_or(false);
 }
 
 TEST(CorpusValidation, MakerSignatureFormsOfTheCorpusSeals)

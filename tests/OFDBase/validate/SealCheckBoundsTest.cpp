@@ -8,6 +8,7 @@
 #include "SigVerify/OFDValidator.h"
 #include "SigVerify/CheckReads.h"
 #include "SigVerify/OperationLimit.h"
+#include "common/Certificate.h"
 #include "SignatureFixtures.h"
 #include "Signatures/DescriptionLocations.h"
 #include "Signatures/SealStamps.h"
@@ -158,7 +159,8 @@ TEST(SealCheckBounds, NamesManyEntriesContainAreFoundInLinearWork)
     const std::string zip = marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
     ASSERT_TRUE(archive->openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()), ofd::ZipArchive::ReadOnly));
     auto files = std::make_shared<CountingZipFiles>(archive);
-    const ofd::DescriptionLocations locations(files, "Doc_0/Signs/Sign_1/Signature.xml", {"A/Signs/Sign_0/Signature.xml"});
+    const ofd::DescriptionLocations locations(files, "Doc_0/Signs/Sign_1/Signature.xml",
+                                              ofd::DescriptionLocations::foldersOf({"A/Signs/Sign_0/Signature.xml"}));
     const std::string first = locations.entryOf(ofd::ST_Loc("part.xml"));
     EXPECT_EQ(first.rfind("Doc_0/Res/", 0), 0u) << first;
     for (int i = 1; i < kEntries; ++i)
@@ -661,6 +663,46 @@ TEST(SealCheckBounds, AHeavySignatureListedFirstLeavesTheOthersVerdictsAlone)
         EXPECT_EQ(outOfTime[0].findings.front().check, F::TimeLimit) << "worded as a check out of time";
         for (size_t index = 0; index < alone.size(); ++index)
             EXPECT_EQ(toldOf(outOfTime[index + 1]), toldOf(alone[index])) << index;
+    }
+}
+
+// Forty seals of one maker and one signer: the check decodes their two certificates once each, and a seal
+// among them whose signer's signature was altered fails alone, as it does checked on its own.
+TEST(SealCheckBounds, SignaturesSharingCertificatesDecodeThemOnceAndEachHasItsOwnVerdict)
+{
+    using V = ofd::SealVerdict;
+    constexpr int kSignatures = 40;
+    constexpr int kAltered = 17;
+    SealFixture options;
+    options.sameCertificates = true;
+    const auto intact = sealPackage(options, nullptr, kSignatures);
+    auto altered = std::make_shared<MemoryPackage>(*intact);
+    // The last byte of the signer's signature, the value's last element.
+    altered->flipByte("Doc_0/Signs/Sign_" + std::to_string(kAltered) + "/SignedValue.dat", -1);
+
+    for (const bool alter : {false, true}) {
+        SCOPED_TRACE(alter ? "one signature altered" : "as signed");
+        ofd::OFDValidator validator(loadSignatures(alter ? altered : intact, kList));
+        const std::uint64_t decodedBefore = ofd::Certificate::decodedFromDer();
+        const auto records = validator.executeOFDVerify();
+        const std::uint64_t decoded = ofd::Certificate::decodedFromDer() - decodedBefore;
+        ASSERT_EQ(records.size(), size_t(kSignatures));
+        for (int index = 0; index < kSignatures; ++index) {
+            const bool bad = alter && index == kAltered;
+            EXPECT_EQ(records[index].verdict(), bad ? V::ContentFailed : V::Verified) << index;
+            if (bad)
+                EXPECT_TRUE(hasFinding(records[index], ofd::SignatureFinding::SignedValue, V::ContentFailed));
+        }
+        EXPECT_EQ(decoded, 2u) << "the maker's and the signer's certificate";
+        if (alter) {
+            // Checked alone, the altered seal and the sound one after it say what they said among the others.
+            const auto signatures = loadSignatures(altered, kList);
+            const ofd::OFDValidator alone(signatures);
+            for (const int index : {kAltered, kAltered + 1}) {
+                const auto &[description, entry] = signatures->getSignatures()[size_t(index)];
+                EXPECT_EQ(toldOf(alone.verifySignature(*description, entry)), toldOf(records[size_t(index)])) << index;
+            }
+        }
     }
 }
 

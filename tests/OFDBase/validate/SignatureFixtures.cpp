@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 
 #include <map>
+#include <memory>
 
 namespace validatetest {
 
@@ -125,10 +126,33 @@ std::string generalizedTimeText(std::int64_t seconds)
 
 namespace {
 
+// The keys of a seal's maker and signer, a key of neither, and the maker's and signer's certificates.
+struct SealKeys {
+    sealtest::KeyPtr maker = sealtest::generateSm2Key();
+    sealtest::KeyPtr signer = sealtest::generateSm2Key();
+    sealtest::KeyPtr other = sealtest::generateSm2Key();
+    Bytes makerCertificate;
+    Bytes signerCertificate;
+
+    explicit SealKeys(const SealFixture &options)
+    {
+        sealtest::CertificateRequest makerRequest;
+        makerRequest.subjectCommonName = "Seal Maker";
+        makerRequest.validFromDays = options.makerCertFromDays;
+        makerRequest.validToDays = options.makerCertToDays;
+        makerCertificate = sealtest::makeCertificate(maker.get(), maker.get(), makerRequest);
+        sealtest::CertificateRequest signerRequest;
+        signerRequest.serial = 7;
+        signerRequest.validFromDays = options.signerCertFromDays;
+        signerRequest.validToDays = options.signerCertToDays;
+        signerCertificate = sealtest::makeCertificate(signer.get(), maker.get(), signerRequest);
+    }
+};
+
 // One Seal-type signature of the options in Doc_0/Signs/Sign_<index>, over the document parts. Its description
 // writes the seal and value locations from the package root, or relative to its own folder.
-void putSealSignature(MemoryPackage &package, const SealFixture &options, int index, SealParts *parts,
-                      std::map<std::string, std::string> &digests)
+void putSealSignature(MemoryPackage &package, const SealFixture &options, const SealKeys &keys, int index,
+                      SealParts *parts, std::map<std::string, std::string> &digests)
 {
     const std::string folder = "Doc_0/Signs/Sign_" + std::to_string(index) + "/";
     const std::string signatureEntry = folder + "Signature.xml";
@@ -136,19 +160,11 @@ void putSealSignature(MemoryPackage &package, const SealFixture &options, int in
     const std::string valueEntry = folder + "SignedValue.dat";
     const std::string written = options.relativeLocations ? std::string() : "/" + folder;
 
-    const sealtest::KeyPtr makerKey = sealtest::generateSm2Key();
-    const sealtest::KeyPtr signerKey = sealtest::generateSm2Key();
-    const sealtest::KeyPtr otherKey = sealtest::generateSm2Key();
-    sealtest::CertificateRequest makerRequest;
-    makerRequest.subjectCommonName = "Seal Maker";
-    makerRequest.validFromDays = options.makerCertFromDays;
-    makerRequest.validToDays = options.makerCertToDays;
-    const Bytes makerCertificate = sealtest::makeCertificate(makerKey.get(), makerKey.get(), makerRequest);
-    sealtest::CertificateRequest signerRequest;
-    signerRequest.serial = 7;
-    signerRequest.validFromDays = options.signerCertFromDays;
-    signerRequest.validToDays = options.signerCertToDays;
-    const Bytes signerCertificate = sealtest::makeCertificate(signerKey.get(), makerKey.get(), signerRequest);
+    EVP_PKEY *const makerKey = keys.maker.get();
+    EVP_PKEY *const signerKey = keys.signer.get();
+    EVP_PKEY *const otherKey = keys.other.get();
+    const Bytes &makerCertificate = keys.makerCertificate;
+    const Bytes &signerCertificate = keys.signerCertificate;
 
     // Each later signature's picture differs from the first's, so that a reader can tell them apart.
     const std::string pictureData = index == 0 ? options.pictureData : options.pictureData + "-" + std::to_string(index);
@@ -158,7 +174,7 @@ void putSealSignature(MemoryPackage &package, const SealFixture &options, int in
     const bool sequenceForm = options.makerSignsSequenceForm || options.version1;
     const Bytes makerSigned = sequenceForm ? der::seq({info, makerCertElement, algorithm}) : info;
     const Bytes makerSignature =
-        sealtest::sm2Sign(options.makerSignsWithOtherKey ? otherKey.get() : makerKey.get(), makerSigned);
+        sealtest::sm2Sign(options.makerSignsWithOtherKey ? otherKey : makerKey, makerSigned);
     const Bytes seal = options.version1
                            ? der::seq({info, der::seq({makerCertElement, algorithm, der::bits(makerSignature)})})
                            : der::seq({info, makerCertElement, algorithm, der::bits(makerSignature)});
@@ -185,7 +201,7 @@ void putSealSignature(MemoryPackage &package, const SealFixture &options, int in
                         dataHash, property, der::octets(signerCertificate), algorithm})
             : der::seq({der::integer(4), seal, der::generalizedTime(generalizedTimeText(options.signTime)), dataHash,
                         property});
-    const Bytes signature = sealtest::sm2Sign(options.signWithOtherKey ? otherKey.get() : signerKey.get(), toSign);
+    const Bytes signature = sealtest::sm2Sign(options.signWithOtherKey ? otherKey : signerKey, toSign);
     const Bytes value = options.version1
                             ? der::seq({toSign, der::bits(signature)})
                             : der::seq({toSign, der::octets(signerCertificate), algorithm, der::bits(signature)});
@@ -204,8 +220,12 @@ std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts
         package->put(name, bytes);
     putList(*package, "Seal", signatures);
     std::map<std::string, std::string> digests;
-    for (int index = 0; index < signatures; ++index)
-        putSealSignature(*package, options, index, index == 0 ? parts : nullptr, digests);
+    std::unique_ptr<const SealKeys> keys;
+    for (int index = 0; index < signatures; ++index) {
+        if (!keys || !options.sameCertificates)
+            keys = std::make_unique<const SealKeys>(options);
+        putSealSignature(*package, options, *keys, index, index == 0 ? parts : nullptr, digests);
+    }
     return package;
 }
 

@@ -150,8 +150,9 @@ TEST(SignatureDescription, LocationsStartFromTheDescriptionsFolder)
                               "Doc_0/Signs/Sign_1/Seal.esl", "Doc_0/Signs/Sign_1/Sub/x.dat",
                               "Doc_0/Pages/Page_0/Content.xml", "Doc_0/Res/pic.png"})
         package->put(entry, std::string(entry));
-    const ofd::DescriptionLocations locations(package, "Doc_0/Signs/Sign_1/Signature.xml",
-                                              {"Doc_0/Signs/Sign_0/Signature.xml", "Doc_0/Signs/Sign_1/Signature.xml"});
+    const ofd::DescriptionLocations locations(
+        package, "Doc_0/Signs/Sign_1/Signature.xml",
+        ofd::DescriptionLocations::foldersOf({"Doc_0/Signs/Sign_0/Signature.xml", "Doc_0/Signs/Sign_1/Signature.xml"}));
     const std::pair<const char *, const char *> cases[] = {
         {"Seal.esl", "Doc_0/Signs/Sign_1/Seal.esl"},
         {"./Sub/x.dat", "Doc_0/Signs/Sign_1/Sub/x.dat"},
@@ -179,7 +180,8 @@ TEST(SignatureDescription, LocationsStartFromTheDescriptionsFolder)
             EXPECT_EQ(std::string(bytes->begin(), bytes->end()), expected);
     }
     // A description read from no package entry takes every location from the root.
-    const ofd::DescriptionLocations fromRoot(package, "", {"Doc_0/Signs/Sign_0/Signature.xml"});
+    const ofd::DescriptionLocations fromRoot(package, "",
+                                             ofd::DescriptionLocations::foldersOf({"Doc_0/Signs/Sign_0/Signature.xml"}));
     EXPECT_EQ(fromRoot.entryOf(ofd::ST_Loc("Seal.esl")), "Doc_0/Signs/Sign_1/Seal.esl");
 }
 

@@ -70,14 +70,15 @@ std::shared_ptr<const SealPicture> sealPictureOf(const SES_ESPictrueInfo &pictur
 
 }  // namespace
 
-std::optional<bool> verifyAnyForm(const std::string &algorithm, const Bytes &certificate,
+std::optional<bool> verifyAnyForm(const std::string &algorithm, const Certificate &certificate,
                                   const std::vector<Bytes> &forms, const Bytes &signature)
 {
     const std::unique_ptr<EncrDigest> verifier = sm2Verifier(algorithm);
     if (!verifier)
         return std::nullopt;
+    const std::unique_ptr<EvpPublicKey> key = certificate.getPublicKey();
     for (const Bytes &form : forms) {
-        if (!form.empty() && verifier->verify(form, certificate, signature))
+        if (!form.empty() && verifier->verify(form, key.get(), signature))
             return true;
     }
     return false;
@@ -163,16 +164,17 @@ void SESValidateContainer::check(const SigType &type, const std::string &, const
     }
 
     const Bytes signerCertificate = this->signerCertificate(*signature);
+    const std::shared_ptr<const Certificate> signer = certificates.of(signerCertificate);
     const Bytes signatureBytes = wholeBytes(signature->getSignature());
     if (!signatureBytes.empty())
         record.signatureValue = upperHex(signatureBytes);
     const std::string algorithm = signerAlgorithm(*signature);
     if (signatureBytes.empty()) {
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "the seal signature holds no signature value");
-    } else if (!Certificate(signerCertificate).isLoaded()) {
+    } else if (!signer->isLoaded()) {
         findings.fail(SealVerdict::CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate does not parse");
     } else if (const std::optional<bool> ok =
-                   verifyAnyForm(algorithm, signerCertificate, {tbs->getOriginalDer()}, signatureBytes);
+                   verifyAnyForm(algorithm, *signer, {tbs->getOriginalDer()}, signatureBytes);
                !ok) {
         LOG_INFO << "没有找到 EncrDigest ,oid=" << algorithm;
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the signer's algorithm " + algorithm + " is not a known SM2 signature");
@@ -186,17 +188,19 @@ void SESValidateContainer::check(const SigType &type, const std::string &, const
         findings.fail(SealVerdict::CertificateFault, SignatureFinding::SignedValue, "the seal signature holds no seal");
         return;
     }
-    checkSeal(*seal, signerCertificate, findings);
-    checkTimes(*tbs, *seal, signerCertificate, findings);
+    const MakerSignature maker = makerSignature(*seal);
+    const std::shared_ptr<const Certificate> makerCertificate = certificates.of(maker.certificate);
+    checkSeal(*seal, maker, *makerCertificate, signerCertificate, findings);
+    checkTimes(*tbs, *seal, *signer, *makerCertificate, findings);
 }
 
-void SESValidateContainer::checkSeal(SESeal &seal, const Bytes &signerCertificate, VerifyFindings &findings) const
+void SESValidateContainer::checkSeal(SESeal &seal, const MakerSignature &maker, const Certificate &makerCertificate,
+                                     const Bytes &signerCertificate, VerifyFindings &findings) const
 {
-    const MakerSignature maker = makerSignature(seal);
-    if (!Certificate(maker.certificate).isLoaded()) {
+    if (!makerCertificate.isLoaded()) {
         findings.fail(SealVerdict::CertificateFault, SignatureFinding::SealMakerSignature, "the seal maker's certificate does not parse");
     } else if (const std::optional<bool> ok =
-                   verifyAnyForm(maker.algorithm, maker.certificate, maker.signedForms, maker.signature);
+                   verifyAnyForm(maker.algorithm, makerCertificate, maker.signedForms, maker.signature);
                !ok) {
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the seal maker's algorithm " + maker.algorithm + " is not a known SM2 signature");
     } else if (!*ok) {
@@ -210,8 +214,8 @@ void SESValidateContainer::checkSeal(SESeal &seal, const Bytes &signerCertificat
         findings.fail(SealVerdict::CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate is not in the seal's certificate list");
 }
 
-void SESValidateContainer::checkTimes(TBS_Sign &tbs, SESeal &seal, const Bytes &signerCertificate,
-                                      VerifyFindings &findings) const
+void SESValidateContainer::checkTimes(TBS_Sign &tbs, SESeal &seal, const Certificate &signer,
+                                      const Certificate &maker, VerifyFindings &findings) const
 {
     const std::optional<std::int64_t> signTime = timeOf(tbs.getTimeInfo());
     SES_SealInfo *sealInfo = seal.getEsealInfo();
@@ -228,7 +232,6 @@ void SESValidateContainer::checkTimes(TBS_Sign &tbs, SESeal &seal, const Bytes &
         findings.checkWithin(*signTime, validStart, validEnd, SignatureFinding::SignedBeforeSealValidity,
                              SignatureFinding::SignedAfterSealValidity, "the signing time against the seal's validity");
 
-    const Certificate signer(signerCertificate);
     if (signTime && signer.isLoaded()) {
         const CertificateValidity validity = validityOf(signer.get());
         findings.checkWithin(*signTime, validity.notBefore, validity.notAfter,
@@ -237,7 +240,6 @@ void SESValidateContainer::checkTimes(TBS_Sign &tbs, SESeal &seal, const Bytes &
                              "the signing time against the signer certificate's validity");
     }
 
-    const Certificate maker(makerSignature(seal).certificate);
     if (!created) {
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::Timestamp, "the seal's creation date cannot be read");
     } else if (maker.isLoaded()) {

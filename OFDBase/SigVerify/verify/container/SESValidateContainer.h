@@ -16,6 +16,8 @@ namespace ofd {
 
 class SESValidateContainer : public SignedDataValidateContainer {
 public:
+    using SignedDataValidateContainer::SignedDataValidateContainer;
+
     void check(const SigType &type, const std::string &signatureMethod, const Bytes &content, const Bytes &value,
                SignatureStatusInfo &record, VerifyFindings &findings) override;
 
@@ -45,13 +47,15 @@ protected:
     virtual const char *name() const = 0;
 
 private:
-    void checkSeal(SESeal &seal, const Bytes &signerCertificate, VerifyFindings &findings) const;
-    void checkTimes(TBS_Sign &toSign, SESeal &seal, const Bytes &signerCertificate, VerifyFindings &findings) const;
+    void checkSeal(SESeal &seal, const MakerSignature &maker, const Certificate &makerCertificate,
+                   const Bytes &signerCertificate, VerifyFindings &findings) const;
+    void checkTimes(TBS_Sign &toSign, SESeal &seal, const Certificate &signer, const Certificate &maker,
+                    VerifyFindings &findings) const;
 };
 
-// Whether `signature` by the DER certificate's key verifies over one of the forms, with the algorithm the
-// OID names; nothing when the algorithm is not an SM2 signature this system knows.
-std::optional<bool> verifyAnyForm(const std::string &algorithm, const Bytes &certificate,
+// Whether `signature` by the certificate's key verifies over one of the forms, with the algorithm the OID
+// names; nothing when the algorithm is not an SM2 signature this system knows.
+std::optional<bool> verifyAnyForm(const std::string &algorithm, const Certificate &certificate,
                                   const std::vector<Bytes> &forms, const Bytes &signature);
 
 }  // namespace ofd

@@ -34,9 +34,8 @@ Bytes sequenceWith(const Bytes &first, const Bytes &record, size_t from, size_t 
     return DerEncoder::encodeSeq(content);
 }
 
-void nameSignerFrom(const Bytes &certificateDer, SignatureStatusInfo &record)
+void nameSignerFrom(const Certificate &certificate, SignatureStatusInfo &record)
 {
-    const Certificate certificate(certificateDer);
     if (!certificate.isLoaded())
         return;
     record.signer = displayName(X509_get_subject_name(certificate.get()));
@@ -93,7 +92,7 @@ std::optional<bool> SESV1ValidateContainer::listsCertificate(SESeal &seal, const
 
 void SESV1ValidateContainer::fillVersionAttributes(SES &signature, SignatureStatusInfo &record) const
 {
-    nameSignerFrom(signerCertificate(signature), record);
+    nameSignerFrom(*certificates.of(signerCertificate(signature)), record);
 }
 
 TBS_Sign *SESV4ValidateContainer::toSign(SES &signature) const
@@ -159,7 +158,7 @@ void SESV4ValidateContainer::fillVersionAttributes(SES &signature, SignatureStat
     TBS_Sign *tbs = signature.getToSign();
     SESeal *seal = tbs ? tbs->getEseal() : nullptr;
     if (seal != nullptr)
-        nameSignerFrom(bytesOf(seal->getCert()), record);
+        nameSignerFrom(*certificates.of(bytesOf(seal->getCert())), record);
 }
 
 }  // namespace ofd

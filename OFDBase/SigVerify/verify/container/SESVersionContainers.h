@@ -8,6 +8,9 @@ namespace ofd {
 // Version 1: the signer's certificate and algorithm sit in the to-be-signed part; the maker's signature in
 // the seal's sign information, made over SEQUENCE { seal information, maker certificate, algorithm }.
 class SESV1ValidateContainer : public SESValidateContainer {
+public:
+    using SESValidateContainer::SESValidateContainer;
+
 protected:
     TBS_Sign *toSign(SES &signature) const override;
     std::string signerAlgorithm(SES &signature) const override;
@@ -21,6 +24,9 @@ protected:
 // Version 4: the signer's certificate and algorithm sit in the signed value; the maker's signature in the
 // seal, made over the seal information's DER.
 class SESV4ValidateContainer : public SESValidateContainer {
+public:
+    using SESValidateContainer::SESValidateContainer;
+
 protected:
     TBS_Sign *toSign(SES &signature) const override;
     std::string signerAlgorithm(SES &signature) const override;

@@ -37,7 +37,7 @@ void GBT35275ValidateContainer::check(const SigType &type, const std::string &si
         return;
     }
     const size_t before = findings.failures().size();
-    GBT35275Validate::check(signatureMethod, content, value, record, findings);
+    GBT35275Validate::check(signatureMethod, content, value, record, findings, certificates);
     if (findings.failures().size() != before)
         LOG_INFO << "GBT35275ValidateContainer 验证失败";
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The checks of one signature value against its signature description, one container per kind of value:
-// GB/T 35275 signed data (type Sign) and seal signatures of version 1 and 4 (type Seal). A container is
-// stateless, made for one check and dropped after it.
+// GB/T 35275 signed data (type Sign) and seal signatures of version 1 and 4 (type Seal). A container keeps
+// nothing of its own, is made for one signature's check and dropped after it; the certificates it reads come
+// from the whole check's DecodedCertificates, so that each is decoded once however many signatures name it.
 
 #include "SignatureStatusInfo.h"
+#include "common/DecodedCertificates.h"
 #include "sm2strut/SignedDataRecords.h"
 #include "sm2strut/VerifyFindings.h"
 
@@ -13,6 +15,7 @@ namespace ofd {
 
 class SignedDataValidateContainer {
 public:
+    explicit SignedDataValidateContainer(DecodedCertificates &certificates) : certificates(certificates) {}
     // Runs the check, sets the record's status explicitly and returns whether it is 0.
     virtual bool validate(const SigType &type, const std::string &signatureMethod, const Bytes &content,
                           const Bytes &value, SignatureStatusInfo &record);
@@ -22,13 +25,20 @@ public:
     // the value parses.
     virtual void check(const SigType &type, const std::string &signatureMethod, const Bytes &content,
                        const Bytes &value, SignatureStatusInfo &record, VerifyFindings &findings) = 0;
+
+protected:
+    DecodedCertificates &certificates;
 };
 
-class SignatureAttributesValidateContainer : public SignedDataValidateContainer {};
+class SignatureAttributesValidateContainer : public SignedDataValidateContainer {
+public:
+    using SignedDataValidateContainer::SignedDataValidateContainer;
+};
 
 // Type Sign: GB/T 35275 signed data over the signature description file.
 class GBT35275ValidateContainer : public SignatureAttributesValidateContainer {
 public:
+    using SignatureAttributesValidateContainer::SignatureAttributesValidateContainer;
     void check(const SigType &type, const std::string &signatureMethod, const Bytes &content, const Bytes &value,
                SignatureStatusInfo &record, VerifyFindings &findings) override;
 };
