@@ -269,6 +269,11 @@ bool QTRender::drawnAsDeviceLine(const QPainterPath &outline, const QPen &pen, c
     if (!(deviceLength > 0 && widthPixels > kThinLinePixels && widthPixels <= kMostDeviceLinePixels) ||
         !farArea(device).contains(a) || !farArea(device).contains(b))
         return false;
+    // Qt's line drawing leaves out the end rows of a line that leans less than about half a degree from upright
+    // (a line exactly upright it draws whole): such a line is outlined.
+    const double leaning = std::abs(b.x() - a.x()), rising = std::abs(b.y() - a.y());
+    if (leaning > 0 && leaning < kMostUprightLean * rising)
+        return false;
     const DeviceClip::Raster time = DeviceClip::deviceLineTime(a, b, widthPixels, device);
     if (meter && priceOf(time, true) > kPieceUnits)
         return false;  // a clip dear to build: drawn as other lines are

@@ -166,6 +166,8 @@ public:
     // several times faster for a short line than outlining it and filling the outline. The pixels are the
     // outline's within antialiasing (at most a few levels apart along its edges).
     static constexpr double kMostDeviceLinePixels = 4;
+    // A line leaning from upright by less than this (across over down on the device), but leaning, is outlined.
+    static constexpr double kMostUprightLean = 0.02;
     // How far (pixels) a line drawn with the pen (its miter limit bounded) under the matrix shows beyond its
     // path.
     static double lineReach(const QPen &pen, const QTransform &matrix);

@@ -182,8 +182,9 @@ TEST(ThinLines, AThinLineInksWhatItsOutlineWould)
 
 // A straight line of two points, solid with butt caps, 1.33 to 4 pixels wide under a page's matrix, is drawn by
 // Qt's line drawing in device pixels: its pixels are the outline's within antialiasing (a few levels along its
-// edges, and its ink within a few per cent). Lines of other shapes, caps, widths and matrices are drawn as they
-// were, the very pixels of their outline.
+// edges, and its ink within a few per cent). Lines of other shapes, caps, widths and matrices, and lines leaning
+// a hair from upright (whose end rows Qt's line drawing leaves out), are drawn as they were, the very pixels of
+// their outline.
 TEST(ThinLines, AStraightLineAFewPixelsWideDrawsItsOutlinesPixelsWithinAntialiasing)
 {
     const QTransform turned = QTransform().rotate(30) * kPage;
@@ -202,6 +203,9 @@ TEST(ThinLines, AStraightLineAFewPixelsWideDrawsItsOutlinesPixelsWithinAntialias
         {"an upright line 4 px wide", segment({20.3, 30.7}, {20.3, 280}), 1.05, ofd::GraphicUnit::Cap::Butt, kPage, 12},
         {"a steep line on a turned page", segment({100, 10}, {110, 90}), 0.353, ofd::GraphicUnit::Cap::Butt, turned, 12},
         {"a line over the page's edge", segment({-30, 100}, {60, 120}), 0.353, ofd::GraphicUnit::Cap::Butt, kPage, 12},
+        {"an upright line 3 px wide", segment({146.05, 12.52}, {146.05, 244.47}), 0.85, ofd::GraphicUnit::Cap::Butt, kPage, 12},
+        {"a line leaning a tenth of a degree from upright", segment({146.05, 12.52}, {145.7, 244.47}), 0.85,
+         ofd::GraphicUnit::Cap::Butt, kPage, 0},
         {"a line of three points", bent, 0.353, ofd::GraphicUnit::Cap::Butt, kPage, 0},
         {"a line with square caps", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Square, kPage, 0},
         {"a line with round caps", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Round, kPage, 0},
