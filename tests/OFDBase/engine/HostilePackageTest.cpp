@@ -33,9 +33,11 @@ namespace {
 std::atomic<std::size_t> largestAllocation{0};
 std::atomic<std::size_t> allocatedInAll{0};
 std::atomic<std::size_t> heldNow{0};  // bytes allocated and not yet released
-// A control aborted once allocatedInAll reaches abortAtBytes: a read aborted where its own work has got to.
+// A control aborted at the allocationsToAbort-th allocation (0: the first) once allocatedInAll has reached
+// countFromBytes: a read aborted where its own work has got to.
 std::atomic<ofd::RenderControl *> abortWhenAllocated{nullptr};
-std::atomic<std::size_t> abortAtBytes{0};
+std::atomic<std::size_t> countFromBytes{0};
+std::atomic<long> allocationsToAbort{0};
 
 }  // namespace
 
@@ -46,7 +48,7 @@ void *operator new(std::size_t size)
     while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
     }
     allocatedInAll += size;
-    if (abortWhenAllocated.load() != nullptr && allocatedInAll >= abortAtBytes) {
+    if (abortWhenAllocated.load() != nullptr && allocatedInAll >= countFromBytes && allocationsToAbort-- == 0) {
         if (ofd::RenderControl *control = abortWhenAllocated.exchange(nullptr))
             control->abort();
     }
@@ -758,14 +760,19 @@ TEST(HostilePackages, APageReadWhoseBudgetEndsEndsAtTheNextPiece)
 }
 
 // A template page is read within the budget of the page naming it: a render aborted while a template of 48 MB
-// (a red square and a long comment) inflates ends its read at the next piece, and neither the template nor the
-// page is remembered, so the next render reads the template whole and draws it.
+// (a red square, thousands of empty paths and a long comment) inflates ends its read at the next piece, one
+// aborted while its objects are read stops there and gives up what it read, and in either case neither the
+// template nor the page is remembered, so the next render reads the template whole and draws it.
 TEST(HostilePackages, ATemplateReadWhoseCallerAbortsEndsAtTheNextPieceAndIsReadAgain)
 {
     const char *const templatePart = "Doc_0/Tpls/Tpl_0/Content.xml";
+    std::string empties;
+    for (int path = 0; path < 4096; ++path)
+        empties += R"(<ofd:PathObject ID="4" Boundary="0 0 1 1"/>)";
     const std::string square = layerPage(
         R"(<ofd:PathObject ID="3" Boundary="10 10 40 40" Fill="true" Stroke="false"><ofd:FillColor Value="255 0 0"/>)"
-        R"(<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData></ofd:PathObject>)");
+        R"(<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData></ofd:PathObject>)" +
+        empties);
     const size_t slot = square.rfind("</ofd:Page>");
     ZipEntries entries = onePagePackage(pageContent(
         R"(<ofd:Area><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:Area><ofd:Template TemplateID="1"/>)"));
@@ -773,31 +780,44 @@ TEST(HostilePackages, ATemplateReadWhoseCallerAbortsEndsAtTheNextPieceAndIsReadA
                                                  {"Pages/Page_0/Content.xml"});
     const auto [zip, partBytes] =
         zipWithLargePart(entries, square.substr(0, slot) + "<!--", "-->" + square.substr(slot), templatePart);
-    const auto handler = openZip(zip);
-    ofd::Document *document = handler->currentDocument();
-    ASSERT_NE(document, nullptr);
-    ofd::Page &page = *document->getPages()[0];
+    // The page's own part is read by the time either abort comes, the template not.
+    const struct {
+        const char *when;
+        std::size_t countFrom;   // the bytes allocated when the count of allocations to the abort starts
+        long allocations;
+        std::size_t mostBytes;   // what the aborted read may allocate in all
+    } cases[] = {
+        {"while it inflates", std::size_t(512) << 10, 0, partBytes / 4},
+        {"while its objects are read", partBytes, 2000, 2 * partBytes},
+    };
+    for (const auto &abort : cases) {
+        SCOPED_TRACE(abort.when);
+        const auto handler = openZip(zip);
+        ofd::Document *document = handler->currentDocument();
+        ASSERT_NE(document, nullptr);
+        ofd::Page &page = *document->getPages()[0];
 
-    // Aborted once the read has allocated a piece's room: the page's own part is read by then, the template not.
-    ofd::RenderControl control;
-    allocatedInAll = 0;
-    abortAtBytes = std::size_t(512) << 10;
-    abortWhenAllocated = &control;
-    EXPECT_FALSE(document->readPage(page, &control));
-    abortWhenAllocated = nullptr;
-    EXPECT_TRUE(control.isAborted());
-    EXPECT_LT(allocatedInAll, partBytes / 4) << "a piece of the template inflated, not the template";
-    EXPECT_FALSE(page.contentIsRead());
-    EXPECT_LE(document->modelBytes(), ofd::Document::pageEntryBytes()) << "nothing of it kept";
+        ofd::RenderControl control;
+        allocatedInAll = 0;
+        countFromBytes = abort.countFrom;
+        allocationsToAbort = abort.allocations;
+        abortWhenAllocated = &control;
+        EXPECT_FALSE(document->readPage(page, &control));
+        abortWhenAllocated = nullptr;
+        EXPECT_TRUE(control.isAborted());
+        EXPECT_LT(allocatedInAll, abort.mostBytes);
+        EXPECT_FALSE(page.contentIsRead());
+        EXPECT_LE(document->modelBytes(), ofd::Document::pageEntryBytes()) << "nothing of it kept";
 
-    ofd::RenderControl again;
-    newLogLines();
-    const QImage image = page.renderControlled(QSize(105, 148), RenderOptions(), again);
-    ASSERT_FALSE(image.isNull());
-    EXPECT_FALSE(again.isIncomplete());
-    EXPECT_FALSE(page.isUnreadable()) << newLogLines();
-    EXPECT_EQ(image.pixelColor(15, 15), QColor(255, 0, 0)) << "the template is drawn";
-    EXPECT_GT(document->modelBytes(), partBytes) << "and kept";
+        ofd::RenderControl again;
+        newLogLines();
+        const QImage image = page.renderControlled(QSize(105, 148), RenderOptions(), again);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_FALSE(again.isIncomplete());
+        EXPECT_FALSE(page.isUnreadable()) << newLogLines();
+        EXPECT_EQ(image.pixelColor(15, 15), QColor(255, 0, 0)) << "the template is drawn";
+        EXPECT_GT(document->modelBytes(), partBytes) << "and kept";
+    }
 }
 
 // The open's processor time bounds what it reads: with none left, the parts of the package's frame are given up
