@@ -162,9 +162,9 @@ public:
     static constexpr double kThinLinePixels = 1.01;
     static constexpr double kAlike = 0.01;
     // A straight line of two points, solid with butt caps and wider than kThinLinePixels up to this width, under
-    // a matrix within kAlike of square, is drawn by Qt's line drawing in device pixels: a scan of its rows,
-    // several times faster for a short line than outlining it and filling the outline. The pixels are the
-    // outline's within antialiasing (at most a few levels apart along its edges).
+    // a matrix within kAlike of square, is drawn by Qt's line drawing in device pixels: a scan of its rows, in
+    // about half the time of outlining it and filling the outline. The pixels are the outline's within
+    // antialiasing (at most a few levels apart along its edges).
     static constexpr double kMostDeviceLinePixels = 4;
     // A line leaning from upright by less than this (across over down on the device), but leaning, is outlined.
     static constexpr double kMostUprightLean = 0.02;
