@@ -161,7 +161,7 @@ public:
 
     void setID(const ST_TID &pageID) { id = pageID; }
     ST_TID getID() const { return id; }
-    void setBaseLoc(const ST_Loc &location) { baseLoc = location; }
+    void setBaseLoc(ST_Loc location) { baseLoc = std::move(location); }
     ST_Loc getBaseLoc() const { return baseLoc; }
     void setArea(const CT_PageArea &pageArea) { area = pageArea; }
     CT_PageArea getArea() const

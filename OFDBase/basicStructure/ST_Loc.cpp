@@ -1,10 +1,14 @@
 #include "basicStructure/ST_Loc.h"
 
+#include <utility>
+
 namespace ofd {
 
-ST_Loc::ST_Loc(const std::string &text)
+ST_Loc::ST_Loc(std::string text)
 {
-    setPath(text);
+    // Taken over, not copied: a document's page list makes a location for each of its pages.
+    if (!text.empty())
+        locText = std::move(text);
 }
 
 void ST_Loc::setPath(const std::string &text)

@@ -11,7 +11,7 @@ namespace ofd {
 class ST_Loc : public ST_Base {
 public:
     ST_Loc() = default;
-    ST_Loc(const std::string &text);
+    ST_Loc(std::string text);
     // Every setter ignores an empty text (the location stays as it was).
     void setPath(const std::string &text);
     ST_Loc &operator=(const std::string &text);

@@ -1,12 +1,12 @@
 #include "package/ZipArchive.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <unordered_map>
 
 #include <fstream>
 
@@ -49,10 +49,15 @@ fs::path extractionTarget(const fs::path &root, const std::string &entryName)
 // Names compare without regard to ASCII letter case, as the package's readers always have.
 std::string folded(std::string text)
 {
-    for (char &c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
+    // Through a table, so that the names of a whole package fold in a few steps a byte.
+    static const std::array<char, 256> upper = [] {
+        std::array<char, 256> table{};
+        for (size_t byte = 0; byte < table.size(); ++byte)
+            table[byte] = static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+        return table;
+    }();
+    for (char &c : text)
+        c = upper[static_cast<unsigned char>(c)];
     return text;
 }
 
@@ -65,11 +70,12 @@ constexpr std::uint64_t kWeighedPiece = std::uint64_t(4) << 20;
 }  // namespace
 
 struct ZipArchive::NameIndex {
-    std::vector<std::string> names;      // entry names in archive order
+    // Every name is kept twice in one block each, as written and folded, each followed by '\n', so that a
+    // package of thousands of entries makes a few blocks rather than a few strings for every entry.
+    std::string names;                   // entry names in archive order
+    std::string foldedNames;             // the same names folded, at the same places
+    std::vector<size_t> starts;          // where each name starts in both
     std::vector<std::int64_t> entries;   // the archive index of each name
-    std::unordered_map<std::string, size_t> byFolded;  // folded name -> first position with it
-    std::string foldedNames;             // every folded name followed by '\n', in order
-    std::vector<size_t> starts;          // where each name starts in foldedNames
     std::uint64_t storedBytes = 0;       // the compressed sizes all entries can store, added up
     ZipExtents extents;                  // what each entry can store, when the archive's directory is read
     std::uint64_t fileBytes = 0;
@@ -82,11 +88,58 @@ struct ZipArchive::NameIndex {
         return fileBytes > 0 ? fileBytes : UINT64_MAX;
     }
 
+    size_t count() const { return starts.size(); }
+    // The name at that position, as written or folded.
+    std::string_view name(size_t position) const { return at(names, position); }
+    std::string_view foldedName(size_t position) const { return at(foldedNames, position); }
+
     // The position of the name that holds foldedNames[offset].
     size_t positionAt(size_t offset) const
     {
         return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
     }
+
+    // The first position whose folded name is `wanted`; npos when there is none.
+    size_t find(std::string_view wanted) const
+    {
+        if (slots.empty())
+            return std::string::npos;
+        const size_t mask = slots.size() - 1;
+        for (size_t slot = std::hash<std::string_view>()(wanted) & mask;; slot = (slot + 1) & mask) {
+            if (slots[slot] == 0)
+                return std::string::npos;
+            if (foldedName(slots[slot] - 1) == wanted)
+                return slots[slot] - 1;
+        }
+    }
+
+    // Makes the lookup of every folded name, the first position keeping a name that comes again.
+    void makeLookup()
+    {
+        size_t size = 16;
+        while (size < 2 * count())
+            size *= 2;
+        slots.assign(size, 0);
+        for (size_t position = 0; position < count(); ++position) {
+            const std::string_view wanted = foldedName(position);
+            size_t slot = std::hash<std::string_view>()(wanted) & (size - 1);
+            while (slots[slot] != 0 && foldedName(slots[slot] - 1) != wanted)
+                slot = (slot + 1) & (size - 1);
+            if (slots[slot] == 0)
+                slots[slot] = position + 1;
+        }
+    }
+
+private:
+    std::string_view at(const std::string &joined, size_t position) const
+    {
+        const size_t end = position + 1 < starts.size() ? starts[position + 1] : joined.size();
+        return std::string_view(joined).substr(starts[position], end - 1 - starts[position]);
+    }
+
+    // An open-addressed table of positions + 1 (0: free), at most half full: a lookup takes no allocation
+    // per name, as a node-based map would.
+    std::vector<size_t> slots;
 };
 
 const ZipArchive::NameIndex &ZipArchive::names()
@@ -96,26 +149,32 @@ const ZipArchive::NameIndex &ZipArchive::names()
     auto made = std::make_shared<NameIndex>();
     made->fileBytes = fileBytes;
     if (archive && archive->isOpen()) {
-        const std::vector<ZipEntry> entries = archive->getEntries(State::Current);
+        std::vector<std::uint64_t> compressed;
+        const auto count = static_cast<size_t>(std::max<std::int64_t>(archive->getNbEntries(State::Current), 0));
+        made->starts.reserve(count);
+        made->entries.reserve(count);
+        compressed.reserve(count);
+        archive->forEachEntry([&](const ZipEntry &entry) {
+            made->starts.push_back(made->names.size());
+            made->entries.push_back(static_cast<std::int64_t>(entry.getIndex()));
+            compressed.push_back(entry.getCompressedSize());
+            made->names += entry.getName();
+            made->names += '\n';
+        });
+        made->foldedNames = folded(made->names);
         // The archive's own directory says where each entry starts; an archive file being changed is not yet
         // what the file holds (bytes are always read only).
         if ((mode == ReadOnly || filePath.empty()) && fileBytes > 0) {
             made->extents = readExtents();
-            if (made->extents.entries() != entries.size())
+            if (made->extents.entries() != made->count())
                 made->extents = ZipExtents();
         }
-        for (const ZipEntry &entry : entries) {
-            const size_t position = made->names.size();
-            made->names.push_back(entry.getName());
-            made->entries.push_back(static_cast<std::int64_t>(entry.getIndex()));
-            const std::uint64_t compressed = std::min(entry.getCompressedSize(), made->room(entry.getIndex()));
-            made->storedBytes = compressed > UINT64_MAX - made->storedBytes ? UINT64_MAX : made->storedBytes + compressed;
-            std::string name = folded(entry.getName());
-            made->starts.push_back(made->foldedNames.size());
-            made->foldedNames += name;
-            made->foldedNames += '\n';
-            made->byFolded.emplace(std::move(name), position);
+        for (size_t position = 0; position < made->count(); ++position) {
+            const std::uint64_t stored =
+                std::min(compressed[position], made->room(static_cast<std::uint64_t>(made->entries[position])));
+            made->storedBytes = stored > UINT64_MAX - made->storedBytes ? UINT64_MAX : made->storedBytes + stored;
         }
+        made->makeLookup();
     }
     index = made;
     return *index;
@@ -135,10 +194,10 @@ libzippp::ZipEntry ZipArchive::entryToRead(const std::string &name, std::uint64_
     const std::string normalised = StrC::normalizePath(name);
     LOG_INFO << "zip fetchString:" << normalised;
     const NameIndex &known = names();
-    const auto found = known.byFolded.find(folded(normalised));
-    if (found == known.byFolded.end())
+    const size_t found = known.find(folded(normalised));
+    if (found == std::string::npos)
         return {};
-    ZipEntry entry = archive->getEntry(known.entries[found->second], State::Current);
+    ZipEntry entry = archive->getEntry(known.entries[found], State::Current);
     if (!entry.isNull() && entry.getSize() > std::min(maxBytes, kMaxPartBytes)) {
         LOG_CRIT << "package part " << entry.getName() << " declares " << entry.getSize()
                  << " bytes, more than the " << std::min(maxBytes, kMaxPartBytes)
@@ -443,11 +502,11 @@ bool ZipArchive::hasFiles(const std::string &name)
         return false;
     const NameIndex &known = names();
     const std::string wanted = folded(StrC::normalizePath(name));
-    if (known.byFolded.count(wanted) != 0)
+    if (known.find(wanted) != std::string::npos)
         return true;
     // Folder entries keep their trailing separator in the archive, which the plain form drops.
     const char last = name.back();
-    return (last == '/' || last == '\\') && !wanted.empty() && known.byFolded.count(wanted + '/') != 0;
+    return (last == '/' || last == '\\') && !wanted.empty() && known.find(wanted + '/') != std::string::npos;
 }
 
 std::string ZipArchive::getRealFile(const std::string &name)
@@ -456,7 +515,7 @@ std::string ZipArchive::getRealFile(const std::string &name)
     if (!archive || name.empty())
         return first;
     // A name that normalises to nothing is in every entry name: the first one is taken.
-    visitNamesContaining(folded(StrC::normalizePath(name)), [&first](const std::string &entryName) {
+    visitNamesContaining(folded(StrC::normalizePath(name)), [&first](std::string_view entryName) {
         first = entryName;
         return false;
     });
@@ -469,8 +528,8 @@ std::vector<std::string> ZipArchive::getRealFiles(const std::string &name)
     const std::string wanted = folded(StrC::normalizePath(name));
     if (!archive || wanted.empty())
         return found;
-    visitNamesContaining(wanted, [&found](const std::string &entryName) {
-        found.push_back(entryName);
+    visitNamesContaining(wanted, [&found](std::string_view entryName) {
+        found.emplace_back(entryName);
         return true;
     });
     return found;
@@ -482,10 +541,11 @@ std::string ZipArchive::firstContaining(const std::string &name, const std::func
     const std::string wanted = folded(StrC::normalizePath(name));
     if (!archive || wanted.empty())
         return first;
-    visitNamesContaining(wanted, [&](const std::string &entryName) {
-        if (!accept(entryName))
+    visitNamesContaining(wanted, [&](std::string_view entryName) {
+        std::string candidate(entryName);
+        if (!accept(candidate))
             return true;
-        first = entryName;
+        first = std::move(candidate);
         return false;
     });
     return first;
@@ -503,19 +563,21 @@ std::uint64_t ZipArchive::storedBytesOf(const std::string &name)
     if (!archive || name.empty())
         return 0;
     const NameIndex &known = names();
-    const auto found = known.byFolded.find(folded(StrC::normalizePath(name)));
-    if (found == known.byFolded.end())
+    const size_t found = known.find(folded(StrC::normalizePath(name)));
+    if (found == std::string::npos)
         return 0;
-    const ZipEntry entry = archive->getEntry(known.entries[found->second], State::Current);
+    const ZipEntry entry = archive->getEntry(known.entries[found], State::Current);
     return entry.isNull() ? 0 : std::min(entry.getCompressedSize(), known.room(entry.getIndex()));
 }
 
-void ZipArchive::visitNamesContaining(const std::string &wanted, const std::function<bool(const std::string &)> &visit)
+void ZipArchive::visitNamesContaining(const std::string &wanted, const std::function<bool(std::string_view)> &visit)
 {
     const NameIndex &known = names();
     if (wanted.empty() || wanted.find('\n') != std::string::npos) {
-        for (const std::string &entryName : known.names) {
-            if (!entryName.empty() && StrC::Find(entryName, wanted, true) != std::string::npos && !visit(entryName))
+        for (size_t position = 0; position < known.count(); ++position) {
+            const std::string_view entryName = known.name(position);
+            if (!entryName.empty() && known.foldedName(position).find(wanted) != std::string_view::npos &&
+                !visit(entryName))
                 return;
         }
         return;
@@ -529,9 +591,9 @@ void ZipArchive::visitNamesContaining(const std::string &wanted, const std::func
         if (match == end)
             return;
         const size_t position = known.positionAt(static_cast<size_t>(match - begin));
-        if (!visit(known.names[position]))
+        if (!visit(known.name(position)))
             return;
-        from = position + 1 < known.starts.size() ? begin + static_cast<std::ptrdiff_t>(known.starts[position + 1]) : end;
+        from = position + 1 < known.count() ? begin + static_cast<std::ptrdiff_t>(known.starts[position + 1]) : end;
     }
 }
 

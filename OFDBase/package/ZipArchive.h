@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LargePages.h"
@@ -125,7 +126,7 @@ private:
     const NameIndex &names();
     // Hands each entry name that contains `wanted` (already folded) to `visit`, in archive order, until it
     // returns false.
-    void visitNamesContaining(const std::string &wanted, const std::function<bool(const std::string &)> &visit);
+    void visitNamesContaining(const std::string &wanted, const std::function<bool(std::string_view)> &visit);
     void forgetNames() { index.reset(); }
     // The entry named as for fetchRaw that a read of at most maxBytes may take; a null entry, with failure
     // saying why, otherwise.

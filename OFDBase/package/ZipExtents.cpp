@@ -82,6 +82,9 @@ ZipExtents ZipExtents::read(const Reader &reader, std::uint64_t size)
     const std::string directory = reader(start, length);
     if (directory.size() != length)
         return extents;
+    // Room for as many records as the directory can hold, so that the lists are not grown record by record.
+    extents.starts.reserve(directory.size() / kCentralHeaderSize);
+    extents.nameSizes.reserve(directory.size() / kCentralHeaderSize);
     for (std::size_t at = 0; at + kCentralHeaderSize <= directory.size();) {
         if (little(directory, at, 4) != kCentralSignature)
             break;
@@ -100,7 +103,9 @@ ZipExtents ZipExtents::read(const Reader &reader, std::uint64_t size)
     }
     extents.bounds = extents.starts;
     extents.bounds.push_back(start);
-    std::sort(extents.bounds.begin(), extents.bounds.end());
+    // Writers put the directory in the order of the entries: then there is nothing to sort.
+    if (!std::is_sorted(extents.bounds.begin(), extents.bounds.end()))
+        std::sort(extents.bounds.begin(), extents.bounds.end());
     extents.archiveSize = size;
     return extents;
 }

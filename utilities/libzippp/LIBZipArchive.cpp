@@ -402,12 +402,19 @@ std::int64_t LIBZipArchive::getNbEntries(State state) const
 ZipEntry LIBZipArchive::makeEntry(std::uint64_t index, State state) const
 {
     ZipEntry entry;
+    fillEntry(entry, index, state);
+    return entry;
+}
+
+bool LIBZipArchive::fillEntry(ZipEntry &entry, std::uint64_t index, State state) const
+{
+    entry.archive = nullptr;
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (!zipHandle || zip_stat_index(zipHandle, index, stateFlags(state), &stat) != 0 || !stat.name)
-        return entry;
+        return false;
     entry.archive = this;
-    entry.name = stat.name;
+    entry.name.assign(stat.name);  // in the room the last name had
     entry.index = stat.index;
     entry.time = stat.mtime;
     entry.compressionMethod = stat.comp_method;
@@ -415,19 +422,25 @@ ZipEntry LIBZipArchive::makeEntry(std::uint64_t index, State state) const
     entry.size = stat.size;
     entry.sizeComp = stat.comp_size;
     entry.crc = stat.crc;
-    return entry;
+    return true;
 }
 
 std::vector<ZipEntry> LIBZipArchive::getEntries(State state) const
 {
     std::vector<ZipEntry> entries;
+    entries.reserve(static_cast<std::size_t>(std::max<std::int64_t>(getNbEntries(state), 0)));
+    forEachEntry([&entries](const ZipEntry &entry) { entries.push_back(entry); }, state);
+    return entries;
+}
+
+void LIBZipArchive::forEachEntry(const std::function<void(const ZipEntry &)> &visit, State state) const
+{
+    ZipEntry entry;
     const std::int64_t count = getNbEntries(state);
     for (std::int64_t i = 0; i < count; ++i) {
-        ZipEntry entry = makeEntry(static_cast<std::uint64_t>(i), state);
-        if (!entry.isNull())
-            entries.push_back(std::move(entry));
+        if (fillEntry(entry, static_cast<std::uint64_t>(i), state))
+            visit(entry);
     }
-    return entries;
 }
 
 bool LIBZipArchive::hasEntry(const std::string &name, bool ignoreFolder, bool caseSensitive, State state) const

@@ -104,6 +104,9 @@ public:
     // -1 when closed.
     std::int64_t getNbEntries(State state = State::Current) const;
     std::vector<ZipEntry> getEntries(State state = State::Current) const;
+    // Hands every entry to visit in index order, as one entry value refilled for each: a listing of an archive
+    // of thousands of entries makes no list and no copy of them.
+    void forEachEntry(const std::function<void(const ZipEntry &)> &visit, State state = State::Current) const;
     bool hasEntry(const std::string &name, bool ignoreFolder = false, bool caseSensitive = true,
                   State state = State::Current) const;
     ZipEntry getEntry(const std::string &name, bool ignoreFolder = false, bool caseSensitive = true,
@@ -173,6 +176,8 @@ private:
     void releaseSource();
     void reportError(const std::string &message, const std::string &zipError) const;
     ZipEntry makeEntry(std::uint64_t index, State state) const;
+    // Fills entry with the one at that index; false (entry left null) when there is none.
+    bool fillEntry(ZipEntry &entry, std::uint64_t index, State state) const;
     // inflateInto, offering the whole declared size at once when wholeRoom says the room holds it.
     bool inflateInto(const ZipEntry &entry, const Room &room, State state, bool wholeRoom) const;
     // The whole content of an entry inflateInto takes, in one block; null otherwise (the chunked read then

@@ -21,6 +21,11 @@ enum class State { Unchanged = 0, Current = 1 };
 class ZipEntry {
 public:
     ZipEntry() = default;
+    // Declared, so that the virtual destructor does not cost the moves: a list of entries grows by moving them.
+    ZipEntry(const ZipEntry &) = default;
+    ZipEntry(ZipEntry &&) noexcept = default;
+    ZipEntry &operator=(const ZipEntry &) = default;
+    ZipEntry &operator=(ZipEntry &&) noexcept = default;
     virtual ~ZipEntry() = default;
 
     bool isNull() const { return archive == nullptr; }

@@ -2,7 +2,8 @@
 // 4 GiB, a page that inflates past what one part may hold, a page of millions of tiny objects, and many pages
 // of small objects or long texts that together would make a model of gigabytes. Each is refused with an error
 // in the log, as a failed open, an empty page or pages left unreadable, and no allocation on the way comes
-// near the size the package asks for (this program counts every operator new, and the bytes still held).
+// near the size the package asks for (this program counts every operator new, its bytes, and the bytes still
+// held).
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -33,6 +34,7 @@ namespace {
 std::atomic<std::size_t> largestAllocation{0};
 std::atomic<std::size_t> allocatedInAll{0};
 std::atomic<std::size_t> heldNow{0};  // bytes allocated and not yet released
+std::atomic<std::size_t> allocations{0};  // operator new calls
 // A control aborted at the allocationsToAbort-th allocation (0: the first) once allocatedInAll has reached
 // countFromBytes: a read aborted where its own work has got to.
 std::atomic<ofd::RenderControl *> abortWhenAllocated{nullptr};
@@ -52,6 +54,7 @@ void *operator new(std::size_t size)
         if (ofd::RenderControl *control = abortWhenAllocated.exchange(nullptr))
             control->abort();
     }
+    ++allocations;
     if (void *memory = std::malloc(size == 0 ? 1 : size)) {
         heldNow += malloc_usable_size(memory);
         return memory;
@@ -701,6 +704,35 @@ TEST(HostilePackages, APageListIsChargedWhatItsPagesHoldAndOneNoRealDocumentHasI
         // The root's text and its parsed list, several times smaller than the page objects would be.
         EXPECT_LT(total, entry.pages * ofd::Document::pageEntryBytes() / 2);
     }
+}
+
+// A package of many entries costs its open a few blocks for all their names, not a few allocations for each:
+// a long document lists two entries for each of its pages (its folder and its content part), and other
+// entries no page names may come in any number. Its page list costs a few allocations a page.
+TEST(HostilePackages, AnOpenAllocatesAFewTimesForEachPageAndNotForEachEntry)
+{
+    constexpr size_t kPages = 1000, kUnnamedEntries = 10000;
+    ZipEntries entries{{"OFD.xml", ofdRoot()}};
+    std::vector<std::string> locations;
+    for (size_t page = 0; page < kPages; ++page) {
+        locations.push_back("Pages/Page_" + std::to_string(page) + "/Content.xml");
+        entries["Doc_0/Pages/Page_" + std::to_string(page) + "/"] = "";
+        entries["Doc_0/" + locations.back()] = layerPage("");
+    }
+    for (size_t unnamed = 0; unnamed < kUnnamedEntries; ++unnamed)
+        entries["Doc_0/Res/unnamed_" + std::to_string(unnamed) + ".xml"] = "<a/>";
+    entries["Doc_0/Document.xml"] = documentRoot("", locations);
+    // Stored: thousands of entries are written in moments, with no deflate state made for each.
+    const std::string zip = buildZip(entries, marvane::test::ZipMethod::Store);
+    const std::vector<unsigned char> bytes(zip.begin(), zip.end());
+
+    ofd::OFDFileHandler handler;
+    allocations = 0;
+    ASSERT_TRUE(handler.openFile(bytes));
+    const size_t made = allocations;
+    ASSERT_EQ(handler.currentDocument()->getPages().size(), kPages);
+    // The page object, its content and its location's text, and some allocations for the open as a whole.
+    EXPECT_LE(made, 3 * kPages + 300) << "in an open of " << entries.size() << " entries";
 }
 
 // A page read whose budget ends (its caller aborts, or its time is spent) ends at the next look between the
