@@ -165,15 +165,17 @@ std::string publicResOfDrawParams(std::size_t bytes)
             {"Doc_0/PublicRes.xml", part("Res", "<ofd:DrawParams>" + params + "</ofd:DrawParams>")}}));
 }
 
-std::string annotationFiles(int files, std::size_t bytes)
+// `files` pages, each with an annotation file of `bytes` of the annotation `annot`.
+std::string annotationFiles(int files, std::size_t bytes,
+                            const std::string &annot = R"(<ofd:Annot ID="#" Type="Highlight"><ofd:Appearance )"
+                                                       R"(Boundary="0 0 10 10"/></ofd:Annot>)")
 {
     ZipEntries entries = pagesOfOnePath(files, {{"OFD.xml", ofdRoot(1)},
                                                 {"Doc_0/Document.xml",
                                                  documentRoot(files, "", "<ofd:Annotations>Annots/Annotations.xml"
                                                                          "</ofd:Annotations>")}});
     std::string list;
-    const std::string annots =
-        repeated(R"(<ofd:Annot ID="#" Type="Highlight"><ofd:Appearance Boundary="0 0 10 10"/></ofd:Annot>)", bytes);
+    const std::string annots = repeated(annot, bytes);
     for (int file = 0; file < files; ++file) {
         const std::string name = "Page_" + std::to_string(file) + "/Annotation.xml";
         list += "<ofd:Page PageID=\"" + std::to_string(file + 1) + "\"><ofd:FileLoc>" + name +
@@ -343,6 +345,13 @@ int main(int argc, char **argv)
         {"publicres_250mb_drawparams", [] { return publicResOfDrawParams(250 * megabyte); }},
         {"publicres_20mb_drawparams", [] { return publicResOfDrawParams(20 * megabyte); }},
         {"annotation_files_8_of_100mb", [] { return annotationFiles(8, 100 * megabyte); }},
+        // Annotations with remarks: few enough elements for a page to read all eight files.
+        {"annotation_files_8_of_100mb_with_remarks",
+         [] {
+             return annotationFiles(8, 100 * megabyte,
+                                    R"(<ofd:Annot ID="#" Type="Highlight" Remark=")" + std::string(200, 'r') +
+                                        R"("><ofd:Appearance Boundary="0 0 10 10"/></ofd:Annot>)");
+         }},
         {"custom_tags_250mb", [] { return customTags(250 * megabyte); }},
         {"outline_1000000_entries", [] { return outlineOf(1000000); }},
         {"outline_one_entry_of_1000000", [] { return outlineOfOneEntry(1000000); }},

@@ -19,7 +19,7 @@ bool PageAnnot::loadText(std::string text, std::function<bool()> stopReading)
     if (stopReading)
         objectStop = &objects.emplace(stopReading);
     stop = std::move(stopReading);
-    const bool read = loadInPlace(text.data(), text.size());
+    const bool read = loadInPlace(text.data(), text.size(), PageObjectReader::stopNow);
     document.reset();  // it points into the text
     stoppedEarly = stoppedEarly || (objects && objects->stopped());
     stop = nullptr;

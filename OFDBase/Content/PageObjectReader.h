@@ -61,12 +61,14 @@ public:
     static bool readImageObject(CT_Image *image, const pugi::xml_node &element);
     static bool readCompositeObject(CT_Composite *composite, const pugi::xml_node &element);
 
+    // Asks the thread's stop now, between pieces of one long object or of a part's parse; true once it has
+    // said so (false without a stop).
+    static bool stopNow();
+
 private:
     // The path data of an element's "ofd:AbbreviatedData" child, copied a piece at a time with the thread's
     // stop asked between pieces; empty once the stop says so (the reading then ends with what was read).
     static std::vector<char> readPathData(const pugi::xml_node &element);
-    // Asks the thread's stop now, between pieces of one long object; true once it has said so.
-    static bool stopNow();
 };
 
 }  // namespace ofd

@@ -133,7 +133,8 @@ bool Page::loadCounted(largepages::Text text, size_t elements, OperationBudget *
             pugi::xml_document &tree;
             ~TreeReset() { tree.reset(); }
         } resetTree{document};
-        result = xmlObject::loadInPlace(text.data(), text.size());
+        // A large part's parse hears the reading's stop between its pieces, as the objects read from it do.
+        result = xmlObject::loadInPlace(text.data(), text.size(), PageObjectReader::stopNow);
     }
     if (!parseResult())
         unreadable = true;

@@ -77,7 +77,8 @@ public:
     // Parses a content part, then merges the page's template pages. True only when the last template page
     // found was merged: a page without templates answers false although its own content loaded.
     bool loadStream(const std::string &text) override;
-    // The same, for a text of which the elements are already counted; the text is parsed where it lies. Its
+    // The same, for a text of which the elements are already counted; the text is parsed where it lies, or a
+    // large one in pieces that hear the thread's reading stop (PageObjectReader::ScopedStop) between them. Its
     // template pages are read within the budget (may be null) of the operation reading the page: once that is
     // aborted, the page merges none and answers false.
     bool loadCounted(largepages::Text text, size_t elements, OperationBudget *budget = nullptr);

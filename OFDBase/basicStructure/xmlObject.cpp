@@ -5,6 +5,7 @@
 
 #include "NanoLog.h"
 #include "basicStructure/PartWeight.h"
+#include "basicStructure/XmlPieceParser.h"
 
 namespace ofd {
 namespace {
@@ -28,19 +29,23 @@ bool xmlObject::loadStream(const std::string &text)
     return !text.empty() && withinModelBound(text) && loadWeighed(text);
 }
 
-bool xmlObject::loadWeighed(std::string_view text)
+bool xmlObject::loadWeighed(std::string_view text, const std::function<bool()> &stop)
 {
     if (text.empty())
         return false;
     // The parse ends at the first NUL, and so does the look for namespace declarations.
     text = text.substr(0, text.find('\0'));
-    result = document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+    const Pieces pieces = parseInPieces(text, kParseOptions, stop);
+    if (pieces == Pieces::Stopped)
+        return false;
+    if (pieces == Pieces::None)
+        result = document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
     if (element::mayNeedPrefixUnifying(text))
         element::unifyOfdPrefix(document);
     return analyseLoaded();
 }
 
-bool xmlObject::loadInPlace(char *text, size_t size)
+bool xmlObject::loadInPlace(char *text, size_t size, const std::function<bool()> &stop)
 {
     if (size == 0)
         return false;
@@ -51,11 +56,28 @@ bool xmlObject::loadInPlace(char *text, size_t size)
     // A page's paths and text codes keep their text as the element's own value rather than in a node of its
     // own: a node less for each of a page's many objects. Its readers take text through text() and
     // child_value(), which read either form.
-    result = document.load_buffer_inplace(text, parsed.size(), kParseOptions | pugi::parse_embed_pcdata,
-                                          pugi::encoding_utf8);
+    constexpr unsigned options = kParseOptions | pugi::parse_embed_pcdata;
+    const Pieces pieces = parseInPieces(parsed, options, stop);
+    if (pieces == Pieces::Stopped)
+        return false;
+    if (pieces == Pieces::None)
+        result = document.load_buffer_inplace(text, parsed.size(), options, pugi::encoding_utf8);
     if (unifyPrefix)
         element::unifyOfdPrefix(document);
     return analyseLoaded();
+}
+
+xmlObject::Pieces xmlObject::parseInPieces(std::string_view text, unsigned options, const std::function<bool()> &stop)
+{
+    // A small part is parsed in one call, as quickly as a piece.
+    if (text.size() < XmlPieceParser::kLargeTextBytes)
+        return Pieces::None;
+    XmlPieceParser parser(options);
+    const XmlPieceParser::Outcome outcome = parser.parse(document, text, stop);
+    if (outcome == XmlPieceParser::Outcome::Unhandled)
+        return Pieces::None;
+    result = parser.result();
+    return outcome == XmlPieceParser::Outcome::Stopped ? Pieces::Stopped : Pieces::Parsed;
 }
 
 bool xmlObject::withinModelBound(std::string_view text)

@@ -8,6 +8,7 @@
 // and its answer is the load's answer.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,14 +38,17 @@ public:
     // (PartWeights), refused without parsing it; the text ends at its first zero byte.
     virtual bool loadStream(const std::string &text);
     // loadStream for a text weighed as it was read and found within the bound (ZipArchive::fetchWeighed): parsed
-    // without weighing it again (a part of megabytes is read into large pages, largepages::Text).
-    bool loadWeighed(std::string_view text);
+    // without weighing it again (a part of megabytes is read into large pages, largepages::Text). A text of
+    // megabytes is parsed a piece at a time, into the same tree, and stop (when given) is asked between
+    // pieces: once it says so the load ends, false, without reading the tree (parseResult() is then an
+    // internal error).
+    bool loadWeighed(std::string_view text, const std::function<bool()> &stop = {});
     // Says in the log that a part read as far as `bytes` is not read, its weight being past a document's bound.
     static void logOverModelBound(size_t bytes, const PartWeight &weight);
     // The same, parsing the text where it lies rather than a copy of it (the parse changes it): the parsed
     // tree points into the text, so the caller resets the tree before the text goes. An element's leading
     // text is kept as the element's value (read it through text() or child_value(), not as a child node).
-    bool loadInPlace(char *text, size_t size);
+    bool loadInPlace(char *text, size_t size, const std::function<bool()> &stop = {});
     virtual void generateXML(const pugi::xml_node &node) const;
     virtual std::string xmlToString() const;
     virtual void saveAll(const std::filesystem::path &path);
@@ -88,6 +92,10 @@ protected:
     bool withinModelBound(std::string_view text);
 
 private:
+    enum class Pieces { None, Parsed, Stopped };
+    // Parses a text of megabytes into document a piece at a time (XmlPieceParser), setting result; None, with
+    // nothing parsed, for a smaller text or one the pieces leave to one parse of the whole.
+    Pieces parseInPieces(std::string_view text, unsigned options, const std::function<bool()> &stop);
     bool analyseLoaded();
 };
 

@@ -1,0 +1,258 @@
+#include "basicStructure/XmlPieceParser.h"
+
+#include <string>
+#include <vector>
+
+namespace ofd {
+namespace {
+
+enum class Kind {
+    Text,      // characters up to the next '<'
+    StartTag,  // an element's start tag: the element goes on until its end tag
+    EmptyTag,  // an element complete in one tag
+    EndTag,
+    Other,     // a comment, a CDATA section, a processing instruction or a DOCTYPE without internal subset
+    Unknown,   // anything else, or a tag the text ends in: left to the whole parse
+};
+
+struct Token {
+    Kind kind = Kind::Unknown;
+    std::size_t end = 0;
+    std::string_view name;  // of a start or end tag
+};
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// The characters the parser takes for blanks, for the first character of a name and for the others.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isNameStart(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':';
+}
+
+bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+std::size_t nameEnd(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && isNameChar(text[at]))
+        ++at;
+    return at;
+}
+
+bool startsWith(std::string_view text, std::size_t at, std::string_view prefix)
+{
+    return text.substr(at, prefix.size()) == prefix;
+}
+
+// Where a construct that starts at `from` ends: just past the first `close` after it (npos when none).
+std::size_t pastClose(std::string_view text, std::size_t from, std::string_view close)
+{
+    const std::size_t found = text.find(close, from);
+    return found == npos ? npos : found + close.size();
+}
+
+Token tagEndingAt(Kind kind, std::size_t end, std::string_view name = {})
+{
+    return end == npos ? Token{} : Token{kind, end, name};
+}
+
+// A start tag from at: its name, then attributes whose quoted values may hold '>', up to '>' or "/>".
+Token startTag(std::string_view text, std::size_t at)
+{
+    const std::size_t afterName = nameEnd(text, at + 1);
+    const std::string_view name = text.substr(at + 1, afterName - at - 1);
+    for (std::size_t pos = afterName; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == '"' || c == '\'') {
+            pos = text.find(c, pos + 1);
+            if (pos == npos)
+                return {};
+        } else if (c == '>') {
+            return {text[pos - 1] == '/' ? Kind::EmptyTag : Kind::StartTag, pos + 1, name};
+        }
+    }
+    return {};
+}
+
+// An end tag from at: "</", a name, blanks and '>'.
+Token endTag(std::string_view text, std::size_t at)
+{
+    const std::size_t afterName = nameEnd(text, at + 2);
+    std::size_t pos = afterName;
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
+    if (pos >= text.size() || text[pos] != '>')
+        return {};
+    return {Kind::EndTag, pos + 1, text.substr(at + 2, afterName - at - 2)};
+}
+
+// A DOCTYPE whose quoted names may hold '>'; one with an internal subset is not read here.
+Token doctype(std::string_view text, std::size_t at)
+{
+    for (std::size_t pos = at + 2; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == '"' || c == '\'') {
+            pos = text.find(c, pos + 1);
+            if (pos == npos)
+                return {};
+        } else if (c == '[' || c == '<') {
+            return {};
+        } else if (c == '>') {
+            return {Kind::Other, pos + 1, {}};
+        }
+    }
+    return {};
+}
+
+Token tokenAt(std::string_view text, std::size_t at)
+{
+    if (text[at] != '<') {
+        const std::size_t next = text.find('<', at);
+        return {Kind::Text, next == npos ? text.size() : next, {}};
+    }
+    if (at + 1 >= text.size())
+        return {};
+    const char next = text[at + 1];
+    if (next == '/')
+        return endTag(text, at);
+    if (next == '?')
+        return tagEndingAt(Kind::Other, pastClose(text, at + 2, "?>"));
+    if (startsWith(text, at, "<!--"))
+        return tagEndingAt(Kind::Other, pastClose(text, at + 4, "-->"));
+    if (startsWith(text, at, "<![CDATA["))
+        return tagEndingAt(Kind::Other, pastClose(text, at + 9, "]]>"));
+    if (startsWith(text, at, "<!DOCTYPE"))
+        return doctype(text, at);
+    if (isNameStart(next))
+        return startTag(text, at);
+    return {};
+}
+
+bool isBlankText(std::string_view text)
+{
+    for (const char c : text) {
+        if (!isBlank(c))
+            return false;
+    }
+    return true;
+}
+
+bool holdsElement(const pugi::xml_node &node)
+{
+    for (const pugi::xml_node &child : node.children()) {
+        if (child.type() == pugi::node_element)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+XmlPieceParser::XmlPieceParser(unsigned options, std::size_t pieceBytes) : options(options), pieceBytes(pieceBytes) {}
+
+XmlPieceParser::Outcome XmlPieceParser::parse(pugi::xml_document &document, std::string_view text,
+                                              const std::function<bool()> &stop)
+{
+    document.reset();
+    parsed = pugi::xml_parse_result();
+    piecesParsed = 0;
+    const auto unhandled = [&document] {
+        document.reset();
+        return Outcome::Unhandled;
+    };
+    // The elements made from their start tags, the innermost last: the current piece is appended to it.
+    std::vector<pugi::xml_node> open{document};
+    struct Span {
+        std::size_t begin, end;
+    };
+    // The start tags of the elements the current piece opens and has not closed yet.
+    std::vector<Span> openInPiece;
+    std::size_t pieceStart = 0;
+    bool cut = false;
+    std::size_t lastTextStart = npos;
+    for (std::size_t at = 0; at < text.size();) {
+        const Token token = tokenAt(text, at);
+        if (token.kind == Kind::Unknown)
+            return unhandled();
+        if (token.kind == Kind::EndTag && !openInPiece.empty()) {
+            openInPiece.pop_back();
+        } else if (token.kind == Kind::EndTag) {
+            // The end of the element the piece lies in: checked here, where the parser no longer sees it.
+            if (open.size() == 1 || token.name != open.back().name() || !appendPiece(open.back(), text, pieceStart, at))
+                return unhandled();
+            // Blanks just before an end tag stay when they are the element's only node, which a fragment that
+            // ends in them cannot tell.
+            if (lastTextStart != npos && isBlankText(text.substr(lastTextStart, at - lastTextStart)) &&
+                !open.back().first_child())
+                return unhandled();
+            open.pop_back();
+            pieceStart = token.end;
+        } else if (token.kind != Kind::Text && at - pieceStart >= pieceBytes) {
+            // A cut before this tag: the elements still open are made from their start tags, and what lies
+            // inside them so far is appended to them.
+            for (const Span &tag : openInPiece) {
+                if (!appendPiece(open.back(), text, pieceStart, tag.begin) ||
+                    !appendStartTag(open.back(), text.substr(tag.begin, tag.end - tag.begin)))
+                    return unhandled();
+                open.push_back(open.back().last_child());
+                pieceStart = tag.end;
+            }
+            openInPiece.clear();
+            if (!appendPiece(open.back(), text, pieceStart, at))
+                return unhandled();
+            cut = true;
+            pieceStart = at;
+            if (stop && stop()) {
+                parsed.status = pugi::status_internal_error;
+                parsed.offset = static_cast<std::ptrdiff_t>(at);
+                return Outcome::Stopped;
+            }
+        }
+        if (token.kind == Kind::StartTag)
+            openInPiece.push_back({at, token.end});
+        lastTextStart = token.kind == Kind::Text ? at : npos;
+        at = token.end;
+    }
+    // An element left open is the whole parse's error to report. A text never cut is parsed whole: as one
+    // piece it would only be copied.
+    if (open.size() > 1 || !openInPiece.empty() || !cut ||
+        !appendPiece(document, text, pieceStart, text.size()) || !holdsElement(document))
+        return unhandled();
+    parsed.status = pugi::status_ok;
+    parsed.encoding = pugi::encoding_utf8;
+    return Outcome::Parsed;
+}
+
+bool XmlPieceParser::appendPiece(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end)
+{
+    if (begin == end)
+        return true;
+    // The parser skips a byte-order mark that begins what it is given; inside the text it is a character.
+    if (begin > 0 && startsWith(text, begin, "\xEF\xBB\xBF"))
+        return false;
+    ++piecesParsed;
+    const pugi::xml_parse_status status =
+        parent.append_buffer(text.data() + begin, end - begin, options, pugi::encoding_utf8).status;
+    // A piece without an element is no document of its own, but its nodes are appended all the same.
+    return status == pugi::status_ok || status == pugi::status_no_document_element;
+}
+
+bool XmlPieceParser::appendStartTag(pugi::xml_node parent, std::string_view tag)
+{
+    // "<name attributes>" made "<name attributes/>": the element with its attributes and nothing inside.
+    std::string element(tag.substr(0, tag.size() - 1));
+    element += "/>";
+    ++piecesParsed;
+    return parent.append_buffer(element.data(), element.size(), options, pugi::encoding_utf8) &&
+           parent.last_child().type() == pugi::node_element;
+}
+
+}  // namespace ofd

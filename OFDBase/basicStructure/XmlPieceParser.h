@@ -1,0 +1,56 @@
+#pragma once
+// Parses a large XML text a piece at a time, asking the caller between pieces whether to go on, and builds the
+// very tree one parse of the whole text builds (the same options, nodes, values and attributes).
+//
+// A light scan of the text finds where one piece may end: before a tag, between complete sibling nodes. Each
+// piece is parsed by pugixml as a fragment appended under the element it lies in. An element whose start tag
+// lies before a cut and whose end tag after it is made from its start tag alone, and what lies inside it is
+// appended to it piece by piece; its end tag is matched by name here, as the parser would.
+//
+// Whatever the pieces might read otherwise than the whole parse is left to the whole parse (Unhandled): a
+// malformed text (so that it fails as it always has, with the same partial tree and error), a DOCTYPE with an
+// internal subset, text a piece would begin with a byte-order mark, blanks that would be an element's only
+// text after comments.
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+namespace ofd {
+
+class XmlPieceParser {
+public:
+    // About how much text one piece holds.
+    static constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+    // Texts shorter than this gain nothing from pieces: they are parsed in one call.
+    static constexpr std::size_t kLargeTextBytes = std::size_t(4) << 20;
+
+    enum class Outcome {
+        Parsed,     // the document holds the whole parse's tree; result() is the whole parse's result
+        Stopped,    // the stop said so between two pieces: the document holds the pieces parsed before
+        Unhandled,  // the document is left empty: parse the text whole
+    };
+
+    explicit XmlPieceParser(unsigned options, std::size_t pieceBytes = kPieceBytes);
+
+    // Parses text (which the parser copies, a piece at a time) into document, replacing what it held, and
+    // asks stop (when given) after each piece. A text that no cut falls in is left to the whole parse.
+    Outcome parse(pugi::xml_document &document, std::string_view text, const std::function<bool()> &stop);
+
+    const pugi::xml_parse_result &result() const { return parsed; }
+    // The pieces of text handed to the parser by the last parse.
+    std::size_t pieces() const { return piecesParsed; }
+
+private:
+    bool appendPiece(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end);
+    bool appendStartTag(pugi::xml_node parent, std::string_view tag);
+
+    unsigned options;
+    std::size_t pieceBytes;
+    pugi::xml_parse_result parsed;
+    std::size_t piecesParsed = 0;
+};
+
+}  // namespace ofd

@@ -1,0 +1,209 @@
+// A large part parsed a piece at a time builds the tree one parse of the whole text builds, hears its stop
+// between pieces, and a malformed one fails as the whole parse fails.
+#include "basicStructure/XmlPieceParser.h"
+#include "basicStructure/xmlObject.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ofd::XmlPieceParser;
+
+// The options the parts are read with: copied, and in place with an element's first text as its value.
+constexpr unsigned kCopied = pugi::parse_default | pugi::parse_ws_pcdata_single;
+constexpr unsigned kInPlace = kCopied | pugi::parse_embed_pcdata;
+
+// Every node in document order: its type, name, value (an element's own text too) and attributes.
+void dump(const pugi::xml_node &node, std::string &out)
+{
+    out += std::to_string(int(node.type())) + "<" + node.name() + ">[" + node.value() + "]";
+    for (const pugi::xml_attribute &attribute : node.attributes())
+        out += std::string(" ") + attribute.name() + "=[" + attribute.value() + "]";
+    out += "{";
+    for (const pugi::xml_node &child : node.children())
+        dump(child, out);
+    out += "}";
+}
+
+std::string dumped(const pugi::xml_node &node)
+{
+    std::string out;
+    dump(node, out);
+    return out;
+}
+
+// The tree and result of one parse of the whole text, with the options given.
+std::string wholeParse(std::string text, unsigned options, pugi::xml_parse_result &result)
+{
+    pugi::xml_document document;
+    if (options & pugi::parse_embed_pcdata)
+        result = document.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8);
+    else
+        result = document.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+    return dumped(document);
+}
+
+std::string nested(int depth)
+{
+    std::string text;
+    for (int level = 0; level < depth; ++level)
+        text += "<e n=\"" + std::to_string(level) + "\">t" + std::to_string(level) + "<s/>";
+    for (int level = 0; level < depth; ++level)
+        text += "</e><s/>";
+    return "<r>" + text + "</r>";
+}
+
+// Cut wherever a piece may end (pieces of one byte and a few), each text's tree is the whole parse's; what the
+// pieces cannot read as the whole parse does, a malformed text always, is left to it, untouched.
+TEST(XmlPieceParser, BuildsTheWholeParsesTreeWhereverThePiecesEnd)
+{
+    const struct {
+        const char *name;
+        std::string text;
+        bool inPieces;  // in pieces of a byte; false: left to the whole parse
+    } cases[] = {
+        {"quoted '>' and '<' in attributes", R"(<r><a x=">" y='<b>'/><b z="a>b" w='"'>t</b><c q="</r>">u</c></r>)",
+         true},
+        {"comments and CDATA holding tags", "<r><!-- <a> </r> --><b/><![CDATA[<c></r>]]><d>x<!--y-->z</d></r>", true},
+        {"processing instructions", R"(<?xml version="1.0"?><?pi a="?"?><r><?p <x> ?><a/><?q?></r>)", true},
+        {"empty elements", R"(<r><a/><b></b><c /><d x="1"/><e></e ></r>)", true},
+        {"blank text", "<r> <a> </a> <b>  <c/>  </b>\n<d>\t</d>\r\n<e> <f/></e><g><h/> </g></r>", true},
+        {"deep nesting", nested(300), true},
+        {"text beside elements", "<r>a<b>c</b>d<e/>f<g>h<i/>j</g>k</r>", true},
+        {"entities and line ends", "<r a=\"&lt;&#10;x\r\ny\">x &amp; y\r\nz<b/>&gt;\r<c>&bogus;</c></r>", true},
+        {"a DOCTYPE without internal subset", R"(<!DOCTYPE r SYSTEM "a>b"><r><a/></r>)", true},
+        {"roots side by side and text after them", "<a/><b><c/></b>tail <d>x</d>", true},
+        {"a byte-order mark first", "\xEF\xBB\xBF<r><a/>x</r>", true},
+        {"prefixed names", R"(<ofd:Page xmlns:ofd="u"><ofd:Content><ofd:Layer ID="1"><ofd:PathObject ID="2">)"
+                           R"(<ofd:AbbreviatedData>M 0 0</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>)"
+                           R"(</ofd:Content></ofd:Page>)",
+         true},
+        // Malformed endings and what the pieces leave to the whole parse.
+        {"an element left open", "<r><a/><b><c/>", false},
+        {"an end tag of another name", "<r><a><b/></x></r>", false},
+        {"an end tag too many", "<r><a/></r></extra>", false},
+        {"a stray '<' last", "<r><a/></r><", false},
+        {"an unterminated comment", "<r><a/><!-- no end", false},
+        {"an unterminated attribute value", "<r><a/><b x=\"1></b></r>", false},
+        {"a bad attribute", "<r><a/><b x=1></b></r>", false},
+        {"a DOCTYPE with internal subset", R"(<!DOCTYPE r [<!ENTITY x "y">]><r><a/></r>)", false},
+        {"blanks after a comment before the end", "<r><a/><b><!--c--> </b></r>", false},
+        {"a byte-order mark inside", "<r><a>\xEF\xBB\xBFx<b/></a></r>", false},
+        {"no element at all", "text <!--c--> more", false},
+    };
+    for (const auto &c : cases) {
+        for (const unsigned options : {kCopied, kInPlace}) {
+            pugi::xml_parse_result whole;
+            const std::string expected = wholeParse(c.text, options, whole);
+            for (const size_t pieceBytes : {1, 2, 5, 64}) {
+                SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(pieceBytes) +
+                             (options == kInPlace ? ", in place" : ""));
+                XmlPieceParser parser(options, pieceBytes);
+                pugi::xml_document document;
+                document.append_child("left over");
+                const XmlPieceParser::Outcome outcome = parser.parse(document, c.text, {});
+                if (pieceBytes == 1) {
+                    EXPECT_EQ(outcome == XmlPieceParser::Outcome::Parsed, c.inPieces);
+                }
+                if (outcome == XmlPieceParser::Outcome::Unhandled) {
+                    EXPECT_FALSE(document.first_child()) << "nothing left for the whole parse to clear";
+                    continue;
+                }
+                ASSERT_EQ(outcome, XmlPieceParser::Outcome::Parsed);
+                EXPECT_TRUE(whole) << "a malformed text is left to the whole parse";
+                EXPECT_EQ(dumped(document), expected);
+                EXPECT_EQ(parser.result().status, whole.status);
+                if (pieceBytes == 1) {
+                    EXPECT_GT(parser.pieces(), 2u) << "cut into pieces";
+                }
+            }
+        }
+    }
+}
+
+// A part of many small elements, some megabytes of text.
+std::string largePart(size_t bytes, const std::string &ending = "</ofd:PageAnnot>")
+{
+    std::string text = R"(<?xml version="1.0" encoding="UTF-8"?><ofd:PageAnnot xmlns:ofd="http://www.ofdspec.org/2016">)";
+    for (int id = 0; text.size() < bytes; ++id)
+        text += "<ofd:Annot ID=\"" + std::to_string(id) + R"(" Type="Highlight"><ofd:Appearance Boundary="0 0 10 10">)"
+                "<ofd:TextObject ID=\"9\"><ofd:TextCode X=\"1\" Y=\"2\">ab</ofd:TextCode></ofd:TextObject>"
+                "</ofd:Appearance></ofd:Annot>\n";
+    return text + ending;
+}
+
+// Keeps a dump of the tree its analyser was given.
+class DumpingPart : public ofd::xmlObject {
+public:
+    bool xmlAnalyzer(const pugi::xml_node &root) override
+    {
+        ++analyses;
+        tree = dumped(root);
+        return true;
+    }
+    int analyses = 0;
+    std::string tree;
+};
+
+// The loads of a large part, in place and copied: asked to stop between pieces, the parse ends at the next
+// piece and the tree is not read; let run, it reads the whole parse's tree, having asked once a megabyte.
+TEST(XmlPieceParser, ALargePartsParseHearsItsStopAtTheNextPiece)
+{
+    const std::string part = largePart(XmlPieceParser::kLargeTextBytes + (size_t(2) << 20));
+    const size_t megabytes = part.size() >> 20;
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "copied");
+        pugi::xml_parse_result whole;
+        const std::string expected = wholeParse(part, inPlace ? kInPlace : kCopied, whole);
+        const auto load = [inPlace, &part](DumpingPart &loaded, const std::function<bool()> &stop) {
+            std::string text = part;
+            testing::internal::CaptureStdout();
+            const bool read =
+                inPlace ? loaded.loadInPlace(text.data(), text.size(), stop) : loaded.loadWeighed(text, stop);
+            testing::internal::GetCapturedStdout();
+            return read;
+        };
+        for (const int stopAt : {1, 3}) {
+            int asked = 0;
+            DumpingPart stopped;
+            EXPECT_FALSE(load(stopped, [&asked, stopAt] { return ++asked == stopAt; }));
+            EXPECT_EQ(asked, stopAt) << "no piece parsed after the stop said so";
+            EXPECT_EQ(stopped.parseResult().status, pugi::status_internal_error);
+            EXPECT_EQ(stopped.analyses, 0);
+        }
+        int asked = 0;
+        DumpingPart read;
+        EXPECT_TRUE(load(read, [&asked] { return ++asked < 0; }));
+        EXPECT_TRUE(read.parseResult());
+        EXPECT_GE(size_t(asked), megabytes - 1);
+        EXPECT_LE(size_t(asked), megabytes);
+        EXPECT_EQ(read.tree, expected);
+    }
+}
+
+// A malformed large part fails as the whole parse fails it: the same error at the same byte, and the same
+// partial tree for the analyser.
+TEST(XmlPieceParser, AMalformedLargePartFailsAsTheWholeParseFailsIt)
+{
+    const size_t bytes = XmlPieceParser::kLargeTextBytes + (size_t(1) << 20);
+    for (const std::string &ending : {std::string("</ofd:Other>"), std::string("<ofd:Annot ID=\"x>"),
+                                      std::string("<ofd:Open><ofd:Annot/>")}) {
+        const std::string part = largePart(bytes, ending);
+        pugi::xml_parse_result whole;
+        const std::string expected = wholeParse(part, kInPlace, whole);
+        ASSERT_FALSE(whole);
+        std::string text = part;
+        DumpingPart loaded;
+        int asked = 0;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(loaded.loadInPlace(text.data(), text.size(), [&asked] { return ++asked < 0; }));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(loaded.parseResult().status, whole.status) << ending;
+        EXPECT_EQ(loaded.parseResult().offset, whole.offset) << ending;
+        EXPECT_EQ(loaded.tree, expected) << ending;
+    }
+}
+
+}  // namespace
