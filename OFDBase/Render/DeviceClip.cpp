@@ -135,10 +135,9 @@ QPainterPath DeviceClip::fillArea(const QPainterPath &outline, const QTransform 
     return region;
 }
 
-QPainterPath DeviceClip::rowsOf(const QList<QPolygonF> &polygons, int top, int bottom, Qt::FillRule rule)
+QList<QPolygonF> DeviceClip::rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom)
 {
-    QPainterPath rows;
-    rows.setFillRule(rule);
+    QList<QPolygonF> rows;
     for (const QPolygonF &polygon : polygons) {
         const QRectF bounds = polygon.boundingRect();
         if (bounds.bottom() <= top || bounds.top() >= bottom)
@@ -148,12 +147,129 @@ QPainterPath DeviceClip::rowsOf(const QList<QPolygonF> &polygons, int top, int b
             cut = clipToEdge(cut, [top](const QPointF &p) { return p.y() >= top; }, crossing(1, top));
         if (bounds.bottom() > bottom)
             cut = clipToEdge(cut, [bottom](const QPointF &p) { return p.y() <= bottom; }, crossing(1, bottom));
-        if (cut.size() > 2) {
-            rows.addPolygon(cut);
-            rows.closeSubpath();
-        }
+        if (cut.size() > 2)
+            rows.append(std::move(cut));
     }
     return rows;
+}
+
+QPainterPath DeviceClip::rowsOf(const QList<QPolygonF> &polygons, int top, int bottom, Qt::FillRule rule)
+{
+    QPainterPath rows;
+    rows.setFillRule(rule);
+    for (const QPolygonF &polygon : rowPolygons(polygons, top, bottom)) {
+        rows.addPolygon(polygon);
+        rows.closeSubpath();
+    }
+    return rows;
+}
+
+std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
+                                                Qt::FillRule rule)
+{
+    // A point's winding number counts the edges that cross its row to its left, each with its direction. Within a
+    // strip, those are the edges' parts within the strip, and those left of it, whose sum along the strip's left
+    // side changes only where an edge crosses that side. So each stretch of a polygon within a strip is closed
+    // along the strip's right side (which no point of the strip has to its left), and the crossings of the left
+    // side give the runs of rows that the parts further left cover.
+    std::vector<QPainterPath> strips(std::size_t(std::max(count, 0)));
+    if (count <= 0 || width <= 0)
+        return strips;
+    for (QPainterPath &strip : strips)
+        strip.setFillRule(rule);
+    auto sideOf = [&](int strip) { return double(left) + double(strip) * width; };
+    auto stripOf = [&](double x) { return int(std::clamp(std::floor((x - left) / width), -1.0, double(count))); };
+    // Where an edge crosses a strip's left side, and the change it makes to the winding down that side.
+    std::vector<std::vector<std::pair<double, int>>> crossings(strips.size());
+    QPolygonF stretch;
+    int stretchStrip = -1;
+    auto endStretch = [&] {
+        // A level stretch covers nothing.
+        const bool level = std::all_of(stretch.begin(), stretch.end(),
+                                       [&](const QPointF &point) { return point.y() == stretch.first().y(); });
+        if (!level) {
+            const double right = sideOf(stretchStrip + 1);
+            stretch << QPointF(right, stretch.last().y()) << QPointF(right, stretch.first().y());
+            strips[std::size_t(stretchStrip)].addPolygon(stretch);
+            strips[std::size_t(stretchStrip)].closeSubpath();
+        }
+        stretch.clear();
+    };
+    std::vector<double> cuts;
+    for (const QPolygonF &polygon : polygons) {
+        const QRectF bounds = polygon.boundingRect();
+        const int first = stripOf(bounds.left()), last = stripOf(bounds.right());
+        if (last < 0 || first >= count || !std::isfinite(bounds.width()))
+            continue;  // wholly left of the strips, crossing none of their sides, or wholly right of them
+        if (first == last && bounds.left() >= sideOf(first)) {
+            strips[std::size_t(first)].addPolygon(polygon);
+            strips[std::size_t(first)].closeSubpath();
+            continue;
+        }
+        const int points = int(polygon.size());
+        for (int i = 0; i < points; ++i) {
+            const QPointF a = polygon[i], b = polygon[(i + 1) % points];
+            const double dx = b.x() - a.x();
+            cuts.assign(1, 0.0);
+            // The strips' sides the edge crosses, in its order.
+            const int from = stripOf(std::min(a.x(), b.x())), to = stripOf(std::max(a.x(), b.x()));
+            for (int side = std::max(from + 1, 0); side <= std::min(to, count); ++side) {
+                const double x = sideOf(side);
+                if ((a.x() < x) == (b.x() < x))
+                    continue;
+                const double t = (x - a.x()) / dx;
+                cuts.push_back(t);
+                if (side < count)
+                    crossings[std::size_t(side)].emplace_back(a.y() + (b.y() - a.y()) * t, dx > 0 ? -1 : 1);
+            }
+            if (dx < 0)
+                std::reverse(cuts.begin() + 1, cuts.end());
+            cuts.push_back(1.0);
+            for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+                const double t0 = cuts[c], t1 = cuts[c + 1];
+                const QPointF start = t0 > 0 ? a + (b - a) * t0 : a, end = t1 < 1 ? a + (b - a) * t1 : b;
+                const int strip = stripOf((start.x() + end.x()) / 2);
+                if (strip < 0 || strip >= count) {
+                    if (!stretch.isEmpty())
+                        endStretch();
+                    continue;
+                }
+                if (stretch.isEmpty() || strip != stretchStrip || stretch.last() != start) {
+                    if (!stretch.isEmpty())
+                        endStretch();
+                    stretchStrip = strip;
+                    stretch << start;
+                }
+                stretch << end;
+            }
+        }
+        if (!stretch.isEmpty())
+            endStretch();
+    }
+    for (std::size_t strip = 0; strip < strips.size(); ++strip) {
+        std::vector<std::pair<double, int>> &sideCrossings = crossings[strip];
+        std::sort(sideCrossings.begin(), sideCrossings.end());
+        const double side = sideOf(int(strip)), right = sideOf(int(strip) + 1);
+        int winding = 0;
+        double from = 0;
+        for (const auto &[y, change] : sideCrossings) {
+            if (y > from) {
+                // A rectangle across the strip for each turn of the winding, its left side going down for a
+                // positive one and up for a negative one.
+                const double start = winding > 0 ? from : y, end = winding > 0 ? y : from;
+                for (int turn = 0; turn < std::abs(winding); ++turn) {
+                    strips[strip].moveTo(side, start);
+                    strips[strip].lineTo(side, end);
+                    strips[strip].lineTo(right, end);
+                    strips[strip].lineTo(right, start);
+                    strips[strip].closeSubpath();
+                }
+            }
+            winding += change;
+            from = y;
+        }
+    }
+    return strips;
 }
 
 QPainterPath DeviceClip::strokeArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area)

@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <vector>
+
 namespace ofd {
 
 class DeviceClip {
@@ -37,6 +39,19 @@ public:
     // Every point within those rows keeps its winding number, so that the outlines of rows next to one another
     // fill, each on its own, the pixels the whole fills: the pieces of a fill drawn in bands.
     static QPainterPath rowsOf(const QList<QPolygonF> &polygons, int top, int bottom, Qt::FillRule rule);
+
+    // The same polygons, each cut to the rows (an empty list when none reaches them).
+    static QList<QPolygonF> rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom);
+
+    // The polygons (device pixels, closed) cut to `count` strips of columns, each `width` wide from `left`: for
+    // each strip an outline under the fill rule that gives every point within the strip its winding number, so
+    // that the strips, each filled on its own, paint the pixels the whole fills. Qt's antialiasing rasteriser
+    // keeps each row's cells in a list it walks for every cell it records, so a row crossed by a thousand edges
+    // costs a million steps; a strip holds only its own. What lies left of a strip comes in as the winding it
+    // gives the strip's left side, a rectangle for each run of rows, not as edges along the cut (as clipping
+    // each polygon would leave them) that Qt would walk row by row. One pass over the edges.
+    static std::vector<QPainterPath> columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
+                                               Qt::FillRule rule);
 
     // The parts of the outline within the area, in the outline's own coordinates, for a stroke whose width,
     // caps and joins reach no further than the area's margin beyond what shows: subpaths inside the area are

@@ -379,17 +379,73 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     QRectF bounds;
     for (const QPolygonF &polygon : polygons)
         bounds |= polygon.boundingRect();
+    const QRect covered = bounds.intersected(device).toAlignedRect();
     QBrush placed = brush;
     placed.setTransform(brush.transform() * matrix);
     p.resetTransform();
-    QPainterPath part;
-    drawInBands(bounds.intersected(device).toAlignedRect(), pieces, antialiased,
-                [&](int top, int bottom) {
-                    part = DeviceClip::rowsOf(polygons, top, bottom, outline.fillRule());
-                    return DeviceClip::rasterTime(part, QTransform(), device);
-                },
-                [&](int, int) { p.fillPath(part, placed); });
+    if (antialiased) {
+        fillInTiles(p, polygons, covered, outline.fillRule(), placed);
+    } else {
+        QPainterPath part;
+        drawInBands(covered, pieces, antialiased,
+                    [&](int top, int bottom) {
+                        part = DeviceClip::rowsOf(polygons, top, bottom, outline.fillRule());
+                        return DeviceClip::rasterTime(part, QTransform(), device);
+                    },
+                    [&](int, int) { p.fillPath(part, placed); });
+    }
     p.setTransform(matrix);
+}
+
+void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
+                           const QBrush &brush)
+{
+    // Qt's antialiasing rasteriser keeps each row's cells in a list that it walks for every cell it records (a row
+    // that a thousand edges cross costs it a million steps, however the rows are banded), and walks the whole
+    // outline again for every few hundred cells it holds. So the fill is drawn in tiles of a few rows and
+    // kTileColumns columns, each holding few cells. The rows are halved until a band is a tile high, so that each
+    // polygon is cut about as often as the bands it reaches are halved, and the tiles are drawn a piece's worth
+    // at a time.
+    const QRectF device = deviceRect();
+    const int columns = (covered.width() + kTileColumns - 1) / kTileColumns;
+    std::vector<QPainterPath> tiles;
+    double micros = 0;
+    bool going = true;
+    auto draw = [&] {
+        // The abort and the clock are looked at before each piece.
+        going = going && meter->chargeWithin(unitsOf(micros)) && meter->checkpoint();
+        if (going) {
+            ++drawnPieces;
+            for (const QPainterPath &tile : tiles)
+                p.fillPath(tile, brush);
+        }
+        tiles.clear();
+        micros = 0;
+    };
+    std::function<void(const QList<QPolygonF> &, int, int)> band = [&](const QList<QPolygonF> &rows, int top,
+                                                                        int bottom) {
+        if (!going || rows.isEmpty())
+            return;
+        if (bottom - top > kTileRows) {
+            const int middle = top + (bottom - top) / 2;
+            band(DeviceClip::rowPolygons(rows, top, middle), top, middle);
+            band(DeviceClip::rowPolygons(rows, middle, bottom), middle, bottom);
+            return;
+        }
+        for (QPainterPath &tile : DeviceClip::columnsOf(rows, covered.left(), kTileColumns, columns, rule)) {
+            if (tile.isEmpty())
+                continue;
+            const double price =
+                priceOf(DeviceClip::rasterTime(tile, QTransform(), device), true, false) + kMicrosPerTile;
+            if (micros + price > kPieceUnits && !tiles.empty())
+                draw();
+            tiles.push_back(std::move(tile));
+            micros += price;
+        }
+    };
+    band(polygons, covered.top(), covered.bottom() + 1);
+    if (!tiles.empty())
+        draw();
 }
 
 void QTRender::drawInBands(const QRect &rows, int pieces, bool antialiased,

@@ -214,7 +214,8 @@ private:
     void drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased);
     // Fills the outline under the painter's matrix, cut to the page image first when it reaches far beyond.
     void fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush);
-    // The same in about `pieces` bands of rows, each filling its rows of the outline's polygons.
+    // The same in about `pieces` bands of rows, each filling its rows of the outline's polygons; with
+    // antialiasing, in tiles (fillInTiles).
     void fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces, bool antialiased);
     // A line's path and pen as handed to Qt's stroker: the parts that show of a line reaching far beyond the page.
     struct Stroke {
@@ -224,6 +225,14 @@ private:
     std::vector<Stroke> shownStrokes(const QPainterPath &outline, const QPen &pen, double width) const;
     // The outline Qt's stroker makes of the path with the pen (in the path's coordinates).
     static QPainterPath strokeOutline(const QPainterPath &path, const QPen &pen);
+    // The same with antialiasing, in tiles of the polygons (device pixels) within the covered pixels, with the
+    // brush placed in device pixels.
+    void fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
+                     const QBrush &brush);
+    // The rows and columns of the tiles an antialiased fill drawn in pieces is drawn in, and what cutting and
+    // drawing one costs beyond its rasterising (ofd_painter_prices_bench).
+    static constexpr int kTileRows = 32, kTileColumns = 32;
+    static constexpr double kMicrosPerTile = 60;
     // The most pieces one call is drawn in (before bands far dearer than a piece are halved).
     static constexpr int kMostPieces = 4096;
     // The device rectangle grown by its own larger side all round: outlines within it are drawn as they are.

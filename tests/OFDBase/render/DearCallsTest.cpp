@@ -233,9 +233,9 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
 }
 
 // A 10,000-point data line and 400 rings of Béziers, each one path 0.2646 mm wide (a pixel at 96 dpi), are drawn
-// whole, the line at 96 and 300 dpi and the rings at 96 dpi, with the ink a plain QPainter gives the same path, pen
-// (as the renderer hands it to Qt) and page matrix. (At 150 dpi and more Qt takes longer over these rings, every row through their middle crossing
-// 1,600 edges, than the page's budget pays for.)
+// whole at 96 and 300 dpi, with the ink a plain QPainter gives the same path, pen (as the renderer hands it to Qt)
+// and page matrix. At 300 dpi the lines are three pixels wide, and every row through the rings' middle crosses
+// 1,600 edges of their outline: the renderer draws it in tiles, which must paint what Qt's whole stroke paints.
 TEST(DearCalls, DenseThinLinesAreDrawnWhole)
 {
     const QPainterPath line = dense::dataLine(10'000);
@@ -244,7 +244,7 @@ TEST(DearCalls, DenseThinLinesAreDrawnWhole)
         QPainterPath path;
         std::vector<double> dpis;
     } drawings[] = {{"a data line of 10,000 points", line, {96, 300}},
-                    {"400 rings of Béziers", dense::rings(400), {96}}};
+                    {"400 rings of Béziers", dense::rings(400), {96, 300}}};
     for (const auto &d : drawings) {
         const RenderPackage package = a4Page(
             R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth="0.2646"><ofd:AbbreviatedData>)" +

@@ -166,3 +166,82 @@ TEST(DeviceClip, PointsBeyondNumbersDrawNothingOfThemselves)
     EXPECT_TRUE(cut.contains(QPointF(150, 20)));
     EXPECT_FALSE(cut.contains(QPointF(20, 80)));
 }
+
+// A fill cut into strips of columns, each strip's outline filled on its own with antialiasing, paints what the
+// whole outline filled at once paints: each pixel within a few levels (Qt's rasteriser shares an edge's area out
+// among the cells it crosses by integer steps, which begin afresh where a cut splits the edge), whatever lies left
+// of a strip, however the polygons wind and under either rule.
+TEST(DeviceClip, StripsOfColumnsFillWhatTheWholeFills)
+{
+    auto ring = [](double radius, bool clockwise) {
+        QPolygonF polygon;
+        for (int i = 0; i < 90; ++i) {
+            const double angle = (clockwise ? 1 : -1) * 2 * M_PI * i / 90;
+            polygon << QPointF(100 + radius * std::cos(angle), 50 + radius * std::sin(angle));
+        }
+        return polygon;
+    };
+    QPolygonF star;
+    for (int i = 0; i < 5; ++i) {
+        const double angle = M_PI / 2 + i * 4 * M_PI / 5;
+        star << QPointF(100 + 48 * std::cos(angle), 50 - 48 * std::sin(angle));
+    }
+    QList<QPolygonF> rings;
+    for (int i = 1; i <= 20; ++i) {
+        rings << ring(2.3 * i + 0.6, true) << ring(2.3 * i - 0.6, false);
+    }
+    const struct {
+        const char *name;
+        QList<QPolygonF> polygons;
+    } cases[] = {
+        {"rings, each an outer and an inner circle turning the other way", rings},
+        {"a star crossing itself", {star}},
+        {"two squares overlapping, turning alike", {QPolygonF(QRectF(3.3, 10.2, 120.5, 60.7)),
+                                                    QPolygonF(QRectF(60.6, 20.4, 130.1, 70.1))}},
+        {"two squares overlapping, turning apart",
+         {QPolygonF(QRectF(3.3, 10.2, 120.5, 60.7)),
+          QPolygonF({QPointF(60.6, 20.4), QPointF(60.6, 90.5), QPointF(190.7, 90.5), QPointF(190.7, 20.4)})}},
+        {"a slanted band from beyond the left to beyond the right",
+         {QPolygonF({QPointF(-50, 0.5), QPointF(260, 70.2), QPointF(260, 99.6), QPointF(-50, 30.1)})}},
+    };
+    for (const Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
+        for (const auto &c : cases) {
+            QPainterPath whole;
+            whole.setFillRule(rule);
+            for (const QPolygonF &polygon : c.polygons)
+                whole.addPolygon(polygon), whole.closeSubpath();
+            QImage expected(kImageSize, QImage::Format_ARGB32_Premultiplied), strips = expected;
+            expected.fill(Qt::transparent);
+            strips.fill(Qt::transparent);
+            {
+                QPainter p(&expected);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.fillPath(whole, Qt::black);
+            }
+            {
+                QPainter p(&strips);
+                p.setRenderHint(QPainter::Antialiasing);
+                // Strips from 10 to 190: the polygons reach beyond both ends.
+                const std::vector<QPainterPath> parts = DeviceClip::columnsOf(c.polygons, 10, 12, 15, rule);
+                ASSERT_EQ(parts.size(), 15u);
+                for (const QPainterPath &part : parts)
+                    p.fillPath(part, Qt::black);
+            }
+            int farApart = 0;
+            double ink = 0, expectedInk = 0;
+            for (int y = 0; y < kImageSize.height(); ++y) {
+                for (int x = 10; x < 190; ++x) {
+                    const int drawn = qAlpha(strips.pixel(x, y)), wanted = qAlpha(expected.pixel(x, y));
+                    farApart += std::abs(drawn - wanted) > 8;
+                    ink += drawn;
+                    expectedInk += wanted;
+                }
+                // Nothing beyond the strips.
+                EXPECT_EQ(qAlpha(strips.pixel(5, y)) + qAlpha(strips.pixel(195, y)), 0) << c.name;
+            }
+            EXPECT_GT(expectedInk, 255 * 500) << c.name;
+            EXPECT_EQ(farApart, 0) << c.name << " " << rule;
+            EXPECT_NEAR(ink, expectedInk, expectedInk / 1000) << c.name << " " << rule;
+        }
+    }
+}
