@@ -233,11 +233,14 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         if (!pen.isCosmetic() && (dashed || priceOf(time, antialiased) > kPieceUnits)) {
             // Filled as the outline Qt's stroker makes of it, which Qt fills itself when it strokes: priced by
             // the edges of each dash with its caps, each join and each miter spike, and drawn in bands when dear.
+            // Qt's dasher sets up each dash as a stroke of its own, paid before it runs.
+            if (dashed && !meter->chargeWithin(unitsOf(dashCount(strokes) * kMicrosPerDash)))
+                return;
             QPainterPath area;
             area.setFillRule(Qt::WindingFill);
             for (const Stroke &stroke : strokes)
                 area.addPath(strokeOutline(stroke.path, stroke.pen));
-            drawFill(area, pen.brush(), antialiased);
+            drawFill(area, pen.brush(), antialiased, widthPixels <= kTiledLinePixels);
             return;
         }
         if (!chargeWhole(time, antialiased))
@@ -327,6 +330,22 @@ std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline
     return {{outline, pen}};
 }
 
+double QTRender::dashCount(const std::vector<Stroke> &strokes)
+{
+    double dashes = 0;
+    for (const Stroke &stroke : strokes) {
+        // The pattern is in line widths, on and off in turn.
+        const QList<qreal> pattern = stroke.pen.dashPattern();
+        double period = 0;
+        for (const qreal length : pattern)
+            period += length;
+        period *= stroke.pen.widthF();
+        if (period > 0 && std::isfinite(period))
+            dashes += std::ceil(stroke.path.length() / period) * double(pattern.size() / 2);
+    }
+    return dashes;
+}
+
 QPainterPath QTRender::strokeOutline(const QPainterPath &path, const QPen &pen)
 {
     // Qt's stroker, set up as the painter sets it up for a pen that is not cosmetic: its curves follow the path's
@@ -346,7 +365,7 @@ void QTRender::fillPath(const QPainterPath &outline, const QBrush &brush)
         drawFill(outline, brush, antialiasingFor(true));
 }
 
-void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased)
+void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool thinLine)
 {
     QPainter *p = activePainter();
     const int pieces = admit(fillTime(outline, p->transform()), antialiased);
@@ -357,12 +376,12 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
     if (pieces == 1)
         fillVisible(*p, outline, brush);
     else
-        fillInBands(*p, outline, brush, pieces, antialiased);
+        fillInBands(*p, outline, brush, pieces, antialiased, thinLine);
     p->restore();
 }
 
 void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces,
-                           bool antialiased)
+                           bool antialiased, bool thinLine)
 {
     const QRectF device = deviceRect();
     const QTransform matrix = p.transform();
@@ -383,7 +402,7 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     QBrush placed = brush;
     placed.setTransform(brush.transform() * matrix);
     p.resetTransform();
-    if (antialiased) {
+    if (antialiased && thinLine && pieces * kPieceUnits > kTilesAbove) {
         fillInTiles(p, polygons, covered, outline.fillRule(), placed);
     } else {
         QPainterPath part;
@@ -432,11 +451,29 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
             band(DeviceClip::rowPolygons(rows, middle, bottom), middle, bottom);
             return;
         }
-        for (QPainterPath &tile : DeviceClip::columnsOf(rows, covered.left(), kTileColumns, columns, rule)) {
-            if (tile.isEmpty())
-                continue;
-            const double price =
-                priceOf(DeviceClip::rasterTime(tile, QTransform(), device), true, false) + kMicrosPerTile;
+        // Drawn in tiles where that costs well below the band drawn whole: where few edges cross each row, or
+        // where many polygons overlap (the winding a strip takes in from its left then comes as that many
+        // rectangles over each other), the band is drawn whole.
+        auto priceOfAll = [&](const std::vector<QPainterPath> &all, double each) {
+            double total = 0;
+            for (const QPainterPath &part : all)
+                total += priceOf(DeviceClip::rasterTime(part, QTransform(), device), true, false) + each;
+            return total;
+        };
+        std::vector<QPainterPath> parts = DeviceClip::columnsOf(rows, covered.left(), kTileColumns, columns, rule);
+        parts.erase(std::remove_if(parts.begin(), parts.end(), [](const QPainterPath &part) { return part.isEmpty(); }),
+                    parts.end());
+        std::vector<QPainterPath> whole(1);
+        whole.front().setFillRule(rule);
+        for (const QPolygonF &polygon : rows) {
+            whole.front().addPolygon(polygon);
+            whole.front().closeSubpath();
+        }
+        if (!(priceOfAll(parts, kMicrosPerTile) < priceOfAll(whole, 0) / 2))
+            parts = std::move(whole);
+        for (QPainterPath &tile : parts) {
+            const double price = priceOf(DeviceClip::rasterTime(tile, QTransform(), device), true, false) +
+                                 (parts.size() > 1 ? kMicrosPerTile : 0);
             if (micros + price > kPieceUnits && !tiles.empty())
                 draw();
             tiles.push_back(std::move(tile));

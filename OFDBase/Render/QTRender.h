@@ -211,18 +211,26 @@ private:
     void drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                      const QImage &image);
     // Fills the outline under the painter's matrix with that antialiasing, priced, whole or in bands.
-    void drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased);
+    // thinLine: the outline is that of a line at most kTiledLinePixels wide.
+    void drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool thinLine = false);
     // Fills the outline under the painter's matrix, cut to the page image first when it reaches far beyond.
     void fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush);
-    // The same in about `pieces` bands of rows, each filling its rows of the outline's polygons; with
-    // antialiasing, in tiles (fillInTiles).
-    void fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces, bool antialiased);
+    // The same in about `pieces` bands of rows, each filling its rows of the outline's polygons, or in tiles
+    // (fillInTiles) when it is the outline of an antialiased line at most kTiledLinePixels wide, dearer than
+    // kTilesAbove: many such thin outlines side by side cost Qt most in its rows' cell lists (400 rings of a thin
+    // line at 300 dpi), where wider and fewer ones cost less in bands of rows.
+    void fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces, bool antialiased,
+                     bool thinLine);
     // A line's path and pen as handed to Qt's stroker: the parts that show of a line reaching far beyond the page.
     struct Stroke {
         QPainterPath path;
         QPen pen;
     };
     std::vector<Stroke> shownStrokes(const QPainterPath &outline, const QPen &pen, double width) const;
+    // How many dashes Qt's dasher makes of the strokes, and what it spends on each beyond its outline's edges
+    // (ofd_painter_prices_bench).
+    static double dashCount(const std::vector<Stroke> &strokes);
+    static constexpr double kMicrosPerDash = 30;
     // The outline Qt's stroker makes of the path with the pen (in the path's coordinates).
     static QPainterPath strokeOutline(const QPainterPath &path, const QPen &pen);
     // The same with antialiasing, in tiles of the polygons (device pixels) within the covered pixels, with the
@@ -232,7 +240,8 @@ private:
     // The rows and columns of the tiles an antialiased fill drawn in pieces is drawn in, and what cutting and
     // drawing one costs beyond its rasterising (ofd_painter_prices_bench).
     static constexpr int kTileRows = 32, kTileColumns = 32;
-    static constexpr double kMicrosPerTile = 60;
+    static constexpr double kMicrosPerTile = 150;
+    static constexpr double kTilesAbove = 1'000'000, kTiledLinePixels = 3.5;
     // The most pieces one call is drawn in (before bands far dearer than a piece are halved).
     static constexpr int kMostPieces = 4096;
     // The device rectangle grown by its own larger side all round: outlines within it are drawn as they are.
