@@ -616,8 +616,38 @@ std::vector<char> StrC::stringToVectorChar(const std::string &text)
     return std::vector<char>(text.begin(), text.end());
 }
 
+namespace {
+
+// Whether the characters are a path in its plain form already: segments separated by '/' alone, none of them
+// empty, "." or "..".
+bool isPlainPath(const char *begin, const char *end)
+{
+    if (begin == end)
+        return true;
+    const char *segment = begin;
+    for (const char *c = begin;; ++c) {
+        if (c != end && *c == '\\')
+            return false;
+        if (c != end && *c != '/')
+            continue;
+        const size_t length = static_cast<size_t>(c - segment);
+        if (length == 0 || (segment[0] == '.' && (length == 1 || (length == 2 && segment[1] == '.'))))
+            return false;
+        if (c == end)
+            return true;
+        segment = c + 1;
+    }
+}
+
+}  // namespace
+
 std::string StrC::normalizePath(const std::string &path)
 {
+    // Most paths are plain already, or but for one leading '/' (the package's locations are written so): they
+    // are given back without being taken apart, as a package of many parts names them many times over.
+    const size_t leading = !path.empty() && path[0] == '/' ? 1 : 0;
+    if (isPlainPath(path.data() + leading, path.data() + path.size()))
+        return path.substr(leading);
     std::vector<std::string> segments;
     std::string segment;
     auto close = [&segments, &segment]() {

@@ -278,15 +278,16 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
             files.sayStopped();
             return;
         }
-        const std::string path = reference.getFileRef().getOriginalLocPath();
+        // The name as written is wanted only to tell what failed.
+        const auto path = [&reference] { return reference.getFileRef().getOriginalLocPath(); };
         const std::string entry = files.locations.entryOf(reference.getFileRef());
         if (entry.empty()) {
-            findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path + " is missing");
+            findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path() + " is missing");
             continue;
         }
         const CheckReads::Result actual = files.reads.digestOf(entry, digest->fileDigestMethod());
         if (actual.outcome == CheckReads::Outcome::OverBudget) {
-            files.sayOverBudget(path);
+            files.sayOverBudget(path());
             continue;
         }
         if (actual.outcome == CheckReads::Outcome::Stopped) {
@@ -296,8 +297,8 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         const std::vector<unsigned char> expected = Base64::decode(reference.getCheckValue());
         if (expected.empty() || *actual.bytes != expected)
             findings.fail(SealVerdict::ContentFailed,
-                          isSignatureList(path) ? SignatureFinding::SignatureList : SignatureFinding::ContentDigest,
-                          "the protected file " + path + " changed after signing");
+                          isSignatureList(path()) ? SignatureFinding::SignatureList : SignatureFinding::ContentDigest,
+                          "the protected file " + path() + " changed after signing");
     }
 }
 

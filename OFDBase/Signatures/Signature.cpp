@@ -2,6 +2,8 @@
 
 #include "StrC.h"
 
+#include <iterator>
+
 namespace ofd {
 
 namespace {
@@ -66,12 +68,16 @@ void Signature::getXmlSignedInfo(const pugi::xml_node &node, SignedInfo &info) c
     references.setCheckMethod(attribute(referencesNode, "CheckMethod"));
     // The names outlive the loops: a range keeps a pointer to its name's text.
     const Name referenceName("Reference");
+    const Name checkValueName("CheckValue");
     const Name annotName("StampAnnot");
-    for (const pugi::xml_node reference : referencesNode.children(referenceName.c_str())) {
+    // A description may name thousands of files: the list is made once at its size.
+    const auto namings = referencesNode.children(referenceName.c_str());
+    references.reserve(static_cast<size_t>(std::distance(namings.begin(), namings.end())));
+    for (const pugi::xml_node reference : namings) {
         // The location is kept as written: valid UTF-8 passes unchanged, and other bytes cannot make the
         // reader fail.
         references.addReference(Reference(ST_Loc(attribute(reference, "FileRef")),
-                                          text(reference.child(Name("CheckValue").c_str()))));
+                                          text(reference.child(checkValueName.c_str()))));
     }
     if (const pugi::xml_node checkMethod = node.child(Name("CheckMethod").c_str()))
         references.setCheckMethod(text(checkMethod));

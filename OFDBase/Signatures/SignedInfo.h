@@ -74,6 +74,7 @@ public:
     // The digest's OID or registered name.
     void setCheckMethod(const std::string &value) { CheckMethod = value; }
     std::string getCheckMethod() const { return CheckMethod; }
+    void reserve(size_t count) { references.reserve(count); }
     void addReference(Reference reference) { references.push_back(std::move(reference)); }
     std::vector<Reference> &getReferences() { return references; }
     const std::vector<Reference> &getReferences() const { return references; }

@@ -376,6 +376,10 @@ TEST(StrC, PathAndByteHelpers)
     EXPECT_EQ(StrC::normalizePath("/"), "");
     EXPECT_EQ(StrC::normalizePath(""), "");
     EXPECT_EQ(StrC::normalizePath("a/b"), "a/b");
+    EXPECT_EQ(StrC::normalizePath("/Doc_0/Res/a.png"), "Doc_0/Res/a.png");
+    EXPECT_EQ(StrC::normalizePath("a/./b"), "a/b");
+    EXPECT_EQ(StrC::normalizePath("/a/b/.."), "a");
+    EXPECT_EQ(StrC::normalizePath("a/.b/..c"), "a/.b/..c");
     EXPECT_FALSE(StrC::isBlank(" "));
     EXPECT_TRUE(StrC::isBlank(""));
     EXPECT_EQ(StrC::removeNewline(std::string("a\nb\r\n\0c", 7)), "ab\rc");
