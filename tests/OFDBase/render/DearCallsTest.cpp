@@ -309,30 +309,50 @@ TEST(DearCalls, AWholePagePictureIsDrawnAtEveryResolution)
     }
 }
 
-// Aborted from another thread while one dear call (a picture turned over a large image) is being drawn: the call
-// ends at the next piece, having drawn at most one piece after the abort.
+// Aborted from another thread while one dear call is being drawn (a picture turned over a large image, and 400
+// thin rings at 300 dpi, drawn in tiles): the call ends at the next piece, having drawn at most one piece after
+// the abort.
 TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
 {
     QImage picture(1000, 1000, QImage::Format_ARGB32);
     picture.fill(QColor(0, 0, 255, 200));
-    QImage target = transparentImage(QSize(4000, 4000));
-    ofd::RenderControl control;
-    RenderMeter meter(control, RenderMeter::Units(1) << 40);
-    QTRender painter;
-    ASSERT_TRUE(painter.paintOn(target));
-    painter.setMeter(&meter);
-    std::atomic<int> piecesAtAbort{-1};
-    std::thread caller([&] {
-        while (painter.piecesDrawn() < 2)
-            std::this_thread::yield();
-        control.abort();
-        piecesAtAbort = painter.piecesDrawn();
-    });
-    QTransform turned;
-    turned.translate(2000, 2000).rotate(20).scale(4, 4).translate(-500, -500);
-    painter.drawImage(0, 0, turned, 0.5f, picture);
-    caller.join();
-    EXPECT_TRUE(meter.aborted());
-    EXPECT_GE(piecesAtAbort.load(), 2);
-    EXPECT_LE(painter.piecesDrawn(), piecesAtAbort.load() + 1);
+    const struct {
+        const char *name;
+        QSize size;
+        std::function<void(QTRender &)> draw;
+    } calls[] = {
+        {"a picture turned over the image", QSize(4000, 4000),
+         [&](QTRender &r) {
+             QTransform turned;
+             turned.translate(2000, 2000).rotate(20).scale(4, 4).translate(-500, -500);
+             r.drawImage(0, 0, turned, 0.5f, picture);
+         }},
+        {"400 thin rings at 300 dpi", a4At(300),
+         [&](QTRender &r) {
+             ofd::LineStyle style;
+             style.width = 0.2646;
+             r.setMatrix(QTransform::fromScale(300 / 25.4, 300 / 25.4));
+             r.drawPath(dense::rings(400), qRgb(0, 0, 0), style);
+         }},
+    };
+    for (const auto &c : calls) {
+        QImage target = transparentImage(c.size);
+        ofd::RenderControl control;
+        RenderMeter meter(control, RenderMeter::Units(1) << 40);
+        QTRender painter;
+        ASSERT_TRUE(painter.paintOn(target));
+        painter.setMeter(&meter);
+        std::atomic<int> piecesAtAbort{-1};
+        std::thread caller([&] {
+            while (painter.piecesDrawn() < 2)
+                std::this_thread::yield();
+            control.abort();
+            piecesAtAbort = painter.piecesDrawn();
+        });
+        c.draw(painter);
+        caller.join();
+        EXPECT_TRUE(meter.aborted()) << c.name;
+        EXPECT_GE(piecesAtAbort.load(), 2) << c.name;
+        EXPECT_LE(painter.piecesDrawn(), piecesAtAbort.load() + 1) << c.name;
+    }
 }
