@@ -66,6 +66,8 @@ constexpr std::uint64_t kReadPiece = std::uint64_t(1) << 20;
 // A part read for the model comes in larger pieces: one of a few megabytes (a dense page) is then inflated in
 // one call, and a refused one inflates at most this much past its bound.
 constexpr std::uint64_t kWeighedPiece = std::uint64_t(4) << 20;
+// The largest weighed part inflated into its room in one call, which takes some tens of milliseconds.
+constexpr std::uint64_t kInflatedWhole = std::uint64_t(16) << 20;
 
 }  // namespace
 
@@ -340,7 +342,7 @@ ZipArchive::ReadResult ZipArchive::readWeighed(const std::string &name, Bytes &o
         weigher.add(std::string_view(data, static_cast<std::size_t>(length)));
         return within(weigher.sofar());
     };
-    result = readInPlace(entry, out, weigh);
+    result = readInPlace(entry, out, weigh, [&] { return within(weigher.sofar()); });
     committed += out.capacity();
     weight = result == ReadResult::Read ? weigher.finish() : weigher.sofar();
     if (result == ReadResult::Read && !within(weight))
@@ -352,7 +354,8 @@ ZipArchive::ReadResult ZipArchive::readWeighed(const std::string &name, Bytes &o
 
 template <typename Bytes>
 ZipArchive::ReadResult ZipArchive::readInPlace(const ZipEntry &entry, Bytes &out,
-                                               const std::function<bool(const char *, std::uint64_t)> &arrived)
+                                               const std::function<bool(const char *, std::uint64_t)> &arrived,
+                                               const std::function<bool()> &stillWanted)
 {
     const auto at = [&out](std::uint64_t offset) { return reinterpret_cast<char *>(&out[0]) + offset; };
     bool weighed = false;
@@ -369,7 +372,9 @@ ZipArchive::ReadResult ZipArchive::readInPlace(const ZipEntry &entry, Bytes &out
         }
         // A larger one is first looked at as it inflates, a piece at a time through a piece of memory, so that
         // one past its bound is given up within a piece having taken no room; one that passes is then
-        // inflated once into room of the size it has shown it has, never grown nor copied.
+        // inflated again into room of the size it has shown it has, never grown: in one call up to
+        // kInflatedWhole, the fastest way, and a piece at a time past it, where one call would take long
+        // enough that an abort asked meanwhile must be heard between pieces.
         out.clear();
         std::uint64_t length = 0;
         const int looked = archive->inflateInPieces(
@@ -383,9 +388,24 @@ ZipArchive::ReadResult ZipArchive::readInPlace(const ZipEntry &entry, Bytes &out
             return ReadResult::Stopped;
         if (looked != 0)
             return ReadResult::Missing;
-        out.resize(static_cast<std::size_t>(length));
-        if (archive->inflateInto(entry, at(0)))
-            return ReadResult::Read;
+        if (length <= kInflatedWhole) {
+            out.resize(static_cast<std::size_t>(length));
+            if (archive->inflateInto(entry, at(0)))
+                return ReadResult::Read;
+        } else {
+            out.reserve(static_cast<std::size_t>(length));
+            const int filled = archive->inflateInPieces(
+                entry,
+                [&](const char *data, std::uint64_t bytes) {
+                    out.append(data, static_cast<std::size_t>(bytes));
+                    return stillWanted();
+                },
+                kReadPiece);
+            if (filled == 0)
+                return ReadResult::Read;
+            if (filled == LIBZipArchive::kWriterRefused)
+                return ReadResult::Stopped;
+        }
         out.clear();  // a stream longer than it declares: its first bytes come through the chunked read
         weighed = true;
     }

@@ -144,10 +144,12 @@ private:
     bool readPart(const std::string &name, Bytes &out);
     // The whole entry into out, handing `arrived` each piece as it comes; Stopped when arrived refuses one
     // (out then holds no more than what was read). A deflated entry larger than a piece is handed over as it
-    // inflates through a piece of memory, then inflated in place once it has passed.
+    // inflates through a piece of memory, then inflated into room of its size once it has passed, asking
+    // stillWanted between pieces.
     template <typename Bytes>
     ReadResult readInPlace(const libzippp::ZipEntry &entry, Bytes &out,
-                           const std::function<bool(const char *, std::uint64_t)> &arrived);
+                           const std::function<bool(const char *, std::uint64_t)> &arrived,
+                           const std::function<bool()> &stillWanted);
     template <typename Bytes>
     ReadResult readWeighed(const std::string &name, Bytes &out, PartWeight &weight, const WeightCheck &within);
 

@@ -202,6 +202,38 @@ TEST(PackageAccess, AWeighedReadStopsAtThePieceThatPassesTheBound)
     }
 }
 
+// A large part, weighed as it inflates, is then inflated into its room a piece at a time, asking between pieces
+// whether it is still wanted: an abort asked then ends the read at the next piece, not after a hundred megabytes.
+TEST(PackageAccess, AnAbortWhileALargePartFillsItsRoomEndsTheReadAtTheNextPiece)
+{
+    using Result = ZipArchive::ReadResult;
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    std::string big = "<ofd:Page><ofd:Content><ofd:Layer>";
+    for (int i = 0; big.size() < (std::size_t(24) << 20); ++i)
+        big += "<ofd:PathObject ID=\"" + std::to_string(i) + "\" Boundary=\"0 0 9 9\"/>";
+    big += "</ofd:Layer></ofd:Content></ofd:Page>";
+    const std::size_t pieces = (big.size() + kPiece - 1) / kPiece;
+    auto archive = ofd::OFDArchive::getOFDArchive();
+    const std::string zip = marvane::test::buildZip({{"Doc_0/Page.xml", big}}, marvane::test::ZipMethod::Deflate);
+    ASSERT_TRUE(archive->openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()), ZipArchive::ReadOnly));
+
+    std::size_t asks = 0;
+    std::size_t stopAt = 0;  // never
+    const auto check = [&](const ofd::PartWeight &) { return ++asks != stopAt; };
+    largepages::Text text;
+    ofd::PartWeight weight;
+    EXPECT_EQ(archive->fetchWeighed("Doc_0/Page.xml", text, weight, check), Result::Read);
+    EXPECT_TRUE(text == largepages::Text(big.begin(), big.end()));
+    EXPECT_GE(asks, 2 * pieces) << "asked for every piece weighed and every piece put in its room";
+
+    // Asked no more once the second piece put in the room is refused.
+    asks = 0;
+    stopAt = pieces + 2;
+    EXPECT_EQ(archive->fetchWeighed("Doc_0/Page.xml", text, weight, check), Result::Stopped);
+    EXPECT_EQ(asks, stopAt);
+    EXPECT_LE(text.size(), 2 * kPiece);
+}
+
 // An entry that declares 200 MB stored and inflated over a few bytes, with entries after it: what it can store
 // ends at the next entry, so the room a read is offered follows those bytes, not the file's size; the entries
 // after it read as they are. The same from bytes and from a file.
