@@ -5,7 +5,7 @@
 
 #include "NanoLog.h"
 #include "basicStructure/PartWeight.h"
-#include "basicStructure/XmlPieceParser.h"
+#include "basicStructure/ChunkedXmlParser.h"
 
 namespace ofd {
 namespace {
@@ -70,14 +70,14 @@ bool xmlObject::loadInPlace(char *text, size_t size, const std::function<bool()>
 xmlObject::Pieces xmlObject::parseInPieces(std::string_view text, unsigned options, const std::function<bool()> &stop)
 {
     // A small part is parsed in one call, as quickly as a piece.
-    if (text.size() < XmlPieceParser::kLargeTextBytes)
+    if (text.size() < ChunkedXmlParser::kLargeTextBytes)
         return Pieces::None;
-    XmlPieceParser parser(options);
-    const XmlPieceParser::Outcome outcome = parser.parse(document, text, stop);
-    if (outcome == XmlPieceParser::Outcome::Unhandled)
+    ChunkedXmlParser parser(options);
+    const ChunkedXmlParser::Outcome outcome = parser.parse(document, text, stop);
+    if (outcome == ChunkedXmlParser::Outcome::Unhandled)
         return Pieces::None;
     result = parser.result();
-    return outcome == XmlPieceParser::Outcome::Stopped ? Pieces::Stopped : Pieces::Parsed;
+    return outcome == ChunkedXmlParser::Outcome::Stopped ? Pieces::Stopped : Pieces::Parsed;
 }
 
 bool xmlObject::withinModelBound(std::string_view text)

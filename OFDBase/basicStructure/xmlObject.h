@@ -93,7 +93,7 @@ protected:
 
 private:
     enum class Pieces { None, Parsed, Stopped };
-    // Parses a text of megabytes into document a piece at a time (XmlPieceParser), setting result; None, with
+    // Parses a text of megabytes into document a piece at a time (ChunkedXmlParser), setting result; None, with
     // nothing parsed, for a smaller text or one the pieces leave to one parse of the whole.
     Pieces parseInPieces(std::string_view text, unsigned options, const std::function<bool()> &stop);
     bool analyseLoaded();

@@ -1,4 +1,4 @@
-#include "basicStructure/XmlPieceParser.h"
+#include "basicStructure/ChunkedXmlParser.h"
 
 #include <string>
 #include <vector>
@@ -156,14 +156,14 @@ bool holdsElement(const pugi::xml_node &node)
 
 }  // namespace
 
-XmlPieceParser::XmlPieceParser(unsigned options, std::size_t pieceBytes) : options(options), pieceBytes(pieceBytes) {}
+ChunkedXmlParser::ChunkedXmlParser(unsigned options, std::size_t chunkBytes) : options(options), chunkBytes(chunkBytes) {}
 
-XmlPieceParser::Outcome XmlPieceParser::parse(pugi::xml_document &document, std::string_view text,
+ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, std::string_view text,
                                               const std::function<bool()> &stop)
 {
     document.reset();
     parsed = pugi::xml_parse_result();
-    piecesParsed = 0;
+    chunksParsed = 0;
     const auto unhandled = [&document] {
         document.reset();
         return Outcome::Unhandled;
@@ -186,7 +186,7 @@ XmlPieceParser::Outcome XmlPieceParser::parse(pugi::xml_document &document, std:
             openInPiece.pop_back();
         } else if (token.kind == Kind::EndTag) {
             // The end of the element the piece lies in: checked here, where the parser no longer sees it.
-            if (open.size() == 1 || token.name != open.back().name() || !appendPiece(open.back(), text, pieceStart, at))
+            if (open.size() == 1 || token.name != open.back().name() || !appendChunk(open.back(), text, pieceStart, at))
                 return unhandled();
             // Blanks just before an end tag stay when they are the element's only node, which a fragment that
             // ends in them cannot tell.
@@ -195,18 +195,18 @@ XmlPieceParser::Outcome XmlPieceParser::parse(pugi::xml_document &document, std:
                 return unhandled();
             open.pop_back();
             pieceStart = token.end;
-        } else if (token.kind != Kind::Text && at - pieceStart >= pieceBytes) {
+        } else if (token.kind != Kind::Text && at - pieceStart >= chunkBytes) {
             // A cut before this tag: the elements still open are made from their start tags, and what lies
             // inside them so far is appended to them.
             for (const Span &tag : openInPiece) {
-                if (!appendPiece(open.back(), text, pieceStart, tag.begin) ||
+                if (!appendChunk(open.back(), text, pieceStart, tag.begin) ||
                     !appendStartTag(open.back(), text.substr(tag.begin, tag.end - tag.begin)))
                     return unhandled();
                 open.push_back(open.back().last_child());
                 pieceStart = tag.end;
             }
             openInPiece.clear();
-            if (!appendPiece(open.back(), text, pieceStart, at))
+            if (!appendChunk(open.back(), text, pieceStart, at))
                 return unhandled();
             cut = true;
             pieceStart = at;
@@ -224,33 +224,33 @@ XmlPieceParser::Outcome XmlPieceParser::parse(pugi::xml_document &document, std:
     // An element left open is the whole parse's error to report. A text never cut is parsed whole: as one
     // piece it would only be copied.
     if (open.size() > 1 || !openInPiece.empty() || !cut ||
-        !appendPiece(document, text, pieceStart, text.size()) || !holdsElement(document))
+        !appendChunk(document, text, pieceStart, text.size()) || !holdsElement(document))
         return unhandled();
     parsed.status = pugi::status_ok;
     parsed.encoding = pugi::encoding_utf8;
     return Outcome::Parsed;
 }
 
-bool XmlPieceParser::appendPiece(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end)
+bool ChunkedXmlParser::appendChunk(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end)
 {
     if (begin == end)
         return true;
     // The parser skips a byte-order mark that begins what it is given; inside the text it is a character.
     if (begin > 0 && startsWith(text, begin, "\xEF\xBB\xBF"))
         return false;
-    ++piecesParsed;
+    ++chunksParsed;
     const pugi::xml_parse_status status =
         parent.append_buffer(text.data() + begin, end - begin, options, pugi::encoding_utf8).status;
     // A piece without an element is no document of its own, but its nodes are appended all the same.
     return status == pugi::status_ok || status == pugi::status_no_document_element;
 }
 
-bool XmlPieceParser::appendStartTag(pugi::xml_node parent, std::string_view tag)
+bool ChunkedXmlParser::appendStartTag(pugi::xml_node parent, std::string_view tag)
 {
     // "<name attributes>" made "<name attributes/>": the element with its attributes and nothing inside.
     std::string element(tag.substr(0, tag.size() - 1));
     element += "/>";
-    ++piecesParsed;
+    ++chunksParsed;
     return parent.append_buffer(element.data(), element.size(), options, pugi::encoding_utf8) &&
            parent.last_child().type() == pugi::node_element;
 }

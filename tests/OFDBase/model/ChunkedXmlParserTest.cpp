@@ -1,6 +1,6 @@
 // A large part parsed a piece at a time builds the tree one parse of the whole text builds, hears its stop
 // between pieces, and a malformed one fails as the whole parse fails.
-#include "basicStructure/XmlPieceParser.h"
+#include "basicStructure/ChunkedXmlParser.h"
 #include "basicStructure/xmlObject.h"
 
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace {
 
-using ofd::XmlPieceParser;
+using ofd::ChunkedXmlParser;
 
 // The options the parts are read with: copied, and in place with an element's first text as its value.
 constexpr unsigned kCopied = pugi::parse_default | pugi::parse_ws_pcdata_single;
@@ -57,7 +57,7 @@ std::string nested(int depth)
 
 // Cut wherever a piece may end (pieces of one byte and a few), each text's tree is the whole parse's; what the
 // pieces cannot read as the whole parse does, a malformed text always, is left to it, untouched.
-TEST(XmlPieceParser, BuildsTheWholeParsesTreeWhereverThePiecesEnd)
+TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
 {
     const struct {
         const char *name;
@@ -97,26 +97,26 @@ TEST(XmlPieceParser, BuildsTheWholeParsesTreeWhereverThePiecesEnd)
         for (const unsigned options : {kCopied, kInPlace}) {
             pugi::xml_parse_result whole;
             const std::string expected = wholeParse(c.text, options, whole);
-            for (const size_t pieceBytes : {1, 2, 5, 64}) {
-                SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(pieceBytes) +
+            for (const size_t chunkBytes : {1, 2, 5, 64}) {
+                SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(chunkBytes) +
                              (options == kInPlace ? ", in place" : ""));
-                XmlPieceParser parser(options, pieceBytes);
+                ChunkedXmlParser parser(options, chunkBytes);
                 pugi::xml_document document;
                 document.append_child("left over");
-                const XmlPieceParser::Outcome outcome = parser.parse(document, c.text, {});
-                if (pieceBytes == 1) {
-                    EXPECT_EQ(outcome == XmlPieceParser::Outcome::Parsed, c.inPieces);
+                const ChunkedXmlParser::Outcome outcome = parser.parse(document, c.text, {});
+                if (chunkBytes == 1) {
+                    EXPECT_EQ(outcome == ChunkedXmlParser::Outcome::Parsed, c.inPieces);
                 }
-                if (outcome == XmlPieceParser::Outcome::Unhandled) {
+                if (outcome == ChunkedXmlParser::Outcome::Unhandled) {
                     EXPECT_FALSE(document.first_child()) << "nothing left for the whole parse to clear";
                     continue;
                 }
-                ASSERT_EQ(outcome, XmlPieceParser::Outcome::Parsed);
+                ASSERT_EQ(outcome, ChunkedXmlParser::Outcome::Parsed);
                 EXPECT_TRUE(whole) << "a malformed text is left to the whole parse";
                 EXPECT_EQ(dumped(document), expected);
                 EXPECT_EQ(parser.result().status, whole.status);
-                if (pieceBytes == 1) {
-                    EXPECT_GT(parser.pieces(), 2u) << "cut into pieces";
+                if (chunkBytes == 1) {
+                    EXPECT_GT(parser.chunks(), 2u) << "cut into pieces";
                 }
             }
         }
@@ -149,9 +149,9 @@ public:
 
 // The loads of a large part, in place and copied: asked to stop between pieces, the parse ends at the next
 // piece and the tree is not read; let run, it reads the whole parse's tree, having asked once a megabyte.
-TEST(XmlPieceParser, ALargePartsParseHearsItsStopAtTheNextPiece)
+TEST(ChunkedXmlParser, ALargePartsParseHearsItsStopAtTheNextChunk)
 {
-    const std::string part = largePart(XmlPieceParser::kLargeTextBytes + (size_t(2) << 20));
+    const std::string part = largePart(ChunkedXmlParser::kLargeTextBytes + (size_t(2) << 20));
     const size_t megabytes = part.size() >> 20;
     for (const bool inPlace : {true, false}) {
         SCOPED_TRACE(inPlace ? "in place" : "copied");
@@ -185,9 +185,9 @@ TEST(XmlPieceParser, ALargePartsParseHearsItsStopAtTheNextPiece)
 
 // A malformed large part fails as the whole parse fails it: the same error at the same byte, and the same
 // partial tree for the analyser.
-TEST(XmlPieceParser, AMalformedLargePartFailsAsTheWholeParseFailsIt)
+TEST(ChunkedXmlParser, AMalformedLargePartFailsAsTheWholeParseFailsIt)
 {
-    const size_t bytes = XmlPieceParser::kLargeTextBytes + (size_t(1) << 20);
+    const size_t bytes = ChunkedXmlParser::kLargeTextBytes + (size_t(1) << 20);
     for (const std::string &ending : {std::string("</ofd:Other>"), std::string("<ofd:Annot ID=\"x>"),
                                       std::string("<ofd:Open><ofd:Annot/>")}) {
         const std::string part = largePart(bytes, ending);

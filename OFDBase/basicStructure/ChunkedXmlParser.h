@@ -20,10 +20,10 @@
 
 namespace ofd {
 
-class XmlPieceParser {
+class ChunkedXmlParser {
 public:
     // About how much text one piece holds.
-    static constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
     // Texts shorter than this gain nothing from pieces: they are parsed in one call.
     static constexpr std::size_t kLargeTextBytes = std::size_t(4) << 20;
 
@@ -33,7 +33,7 @@ public:
         Unhandled,  // the document is left empty: parse the text whole
     };
 
-    explicit XmlPieceParser(unsigned options, std::size_t pieceBytes = kPieceBytes);
+    explicit ChunkedXmlParser(unsigned options, std::size_t chunkBytes = kChunkBytes);
 
     // Parses text (which the parser copies, a piece at a time) into document, replacing what it held, and
     // asks stop (when given) after each piece. A text that no cut falls in is left to the whole parse.
@@ -41,16 +41,16 @@ public:
 
     const pugi::xml_parse_result &result() const { return parsed; }
     // The pieces of text handed to the parser by the last parse.
-    std::size_t pieces() const { return piecesParsed; }
+    std::size_t chunks() const { return chunksParsed; }
 
 private:
-    bool appendPiece(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end);
+    bool appendChunk(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end);
     bool appendStartTag(pugi::xml_node parent, std::string_view tag);
 
     unsigned options;
-    std::size_t pieceBytes;
+    std::size_t chunkBytes;
     pugi::xml_parse_result parsed;
-    std::size_t piecesParsed = 0;
+    std::size_t chunksParsed = 0;
 };
 
 }  // namespace ofd
