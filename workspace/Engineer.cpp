@@ -81,6 +81,7 @@ Engineer::Engineer(MakeKey)
 {
     static const int registered = registerTypes();
     Q_UNUSED(registered);
+    connect(this, &Engineer::windowAnswersWaiting, this, &Engineer::showWindowAnswers, Qt::QueuedConnection);
 }
 
 Engineer::~Engineer()
@@ -540,16 +541,30 @@ bool Engineer::runQueuedWindowRead(quint64 generation)
     }
     if (!show)
         return true;
-    // Sent to this object, which lives on the GUI thread and is alive while this worker holds it; a send that
-    // arrives after the object is deleted is dropped with it.
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, receiver = std::move(queued.receiver), show = std::move(show)] {
-            if (receiver && isCurrentWindowRead(generation))
-                show();
-        },
-        Qt::QueuedConnection);
+    // Left under the lock for this object, which lives on the GUI thread and is alive while this worker holds
+    // it: the answer crosses threads through the lock, not through the event that announces it.
+    {
+        QMutexLocker reads(&_windowReadsMutex);
+        _windowAnswers.push_back({std::move(queued.receiver), generation, std::move(show)});
+    }
+    emit windowAnswersWaiting();
     return true;
+}
+
+void Engineer::showWindowAnswers()
+{
+    for (;;) {
+        WindowAnswer answer;
+        {
+            QMutexLocker reads(&_windowReadsMutex);
+            if (_windowAnswers.empty())
+                return;
+            answer = std::move(_windowAnswers.front());
+            _windowAnswers.pop_front();
+        }
+        if (answer.receiver && isCurrentWindowRead(answer.generation))
+            answer.show();
+    }
 }
 
 void Engineer::readPageSizesInBackground()

@@ -243,6 +243,9 @@ signals:
     // engine handed out (outline tree, attachment nodes, pages) is freed right after. Views that keep such
     // pointers drop them here.
     void closing();
+    // A read for the window has left its answer (readForWindow); emitted on the reading thread and taken by this
+    // object on the GUI thread, through a queued connection.
+    void windowAnswersWaiting();
 
 private:
     struct MakeKey {};
@@ -313,10 +316,18 @@ private:
     bool runQueuedWindowRead(quint64 generation);
     // No close came since a read of this generation was asked.
     bool isCurrentWindowRead(quint64 generation) const;
+    // Shows, on the GUI thread, the answers the reads have left whose receiver lives and whose open is current.
+    void showWindowAnswers();
+    struct WindowAnswer {
+        QPointer<QObject> receiver;
+        quint64 generation = 0;
+        std::function<void()> show;
+    };
     // The reads asked and not run yet, whether the worker of this open runs, and the count of closes (as
     // _pageTextsGeneration); guarded by _windowReadsMutex.
     mutable QMutex _windowReadsMutex;
     std::deque<QueuedWindowRead> _windowReads;
+    std::deque<WindowAnswer> _windowAnswers;  // left by the reader, taken on the GUI thread
     bool _windowReaderRunning = false;
     quint64 _windowReadsGeneration = 0;
 };
