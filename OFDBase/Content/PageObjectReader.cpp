@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "CNumeric.h"
 #include "NanoLog.h"
@@ -15,6 +17,7 @@
 #include "basicStructure/CT_Path.h"
 #include "basicStructure/CT_Shading.h"
 #include "basicStructure/CT_Text.h"
+#include "basicStructure/OFDUitls.h"
 #include "basicStructure/xmlObject.h"
 
 namespace ofd {
@@ -29,6 +32,42 @@ constexpr size_t kObjectsPerQuestion = 256;
 // How many bytes of one object's path data are copied between two questions: the data of one path may be
 // hundreds of megabytes, seconds of copying on a busy machine.
 constexpr size_t kDataBytesPerQuestion = size_t(16) << 20;
+// How many bytes of one number list are read between two questions: making its tokens is slower than a copy.
+constexpr size_t kListBytesPerQuestion = size_t(1) << 20;
+
+// A blank-separated number list. One long enough to take a while (a DeltaX of a hundred megabytes, say) is
+// read a piece at a time with the thread's stop asked between pieces, and only as far as `enough` (asked
+// for each token in order, when given) says the tokens so far are all that its reader will use. Empty once
+// the stop says so: the reading then ends.
+ST_Array readNumberList(std::string_view text, const std::function<bool(std::string_view)> &enough = {})
+{
+    if (text.size() <= kListBytesPerQuestion)
+        return ST_Array::fromBlankSeparated(text);
+    ST_Array list;
+    for (size_t at = 0; at < text.size();) {
+        if (at > 0 && PageObjectReader::stopNow())
+            return {};
+        // Pieces end at a blank, so that no token is cut.
+        const size_t end = std::min(text.find(' ', at + kListBytesPerQuestion), text.size());
+        std::string_view piece = text.substr(at, end - at);
+        bool ended = false;
+        if (enough) {
+            for (size_t start = piece.find_first_not_of(' '); start != std::string_view::npos && !ended;) {
+                const size_t tokenEnd = std::min(piece.find(' ', start), piece.size());
+                if (enough(piece.substr(start, tokenEnd - start))) {
+                    piece = piece.substr(0, tokenEnd);
+                    ended = true;
+                }
+                start = piece.find_first_not_of(' ', tokenEnd);
+            }
+        }
+        list.appendBlankSeparated(piece);
+        if (ended)
+            break;
+        at = end;
+    }
+    return list;
+}
 
 // Element names looked up for every object, made once.
 const element::Name kFillColor("FillColor");
@@ -141,7 +180,10 @@ std::string withoutFormatting(std::string text)
     return text;
 }
 
-TextCode readTextCode(const pugi::xml_node &element)
+// A text code. transformGlyphs is how many glyphs the object's glyph transforms list at most: a code steps
+// once for each of its characters or each glyph standing for them, so its DeltaX and DeltaY are read only
+// as far as those steps go.
+TextCode readTextCode(const pugi::xml_node &element, size_t transformGlyphs)
 {
     TextCode code;
     // One pass over the code's attributes; the first of a name counts.
@@ -162,9 +204,15 @@ TextCode readTextCode(const pugi::xml_node &element)
         code.setX(cnumeric::readDouble(x.value()));
     if (y)
         code.setY(cnumeric::readDouble(y.value()));
-    code.setDeltaX(ST_Array::fromBlankSeparated(deltaX.value()));
-    code.setDeltaY(ST_Array::fromBlankSeparated(deltaY.value()));
     code.setContent(withoutFormatting(element.text().get()));
+    // A character is at least a byte.
+    const size_t steps = code.getContent().size() + transformGlyphs;
+    const auto readDeltas = [steps](const pugi::xml_attribute &attribute) {
+        OFDUitls::DeltaCount count(steps);
+        return readNumberList(attribute.value(), [&count](std::string_view token) { return count.take(token); });
+    };
+    code.setDeltaX(readDeltas(deltaX));
+    code.setDeltaY(readDeltas(deltaY));
     return code;
 }
 
@@ -174,7 +222,11 @@ CT_CGTransform readCGTransform(const pugi::xml_node &element)
     transform.setCodePosition(element.attribute("CodePosition").as_int(0));
     transform.setCodeCount(element.attribute("CodeCount").as_int(0));
     transform.setGlyphCount(element.attribute("GlyphCount").as_int(0));
-    transform.setGlyphs(ST_Array::fromBlankSeparated(element.child(kGlyphs.c_str()).child_value()));
+    // Only the first GlyphCount glyphs are drawn.
+    size_t glyphs = 0;
+    const size_t glyphCount = static_cast<size_t>(std::max(0, transform.getGlyphCount()));
+    transform.setGlyphs(readNumberList(element.child(kGlyphs.c_str()).child_value(),
+                                       [&glyphs, glyphCount](std::string_view) { return ++glyphs >= glyphCount; }));
     return transform;
 }
 
@@ -190,11 +242,11 @@ void readCommonAttributes(CT_GraphicUnit *unit, const pugi::xml_node &element, c
     unit->setJoin(GraphicUnit::GetGraphicUnitLabelToJoin(attributes[Attr::Join].value()));
     unit->setMiterLimit(cnumeric::readDouble(attributes[Attr::MiterLimit].value()));
     unit->setDashOffset(cnumeric::readDouble(attributes[Attr::DashOffset].value()));
-    unit->setDashPattern(ST_Array::fromBlankSeparated(attributes[Attr::DashPattern].value()));
+    unit->setDashPattern(readNumberList(attributes[Attr::DashPattern].value()));
     // Without Alpha an object is opaque (255); 0 is fully transparent.
     if (const pugi::xml_attribute alpha = attributes[Attr::Alpha])
         unit->setAlpha(alpha.as_int(255));
-    unit->setCTM(ST_Array::fromBlankSeparated(attributes[Attr::CTM].value()));
+    unit->setCTM(readNumberList(attributes[Attr::CTM].value()));
     unit->setDrawParam(ST_TID(static_cast<unsigned long long>(attributes[Attr::DrawParam].as_int(0))));
     PageObjectReader::readClips(unit, element);
 }
@@ -298,11 +350,11 @@ bool PageObjectReader::readClips(CT_GraphicUnit *unit, const pugi::xml_node &ele
             // Only what the clip's outline needs: a clip path's own clips are not read.
             auto path = std::make_shared<CT_Path>();
             path->setBoundary(ST_Box(outline.attribute("Boundary").value(), " "));
-            path->setCTM(ST_Array::fromBlankSeparated(outline.attribute("CTM").value()));
+            path->setCTM(readNumberList(outline.attribute("CTM").value()));
             path->setRule(ruleOfLabel(outline.attribute("Rule").value()));
             path->setAbbreviatedData(readPathData(outline));
             read.addArea(Area{reference(area, "DrawParam"),
-                              ST_Array::fromBlankSeparated(area.attribute("CTM").value()), path,
+                              readNumberList(area.attribute("CTM").value()), path,
                               area.attribute("TransFlag").as_bool(clipTransFlag)});
         }
         if (!read.getAreas().empty())
@@ -326,15 +378,18 @@ bool PageObjectReader::readTextObject(CT_Text *text, const pugi::xml_node &eleme
     text->setWeight(attributes[Attr::Weight].as_int(0));
     text->setItalic(attributes[Attr::Italic].as_bool(false));
 
+    // Every glyph transform, in order: each covers its own stretch of characters.
+    size_t transformGlyphs = 0;
+    for (pugi::xml_node transform = element.child(kCGTransform.c_str()); transform;
+         transform = transform.next_sibling(kCGTransform.c_str())) {
+        text->addCGTransform(readCGTransform(transform));
+        transformGlyphs += static_cast<size_t>(std::max(0, text->getCGTransforms().back().getGlyphCount()));
+    }
+
     for (pugi::xml_node code = element.child(kTextCode.c_str()); code; code = code.next_sibling(kTextCode.c_str()))
-        text->addTextCode(readTextCode(code));
+        text->addTextCode(readTextCode(code, transformGlyphs));
 
     readColors(element, text);
-
-    // Every glyph transform, in order: each covers its own stretch of characters.
-    for (pugi::xml_node transform = element.child(kCGTransform.c_str()); transform;
-         transform = transform.next_sibling(kCGTransform.c_str()))
-        text->addCGTransform(readCGTransform(transform));
     return true;
 }
 

@@ -67,40 +67,74 @@ bool isRepeatMark(std::string_view token)
 
 }  // namespace
 
+bool OFDUitls::DeltaGroups::take(std::string_view token)
+{
+    switch (expect) {
+    case Expect::Offset:
+        if (isRepeatMark(token)) {
+            expect = Expect::Count;
+            return false;
+        }
+        count = {};
+        value = token;
+        return true;
+    case Expect::Count:
+        count = token;
+        expect = Expect::Value;
+        return false;
+    case Expect::Value:
+        expect = Expect::Offset;
+        value = token;
+        return true;
+    }
+    return false;
+}
+
+int OFDUitls::DeltaGroups::repeats() const
+{
+    return count.empty() ? 1 : StrC::Convert2Int32(std::string(count));
+}
+
+double OFDUitls::DeltaGroups::offset() const
+{
+    return offsetValue(value);
+}
+
 std::vector<double> OFDUitls::parseDelta(const ST_Array &array)
 {
-    // One pass over the items. A repeat group ("g", count, value) is taken when its value arrives, so a
-    // group cut off at the end adds nothing, and nothing after the last offset that fits is looked at.
+    // One pass over the items; nothing after the last offset that fits is looked at.
     std::vector<double> offsets;
-    enum class Expect { Offset, Count, Value } expect = Expect::Offset;
-    std::string_view count;
+    DeltaGroups groups;
     array.forEach([&](std::string_view token) {
-        if (offsets.size() >= kMaxDeltaValues)
+        if (offsets.size() >= kMaxDeltaValues || !groups.take(token))
             return;
-        switch (expect) {
-        case Expect::Offset:
-            if (isRepeatMark(token))
-                expect = Expect::Count;
-            else
-                offsets.push_back(offsetValue(token));
-            return;
-        case Expect::Count:
-            count = token;
-            expect = Expect::Value;
-            return;
-        case Expect::Value: {
-            expect = Expect::Offset;
-            const int repeats = StrC::Convert2Int32(std::string(count));
-            const double value = offsetValue(token);
-            if (repeats > 0) {
-                const size_t room = kMaxDeltaValues - offsets.size();
-                offsets.insert(offsets.end(), std::min(static_cast<size_t>(repeats), room), value);
-            }
-            return;
-        }
+        const int repeats = groups.repeats();
+        const double value = groups.offset();
+        if (repeats > 0) {
+            const size_t room = kMaxDeltaValues - offsets.size();
+            offsets.insert(offsets.end(), std::min(static_cast<size_t>(repeats), room), value);
         }
     });
     return offsets;
+}
+
+OFDUitls::DeltaCount::DeltaCount(size_t wanted) : wanted(std::min(wanted, kMaxDeltaValues)) {}
+
+bool OFDUitls::DeltaCount::take(std::string_view token)
+{
+    if (offsets >= wanted || !groups.take(token))
+        return offsets >= wanted;
+    int repeats = 0;
+    try {
+        repeats = groups.repeats();
+    } catch (const std::exception &) {
+        // parseDelta stops at this count with its error: nothing after it is ever read.
+        offsets = wanted;
+        return true;
+    }
+    if (repeats > 0)
+        offsets += std::min(static_cast<size_t>(repeats), wanted - offsets);
+    return offsets >= wanted;
 }
 
 std::string OFDUitls::fmt(double value)

@@ -52,7 +52,7 @@ void ST_Array::setElement(const std::string &text, const std::string &separator)
         return;
     storage.reset();
     if (separator == " " && text.find('\0') == std::string::npos) {
-        packBlankSeparated(text);
+        appendBlankSeparated(text);
         return;
     }
     // The pieces between separators (all of the text without a separator), leaving out empty pieces and
@@ -82,19 +82,32 @@ void ST_Array::setElement(const std::string &text, const std::string &separator)
 ST_Array ST_Array::fromBlankSeparated(std::string_view text)
 {
     ST_Array array;
-    if (text.find('\0') == std::string_view::npos)
-        array.packBlankSeparated(text);
-    else
-        array.setElement(std::string(text), " ");
+    array.appendBlankSeparated(text);
     return array;
 }
 
-void ST_Array::packBlankSeparated(std::string_view text)
+void ST_Array::appendBlankSeparated(std::string_view text)
 {
+    // Most objects lack most lists (no CTM, no DeltaY): an absent one costs no allocation.
+    if (text.empty())
+        return;
+    if (text.find('\0') != std::string_view::npos || (storage && storage->unpacked)) {
+        // A token holding a NUL cannot be packed, and once one is kept the array is unpacked: each token is
+        // appended on its own.
+        for (size_t start = text.find_first_not_of(' '); start != std::string_view::npos;) {
+            const size_t end = std::min(text.find(' ', start), text.size());
+            append(text.substr(start, end - start));
+            start = text.find_first_not_of(' ', end);
+        }
+        return;
+    }
+    if (!storage)
+        storage = std::make_unique<Storage>();
     // Between single-blank separators a piece is either empty (dropped) or holds no blank at all: each run
-    // of blanks ends a token. The packed form is never longer than the text and one closing NUL.
-    std::string packed(text.size() + 1, '\0');
-    size_t length = 0;
+    // of blanks ends a token. The packed tokens are never longer than the text and one closing NUL.
+    std::string &packed = storage->packed;
+    size_t length = packed.size();
+    packed.resize(length + text.size() + 1);
     bool inToken = false;
     for (const char c : text) {
         if (c != ' ') {
@@ -107,11 +120,9 @@ void ST_Array::packBlankSeparated(std::string_view text)
     }
     if (inToken)
         packed[length++] = '\0';
-    if (length == 0)
-        return;
     packed.resize(length);
-    storage = std::make_unique<Storage>();
-    storage->packed = std::move(packed);
+    if (packed.empty())
+        storage.reset();
 }
 
 void ST_Array::append(std::string_view token)

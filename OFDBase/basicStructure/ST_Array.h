@@ -34,6 +34,9 @@ public:
     void setElement(const std::string &text, const std::string &separator);
     // The same as ST_Array(text, " "), read straight from an attribute's text without copying it first.
     static ST_Array fromBlankSeparated(std::string_view text);
+    // Adds the tokens of text as fromBlankSeparated reads them, so that a long text can be read a piece at a
+    // time: pieces cut at blanks give the tokens of the whole.
+    void appendBlankSeparated(std::string_view text);
     // The tokens as a vector, which the caller may change.
     std::vector<std::string> &getArray();
     const std::vector<std::string> &getArray() const;
@@ -73,8 +76,6 @@ public:
 
 private:
     void append(std::string_view token);
-    // setElement with the separator " " for a text without NUL bytes, in one pass.
-    void packBlankSeparated(std::string_view text);
     std::vector<std::string> &unpack() const;
 
     struct Storage {

@@ -9,6 +9,7 @@
 #include "basicStructure/OFDAction.h"
 #include "basicStructure/CT_Path.h"
 #include "basicStructure/CT_Text.h"
+#include "Render/GlyphLayout.h"
 
 using namespace marvane::test;
 
@@ -222,4 +223,93 @@ TEST(PageReader, CutOffContentKeepsWhatWasParsed)
     const auto page = readPage(whole.substr(0, whole.find("ID=\"3\"")));
     ASSERT_EQ(page->getContent()->getLayersCount(), 1u);
     EXPECT_GE(page->getContent()->getLayers()[0]->getPageBlocks().size(), 2u);
+}
+
+namespace {
+
+// Over a megabyte of blank-separated numbers, the length at which a list is read in pieces.
+std::string megabytesOfNumbers(const std::string &item)
+{
+    std::string list;
+    while (list.size() <= (size_t(3) << 19))
+        list += item;
+    return list;
+}
+
+std::vector<std::pair<double, double>> glyphPositions(const ofd::CT_Text &text)
+{
+    std::vector<std::pair<double, double>> positions;
+    for (const ofd::TextCodeLayout &code : ofd::GlyphLayout::layout(&text))
+        for (const ofd::PlacedGlyph &glyph : code.glyphs)
+            positions.emplace_back(glyph.x, glyph.y);
+    return positions;
+}
+
+}  // namespace
+
+TEST(PageReader, ALongDeltaListIsReadOnlyAsFarAsItsCodeSteps)
+{
+    // A list of megabytes behind the steps a code takes is never stepped to: the code is placed as with the
+    // steps alone, and only the items up to them are kept.
+    const struct {
+        const char *content;
+        const char *transforms;
+        const char *deltas;  // of DeltaX and DeltaY
+    } cases[] = {
+        {"abc", "", "2 3"},
+        {"abcd", "", "g 2 3 1"},
+        {"\xE4\xB8\xAD\xE6\x96\x87", "", "4 5"},  // two characters of three bytes each
+        {"ab", R"(<ofd:CGTransform CodePosition="0" CodeCount="2" GlyphCount="4"><ofd:Glyphs>1 2 3 4</ofd:Glyphs></ofd:CGTransform>)",
+         "1 2 3 4 5"},
+        {"a", "", "g 0 9 6"},
+    };
+    const std::string tail = megabytesOfNumbers(" 7");
+    for (const auto &c : cases) {
+        const auto textWith = [&c](const std::string &deltas) {
+            return firstText(*readPage(layerPage(std::string(R"(<ofd:TextObject ID="1" Boundary="0 0 50 10" Font="3" Size="4">)") +
+                                                 c.transforms + R"(<ofd:TextCode X="1" Y="2" DeltaX=")" + deltas +
+                                                 R"(" DeltaY=")" + deltas + R"(">)" + c.content +
+                                                 "</ofd:TextCode></ofd:TextObject>")));
+        };
+        const auto shortList = textWith(c.deltas);
+        const auto longList = textWith(c.deltas + tail);
+        ASSERT_TRUE(shortList && longList) << c.deltas;
+        EXPECT_EQ(glyphPositions(*longList), glyphPositions(*shortList)) << c.deltas;
+        const ofd::TextCode &code = longList->getTextCodes().at(0);
+        // A handful of items, not the tail's half a million.
+        EXPECT_LT(code.getDeltaX().size(), 10) << c.deltas;
+        EXPECT_EQ(code.getDeltaY().size(), code.getDeltaX().size()) << c.deltas;
+    }
+
+    // A transform's glyph list is kept up to its glyph count, the glyphs it draws.
+    const auto transformed = firstText(*readPage(layerPage(
+        R"(<ofd:TextObject ID="1" Boundary="0 0 50 10" Font="3" Size="4">)"
+        R"(<ofd:CGTransform CodePosition="0" CodeCount="1" GlyphCount="2"><ofd:Glyphs>5 6)" +
+        tail + R"(</ofd:Glyphs></ofd:CGTransform><ofd:TextCode X="0" Y="0">a</ofd:TextCode></ofd:TextObject>)")));
+    ASSERT_TRUE(transformed);
+    EXPECT_EQ(transformed->getCGTransforms().at(0).getGlyphs().toString(), "5 6");
+}
+
+TEST(PageReader, ALongNumberListIsReadInPiecesThatHearTheStop)
+{
+    // Blank runs of every length, so that pieces start and end on them.
+    const std::string dashes = megabytesOfNumbers("1 2  3   ") + megabytesOfNumbers(" 4");
+    const std::string content = layerPage(R"(<ofd:PathObject ID="3" Boundary="0 0 10 10" DashPattern=")" + dashes +
+                                          R"("><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>)");
+    {
+        size_t questions = 0;
+        ofd::PageObjectReader::ScopedStop stop([&questions] {
+            ++questions;
+            return false;
+        });
+        const auto page = readPage(content);
+        ASSERT_TRUE(firstPath(*page));
+        EXPECT_EQ(firstPath(*page)->getDashPattern().toString(), ofd::ST_Array::fromBlankSeparated(dashes).toString());
+        EXPECT_GE(questions, dashes.size() >> 20);  // a question for each megabyte
+    }
+    size_t questions = 0;
+    ofd::PageObjectReader::ScopedStop stop([&questions] { return ++questions >= 1; });
+    readPage(content);
+    EXPECT_TRUE(stop.stopped());
+    EXPECT_EQ(questions, 1u);
 }

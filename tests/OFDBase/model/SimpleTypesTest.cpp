@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
+#include <algorithm>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -224,6 +226,14 @@ TEST(ST_Array, ReadsTokensFromText)
         EXPECT_EQ(array.size(), static_cast<int>(c.tokens.size()));
         // Read straight from an attribute's text: the same tokens.
         EXPECT_EQ(ST_Array::fromBlankSeparated(c.text).getArray(), c.tokens) << c.text;
+        // And read in two pieces cut next to any blank.
+        for (size_t cut = 0; cut <= c.text.size(); ++cut) {
+            if ((cut == 0 || c.text[cut - 1] != ' ') && (cut == c.text.size() || c.text[cut] != ' '))
+                continue;
+            ST_Array pieces = ST_Array::fromBlankSeparated(std::string_view(c.text).substr(0, cut));
+            pieces.appendBlankSeparated(std::string_view(c.text).substr(cut));
+            EXPECT_EQ(pieces.getArray(), c.tokens) << c.text << " cut at " << cut;
+        }
     }
     ST_Array kept("1 2", " ");
     kept.setElement("", " ");
@@ -361,6 +371,51 @@ TEST(OFDUitls, HostileRepeatCountIsCapped)
     const std::vector<double> real = OFDUitls::parseDelta(ST_Array("g 1000 3.5 1", " "));
     EXPECT_EQ(real.size(), 1001u);
     EXPECT_EQ(real.back(), 1);
+}
+
+TEST(OFDUitls, ADeltaListCutWhereItsCountSaysHoldsEveryOffsetAReaderStepsTo)
+{
+    // Each list is cut after the item at which DeltaCount(wanted) says it is enough: the cut list gives the
+    // first `wanted` offsets of the whole, or the error the whole gives before them.
+    const char *const lists[] = {
+        "1 g 3 2.5 4 7", "g 0 5 1 2", "g -4 9 2 3", "1 g 2", "1 x 3 g 2 1 5", "g 2 g 1 6",
+        "1 g 99999999999 1 2", "1 g x 1 2", "g 70000 1 2", "",
+    };
+    const auto offsetsOf = [](const ST_Array &list) -> std::optional<std::vector<double>> {
+        try {
+            return OFDUitls::parseDelta(list);
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+    };
+    for (const char *text : lists) {
+        const ST_Array whole(text, " ");
+        const auto all = offsetsOf(whole);
+        for (const size_t wanted : {0, 1, 2, 3, 4, 6, 10, 70000}) {
+            OFDUitls::DeltaCount count(wanted);
+            ST_Array cut;
+            bool enough = false;
+            whole.forEach([&](std::string_view token) {
+                if (enough)
+                    return;
+                cut.appendBlankSeparated(token);
+                enough = count.take(token);
+            });
+            const auto kept = offsetsOf(cut);
+            const std::string what = std::string(text) + " wanted " + std::to_string(wanted);
+            EXPECT_EQ(cut.size() == 0, whole.size() == 0) << what;
+            if (!all) {
+                // The items after the error are left out only when the offsets before it are enough.
+                if (kept)
+                    EXPECT_GE(kept->size(), wanted) << what;
+                continue;
+            }
+            ASSERT_TRUE(kept) << what;
+            const size_t steps = std::min({wanted, all->size(), OFDUitls::kMaxDeltaValues});
+            ASSERT_GE(kept->size(), steps) << what;
+            EXPECT_TRUE(std::equal(all->begin(), all->begin() + std::ptrdiff_t(steps), kept->begin())) << what;
+        }
+    }
 }
 
 TEST(CT_PageArea, ChoosesTheEffectiveBox)
