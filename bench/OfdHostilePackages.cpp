@@ -6,8 +6,9 @@
 //
 // With names, only the packages of those names are written.
 // Entries whose directory declares 256 MB over a few stored bytes, parts of hundreds of megabytes of resources,
-// custom tags, annotations, attributes, path data or DeltaX lists that compress to a few hundred kilobytes,
-// outlines of a million entries (side by side, and under one entry), a page list of a million entries naming
+// custom tags, annotations, attributes, path data or DeltaX lists that compress to a few hundred kilobytes
+// (one path's data or one list of hundreds of megabytes is refused, as no node may be that long; those of
+// 60 MB are read in pieces and drawn), outlines of a million entries (side by side, and under one entry), a page list of a million entries naming
 // one content part and many document bodies naming one document; and the seal checks that cost more than the
 // file holds: a thousand signatures over the same 4 MB of parts, one signature naming one part 500,000 times,
 // and sixty signatures listed before a real one, each naming 100 MB of parts of its own (time their checks with
@@ -366,6 +367,18 @@ int main(int argc, char **argv)
              return oneLongList(R"(<ofd:TextObject ID="3" Boundary="0 0 200 20" Font="1" Size="5">)"
                                 R"(<ofd:TextCode X="0" Y="5" DeltaX=")",
                                 "1 ", 100 * megabyte, R"(">abc</ofd:TextCode></ofd:TextObject>)");
+         }},
+        // The longest path data and DeltaX list one node may hold, read in pieces and drawn.
+        {"path_data_60mb_one_path",
+         [] {
+             return oneLongList(R"(<ofd:PathObject ID="3" Boundary="0 0 200 200"><ofd:AbbreviatedData>M 0 0)",
+                                " L 1 1 L 2 0", 60 * megabyte, "</ofd:AbbreviatedData></ofd:PathObject>");
+         }},
+        {"deltax_60mb_one_text",
+         [] {
+             return oneLongList(R"(<ofd:TextObject ID="3" Boundary="0 0 200 20" Font="1" Size="5">)"
+                                R"(<ofd:TextCode X="0" Y="5" DeltaX=")",
+                                "1 ", 60 * megabyte, R"(">abc</ofd:TextCode></ofd:TextObject>)");
          }},
         {"page_list_1000000_entries_one_part", [] { return pageListNamingOnePart(1000000); }},
         {"docbodies_20_naming_one_document_2mb", [] { return bodiesNamingOneDocument(20, 2 * megabyte); }},

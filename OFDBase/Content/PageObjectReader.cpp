@@ -31,7 +31,7 @@ thread_local PageObjectReader::ScopedStop *currentStop = nullptr;
 constexpr size_t kObjectsPerQuestion = 256;
 // How many bytes of one object's path data are copied between two questions: the data of one path may be
 // hundreds of megabytes, seconds of copying on a busy machine.
-constexpr size_t kDataBytesPerQuestion = size_t(16) << 20;
+constexpr size_t kDataBytesPerQuestion = size_t(2) << 20;
 // How many bytes of one number list are read between two questions: making its tokens is slower than a copy.
 constexpr size_t kListBytesPerQuestion = size_t(1) << 20;
 

@@ -1,5 +1,6 @@
 #include "basicStructure/ChunkedXmlParser.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ enum class Kind {
 
 struct Token {
     Kind kind = Kind::Unknown;
-    std::size_t end = 0;
+    std::size_t end = 0;    // just past the token; for an Unknown one, how far it was looked at (npos: to the end)
     std::string_view name;  // of a start or end tag
 };
 
@@ -61,7 +62,7 @@ std::size_t pastClose(std::string_view text, std::size_t from, std::string_view 
 
 Token tagEndingAt(Kind kind, std::size_t end, std::string_view name = {})
 {
-    return end == npos ? Token{} : Token{kind, end, name};
+    return end == npos ? Token{Kind::Unknown, npos, {}} : Token{kind, end, name};
 }
 
 // A start tag from at: its name, then attributes whose quoted values may hold '>', up to '>' or "/>".
@@ -74,12 +75,12 @@ Token startTag(std::string_view text, std::size_t at)
         if (c == '"' || c == '\'') {
             pos = text.find(c, pos + 1);
             if (pos == npos)
-                return {};
+                return {Kind::Unknown, npos, {}};
         } else if (c == '>') {
             return {text[pos - 1] == '/' ? Kind::EmptyTag : Kind::StartTag, pos + 1, name};
         }
     }
-    return {};
+    return {Kind::Unknown, npos, {}};
 }
 
 // An end tag from at: "</", a name, blanks and '>'.
@@ -90,7 +91,7 @@ Token endTag(std::string_view text, std::size_t at)
     while (pos < text.size() && isBlank(text[pos]))
         ++pos;
     if (pos >= text.size() || text[pos] != '>')
-        return {};
+        return {Kind::Unknown, pos, {}};
     return {Kind::EndTag, pos + 1, text.substr(at + 2, afterName - at - 2)};
 }
 
@@ -102,14 +103,14 @@ Token doctype(std::string_view text, std::size_t at)
         if (c == '"' || c == '\'') {
             pos = text.find(c, pos + 1);
             if (pos == npos)
-                return {};
+                return {Kind::Unknown, npos, {}};
         } else if (c == '[' || c == '<') {
             return {};
         } else if (c == '>') {
             return {Kind::Other, pos + 1, {}};
         }
     }
-    return {};
+    return {Kind::Unknown, npos, {}};
 }
 
 Token tokenAt(std::string_view text, std::size_t at)
@@ -156,7 +157,10 @@ bool holdsElement(const pugi::xml_node &node)
 
 }  // namespace
 
-ChunkedXmlParser::ChunkedXmlParser(unsigned options, std::size_t chunkBytes) : options(options), chunkBytes(chunkBytes) {}
+ChunkedXmlParser::ChunkedXmlParser(unsigned options, std::size_t chunkBytes, std::size_t maxNodeBytes)
+    : options(options), chunkBytes(chunkBytes), maxNodeBytes(maxNodeBytes)
+{
+}
 
 ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, std::string_view text,
                                               const std::function<bool()> &stop)
@@ -164,6 +168,7 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
     document.reset();
     parsed = pugi::xml_parse_result();
     chunksParsed = 0;
+    longestNode = 0;
     const auto unhandled = [&document] {
         document.reset();
         return Outcome::Unhandled;
@@ -180,6 +185,12 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
     std::size_t lastTextStart = npos;
     for (std::size_t at = 0; at < text.size();) {
         const Token token = tokenAt(text, at);
+        const std::size_t reach = std::min(std::max(token.end, at), text.size());
+        if (reach - at > maxNodeBytes) {
+            document.reset();
+            longestNode = reach - at;
+            return Outcome::TooLarge;
+        }
         if (token.kind == Kind::Unknown)
             return unhandled();
         if (token.kind == Kind::EndTag && !openInPiece.empty()) {

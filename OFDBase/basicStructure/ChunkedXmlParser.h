@@ -26,14 +26,20 @@ public:
     static constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
     // Texts shorter than this gain nothing from pieces: they are parsed in one call.
     static constexpr std::size_t kLargeTextBytes = std::size_t(4) << 20;
+    // The longest text, tag, comment or section a text may hold. The parser reads each in one call that hears
+    // no stop (some 20 ms for 64 MB on an idle machine, several times that on a busy one), and no real
+    // document comes near it: a text holding a longer one is refused rather than parsed.
+    static constexpr std::size_t kMaxNodeBytes = std::size_t(64) << 20;
 
     enum class Outcome {
         Parsed,     // the document holds the whole parse's tree; result() is the whole parse's result
         Stopped,    // the stop said so between two pieces: the document holds the pieces parsed before
         Unhandled,  // the document is left empty: parse the text whole
+        TooLarge,   // a node is longer than a text may hold: the document is left empty, and the text is not read
     };
 
-    explicit ChunkedXmlParser(unsigned options, std::size_t chunkBytes = kChunkBytes);
+    explicit ChunkedXmlParser(unsigned options, std::size_t chunkBytes = kChunkBytes,
+                              std::size_t maxNodeBytes = kMaxNodeBytes);
 
     // Parses text (which the parser copies, a piece at a time) into document, replacing what it held, and
     // asks stop (when given) after each piece. A text that no cut falls in is left to the whole parse.
@@ -42,6 +48,8 @@ public:
     const pugi::xml_parse_result &result() const { return parsed; }
     // The pieces of text handed to the parser by the last parse.
     std::size_t chunks() const { return chunksParsed; }
+    // The length of the node that made the last parse TooLarge.
+    std::size_t tooLargeNode() const { return longestNode; }
 
 private:
     bool appendChunk(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end);
@@ -49,8 +57,10 @@ private:
 
     unsigned options;
     std::size_t chunkBytes;
+    std::size_t maxNodeBytes;
     pugi::xml_parse_result parsed;
     std::size_t chunksParsed = 0;
+    std::size_t longestNode = 0;
 };
 
 }  // namespace ofd

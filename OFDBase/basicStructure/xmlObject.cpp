@@ -36,7 +36,7 @@ bool xmlObject::loadWeighed(std::string_view text, const std::function<bool()> &
     // The parse ends at the first NUL, and so does the look for namespace declarations.
     text = text.substr(0, text.find('\0'));
     const Pieces pieces = parseInPieces(text, kParseOptions, stop);
-    if (pieces == Pieces::Stopped)
+    if (pieces == Pieces::Stopped || pieces == Pieces::Refused)
         return false;
     if (pieces == Pieces::None)
         result = document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
@@ -58,7 +58,7 @@ bool xmlObject::loadInPlace(char *text, size_t size, const std::function<bool()>
     // child_value(), which read either form.
     constexpr unsigned options = kParseOptions | pugi::parse_embed_pcdata;
     const Pieces pieces = parseInPieces(parsed, options, stop);
-    if (pieces == Pieces::Stopped)
+    if (pieces == Pieces::Stopped || pieces == Pieces::Refused)
         return false;
     if (pieces == Pieces::None)
         result = document.load_buffer_inplace(text, parsed.size(), options, pugi::encoding_utf8);
@@ -76,6 +76,15 @@ xmlObject::Pieces xmlObject::parseInPieces(std::string_view text, unsigned optio
     const ChunkedXmlParser::Outcome outcome = parser.parse(document, text, stop);
     if (outcome == ChunkedXmlParser::Outcome::Unhandled)
         return Pieces::None;
+    if (outcome == ChunkedXmlParser::Outcome::TooLarge) {
+        LOG_CRIT << "a part of " << text.size() << " bytes is not read: it holds a node of "
+                 << (parser.tooLargeNode() >> 20) << " MB, more than the " << (ChunkedXmlParser::kMaxNodeBytes >> 20)
+                 << " MB one node may hold";
+        result = pugi::xml_parse_result();
+        result.status = pugi::status_out_of_memory;
+        result.offset = 0;
+        return Pieces::Refused;
+    }
     result = parser.result();
     return outcome == ChunkedXmlParser::Outcome::Stopped ? Pieces::Stopped : Pieces::Parsed;
 }

@@ -41,7 +41,8 @@ public:
     // without weighing it again (a part of megabytes is read into large pages, largepages::Text). A text of
     // megabytes is parsed a piece at a time, into the same tree, and stop (when given) is asked between
     // pieces: once it says so the load ends, false, without reading the tree (parseResult() is then an
-    // internal error).
+    // internal error). A text holding one text, tag or comment of more than ChunkedXmlParser::kMaxNodeBytes is
+    // refused, false, unparsed.
     bool loadWeighed(std::string_view text, const std::function<bool()> &stop = {});
     // Says in the log that a part read as far as `bytes` is not read, its weight being past a document's bound.
     static void logOverModelBound(size_t bytes, const PartWeight &weight);
@@ -92,9 +93,10 @@ protected:
     bool withinModelBound(std::string_view text);
 
 private:
-    enum class Pieces { None, Parsed, Stopped };
+    enum class Pieces { None, Parsed, Stopped, Refused };
     // Parses a text of megabytes into document a piece at a time (ChunkedXmlParser), setting result; None, with
-    // nothing parsed, for a smaller text or one the pieces leave to one parse of the whole.
+    // nothing parsed, for a smaller text or one the pieces leave to one parse of the whole; Refused, said in
+    // the log and in result, for a text holding a node longer than any real document's.
     Pieces parseInPieces(std::string_view text, unsigned options, const std::function<bool()> &stop);
     bool analyseLoaded();
 };

@@ -21,6 +21,7 @@
 #include "Document/Page.h"
 #include "Document/SharedParts.h"
 #include "basicStructure/CT_Path.h"
+#include "basicStructure/ChunkedXmlParser.h"
 #include "Engine/OperationBudget.h"
 #include "EngineFixtures.h"
 #include "LogLines.h"
@@ -401,6 +402,31 @@ TEST(HostilePackages, APageInflatingPastThePartLimitLeavesThePageEmpty)
     newLogLines();
     expectEmptyPage(zip);
     EXPECT_NE(newLogLines().find("one part may hold"), std::string::npos);
+}
+
+// A page whose one path holds more data than one node may hold (a single pass of the parser over it could not
+// hear an abort) is refused before it is parsed, and says why; the package itself is small.
+TEST(HostilePackages, APageHoldingANodeLongerThanAnyRealDocumentsIsRefusedUnparsed)
+{
+    const std::string page = onePathPage();
+    const size_t slot = page.find("M 0 0");
+    const std::string filler = " L 1 1 L 2 0";
+    ZipEntries entries = onePagePackage("");
+    entries.erase(kPagePart);
+    const std::string zip = zipWithStreamedPage(entries, page.substr(0, slot), filler,
+                                                ofd::ChunkedXmlParser::kMaxNodeBytes / filler.size() + 1,
+                                                page.substr(slot));
+    ASSERT_FALSE(zip.empty());
+    EXPECT_LT(zip.size(), std::size_t(8) << 20) << "a small package";
+    const auto handler = openZip(zip);
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    newLogLines();
+    ofd::Page &first = *document->getPages()[0];
+    document->readPage(first, nullptr);
+    EXPECT_TRUE(first.isUnreadable());
+    EXPECT_TRUE(pageIsEmpty(*handler));
+    EXPECT_NE(newLogLines().find("one node may hold"), std::string::npos);
 }
 
 TEST(HostilePackages, APageOfMoreObjectsThanAPageMayHoldStaysEmpty)

@@ -207,3 +207,49 @@ TEST(ChunkedXmlParser, AMalformedLargePartFailsAsTheWholeParseFailsIt)
 }
 
 }  // namespace
+
+// A text holding one node longer than the bound (a text, an attribute's tag, a comment, a section, or a tag or
+// comment the text ends in) is refused before the parser reads that node; one just within it is read as before.
+TEST(ChunkedXmlParser, ANodeLongerThanTheBoundIsRefusedUnparsed)
+{
+    const size_t bound = 100;
+    const std::string fill(bound - 20, 'x');
+    const struct {
+        const char *name;
+        std::string prefix;  // the node, cut where its fill goes on
+        std::string suffix;
+    } cases[] = {
+        {"text", "<r><a/><b>", "</b></r>"},
+        {"attribute", "<r><a/><b v=\"", "\"/></r>"},
+        {"comment", "<r><a/><!--", "--></r>"},
+        {"CDATA section", "<r><a/><![CDATA[", "]]></r>"},
+        {"processing instruction", "<r><a/><?p ", "?></r>"},
+        {"unclosed tag", "<r><a/><b v=\"", ""},
+        {"unclosed comment", "<r><a/><!--", ""},
+    };
+    for (const auto &c : cases) {
+        for (const bool over : {false, true}) {
+            const std::string text = c.prefix + fill + (over ? std::string(40, 'x') : "") + c.suffix;
+            SCOPED_TRACE(std::string(c.name) + (over ? ", over the bound" : ", within it"));
+            ChunkedXmlParser parser(kCopied, 1, bound);
+            pugi::xml_document document;
+            const ChunkedXmlParser::Outcome outcome = parser.parse(document, text, {});
+            if (over) {
+                EXPECT_EQ(outcome, ChunkedXmlParser::Outcome::TooLarge);
+                EXPECT_GT(parser.tooLargeNode(), bound);
+                EXPECT_FALSE(document.first_child());
+            } else {
+                EXPECT_NE(outcome, ChunkedXmlParser::Outcome::TooLarge);
+            }
+        }
+    }
+
+    // A part of megabytes holding such a node is not read, and says why in its result.
+    std::string part = largePart(ChunkedXmlParser::kLargeTextBytes, "");
+    part += "<ofd:Annot><ofd:Remark>" + std::string(ChunkedXmlParser::kMaxNodeBytes + 1, 'r') +
+            "</ofd:Remark></ofd:Annot></ofd:PageAnnot>";
+    DumpingPart refused;
+    EXPECT_FALSE(refused.loadInPlace(part.data(), part.size(), {}));
+    EXPECT_EQ(refused.parseResult().status, pugi::status_out_of_memory);
+    EXPECT_EQ(refused.analyses, 0);
+}
