@@ -290,6 +290,21 @@ std::string sealsOverSharedParts(int signatures, int parts)
     return marvane::test::buildZip(entriesOf(*validatetest::sealPackage(options, nullptr, signatures)));
 }
 
+// A page of one path whose data is `bytes` long.
+std::string pathDataOfOnePath(std::size_t bytes)
+{
+    return oneLongList(R"(<ofd:PathObject ID="3" Boundary="0 0 200 200"><ofd:AbbreviatedData>M 0 0)", " L 1 1 L 2 0",
+                       bytes, "</ofd:AbbreviatedData></ofd:PathObject>");
+}
+
+// A page of one three-character text code whose DeltaX is `bytes` long.
+std::string deltaXOfOneText(std::size_t bytes)
+{
+    return oneLongList(R"(<ofd:TextObject ID="3" Boundary="0 0 200 20" Font="1" Size="5">)"
+                       R"(<ofd:TextCode X="0" Y="5" DeltaX=")",
+                       "1 ", bytes, R"(">abc</ofd:TextCode></ofd:TextObject>)");
+}
+
 // One real seal that protects one part of 1 MB of zeros `times` times over.
 std::string sealNamingOnePart(int times)
 {
@@ -357,29 +372,11 @@ int main(int argc, char **argv)
         {"outline_1000000_entries", [] { return outlineOf(1000000); }},
         {"outline_one_entry_of_1000000", [] { return outlineOfOneEntry(1000000); }},
         {"attributes_250mb_one_element", [] { return attributesOfOneElement(250 * megabyte); }},
-        {"path_data_250mb_one_path",
-         [] {
-             return oneLongList(R"(<ofd:PathObject ID="3" Boundary="0 0 200 200"><ofd:AbbreviatedData>M 0 0)",
-                                " L 1 1 L 2 0", 250 * megabyte, "</ofd:AbbreviatedData></ofd:PathObject>");
-         }},
-        {"deltax_100mb_one_text",
-         [] {
-             return oneLongList(R"(<ofd:TextObject ID="3" Boundary="0 0 200 20" Font="1" Size="5">)"
-                                R"(<ofd:TextCode X="0" Y="5" DeltaX=")",
-                                "1 ", 100 * megabyte, R"(">abc</ofd:TextCode></ofd:TextObject>)");
-         }},
+        {"path_data_250mb_one_path", [] { return pathDataOfOnePath(250 * megabyte); }},
+        {"deltax_100mb_one_text", [] { return deltaXOfOneText(100 * megabyte); }},
         // The longest path data and DeltaX list one node may hold, read in pieces and drawn.
-        {"path_data_60mb_one_path",
-         [] {
-             return oneLongList(R"(<ofd:PathObject ID="3" Boundary="0 0 200 200"><ofd:AbbreviatedData>M 0 0)",
-                                " L 1 1 L 2 0", 60 * megabyte, "</ofd:AbbreviatedData></ofd:PathObject>");
-         }},
-        {"deltax_60mb_one_text",
-         [] {
-             return oneLongList(R"(<ofd:TextObject ID="3" Boundary="0 0 200 20" Font="1" Size="5">)"
-                                R"(<ofd:TextCode X="0" Y="5" DeltaX=")",
-                                "1 ", 60 * megabyte, R"(">abc</ofd:TextCode></ofd:TextObject>)");
-         }},
+        {"path_data_60mb_one_path", [] { return pathDataOfOnePath(60 * megabyte); }},
+        {"deltax_60mb_one_text", [] { return deltaXOfOneText(60 * megabyte); }},
         {"page_list_1000000_entries_one_part", [] { return pageListNamingOnePart(1000000); }},
         {"docbodies_20_naming_one_document_2mb", [] { return bodiesNamingOneDocument(20, 2 * megabyte); }},
         {"docbodies_40_naming_one_document_10mb", [] { return bodiesNamingOneDocument(40, 10 * megabyte); }},
