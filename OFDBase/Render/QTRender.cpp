@@ -454,29 +454,37 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
         // Drawn in tiles where that costs well below the band drawn whole: where few edges cross each row, or
         // where many polygons overlap (the winding a strip takes in from its left then comes as that many
         // rectangles over each other), the band is drawn whole.
-        auto priceOfAll = [&](const std::vector<QPainterPath> &all, double each) {
-            double total = 0;
+        // What rasterising each costs, priced once.
+        auto pricesOf = [&](const std::vector<QPainterPath> &all) {
+            std::vector<double> prices;
+            prices.reserve(all.size());
             for (const QPainterPath &part : all)
-                total += priceOf(DeviceClip::rasterTime(part, QTransform(), device), true, false) + each;
-            return total;
+                prices.push_back(priceOf(DeviceClip::rasterTime(part, QTransform(), device), true, false));
+            return prices;
         };
         std::vector<QPainterPath> parts = DeviceClip::columnsOf(rows, covered.left(), kTileColumns, columns, rule);
         parts.erase(std::remove_if(parts.begin(), parts.end(), [](const QPainterPath &part) { return part.isEmpty(); }),
                     parts.end());
+        std::vector<double> prices = pricesOf(parts);
         std::vector<QPainterPath> whole(1);
         whole.front().setFillRule(rule);
         for (const QPolygonF &polygon : rows) {
             whole.front().addPolygon(polygon);
             whole.front().closeSubpath();
         }
-        if (!(priceOfAll(parts, kMicrosPerTile) < priceOfAll(whole, 0) / 2))
+        const std::vector<double> wholePrice = pricesOf(whole);
+        double tilesPrice = 0;
+        for (const double price : prices)
+            tilesPrice += price + kMicrosPerTile;
+        if (!(tilesPrice < wholePrice.front() / 2)) {
             parts = std::move(whole);
-        for (QPainterPath &tile : parts) {
-            const double price = priceOf(DeviceClip::rasterTime(tile, QTransform(), device), true, false) +
-                                 (parts.size() > 1 ? kMicrosPerTile : 0);
+            prices = wholePrice;
+        }
+        for (std::size_t index = 0; index < parts.size(); ++index) {
+            const double price = prices[index] + (parts.size() > 1 ? kMicrosPerTile : 0);
             if (micros + price > kPieceUnits && !tiles.empty())
                 draw();
-            tiles.push_back(std::move(tile));
+            tiles.push_back(std::move(parts[index]));
             micros += price;
         }
     };
