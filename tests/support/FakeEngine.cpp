@@ -463,10 +463,13 @@ public:
     bool hasSignature() const override { return _engine.config.signatures; }
     void closeFile() override
     {
-        Call call(_engine);
+        {
+            Call call(_engine);
+            _document.reset();
+            _password = nullptr;
+        }
+        // Counted once the call has left: whoever waits for the close finds the engine free.
         ++_engine.closes;
-        _document.reset();
-        _password = nullptr;
     }
 
 private:

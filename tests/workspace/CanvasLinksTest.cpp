@@ -73,19 +73,17 @@ struct LinkFixture : LinkWatch {
             engine->holdRenders();
         // Held renders hold the page-size reader behind them: the sizes come once they are let go.
         showCanvas(canvas, document.get(), {1000, 700}, renders == Settled);
-        // A hover skips its lookup while a render or the page-size reader holds the engine lock: let the first
-        // renders end and every page's size be read.
+        // A hover skips its lookup while a render, the page-size reader or the text reader behind a shown page
+        // holds the engine lock: let every page's size be read, then the first renders and the texts they ask for.
         if (renders == Settled) {
             EXPECT_TRUE(QTest::qWaitFor([this] {
-                if (engine->renders < engine->config.pageCount)
-                    return false;
                 for (int page = 0; page < engine->config.pageCount; ++page) {
                     if (!document->keptPageSize(page))
                         return false;
                 }
-                std::unique_lock<EngineLock> lock(document->engineLock(), std::try_to_lock);
-                return lock.owns_lock();
+                return true;
             }));
+            EXPECT_TRUE(settleRenders(canvas));
         }
     }
     void click(QPoint at = onLink) { QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {}, at); }
@@ -174,7 +172,7 @@ TEST(CanvasLinksTest, AddressesOpenOnlyAfterYesAndOnlyForWebAndMail)
         LinkFixture f(uriTarget(c.uri, c.type));
         f.answerYes = c.yes;
         f.click();
-        EXPECT_EQ(!f.questions.isEmpty(), c.asked);
+        ASSERT_EQ(!f.questions.isEmpty(), c.asked);
         if (c.asked)
             EXPECT_EQ(f.questions.first(), QString::fromLatin1(c.uri));
         EXPECT_EQ(!f.urls.opened.isEmpty(), c.opened);

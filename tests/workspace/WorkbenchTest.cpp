@@ -636,9 +636,11 @@ TEST_F(WorkbenchOpenTest, ASearchStopsBeforeItsDocumentClosesOnANewOpenOrATabClo
         EXPECT_FALSE(searchingAtClose);
         EXPECT_FALSE(tipShownAtClose);
         EXPECT_LT(textRequestsAtClose - textRequestsBefore, kPages / 5) << "the search stopped early";
-        EXPECT_EQ(engine->textPageRequests, textRequestsAtClose) << "no page text read once the close began";
         // A search step still inside the engine lets the file go when it leaves, off the GUI thread.
         ASSERT_EQ_WITHIN(engine->closes.load(), closesBefore + 1, 5000);
+        // The close does not wait for the engine: a block that had begun just before it may still read its
+        // pages (the file is let go once it leaves), but no block begins after it.
+        EXPECT_LE(engine->textPageRequests - textRequestsAtClose, 1) << "a block of page text began after the close";
         EXPECT_EQ(engine->overlaps, 0);
     }
 }
