@@ -85,6 +85,49 @@ QPolygonF clipToRect(QPolygonF polygon, const QRectF &box)
     return polygon;
 }
 
+// Hands on the points Qt flattens a cubic curve into on the device (QBezier's subdivision, to a quarter of a pixel
+// as its rasteriser asks, at most 512 lines), the end last.
+template <typename Point>
+void flattenCurve(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4, Point point)
+{
+    constexpr double kThreshold = 0.25;
+    struct Curve {
+        QPointF a, b, c, d;
+    };
+    Curve stack[10];
+    int levels[10];
+    stack[0] = {p1, p2, p3, p4};
+    levels[0] = 9;
+    int top = 0;
+    while (top >= 0) {
+        Curve &curve = stack[top];
+        const QPointF chord = curve.d - curve.a;
+        double length = std::abs(chord.x()) + std::abs(chord.y()), bend = 0;
+        if (length > 1) {
+            bend = std::abs(chord.x() * (curve.a.y() - curve.b.y()) - chord.y() * (curve.a.x() - curve.b.x())) +
+                   std::abs(chord.x() * (curve.a.y() - curve.c.y()) - chord.y() * (curve.a.x() - curve.c.x()));
+        } else {
+            bend = std::abs(curve.a.x() - curve.b.x()) + std::abs(curve.a.y() - curve.b.y()) +
+                   std::abs(curve.a.x() - curve.c.x()) + std::abs(curve.a.y() - curve.c.y());
+            length = 1;
+        }
+        if (bend < kThreshold * length || levels[top] == 0) {
+            point(curve.d);
+            --top;
+            continue;
+        }
+        // Halved; the first half is flattened first.
+        const QPointF ab = (curve.a + curve.b) / 2, bc = (curve.b + curve.c) / 2, cd = (curve.c + curve.d) / 2;
+        const QPointF abc = (ab + bc) / 2, bcd = (bc + cd) / 2, middle = (abc + bcd) / 2;
+        const Curve second{middle, bcd, cd, curve.d};
+        curve = {curve.a, ab, abc, middle};
+        stack[top + 1] = curve;
+        stack[top] = second;
+        levels[top + 1] = --levels[top];
+        ++top;
+    }
+}
+
 }  // namespace
 
 bool DeviceClip::withinBound(double value)
@@ -135,6 +178,126 @@ QPainterPath DeviceClip::fillArea(const QPainterPath &outline, const QTransform 
     return region;
 }
 
+namespace {
+
+// One walk over an outline's elements (in order), paid for a piece of elements at a time before the piece is
+// walked.
+class PaidWalk {
+public:
+    PaidWalk(const DeviceClip::Pay &pay, int count) : pay(pay), count(count) {}
+    // Before the element at `index`: false once a piece was refused.
+    bool reach(int index)
+    {
+        if (refused || index < paidUpTo || !pay)
+            return !refused;
+        const int piece = std::min(DeviceClip::kElementsPerPiece, count - index);
+        paidUpTo = index + piece;
+        refused = !pay(piece * DeviceClip::kMicrosPerElement / 2);
+        return !refused;
+    }
+
+private:
+    const DeviceClip::Pay &pay;
+    const int count;
+    int paidUpTo = 0;
+    bool refused = false;
+};
+
+void addElement(QPainterPath &path, const QPainterPath &outline, int index, const QTransform &matrix)
+{
+    const QPainterPath::Element element = outline.elementAt(index);
+    const QPointF point = matrix.map(QPointF(element.x, element.y));
+    if (element.isMoveTo()) {
+        path.moveTo(point);
+    } else if (element.isCurveTo()) {
+        path.cubicTo(point, matrix.map(QPointF(outline.elementAt(index + 1))),
+                     matrix.map(QPointF(outline.elementAt(index + 2))));
+    } else {
+        path.lineTo(point);
+    }
+}
+
+// The elements from `index` to the next move (a curve's three together).
+int elementStep(const QPainterPath &outline, int index)
+{
+    return outline.elementAt(index).isCurveTo() && index + 2 < outline.elementCount() ? 3 : 1;
+}
+
+}  // namespace
+
+QPainterPath DeviceClip::fillArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
+                                  const Pay &pay)
+{
+    const int count = outline.elementCount();
+    if (!matrix.isAffine()) {
+        // Page matrices are affine; any other is taken whole, paid first.
+        if (pay && !pay(count * kMicrosPerElement))
+            return QPainterPath();
+        return fillArea(outline, matrix, area);
+    }
+    QPainterPath region;
+    region.setFillRule(outline.fillRule());
+    // Two walks over each subpath: its control box, then its elements kept or flattened.
+    PaidWalk measuring(pay, count), drawing(pay, count);
+    for (int start = 0; start < count;) {
+        if (!measuring.reach(start))
+            return QPainterPath();
+        int end = start + 1;
+        double left = outline.elementAt(start).x, right = left, top = outline.elementAt(start).y, bottom = top;
+        for (; end < count && !outline.elementAt(end).isMoveTo(); ++end) {
+            if (!measuring.reach(end))
+                return QPainterPath();
+            const QPainterPath::Element element = outline.elementAt(end);
+            left = std::min(left, element.x);
+            right = std::max(right, element.x);
+            top = std::min(top, element.y);
+            bottom = std::max(bottom, element.y);
+        }
+        const QRectF bounds = matrix.mapRect(QRectF(left, top, right - left, bottom - top));
+        // Written so that a NaN side counts as outside.
+        const bool within = bounds.left() >= area.left() && bounds.right() <= area.right() &&
+                            bounds.top() >= area.top() && bounds.bottom() <= area.bottom();
+        if (end - start < 2) {
+            // a lone move draws nothing
+        } else if (within) {
+            for (int i = start; i < end; i += elementStep(outline, i)) {
+                if (!drawing.reach(i))
+                    return QPainterPath();
+                addElement(region, outline, i, matrix);
+            }
+        } else {
+            // Flattened as Qt flattens the whole subpath, a piece at a time: each piece starts where the last ended.
+            QPolygonF polygon;
+            for (int i = start; i < end;) {
+                if (!drawing.reach(i))
+                    return QPainterPath();
+                const int pieceEnd = std::min(end, i + kElementsPerPiece);
+                QPainterPath piece;
+                piece.moveTo(i == start ? QPointF(outline.elementAt(i)) : QPointF(outline.elementAt(i - 1)));
+                for (i += i == start ? 1 : 0; i < pieceEnd; i += elementStep(outline, i))
+                    addElement(piece, outline, i, QTransform());
+                for (const QPolygonF &flat : piece.toSubpathPolygons(matrix)) {
+                    if (polygon.isEmpty())
+                        polygon = flat;
+                    else
+                        polygon.append(flat.mid(1));
+                }
+            }
+            if (polygon.size() > 1 && allFinite(polygon)) {
+                if (pay && !pay(polygon.size() * kMicrosPerClippedPoint))
+                    return QPainterPath();
+                const QPolygonF cut = clipToRect(polygon, area);
+                if (cut.size() > 2) {
+                    region.addPolygon(cut);
+                    region.closeSubpath();
+                }
+            }
+        }
+        start = end;
+    }
+    return region;
+}
+
 QList<QPolygonF> DeviceClip::rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom)
 {
     QList<QPolygonF> rows;
@@ -167,6 +330,152 @@ QPainterPath DeviceClip::rowsOf(const QList<QPolygonF> &polygons, int top, int b
 std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
                                                 Qt::FillRule rule)
 {
+    return columnsOf(polygons, left, width, count, rule, Pay());
+}
+
+namespace {
+
+// The strips of columns, `width` wide from `left`, that cutting into them works with.
+struct Strips {
+    int left, width, count;
+    double sideOf(int strip) const { return double(left) + double(strip) * width; }
+    // The strip holding x: -1 left of them all, count right of them all.
+    int stripOf(double x) const
+    {
+        return int(std::clamp(std::floor((x - left) / width), -1.0, double(count)));
+    }
+    // For a polygon: whether it reaches the strips at all, and the first and last strips its box reaches.
+    bool reached(const QRectF &bounds, int &first, int &last) const
+    {
+        first = stripOf(bounds.left());
+        last = stripOf(bounds.right());
+        return last >= 0 && first < count && std::isfinite(bounds.width());
+    }
+    bool withinOne(const QRectF &bounds, int first, int last) const
+    {
+        return first == last && bounds.left() >= sideOf(first);
+    }
+    // The pieces cutting makes of the polygon: its points when it lies within one strip, else for each edge the
+    // strips it reaches.
+    double piecesOf(const QPolygonF &polygon) const
+    {
+        const QRectF bounds = polygon.boundingRect();
+        int first = 0, last = 0;
+        if (!reached(bounds, first, last))
+            return 0;
+        if (withinOne(bounds, first, last))
+            return polygon.size();
+        double pieces = 0;
+        for (int i = 0; i < polygon.size(); ++i) {
+            const double a = polygon[i].x(), b = polygon[(i + 1) % polygon.size()].x();
+            const int from = std::max(stripOf(std::min(a, b)), 0), to = std::min(stripOf(std::max(a, b)), count - 1);
+            pieces += std::max(to - from + 1, 0);
+        }
+        return pieces;
+    }
+};
+
+// Qt's rasteriser takes coordinates in 64ths of a pixel (rounded) and adds up, in each pixel, what every edge
+// covers of it: a rectangle across a strip, its sides on whole columns, adds to every pixel of a row the part of
+// the row it spans. So the rectangles that give a strip the winding left of it count only by their sum in each row.
+constexpr qint64 kSubpixels = 64;
+
+struct WindingRectangle {
+    double top, bottom;
+    int winding;  // the copies, and their turn
+};
+
+qint64 floorDivision(qint64 value, qint64 by)
+{
+    return value / by - (value % by != 0 && value < 0 ? 1 : 0);
+}
+
+// The rectangles that give a strip the winding down its left side (the side's sorted crossings: where, and by how
+// much the winding changes there), for a strip whose own edges can change a winding by at most `edges`. Within a
+// run's whole rows a winding under the odd-even rule is kept by its parity, and under the non-zero rule by its
+// sign once it passes what the strip's edges can undo. A row where runs begin or end takes the sum of what they
+// cover of it, under the odd-even rule modulo two whole rows, under the non-zero rule capped alike: a whole-row
+// rectangle for each whole row in the sum and a slice for the rest. Each pixel then sums to what the runs give it,
+// or both sums fill it whole.
+void windingRectangles(const std::vector<std::pair<double, int>> &crossings, int edges, Qt::FillRule rule,
+                       std::vector<WindingRectangle> &out)
+{
+    out.clear();
+    const bool oddEven = rule == Qt::OddEvenFill;
+    const qint64 most = qint64(edges) + 1;
+    auto capped = [&](qint64 winding) {
+        return oddEven ? winding % 2 : std::clamp(winding, -most, most);
+    };
+    qint64 row = 0, sum = 0;  // a row that runs begin or end in, and their sum in it (64ths of the row)
+    bool pending = false;
+    auto flush = [&] {
+        if (!pending)
+            return;
+        const qint64 kept = oddEven ? ((sum % (2 * kSubpixels)) + 2 * kSubpixels) % (2 * kSubpixels)
+                                    : std::clamp(sum, -most * kSubpixels, most * kSubpixels);
+        const int turn = kept < 0 ? -1 : 1;
+        const qint64 rows = std::abs(kept) / kSubpixels, rest = std::abs(kept) % kSubpixels;
+        if (rows > 0)
+            out.push_back({double(row), double(row + 1), int(turn * rows)});
+        if (rest > 0)
+            out.push_back({double(row), double(row) + double(rest) / kSubpixels, turn});
+        pending = false;
+        sum = 0;
+    };
+    auto addToRow = [&](qint64 at, qint64 covered, qint64 winding) {
+        if (!pending || at != row)
+            flush();
+        row = at;
+        pending = true;
+        sum += covered * winding;
+    };
+    qint64 winding = 0, from = 0;
+    bool started = false;
+    for (const auto &[y, change] : crossings) {
+        const qint64 to = qRound64(y * kSubpixels);
+        if (started && to > from && winding != 0) {
+            const qint64 firstRow = floorDivision(from, kSubpixels), lastRow = floorDivision(to, kSubpixels);
+            if (firstRow == lastRow) {
+                addToRow(firstRow, to - from, winding);
+            } else {
+                qint64 wholeFrom = firstRow;
+                if (from != firstRow * kSubpixels) {
+                    addToRow(firstRow, (firstRow + 1) * kSubpixels - from, winding);
+                    ++wholeFrom;
+                }
+                const qint64 copies = capped(winding);
+                if (lastRow > wholeFrom && copies != 0)
+                    out.push_back({double(wholeFrom), double(lastRow), int(copies)});
+                if (to != lastRow * kSubpixels)
+                    addToRow(lastRow, to - lastRow * kSubpixels, winding);
+            }
+        }
+        winding += change;
+        from = to;
+        started = true;
+    }
+    flush();
+}
+
+// Pieces paid for at once: a few milliseconds of cutting.
+constexpr double kPiecesPerPayment = 16384;
+
+}  // namespace
+
+double DeviceClip::cutPieces(const QList<QPolygonF> &polygons, int left, int width, int count)
+{
+    if (count <= 0 || width <= 0)
+        return 0;
+    const Strips strips{left, width, count};
+    double pieces = 0;
+    for (const QPolygonF &polygon : polygons)
+        pieces += strips.piecesOf(polygon);
+    return pieces;
+}
+
+std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
+                                                Qt::FillRule rule, const Pay &pay)
+{
     // A point's winding number counts the edges that cross its row to its left, each with its direction. Within a
     // strip, those are the edges' parts within the strip, and those left of it, whose sum along the strip's left
     // side changes only where an edge crosses that side. So each stretch of a polygon within a strip is closed
@@ -177,10 +486,13 @@ std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons
         return strips;
     for (QPainterPath &strip : strips)
         strip.setFillRule(rule);
-    auto sideOf = [&](int strip) { return double(left) + double(strip) * width; };
-    auto stripOf = [&](double x) { return int(std::clamp(std::floor((x - left) / width), -1.0, double(count))); };
+    const Strips layout{left, width, count};
+    auto sideOf = [&](int strip) { return layout.sideOf(strip); };
+    auto stripOf = [&](double x) { return layout.stripOf(x); };
     // Where an edge crosses a strip's left side, and the change it makes to the winding down that side.
     std::vector<std::vector<std::pair<double, int>>> crossings(strips.size());
+    // The edges within each strip that cross rows: the most they change a winding within it.
+    std::vector<int> stripEdges(strips.size(), 0);
     QPolygonF stretch;
     int stretchStrip = -1;
     auto endStretch = [&] {
@@ -196,14 +508,24 @@ std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons
         stretch.clear();
     };
     std::vector<double> cuts;
-    for (const QPolygonF &polygon : polygons) {
+    qsizetype paidUpTo = 0;  // the polygons whose pieces are paid for
+    for (qsizetype index = 0; index < polygons.size(); ++index) {
+        if (pay && index >= paidUpTo) {
+            double pieces = 0;
+            while (paidUpTo < polygons.size() && (paidUpTo == index || pieces < kPiecesPerPayment))
+                pieces += layout.piecesOf(polygons[paidUpTo++]);
+            if (!pay(pieces * kMicrosPerCutPiece))
+                return {};
+        }
+        const QPolygonF &polygon = polygons[index];
         const QRectF bounds = polygon.boundingRect();
-        const int first = stripOf(bounds.left()), last = stripOf(bounds.right());
-        if (last < 0 || first >= count || !std::isfinite(bounds.width()))
+        int first = 0, last = 0;
+        if (!layout.reached(bounds, first, last))
             continue;  // wholly left of the strips, crossing none of their sides, or wholly right of them
-        if (first == last && bounds.left() >= sideOf(first)) {
+        if (layout.withinOne(bounds, first, last)) {
             strips[std::size_t(first)].addPolygon(polygon);
             strips[std::size_t(first)].closeSubpath();
+            stripEdges[std::size_t(first)] += int(polygon.size());
             continue;
         }
         const int points = int(polygon.size());
@@ -241,32 +563,36 @@ std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons
                     stretch << start;
                 }
                 stretch << end;
+                stripEdges[std::size_t(strip)] += start.y() != end.y();
             }
         }
         if (!stretch.isEmpty())
             endStretch();
     }
+    std::vector<WindingRectangle> rectangles;
     for (std::size_t strip = 0; strip < strips.size(); ++strip) {
         std::vector<std::pair<double, int>> &sideCrossings = crossings[strip];
+        if (sideCrossings.empty())
+            continue;
         std::sort(sideCrossings.begin(), sideCrossings.end());
+        windingRectangles(sideCrossings, stripEdges[strip], rule, rectangles);
+        double copies = 0;
+        for (const WindingRectangle &rectangle : rectangles)
+            copies += std::abs(rectangle.winding);
+        if (pay && copies > 0 && !pay(copies * kMicrosPerWindingRectangle))
+            return {};
         const double side = sideOf(int(strip)), right = sideOf(int(strip) + 1);
-        int winding = 0;
-        double from = 0;
-        for (const auto &[y, change] : sideCrossings) {
-            if (y > from) {
-                // A rectangle across the strip for each turn of the winding, its left side going down for a
-                // positive one and up for a negative one.
-                const double start = winding > 0 ? from : y, end = winding > 0 ? y : from;
-                for (int turn = 0; turn < std::abs(winding); ++turn) {
-                    strips[strip].moveTo(side, start);
-                    strips[strip].lineTo(side, end);
-                    strips[strip].lineTo(right, end);
-                    strips[strip].lineTo(right, start);
-                    strips[strip].closeSubpath();
-                }
+        for (const WindingRectangle &rectangle : rectangles) {
+            // Its left side going down for a positive winding and up for a negative one.
+            const double start = rectangle.winding > 0 ? rectangle.top : rectangle.bottom;
+            const double end = rectangle.winding > 0 ? rectangle.bottom : rectangle.top;
+            for (int turn = std::abs(rectangle.winding); turn > 0; --turn) {
+                strips[strip].moveTo(side, start);
+                strips[strip].lineTo(side, end);
+                strips[strip].lineTo(right, end);
+                strips[strip].lineTo(right, start);
+                strips[strip].closeSubpath();
             }
-            winding += change;
-            from = y;
         }
     }
     return strips;
@@ -379,24 +705,37 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
     bool turns = false;  // whether `current` ends a segment of the subpath, from `previous`
     const bool mitered = stroke && miterLimit > 2 && width > 0;
     const int count = outline.elementCount();
+    auto lineTo = [&](const QPointF &point) {
+        edge(current, point, sides, width);
+        if (mitered && turns)
+            miter(previous, current, point);
+        if (point != current) {
+            previous = current;
+            turns = true;
+        }
+        current = point;
+    };
+    QPointF unclamped;  // the current point before it was brought within the area: where a curve starts
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element element = outline.elementAt(i);
-        const QPointF point = clamped(matrix.map(QPointF(element.x, element.y)));
+        const QPointF mapped = matrix.map(QPointF(element.x, element.y));
         if (element.isMoveTo()) {
             if (!stroke && i > 0 && current != start)
                 edge(current, start, sides, width);  // a fill closes every subpath
-            start = point;
+            start = current = clamped(mapped);
             turns = false;
+        } else if (element.isCurveTo() && i + 2 < count) {
+            // Qt's rasteriser and stroker take a curve as the lines they flatten it into.
+            const QPointF end = matrix.map(QPointF(outline.elementAt(i + 2)));
+            flattenCurve(unclamped, mapped, matrix.map(QPointF(outline.elementAt(i + 1))), end,
+                         [&](const QPointF &point) { lineTo(clamped(point)); });
+            unclamped = end;
+            i += 2;
+            continue;
         } else {
-            edge(current, point, sides, width);
-            if (mitered && turns)
-                miter(previous, current, point);
-            if (point != current) {
-                previous = current;
-                turns = true;
-            }
+            lineTo(clamped(mapped));
         }
-        current = point;
+        unclamped = mapped;
     }
     if (!stroke && count > 0 && current != start)
         edge(current, start, sides, width);

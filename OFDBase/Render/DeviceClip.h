@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <functional>
 #include <vector>
 
 namespace ofd {
@@ -35,6 +36,18 @@ public:
     // area filled as before under either fill rule. Subpaths with points that are not finite are dropped.
     static QPainterPath fillArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area);
 
+    // A long step asks before each of its pieces whether to go on, giving the work the piece is about to do
+    // (microseconds, as a render's meter counts them): false stops the step (a render aborted, or out of budget).
+    using Pay = std::function<bool(double micros)>;
+    // The same, in pieces of kElementsPerPiece elements of the outline (and a piece for each polygon cut to the
+    // area), each paid before it runs. Empty when a piece was refused: a part of a fill fills wrongly.
+    static QPainterPath fillArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
+                                 const Pay &pay);
+    static constexpr int kElementsPerPiece = 1 << 15;
+    // What fillArea spends on an element of the outline, and on a point of a polygon cut to the area
+    // (ofd_painter_prices_bench).
+    static constexpr double kMicrosPerElement = 0.1, kMicrosPerClippedPoint = 0.05;
+
     // The polygons (device pixels, closed) cut to the rows from top to bottom, as one outline under the fill rule.
     // Every point within those rows keeps its winding number, so that the outlines of rows next to one another
     // fill, each on its own, the pixels the whole fills: the pieces of a fill drawn in bands.
@@ -50,8 +63,24 @@ public:
     // costs a million steps; a strip holds only its own. What lies left of a strip comes in as the winding it
     // gives the strip's left side, a rectangle for each run of rows, not as edges along the cut (as clipping
     // each polygon would leave them) that Qt would walk row by row. One pass over the edges.
+    // Under the odd-even rule a run takes one rectangle when its winding is odd, none when even. Under the
+    // non-zero rule a strip whose own edges (E of them) can change the winding by at most E takes at most E + 1
+    // rectangles of a winding of its sign: the same points stay filled. So stacked outlines make a few rectangles
+    // each, not one for every outline to the left.
     static std::vector<QPainterPath> columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
                                                Qt::FillRule rule);
+    // The same, paid in pieces before each runs: the polygons' edges a group of polygons at a time, each edge
+    // priced by the strips it crosses (kMicrosPerCutPiece for each piece of it a strip holds), then each strip's
+    // winding rectangles (kMicrosPerWindingRectangle each). An empty list when a piece was refused.
+    static std::vector<QPainterPath> columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
+                                               Qt::FillRule rule, const Pay &pay);
+    // The pieces of edges that cutting the polygons into those strips makes: for each edge the strips it
+    // crosses, for a polygon within one strip its points. What columnsOf pays kMicrosPerCutPiece for.
+    static double cutPieces(const QList<QPolygonF> &polygons, int left, int width, int count);
+    // The most elements (moves, lines) columnsOf adds to the strips for one piece of an edge (its end, and the
+    // start and the three closing lines of a stretch), and for one winding rectangle.
+    static constexpr int kElementsPerCutPiece = 4, kElementsPerRectangle = 5;
+    static constexpr double kMicrosPerCutPiece = 0.2, kMicrosPerWindingRectangle = 0.5;
 
     // The parts of the outline within the area, in the outline's own coordinates, for a stroke whose width,
     // caps and joins reach no further than the area's margin beyond what shows: subpaths inside the area are

@@ -69,6 +69,49 @@ QPainterPath polyline(std::initializer_list<QPointF> points, bool closed = false
     return path;
 }
 
+// The polygons filled whole with antialiasing beside their strips of columns (12 wide from 10 to 190: the
+// polygons reach beyond both ends) each filled on its own, within the strips: the pixels more than a few levels
+// apart, the ink of each, and the ink beyond the strips.
+struct StripsBesideWhole {
+    int farApart = 0;
+    double ink = 0, expectedInk = 0, beyond = 0;
+};
+
+StripsBesideWhole stripsBesideWhole(const QList<QPolygonF> &polygons, Qt::FillRule rule)
+{
+    QPainterPath whole;
+    whole.setFillRule(rule);
+    for (const QPolygonF &polygon : polygons)
+        whole.addPolygon(polygon), whole.closeSubpath();
+    QImage expected(kImageSize, QImage::Format_ARGB32_Premultiplied), strips = expected;
+    expected.fill(Qt::transparent);
+    strips.fill(Qt::transparent);
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(whole, Qt::black);
+    }
+    {
+        QPainter p(&strips);
+        p.setRenderHint(QPainter::Antialiasing);
+        const std::vector<QPainterPath> parts = DeviceClip::columnsOf(polygons, 10, 12, 15, rule);
+        EXPECT_EQ(parts.size(), 15u);
+        for (const QPainterPath &part : parts)
+            p.fillPath(part, Qt::black);
+    }
+    StripsBesideWhole compared;
+    for (int y = 0; y < kImageSize.height(); ++y) {
+        for (int x = 10; x < 190; ++x) {
+            const int drawn = qAlpha(strips.pixel(x, y)), wanted = qAlpha(expected.pixel(x, y));
+            compared.farApart += std::abs(drawn - wanted) > 8;
+            compared.ink += drawn;
+            compared.expectedInk += wanted;
+        }
+        compared.beyond += qAlpha(strips.pixel(5, y)) + qAlpha(strips.pixel(195, y));
+    }
+    return compared;
+}
+
 }  // namespace
 
 TEST(DeviceClip, StrokesCutToThePageLookAsQtDrawsThemWhole)
@@ -206,42 +249,184 @@ TEST(DeviceClip, StripsOfColumnsFillWhatTheWholeFills)
     };
     for (const Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
         for (const auto &c : cases) {
-            QPainterPath whole;
-            whole.setFillRule(rule);
-            for (const QPolygonF &polygon : c.polygons)
-                whole.addPolygon(polygon), whole.closeSubpath();
-            QImage expected(kImageSize, QImage::Format_ARGB32_Premultiplied), strips = expected;
-            expected.fill(Qt::transparent);
-            strips.fill(Qt::transparent);
-            {
-                QPainter p(&expected);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.fillPath(whole, Qt::black);
+            const StripsBesideWhole compared = stripsBesideWhole(c.polygons, rule);
+            EXPECT_EQ(compared.beyond, 0) << c.name;
+            EXPECT_GT(compared.expectedInk, 255 * 500) << c.name;
+            EXPECT_EQ(compared.farApart, 0) << c.name << " " << rule;
+            EXPECT_NEAR(compared.ink, compared.expectedInk, compared.expectedInk / 1000) << c.name << " " << rule;
+        }
+    }
+}
+
+namespace {
+
+// Copies of one outline over one another, as a path of many identical circles or frames gives them.
+QList<QPolygonF> stacked(const QList<QPolygonF> &outline, int copies)
+{
+    QList<QPolygonF> all;
+    for (int i = 0; i < copies; ++i)
+        all += outline;
+    return all;
+}
+
+QPolygonF circle(double radius, bool clockwise)
+{
+    QPolygonF polygon;
+    for (int i = 0; i < 90; ++i) {
+        const double angle = (clockwise ? 1 : -1) * 2 * M_PI * i / 90;
+        polygon << QPointF(100.3 + radius * std::cos(angle), 50.2 + radius * std::sin(angle));
+    }
+    return polygon;
+}
+
+int elementsOf(const std::vector<QPainterPath> &paths)
+{
+    int elements = 0;
+    for (const QPainterPath &path : paths)
+        elements += path.elementCount();
+    return elements;
+}
+
+}  // namespace
+
+// Outlines stacked on one another bring into each strip the winding of every copy to its left; the strip takes
+// that winding as a few rectangles (its parity under the odd-even rule, no more than its own edges can undo under
+// the non-zero rule, each row's sum kept where runs begin or end), and still paints what the whole fill paints.
+// Frames along the axes are cut without rounding, so that even the odd-even rule's sums of many copies compare.
+TEST(DeviceClip, StackedOutlinesCutIntoStripsFillWhatTheWholeFills)
+{
+    const QList<QPolygonF> frame = {QPolygonF(QRectF(3.3, 10.27, 180.5, 60.61)),
+                                    QPolygonF({QPointF(40.5, 30.4), QPointF(40.5, 50.9), QPointF(120.25, 50.9),
+                                               QPointF(120.25, 30.4)})};
+    const QList<QPolygonF> ring = {circle(40.6, true), circle(38.1, false)};
+    const struct {
+        const char *name;
+        QList<QPolygonF> polygons;
+        std::vector<Qt::FillRule> rules;
+        int farApartAllowed;
+    } cases[] = {
+        {"301 frames", stacked(frame, 301), {Qt::OddEvenFill, Qt::WindingFill}, 0},
+        {"300 frames", stacked(frame, 300), {Qt::OddEvenFill, Qt::WindingFill}, 0},
+        {"3 frames", stacked(frame, 3), {Qt::OddEvenFill, Qt::WindingFill}, 0},
+        // A circle's edges are cut where they cross a strip's side, which rounds each copy's share of a pixel
+        // apart: compared under the non-zero rule, where the copies' sum fills a pixel whole but where a copy
+        // barely touches it (there 2,000 roundings add up).
+        {"2,000 rings", stacked(ring, 2000), {Qt::WindingFill}, 4},
+    };
+    for (const auto &c : cases) {
+        for (const Qt::FillRule rule : c.rules) {
+            const StripsBesideWhole compared = stripsBesideWhole(c.polygons, rule);
+            // (An even number of frames leaves under the odd-even rule only their edges' sums.)
+            EXPECT_GT(compared.expectedInk, 255 * 200) << c.name << " " << rule;
+            EXPECT_LE(compared.farApart, c.farApartAllowed) << c.name << " " << rule;
+            EXPECT_NEAR(compared.ink, compared.expectedInk, compared.expectedInk / 1000) << c.name << " " << rule;
+        }
+    }
+}
+
+// The cut is paid for before it runs, a group of polygons' edges and a strip's rectangles at a time, and what it
+// makes stays within what it paid for. Stacked copies cost their own edges: the winding they bring into the strips
+// to their right adds a bounded number of rectangles, not one for every copy.
+TEST(DeviceClip, TheCutPaysForItsWorkBeforeItRuns)
+{
+    const QList<QPolygonF> frame = {QPolygonF(QRectF(3.3, 10.27, 180.5, 60.61))};
+    const QList<QPolygonF> ring = {circle(40.6, true), circle(38.1, false)};
+    const int strips = 15;
+    for (const Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
+        for (const auto &[name, outline] : {std::pair{"frames", frame}, std::pair{"rings", ring}}) {
+            std::vector<double> rectangles;  // the rectangles paid for, 10 copies and 1,000
+            for (const int copies : {10, 1000}) {
+                const QList<QPolygonF> polygons = stacked(outline, copies);
+                double paid = 0;
+                int payments = 0;
+                const std::vector<QPainterPath> parts =
+                    DeviceClip::columnsOf(polygons, 10, 12, strips, rule, [&](double micros) {
+                        paid += micros;
+                        ++payments;
+                        return true;
+                    });
+                const double pieces = DeviceClip::cutPieces(polygons, 10, 12, strips);
+                const double piecesPaid = pieces * DeviceClip::kMicrosPerCutPiece;
+                rectangles.push_back((paid - piecesPaid) / DeviceClip::kMicrosPerWindingRectangle);
+                ASSERT_GE(paid, piecesPaid) << name;
+                EXPECT_LE(elementsOf(parts),
+                          DeviceClip::kElementsPerCutPiece * pieces + DeviceClip::kElementsPerRectangle * rectangles.back())
+                    << name << " " << copies << " " << rule;
+                // Paid a piece at a time.
+                EXPECT_GT(payments, 1) << name;
+                // The winding the copies bring in costs less than their own edges.
+                EXPECT_LE(rectangles.back(), pieces) << name << " " << copies << " " << rule;
             }
-            {
-                QPainter p(&strips);
-                p.setRenderHint(QPainter::Antialiasing);
-                // Strips from 10 to 190: the polygons reach beyond both ends.
-                const std::vector<QPainterPath> parts = DeviceClip::columnsOf(c.polygons, 10, 12, 15, rule);
-                ASSERT_EQ(parts.size(), 15u);
-                for (const QPainterPath &part : parts)
-                    p.fillPath(part, Qt::black);
-            }
-            int farApart = 0;
-            double ink = 0, expectedInk = 0;
-            for (int y = 0; y < kImageSize.height(); ++y) {
-                for (int x = 10; x < 190; ++x) {
-                    const int drawn = qAlpha(strips.pixel(x, y)), wanted = qAlpha(expected.pixel(x, y));
-                    farApart += std::abs(drawn - wanted) > 8;
-                    ink += drawn;
-                    expectedInk += wanted;
-                }
-                // Nothing beyond the strips.
-                EXPECT_EQ(qAlpha(strips.pixel(5, y)) + qAlpha(strips.pixel(195, y)), 0) << c.name;
-            }
-            EXPECT_GT(expectedInk, 255 * 500) << c.name;
-            EXPECT_EQ(farApart, 0) << c.name << " " << rule;
-            EXPECT_NEAR(ink, expectedInk, expectedInk / 1000) << c.name << " " << rule;
+            // Under the odd-even rule, a hundred times the copies: at most a few rectangles more in each strip.
+            if (rule == Qt::OddEvenFill)
+                EXPECT_LE(rectangles[1], rectangles[0] + strips * 2) << name;
+        }
+    }
+    // A refused payment stops the cut at once, with nothing made.
+    int asked = 0;
+    const std::vector<QPainterPath> refused =
+        DeviceClip::columnsOf(stacked(ring, 1000), 10, 12, strips, Qt::WindingFill, [&](double) {
+            return ++asked < 2;
+        });
+    EXPECT_TRUE(refused.empty());
+    EXPECT_EQ(asked, 2);
+}
+
+// Cutting a long outline to the page is paid a piece of elements at a time before each runs, and a refusal is
+// heard before the next piece: the whole outline's elements are paid for, and after a refusal nothing more is
+// asked and nothing is made.
+TEST(DeviceClip, FillAreaHearsTheAbortWithinOnePiece)
+{
+    const QTransform matrix = QTransform::fromScale(2, 2);
+    const QRectF area(0, 0, 200, 100);
+    QPainterPath inside, reaching, curves;
+    for (int i = 0; i <= 200'000; ++i) {
+        const QPointF point(5 + (i % 2) * 80, 5 + 40.0 * i / 200'000);
+        if (i == 0)
+            inside.moveTo(point), reaching.moveTo(point);
+        else
+            inside.lineTo(point), reaching.lineTo(point + QPointF(i % 4 == 1 ? 5000 : 0, 0));
+    }
+    curves.moveTo(-100, 20);
+    for (int i = 0; i < 4'000; ++i)
+        curves.cubicTo(-50 + i % 7, -300, 150, 300, 200 - i % 5, 20);
+    for (const auto &[name, outline] : {std::pair{"a zig-zag on the page", inside},
+                                        std::pair{"a zig-zag reaching far beyond it", reaching},
+                                        std::pair{"curves reaching beyond it", curves}}) {
+        double paid = 0;
+        int payments = 0;
+        const QPainterPath whole = DeviceClip::fillArea(outline, matrix, area, [&](double micros) {
+            paid += micros;
+            ++payments;
+            return true;
+        });
+        EXPECT_EQ(whole, DeviceClip::fillArea(outline, matrix, area)) << name;
+        EXPECT_GE(paid, outline.elementCount() * DeviceClip::kMicrosPerElement) << name;
+        EXPECT_GE(payments, 2 * outline.elementCount() / DeviceClip::kElementsPerPiece) << name;
+        int asked = 0;
+        const QPainterPath stopped = DeviceClip::fillArea(outline, matrix, area, [&](double) { return ++asked < 3; });
+        EXPECT_TRUE(stopped.isEmpty()) << name;
+        EXPECT_EQ(asked, 3) << name;
+    }
+}
+
+// A curve is priced by the lines Qt flattens it into, not by its control points taken as lines: a round cap or a
+// circle's quarter is many short edges to the rasteriser.
+TEST(DeviceClip, CurvesArePricedByTheLinesQtFlattensThemInto)
+{
+    const QRectF page(0, 0, 794, 1123);
+    for (const double radius : {3.0, 12.0, 60.0, 300.0}) {
+        QPainterPath circles;
+        for (int i = 0; i < 50; ++i)
+            circles.addEllipse(QPointF(397 + i * 0.37, 561 - i * 0.21), radius, radius);
+        // Qt's flattening at a quarter of a pixel: at twice the size, its own half-pixel threshold.
+        QPainterPath lines;
+        for (const QPolygonF &polygon : circles.toSubpathPolygons(QTransform::fromScale(2, 2)))
+            lines.addPolygon(QTransform::fromScale(0.5, 0.5).map(polygon));
+        for (const double width : {0.0, 2.5}) {
+            const double curved = DeviceClip::rasterTime(circles, QTransform(), page, width).antialiased;
+            const double flat = DeviceClip::rasterTime(lines, QTransform(), page, width).antialiased;
+            EXPECT_NEAR(curved, flat, flat * 0.05) << radius << " " << width;
         }
     }
 }
