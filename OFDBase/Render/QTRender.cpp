@@ -390,8 +390,10 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     // whole fill does.
     // Curves are flattened four times as finely as QPainterPath does by itself (half a pixel), about as finely
     // as Qt's rasteriser flattens them: a thin line's outline keeps its width.
-    QList<QPolygonF> polygons =
-        DeviceClip::fillArea(outline, matrix, device.adjusted(-2, -2, 2, 2)).toSubpathPolygons(QTransform::fromScale(4, 4));
+    QList<QPolygonF> polygons = DeviceClip::fillArea(outline, matrix, device.adjusted(-2, -2, 2, 2), payPieces())
+                                    .toSubpathPolygons(QTransform::fromScale(4, 4));
+    if (meter->stopped())
+        return;
     for (QPolygonF &polygon : polygons)
         for (QPointF &point : polygon)
             point /= 4;
@@ -462,7 +464,12 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
                 prices.push_back(priceOf(DeviceClip::rasterTime(part, QTransform(), device), true, false));
             return prices;
         };
-        std::vector<QPainterPath> parts = DeviceClip::columnsOf(rows, covered.left(), kTileColumns, columns, rule);
+        std::vector<QPainterPath> parts =
+            DeviceClip::columnsOf(rows, covered.left(), kTileColumns, columns, rule, payPieces());
+        if (meter->stopped()) {
+            going = false;  // a piece of the cutting was refused
+            return;
+        }
         parts.erase(std::remove_if(parts.begin(), parts.end(), [](const QPainterPath &part) { return part.isEmpty(); }),
                     parts.end());
         std::vector<double> prices = pricesOf(parts);
@@ -522,6 +529,11 @@ void QTRender::drawInBands(const QRect &rows, int pieces, bool antialiased,
         ++drawnPieces;
         draw(top, bottom);
     }
+}
+
+DeviceClip::Pay QTRender::payPieces()
+{
+    return [this](double micros) { return meter->chargeWithin(unitsOf(micros)) && meter->checkpoint(); };
 }
 
 void QTRender::fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush)
