@@ -3,7 +3,7 @@
 // opacity; decodes of large pictures and their smooth reduction) it prints the units a metered QTRender charges
 // for the call (a unit is meant to be a microsecond), the processor time (all threads) of the same call drawn
 // whole by the painter without a meter, as Qt draws it, and of the metered drawing (in pieces when dear), each the
-// median of `rounds` runs, and the price over each time. Goal: every ratio between 1/3 and 3.
+// median of `rounds` runs, and the price over each time. Goal: every ratio between 0.5 and 2.
 //
 //   build/test/bin/ofd_painter_prices_bench [--rounds N] [--only TEXT]   (only the calls whose name holds TEXT)
 #include <algorithm>
@@ -82,6 +82,60 @@ QPainterPath spikes(int subpaths)
     return path;
 }
 
+// Segments from one random point of the page to another (millimetres), one path: a scribble.
+QPainterPath scribble(int segments)
+{
+    QPainterPath path;
+    unsigned state = 11;
+    auto next = [&state](double range) {
+        state = state * 1664525u + 1013904223u;
+        return 5 + (state >> 8) / double(1 << 24) * (range - 10);
+    };
+    path.moveTo(next(210), next(297));
+    for (int i = 0; i < segments; ++i)
+        path.lineTo(next(210), next(297));
+    return path;
+}
+
+// Short segments of a walk within a square of that side (millimetres) in the page's middle.
+QPainterPath shortWalk(int segments, double side)
+{
+    QPainterPath path;
+    unsigned state = 5;
+    QPointF p(105, 148);
+    path.moveTo(p);
+    for (int i = 0; i < segments; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double angle = (state >> 8) / double(1 << 24) * 6.283185307179586;
+        p += QPointF(0.3 * std::cos(angle), 0.3 * std::sin(angle));
+        p.setX(std::clamp(p.x(), 105 - side / 2, 105 + side / 2));
+        p.setY(std::clamp(p.y(), 148 - side / 2, 148 + side / 2));
+        path.lineTo(p);
+    }
+    return path;
+}
+
+// Bezier curves across the page, each its own subpath.
+QPainterPath curves(int count)
+{
+    QPainterPath path;
+    for (int i = 0; i < count; ++i) {
+        const double y = 20 + 257.0 * i / std::max(count - 1, 1);
+        path.moveTo(10, y);
+        path.cubicTo(70, y - 40, 140, y + 40, 200, y);
+    }
+    return path;
+}
+
+// The same circle that many times over, one path.
+QPainterPath stackedCircles(int count, double radius)
+{
+    QPainterPath path;
+    for (int i = 0; i < count; ++i)
+        path.addEllipse(QPointF(105, 148), radius, radius);
+    return path;
+}
+
 QPainterPath tenLines()
 {
     QPainterPath path;
@@ -131,6 +185,8 @@ struct Shape {
     std::string name;
     QSize page;
     std::function<void(ofd::QTRender &)> draw;
+    // Whether Qt draws it whole too (not for calls that take Qt minutes whole: their price is the pieces'): "-".
+    bool whole = true;
 };
 
 QTransform mm(const QSize &page)
@@ -140,7 +196,7 @@ QTransform mm(const QSize &page)
 
 void printLine(const std::string &name, double price, double whole, double pieces)
 {
-    std::printf("%-58s %12.0f %12.0f %12.0f %7.2f %7.2f\n", name.c_str(), price, whole, pieces, price / whole,
+    std::printf("%-74s %12.0f %12.0f %12.0f %7.2f %7.2f\n", name.c_str(), price, whole, pieces, price / whole,
                 price / pieces);
 }
 
@@ -200,6 +256,38 @@ int main(int argc, char **argv)
                           r.setMatrix(mm(a4));
                           r.drawPath(tenLines(), 0, lineStyle(2, 4, {1, 1}));
                       }});
+    // Shapes that maps, drawings and forms hold, at their densest.
+    shapes.push_back({"hairline hatch: zig-zag of 15,000 page-wide segments, 0.08 mm at 300 dpi", a4print,
+                      [=](ofd::QTRender &r) {
+                          r.setMatrix(mm(a4print));
+                          r.drawPath(zigzag(QSize(210, 297), 15'000), 0, lineStyle(0.08));
+                      }});
+    shapes.push_back({"dashed zig-zag of 400 segments, 0.3 mm, dashes of 0.5 mm", a4, [=](ofd::QTRender &r) {
+                          r.setMatrix(mm(a4));
+                          r.drawPath(zigzag(QSize(210, 297), 400), 0, lineStyle(0.3, 4, {0.5, 0.5}));
+                      }});
+    shapes.push_back({"20 curves 5 mm wide, round-capped dashes of 0.3 mm", a4, [=](ofd::QTRender &r) {
+                          r.setMatrix(mm(a4));
+                          r.drawPath(curves(20), 0, lineStyle(5, 4, {0.3, 0.3}, true));
+                      }});
+    shapes.push_back({"scribble of 2,000 segments, 0.9 mm (3.4 px)", a4, [=](ofd::QTRender &r) {
+                          r.setMatrix(mm(a4));
+                          r.drawPath(scribble(2'000), 0, lineStyle(0.9));
+                      }});
+    shapes.push_back({"scribble of 10,000 segments, 0.9 mm (3.4 px), in pieces only", a4,
+                      [=](ofd::QTRender &r) {
+                          r.setMatrix(mm(a4));
+                          r.drawPath(scribble(10'000), 0, lineStyle(0.9));
+                      },
+                      false});
+    shapes.push_back({"2,000 identical circles 0.25 mm wide at 300 dpi", a4print, [=](ofd::QTRender &r) {
+                          r.setMatrix(mm(a4print));
+                          r.drawPath(stackedCircles(2'000, 40), 0, lineStyle(0.25));
+                      }});
+    shapes.push_back({"stroke of 1,000,000 segments 0.5 mm in a 60 mm square", a4, [=](ofd::QTRender &r) {
+                          r.setMatrix(mm(a4));
+                          r.drawPath(shortWalk(1'000'000, 60), 0, lineStyle(0.5));
+                      }});
     for (const QSize &page : {a4, a4print}) {
         const std::string at = page == a4 ? " at 96 dpi" : " at 300 dpi";
         const QTransform fill = QTransform::fromScale(double(page.width()) / 800, double(page.height()) / 1100);
@@ -218,15 +306,16 @@ int main(int argc, char **argv)
                           [=](ofd::QTRender &r) { r.drawImage(0, 0, turned, 0.5f, picture); }});
     }
 
-    std::printf("%-58s %12s %12s %12s %7s %7s\n", "call", "price (us)", "Qt (us)", "drawn (us)", "/Qt", "/drawn");
+    std::printf("%-74s %12s %12s %12s %7s %7s\n", "call", "price (us)", "Qt (us)", "drawn (us)", "/Qt", "/drawn");
     for (const Shape &shape : shapes) {
         if (shape.name.find(only) == std::string::npos)
             continue;
         std::vector<double> price, whole, pieces;
         for (int round = 0; round < rounds; ++round) {
-            QImage image(shape.page, QImage::Format_ARGB32);
+            // The page's own image format.
+            QImage image(shape.page, ofd::QTRender::kPageFormat);
             image.fill(Qt::transparent);
-            {
+            if (shape.whole) {
                 ofd::QTRender plain;
                 plain.paintOn(image);
                 const double start = processSeconds();
@@ -244,11 +333,15 @@ int main(int argc, char **argv)
             pieces.push_back((processSeconds() - start) * 1e6);
             price.push_back(double(meter.spent()));
         }
-        printLine(shape.name, median(price), median(whole), median(pieces));
+        printLine(shape.name, median(price), whole.empty() ? NAN : median(whole), median(pieces));
     }
 
     // Decodes, priced by what a picture's decode is charged, beside the decoder's time; and the smooth reduction
     // of a decoded picture to a fifth of its side.
+    const std::string reduction = "smooth reduction of a 5000 x 5000 picture to 1000 x 1000";
+    if (!only.empty() && ("decode of a 5000 x 5000 PNG of noise, of a pattern, JPEG at a quarter of its side; " +
+                          reduction).find(only) == std::string::npos)
+        return 0;
     const QImage scan = testPicture(5000, 5000, true), form = testPicture(5000, 5000, false);
     const struct {
         const char *name;
@@ -261,7 +354,7 @@ int main(int argc, char **argv)
     };
     for (const auto &d : decodes) {
         for (const int fraction : {1, 4}) {
-            if (fraction > 1 && !d.jpeg)
+            if ((fraction > 1 && !d.jpeg) || std::string(d.name).find(only) == std::string::npos)
                 continue;
             std::vector<double> time;
             QSize size(5000 / fraction, 5000 / fraction);
@@ -279,6 +372,8 @@ int main(int argc, char **argv)
                       median(time));
         }
     }
+    if (reduction.find(only) == std::string::npos)
+        return 0;
     std::vector<double> time;
     const QTransform shownSmaller = QTransform::fromScale(1000, 1000);
     for (int round = 0; round < rounds; ++round) {
@@ -286,7 +381,6 @@ int main(int argc, char **argv)
         const QImage reduced = ofd::PictureUtil::reducedFor(form, shownSmaller);
         time.push_back((processSeconds() - start) * 1e6);
     }
-    printLine("smooth reduction of a 5000 x 5000 picture to 1000 x 1000",
-              double(ofd::PagePictures::reductionUnits(form.size())), median(time), median(time));
+    printLine(reduction, double(ofd::PagePictures::reductionUnits(form.size())), median(time), median(time));
     return 0;
 }

@@ -755,8 +755,9 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
 
 DeviceClip::Raster DeviceClip::thinLineTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area)
 {
-    // Fitted to Qt's thin-line stroker on 96 dpi pages (ofd_painter_prices_bench).
-    constexpr double kMicrosPerPixel = 0.1, kMicrosPerSegment = 0.5;
+    // Fitted to Qt's thin-line stroker at 96 and 300 dpi (ofd_painter_prices_bench): the steps along a long line
+    // cost little beside the setup of each segment.
+    constexpr double kMicrosPerPixel = 0.02, kMicrosPerSegment = 0.7;
     auto clamped = [&area](const QPointF &point) {
         return QPointF(std::isnan(point.x()) ? area.left() : std::clamp(point.x(), area.left(), area.right()),
                        std::isnan(point.y()) ? area.top() : std::clamp(point.y(), area.top(), area.bottom()));

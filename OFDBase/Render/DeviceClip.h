@@ -80,7 +80,7 @@ public:
     // The most elements (moves, lines) columnsOf adds to the strips for one piece of an edge (its end, and the
     // start and the three closing lines of a stretch), and for one winding rectangle.
     static constexpr int kElementsPerCutPiece = 4, kElementsPerRectangle = 5;
-    static constexpr double kMicrosPerCutPiece = 0.2, kMicrosPerWindingRectangle = 0.5;
+    static constexpr double kMicrosPerCutPiece = 0.12, kMicrosPerWindingRectangle = 0.5;
 
     // The parts of the outline within the area, in the outline's own coordinates, for a stroke whose width,
     // caps and joins reach no further than the area's margin beyond what shows: subpaths inside the area are
