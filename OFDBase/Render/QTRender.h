@@ -240,10 +240,10 @@ private:
     // brush placed in device pixels.
     void fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
                      const QBrush &brush);
-    // The rows and columns of the tiles an antialiased fill drawn in pieces is drawn in, and what cutting and
-    // drawing one costs beyond its rasterising (ofd_painter_prices_bench).
+    // The rows and columns of the tiles an antialiased fill drawn in pieces is drawn in, and what drawing one
+    // costs beyond its rasterising (ofd_painter_prices_bench; the cutting pays for itself, DeviceClip::columnsOf).
     static constexpr int kTileRows = 32, kTileColumns = 32;
-    static constexpr double kMicrosPerTile = 150;
+    static constexpr double kMicrosPerTile = 20;
     static constexpr double kTilesAbove = 1'000'000, kTiledLinePixels = 3.5;
     // The most pieces one call is drawn in (before bands far dearer than a piece are halved).
     static constexpr int kMostPieces = 4096;
