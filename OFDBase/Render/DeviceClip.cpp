@@ -22,6 +22,25 @@ bool allFinite(const QPolygonF &polygon)
     return std::all_of(polygon.begin(), polygon.end(), finite);
 }
 
+// Adds to the path (in the outline's coordinates, `back` from the device) the stretches of the polygon (device
+// pixels) that cross the area.
+void addVisibleStretches(QPainterPath &visible, const QPolygonF &polygon, const QRectF &area, const QTransform &back)
+{
+    bool open = false;  // whether the last stretch reaches the current point
+    for (int i = 1; i < polygon.size(); ++i) {
+        const QPointF from = polygon[i - 1], to = polygon[i];
+        double t0 = 0, t1 = 0;
+        if (!finite(from) || !finite(to) || !DeviceClip::clipSegment(from, to, area, t0, t1)) {
+            open = false;
+            continue;
+        }
+        if (!open || t0 > 0)
+            visible.moveTo(back.map(from + (to - from) * t0));
+        visible.lineTo(back.map(from + (to - from) * t1));
+        open = t1 >= 1;
+    }
+}
+
 // The outline's subpaths, each its own path with its elements as they are (a closed subpath still ends where
 // it starts, which is what makes the stroker join rather than cap it).
 std::vector<QPainterPath> subpathsOf(const QPainterPath &outline)
@@ -225,28 +244,27 @@ int elementStep(const QPainterPath &outline, int index)
 
 }  // namespace
 
-QPainterPath DeviceClip::fillArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
-                                  const Pay &pay)
+namespace {
+
+// Walks the outline's subpaths (under an affine matrix) paid a piece of elements at a time, in two walks over each:
+// its control box, then its elements. A subpath whose box lies within the area goes to within(start, end, walk),
+// which pays through the walk for each element it takes; any other, flattened under the matrix as Qt flattens
+// it (a piece of elements at a time, each starting where the last ended), to flat(polygon). False once a piece
+// was refused.
+template <typename Within, typename Flat>
+bool walkSubpaths(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
+                  const DeviceClip::Pay &pay, Within within, Flat flat)
 {
     const int count = outline.elementCount();
-    if (!matrix.isAffine()) {
-        // Page matrices are affine; any other is taken whole, paid first.
-        if (pay && !pay(count * kMicrosPerElement))
-            return QPainterPath();
-        return fillArea(outline, matrix, area);
-    }
-    QPainterPath region;
-    region.setFillRule(outline.fillRule());
-    // Two walks over each subpath: its control box, then its elements kept or flattened.
     PaidWalk measuring(pay, count), drawing(pay, count);
     for (int start = 0; start < count;) {
         if (!measuring.reach(start))
-            return QPainterPath();
+            return false;
         int end = start + 1;
         double left = outline.elementAt(start).x, right = left, top = outline.elementAt(start).y, bottom = top;
         for (; end < count && !outline.elementAt(end).isMoveTo(); ++end) {
             if (!measuring.reach(end))
-                return QPainterPath();
+                return false;
             const QPainterPath::Element element = outline.elementAt(end);
             left = std::min(left, element.x);
             right = std::max(right, element.x);
@@ -255,47 +273,74 @@ QPainterPath DeviceClip::fillArea(const QPainterPath &outline, const QTransform 
         }
         const QRectF bounds = matrix.mapRect(QRectF(left, top, right - left, bottom - top));
         // Written so that a NaN side counts as outside.
-        const bool within = bounds.left() >= area.left() && bounds.right() <= area.right() &&
+        const bool inside = bounds.left() >= area.left() && bounds.right() <= area.right() &&
                             bounds.top() >= area.top() && bounds.bottom() <= area.bottom();
         if (end - start < 2) {
             // a lone move draws nothing
-        } else if (within) {
-            for (int i = start; i < end; i += elementStep(outline, i)) {
-                if (!drawing.reach(i))
-                    return QPainterPath();
-                addElement(region, outline, i, matrix);
-            }
+        } else if (inside) {
+            if (!within(start, end, drawing))
+                return false;
         } else {
-            // Flattened as Qt flattens the whole subpath, a piece at a time: each piece starts where the last ended.
             QPolygonF polygon;
             for (int i = start; i < end;) {
                 if (!drawing.reach(i))
-                    return QPainterPath();
-                const int pieceEnd = std::min(end, i + kElementsPerPiece);
+                    return false;
+                const int pieceEnd = std::min(end, i + DeviceClip::kElementsPerPiece);
                 QPainterPath piece;
                 piece.moveTo(i == start ? QPointF(outline.elementAt(i)) : QPointF(outline.elementAt(i - 1)));
                 for (i += i == start ? 1 : 0; i < pieceEnd; i += elementStep(outline, i))
                     addElement(piece, outline, i, QTransform());
-                for (const QPolygonF &flat : piece.toSubpathPolygons(matrix)) {
+                for (const QPolygonF &part : piece.toSubpathPolygons(matrix)) {
                     if (polygon.isEmpty())
-                        polygon = flat;
+                        polygon = part;
                     else
-                        polygon.append(flat.mid(1));
+                        polygon.append(part.mid(1));
                 }
             }
-            if (polygon.size() > 1 && allFinite(polygon)) {
-                if (pay && !pay(polygon.size() * kMicrosPerClippedPoint))
-                    return QPainterPath();
-                const QPolygonF cut = clipToRect(polygon, area);
-                if (cut.size() > 2) {
-                    region.addPolygon(cut);
-                    region.closeSubpath();
-                }
-            }
+            if (polygon.size() > 1 && !flat(polygon))
+                return false;
         }
         start = end;
     }
-    return region;
+    return true;
+}
+
+}  // namespace
+
+QPainterPath DeviceClip::fillArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
+                                  const Pay &pay)
+{
+    if (!matrix.isAffine()) {
+        // Page matrices are affine; any other is taken whole, paid first.
+        if (pay && !pay(outline.elementCount() * kMicrosPerElement))
+            return QPainterPath();
+        return fillArea(outline, matrix, area);
+    }
+    QPainterPath region;
+    region.setFillRule(outline.fillRule());
+    const bool whole = walkSubpaths(
+        outline, matrix, area, pay,
+        [&](int start, int end, PaidWalk &walk) {
+            for (int i = start; i < end; i += elementStep(outline, i)) {
+                if (!walk.reach(i))
+                    return false;
+                addElement(region, outline, i, matrix);
+            }
+            return true;
+        },
+        [&](const QPolygonF &polygon) {
+            if (!allFinite(polygon))
+                return true;
+            if (pay && !pay(polygon.size() * kMicrosPerClippedPoint))
+                return false;
+            const QPolygonF cut = clipToRect(polygon, area);
+            if (cut.size() > 2) {
+                region.addPolygon(cut);
+                region.closeSubpath();
+            }
+            return true;
+        });
+    return whole ? region : QPainterPath();
 }
 
 QList<QPolygonF> DeviceClip::rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom)
@@ -610,23 +655,41 @@ QPainterPath DeviceClip::strokeArea(const QPainterPath &outline, const QTransfor
             visible.addPath(part);
             continue;
         }
-        for (const QPolygonF &polygon : part.toSubpathPolygons(matrix)) {
-            bool open = false;  // whether the last stretch reaches the current point
-            for (int i = 1; i < polygon.size(); ++i) {
-                const QPointF from = polygon[i - 1], to = polygon[i];
-                double t0 = 0, t1 = 0;
-                if (!finite(from) || !finite(to) || !clipSegment(from, to, area, t0, t1)) {
-                    open = false;
-                    continue;
-                }
-                if (!open || t0 > 0)
-                    visible.moveTo(back.map(from + (to - from) * t0));
-                visible.lineTo(back.map(from + (to - from) * t1));
-                open = t1 >= 1;
-            }
-        }
+        for (const QPolygonF &polygon : part.toSubpathPolygons(matrix))
+            addVisibleStretches(visible, polygon, area, back);
     }
     return visible;
+}
+
+QPainterPath DeviceClip::strokeArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
+                                    const Pay &pay)
+{
+    bool invertible = false;
+    const QTransform back = matrix.inverted(&invertible);
+    if (!matrix.isAffine() || !invertible) {
+        // Page matrices are affine; any other is taken whole, paid first.
+        if (pay && !pay(outline.elementCount() * kMicrosPerElement))
+            return QPainterPath();
+        return strokeArea(outline, matrix, area);
+    }
+    QPainterPath visible;
+    const bool whole = walkSubpaths(
+        outline, matrix, area, pay,
+        [&](int start, int end, PaidWalk &walk) {
+            for (int i = start; i < end; i += elementStep(outline, i)) {
+                if (!walk.reach(i))
+                    return false;
+                addElement(visible, outline, i, QTransform());
+            }
+            return true;
+        },
+        [&](const QPolygonF &polygon) {
+            if (pay && !pay(polygon.size() * kMicrosPerClippedPoint))
+                return false;
+            addVisibleStretches(visible, polygon, area, back);
+            return true;
+        });
+    return whole ? visible : QPainterPath();
 }
 
 bool DeviceClip::isRectangle(const QPainterPath &outline)

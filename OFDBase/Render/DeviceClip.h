@@ -87,6 +87,9 @@ public:
     // kept as they are, the others become the stretches of their flattened lines that cross the area. Empty
     // when the matrix cannot be inverted.
     static QPainterPath strokeArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area);
+    // The same paid in pieces, as fillArea; empty when a piece was refused.
+    static QPainterPath strokeArea(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
+                                   const Pay &pay);
 
     // Whether the outline is one rectangle with sides along the axes (Qt clips to such a rectangle without
     // rasterising it).

@@ -325,7 +325,7 @@ std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline
     if (pen.style() == Qt::SolidLine && !DeviceClip::inside(outline, matrix, farArea(device))) {
         // A line reaching far beyond the page is stroked only where it shows: Qt's stroker costs the whole
         // length. Where it is cut, its caps and joins lie beyond what the page shows.
-        return {{DeviceClip::strokeArea(outline, matrix, reached), pen}};
+        return {{DeviceClip::strokeArea(outline, matrix, reached, payPieces()), pen}};
     }
     return {{outline, pen}};
 }
@@ -531,9 +531,11 @@ void QTRender::drawInBands(const QRect &rows, int pieces, bool antialiased,
     }
 }
 
-DeviceClip::Pay QTRender::payPieces()
+DeviceClip::Pay QTRender::payPieces() const
 {
-    return [this](double micros) { return meter->chargeWithin(unitsOf(micros)) && meter->checkpoint(); };
+    if (!meter)
+        return DeviceClip::Pay();
+    return [meter = meter](double micros) { return meter->chargeWithin(unitsOf(micros)) && meter->checkpoint(); };
 }
 
 void QTRender::fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush)

@@ -198,9 +198,9 @@ private:
     void drawInBands(const QRect &rows, int pieces, bool antialiased,
                      const std::function<DeviceClip::Raster(int top, int bottom)> &price,
                      const std::function<void(int top, int bottom)> &draw);
-    // Charges each piece of a long step of the meter's call (cutting an outline to the page or into tiles) before
-    // it runs, looking at the abort and the clock.
-    DeviceClip::Pay payPieces();
+    // Charges each piece of a long step of a call (cutting an outline to the page or into tiles) before it runs,
+    // looking at the abort and the clock; nothing without a meter.
+    DeviceClip::Pay payPieces() const;
     // What Qt spends rasterising the outline filled under the matrix; nothing without a meter.
     DeviceClip::Raster fillTime(const QPainterPath &outline, const QTransform &matrix) const;
     // What Qt spends rasterising the glyph outline under the matrix, filled and stroked as asked; nothing

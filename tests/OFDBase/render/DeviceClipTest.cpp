@@ -372,10 +372,10 @@ TEST(DeviceClip, TheCutPaysForItsWorkBeforeItRuns)
     EXPECT_EQ(asked, 2);
 }
 
-// Cutting a long outline to the page is paid a piece of elements at a time before each runs, and a refusal is
-// heard before the next piece: the whole outline's elements are paid for, and after a refusal nothing more is
-// asked and nothing is made.
-TEST(DeviceClip, FillAreaHearsTheAbortWithinOnePiece)
+// Cutting a long outline to the page, as a fill or as a line, is paid a piece of elements at a time before each
+// runs, and a refusal is heard before the next piece: the whole outline's elements are paid for, the cut is the
+// one made unpaid, and after a refusal nothing more is asked and nothing is made.
+TEST(DeviceClip, CuttingToThePageHearsTheAbortWithinOnePiece)
 {
     const QTransform matrix = QTransform::fromScale(2, 2);
     const QRectF area(0, 0, 200, 100);
@@ -390,23 +390,34 @@ TEST(DeviceClip, FillAreaHearsTheAbortWithinOnePiece)
     curves.moveTo(-100, 20);
     for (int i = 0; i < 4'000; ++i)
         curves.cubicTo(-50 + i % 7, -300, 150, 300, 200 - i % 5, 20);
-    for (const auto &[name, outline] : {std::pair{"a zig-zag on the page", inside},
-                                        std::pair{"a zig-zag reaching far beyond it", reaching},
-                                        std::pair{"curves reaching beyond it", curves}}) {
-        double paid = 0;
-        int payments = 0;
-        const QPainterPath whole = DeviceClip::fillArea(outline, matrix, area, [&](double micros) {
-            paid += micros;
-            ++payments;
-            return true;
-        });
-        EXPECT_EQ(whole, DeviceClip::fillArea(outline, matrix, area)) << name;
-        EXPECT_GE(paid, outline.elementCount() * DeviceClip::kMicrosPerElement) << name;
-        EXPECT_GE(payments, 2 * outline.elementCount() / DeviceClip::kElementsPerPiece) << name;
-        int asked = 0;
-        const QPainterPath stopped = DeviceClip::fillArea(outline, matrix, area, [&](double) { return ++asked < 3; });
-        EXPECT_TRUE(stopped.isEmpty()) << name;
-        EXPECT_EQ(asked, 3) << name;
+    using Cut = QPainterPath (*)(const QPainterPath &, const QTransform &, const QRectF &);
+    using PaidCut = QPainterPath (*)(const QPainterPath &, const QTransform &, const QRectF &, const DeviceClip::Pay &);
+    const struct {
+        const char *name;
+        Cut cut;
+        PaidCut paidCut;
+    } cuts[] = {{"fill", &DeviceClip::fillArea, &DeviceClip::fillArea},
+                {"line", &DeviceClip::strokeArea, &DeviceClip::strokeArea}};
+    for (const auto &cut : cuts) {
+        for (const auto &[name, outline] : {std::pair{"a zig-zag on the page", inside},
+                                            std::pair{"a zig-zag reaching far beyond it", reaching},
+                                            std::pair{"curves reaching beyond it", curves}}) {
+            double paid = 0;
+            int payments = 0;
+            const QPainterPath whole = cut.paidCut(outline, matrix, area, [&](double micros) {
+                paid += micros;
+                ++payments;
+                return true;
+            });
+            EXPECT_EQ(whole, cut.cut(outline, matrix, area)) << cut.name << ": " << name;
+            EXPECT_GE(paid, outline.elementCount() * DeviceClip::kMicrosPerElement) << cut.name << ": " << name;
+            EXPECT_GE(payments, 2 * outline.elementCount() / DeviceClip::kElementsPerPiece) << cut.name << ": " << name;
+            int asked = 0;
+            const QPainterPath stopped =
+                cut.paidCut(outline, matrix, area, [&](double) { return ++asked < 3; });
+            EXPECT_TRUE(stopped.isEmpty()) << cut.name << ": " << name;
+            EXPECT_EQ(asked, 3) << cut.name << ": " << name;
+        }
     }
 }
 
