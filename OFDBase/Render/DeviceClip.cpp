@@ -820,7 +820,7 @@ DeviceClip::Raster DeviceClip::thinLineTime(const QPainterPath &outline, const Q
 {
     // Fitted to Qt's thin-line stroker at 96 and 300 dpi (ofd_painter_prices_bench): the steps along a long line
     // cost little beside the setup of each segment.
-    constexpr double kMicrosPerPixel = 0.02, kMicrosPerSegment = 0.7;
+    constexpr double kMicrosPerPixel = 0.015, kMicrosPerSegment = 0.25;
     auto clamped = [&area](const QPointF &point) {
         return QPointF(std::isnan(point.x()) ? area.left() : std::clamp(point.x(), area.left(), area.right()),
                        std::isnan(point.y()) ? area.top() : std::clamp(point.y(), area.top(), area.bottom()));

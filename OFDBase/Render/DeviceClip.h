@@ -46,7 +46,7 @@ public:
     static constexpr int kElementsPerPiece = 1 << 15;
     // What fillArea spends on an element of the outline, and on a point of a polygon cut to the area
     // (ofd_painter_prices_bench).
-    static constexpr double kMicrosPerElement = 0.1, kMicrosPerClippedPoint = 0.05;
+    static constexpr double kMicrosPerElement = 0.3, kMicrosPerClippedPoint = 0.05;
 
     // The polygons (device pixels, closed) cut to the rows from top to bottom, as one outline under the fill rule.
     // Every point within those rows keeps its winding number, so that the outlines of rows next to one another

@@ -410,7 +410,8 @@ TEST(DeviceClip, CuttingToThePageHearsTheAbortWithinOnePiece)
                 return true;
             });
             EXPECT_EQ(whole, cut.cut(outline, matrix, area)) << cut.name << ": " << name;
-            EXPECT_GE(paid, outline.elementCount() * DeviceClip::kMicrosPerElement) << cut.name << ": " << name;
+            // (Paid in pieces: the sum of their prices, rounded.)
+            EXPECT_GE(paid, outline.elementCount() * DeviceClip::kMicrosPerElement * 0.9999) << cut.name << ": " << name;
             EXPECT_GE(payments, 2 * outline.elementCount() / DeviceClip::kElementsPerPiece) << cut.name << ": " << name;
             int asked = 0;
             const QPainterPath stopped =
