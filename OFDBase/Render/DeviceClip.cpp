@@ -247,13 +247,12 @@ int elementStep(const QPainterPath &outline, int index)
 namespace {
 
 // Walks the outline's subpaths (under an affine matrix) paid a piece of elements at a time, in two walks over each:
-// its control box, then its elements. A subpath whose box lies within the area goes to within(start, end, walk),
-// which pays through the walk for each element it takes; any other, flattened under the matrix as Qt flattens
-// it (a piece of elements at a time, each starting where the last ended), to flat(polygon). False once a piece
-// was refused.
-template <typename Within, typename Flat>
+// its control box, then its elements. A subpath whose box lies within the area is added to `kept` as it is, under
+// `keptUnder`; any other, flattened under the matrix as Qt flattens it (a piece of elements at a time, each
+// starting where the last ended), goes to flat(polygon). False once a piece was refused.
+template <typename Flat>
 bool walkSubpaths(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
-                  const DeviceClip::Pay &pay, Within within, Flat flat)
+                  const DeviceClip::Pay &pay, QPainterPath &kept, const QTransform &keptUnder, Flat flat)
 {
     const int count = outline.elementCount();
     PaidWalk measuring(pay, count), drawing(pay, count);
@@ -278,8 +277,11 @@ bool walkSubpaths(const QPainterPath &outline, const QTransform &matrix, const Q
         if (end - start < 2) {
             // a lone move draws nothing
         } else if (inside) {
-            if (!within(start, end, drawing))
-                return false;
+            for (int i = start; i < end; i += elementStep(outline, i)) {
+                if (!drawing.reach(i))
+                    return false;
+                addElement(kept, outline, i, keptUnder);
+            }
         } else {
             QPolygonF polygon;
             for (int i = start; i < end;) {
@@ -318,28 +320,18 @@ QPainterPath DeviceClip::fillArea(const QPainterPath &outline, const QTransform 
     }
     QPainterPath region;
     region.setFillRule(outline.fillRule());
-    const bool whole = walkSubpaths(
-        outline, matrix, area, pay,
-        [&](int start, int end, PaidWalk &walk) {
-            for (int i = start; i < end; i += elementStep(outline, i)) {
-                if (!walk.reach(i))
-                    return false;
-                addElement(region, outline, i, matrix);
-            }
+    const bool whole = walkSubpaths(outline, matrix, area, pay, region, matrix, [&](const QPolygonF &polygon) {
+        if (!allFinite(polygon))
             return true;
-        },
-        [&](const QPolygonF &polygon) {
-            if (!allFinite(polygon))
-                return true;
-            if (pay && !pay(polygon.size() * kMicrosPerClippedPoint))
-                return false;
-            const QPolygonF cut = clipToRect(polygon, area);
-            if (cut.size() > 2) {
-                region.addPolygon(cut);
-                region.closeSubpath();
-            }
-            return true;
-        });
+        if (pay && !pay(polygon.size() * kMicrosPerClippedPoint))
+            return false;
+        const QPolygonF cut = clipToRect(polygon, area);
+        if (cut.size() > 2) {
+            region.addPolygon(cut);
+            region.closeSubpath();
+        }
+        return true;
+    });
     return whole ? region : QPainterPath();
 }
 
@@ -673,22 +665,12 @@ QPainterPath DeviceClip::strokeArea(const QPainterPath &outline, const QTransfor
         return strokeArea(outline, matrix, area);
     }
     QPainterPath visible;
-    const bool whole = walkSubpaths(
-        outline, matrix, area, pay,
-        [&](int start, int end, PaidWalk &walk) {
-            for (int i = start; i < end; i += elementStep(outline, i)) {
-                if (!walk.reach(i))
-                    return false;
-                addElement(visible, outline, i, QTransform());
-            }
-            return true;
-        },
-        [&](const QPolygonF &polygon) {
-            if (pay && !pay(polygon.size() * kMicrosPerClippedPoint))
-                return false;
-            addVisibleStretches(visible, polygon, area, back);
-            return true;
-        });
+    const bool whole = walkSubpaths(outline, matrix, area, pay, visible, QTransform(), [&](const QPolygonF &polygon) {
+        if (pay && !pay(polygon.size() * kMicrosPerClippedPoint))
+            return false;
+        addVisibleStretches(visible, polygon, area, back);
+        return true;
+    });
     return whole ? visible : QPainterPath();
 }
 
