@@ -4,7 +4,8 @@
 
 namespace ofd {
 
-ContainedNameSearch::ContainedNameSearch(std::string name) : wanted(std::move(name)), failure(wanted.size() + 1, 0)
+ContainedNameSearch::ContainedNameSearch(std::string name, const ByteCounts *counts)
+    : wanted(std::move(name)), failure(wanted.size() + 1, 0)
 {
     for (std::size_t i = 1, border = 0; i < wanted.size(); ++i) {
         while (border > 0 && wanted[i] != wanted[border])
@@ -13,18 +14,27 @@ ContainedNameSearch::ContainedNameSearch(std::string name) : wanted(std::move(na
             ++border;
         failure[i + 1] = border;
     }
+    if (counts) {
+        for (std::size_t i = 1; i < wanted.size(); ++i) {
+            if ((*counts)[static_cast<unsigned char>(wanted[i])] < (*counts)[static_cast<unsigned char>(wanted[anchor])])
+                anchor = i;
+        }
+    }
 }
 
 std::size_t ContainedNameSearch::find(std::string_view block, std::size_t from, std::size_t to)
 {
     const std::size_t length = wanted.size();
     for (std::size_t at = from; at < to;) {
-        if (matched == 0) {
-            // Nothing matched: skip to the next place the name could start.
-            const void *next = std::memchr(block.data() + at, wanted[0], to - at);
+        if (matched == 0 && at + anchor < to) {
+            // Nothing matched: no match starts before the next place the anchor byte stands `anchor` bytes
+            // further on. memchr goes on from past where it last stopped, so it passes each byte once.
+            const char *start = block.data() + at + anchor;
+            const void *next = std::memchr(start, wanted[anchor], to - at - anchor);
             const std::size_t found = next ? std::size_t(static_cast<const char *>(next) - block.data()) : to;
-            compared += found - at;
-            at = found;
+            compared += found - (at + anchor);
+            // Past the piece, a match may yet start in its last `anchor` bytes, its anchor in the next piece.
+            at = (found == to ? to : found) - anchor;
             if (at == to)
                 break;
         }

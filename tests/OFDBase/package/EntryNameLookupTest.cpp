@@ -38,7 +38,8 @@ std::uint64_t namesBytes(const ZipEntries &entries)
 }
 
 // Searched in pieces of any size, the matcher finds every match std::string_view::find finds, a match
-// straddling two pieces included, comparing at most twice the bytes searched.
+// straddling two pieces included, looking at each byte searched a few times at most (and again at the names
+// searched again after a match, and the bytes at the end of a piece a match may start in).
 TEST(EntryNameLookup, TheMatcherFindsWhatFindFindsInAnyPiecesAndInLinearWork)
 {
     std::mt19937 random(7);
@@ -50,7 +51,11 @@ TEST(EntryNameLookup, TheMatcherFindsWhatFindFindsInAnyPiecesAndInLinearWork)
         for (char &c : wanted)
             c = "AB"[random() % 2];
         const size_t piece = 1 + random() % 17;
-        ContainedNameSearch matcher(wanted);
+        // Skipping to the first byte, or to whichever byte the counts make the rarest.
+        ContainedNameSearch::ByteCounts counts{};
+        for (auto &count : counts)
+            count = random() % 5;
+        ContainedNameSearch matcher(wanted, round % 2 ? &counts : nullptr);
         std::vector<size_t> found, expected;
         for (size_t at = block.find(wanted); at != std::string::npos; at = block.find(wanted, at + 1))
             expected.push_back(at);
@@ -66,7 +71,7 @@ TEST(EntryNameLookup, TheMatcherFindsWhatFindFindsInAnyPiecesAndInLinearWork)
             matcher.restart();
         }
         ASSERT_EQ(found, expected) << "block " << block << " wanted " << wanted << " pieces of " << piece;
-        EXPECT_LE(matcher.comparisons(), 2 * block.size() + wanted.size() * found.size() + found.size());
+        EXPECT_LE(matcher.comparisons(), 3 * block.size() + (wanted.size() + 1) * (found.size() + block.size() / piece));
     }
 }
 
@@ -93,10 +98,10 @@ TEST(EntryNameLookup, ASearchForAContainedNameComparesAboutTheNamesBytesOnce)
         const std::string first = archive->getRealFile(location);
         EXPECT_EQ(first.empty(), location.find('B') != std::string::npos);
         const std::uint64_t searched = archive->nameWork().compared - before;
-        EXPECT_LE(searched, 2 * names) << location.size() << " characters";
+        EXPECT_LE(searched, 3 * names) << location.size() << " characters";
         EXPECT_EQ(archive->getRealFiles(location).size(), location.find('B') != std::string::npos ? 0u : 16u);
         EXPECT_EQ(archive->getRealFile(location), first);
-        EXPECT_LE(archive->nameWork().compared - before, 2 * names) << "asked again, searched once";
+        EXPECT_LE(archive->nameWork().compared - before, 3 * names) << "asked again, searched once";
     }
     const std::uint64_t before = archive->nameWork().compared;
     EXPECT_EQ(archive->getRealFile(std::string(65001, 'A')), "");
@@ -135,7 +140,7 @@ TEST(EntryNameLookup, ASearchStoppedByItsGateGoesOnForTheNextAsker)
     EXPECT_EQ(archive->firstContaining("wanted/image.png", {}, count, found), ZipArchive::SearchResult::Found);
     EXPECT_EQ(found, "Doc_0/Res/wanted/image.png");
     EXPECT_LE(told, names + ZipArchive::kSearchPiece) << "the names before the stop are not searched again";
-    EXPECT_LE(archive->nameWork().compared - before, 2 * names);
+    EXPECT_LE(archive->nameWork().compared - before, 3 * names);
 
     const ZipArchive::SearchGate refuse = [](std::uint64_t) { return false; };
     EXPECT_EQ(archive->firstContaining("wanted/image.png", {}, refuse, found), ZipArchive::SearchResult::Found)
