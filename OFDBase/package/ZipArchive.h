@@ -93,7 +93,7 @@ public:
     SearchResult firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept,
                                  const SearchGate &gate, std::string &found);
 
-    // The work the name lookups have done since the open, for tests of their bounds: slots of the name table
+    // The work the name lookups of this archive have done, for tests of their bounds: slots of the name table
     // looked at, and characters compared by the searches for a contained name.
     struct NameWork {
         std::uint64_t probes = 0;
