@@ -12,13 +12,17 @@
 // one content part and many document bodies naming one document; and the seal checks that cost more than the
 // file holds: a thousand signatures over the same 4 MB of parts, one signature naming one part 500,000 times,
 // and sixty signatures listed before a real one, each naming 100 MB of parts of its own (time their checks with
-// seal_verify_bench --once FILE).
+// seal_verify_bench --once FILE). Besides: locations that name no entry, searched for in entries of 65,000
+// characters; 100,000 entry names chosen to share one run of slots under std::hash; comments of 70 MB in a page
+// and in a document root; DeltaX lists of 200 and 60 MB after a DOCTYPE with an internal subset.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QDir>
@@ -231,12 +235,14 @@ std::string attributesOfOneElement(std::size_t bytes)
 
 // A first page of one object whose one list (`unit` repeated to `bytes`) is long, and a small second page.
 std::string oneLongList(const std::string &before, const std::string &unit, std::size_t bytes,
-                        const std::string &after)
+                        const std::string &after, const std::string &doctype = "")
 {
+    std::string first = pageOf(before + repeated(unit, bytes) + after);
+    first.insert(first.find("?>") + 2, doctype);
     return marvane::test::buildZip(
         {{"OFD.xml", ofdRoot(1)},
          {"Doc_0/Document.xml", documentRoot(2)},
-         {"Doc_0/Pages/Page_0/Content.xml", pageOf(before + repeated(unit, bytes) + after)},
+         {"Doc_0/Pages/Page_0/Content.xml", first},
          {"Doc_0/Pages/Page_1/Content.xml", pageOf(onePath())}});
 }
 
@@ -342,6 +348,66 @@ std::string heavySignaturesFirst(int heavy, int parts)
     return marvane::test::buildZip(entries, zeros);
 }
 
+// A package of 16 entries named with about 65,000 'A's beside a one-page document whose picture, font or
+// signature list (`missing`) names the missing "B" followed by 31,999 'A's: found in no entry, the location
+// goes to the search for an entry containing it.
+std::string longNamesAndAMissingName(const std::string &missing)
+{
+    const std::string name = "B" + std::string(31999, 'A');
+    ZipEntries entries;
+    for (int entry = 0; entry < 16; ++entry)
+        entries[std::string(65000 - std::size_t(entry), 'A')] = "x";
+    entries["OFD.xml"] = ofdRoot(1, missing == "signatures" ? name : "");
+    entries["Doc_0/Document.xml"] = documentRoot(1, "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>");
+    entries["Doc_0/DocumentRes.xml"] =
+        part("Res", "<ofd:Fonts><ofd:Font ID=\"6\" FontName=\"Missing\"><ofd:FontFile>" + name +
+                        "</ofd:FontFile></ofd:Font></ofd:Fonts><ofd:MultiMedias><ofd:MultiMedia ID=\"5\" "
+                        "Type=\"Image\"><ofd:MediaFile>" + name + "</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>");
+    std::string objects = onePath();
+    if (missing == "picture")
+        objects += R"(<ofd:ImageObject ID="7" Boundary="10 10 50 50" CTM="50 0 0 50 0 0" ResourceID="5"/>)";
+    if (missing == "font")
+        objects += R"(<ofd:TextObject ID="8" Boundary="0 0 200 20" Font="6" Size="5">)"
+                   R"(<ofd:TextCode X="0" Y="5">abc</ofd:TextCode></ofd:TextObject>)";
+    entries["Doc_0/Pages/Page_0/Content.xml"] = pageOf(objects);
+    return marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
+}
+
+// A one-page document beside 100,000 empty entries: with `crowding`, names whose std::hash (the hash of the
+// entry table once) falls in the first 4,096 of its 262,144 slots, so that they share one run of slots.
+std::string hundredThousandNames(bool crowding)
+{
+    ZipEntries entries = pagesOfOnePath(1, {{"OFD.xml", ofdRoot(1)}, {"Doc_0/Document.xml", documentRoot(1)}});
+    const std::size_t tableSize = std::size_t(1) << 18;
+    for (std::uint64_t candidate = 0; entries.size() < 100003; ++candidate) {
+        const std::string name = "DOC_0/RES/" + std::to_string(candidate) + ".BIN";
+        if (!crowding || (std::hash<std::string_view>()(name) & (tableSize - 1)) < 4096)
+            entries[name] = "";
+    }
+    return marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
+}
+
+// A first page of one text, with a comment of `bytes` before its content, or the document root with one.
+std::string commentOf(std::size_t bytes, bool inDocumentRoot)
+{
+    const std::string comment = "<!--" + std::string(bytes, 'c') + "-->";
+    const std::string text = R"(<ofd:TextObject ID="3" Boundary="0 0 200 20" Size="5">)"
+                             R"(<ofd:TextCode X="0" Y="5">abc</ofd:TextCode></ofd:TextObject>)";
+    std::string page = pageOf(text), root = documentRoot(1);
+    std::string &commented = inDocumentRoot ? root : page;
+    commented.insert(commented.find("<ofd:", commented.find("?>")), comment);
+    return marvane::test::buildZip(
+        {{"OFD.xml", ofdRoot(1)}, {"Doc_0/Document.xml", root}, {"Doc_0/Pages/Page_0/Content.xml", page}});
+}
+
+// deltaXOfOneText with a DOCTYPE and an empty internal subset before the page's root.
+std::string deltaXAfterADoctype(std::size_t bytes)
+{
+    return oneLongList(R"(<ofd:TextObject ID="3" Boundary="0 0 200 20" Font="1" Size="5">)"
+                       R"(<ofd:TextCode X="0" Y="5" DeltaX=")",
+                       "1 ", bytes, R"(">abc</ofd:TextCode></ofd:TextObject>)", "<!DOCTYPE ofd:Page []>");
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -384,6 +450,15 @@ int main(int argc, char **argv)
         {"seals_1000_over_400_parts_of_10kb", [] { return sealsOverSharedParts(1000, 400); }},
         {"seal_naming_1mb_part_500000_times", [] { return sealNamingOnePart(500000); }},
         {"signatures_60_of_100mb_before_a_seal", [] { return heavySignaturesFirst(60, 10); }},
+        {"long_names_16_missing_picture", [] { return longNamesAndAMissingName("picture"); }},
+        {"long_names_16_missing_font", [] { return longNamesAndAMissingName("font"); }},
+        {"long_names_16_missing_signatures", [] { return longNamesAndAMissingName("signatures"); }},
+        {"names_100000_crowding_std_hash", [] { return hundredThousandNames(true); }},
+        {"names_100000_ordinary", [] { return hundredThousandNames(false); }},
+        {"page_comment_70mb", [] { return commentOf(70 * megabyte, false); }},
+        {"document_comment_70mb", [] { return commentOf(70 * megabyte, true); }},
+        {"deltax_200mb_one_text_doctype", [] { return deltaXAfterADoctype(200 * megabyte); }},
+        {"deltax_60mb_one_text_doctype", [] { return deltaXAfterADoctype(60 * megabyte); }},
     };
     QDir().mkpath(argv[1]);
     const std::vector<std::string> wanted(argv + 2, argv + argc);

@@ -251,12 +251,14 @@ bool OFDFileHandler::fromBySignatures(DocBody *body)
     if (body == nullptr || !body->getSignatures().isValid())
         return true;
     const std::string written = body->getSignatures().getOriginalLocPath();
-    std::string name = PackageLocator::findEntry(_zip.get(), written);
+    // The search for an entry containing the location asks the open's budget between pieces.
+    const ZipArchive::SearchGate hasTime = [this](std::uint64_t) { return openHasTime(); };
+    std::string name = PackageLocator::findEntry(_zip.get(), written, hasTime);
     if (name.empty()) {
         if (OFDUitls::isValidSignsFullPath(written))
             name = written;
         else if (currentDocument() != nullptr)
-            name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Signs", false);
+            name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Signs", false, hasTime);
     }
     // With several document bodies, the last one that names a signature list wins; one named again is the
     // list already read.

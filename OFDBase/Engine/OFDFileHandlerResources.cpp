@@ -95,11 +95,15 @@ bool OFDFileHandler::readImage(const ST_TID &id, std::vector<unsigned char> &out
         if (!media.isVaild() || media.getType() != OFD_MultiMedia::Type::Image || !_zip)
             return false;
         const std::string written = media.getMediaFile().getOriginalLocPath();
-        std::string name = PackageLocator::findEntry(_zip.get(), written);
+        // The search for an entry containing the location is charged to the read as bytes it reads.
+        const ZipArchive::SearchGate searchGate = [&gate](std::uint64_t bytes) {
+            return !gate || gate(static_cast<std::size_t>(bytes));
+        };
+        std::string name = PackageLocator::findEntry(_zip.get(), written, searchGate);
         if (name.empty()) {
             if (currentDocument() == nullptr && !OFDUitls::isValidResFullPath(written))
                 return false;
-            name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", true);
+            name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", true, searchGate);
         }
         // The size hint is within the part bound and what the stored bytes can give.
         const ZipArchive::ReadResult read = _zip->readInPieces(

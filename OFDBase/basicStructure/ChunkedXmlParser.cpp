@@ -12,7 +12,8 @@ enum class Kind {
     StartTag,  // an element's start tag: the element goes on until its end tag
     EmptyTag,  // an element complete in one tag
     EndTag,
-    Other,     // a comment, a CDATA section, a processing instruction or a DOCTYPE without internal subset
+    Other,     // a CDATA section, a DOCTYPE, or a comment or processing instruction the parse keeps
+    Unkept,    // a comment or processing instruction the parse's options keep nothing of
     Unknown,   // anything else, or a tag the text ends in: left to the whole parse
 };
 
@@ -95,25 +96,89 @@ Token endTag(std::string_view text, std::size_t at)
     return {Kind::EndTag, pos + 1, text.substr(at + 2, afterName - at - 2)};
 }
 
-// A DOCTYPE whose quoted names may hold '>'; one with an internal subset is not read here.
+// Past a quoted string, a processing instruction or a comment inside a DOCTYPE, as the parser reads them; npos
+// when the text ends first or when anything else starts there, which the parser refuses.
+std::size_t pastDoctypePrimitive(std::string_view text, std::size_t at)
+{
+    const char c = text[at];
+    if (c == '"' || c == '\'') {
+        const std::size_t close = text.find(c, at + 1);
+        return close == npos ? npos : close + 1;
+    }
+    if (startsWith(text, at, "<?"))
+        return pastClose(text, at + 2, "?>");
+    if (startsWith(text, at, "<!--"))
+        return pastClose(text, at + 4, "-->");
+    return npos;
+}
+
+// Past a conditional section "<![ ... ]]>" inside a DOCTYPE, the sections nested in it included.
+std::size_t pastDoctypeSection(std::string_view text, std::size_t at)
+{
+    std::size_t depth = 0;
+    for (std::size_t pos = at + 3; pos < text.size();) {
+        if (startsWith(text, pos, "<![")) {
+            pos += 3;
+            ++depth;
+        } else if (startsWith(text, pos, "]]>")) {
+            pos += 3;
+            if (depth-- == 0)
+                return pos;
+        } else {
+            ++pos;
+        }
+    }
+    return npos;
+}
+
+// A DOCTYPE, its internal subset included, read as the parser reads it: declarations "<!...>" nest, quoted
+// strings, comments and processing instructions are passed over whole, and conditional sections up to their
+// "]]>". The parser keeps nothing of it unless asked to, yet checks it, so it goes to the parser with its piece.
 Token doctype(std::string_view text, std::size_t at)
 {
-    for (std::size_t pos = at + 2; pos < text.size(); ++pos) {
+    std::size_t depth = 0;
+    for (std::size_t pos = at + 2; pos < text.size();) {
         const char c = text[pos];
-        if (c == '"' || c == '\'') {
-            pos = text.find(c, pos + 1);
+        if (startsWith(text, pos, "<!") && !startsWith(text, pos + 2, "-")) {
+            if (startsWith(text, pos + 2, "[")) {
+                pos = pastDoctypeSection(text, pos);
+                if (pos == npos)
+                    return {Kind::Unknown, npos, {}};
+            } else {
+                pos += 2;
+                ++depth;
+            }
+        } else if (c == '<' || c == '"' || c == '\'') {
+            pos = pastDoctypePrimitive(text, pos);
             if (pos == npos)
                 return {Kind::Unknown, npos, {}};
-        } else if (c == '[' || c == '<') {
-            return {};
         } else if (c == '>') {
-            return {Kind::Other, pos + 1, {}};
+            if (depth == 0)
+                return {Kind::Other, pos + 1, {}};
+            --depth;
+            ++pos;
+        } else {
+            ++pos;
         }
     }
     return {Kind::Unknown, npos, {}};
 }
 
-Token tokenAt(std::string_view text, std::size_t at)
+// A processing instruction (the XML declaration among them): the parser reads a name, then anything up to
+// "?>"; it keeps nothing of one its options do not ask for.
+Token instruction(std::string_view text, std::size_t at, unsigned options)
+{
+    if (at + 2 >= text.size() || !isNameStart(text[at + 2]))
+        return tagEndingAt(Kind::Other, pastClose(text, at + 2, "?>"));
+    const std::size_t targetEnd = nameEnd(text, at + 2);
+    const std::string_view target = text.substr(at + 2, targetEnd - at - 2);
+    const bool declaration = target.size() == 3 && (target[0] | ' ') == 'x' && (target[1] | ' ') == 'm' &&
+                             (target[2] | ' ') == 'l';
+    const bool kept = (options & (declaration ? pugi::parse_declaration : pugi::parse_pi)) != 0;
+    return tagEndingAt(kept ? Kind::Other : Kind::Unkept, pastClose(text, targetEnd, "?>"));
+}
+
+Token tokenAt(std::string_view text, std::size_t at, unsigned options)
 {
     if (text[at] != '<') {
         const std::size_t next = text.find('<', at);
@@ -125,9 +190,9 @@ Token tokenAt(std::string_view text, std::size_t at)
     if (next == '/')
         return endTag(text, at);
     if (next == '?')
-        return tagEndingAt(Kind::Other, pastClose(text, at + 2, "?>"));
+        return instruction(text, at, options);
     if (startsWith(text, at, "<!--"))
-        return tagEndingAt(Kind::Other, pastClose(text, at + 4, "-->"));
+        return tagEndingAt((options & pugi::parse_comments) ? Kind::Other : Kind::Unkept, pastClose(text, at + 4, "-->"));
     if (startsWith(text, at, "<![CDATA["))
         return tagEndingAt(Kind::Other, pastClose(text, at + 9, "]]>"));
     if (startsWith(text, at, "<!DOCTYPE"))
@@ -184,9 +249,12 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
     bool cut = false;
     std::size_t lastTextStart = npos;
     for (std::size_t at = 0; at < text.size();) {
-        const Token token = tokenAt(text, at);
+        const Token token = tokenAt(text, at, options);
         const std::size_t reach = std::min(std::max(token.end, at), text.size());
-        if (reach - at > maxNodeBytes) {
+        // A comment or instruction the tree keeps nothing of is no node of it, and one of a piece or more is
+        // left out of the pieces: the parser never reads it, so that its length costs no call that hears no stop.
+        const bool leftOut = token.kind == Kind::Unkept && reach - at >= chunkBytes;
+        if (reach - at > maxNodeBytes && !leftOut) {
             document.reset();
             longestNode = reach - at;
             return Outcome::TooLarge;
@@ -206,7 +274,7 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
                 return unhandled();
             open.pop_back();
             pieceStart = token.end;
-        } else if (token.kind != Kind::Text && at - pieceStart >= chunkBytes) {
+        } else if (token.kind != Kind::Text && (at - pieceStart >= chunkBytes || leftOut)) {
             // A cut before this tag: the elements still open are made from their start tags, and what lies
             // inside them so far is appended to them.
             for (const Span &tag : openInPiece) {
@@ -220,7 +288,7 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
             if (!appendChunk(open.back(), text, pieceStart, at))
                 return unhandled();
             cut = true;
-            pieceStart = at;
+            pieceStart = leftOut ? token.end : at;
             if (stop && stop()) {
                 parsed.status = pugi::status_internal_error;
                 parsed.offset = static_cast<std::ptrdiff_t>(at);

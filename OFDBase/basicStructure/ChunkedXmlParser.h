@@ -7,10 +7,13 @@
 // lies before a cut and whose end tag after it is made from its start tag alone, and what lies inside it is
 // appended to it piece by piece; its end tag is matched by name here, as the parser would.
 //
+// A comment or processing instruction the options keep nothing of is no node: one of a piece or more is left
+// out of the pieces, never read by the parser, and none is held against the node bound. A DOCTYPE, its
+// internal subset included, is read as the parser reads it and goes to the parser with its piece.
+//
 // Whatever the pieces might read otherwise than the whole parse is left to the whole parse (Unhandled): a
-// malformed text (so that it fails as it always has, with the same partial tree and error), a DOCTYPE with an
-// internal subset, text a piece would begin with a byte-order mark, blanks that would be an element's only
-// text after comments.
+// malformed text (so that it fails as it always has, with the same partial tree and error), text a piece would
+// begin with a byte-order mark, blanks that would be an element's only text after comments.
 
 #include <cstddef>
 #include <functional>
@@ -26,9 +29,10 @@ public:
     static constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
     // Texts shorter than this gain nothing from pieces: they are parsed in one call.
     static constexpr std::size_t kLargeTextBytes = std::size_t(4) << 20;
-    // The longest text, tag, comment or section a text may hold. The parser reads each in one call that hears
-    // no stop (some 20 ms for 64 MB on an idle machine, several times that on a busy one), and no real
-    // document comes near it: a text holding a longer one is refused rather than parsed.
+    // The longest text, tag, section or DOCTYPE (or comment or instruction the options keep) a text may hold.
+    // The parser reads each in one call that hears no stop (some 20 ms for 64 MB on an idle machine, several
+    // times that on a busy one), and no real document comes near it: a text holding a longer one is refused
+    // rather than parsed.
     static constexpr std::size_t kMaxNodeBytes = std::size_t(64) << 20;
 
     enum class Outcome {

@@ -7,18 +7,20 @@
 
 namespace ofd {
 
-std::string PackageLocator::findEntry(ZipArchive *zip, const std::string &written)
+std::string PackageLocator::findEntry(ZipArchive *zip, const std::string &written,
+                                      const ZipArchive::SearchGate &gate)
 {
     if (zip == nullptr || written.empty())
         return std::string();
     if (zip->hasFiles(written))
         return written;
-    return zip->getRealFile(written);
+    return zip->getRealFile(written, gate);
 }
 
-std::string PackageLocator::resolvePart(ZipArchive *zip, const std::string &written, const std::string &rootFolder)
+std::string PackageLocator::resolvePart(ZipArchive *zip, const std::string &written, const std::string &rootFolder,
+                                        const ZipArchive::SearchGate &gate)
 {
-    std::string path = findEntry(zip, written);
+    std::string path = findEntry(zip, written, gate);
     if (path.empty())
         path = OFDUitls::joinPaths(rootFolder, written);
     return path;
@@ -26,9 +28,9 @@ std::string PackageLocator::resolvePart(ZipArchive *zip, const std::string &writ
 
 std::string PackageLocator::resolveInFolder(ZipArchive *zip, const std::string &written,
                                             const std::string &rootFolder, const std::string &folder,
-                                            bool acceptWrittenFullPath)
+                                            bool acceptWrittenFullPath, const ZipArchive::SearchGate &gate)
 {
-    std::string path = findEntry(zip, written);
+    std::string path = findEntry(zip, written, gate);
     if (!path.empty())
         return path;
     if (acceptWrittenFullPath && OFDUitls::isValidFullPath(written, {"Doc_", folder}))

@@ -14,7 +14,11 @@
 #include "NanoLog.h"
 #include "StrC.h"
 #include "libzippp/LIBZipArchive.h"
+#include "package/ContainedNameSearch.h"
 #include "package/ZipExtents.h"
+
+#include <QHashFunctions>
+#include <QRandomGenerator>
 
 namespace fs = std::filesystem;
 using libzippp::LIBZipArchive;
@@ -76,6 +80,7 @@ struct ZipArchive::NameIndex {
     // package of thousands of entries makes a few blocks rather than a few strings for every entry.
     std::string names;                   // entry names in archive order
     std::string foldedNames;             // the same names folded, at the same places
+    ContainedNameSearch::ByteCounts byteCounts{};  // how often each byte occurs in the folded names
     std::vector<size_t> starts;          // where each name starts in both
     std::vector<std::int64_t> entries;   // the archive index of each name
     std::uint64_t storedBytes = 0;       // the compressed sizes all entries can store, added up
@@ -101,36 +106,44 @@ struct ZipArchive::NameIndex {
         return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
     }
 
-    // The first position whose folded name is `wanted`; npos when there is none.
-    size_t find(std::string_view wanted) const
+    // The first position whose folded name is `wanted`; npos when there is none. Each slot looked at adds one
+    // to probes.
+    size_t find(std::string_view wanted, std::uint64_t &probes) const
     {
-        if (slots.empty())
+        if (slotsOfNames.empty())
             return std::string::npos;
-        const size_t mask = slots.size() - 1;
-        for (size_t slot = std::hash<std::string_view>()(wanted) & mask;; slot = (slot + 1) & mask) {
-            if (slots[slot] == 0)
+        const size_t mask = slotsOfNames.size() - 1;
+        for (size_t slot = hash(wanted) & mask;; slot = (slot + 1) & mask) {
+            ++probes;
+            if (slotsOfNames[slot] == 0)
                 return std::string::npos;
-            if (foldedName(slots[slot] - 1) == wanted)
-                return slots[slot] - 1;
+            if (foldedName(slotsOfNames[slot] - 1) == wanted)
+                return slotsOfNames[slot] - 1;
         }
     }
 
-    // Makes the lookup of every folded name, the first position keeping a name that comes again.
-    void makeLookup()
+    // Makes the lookup of every folded name, the first position keeping a name that comes again, under the
+    // archive's own key: names chosen to share slots under a hash anyone can compute share none here.
+    void makeLookup(std::size_t key, std::uint64_t &probes)
     {
+        seed = key;
         size_t size = 16;
         while (size < 2 * count())
             size *= 2;
-        slots.assign(size, 0);
+        slotsOfNames.assign(size, 0);
         for (size_t position = 0; position < count(); ++position) {
             const std::string_view wanted = foldedName(position);
-            size_t slot = std::hash<std::string_view>()(wanted) & (size - 1);
-            while (slots[slot] != 0 && foldedName(slots[slot] - 1) != wanted)
+            longest = std::max(longest, wanted.size());
+            size_t slot = hash(wanted) & (size - 1);
+            for (++probes; slotsOfNames[slot] != 0 && foldedName(slotsOfNames[slot] - 1) != wanted; ++probes)
                 slot = (slot + 1) & (size - 1);
-            if (slots[slot] == 0)
-                slots[slot] = position + 1;
+            if (slotsOfNames[slot] == 0)
+                slotsOfNames[slot] = position + 1;
         }
     }
+
+    // The length of the longest name: no longer name is contained in any.
+    size_t longestName() const { return longest; }
 
 private:
     std::string_view at(const std::string &joined, size_t position) const
@@ -139,9 +152,15 @@ private:
         return std::string_view(joined).substr(starts[position], end - 1 - starts[position]);
     }
 
+    // Qt's string hash keyed with the archive's seed (SipHash, or its AES-based hash where the processor has
+    // the instructions).
+    size_t hash(std::string_view name) const { return qHashBits(name.data(), name.size(), seed); }
+
     // An open-addressed table of positions + 1 (0: free), at most half full: a lookup takes no allocation
     // per name, as a node-based map would.
-    std::vector<size_t> slots;
+    std::vector<size_t> slotsOfNames;
+    std::size_t seed = 0;
+    size_t longest = 0;
 };
 
 const ZipArchive::NameIndex &ZipArchive::names()
@@ -164,6 +183,8 @@ const ZipArchive::NameIndex &ZipArchive::names()
             made->names += '\n';
         });
         made->foldedNames = folded(made->names);
+        for (const char c : made->foldedNames)
+            ++made->byteCounts[static_cast<unsigned char>(c)];
         // The archive's own directory says where each entry starts; an archive file being changed is not yet
         // what the file holds (bytes are always read only).
         if ((mode == ReadOnly || filePath.empty()) && fileBytes > 0) {
@@ -176,7 +197,7 @@ const ZipArchive::NameIndex &ZipArchive::names()
                 std::min(compressed[position], made->room(static_cast<std::uint64_t>(made->entries[position])));
             made->storedBytes = stored > UINT64_MAX - made->storedBytes ? UINT64_MAX : made->storedBytes + stored;
         }
-        made->makeLookup();
+        made->makeLookup(key, work.probes);
     }
     index = made;
     return *index;
@@ -196,7 +217,7 @@ libzippp::ZipEntry ZipArchive::entryToRead(const std::string &name, std::uint64_
     const std::string normalised = StrC::normalizePath(name);
     LOG_INFO << "zip fetchString:" << normalised;
     const NameIndex &known = names();
-    const size_t found = known.find(folded(normalised));
+    const size_t found = known.find(folded(normalised), work.probes);
     if (found == std::string::npos)
         return {};
     ZipEntry entry = archive->getEntry(known.entries[found], State::Current);
@@ -430,7 +451,12 @@ ZipArchive::ReadResult ZipArchive::fetchWeighed(const std::string &name, largepa
     return readWeighed(name, text, weight, within);
 }
 
-ZipArchive::ZipArchive() : archive(std::make_shared<LIBZipArchive>()) {}
+ZipArchive::ZipArchive()
+    : archive(std::make_shared<LIBZipArchive>()),
+      searches(0, [this](const std::string &name) { return qHashBits(name.data(), name.size(), key); }),
+      key(static_cast<std::size_t>(QRandomGenerator::global()->generate64()))
+{
+}
 
 ZipArchive::~ZipArchive()
 {
@@ -522,23 +548,26 @@ bool ZipArchive::hasFiles(const std::string &name)
         return false;
     const NameIndex &known = names();
     const std::string wanted = folded(StrC::normalizePath(name));
-    if (known.find(wanted) != std::string::npos)
+    if (known.find(wanted, work.probes) != std::string::npos)
         return true;
     // Folder entries keep their trailing separator in the archive, which the plain form drops.
     const char last = name.back();
-    return (last == '/' || last == '\\') && !wanted.empty() && known.find(wanted + '/') != std::string::npos;
+    return (last == '/' || last == '\\') && !wanted.empty() && known.find(wanted + '/', work.probes) != std::string::npos;
 }
 
-std::string ZipArchive::getRealFile(const std::string &name)
+std::string ZipArchive::getRealFile(const std::string &name, const SearchGate &gate)
 {
     std::string first;
     if (!archive || name.empty())
         return first;
     // A name that normalises to nothing is in every entry name: the first one is taken.
-    visitNamesContaining(folded(StrC::normalizePath(name)), [&first](std::string_view entryName) {
-        first = entryName;
-        return false;
-    });
+    visitNamesContaining(
+        folded(StrC::normalizePath(name)),
+        [&first](std::string_view entryName) {
+            first = entryName;
+            return false;
+        },
+        gate);
     return first;
 }
 
@@ -548,27 +577,41 @@ std::vector<std::string> ZipArchive::getRealFiles(const std::string &name)
     const std::string wanted = folded(StrC::normalizePath(name));
     if (!archive || wanted.empty())
         return found;
-    visitNamesContaining(wanted, [&found](std::string_view entryName) {
-        found.emplace_back(entryName);
-        return true;
-    });
+    visitNamesContaining(
+        wanted,
+        [&found](std::string_view entryName) {
+            found.emplace_back(entryName);
+            return true;
+        },
+        {});
     return found;
 }
 
 std::string ZipArchive::firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept)
 {
     std::string first;
+    firstContaining(name, accept, {}, first);
+    return first;
+}
+
+ZipArchive::SearchResult ZipArchive::firstContaining(const std::string &name,
+                                                     const std::function<bool(const std::string &)> &accept,
+                                                     const SearchGate &gate, std::string &found)
+{
+    found.clear();
     const std::string wanted = folded(StrC::normalizePath(name));
     if (!archive || wanted.empty())
-        return first;
-    visitNamesContaining(wanted, [&](std::string_view entryName) {
-        std::string candidate(entryName);
-        if (!accept(candidate))
-            return true;
-        first = std::move(candidate);
-        return false;
-    });
-    return first;
+        return SearchResult::None;
+    return visitNamesContaining(
+        wanted,
+        [&](std::string_view entryName) {
+            std::string candidate(entryName);
+            if (accept && !accept(candidate))
+                return true;
+            found = std::move(candidate);
+            return false;
+        },
+        gate);
 }
 
 std::uint64_t ZipArchive::storedBytes()
@@ -583,38 +626,103 @@ std::uint64_t ZipArchive::storedBytesOf(const std::string &name)
     if (!archive || name.empty())
         return 0;
     const NameIndex &known = names();
-    const size_t found = known.find(folded(StrC::normalizePath(name)));
+    const size_t found = known.find(folded(StrC::normalizePath(name)), work.probes);
     if (found == std::string::npos)
         return 0;
     const ZipEntry entry = archive->getEntry(known.entries[found], State::Current);
     return entry.isNull() ? 0 : std::min(entry.getCompressedSize(), known.room(entry.getIndex()));
 }
 
-void ZipArchive::visitNamesContaining(const std::string &wanted, const std::function<bool(std::string_view)> &visit)
+// One name's search over the index's folded names: the entries found so far, in archive order, and where the
+// search goes on. The matcher is kept while the search is not complete, so that a stopped search resumes
+// exactly where it was.
+struct ZipArchive::Containing {
+    std::vector<size_t> found;                     // positions of the names found so far
+    size_t resumeAt = 0;                           // the offset in the folded names where the search goes on
+    std::unique_ptr<ContainedNameSearch> matcher;  // null once the search has passed every name
+
+    // What the search keeps, charged to the archive's bound on kept searches.
+    std::uint64_t bytes(size_t wanted) const
+    {
+        return 64 + 2 * wanted + found.capacity() * sizeof(size_t) + (matcher ? wanted * (1 + sizeof(size_t)) : 0);
+    }
+};
+
+void ZipArchive::forgetNames()
+{
+    index.reset();
+    searches.clear();
+    searchBytes = 0;
+}
+
+std::shared_ptr<ZipArchive::Containing> ZipArchive::containingSearch(const std::string &wanted)
+{
+    const auto kept = searches.find(wanted);
+    if (kept != searches.end())
+        return kept->second;
+    // Kept searches are bounded by a few times the names' bytes: past it they are let go of, and a name asked
+    // again is searched again, each search still linear in the names.
+    const std::uint64_t bound = std::max<std::uint64_t>(std::uint64_t(4) << 20, 4 * names().foldedNames.size());
+    auto made = std::make_shared<Containing>();
+    made->matcher = std::make_unique<ContainedNameSearch>(wanted, &names().byteCounts);
+    if (searchBytes + made->bytes(wanted.size()) > bound) {
+        searches.clear();
+        searchBytes = 0;
+    }
+    searchBytes += made->bytes(wanted.size());
+    searches.emplace(wanted, made);
+    return made;
+}
+
+ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wanted,
+                                                          const std::function<bool(std::string_view)> &visit,
+                                                          const SearchGate &gate)
 {
     const NameIndex &known = names();
-    if (wanted.empty() || wanted.find('\n') != std::string::npos) {
+    if (wanted.empty()) {
         for (size_t position = 0; position < known.count(); ++position) {
-            const std::string_view entryName = known.name(position);
-            if (!entryName.empty() && known.foldedName(position).find(wanted) != std::string_view::npos &&
-                !visit(entryName))
-                return;
+            if (!known.name(position).empty() && !visit(known.name(position)))
+                return SearchResult::Found;
         }
-        return;
+        return SearchResult::None;
     }
-    // One search through all names: a match never spans two names, since the name holds no separator, and
-    // after a match the search goes on at the next name.
-    const auto begin = known.foldedNames.begin(), end = known.foldedNames.end();
-    const std::boyer_moore_horspool_searcher searcher(wanted.begin(), wanted.end());
-    for (auto from = begin;;) {
-        const auto match = std::search(from, end, searcher);
-        if (match == end)
-            return;
-        const size_t position = known.positionAt(static_cast<size_t>(match - begin));
+    // No name holds a separator, nor a name longer than itself.
+    if (wanted.find('\n') != std::string::npos || wanted.size() > known.longestName())
+        return SearchResult::None;
+    // Held while the entries are visited: a visitor may ask for other names, which may let this one go.
+    const std::shared_ptr<Containing> search = containingSearch(wanted);
+    for (size_t at = 0; at < search->found.size(); ++at) {
+        if (!visit(known.name(search->found[at])))
+            return SearchResult::Found;
+    }
+    // One search through all names, a piece at a time: a match never spans two names, since the name holds no
+    // separator, and after a match the search goes on at the next name.
+    const std::string_view block = known.foldedNames;
+    while (search->matcher) {
+        const size_t to = std::min(block.size(), search->resumeAt + static_cast<size_t>(kSearchPiece));
+        if (gate && !gate(to - search->resumeAt))
+            return SearchResult::Stopped;
+        const std::uint64_t before = search->matcher->comparisons();
+        const size_t match = search->matcher->find(block, search->resumeAt, to);
+        work.compared += search->matcher->comparisons() - before;
+        if (match == std::string_view::npos) {
+            search->resumeAt = to;
+            if (to == block.size())
+                search->matcher.reset();
+            continue;
+        }
+        const size_t position = known.positionAt(match);
+        const size_t had = search->found.capacity();
+        search->found.push_back(position);
+        searchBytes += (search->found.capacity() - had) * sizeof(size_t);
+        search->resumeAt = position + 1 < known.count() ? known.starts[position + 1] : block.size();
+        search->matcher->restart();
+        if (search->resumeAt == block.size())
+            search->matcher.reset();
         if (!visit(known.name(position)))
-            return;
-        from = position + 1 < known.count() ? begin + static_cast<std::ptrdiff_t>(known.starts[position + 1]) : end;
+            return SearchResult::Found;
     }
+    return SearchResult::None;
 }
 
 bool ZipArchive::addFile(const std::string &entryName, const fs::path &file)

@@ -6,7 +6,9 @@
 // (callers serialise access to one document).
 //
 // Lookups go through an index of the entry names made once per archive state, so that a package of
-// thousands of pages is not searched entry by entry for each of its parts. Reads never trust the size an
+// thousands of pages is not searched entry by entry for each of its parts: a table of the names under a hash
+// keyed for this archive, so that no chosen set of names can crowd it, and a search for a name contained in
+// entry names that is linear in the names' bytes, done once per name and state, its answer kept. Reads never trust the size an
 // entry declares: a part is read with a bound and refused beyond kMaxPartBytes, and memory is taken as its
 // bytes arrive, so that a directory claiming gigabytes over a few stored bytes costs no more than those.
 
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "LargePages.h"
@@ -68,14 +71,35 @@ public:
     // fetchString in a buffer that holds a part of megabytes in large pages (a page's content, parsed once).
     largepages::Text fetchText(const std::string &name);
     bool hasFiles(const std::string &name);
+    // What a search of the entry names may go on spending: told the bytes of names the search is about to
+    // compare (at most kSearchPiece at a time), it returns false once the asker no longer wants the answer
+    // (aborted, or out of budget). An empty gate lets the search run to its end.
+    using SearchGate = std::function<bool(std::uint64_t bytes)>;
+    static constexpr std::uint64_t kSearchPiece = std::uint64_t(64) << 10;
     // The full name of the first entry (in archive order) that contains the name, compared without regard to
-    // ASCII letter case; "" when none does. In a package with two documents, "Pages/Page_0/Content.xml"
-    // finds the page of whichever document comes first.
-    std::string getRealFile(const std::string &name);
+    // ASCII letter case; "" when none does, or when the gate (see SearchGate) stopped the search. In a package
+    // with two documents, "Pages/Page_0/Content.xml" finds the page of whichever document comes first.
+    std::string getRealFile(const std::string &name, const SearchGate &gate = {});
     // Every entry name that contains the name, in archive order, compared the same way.
     std::vector<std::string> getRealFiles(const std::string &name);
     // The first of those that `accept` takes, found without looking at the names after it; "" when none.
     std::string firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept);
+
+    enum class SearchResult { Found, None, Stopped };
+    // firstContaining under the asker's gate, the entry taken into `found`. A name is searched once per
+    // archive state: the entries found and where the search got to are kept, so that the next asker of the
+    // same name pays nothing for the names already searched; a search the gate stopped goes on from there
+    // for the next asker. An empty `accept` takes the first entry.
+    SearchResult firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept,
+                                 const SearchGate &gate, std::string &found);
+
+    // The work the name lookups of this archive have done, for tests of their bounds: slots of the name table
+    // looked at, and characters compared by the searches for a contained name.
+    struct NameWork {
+        std::uint64_t probes = 0;
+        std::uint64_t compared = 0;
+    };
+    NameWork nameWork() const { return work; }
 
     enum class ReadResult { Read, Missing, TooLarge, Stopped };
     // Hands the entry (named as for fetchRaw) to `piece` as it inflates, a piece at a time, so that it is
@@ -122,12 +146,16 @@ public:
 
 private:
     struct NameIndex;
+    struct Containing;
     // The index of the current entry names, made on first use after opening or a change.
     const NameIndex &names();
     // Hands each entry name that contains `wanted` (already folded) to `visit`, in archive order, until it
-    // returns false.
-    void visitNamesContaining(const std::string &wanted, const std::function<bool(std::string_view)> &visit);
-    void forgetNames() { index.reset(); }
+    // returns false (Found) or the gate stops the search (Stopped); None when no name was taken.
+    SearchResult visitNamesContaining(const std::string &wanted, const std::function<bool(std::string_view)> &visit,
+                                      const SearchGate &gate);
+    // The kept search for `wanted` (folded), made when there is none.
+    std::shared_ptr<Containing> containingSearch(const std::string &wanted);
+    void forgetNames();
     // The entry named as for fetchRaw that a read of at most maxBytes may take; a null entry, with failure
     // saying why, otherwise.
     libzippp::ZipEntry entryToRead(const std::string &name, std::uint64_t maxBytes, ReadResult &failure);
@@ -155,6 +183,13 @@ private:
 
     std::shared_ptr<libzippp::LIBZipArchive> archive;
     std::shared_ptr<const NameIndex> index;
+    // The searches for contained names of the current index, by folded name, and the bytes they keep.
+    std::unordered_map<std::string, std::shared_ptr<Containing>, std::function<std::size_t(const std::string &)>>
+        searches;
+    std::uint64_t searchBytes = 0;
+    // The key of this archive's name table and searches.
+    std::size_t key;
+    NameWork work;
     ZipOpenMode mode = ReadOnly;
     // The bytes of a package opened from memory: the archive reads them in place for its whole life.
     std::vector<unsigned char> bytes;

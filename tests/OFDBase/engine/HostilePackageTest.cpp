@@ -429,6 +429,42 @@ TEST(HostilePackages, APageHoldingANodeLongerThanAnyRealDocumentsIsRefusedUnpars
     EXPECT_NE(newLogLines().find("one node may hold"), std::string::npos);
 }
 
+// A comment keeps nothing in the tree, however long: a page holding one longer than one node may hold shows
+// its text, and a document root holding one opens with its page. Neither part is handed to the parser whole.
+TEST(HostilePackages, ACommentLongerThanANodeMayHoldIsPassedOver)
+{
+    const std::string comment(1024, 'c');
+    const std::uint64_t repeat = (ofd::ChunkedXmlParser::kMaxNodeBytes + (std::uint64_t(6) << 20)) / comment.size();
+    const std::string page = layerPage(R"(<ofd:TextObject ID="3" Boundary="10 10 50 10" Size="3">)"
+                                       R"(<ofd:TextCode X="0" Y="3">word</ofd:TextCode></ofd:TextObject>)");
+    const size_t content = page.find("<ofd:Content>");
+    const std::string root = documentRoot("", {"Pages/Page_0/Content.xml"});
+    const size_t pages = root.find("<ofd:Pages>");
+    ZipEntries entries = onePagePackage(page);
+    const struct {
+        const char *part;
+        std::string text;
+        size_t at;
+    } cases[] = {{kPagePart, page, content}, {"Doc_0/Document.xml", root, pages}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.part);
+        ZipEntries others = entries;
+        others.erase(c.part);
+        const std::string zip = zipWithStreamedPage(others, c.text.substr(0, c.at) + "<!--", comment, repeat,
+                                                    "-->" + c.text.substr(c.at), c.part);
+        ASSERT_FALSE(zip.empty());
+        newLogLines();
+        const auto handler = openZip(zip);
+        ofd::Document *document = handler->currentDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->getPages().size(), 1u);
+        ofd::Page &first = *document->getPages()[0];
+        EXPECT_FALSE(first.heldContent(nullptr)->content.getLayers().empty());
+        EXPECT_EQ(first.textPage()->getStringAtPos(0, first.textPage()->countChars()), QStringLiteral("word"));
+        EXPECT_EQ(newLogLines().find("one node may hold"), std::string::npos);
+    }
+}
+
 TEST(HostilePackages, APageOfMoreObjectsThanAPageMayHoldStaysEmpty)
 {
     const std::string object = R"(<ofd:PathObject ID="9" Boundary="0 0 1 1"/>)";

@@ -67,13 +67,22 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
         {"quoted '>' and '<' in attributes", R"(<r><a x=">" y='<b>'/><b z="a>b" w='"'>t</b><c q="</r>">u</c></r>)",
          true},
         {"comments and CDATA holding tags", "<r><!-- <a> </r> --><b/><![CDATA[<c></r>]]><d>x<!--y-->z</d></r>", true},
-        {"processing instructions", R"(<?xml version="1.0"?><?pi a="?"?><r><?p <x> ?><a/><?q?></r>)", true},
+        {"processing instructions", R"(<?xml version="1.0"?><?pi a="?"?><r><?p <x> ?><a/><?q?><b/></r>)", true},
         {"empty elements", R"(<r><a/><b></b><c /><d x="1"/><e></e ></r>)", true},
         {"blank text", "<r> <a> </a> <b>  <c/>  </b>\n<d>\t</d>\r\n<e> <f/></e><g><h/> </g></r>", true},
         {"deep nesting", nested(300), true},
         {"text beside elements", "<r>a<b>c</b>d<e/>f<g>h<i/>j</g>k</r>", true},
         {"entities and line ends", "<r a=\"&lt;&#10;x\r\ny\">x &amp; y\r\nz<b/>&gt;\r<c>&bogus;</c></r>", true},
         {"a DOCTYPE without internal subset", R"(<!DOCTYPE r SYSTEM "a>b"><r><a/></r>)", true},
+        {"a DOCTYPE with internal subset", R"(<!DOCTYPE r [<!ENTITY x "y">]><r><a/></r>)", true},
+        {"a DOCTYPE whose subset holds what looks like its end",
+         R"(<!DOCTYPE r PUBLIC "p>" 's]>' [<!ELEMENT r (a)*><!ATTLIST a v CDATA "]>"><!-- ]> --><?p ]>?>)"
+         R"(<![ IGNORE [ <![ x ]]> ]> ]]>]><r><a v="1"/>t<b/></r>)",
+         true},
+        {"an empty internal subset", "<?xml version=\"1.0\"?><!DOCTYPE r []><r><a/></r>", true},
+        {"comments and instructions kept nothing of, anywhere",
+         "<!--a--><?p x?><r><!--b--><a/>x<?q y?>y<!--c--><b><!--d--></b><c><?r?>z</c></r><!--e--><?s?>", true},
+        {"declarations and instructions named like them inside elements", "<r><?xml v?><a/><?XmL?><b/><?xml-p?><c/></r>", true},
         {"roots side by side and text after them", "<a/><b><c/></b>tail <d>x</d>", true},
         {"a byte-order mark first", "\xEF\xBB\xBF<r><a/>x</r>", true},
         {"prefixed names", R"(<ofd:Page xmlns:ofd="u"><ofd:Content><ofd:Layer ID="1"><ofd:PathObject ID="2">)"
@@ -88,7 +97,11 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
         {"an unterminated comment", "<r><a/><!-- no end", false},
         {"an unterminated attribute value", "<r><a/><b x=\"1></b></r>", false},
         {"a bad attribute", "<r><a/><b x=1></b></r>", false},
-        {"a DOCTYPE with internal subset", R"(<!DOCTYPE r [<!ENTITY x "y">]><r><a/></r>)", false},
+        {"a DOCTYPE whose subset is not closed", R"(<!DOCTYPE r [<!ENTITY x "y"><r><a/></r>)", false},
+        {"a DOCTYPE whose subset holds a tag", R"(<!DOCTYPE r [<x>]><r><a/></r>)", false},
+        {"a DOCTYPE whose subset holds a broken comment", R"(<!DOCTYPE r [<!- x -->]><r><a/></r>)", false},
+        {"a DOCTYPE inside an element", R"(<r><a/><!DOCTYPE r><b/></r>)", false},
+        {"an instruction without a name", "<r><a/><? x?><b/></r>", false},
         {"blanks after a comment before the end", "<r><a/><b><!--c--> </b></r>", false},
         {"a byte-order mark inside", "<r><a>\xEF\xBB\xBFx<b/></a></r>", false},
         {"no element at all", "text <!--c--> more", false},
@@ -183,6 +196,64 @@ TEST(ChunkedXmlParser, ALargePartsParseHearsItsStopAtTheNextChunk)
     }
 }
 
+// A comment or processing instruction the options keep nothing of is no node of the tree: however long, it is
+// not held against the bound, and one of a piece or more is never handed to the parser.
+TEST(ChunkedXmlParser, ACommentOrInstructionKeptNothingOfIsNoNode)
+{
+    const size_t bound = 100;
+    const std::string fill(3 * bound, 'x');
+    for (const std::string &text : {"<r><a/><!--" + fill + "--><b/></r>", "<r><a/><?p " + fill + "?><b/></r>",
+                                     "<?xml version=\"1.0\"?><!--" + fill + "--><r>x<!--" + fill + "-->y</r>"}) {
+        for (const unsigned options : {kCopied, kInPlace}) {
+            SCOPED_TRACE(text.substr(0, 12) + (options == kInPlace ? ", in place" : ""));
+            pugi::xml_parse_result whole;
+            const std::string expected = wholeParse(text, options, whole);
+            ChunkedXmlParser parser(options, 10, bound);
+            pugi::xml_document document;
+            ASSERT_EQ(parser.parse(document, text, {}), ChunkedXmlParser::Outcome::Parsed);
+            EXPECT_EQ(dumped(document), expected);
+        }
+    }
+    // Kept when asked for, a comment is a node like any other.
+    ChunkedXmlParser keeping(kCopied | pugi::parse_comments, 10, bound);
+    pugi::xml_document document;
+    EXPECT_EQ(keeping.parse(document, "<r><a/><!--" + fill + "--><b/></r>", {}), ChunkedXmlParser::Outcome::TooLarge);
+}
+
+// A page part of megabytes with a comment longer than the node bound reads whole; one with a DOCTYPE and an
+// internal subset is read in pieces like any other, its stop heard between them (and a node past the bound
+// refused, below).
+TEST(ChunkedXmlParser, ALargePartsCommentAndDoctypeKeepItsBoundAndStop)
+{
+    const std::string comment = "<!--" + std::string(ChunkedXmlParser::kMaxNodeBytes + (size_t(6) << 20), 'c') + "-->";
+    std::string commented = largePart(ChunkedXmlParser::kLargeTextBytes, "");
+    commented += comment + "<ofd:Annot ID=\"last\"/></ofd:PageAnnot>";
+    for (const bool inPlace : {true, false}) {
+        DumpingPart loaded;
+        std::string text = commented;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(inPlace ? loaded.loadInPlace(text.data(), text.size(), {}) : loaded.loadWeighed(text, {}));
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(loaded.tree.find("last"), std::string::npos) << "the elements after the comment are read";
+    }
+
+    const std::string doctype = "<!DOCTYPE ofd:PageAnnot [<!ENTITY e \"]>\">]>";
+    std::string part = largePart(ChunkedXmlParser::kLargeTextBytes + (size_t(2) << 20));
+    part.insert(part.find("?>") + 2, doctype);
+    pugi::xml_parse_result whole;
+    const std::string expected = wholeParse(part, kInPlace, whole);
+    int asked = 0;
+    DumpingPart read;
+    std::string text = part;
+    EXPECT_TRUE(read.loadInPlace(text.data(), text.size(), [&asked] { return ++asked < 0; }));
+    EXPECT_GE(asked, 4) << "read in pieces, its stop asked between them";
+    EXPECT_EQ(read.tree, expected);
+    DumpingPart stopped;
+    text = part;
+    EXPECT_FALSE(stopped.loadInPlace(text.data(), text.size(), [] { return true; }));
+    EXPECT_EQ(stopped.analyses, 0);
+}
+
 // A malformed large part fails as the whole parse fails it: the same error at the same byte, and the same
 // partial tree for the analyser.
 TEST(ChunkedXmlParser, AMalformedLargePartFailsAsTheWholeParseFailsIt)
@@ -221,9 +292,9 @@ TEST(ChunkedXmlParser, ANodeLongerThanTheBoundIsRefusedUnparsed)
     } cases[] = {
         {"text", "<r><a/><b>", "</b></r>"},
         {"attribute", "<r><a/><b v=\"", "\"/></r>"},
-        {"comment", "<r><a/><!--", "--></r>"},
         {"CDATA section", "<r><a/><![CDATA[", "]]></r>"},
-        {"processing instruction", "<r><a/><?p ", "?></r>"},
+        {"DOCTYPE", "<!DOCTYPE r '", "' []><r><a/></r>"},
+        {"tag after a DOCTYPE", "<!DOCTYPE r [<!ENTITY e \"x\">]><r><a/><b v=\"", "\"/></r>"},
         {"unclosed tag", "<r><a/><b v=\"", ""},
         {"unclosed comment", "<r><a/><!--", ""},
     };
@@ -244,12 +315,16 @@ TEST(ChunkedXmlParser, ANodeLongerThanTheBoundIsRefusedUnparsed)
         }
     }
 
-    // A part of megabytes holding such a node is not read, and says why in its result.
-    std::string part = largePart(ChunkedXmlParser::kLargeTextBytes, "");
-    part += "<ofd:Annot><ofd:Remark>" + std::string(ChunkedXmlParser::kMaxNodeBytes + 1, 'r') +
-            "</ofd:Remark></ofd:Annot></ofd:PageAnnot>";
-    DumpingPart refused;
-    EXPECT_FALSE(refused.loadInPlace(part.data(), part.size(), {}));
-    EXPECT_EQ(refused.parseResult().status, pugi::status_out_of_memory);
-    EXPECT_EQ(refused.analyses, 0);
+    // A part of megabytes holding such a node is not read, and says why in its result; a DOCTYPE with an
+    // internal subset before it changes nothing.
+    for (const std::string prolog : {"", R"(<!DOCTYPE ofd:PageAnnot [<!ENTITY e "]>">]>)"}) {
+        std::string part = largePart(ChunkedXmlParser::kLargeTextBytes, "");
+        part.insert(part.find("?>") + 2, prolog);
+        part += "<ofd:Annot><ofd:Remark>" + std::string(ChunkedXmlParser::kMaxNodeBytes + 1, 'r') +
+                "</ofd:Remark></ofd:Annot></ofd:PageAnnot>";
+        DumpingPart refused;
+        EXPECT_FALSE(refused.loadInPlace(part.data(), part.size(), {}));
+        EXPECT_EQ(refused.parseResult().status, pugi::status_out_of_memory);
+        EXPECT_EQ(refused.analyses, 0);
+    }
 }
