@@ -28,8 +28,11 @@ qint64 tileCount(qint64 extent, int patch)
 // that lands there, so Qt scales no more than what shows.
 void drawStretched(QPainter *painter, const QPixmap &patch, const QRect &target, const QRect &exposed)
 {
+    // A target below the borders has a negative extent: nothing to draw, however Qt would normalise it.
+    if (patch.isNull() || target.isEmpty())
+        return;
     const QRect shown = target & exposed;
-    if (patch.isNull() || shown.isEmpty())
+    if (shown.isEmpty())
         return;
     const double sx = double(patch.width()) / target.width();
     const double sy = double(patch.height()) / target.height();
@@ -41,8 +44,10 @@ void drawStretched(QPainter *painter, const QPixmap &patch, const QRect &target,
 // `patch` repeated from the top-left corner of `target`, drawn only where it meets `exposed`.
 void drawTiled(QPainter *painter, const QPixmap &patch, const QRect &target, const QRect &exposed)
 {
+    if (patch.isNull() || target.isEmpty())
+        return;
     const QRect shown = target & exposed;
-    if (patch.isNull() || shown.isEmpty())
+    if (shown.isEmpty())
         return;
     const QPoint phase((shown.x() - target.x()) % patch.width(), (shown.y() - target.y()) % patch.height());
     painter->drawTiledPixmap(shown, patch, phase);
@@ -96,7 +101,7 @@ void Grid9PainterImpl::fill(QPainter *painter, const QPixmap &patch, const QRect
 void Grid9PainterImpl::fillCentreOneWay(QPainter *painter, const QRect &target, const QRect &exposed,
                                         bool stretchHeight) const
 {
-    const QRect shown = target & exposed;
+    const QRect shown = target.isEmpty() ? QRect() : target & exposed;
     if (m_centre.isNull() || shown.isEmpty())
         return;
     const qint64 extent = stretchHeight ? target.width() : target.height();
