@@ -505,6 +505,7 @@ void Canvas::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     painter.fillRect(event->rect(), _background);
     painter.translate(-_viewport.topLeft());
+    const QRect exposed = event->rect().translated(_viewport.topLeft());
     for (int page : std::as_const(_layoutOrder)) {
         const QRect rect = _pageGeometries.value(page);
         if (!rect.intersects(_viewport))
@@ -512,15 +513,17 @@ void Canvas::paintEvent(QPaintEvent *event)
         const auto cached = _pageCache.constFind(page);
         // The shadow lies under the page: images with a transparent ground (OFD pages) show white paper.
         if (cached != _pageCache.cend())
-            paintShadow(painter, rect);
-        painter.fillRect(rect, _pageColor);
+            paintShadow(painter, rect, exposed);
+        const QRect shown = rect & exposed;
+        if (!shown.isEmpty())
+            painter.fillRect(shown, _pageColor);
         if (cached != _pageCache.cend()) {
             // Multiplied onto the paper: white takes the paper's colour, ink stays ink.
             if (_pageColor != Qt::white)
                 painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-            painter.drawImage(rect, *cached, cached->rect());
+            paintPageImage(painter, *cached, rect, exposed);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            paintSelectionText(painter, page, rect);
+            paintSelectionText(painter, page, rect, exposed);
         } else if (!_failedPages.contains(page)) {
             RenderOptions options;
             options.renderFlags = RenderOptions::DrawAnnotations;
@@ -532,6 +535,27 @@ void Canvas::paintEvent(QPaintEvent *event)
         _resizableBox.paintEvent(painter);
 }
 
+void Canvas::paintPageImage(QPainter &painter, const QImage &image, const QRect &pageRect, const QRect &exposed)
+{
+    const QRect shown = pageRect & exposed;
+    if (image.isNull() || shown.isEmpty())
+        return;
+    // The whole image pixels under the part shown, and where they land: placed as a draw of the whole image
+    // places them, so parts painted apart meet without a seam.
+    const double sx = double(image.width()) / pageRect.width();
+    const double sy = double(image.height()) / pageRect.height();
+    const int left = std::max(0, int(std::floor((shown.left() - pageRect.left()) * sx)));
+    const int top = std::max(0, int(std::floor((shown.top() - pageRect.top()) * sy)));
+    const int right = std::min(image.width(), int(std::ceil((shown.right() + 1 - pageRect.left()) * sx)));
+    const int bottom = std::min(image.height(), int(std::ceil((shown.bottom() + 1 - pageRect.top()) * sy)));
+    if (right <= left || bottom <= top)
+        return;
+    const QRect source(left, top, right - left, bottom - top);
+    const QRectF target(pageRect.left() + left / sx, pageRect.top() + top / sy, source.width() / sx,
+                        source.height() / sy);
+    painter.drawImage(target, image, source);
+}
+
 void Canvas::setPageColor(const QColor &colour)
 {
     const QColor paper = colour.isValid() ? colour.toRgb() : QColor(Qt::white);
@@ -541,12 +565,11 @@ void Canvas::setPageColor(const QColor &colour)
     viewport()->update();
 }
 
-void Canvas::paintShadow(QPainter &painter, const QRect &pageRect)
+void Canvas::paintShadow(QPainter &painter, const QRect &pageRect, const QRect &exposed)
 {
     static const Skin9Draw shadow(QPixmap(QStringLiteral(":/Skin/shadow")), 5, 5, 5, 5, true, true);
-    painter.save();
-    shadow.paint(&painter, pageRect.adjusted(-5, -5, 5, 5));
-    painter.restore();
+    // Only its rim shows: the page covers the centre.
+    shadow.paint(&painter, pageRect.adjusted(-5, -5, 5, 5), exposed, Skin9Draw::Centre::Covered);
 }
 
 quint64 Canvas::requestPage(int page, QSize size, RenderOptions options)
@@ -589,10 +612,33 @@ void Canvas::pageRendered(int page, QSize size, const QImage &image, RenderOptio
         _cachedPages.append(page);
     }
     _pageCache.insert(page, image);
+    trimPageCache();
     viewport()->update();
     // A page shown has its text read behind it, for selection and copying: the GUI thread never reads it.
     if (_document)
         _document->requestPageText(page);
+}
+
+qint64 Canvas::cachedImageBytes() const
+{
+    qint64 bytes = 0;
+    for (const QImage &image : _pageCache)
+        bytes += image.sizeInBytes();
+    return bytes;
+}
+
+void Canvas::trimPageCache()
+{
+    qint64 bytes = cachedImageBytes();
+    for (int i = 0; i < _cachedPages.size() && bytes > kPageCacheBytes;) {
+        const int page = _cachedPages.at(i);
+        if (_pageGeometries.value(page).intersects(_viewport)) {
+            ++i;
+            continue;
+        }
+        bytes -= _pageCache.take(page).sizeInBytes();
+        _cachedPages.removeAt(i);
+    }
 }
 
 void Canvas::contextMenuEvent(QContextMenuEvent *event)

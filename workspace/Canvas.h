@@ -54,6 +54,10 @@ public:
     static constexpr double kMaxZoom = 64.0;
     // Page images are never requested larger than this on a side; bigger pages draw the image scaled up.
     static constexpr int kMaxImageSide = 8192;
+    // The cached images of pages out of view are let go of, first entered first, once all cached images hold
+    // more bytes than this (and at most 21 are kept): at a high zoom one page image is up to kMaxImageSide on
+    // a side, some 190 MB. The images of the pages in view are always kept.
+    static constexpr qint64 kPageCacheBytes = qint64(256) << 20;
     struct PageAtPoint {
         int page = -1;
         QRect rect;
@@ -125,11 +129,16 @@ public:
     void pageRendered(int page, QSize size, const QImage &image, RenderOptions options, quint64 requestId);
     bool hasCachedImage(int page) const { return _pageCache.contains(page); }
     QList<int> cachedPages() const { return _cachedPages; }
+    qint64 cachedImageBytes() const;
 
-    // Page decorations, shared with the full-screen view. The selection highlight shows with the selection
-    // tool only.
-    void paintShadow(QPainter &painter, const QRect &pageRect);
-    void paintSelectionText(QPainter &painter, int page, const QRect &pageRect);
+    // Page painting, shared with the full-screen view. Each draws only what lies in `exposed` (the paint
+    // event's rectangle in the painter's coordinates), taking from its source only the part that lands there:
+    // a paint costs what the window shows, at any zoom. The shadow lies around the page, whose rectangle the
+    // caller covers; the image is drawn scaled to the page rectangle; the selection highlight shows with the
+    // selection tool only.
+    void paintShadow(QPainter &painter, const QRect &pageRect, const QRect &exposed);
+    static void paintPageImage(QPainter &painter, const QImage &image, const QRect &pageRect, const QRect &exposed);
+    void paintSelectionText(QPainter &painter, int page, const QRect &pageRect, const QRect &exposed);
 
     // Text selection. The character under a document point, -1 when none. The selected text of all pages.
     int evaluateSelCharIndexByPoint(const QPoint &point);
@@ -210,6 +219,8 @@ private:
     QPoint documentPoint(const QPointF &position) const;
     // The image size for a page rectangle at this widget's pixel ratio, capped at kMaxImageSide.
     QSize imageSizeFor(const QRect &pageRect) const;
+    // Keeps the cache within kPageCacheBytes, letting go of images of pages out of view, first entered first.
+    void trimPageCache();
     // The selection tool's part of the pointer events.
     // Press: true when it landed on a character (a character drag starts). Move: true when the ordinary
     // handling should follow (the pointer is not dragging).

@@ -140,23 +140,24 @@ void Canvas::selectRelease(QMouseEvent *event)
     updateMouseShape();
 }
 
-void Canvas::paintSelectionText(QPainter &painter, int page, const QRect &pageRect)
+void Canvas::paintSelectionText(QPainter &painter, int page, const QRect &pageRect, const QRect &exposed)
 {
     if (_mouseShape != SelectTool)
         return;
-    if (_textRange.needsSelRects(page, pageRect)) {
-        const std::unique_lock<EngineLock> lock = tryEngineLock(_document);
-        if (!lock.owns_lock()) {
-            // A render holds the engine: the highlight is built at a paint shortly after.
-            if (!_selectionRepaintQueued) {
-                _selectionRepaintQueued = true;
-                QTimer::singleShot(50, this, [this] {
-                    _selectionRepaintQueued = false;
-                    viewport()->update();
-                });
-            }
-            return;
+    // The rectangles are built under this one try of the lock: a render that takes the engine meanwhile
+    // cannot make the paint wait.
+    const bool build = _textRange.needsSelRects(page, pageRect);
+    const std::unique_lock<EngineLock> lock = build ? tryEngineLock(_document) : std::unique_lock<EngineLock>();
+    if (build && !lock.owns_lock()) {
+        // A render holds the engine: the highlight is built at a paint shortly after.
+        if (!_selectionRepaintQueued) {
+            _selectionRepaintQueued = true;
+            QTimer::singleShot(50, this, [this] {
+                _selectionRepaintQueued = false;
+                viewport()->update();
+            });
         }
+        return;
     }
     const QList<QRectF> rects = _textRange.getSelRects(page, pageRect);
     if (rects.isEmpty())
@@ -164,8 +165,11 @@ void Canvas::paintSelectionText(QPainter &painter, int page, const QRect &pageRe
     painter.save();
     painter.setBrush(QColor(100, 149, 237, 80));
     painter.setPen(Qt::NoPen);
-    for (const QRectF &rect : rects)
-        painter.drawRect(rect.translated(pageRect.topLeft()));
+    for (const QRectF &rect : rects) {
+        const QRectF shown = rect.translated(pageRect.topLeft()) & QRectF(exposed);
+        if (!shown.isEmpty())
+            painter.drawRect(shown);
+    }
     painter.restore();
 }
 

@@ -377,10 +377,11 @@ void FullScreenWin::paintEvent(QPaintEvent *event)
     if (!rect.isValid())
         return;
     const QImage image = _pageImages.value(_currentPage);
+    const QRect exposed = event->rect();
     // The shadow lies under the page; images with a transparent ground (OFD pages) show white paper.
     if (!image.isNull())
-        _canvas->paintShadow(painter, rect);
-    painter.fillRect(rect, Qt::white);
+        _canvas->paintShadow(painter, rect, exposed);
+    painter.fillRect(rect & exposed, Qt::white);
     if (!image.isNull()) {
         const QSize logical = devicePixels(image.size(), 1.0 / image.devicePixelRatio());
         QSize target = logical.scaled(rect.size(), Qt::KeepAspectRatio);
@@ -388,8 +389,8 @@ void FullScreenWin::paintEvent(QPaintEvent *event)
             target = rect.size();
         const QRect targetRect(rect.x() + (rect.width() - target.width()) / 2,
                                rect.y() + (rect.height() - target.height()) / 2, target.width(), target.height());
-        painter.drawImage(targetRect, image, image.rect());
-        _canvas->paintSelectionText(painter, _currentPage, rect);
+        Canvas::paintPageImage(painter, image, targetRect, exposed);
+        _canvas->paintSelectionText(painter, _currentPage, rect, exposed);
         painter.setPen(Qt::darkGray);
         QFont font(QStringLiteral("Arial"), 12);
         font.setWeight(QFont::Bold);

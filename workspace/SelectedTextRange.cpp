@@ -16,15 +16,21 @@ Q_LOGGING_CATEGORY(selectionLog, "marvane.selection", QtInfoMsg)
 namespace {
 
 // The page's text container with the engine lock held for as long as the object lives; none for a page whose
-// text no worker has read yet (reading it here would hold the window).
+// text no worker has read yet (reading it here would hold the window), and, unless told to wait, none while
+// another thread (a render) holds the engine.
 class PageText {
 public:
-    PageText(const Canvas *canvas, int page)
+    enum Wait { OnlyIfFree, WaitForEngine };
+
+    PageText(const Canvas *canvas, int page, Wait wait = OnlyIfFree)
     {
         Engineer *document = canvas->document();
         if (!document || page < 0 || !document->pageTextIsRead(page))
             return;
-        _lock = std::unique_lock<EngineLock>(document->engineLock());
+        _lock = wait == WaitForEngine ? std::unique_lock<EngineLock>(document->engineLock())
+                                      : std::unique_lock<EngineLock>(document->engineLock(), std::try_to_lock);
+        if (!_lock.owns_lock())
+            return;
         _page = document->getPageByNo(page);
         _text = _page ? document->readPageText(page) : nullptr;
     }
@@ -221,7 +227,7 @@ QString SelectedTextRange::getSelectText(int page) const
     const auto it = _pages.constFind(page);
     if (it == _pages.cend() || !it->hasRange())
         return QString();
-    const PageText text(_canvas, page);
+    const PageText text(_canvas, page, PageText::WaitForEngine);
     return text ? text.text()->getStringAtPos(it->charIndex, it->charCount) : QString();
 }
 

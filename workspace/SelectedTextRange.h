@@ -3,8 +3,9 @@
 // each range kept for painting until the page's size or turn changes.
 //
 // Character indexes are those of the page's text container, from 0 in the page's character order. The
-// engine calls here run on the GUI thread and take the document's engine lock; a caller that must not wait
-// (a pointer move) takes the lock with try_lock first, so the lock here is then only taken again.
+// engine calls here run on the GUI thread and only try the document's engine lock: while a render holds it
+// they find no text (the rectangles and characters are looked for again later). Only the whole selected
+// text waits for the lock.
 
 #include <vector>
 
@@ -51,7 +52,8 @@ public:
     void clearAllSelRects();
     // The highlight rectangles of the page's range relative to the page rectangle, normalised; computed
     // through the engine on first use and kept while the page keeps its displayed size (a fit mode resizes
-    // pages without a zoom call). Empty without a range.
+    // pages without a zoom call). Empty without a range, and while a render holds the engine (needsSelRects
+    // stays true then).
     QList<QRectF> getSelRects(int page, const QRect &pageRect);
     // True when the page has a range whose rectangles must (again) be asked of the engine.
     bool needsSelRects(int page, const QRect &pageRect) const;

@@ -1,10 +1,12 @@
 #include "Skin9Draw.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 namespace {
 
-enum Piece { LeftEdge, TopLeft, TopEdge, TopRight, RightEdge, BottomRight, BottomEdge, BottomLeft, Centre };
+enum Piece { LeftEdge, TopLeft, TopEdge, TopRight, RightEdge, BottomRight, BottomEdge, BottomLeft, Middle };
 
 // QPixmap::copy of an empty rectangle copies the whole image: a border of width 0 must give no patch.
 QPixmap cut(const QPixmap &pixmap, const QRect &piece)
@@ -15,11 +17,40 @@ QPixmap cut(const QPixmap &pixmap, const QRect &piece)
 
 // Splits `extent` into whole tiles of about `patch` each: the patch itself when it divides the extent,
 // otherwise one tile more than fit whole, so that the tiles meet the far end without a gap.
-int tileCount(int extent, int patch)
+qint64 tileCount(qint64 extent, int patch)
 {
     if (patch <= 0)
         return 0;
     return extent % patch == 0 ? extent / patch : extent / patch + 1;
+}
+
+// `patch` stretched over `target`, drawn only where it meets `exposed`: the source is the part of the patch
+// that lands there, so Qt scales no more than what shows.
+void drawStretched(QPainter *painter, const QPixmap &patch, const QRect &target, const QRect &exposed)
+{
+    // A target below the borders has a negative extent: nothing to draw, however Qt would normalise it.
+    if (patch.isNull() || target.isEmpty())
+        return;
+    const QRect shown = target & exposed;
+    if (shown.isEmpty())
+        return;
+    const double sx = double(patch.width()) / target.width();
+    const double sy = double(patch.height()) / target.height();
+    const QRectF source((shown.x() - target.x()) * sx, (shown.y() - target.y()) * sy, shown.width() * sx,
+                        shown.height() * sy);
+    painter->drawPixmap(QRectF(shown), patch, source);
+}
+
+// `patch` repeated from the top-left corner of `target`, drawn only where it meets `exposed`.
+void drawTiled(QPainter *painter, const QPixmap &patch, const QRect &target, const QRect &exposed)
+{
+    if (patch.isNull() || target.isEmpty())
+        return;
+    const QRect shown = target & exposed;
+    if (shown.isEmpty())
+        return;
+    const QPoint phase((shown.x() - target.x()) % patch.width(), (shown.y() - target.y()) % patch.height());
+    painter->drawTiledPixmap(shown, patch, phase);
 }
 
 }  // namespace
@@ -38,7 +69,7 @@ Grid9PainterImpl::Grid9PainterImpl(const QPixmap &pixmap, int left, int top, int
     m_bottomLeft = cut(pixmap, pieces[BottomLeft]);
     m_bottomEdge = cut(pixmap, pieces[BottomEdge]);
     m_bottomRight = cut(pixmap, pieces[BottomRight]);
-    m_centre = cut(pixmap, pieces[Centre]);
+    m_centre = cut(pixmap, pieces[Middle]);
 }
 
 QList<QRect> Grid9PainterImpl::calculateNinePatchRects(const QRect &rect) const
@@ -58,54 +89,57 @@ QList<QRect> Grid9PainterImpl::calculateNinePatchRects(const QRect &rect) const
     };
 }
 
-QPixmap Grid9PainterImpl::scalePixmap(const QPixmap &pixmap, const QSize &size) const
+void Grid9PainterImpl::fill(QPainter *painter, const QPixmap &patch, const QRect &target, const QRect &exposed,
+                            bool stretch) const
 {
-    return pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-void Grid9PainterImpl::fill(QPainter *painter, const QPixmap &patch, const QRect &target, bool stretch) const
-{
-    if (patch.isNull() || target.isEmpty())
-        return;
     if (stretch)
-        painter->drawPixmap(target.topLeft(), scalePixmap(patch, target.size()));
+        drawStretched(painter, patch, target, exposed);
     else
-        painter->drawTiledPixmap(target, patch);
+        drawTiled(painter, patch, target, exposed);
 }
 
-void Grid9PainterImpl::fillCentreOneWay(QPainter *painter, const QRect &target, bool stretchHeight) const
+void Grid9PainterImpl::fillCentreOneWay(QPainter *painter, const QRect &target, const QRect &exposed,
+                                        bool stretchHeight) const
 {
-    if (m_centre.isNull() || target.isEmpty())
+    const QRect shown = target.isEmpty() ? QRect() : target & exposed;
+    if (m_centre.isNull() || shown.isEmpty())
         return;
-    const int extent = stretchHeight ? target.width() : target.height();
-    const int count = tileCount(extent, stretchHeight ? m_centre.width() : m_centre.height());
-    for (int i = 0; i < count; ++i) {
-        const int from = extent * i / count, to = extent * (i + 1) / count;
-        const QRect tile = stretchHeight ? QRect(target.x() + from, target.y(), to - from, target.height())
-                                         : QRect(target.x(), target.y() + from, target.width(), to - from);
-        painter->drawPixmap(tile.topLeft(), scalePixmap(m_centre, tile.size()));
+    const qint64 extent = stretchHeight ? target.width() : target.height();
+    const qint64 count = tileCount(extent, stretchHeight ? m_centre.width() : m_centre.height());
+    // Only the tiles that meet the exposed part: tile i spans extent * i / count to extent * (i + 1) / count.
+    const qint64 from = stretchHeight ? shown.left() - target.left() : shown.top() - target.top();
+    const qint64 to = stretchHeight ? shown.right() + 1 - target.left() : shown.bottom() + 1 - target.top();
+    const qint64 first = std::max<qint64>(0, from * count / extent - 1);
+    const qint64 last = std::min<qint64>(count, to * count / extent + 2);
+    for (qint64 i = first; i < last; ++i) {
+        const int start = int(extent * i / count), end = int(extent * (i + 1) / count);
+        const QRect tile = stretchHeight ? QRect(target.x() + start, target.y(), end - start, target.height())
+                                         : QRect(target.x(), target.y() + start, target.width(), end - start);
+        drawStretched(painter, m_centre, tile, exposed);
     }
 }
 
-void Grid9PainterImpl::paint(QPainter *painter, const QRect &rect) const
+void Grid9PainterImpl::paint(QPainter *painter, const QRect &rect, const QRect &exposed, Centre centre) const
 {
+    if (!rect.intersects(exposed))
+        return;
     const QList<QRect> r = calculateNinePatchRects(rect);
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     // Corners keep their own size; below the borders they overlap rather than shrink.
-    const std::pair<const QPixmap *, Piece> corners[] = {
-        {&m_topLeft, TopLeft}, {&m_topRight, TopRight}, {&m_bottomRight, BottomRight}, {&m_bottomLeft, BottomLeft}};
-    for (const auto &[patch, piece] : corners) {
-        if (!patch->isNull())
-            painter->drawPixmap(r[piece], *patch);
-    }
-    fill(painter, m_leftEdge, r[LeftEdge], m_stretchSides);
-    fill(painter, m_rightEdge, r[RightEdge], m_stretchSides);
-    fill(painter, m_topEdge, r[TopEdge], m_stretchTopBottom);
-    fill(painter, m_bottomEdge, r[BottomEdge], m_stretchTopBottom);
+    for (const auto &[patch, piece] : {std::pair{&m_topLeft, TopLeft}, {&m_topRight, TopRight},
+                                       {&m_bottomRight, BottomRight}, {&m_bottomLeft, BottomLeft}})
+        drawStretched(painter, *patch, r[piece], exposed);
+    fill(painter, m_leftEdge, r[LeftEdge], exposed, m_stretchSides);
+    fill(painter, m_rightEdge, r[RightEdge], exposed, m_stretchSides);
+    fill(painter, m_topEdge, r[TopEdge], exposed, m_stretchTopBottom);
+    fill(painter, m_bottomEdge, r[BottomEdge], exposed, m_stretchTopBottom);
     // The side flag stretches heights (as it does for the side edges), the top-and-bottom flag widths.
-    if (m_stretchSides == m_stretchTopBottom)
-        fill(painter, m_centre, r[Centre], m_stretchSides);
-    else
-        fillCentreOneWay(painter, r[Centre], m_stretchSides);
+    if (centre == Centre::Painted && m_stretchSides == m_stretchTopBottom)
+        fill(painter, m_centre, r[Middle], exposed, m_stretchSides);
+    else if (centre == Centre::Painted)
+        fillCentreOneWay(painter, r[Middle], exposed, m_stretchSides);
+    painter->restore();
 }
 
 Skin9Draw::Skin9Draw(QObject *parent) : QObject(parent) {}
@@ -120,6 +154,11 @@ Skin9Draw::~Skin9Draw() = default;
 
 void Skin9Draw::paint(QPainter *painter, const QRect &rect) const
 {
+    paint(painter, rect, rect, Centre::Painted);
+}
+
+void Skin9Draw::paint(QPainter *painter, const QRect &rect, const QRect &exposed, Centre centre) const
+{
     if (m_impl && painter)
-        m_impl->paint(painter, rect);
+        m_impl->paint(painter, rect, exposed, centre);
 }

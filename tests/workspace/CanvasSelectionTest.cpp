@@ -1,6 +1,10 @@
 // Text selection with the canvas's selection tool, over fake pages and real documents: drags and the ranges
 // they leave, the highlight looked at through grab(), copying, the pointer shapes, and pointer moves during a
 // render.
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -369,6 +373,44 @@ TEST(CanvasSelectionTest, PointerMovesAndPaintingDoNotWaitForARender)
     ASSERT_TRUE_WITHIN(near(f.pixel({425, 22}), highlighted(page)), 5000);
     QTest::mouseMove(f.canvas.viewport(), f.at(0, 4));
     EXPECT_EQ(f.canvas.viewport()->cursor().shape(), Qt::IBeamCursor);
+}
+
+// The highlight's rectangles are built under one try of the engine lock and never wait for it: while a render
+// on another thread holds the engine, asking for them gives none at once and a paint goes on without the
+// highlight; it shows once the render lets go. (Should the ask wait, the render is let go of after a while
+// and the rectangles come back built: the check fails rather than hangs.)
+TEST(CanvasSelectionTest, TheHighlightsRectanglesNeverWaitForARender)
+{
+    SelectionFixture f;
+    f.waitForImages();
+    dragThrough(f.canvas, {f.at(0, 10), f.at(0, 14)});
+    release(f.canvas, f.at(0, 14));
+    const QRect rect = f.canvas.getPageGeometries(0);
+    SelectedTextRange &range = f.canvas.textRange();
+    const QColor page = f.pixel({360, 100});
+    range.clearAllSelRects();
+    {
+        HeldRender render(*f.engine, *f.document);
+        std::mutex mutex;
+        std::condition_variable checked;
+        bool done = false;
+        std::thread letGo([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            checked.wait_for(lock, std::chrono::seconds(3), [&done] { return done; });
+            f.engine->releaseRenders();
+        });
+        EXPECT_TRUE(range.getSelRects(0, rect).isEmpty());
+        EXPECT_TRUE(range.needsSelRects(0, rect));
+        EXPECT_EQ(f.pixel({425, 22}), page) << "painted without the highlight";
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        checked.notify_one();
+        letGo.join();
+    }
+    ASSERT_TRUE_WITHIN(near(f.pixel({425, 22}), highlighted(page)), 5000);
+    EXPECT_EQ(range.getSelRects(0, rect), QList<QRectF>{QRectF(100, 10, 50, 12)});
 }
 
 // Copying reads the selected text on the document's worker: a render holding the engine makes the window

@@ -1,5 +1,6 @@
-// The page canvas: layout at a known resolution, painting (looked at through grab()), the image cache and
-// the routing of images to the views that asked for them, and the hand tool.
+// The page canvas: layout at a known resolution, painting (looked at through grab(), and what a paint asks of
+// Qt at the largest zoom), the image cache and the routing of images to the views that asked for them, and
+// the hand tool.
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
@@ -14,6 +15,7 @@
 #include "FakeEngine.h"
 #include "GuiTestSupport.h"
 #include "PageNavigation.h"
+#include "PaintRecorder.h"
 #include "Renderer.h"
 #include "WaitFor.h"
 
@@ -509,4 +511,140 @@ TEST(CanvasTest, ImagesAreRequestedAtThePixelRatio)
     ASSERT_TRUE_WITHIN(canvas.hasCachedImage(0), 5000);
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         EXPECT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+}
+
+namespace {
+
+// An image whose every pixel tells where it came from.
+QImage positionCoded(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb(x & 0xFF, y & 0xFF, ((x >> 8) * 16 + (y >> 8)) & 0xFF);
+    }
+    return image;
+}
+
+// Scrolls the canvas so that the document point is at the top left of its view.
+void scrollTo(Canvas &canvas, QPoint documentPoint)
+{
+    canvas.horizontalScrollBar()->setValue(documentPoint.x());
+    canvas.verticalScrollBar()->setValue(documentPoint.y());
+    ASSERT_EQ(canvas.viewportRect().topLeft(), documentPoint);
+}
+
+}  // namespace
+
+// At 6400 % a page is tens of thousands of pixels; a paint of the view hands Qt nothing larger than the view:
+// no picture made on the paint (the shadow's patches at their own size), and every picture, fill and
+// highlight over no more than the view (the page image from the part of it that shows).
+TEST(CanvasTest, APaintAtTheLargestZoomAsksForNoMoreThanTheViewShows)
+{
+    CanvasFixture f(2, {60, 40}, "pdf", {800, 600});
+    f.engine->config.pageTexts = {"a line of text to select"};
+    f.canvas.setZoomFactor(Canvas::kMaxZoom);
+    const QRect page = f.canvas.getPageGeometries(0);
+    ASSERT_EQ(page.size(), QSize(3840, 2560));
+    ASSERT_TRUE(settleRenders(f.canvas));
+    ASSERT_TRUE_WITHIN(f.document->pageTextIsRead(0), 5000);
+    f.canvas.textRange().setSelectStartCharpos(0, 0);
+    f.canvas.textRange().setCharSel(0, 0, 12, SelectedTextRange::FrontToBack);
+
+    const QRect view(QPoint(0, 0), f.canvas.viewport()->size());
+    struct Spot {
+        const char *name;
+        QPoint at;  // the document point at the view's top left
+    };
+    const Spot spots[] = {
+        {"the top-left corner", {0, 0}},
+        {"the selected text", {page.x() + 10, page.y() + 10}},
+        {"the middle of the page", page.center()},
+        {"the right edge", {f.canvas.documentSize().width() - view.width(), page.center().y()}},
+        {"between the pages", {page.center().x(), page.bottom() - 300}},
+    };
+    for (const Spot &spot : spots) {
+        SCOPED_TRACE(spot.name);
+        scrollTo(f.canvas, spot.at);
+        ASSERT_TRUE(settleRenders(f.canvas));
+        PaintRecorder recorder(view.size());
+        f.canvas.viewport()->render(&recorder);
+        ASSERT_FALSE(recorder.pictures.isEmpty()) << "the page image is drawn";
+        for (const PaintRecorder::Picture &picture : recorder.pictures) {
+            const bool pageImage = picture.size == f.imageSize(0) || picture.size == f.imageSize(1);
+            if (!pageImage) {
+                EXPECT_LE(picture.size.width(), view.width());
+                EXPECT_LE(picture.size.height(), view.height());
+            }
+            EXPECT_TRUE(QRectF(view).adjusted(-1, -1, 1, 1).contains(picture.target)) << picture.target.x();
+        }
+        EXPECT_TRUE(QRectF(view).adjusted(-1, -1, 1, 1).contains(recorder.bounds()))
+            << recorder.bounds().width() << " x " << recorder.bounds().height();
+    }
+}
+
+// The part of the page image a paint draws lands where a draw of the whole image puts it, also when the image
+// is smaller than the page (capped at kMaxImageSide a side): each image pixel is seen at its place.
+TEST(CanvasTest, APageImageDrawnInPartShowsEachPixelInItsPlace)
+{
+    CanvasFixture f(1, {200, 20}, "pdf", {800, 600});
+    f.canvas.setZoomFactor(Canvas::kMaxZoom);
+    const QRect page = f.canvas.getPageGeometries(0);
+    ASSERT_EQ(page.size(), QSize(12800, 1280));
+    // Delivered before any paint asks for the page, so no render of the engine's takes its place.
+    const QImage image = positionCoded(QSize(Canvas::kMaxImageSide, 819));
+    f.canvas.pageRendered(0, image.size(), image, RenderOptions(), 1);
+    ASSERT_TRUE(f.canvas.hasCachedImage(0));
+
+    const double scale = double(page.width()) / image.width();
+    for (const QPoint at : {QPoint(page.x() + 4000, page.y() + 300), QPoint(page.right() - 799, page.y())}) {
+        scrollTo(f.canvas, at);
+        const QImage shot = grabImage(f.canvas);
+        for (const QPoint pixel : {QPoint(0, 0), QPoint(3, 7), QPoint(200, 100), QPoint(511, 300)}) {
+            // The image pixel under the view's top left, `pixel` further on, sampled at its centre.
+            const int ix = int((at.x() - page.x()) / scale) + pixel.x() + 1;
+            const int iy = int((at.y() - page.y()) / scale) + pixel.y() + 1;
+            const QPoint shown(int(page.x() + (ix + 0.5) * scale) - at.x(), int(page.y() + (iy + 0.5) * scale) - at.y());
+            if (!QRect(QPoint(0, 0), shot.size()).contains(shown) || iy >= image.height())
+                continue;
+            EXPECT_EQ(shot.pixel(shown), image.pixel(ix, iy)) << ix << "," << iy;
+        }
+    }
+}
+
+// Zooming from 100 % to 6400 %, reading page after page there, and back: the images kept stay within the
+// cache's bytes (those of the pages in view aside), and the pages in view keep theirs.
+TEST(CanvasTest, ZoomingInAndOutKeepsThePageCacheWithinItsBytes)
+{
+    constexpr int kPages = 10;
+    CanvasFixture f(kPages, {60, 40}, "pdf", {800, 600});
+    const auto inViewBytes = [&f] {
+        qint64 bytes = 0;
+        for (int page = 0; page < kPages; ++page) {
+            if (f.canvas.getPageGeometries(page).intersects(f.canvas.viewportRect()))
+                bytes += qint64(f.imageSize(page).width()) * f.imageSize(page).height() * 4;
+        }
+        return bytes;
+    };
+    const auto withinBound = [&] {
+        return f.canvas.cachedImageBytes() <= std::max(Canvas::kPageCacheBytes, inViewBytes());
+    };
+    ASSERT_TRUE(settleRenders(f.canvas));
+    EXPECT_TRUE(withinBound());
+
+    f.canvas.setZoomFactor(Canvas::kMaxZoom);
+    // Each page image is 3840 x 2560, 39 MB: the ten of them would be 390 MB.
+    for (int page = 0; page < kPages; ++page) {
+        f.canvas.gotoPage(page);
+        ASSERT_TRUE(settleRenders(f.canvas)) << page;
+        EXPECT_TRUE(f.canvas.hasCachedImage(page));
+        EXPECT_TRUE(withinBound()) << page << ": " << f.canvas.cachedImageBytes();
+    }
+    EXPECT_LE(f.canvas.cachedImageBytes(), Canvas::kPageCacheBytes);
+
+    f.canvas.setZoomFactor(1.0);
+    ASSERT_TRUE(settleRenders(f.canvas));
+    EXPECT_TRUE(withinBound());
+    EXPECT_LT(f.canvas.cachedImageBytes(), qint64(kPages) * 60 * 40 * 4 + 1);
 }

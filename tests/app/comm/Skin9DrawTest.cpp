@@ -1,11 +1,15 @@
-// Nine-patch painting: corners keep their size, edges and centre stretch or repeat.
+// Nine-patch painting: corners keep their size, edges and centre stretch or repeat, and a paint draws only the
+// part exposed, from the part of each patch that lands there.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 
+#include "PaintRecorder.h"
 #include "Skin9Draw.h"
+
+using marvane::test::PaintRecorder;
 
 namespace {
 
@@ -201,4 +205,98 @@ TEST(Skin9Draw, PageShadowIsASoftBorderAroundThePage)
     EXPECT_LT(alpha(16, 16), alpha(16, 150));
     EXPECT_LT(alpha(183, 283), alpha(183, 150));
     EXPECT_EQ(out.pixel(100, 150), qRgb(255, 255, 255));
+}
+
+namespace {
+
+// The largest difference of one channel between two images of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+}  // namespace
+
+// A window repaints in pieces (the paint event's rectangles): the pieces painted apart, each clipped as the
+// window clips it, make the picture painted whole.
+TEST(Skin9Draw, ExposedPiecesPaintedApartMakeTheWholeForEveryFlagPair)
+{
+    const QSize size(3 * kSide + 7, 2 * kSide + 5);
+    const QRect target = QRect(QPoint(0, 0), size).adjusted(2, 1, -3, -2);
+    for (const auto &[sides, topBottom] : {std::pair{true, true}, {false, false}, {true, false}, {false, true}}) {
+        const Skin9Draw skin(source(), L, T, R, B, sides, topBottom);
+        const QImage whole = paintInto(skin, size, target);
+        QImage pieces(size, QImage::Format_ARGB32);
+        pieces.fill(Qt::transparent);
+        QPainter painter(&pieces);
+        // Uneven cuts, some through a corner, some through an edge or the centre.
+        const int xs[] = {0, 3, 17, 50, size.width()}, ys[] = {0, 5, 29, size.height()};
+        for (int i = 0; i + 1 < int(std::size(xs)); ++i) {
+            for (int j = 0; j + 1 < int(std::size(ys)); ++j) {
+                const QRect exposed(QPoint(xs[i], ys[j]), QPoint(xs[i + 1] - 1, ys[j + 1] - 1));
+                painter.setClipRect(exposed);
+                skin.paint(&painter, target, exposed, Skin9Draw::Centre::Painted);
+            }
+        }
+        painter.end();
+        // Stretched patches are sampled smoothly at fractions of a pixel: a piece may round one step apart.
+        EXPECT_LE(largestDifference(pieces, whole), 2) << sides << topBottom;
+    }
+}
+
+// The page shadow at 6400 %: a target of tens of thousands of pixels, of which a window shows 800 x 600. The
+// paint hands Qt only the patches themselves, each over no more than the window, with a number of draws
+// that follows the window, and with the centre left to the caller nothing inside the page.
+TEST(Skin9Draw, AHugeTargetDrawsOnlyTheExposedPartFromThePatchesThemselves)
+{
+    const QRect page(0, 0, 50800, 71800);
+    const QRect target = page.adjusted(-L, -T, R, B);
+    const QSize window(800, 600);
+    struct Case {
+        const char *name;
+        QPoint at;
+        bool anything;  // whether the window shows any of the shadow
+    };
+    const Case cases[] = {
+        {"top-left corner", {-400, -300}, true},
+        {"left edge", {-400, 30000}, true},
+        {"bottom edge", {20000, 71800 - 300}, true},
+        {"inside the page", {20000, 30000}, false},
+        {"right of everything", {60000, 0}, false},
+    };
+    for (const auto &[sides, topBottom] : {std::pair{true, true}, {false, false}, {true, false}, {false, true}}) {
+        const Skin9Draw skin(source(), L, T, R, B, sides, topBottom);
+        for (const Case &c : cases) {
+            const QRect exposed(c.at, window);
+            for (const auto centre : {Skin9Draw::Centre::Covered, Skin9Draw::Centre::Painted}) {
+                PaintRecorder recorder(target.size());
+                QPainter painter(&recorder);
+                skin.paint(&painter, target, exposed, centre);
+                painter.end();
+                SCOPED_TRACE(testing::Message() << c.name << " " << sides << topBottom << " " << int(centre));
+                for (const PaintRecorder::Picture &picture : recorder.pictures) {
+                    EXPECT_LE(picture.size.width(), kSide);
+                    EXPECT_LE(picture.size.height(), kSide);
+                    EXPECT_TRUE(QRectF(exposed).contains(picture.target)) << picture.target.x() << ","
+                                                                          << picture.target.y();
+                    if (centre == Skin9Draw::Centre::Covered) {
+                        EXPECT_FALSE(picture.target.intersects(QRectF(page)));
+                    }
+                }
+                // Eight border pieces, and the centre's tiles across the window when one way is tiled.
+                EXPECT_LE(recorder.pictures.size(), 9 + 800 / (kSide - L - R) + 3);
+                if (centre == Skin9Draw::Centre::Covered) {
+                    EXPECT_EQ(!recorder.pictures.isEmpty(), c.anything);
+                }
+            }
+        }
+    }
 }
