@@ -502,9 +502,8 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
 {
     QPainter *p = activePainter();
     const QTransform matrix = p->transform();
-    const DeviceClip::Raster time =
-        meter ? sum(fillTime(outline, matrix), coverOf(matrix.mapRect(outline.controlPointRect()).intersected(deviceRect())))
-              : DeviceClip::Raster();
+    const QRectF shown = matrix.mapRect(outline.controlPointRect()).intersected(deviceRect());
+    const DeviceClip::Raster time = meter ? sum(fillTime(outline, matrix), coverOf(shown)) : DeviceClip::Raster();
     const int pieces = admit(time, antialiased);
     if (pieces == 0)
         return;

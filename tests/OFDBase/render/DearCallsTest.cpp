@@ -394,7 +394,8 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
          [&](QTRender &r) {
              QPainterPath walk(QPointF(105, 148));
              for (int i = 1; i <= 200'000; ++i)
-                 walk.lineTo(105 + 90 * std::sin(i * 0.0021), 148 + 130 * std::sin(i * 0.0013) * std::cos(i * 0.00031));
+                 walk.lineTo(105 + 90 * std::sin(i * 0.0021),
+                             148 + 130 * std::sin(i * 0.0013) * std::cos(i * 0.00031));
              ofd::LineStyle style;
              style.width = 0.5;
              r.setMatrix(QTransform::fromScale(300 / 25.4, 300 / 25.4));
