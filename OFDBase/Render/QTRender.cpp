@@ -230,8 +230,9 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         const bool dashed = pen.style() == Qt::CustomDashLine;
         const double dashes = dashed ? dashCount(strokes) : 0;
         const DeviceClip::Raster time = lineTime(outline, pen, widthPixels, miterLimit);
+        const DeviceClip::Raster cover = lineCover(outline, matrix, widthPixels, device);
         const double price = priceOf(time, antialiased) + dashes * dashMicros(widthPixels);
-        if (price > kPieceUnits || unitsOf(price) > meter->left()) {
+        if (price > kPieceUnits || unitsOf(price + cover.antialiased) > meter->left()) {
             // Dearer than a piece, or than what the page has left: stroked in runs of segments (and of dashes),
             // each priced and charged before Qt strokes it, up to where the budget ends.
             if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
@@ -242,7 +243,7 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
                 // blend as Qt blends them in one call; any other is stroked in runs one by one.
                 const bool asOutline =
                     !dashed && !pen.isCosmetic() && stroke.path.elementCount() <= kMostOutlineElements;
-                if (asOutline ? !fillOutlineOf(stroke, antialiased)
+                if (asOutline ? !fillOutlineOf(stroke, antialiased, widthPixels)
                               : !strokeInRuns(stroke, price, antialiased, widthPixels, miterLimit))
                     return;
             }
@@ -258,10 +259,10 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
             area.setFillRule(Qt::WindingFill);
             for (const Stroke &stroke : strokes)
                 area.addPath(strokeOutline(stroke.path, stroke.pen));
-            drawFill(area, pen.brush(), antialiased, true);
+            drawFill(area, pen.brush(), antialiased, true, cover.antialiased);
             return;
         }
-        if (!chargeWhole(time, antialiased))
+        if (!chargeWhole(sum(time, cover), antialiased))
             return;
     }
     painterFor(antialiased);
@@ -275,10 +276,8 @@ DeviceClip::Raster QTRender::lineTime(const QPainterPath &path, const QPen &pen,
 {
     const QTransform matrix = painter->transform();
     const QRectF device = deviceRect();
-    const DeviceClip::Raster raster = pen.isCosmetic()
-                                          ? DeviceClip::thinLineTime(path, matrix, device)
-                                          : DeviceClip::rasterTime(path, matrix, device, widthPixels, miterLimit);
-    return sum(raster, lineCover(path, matrix, widthPixels, device));
+    return pen.isCosmetic() ? DeviceClip::thinLineTime(path, matrix, device)
+                            : DeviceClip::rasterTime(path, matrix, device, widthPixels, miterLimit);
 }
 
 DeviceClip::Raster QTRender::lineCover(const QPainterPath &path, const QTransform &matrix, double widthPixels,
@@ -306,7 +305,7 @@ DeviceClip::Raster QTRender::coverOf(const QRectF &shown)
     return {micros, micros};
 }
 
-bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased)
+bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels)
 {
     // Qt's stroker makes the outline of a run of segments at a time, each paid before it is made, with the abort
     // heard between them; the runs' outlines meet where they are cut and together cover what the whole outline
@@ -321,7 +320,9 @@ bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased)
             return false;
         area.addPath(strokeOutline(run.path, stroke.pen));
     }
-    drawFill(area, stroke.pen.brush(), antialiased, true);
+    const QRectF device = deviceRect();
+    drawFill(area, stroke.pen.brush(), antialiased, true,
+             lineCover(stroke.path, painter->transform(), widthPixels, device).antialiased);
     return !meter->stopped();
 }
 
@@ -350,7 +351,9 @@ bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antial
     while (runs.next(units, run)) {
         const double dashes = dashed && period > 0 ? run.path.length() / period * double(pattern.size() / 2) : 0;
         // Beyond its rasterising, Qt's stroker makes the outline of a wide line, element by element.
-        const double micros = priceOf(lineTime(run.path, pen, widthPixels, miterLimit), antialiased, false) +
+        const DeviceClip::Raster cover = lineCover(run.path, p->transform(), widthPixels, deviceRect());
+        const double micros = priceOf(sum(lineTime(run.path, pen, widthPixels, miterLimit), cover), antialiased,
+                                      false) +
                               dashes * dashMicros(widthPixels) +
                               (pen.isCosmetic() ? 0 : run.path.elementCount() * kMicrosPerStrokedElement);
         if (micros > 2 * kPieceUnits && run.units > 1 && units > 1) {
@@ -365,7 +368,7 @@ bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antial
             // One segment far dearer than a piece: its outline filled in pieces, each charged as it is drawn.
             if (dashed && !meter->chargeWithin(unitsOf(dashes * dashMicros(widthPixels))))
                 return false;
-            drawFill(strokeOutline(run.path, runPen), pen.brush(), antialiased, true);
+            drawFill(strokeOutline(run.path, runPen), pen.brush(), antialiased, true, cover.antialiased);
             if (meter->stopped())
                 return false;
             continue;
@@ -409,11 +412,10 @@ bool QTRender::drawnAsDeviceLine(const QPainterPath &outline, const QPen &pen, c
     const double leaning = std::abs(b.x() - a.x()), rising = std::abs(b.y() - a.y());
     if (leaning > 0 && leaning < kMostUprightLean * rising)
         return false;
-    const DeviceClip::Raster time =
-        sum(DeviceClip::deviceLineTime(a, b, widthPixels, device), lineCover(outline, matrix, widthPixels, device));
+    const DeviceClip::Raster time = DeviceClip::deviceLineTime(a, b, widthPixels, device);
     if (meter && priceOf(time, true) > kPieceUnits)
         return false;  // a clip dear to build: drawn as other lines are
-    if (!chargeWhole(time, true))
+    if (!chargeWhole(sum(time, lineCover(outline, matrix, widthPixels, device)), true))
         return true;
     QPainter *p = painterFor(true);
     // Qt draws a line this way only without a scale in the painter's matrix. The painter's own pen is put back
@@ -498,13 +500,16 @@ void QTRender::fillPath(const QPainterPath &outline, const QBrush &brush)
         drawFill(outline, brush, antialiasingFor(true));
 }
 
-void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool lineOutline)
+void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool lineOutline,
+                        std::optional<double> coverMicros)
 {
     QPainter *p = activePainter();
     const QTransform matrix = p->transform();
-    const QRectF shown = matrix.mapRect(outline.controlPointRect()).intersected(deviceRect());
-    const DeviceClip::Raster time = meter ? sum(fillTime(outline, matrix), coverOf(shown)) : DeviceClip::Raster();
-    const int pieces = admit(time, antialiased);
+    double cover = 0;
+    if (meter)
+        cover = coverMicros ? *coverMicros
+                            : coverOf(matrix.mapRect(outline.controlPointRect()).intersected(deviceRect())).antialiased;
+    const int pieces = admit(fillTime(outline, matrix), antialiased, cover);
     if (pieces == 0)
         return;
     p = painterFor(antialiased);
@@ -546,8 +551,7 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
         drawInBands(covered, pieces, antialiased,
                     [&](int top, int bottom) {
                         part = DeviceClip::rowsOf(polygons, top, bottom, outline.fillRule());
-                        return sum(DeviceClip::rasterTime(part, QTransform(), device),
-                                   coverOf(QRectF(covered.left(), top, covered.width(), bottom - top)));
+                        return DeviceClip::rasterTime(part, QTransform(), device);
                     },
                     [&](int, int) { p.fillPath(part, placed); });
     }
@@ -597,9 +601,7 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
             std::vector<double> prices;
             prices.reserve(all.size());
             for (const QPainterPath &part : all)
-                prices.push_back(priceOf(sum(DeviceClip::rasterTime(part, QTransform(), device),
-                                             coverOf(part.controlPointRect().intersected(device))),
-                                         true, false));
+                prices.push_back(priceOf(DeviceClip::rasterTime(part, QTransform(), device), true, false));
             return prices;
         };
         std::vector<QPainterPath> parts = DeviceClip::columnsOf(rows, covered.left(), kTileColumns, columns, rule);
@@ -1040,15 +1042,15 @@ bool QTRender::chargeWhole(const DeviceClip::Raster &time, bool antialiased)
     return !meter || meter->chargeWithin(unitsOf(priceOf(time, antialiased)));
 }
 
-int QTRender::admit(const DeviceClip::Raster &time, bool antialiased)
+int QTRender::admit(const DeviceClip::Raster &time, bool antialiased, double coverMicros)
 {
     if (!meter)
         return 1;
     const double price = priceOf(time, antialiased);
     if (price <= kPieceUnits)
-        return meter->chargeWithin(unitsOf(price)) ? 1 : 0;
-    // Drawn in pieces, each charged as it comes; the clip Qt builds for them is paid first.
-    if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
+        return meter->chargeWithin(unitsOf(price + coverMicros)) ? 1 : 0;
+    // Drawn in pieces, each charged as it comes; the clip Qt builds for them and the pixels painted are paid first.
+    if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased) + coverMicros)))
         return 0;
     return int(std::min(std::ceil(price / kPieceUnits), double(kMostPieces)));
 }

@@ -193,9 +193,10 @@ private:
     double priceOf(const DeviceClip::Raster &time, bool antialiased, bool withClip = true) const;
     // Charges a call of that rasterising to be drawn whole; false: it is not to be drawn.
     bool chargeWhole(const DeviceClip::Raster &time, bool antialiased);
-    // Admits a call of that rasterising: 0, not drawn; 1, charged and drawn whole; more, the pieces it is to be
-    // drawn in (the clip build is charged, the pieces are charged as they are drawn).
-    int admit(const DeviceClip::Raster &time, bool antialiased);
+    // Admits a call of that rasterising, painting pixels that cost coverMicros: 0, not drawn; 1, charged and drawn
+    // whole; more (by its rasterising), the pieces it is to be drawn in (the clip build and the pixels are charged,
+    // the pieces are charged as they are drawn).
+    int admit(const DeviceClip::Raster &time, bool antialiased, double coverMicros = 0);
     // Draws a call in about `pieces` bands of the rows: each band priced, halved while far dearer than a piece,
     // then charged and drawn, the abort and the clock looked at before each; ends when the meter says stop.
     void drawInBands(const QRect &rows, int pieces, bool antialiased,
@@ -213,9 +214,11 @@ private:
     QRectF deviceRect() const;
     void drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                      const QImage &image);
-    // Fills the outline under the painter's matrix with that antialiasing, priced (its rasterising and the pixels
-    // of its bounds), whole or in pieces. lineOutline: the outline is that of a line, of any width.
-    void drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool lineOutline = false);
+    // Fills the outline under the painter's matrix with that antialiasing, priced by its rasterising and the
+    // pixels it paints (coverMicros; by default those of its bounds), whole or in pieces. lineOutline: the outline
+    // is that of a line, of any width.
+    void drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool lineOutline = false,
+                  std::optional<double> coverMicros = std::nullopt);
     // Fills the outline under the painter's matrix, cut to the page image first when it reaches far beyond.
     void fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush);
     // The same in about `pieces` bands of rows, each filling its rows of the outline's polygons; a line's outline
@@ -230,8 +233,8 @@ private:
         QPen pen;
     };
     std::vector<Stroke> shownStrokes(const QPainterPath &outline, const QPen &pen, double width) const;
-    // What Qt spends stroking the path with the pen under the painter's matrix: its rasterising (by the thin-line
-    // stroker for a cosmetic pen) and the pixels it covers.
+    // What Qt spends rasterising the path stroked with the pen under the painter's matrix (by the thin-line stroker
+    // for a cosmetic pen).
     DeviceClip::Raster lineTime(const QPainterPath &path, const QPen &pen, double widthPixels,
                                 double miterLimit) const;
     // What painting the pixels a line covers costs beyond rasterising it: each segment's length by the line's width
@@ -240,9 +243,9 @@ private:
                                         const QRectF &device);
     // What painting the pixels of the rectangle costs.
     static DeviceClip::Raster coverOf(const QRectF &shown);
-    // Fills the outline Qt's stroker makes of the line, made a run of segments at a time, as one fill drawn in
-    // pieces. False once the meter says stop.
-    bool fillOutlineOf(const Stroke &stroke, bool antialiased);
+    // Fills the outline Qt's stroker makes of the line (widthPixels wide), made a run of segments at a time, as one
+    // fill drawn in pieces. False once the meter says stop.
+    bool fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels);
     // The most elements of a line whose outline is made for one fill, the elements of a run of it, and what Qt's
     // stroker spends on each element.
     static constexpr int kMostOutlineElements = 50'000;
