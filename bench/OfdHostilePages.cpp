@@ -52,6 +52,16 @@ int main(int argc, char **argv)
         {"dashes_0_13mm_of_26_5mm_lines_round_caps", denseWideDashes(true)},
         {"pictures_500_turned_alpha_128", turnedTranslucentPictures(500)},
         {"picture_5000px_noise_shown_100mm", pictureShownSmaller(noisePng(5000))},
+        // Single lines too dear for one painter call, drawn in runs of segments and dashes: a hairline hatch, a
+        // dashed zig-zag and a form's dashed rulings, rings just past and below 3.5 pixels at 300 dpi, and a
+        // walk of a million short segments of a wide line.
+        {"hatch_15000_segments_0_08mm", strokedPath(zigzagData(15'000, false, 10, 287), 0.08)},
+        {"hatch_15000_segments_0_04mm", strokedPath(zigzagData(15'000, false, 10, 287), 0.04)},
+        {"dashed_zigzag_400_0_3mm_dashes_0_5mm", strokedPath(zigzagData(400), 0.3, R"(DashPattern="0.5 0.5")")},
+        {"dashed_rulings_300_dashes_1mm", strokedPath(rulingsData(300), 0.2, R"(DashPattern="1 1")")},
+        {"rings_400_0_29mm", strokedPath(ringsData(400), 0.29)},
+        {"rings_400_0_30mm", strokedPath(ringsData(400), 0.30)},
+        {"walk_1000000_segments_0_5mm", strokedPath(walkData(1'000'000), 0.5)},
     };
     QDir().mkpath(argv[1]);
     for (const auto &page : pages) {

@@ -12,8 +12,8 @@
 //   build/test/bin/ofd_small_paths_bench --render FILE.ofd   renders page 1 at 96 dpi (what each run does)
 //   build/test/bin/ofd_small_paths_bench --units FILE.ofd... the render meter's units of page 1 at 96 dpi beside
 //                                                            the render's processor time
-//   build/test/bin/ofd_small_paths_bench --abort-after MS FILE.ofd...
-//                                                            page 1 at 96 dpi aborted MS milliseconds after its
+//   build/test/bin/ofd_small_paths_bench --abort-after MS[@DPI] FILE.ofd...
+//                                                            page 1 at 96 dpi (or DPI) aborted MS milliseconds after its
 //                                                            render starts: how long the render goes on after
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -266,13 +266,13 @@ int unitsOfFirstPage(const QString &file)
 
 // Page 1 at 96 dpi, its render aborted from another thread `milliseconds` after it starts: the wall time from
 // the abort to the render's return (what a person closing the page waits for).
-int abortDelayOfFirstPage(const QString &file, int milliseconds)
+int abortDelayOfFirstPage(const QString &file, int milliseconds, int dpi)
 {
     ofd::OFDFileHandler handler;
     ofd::Page *page = firstPage(handler, file);
     if (!page)
         return 1;
-    const QSize size = bench::pixelsAt(QSizeF(page->getPageSize()), 96);
+    const QSize size = bench::pixelsAt(QSizeF(page->getPageSize()), dpi);
     ofd::RenderControl control;
     std::atomic<qint64> abortedAt{0};
     QElapsedTimer clock;
@@ -319,8 +319,10 @@ int main(int argc, char **argv)
             return renderFirstPage(arguments[i + 1]);
         if (arguments[i] == "--abort-after" && i + 1 < arguments.size()) {
             int failed = 0;
+            const QStringList when = arguments[i + 1].split('@');
+            const int dpi = when.size() > 1 ? when[1].toInt() : 96;
             for (int j = i + 2; j < arguments.size(); ++j)
-                failed |= abortDelayOfFirstPage(arguments[j], arguments[i + 1].toInt());
+                failed |= abortDelayOfFirstPage(arguments[j], when[0].toInt(), dpi > 0 ? dpi : 96);
             return failed;
         }
         if (arguments[i] == "--units") {

@@ -203,8 +203,7 @@ DashChoice DashChoice::bound(const std::vector<double> &given, double offset, co
         cutPeriod += cut;
     }
     dashed.offset = static_cast<double>(before + (dashed.pattern[first] - remaining));
-    const double dashes = span.visibleLength / static_cast<double>(cutPeriod) * double(pattern.size() / 2);
-    if (static_cast<double>(cutPeriod) * span.pixelsPerUnit < kMinPeriodPixels || !(dashes <= kMaxDashes))
+    if (static_cast<double>(cutPeriod) * span.pixelsPerUnit < kMinPeriodPixels)
         return solid;
     return dashed;
 }

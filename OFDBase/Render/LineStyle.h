@@ -52,8 +52,6 @@ struct DashChoice {
     std::vector<double> pattern;  // Dashed: millimetres, on and off in turn, an even count
     double offset = 0;            // Dashed: millimetres into the pattern where the path starts, below its period
 
-    // More dashes than this along the visible path are drawn as a solid line.
-    static constexpr double kMaxDashes = 1e5;
     // A period shorter than this (device pixels) is drawn as a solid line: its dashes would blur into one.
     static constexpr double kMinPeriodPixels = 0.5;
 
@@ -63,7 +61,8 @@ struct DashChoice {
     // - the offset is taken modulo the period;
     // - when the first dash or gap the path starts in is longer than the path: solid, or nothing for a gap;
     // - dashes and gaps longer than the path are cut to its length (which changes nothing that is drawn);
-    // - a period below half a pixel, or more than kMaxDashes dashes over the visible path: solid.
+    // - a period below half a pixel: solid.
+    // However many dashes the path holds, they stay dashes: the painter draws a line of many in runs of them.
     static DashChoice bound(const std::vector<double> &pattern, double offset, const DashSpan &span);
 };
 

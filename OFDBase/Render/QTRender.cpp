@@ -20,6 +20,7 @@
 #include "NanoLog.h"
 #include "Render/DeviceClip.h"
 #include "Render/JBIG2Decoder.h"
+#include "Render/LineRuns.h"
 #include "Render/PictureUtil.h"
 #include "Render/RenderMeter.h"
 #include "RenderControl.h"
@@ -226,30 +227,164 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     if (meter) {
         const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(matrix));
         const double miterLimit = pen.joinStyle() == Qt::SvgMiterJoin && !pen.isCosmetic() ? pen.miterLimit() : 0;
-        const DeviceClip::Raster time = pen.isCosmetic()
-                                            ? DeviceClip::thinLineTime(outline, matrix, device)
-                                            : DeviceClip::rasterTime(outline, matrix, device, widthPixels, miterLimit);
         const bool dashed = pen.style() == Qt::CustomDashLine;
-        if (!pen.isCosmetic() && (dashed || priceOf(time, antialiased) > kPieceUnits)) {
+        const double dashes = dashed ? dashCount(strokes) : 0;
+        const DeviceClip::Raster time = lineTime(outline, pen, widthPixels, miterLimit);
+        const DeviceClip::Raster cover = lineCover(outline, matrix, widthPixels, device);
+        const double price = priceOf(time, antialiased) + dashes * dashMicros(widthPixels);
+        if (price > kPieceUnits || unitsOf(price + cover.antialiased) > meter->left()) {
+            // Dearer than a piece, or than what the page has left: stroked in runs of segments (and of dashes),
+            // each priced and charged before Qt strokes it, up to where the budget ends.
+            if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
+                return;
+            painterFor(antialiased);
+            for (const Stroke &stroke : strokes) {
+                // A solid line of a bounded outline is filled as one outline in pieces, so that lines side by side
+                // blend as Qt blends them in one call; any other is stroked in runs one by one.
+                const bool asOutline =
+                    !dashed && !pen.isCosmetic() && stroke.path.elementCount() <= kMostOutlineElements;
+                if (asOutline ? !fillOutlineOf(stroke, antialiased, widthPixels)
+                              : !strokeInRuns(stroke, price, antialiased, widthPixels, miterLimit))
+                    return;
+            }
+            return;
+        }
+        if (dashed) {
             // Filled as the outline Qt's stroker makes of it, which Qt fills itself when it strokes: priced by
-            // the edges of each dash with its caps, each join and each miter spike, and drawn in bands when dear.
-            // Qt's dasher sets up each dash as a stroke of its own, paid before it runs.
-            if (dashed && !meter->chargeWithin(unitsOf(dashCount(strokes) * kMicrosPerDash)))
+            // the edges of each dash with its caps, each join and each miter spike. Qt's dasher sets up each dash
+            // as a stroke of its own, paid before it runs.
+            if (!meter->chargeWithin(unitsOf(dashes * dashMicros(widthPixels))))
                 return;
             QPainterPath area;
             area.setFillRule(Qt::WindingFill);
             for (const Stroke &stroke : strokes)
                 area.addPath(strokeOutline(stroke.path, stroke.pen));
-            drawFill(area, pen.brush(), antialiased, widthPixels <= kTiledLinePixels);
+            drawFill(area, pen.brush(), antialiased, true, cover.antialiased);
             return;
         }
-        if (!chargeWhole(time, antialiased))
+        if (!chargeWhole(sum(time, cover), antialiased))
             return;
     }
     painterFor(antialiased);
     // strokePath puts the painter's pen and brush back itself: no save and restore of the whole state.
     for (const Stroke &stroke : strokes)
         p->strokePath(stroke.path, stroke.pen);
+}
+
+DeviceClip::Raster QTRender::lineTime(const QPainterPath &path, const QPen &pen, double widthPixels,
+                                      double miterLimit) const
+{
+    const QTransform matrix = painter->transform();
+    const QRectF device = deviceRect();
+    return pen.isCosmetic() ? DeviceClip::thinLineTime(path, matrix, device)
+                            : DeviceClip::rasterTime(path, matrix, device, widthPixels, miterLimit);
+}
+
+DeviceClip::Raster QTRender::lineCover(const QPainterPath &path, const QTransform &matrix, double widthPixels,
+                                       const QRectF &device)
+{
+    // The pixels each segment covers, its length by the line's width (at least a pixel), at most the page: a
+    // long diagonal line covers little of its bounds, and a zig-zag of wide lines covers the page many times.
+    const double scale = DeviceClip::largestScale(matrix);
+    const double across = std::max(1.0, widthPixels);
+    const double pageArea = device.width() * device.height();
+    double pixels = 0;
+    for (int i = 1; i < path.elementCount() && pixels < 1e18; ++i) {
+        const QPainterPath::Element &from = path.elementAt(i - 1), &to = path.elementAt(i);
+        if (!to.isMoveTo())
+            pixels += std::min(std::hypot(to.x - from.x, to.y - from.y) * scale * across, pageArea);
+    }
+    const double micros = std::isfinite(pixels) ? pixels / RenderMeter::kPixelsPerUnit : 1e15;
+    return {micros, micros};
+}
+
+DeviceClip::Raster QTRender::coverOf(const QRectF &shown)
+{
+    const double pixels = shown.isValid() ? shown.width() * shown.height() : 0;
+    const double micros = std::isfinite(pixels) ? pixels / RenderMeter::kPixelsPerUnit : 1e15;
+    return {micros, micros};
+}
+
+bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels)
+{
+    // Qt's stroker makes the outline of a run of segments at a time, each paid before it is made, with the abort
+    // heard between them; the runs' outlines meet where they are cut and together cover what the whole outline
+    // covers, so that one fill of them (nonzero, as Qt fills a stroke) paints what the whole stroke paints.
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    LineRuns runs(stroke.path);
+    LineRuns::Run run;
+    while (runs.next(kOutlineRunElements, run)) {
+        if (!meter->chargeWithin(unitsOf(run.path.elementCount() * kMicrosPerStrokedElement)) ||
+            !meter->checkpoint())
+            return false;
+        area.addPath(strokeOutline(run.path, stroke.pen));
+    }
+    const QRectF device = deviceRect();
+    drawFill(area, stroke.pen.brush(), antialiased, true,
+             lineCover(stroke.path, painter->transform(), widthPixels, device).antialiased);
+    return !meter->stopped();
+}
+
+bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
+                            double miterLimit)
+{
+    QPainter *p = painter.get();
+    const QPen &pen = stroke.pen;
+    const bool dashed = pen.style() == Qt::CustomDashLine;
+    // Qt measures dashes in line widths; the runs measure them in the path's units.
+    std::vector<double> pattern;
+    double period = 0;
+    if (dashed) {
+        for (const qreal length : pen.dashPattern())
+            pattern.push_back(length * pen.widthF());
+        for (const double length : pattern)
+            period += length;
+    }
+    LineRuns runs(stroke.path, pattern, dashed ? pen.dashOffset() * pen.widthF() : 0);
+    // Runs of about a piece's worth, by the whole line's price for each unit; a run far dearer than a piece (the
+    // line is denser there) is handed out again at half the size.
+    const double all = runs.units();
+    const double most = std::max(1.0, all * kPieceUnits / std::max(wholePrice, 1.0));
+    double units = most;
+    LineRuns::Run run;
+    while (runs.next(units, run)) {
+        const double dashes = dashed && period > 0 ? run.path.length() / period * double(pattern.size() / 2) : 0;
+        // Beyond its rasterising, Qt's stroker makes the outline of a wide line, element by element.
+        const DeviceClip::Raster cover = lineCover(run.path, p->transform(), widthPixels, deviceRect());
+        const double micros = priceOf(sum(lineTime(run.path, pen, widthPixels, miterLimit), cover), antialiased,
+                                      false) +
+                              dashes * dashMicros(widthPixels) +
+                              (pen.isCosmetic() ? 0 : run.path.elementCount() * kMicrosPerStrokedElement);
+        if (micros > 2 * kPieceUnits && run.units > 1 && units > 1) {
+            runs.back();
+            units = std::max(1.0, std::min(units, run.units) / 2);
+            continue;
+        }
+        QPen runPen = pen;
+        if (dashed)
+            runPen.setDashOffset(run.offset / pen.widthF());
+        if (micros > 2 * kPieceUnits) {
+            // One segment far dearer than a piece: its outline filled in pieces, each charged as it is drawn.
+            if (dashed && !meter->chargeWithin(unitsOf(dashes * dashMicros(widthPixels))))
+                return false;
+            drawFill(strokeOutline(run.path, runPen), pen.brush(), antialiased, true, cover.antialiased);
+            if (meter->stopped())
+                return false;
+            continue;
+        }
+        // The abort and the clock are looked at before each run.
+        if (!meter->chargeWithin(unitsOf(micros)) || !meter->checkpoint())
+            return false;
+        ++drawnPieces;
+        if (dashed)
+            p->fillPath(strokeOutline(run.path, runPen), pen.brush());
+        else
+            p->strokePath(run.path, runPen);
+        if (micros < kPieceUnits / 2)
+            units = std::min(most, units * 2);
+    }
+    return true;
 }
 
 bool QTRender::drawnAsDeviceLine(const QPainterPath &outline, const QPen &pen, const QTransform &matrix,
@@ -280,7 +415,7 @@ bool QTRender::drawnAsDeviceLine(const QPainterPath &outline, const QPen &pen, c
     const DeviceClip::Raster time = DeviceClip::deviceLineTime(a, b, widthPixels, device);
     if (meter && priceOf(time, true) > kPieceUnits)
         return false;  // a clip dear to build: drawn as other lines are
-    if (!chargeWhole(time, true))
+    if (!chargeWhole(sum(time, lineCover(outline, matrix, widthPixels, device)), true))
         return true;
     QPainter *p = painterFor(true);
     // Qt draws a line this way only without a scale in the painter's matrix. The painter's own pen is put back
@@ -365,10 +500,16 @@ void QTRender::fillPath(const QPainterPath &outline, const QBrush &brush)
         drawFill(outline, brush, antialiasingFor(true));
 }
 
-void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool thinLine)
+void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool lineOutline,
+                        std::optional<double> coverMicros)
 {
     QPainter *p = activePainter();
-    const int pieces = admit(fillTime(outline, p->transform()), antialiased);
+    const QTransform matrix = p->transform();
+    double cover = 0;
+    if (meter)
+        cover = coverMicros ? *coverMicros
+                            : coverOf(matrix.mapRect(outline.controlPointRect()).intersected(deviceRect())).antialiased;
+    const int pieces = admit(fillTime(outline, matrix), antialiased, cover);
     if (pieces == 0)
         return;
     p = painterFor(antialiased);
@@ -376,12 +517,12 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
     if (pieces == 1)
         fillVisible(*p, outline, brush);
     else
-        fillInBands(*p, outline, brush, pieces, antialiased, thinLine);
+        fillInBands(*p, outline, brush, pieces, antialiased, lineOutline);
     p->restore();
 }
 
 void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces,
-                           bool antialiased, bool thinLine)
+                           bool antialiased, bool lineOutline)
 {
     const QRectF device = deviceRect();
     const QTransform matrix = p.transform();
@@ -404,7 +545,8 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     QBrush placed = brush;
     placed.setTransform(brush.transform() * matrix);
     p.resetTransform();
-    if (antialiased && thinLine && pieces * kPieceUnits > kTilesAbove) {
+    if (antialiased && lineOutline) {
+        // Each band of a tile's height is drawn in tiles where they cost well below the band drawn whole.
         fillInTiles(p, polygons, covered, outline.fillRule(), placed);
     } else {
         QPainterPath part;
@@ -914,15 +1056,15 @@ bool QTRender::chargeWhole(const DeviceClip::Raster &time, bool antialiased)
     return !meter || meter->chargeWithin(unitsOf(priceOf(time, antialiased)));
 }
 
-int QTRender::admit(const DeviceClip::Raster &time, bool antialiased)
+int QTRender::admit(const DeviceClip::Raster &time, bool antialiased, double coverMicros)
 {
     if (!meter)
         return 1;
     const double price = priceOf(time, antialiased);
     if (price <= kPieceUnits)
-        return meter->chargeWithin(unitsOf(price)) ? 1 : 0;
-    // Drawn in pieces, each charged as it comes; the clip Qt builds for them is paid first.
-    if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
+        return meter->chargeWithin(unitsOf(price + coverMicros)) ? 1 : 0;
+    // Drawn in pieces, each charged as it comes; the clip Qt builds for them and the pixels painted are paid first.
+    if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased) + coverMicros)))
         return 0;
     return int(std::min(std::ceil(price / kPieceUnits), double(kMostPieces)));
 }

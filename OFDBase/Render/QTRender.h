@@ -6,14 +6,17 @@
 //
 // The operations are virtual so that tests can record what a renderer asks for.
 //
-// Given a render's meter, the surface is also the door every drawing call passes: it prices the call by the
-// rasterising it makes Qt do (DeviceClip::rasterTime, the clip Qt builds for it included) before Qt runs it. A
-// call dearer than the work between two looks at the abort is drawn in pieces, each charged before it is drawn
-// and the abort and the clock looked at between them: a fill, or a line as the outline Qt's stroker makes of it,
-// in bands of rows, a picture through a clip to each band. The pieces paint what the whole call paints. Only a
-// spent budget leaves the rest of a call undrawn (the meter marks the page incomplete).
+// Given a render's meter, the surface is also the door every drawing call passes, and the one place a call is
+// charged: it prices the call by the rasterising it makes Qt do (DeviceClip::rasterTime, the clip Qt builds for it
+// included) and the pixels it paints, before Qt runs it. No call is refused whole: one dearer than the work between
+// two looks at the abort, or than what the page has left, is drawn in pieces, each priced and charged before it is
+// drawn and the abort and the clock looked at between them: a line in runs of its segments and dashes (LineRuns),
+// a fill in bands of rows or tiles, a picture through a clip to each band. The pieces paint what the whole call
+// paints, within antialiasing along their seams. Only a spent budget leaves the rest of a call undrawn (the meter
+// marks the page incomplete), with everything before it drawn.
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -190,9 +193,10 @@ private:
     double priceOf(const DeviceClip::Raster &time, bool antialiased, bool withClip = true) const;
     // Charges a call of that rasterising to be drawn whole; false: it is not to be drawn.
     bool chargeWhole(const DeviceClip::Raster &time, bool antialiased);
-    // Admits a call of that rasterising: 0, not drawn; 1, charged and drawn whole; more, the pieces it is to be
-    // drawn in (the clip build is charged, the pieces are charged as they are drawn).
-    int admit(const DeviceClip::Raster &time, bool antialiased);
+    // Admits a call of that rasterising, painting pixels that cost coverMicros: 0, not drawn; 1, charged and drawn
+    // whole; more (by its rasterising), the pieces it is to be drawn in (the clip build and the pixels are charged,
+    // the pieces are charged as they are drawn).
+    int admit(const DeviceClip::Raster &time, bool antialiased, double coverMicros = 0);
     // Draws a call in about `pieces` bands of the rows: each band priced, halved while far dearer than a piece,
     // then charged and drawn, the abort and the clock looked at before each; ends when the meter says stop.
     void drawInBands(const QRect &rows, int pieces, bool antialiased,
@@ -213,27 +217,57 @@ private:
     QRectF deviceRect() const;
     void drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                      const QImage &image);
-    // Fills the outline under the painter's matrix with that antialiasing, priced, whole or in bands.
-    // thinLine: the outline is that of a line at most kTiledLinePixels wide.
-    void drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool thinLine = false);
+    // Fills the outline under the painter's matrix with that antialiasing, priced by its rasterising and the
+    // pixels it paints (coverMicros; by default those of its bounds), whole or in pieces. lineOutline: the outline
+    // is that of a line, of any width.
+    void drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool lineOutline = false,
+                  std::optional<double> coverMicros = std::nullopt);
     // Fills the outline under the painter's matrix, cut to the page image first when it reaches far beyond.
     void fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush);
-    // The same in about `pieces` bands of rows, each filling its rows of the outline's polygons, or in tiles
-    // (fillInTiles) when it is the outline of an antialiased line at most kTiledLinePixels wide, dearer than
-    // kTilesAbove: many such thin outlines side by side cost Qt most in its rows' cell lists (400 rings of a thin
-    // line at 300 dpi), where wider and fewer ones cost less in bands of rows.
+    // The same in about `pieces` bands of rows, each filling its rows of the outline's polygons; a line's outline
+    // with antialiasing in bands a tile high, each drawn in tiles (fillInTiles) where they cost well below the band
+    // drawn whole, whatever the line's width: many outlines side by side cost Qt most in its rows' cell lists (400
+    // rings of a line at 300 dpi), where wide and few ones cost less in bands of rows.
     void fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces, bool antialiased,
-                     bool thinLine);
+                     bool lineOutline);
     // A line's path and pen as handed to Qt's stroker: the parts that show of a line reaching far beyond the page.
     struct Stroke {
         QPainterPath path;
         QPen pen;
     };
     std::vector<Stroke> shownStrokes(const QPainterPath &outline, const QPen &pen, double width) const;
-    // How many dashes Qt's dasher makes of the strokes, and what it spends on each beyond its outline's edges
+    // What Qt spends rasterising the path stroked with the pen under the painter's matrix (by the thin-line stroker
+    // for a cosmetic pen).
+    DeviceClip::Raster lineTime(const QPainterPath &path, const QPen &pen, double widthPixels,
+                                double miterLimit) const;
+    // What painting the pixels a line covers costs beyond rasterising it: each segment's length by the line's width
+    // (at least a pixel), at most the page's area.
+    static DeviceClip::Raster lineCover(const QPainterPath &path, const QTransform &matrix, double widthPixels,
+                                        const QRectF &device);
+    // What painting the pixels of the rectangle costs.
+    static DeviceClip::Raster coverOf(const QRectF &shown);
+    // Fills the outline Qt's stroker makes of the line (widthPixels wide), made a run of segments at a time, as one
+    // fill drawn in pieces. False once the meter says stop.
+    bool fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels);
+    // The most elements of a line whose outline is made for one fill, the elements of a run of it, and what Qt's
+    // stroker spends on each element.
+    static constexpr int kMostOutlineElements = 50'000;
+    static constexpr double kOutlineRunElements = 2'000;
+    static constexpr double kMicrosPerStrokedElement = 1.5;
+    // Strokes a line dearer than a piece, or than what the page has left, in runs of its segments (LineRuns), each
+    // priced, then charged and stroked with the abort and the clock looked at before it; a single segment far
+    // dearer than a piece is filled as its outline in pieces. False once the meter says stop.
+    bool strokeInRuns(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
+                      double miterLimit);
+    // How many dashes Qt's dasher makes of the strokes, and what it spends on each of a line that wide (device
+    // pixels) beyond its outline's edges: a setup, and its two caps' edges, which grow with the width
     // (ofd_painter_prices_bench).
     static double dashCount(const std::vector<Stroke> &strokes);
-    static constexpr double kMicrosPerDash = 30;
+    static double dashMicros(double widthPixels)
+    {
+        return kMicrosPerDashSetup + kMicrosPerDashPixel * (std::isfinite(widthPixels) ? widthPixels : 1e9);
+    }
+    static constexpr double kMicrosPerDashSetup = 1, kMicrosPerDashPixel = 0.29;
     // The outline Qt's stroker makes of the path with the pen (in the path's coordinates).
     static QPainterPath strokeOutline(const QPainterPath &path, const QPen &pen);
     // The same with antialiasing, in tiles of the polygons (device pixels) within the covered pixels, with the
@@ -244,7 +278,6 @@ private:
     // costs beyond its rasterising (ofd_painter_prices_bench; the cutting pays for itself, DeviceClip::columnsOf).
     static constexpr int kTileRows = 32, kTileColumns = 32;
     static constexpr double kMicrosPerTile = 20;
-    static constexpr double kTilesAbove = 1'000'000, kTiledLinePixels = 3.5;
     // The most pieces one call is drawn in (before bands far dearer than a piece are halved).
     static constexpr int kMostPieces = 4096;
     // The device rectangle grown by its own larger side all round: outlines within it are drawn as they are.

@@ -566,30 +566,10 @@ bool Render::chargeDeviceArea(const OFD_Rect &rect, const QRectF &device)
     return meter->chargeArea(shown.width() * shown.height());
 }
 
-bool Render::chargeOutline(const OFD_Rect &rect, const QPainterPath &outline, const QTransform &toDevice, bool fill,
-                           double lineWidth)
+bool Render::chargeOutline(const QPainterPath &outline)
 {
-    // Outlines cost by their segments; fills by the pixels of their bounds on the page and of their edges;
-    // lines by the pixels their segments cover (length by width, each at most the page): a long diagonal
-    // line covers little of its bounds, and a zig-zag of wide lines covers the page many times over.
-    const double scale = DeviceClip::largestScale(toDevice);
-    const double reach = lineWidth > 0 ? lineWidth * scale : 0;
-    const QRectF page = deviceArea(rect);
-    const QRectF shown =
-        toDevice.mapRect(outline.controlPointRect()).adjusted(-reach, -reach, reach, reach).intersected(page);
-    const double pageArea = page.width() * page.height();
-    const double across = std::max(1.0, reach);
-    double pixels = fill ? shown.width() * shown.height() : 0;
-    for (int i = 1; i < outline.elementCount(); ++i) {
-        const QPainterPath::Element &from = outline.elementAt(i - 1), &to = outline.elementAt(i);
-        if (to.isMoveTo())
-            continue;
-        const double length = std::hypot(to.x - from.x, to.y - from.y) * scale;
-        pixels += std::min(length * (lineWidth > 0 ? across : 1.0), pageArea);
-        if (!(pixels < 1e18))
-            break;
-    }
-    return meter->charge(outline.elementCount() / kSegmentsPerUnit) && meter->chargeArea(pixels);
+    // Walking the outline's segments; the painter prices the rasterising and the pixels of each call it is handed.
+    return meter->charge(outline.elementCount() / kSegmentsPerUnit);
 }
 
 QPainterPath Render::buildPath(std::string_view abbreviatedData)
@@ -625,7 +605,7 @@ void Render::RenderPathObject(const OFD_Rect &rect, CT_Path *path, DrawParamList
     outline.setFillRule(fillRuleOf(*path));
     const QTransform toDevice = objectMatrix(path, matrix);
     const LineStyle style = LineStyle::resolve(*path, params);
-    if (!chargeOutline(rect, outline, toDevice, path->getFill(), path->getStroke() ? style.width : 0.0))
+    if (!chargeOutline(outline))
         return;
     painter->setMatrix(toDevice);
     // Fill first, so that the stroke lies over the fill's edge. A path without a fill colour of its own or
@@ -659,7 +639,7 @@ void Render::RenderImageObject(const OFD_Rect &rect, CT_Image *image, DrawParamL
     // than decoding them whole and scaling on every draw. Each is read and decoded once per render.
     const QImage picture = pagePictures->shown(image->getResourceID(), image->getImageMask(), placement, *painter);
     // The painter prices the draw by the device pixels it covers.
-    if (picture.isNull() || !meter->chargeArea(double(picture.width()) * picture.height()))
+    if (picture.isNull())
         return;
     const QTransform m = QTransform::fromScale(1.0 / picture.width(), 1.0 / picture.height()) * placement;
     // The image's Alpha is already the painter's opacity (drawObject).

@@ -185,9 +185,8 @@ private:
 
     // Charges the device area the rectangle covers within the page image; false when the render is to stop.
     bool chargeDeviceArea(const OFD_Rect &rect, const QRectF &device);
-    // Charges an outline drawn under the matrix, filled and (for a line width above 0) stroked.
-    bool chargeOutline(const OFD_Rect &rect, const QPainterPath &outline, const QTransform &toDevice, bool fill,
-                       double lineWidth);
+    // Charges walking an outline before it is handed to the painter, which prices the drawing itself.
+    bool chargeOutline(const QPainterPath &outline);
 
     Page *page;
     // The page's content, held for the render's length (the document may let go of the page meanwhile): read

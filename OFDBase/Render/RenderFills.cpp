@@ -233,7 +233,7 @@ void Render::paintPattern(const OFD_Rect &rect, const QPainterPath &outline, con
                 "too costly to clip to, is painted in its average colour");
         const QColor average = cellAverage(pattern, stepX, stepY);
         painter->resetTransform();
-        if (average.alpha() > 0 && chargeDeviceArea(rect, area.boundingRect()))
+        if (average.alpha() > 0)
             painter->fillPath(area, QBrush(average));
         return;
     }

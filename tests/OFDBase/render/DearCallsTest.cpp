@@ -201,6 +201,17 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
              }
              r.drawPath(lines, qRgb(0, 0, 200), style);
          }},
+        {"a zig-zag of 60 segments 0.3 mm wide in dashes of 1 mm, cut in runs of dashes",
+         [&](QTRender &r) {
+             ofd::LineStyle style;
+             style.width = 0.3;
+             style.dashPattern = {1, 1};
+             style.dashOffset = 0.4;
+             const double scale = size.width() / 210.0;
+             r.setMatrix(QTransform::fromScale(scale, scale));
+             r.drawPath(QTransform::fromScale(1 / scale, 1 / scale).map(dense::zigzag(size, 60)), qRgb(0, 0, 0),
+                        style);
+         }},
         {"a picture over the whole page",
          [&](QTRender &r) {
              r.drawImage(0, 0, QTransform::fromScale(double(size.width()) / 600, double(size.height()) / 800), 1.0f,
@@ -229,6 +240,58 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
         EXPECT_GT(metered.piecesDrawn(), 1) << c.name;
         EXPECT_FALSE(control.isIncomplete()) << c.name;
         expectSameInk(compare(pieces, whole), c.name);
+    }
+}
+
+// A hatch of hairlines (0.15 mm, under a pixel at 96 dpi: Qt's thin-line stroker) over the page, as 800 lines and
+// as one zig-zag of 1,500 segments: drawn in runs, whole when the budget has room and with the pixels of one
+// call; with half the budget it needs, drawn in runs up to where the budget ends, every pixel it inks one the whole
+// call inks, and the page marked incomplete.
+TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
+{
+    const QSize size = a4At(96);
+    const double scale = size.width() / 210.0;
+    QPainterPath lines;
+    for (int i = 0; i < 800; ++i) {
+        lines.moveTo(5 + i * 0.25, 5);
+        lines.lineTo(5 + i * 0.13, 292);
+    }
+    const QPainterPath zigzag = QTransform::fromScale(1 / scale, 1 / scale).map(dense::zigzag(size, 1500));
+    ofd::LineStyle style;
+    style.width = 0.15;
+    for (const auto &[name, path] : {std::pair<std::string, QPainterPath>{"800 lines", lines},
+                                     std::pair<std::string, QPainterPath>{"a zig-zag of 1,500 segments", zigzag}}) {
+        auto draw = [&](QImage &target, RenderMeter *meter) {
+            QTRender painter;
+            EXPECT_TRUE(painter.paintOn(target));
+            painter.setMeter(meter);
+            painter.setMatrix(QTransform::fromScale(scale, scale));
+            painter.drawPath(path, qRgb(0, 0, 0), style);
+            return painter.piecesDrawn();
+        };
+        QImage whole = transparentImage(size);
+        draw(whole, nullptr);
+
+        QImage runs = transparentImage(size);
+        ofd::RenderControl roomy;
+        RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
+        EXPECT_GT(draw(runs, &ample), 4) << name;
+        EXPECT_FALSE(roomy.isIncomplete()) << name;
+        expectSameInk(compare(runs, whole), name);
+
+        QImage cut = transparentImage(size);
+        ofd::RenderControl control;
+        RenderMeter half(control, ample.spent() / 2);
+        EXPECT_GT(draw(cut, &half), 1) << name;
+        EXPECT_TRUE(control.isIncomplete()) << name;
+        const Comparison c = compare(cut, whole);
+        EXPECT_GT(c.ink, c.referenceInk / 4) << name;
+        EXPECT_LT(c.ink, c.referenceInk * 3 / 4) << name;
+        qint64 beyond = 0;  // pixels inked well past what the whole call inks there
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
+        EXPECT_EQ(beyond, 0) << name;
     }
 }
 
@@ -309,8 +372,8 @@ TEST(DearCalls, AWholePagePictureIsDrawnAtEveryResolution)
     }
 }
 
-// Aborted from another thread while one dear call is being drawn (a picture turned over a large image, and 400
-// thin rings at 300 dpi, drawn in tiles): the call ends at the next piece, having drawn at most one piece after
+// Aborted from another thread while one dear call is being drawn (a picture turned over a large image, a long walk
+// of a wide line, whose outline is made a run at a time, and 400 thin rings at 300 dpi): the call ends at the next piece, having drawn at most one piece after
 // the abort.
 TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
 {
@@ -326,6 +389,17 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
              QTransform turned;
              turned.translate(2000, 2000).rotate(20).scale(4, 4).translate(-500, -500);
              r.drawImage(0, 0, turned, 0.5f, picture);
+         }},
+        {"a walk of 200,000 short segments 0.5 mm wide at 300 dpi", a4At(300),
+         [&](QTRender &r) {
+             QPainterPath walk(QPointF(105, 148));
+             for (int i = 1; i <= 200'000; ++i)
+                 walk.lineTo(105 + 90 * std::sin(i * 0.0021),
+                             148 + 130 * std::sin(i * 0.0013) * std::cos(i * 0.00031));
+             ofd::LineStyle style;
+             style.width = 0.5;
+             r.setMatrix(QTransform::fromScale(300 / 25.4, 300 / 25.4));
+             r.drawPath(walk, qRgb(0, 0, 0), style);
          }},
         {"400 thin rings at 300 dpi", a4At(300),
          [&](QTRender &r) {

@@ -1,6 +1,8 @@
 #include "HostileFixtures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 
 #include <QBuffer>
@@ -329,6 +331,59 @@ RenderPackage manyDrawParams(int params, int paths)
     RenderPackage package = greenPage(content);
     package.resources = resources;
     return package;
+}
+
+RenderPackage strokedPath(const std::string &data, double width, const std::string &attributes)
+{
+    return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth=")" + std::to_string(width) + "\" " +
+                     attributes + "><ofd:AbbreviatedData>" + data + "</ofd:AbbreviatedData></ofd:PathObject>");
+}
+
+namespace {
+
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+}  // namespace
+
+std::string ringsData(int count)
+{
+    std::string data;
+    const double k = 0.5522847498, cx = 105, cy = 148.5;
+    for (int i = 1; i <= count; ++i) {
+        const double r = 100.0 * i / count;
+        auto point = [&](double x, double y) { return " " + number(cx + x) + " " + number(cy + y); };
+        data += (data.empty() ? "M" : " M") + point(r, 0);
+        data += " B" + point(r, k * r) + point(k * r, r) + point(0, r);
+        data += " B" + point(-k * r, r) + point(-r, k * r) + point(-r, 0);
+        data += " B" + point(-r, -k * r) + point(-k * r, -r) + point(0, -r);
+        data += " B" + point(k * r, -r) + point(r, -k * r) + point(r, 0);
+    }
+    return data;
+}
+
+std::string walkData(int segments)
+{
+    std::string data = "M 105 148";
+    data.reserve(std::size_t(segments) * 14);
+    for (int i = 1; i <= segments; ++i)
+        data += " L " + number(105 + 90 * std::sin(i * 0.0021)) + " " +
+                number(148 + 130 * std::sin(i * 0.0013) * std::cos(i * 0.00031));
+    return data;
+}
+
+std::string rulingsData(int lines)
+{
+    std::string data;
+    for (int i = 0; i < lines; ++i) {
+        const std::string y = number(10 + 277.0 * i / std::max(1, lines - 1));
+        data += (data.empty() ? "M 5 " : " M 5 ") + y + " L 205 " + y;
+    }
+    return data;
 }
 
 }  // namespace marvane::test::hostile

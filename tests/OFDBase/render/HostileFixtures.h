@@ -61,4 +61,13 @@ RenderPackage pictureShownSmaller(const std::string &pictureBytes);
 // A PNG of that side of noise: its deflated rows hold about as many bytes as its pixels.
 std::string noisePng(int side);
 
+// One path of the data stroked that wide (millimetres) with the further attributes (a dash pattern, caps).
+RenderPackage strokedPath(const std::string &data, double width, const std::string &attributes = "");
+// That many concentric rings of four Béziers each around the page's middle, the outer one 100 mm from it.
+std::string ringsData(int count);
+// A walk of that many short segments (at most 0.2 mm each) around the page's middle, over itself again and again.
+std::string walkData(int segments);
+// That many lines 200 mm long, one under another from 10 mm down, as one path: a form's rulings.
+std::string rulingsData(int lines);
+
 }  // namespace marvane::test::hostile

@@ -234,7 +234,7 @@ TEST(DashChoice, PatternsAreBoundedAtBothEndsOfTheScale)
         {"a non-finite offset counts as none", {2, 2}, inf, page, Kind::Dashed, {2, 2}, 0},
         {"a period below half a pixel", {1e-9, 1e-9}, 0, page, Kind::Solid, {}, 0},
         {"just over half a pixel", {0.07, 0.07}, 0, page, Kind::Dashed, {0.07, 0.07}, 0},
-        {"more than 1e5 dashes over the device", {0.5, 0.5}, 0, {4, 2e5, 2e5}, Kind::Solid, {}, 0},
+        {"200,000 dashes over the device stay dashes", {0.5, 0.5}, 0, {4, 2e5, 2e5}, Kind::Dashed, {0.5, 0.5}, 0},
         {"only the part over the device counts", {0.5, 0.5}, 0, {4, 2e5, 300}, Kind::Dashed, {0.5, 0.5}, 0},
         {"a first dash longer than the path", {1e308, 1}, 0, page, Kind::Solid, {}, 0},
         {"a gap that swallows the path", {1, 1e308}, 1, page, Kind::Nothing, {}, 0},

@@ -1,0 +1,260 @@
+#include "Render/LineRuns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ofd {
+
+namespace {
+
+QPointF between(const QPointF &a, const QPointF &b, double t)
+{
+    return a + (b - a) * t;
+}
+
+}  // namespace
+
+double LineRuns::Segment::length() const
+{
+    if (!curve)
+        return std::hypot(b.x() - a.x(), b.y() - a.y());
+    QPainterPath bezier(a);
+    bezier.cubicTo(c1, c2, b);
+    return bezier.length();
+}
+
+LineRuns::Segment LineRuns::Segment::before(double t) const
+{
+    if (!curve)
+        return {a, a, a, between(a, b, t), false};
+    const QPointF ab = between(a, c1, t), bc = between(c1, c2, t), cd = between(c2, b, t);
+    const QPointF abc = between(ab, bc, t), bcd = between(bc, cd, t);
+    return {a, ab, abc, between(abc, bcd, t), true};
+}
+
+LineRuns::Segment LineRuns::Segment::after(double t) const
+{
+    if (!curve)
+        return {between(a, b, t), b, b, b, false};
+    const QPointF ab = between(a, c1, t), bc = between(c1, c2, t), cd = between(c2, b, t);
+    const QPointF abc = between(ab, bc, t), bcd = between(bc, cd, t);
+    return {between(abc, bcd, t), bcd, cd, b, true};
+}
+
+void LineRuns::Segment::appendTo(QPainterPath &path) const
+{
+    if (curve)
+        path.cubicTo(c1, c2, b);
+    else
+        path.lineTo(b);
+}
+
+LineRuns::LineRuns(const QPainterPath &path, std::vector<double> pattern, double offset)
+    : path(path), pattern(std::move(pattern))
+{
+    for (std::size_t i = 0; i < this->pattern.size(); ++i) {
+        period += this->pattern[i];
+        gaps = gaps || (i % 2 == 1 && this->pattern[i] > 0);
+    }
+    if (!(period > 0) || !std::isfinite(period) || this->pattern.size() % 2) {
+        this->pattern.clear();
+        period = 0;
+        gaps = false;
+    }
+    this->offset = period > 0 && std::isfinite(offset) ? offset : 0;
+    // A path that does not begin with a move begins at its first point.
+    state.index = state.start + 1;
+}
+
+int LineRuns::subpathEnd(int start) const
+{
+    const int count = path.elementCount();
+    int end = start + 1;
+    while (end < count && !path.elementAt(end).isMoveTo())
+        ++end;
+    return end;
+}
+
+LineRuns::Segment LineRuns::segmentAt(const QPainterPath &source, int index, int &nextIndex) const
+{
+    const QPainterPath::Element &from = source.elementAt(index - 1), &element = source.elementAt(index);
+    if (element.isCurveTo() && index + 2 < source.elementCount()) {
+        const QPainterPath::Element &second = source.elementAt(index + 1), &end = source.elementAt(index + 2);
+        nextIndex = index + 3;
+        return {QPointF(from), QPointF(element), QPointF(second), QPointF(end), true};
+    }
+    nextIndex = index + 1;
+    return {QPointF(from), QPointF(element), QPointF(element), QPointF(element), false};
+}
+
+double LineRuns::segmentUnits(double length) const
+{
+    if (pattern.empty())
+        return 1;
+    const double dashes = length / period * double(pattern.size() / 2);
+    return 1 + (std::isfinite(dashes) ? dashes : 1e18);
+}
+
+double LineRuns::subpathUnits(int start, int end, double limit) const
+{
+    double units = 0;
+    for (int index = start + 1, next = 0; index < end && units <= limit; index = next) {
+        if (pattern.empty()) {
+            next = path.elementAt(index).isCurveTo() ? index + 3 : index + 1;
+            units += 1;
+        } else {
+            units += segmentUnits(segmentAt(path, index, next).length());
+        }
+    }
+    return units;
+}
+
+double LineRuns::units() const
+{
+    double all = 0;
+    for (int start = 0, count = path.elementCount(); start < count;) {
+        const int end = subpathEnd(start);
+        all += subpathUnits(start, end, std::numeric_limits<double>::infinity());
+        start = end;
+    }
+    return all;
+}
+
+bool LineRuns::closes(int start, int end) const
+{
+    return end - start >= 3 && QPointF(path.elementAt(end - 1)) == QPointF(path.elementAt(start));
+}
+
+QPainterPath LineRuns::turnedAt(int start, int end) const
+{
+    int next = 0;
+    const Segment first = segmentAt(path, start + 1, next);
+    const Segment second = first.after(0.5);
+    QPainterPath turnedPath(second.a);
+    second.appendTo(turnedPath);
+    for (int index = next; index < end;) {
+        const Segment segment = segmentAt(path, index, index);
+        segment.appendTo(turnedPath);
+    }
+    first.before(0.5).appendTo(turnedPath);
+    return turnedPath;
+}
+
+double LineRuns::patternAt(double along) const
+{
+    if (!(period > 0))
+        return 0;
+    const double at = std::fmod(offset + along, period);
+    return at < 0 ? at + period : at;
+}
+
+double LineRuns::cutPoint(double along, double length, double least) const
+{
+    if (!(length > 0) || !std::isfinite(length))
+        return -1;
+    if (!gaps)
+        return pattern.empty() ? length / 2 : std::clamp(least, length / 4, length * 3 / 4);
+    // The middle of the first gap at or past `least`.
+    least = std::clamp(least, 0.0, length);
+    const double at = patternAt(along + least);
+    double before = 0;  // the pattern's length before element i
+    std::size_t i = 0;
+    while (i + 1 < pattern.size() && before + pattern[i] <= at)
+        before += pattern[i++];
+    double distance = before + pattern[i] - at;  // to the end of element i
+    if (i % 2 == 1) {
+        const double cut = least + distance / 2;
+        return cut > 0 && cut < length ? cut : -1;
+    }
+    for (std::size_t step = 0; step < pattern.size(); step += 2) {
+        const double gap = pattern[(i + 1 + step) % pattern.size()];
+        if (gap > 0) {
+            const double cut = least + distance + gap / 2;
+            return cut > 0 && cut < length ? cut : -1;
+        }
+        distance += gap + pattern[(i + 2 + step) % pattern.size()];
+    }
+    return -1;
+}
+
+bool LineRuns::next(double quota, Run &run)
+{
+    run = Run();
+    last = state;
+    const int count = path.elementCount();
+    if (done())
+        return false;
+    quota = std::max(quota, 1.0);
+    run.offset = state.cut ? patternAt(state.along) : patternAt(0);
+    // Whole subpaths while they fit.
+    while (!state.cut) {
+        if (state.start >= count)
+            return true;
+        const int end = subpathEnd(state.start);
+        const double units = subpathUnits(state.start, end, quota - run.units);
+        if (units <= quota - run.units || end - state.start < 2) {
+            run.path.moveTo(QPointF(path.elementAt(state.start)));
+            for (int index = state.start + 1; index < end;) {
+                const Segment segment = segmentAt(path, index, index);
+                segment.appendTo(run.path);
+            }
+            run.units += units;
+            state.start = state.index = end;
+            ++state.index;
+            continue;
+        }
+        if (run.units > 0)
+            return true;
+        // The subpath is cut, from the run's start.
+        state.cut = true;
+        state.end = end;
+        state.along = 0;
+        state.inside = false;
+        state.inTurned = pattern.empty() && closes(state.start, end);
+        state.index = state.inTurned ? 1 : state.start + 1;
+        if (state.inTurned && turnedStart != state.start) {
+            turned = turnedAt(state.start, end);
+            turnedStart = state.start;
+        }
+    }
+    // A part of a cut subpath, from where the walk stands.
+    const QPainterPath &source = state.inTurned ? turned : path;
+    const int sourceEnd = state.inTurned ? turned.elementCount() : state.end;
+    run.path.moveTo(state.inside ? state.rest.a : QPointF(source.elementAt(state.index - 1)));
+    while (state.inside || state.index < sourceEnd) {
+        int next = state.index;
+        const Segment segment = state.inside ? state.rest : segmentAt(source, state.index, next);
+        const double length = segment.length();
+        const double units = segmentUnits(length);
+        const double room = quota - run.units;
+        if (units > room) {
+            const double cut = cutPoint(state.along, length, length * std::max(0.0, room) / units);
+            if (cut > 0) {
+                // t along the segment; a curve's part is measured, so that the dash pattern goes on where it ends.
+                const double t = segment.curve ? (pattern.empty() ? 0.5 : cut / length) : cut / length;
+                const Segment first = segment.before(t);
+                first.appendTo(run.path);
+                run.units += std::max(0.0, room);
+                state.along += segment.curve ? first.length() : cut;
+                state.rest = segment.after(t);
+                state.inside = true;
+                state.index = next;
+                return true;
+            }
+        }
+        segment.appendTo(run.path);
+        run.units += units;
+        state.along += length;
+        state.inside = false;
+        state.index = next;
+    }
+    // The subpath's end.
+    state.start = state.end;
+    state.index = state.start + 1;
+    state.cut = state.inTurned = false;
+    state.along = 0;
+    return true;
+}
+
+}  // namespace ofd

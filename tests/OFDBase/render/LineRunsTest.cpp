@@ -1,0 +1,117 @@
+// A line cut into runs of its segments: the runs together walk the whole line once, are cut inside segments (never
+// at a corner), and a dashed line is cut in its gaps with the dash phase carried from run to run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include <QPainterPath>
+
+#include "Render/LineRuns.h"
+
+using ofd::LineRuns;
+
+namespace {
+
+// The runs of at most `units` units each.
+std::vector<LineRuns::Run> runsOf(LineRuns &runs, double units)
+{
+    std::vector<LineRuns::Run> all;
+    LineRuns::Run run;
+    while (runs.next(units, run) && all.size() < 100'000)
+        all.push_back(run);
+    return all;
+}
+
+bool atCorner(const QPainterPath &path, const QPointF &point)
+{
+    for (int i = 0; i < path.elementCount(); ++i) {
+        if (QLineF(QPointF(path.elementAt(i)), point).length() < 1e-9)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(LineRuns, RunsWalkTheWholeLineOnceAndCutInsideSegments)
+{
+    QPainterPath zigzag;  // open, 100 segments
+    zigzag.moveTo(0, 0);
+    for (int i = 1; i <= 100; ++i)
+        zigzag.lineTo(i * 2, i % 2 ? 50 : 0);
+    QPainterPath square;  // closed: its first corner is joined as well
+    square.addRect(0, 0, 10, 10);
+    QPainterPath rings;  // many small subpaths, handed out whole
+    for (int i = 1; i <= 50; ++i)
+        rings.addEllipse(QPointF(100, 100), i, i);
+    QPainterPath curve(QPointF(0, 0));
+    for (int i = 0; i < 20; ++i)
+        curve.cubicTo(i * 10 + 3, 20, i * 10 + 7, -20, i * 10 + 10, 0);
+    const struct {
+        const char *name;
+        QPainterPath path;
+        double wholeUnits;  // its segments
+        double units;
+        int fewestRuns;
+        bool wholeSubpaths;
+    } cases[] = {
+        {"an open zig-zag", zigzag, 100, 7, 14, false},
+        {"a closed square", square, 4, 1, 3, false},
+        {"fifty rings", rings, 200, 12, 16, true},
+        {"a line of Béziers", curve, 20, 3, 7, false},
+    };
+    for (const auto &c : cases) {
+        LineRuns runs(c.path);
+        EXPECT_EQ(runs.units(), c.wholeUnits) << c.name;
+        const std::vector<LineRuns::Run> all = runsOf(runs, c.units);
+        EXPECT_TRUE(runs.done()) << c.name;
+        EXPECT_GE(int(all.size()), c.fewestRuns) << c.name;
+        double length = 0;
+        for (const LineRuns::Run &run : all) {
+            length += run.path.length();
+            EXPECT_LE(run.units, c.units + 1) << c.name;
+            if (!c.wholeSubpaths) {
+                // Each run ends inside a segment, or where the subpath itself ends.
+                const QPointF end = run.path.currentPosition();
+                const bool subpathEnd = &run == &all.back();
+                EXPECT_TRUE(subpathEnd || !atCorner(c.path, end)) << c.name;
+            }
+        }
+        EXPECT_NEAR(length, c.path.length(), c.path.length() * 1e-6) << c.name;
+    }
+}
+
+TEST(LineRuns, ADashedLineIsCutInItsGapsWithThePhaseCarriedOver)
+{
+    // 2 on, 1 off, 0.5 on, 1.5 off: a period of 5, begun 1.25 into it; one subpath of 40 segments of 7 units.
+    const std::vector<double> pattern{2, 1, 0.5, 1.5};
+    const double offset = 1.25;
+    QPainterPath walk(QPointF(0, 0));
+    for (int i = 1; i <= 40; ++i)
+        walk.lineTo(i * 7.0 / std::sqrt(2.0), (i % 2) * 7.0 / std::sqrt(2.0));
+    LineRuns runs(walk, pattern, offset);
+    const std::vector<LineRuns::Run> all = runsOf(runs, 10);
+    ASSERT_GE(all.size(), 10u);
+    double along = 0;
+    for (const LineRuns::Run &run : all) {
+        // The run goes on in the pattern where the one before it ended.
+        const double phase = std::fmod(offset + along, 5.0);
+        EXPECT_NEAR(run.offset, phase, 1e-6);
+        if (&run != &all.front()) {
+            // It begins in a gap: between 2 and 3, or past 3.5.
+            EXPECT_TRUE((phase > 2 && phase < 3) || phase > 3.5) << phase;
+        }
+        along += run.path.length();
+    }
+    EXPECT_NEAR(along, walk.length(), 1e-6);
+
+    // A single segment of 10,000 dashes is cut into runs of about the dashes asked for.
+    QPainterPath line(QPointF(0, 0));
+    line.lineTo(50'000, 0);
+    LineRuns long_(line, pattern, 0);
+    EXPECT_NEAR(long_.units(), 1 + 20'000, 1e-6);
+    const std::vector<LineRuns::Run> pieces = runsOf(long_, 500);
+    EXPECT_GE(pieces.size(), 39u);
+    EXPECT_LE(pieces.size(), 41u);
+}
