@@ -35,6 +35,13 @@ bool References::hasFile(const ST_Loc &location) const
     return false;
 }
 
+bool Signature::load(std::string_view text, const std::function<bool()> &stop)
+{
+    const bool loaded = !text.empty() && withinModelBound(text) && loadWeighed(text, stop);
+    document.reset();
+    return loaded;
+}
+
 bool Signature::xmlAnalyzer(const pugi::xml_node &root)
 {
     const pugi::xml_node signature = root.child(Name("Signature").c_str());
