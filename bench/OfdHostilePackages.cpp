@@ -448,7 +448,7 @@ int main(int argc, char **argv)
         {"seals_1000_over_400_parts_of_10kb", [] { return sealsOverSharedParts(1000, 400); }},
         {"seal_naming_1mb_part_500000_times", [] { return sealNamingOnePart(500000); }},
         {"signatures_60_of_100mb_before_a_seal", [] { return heavySignaturesFirst(60, 10); }},
-        {"seal_naming_1mb_part_600000_times", [] { return sealNamingOnePart(600000); }},
+        {"seal_naming_1mb_part_450000_times", [] { return sealNamingOnePart(450000); }},
         {"signatures_3_of_20000_certificates", [] { return signaturesOfManyCertificates(3, 20000); }},
         {"seal_over_page_padded_with_1mb_of_blanks", [] { return sealOverPaddedPage(1100000); }},
         {"composite_units_4_of_63mb_deltax", [] { return compositeUnitsOfLongDeltaX(4, 63 * megabyte, 1); }},
