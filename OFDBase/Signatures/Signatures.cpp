@@ -188,8 +188,11 @@ Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uin
     LOG_INFO << "load Signatures " << path;
     std::string description;
     if (files && !path.empty()) {
-        const PackageFiles::ReadResult read =
-            files->readInPieces(path, bytesLeft, [&](const unsigned char *data, std::size_t length) {
+        // Room is made once for what the entry declares (as far as its stored bytes can give it), not again
+        // and again as a description of megabytes arrives.
+        const PackageFiles::ReadResult read = files->readSized(
+            path, bytesLeft, [&description](std::uint64_t bytes) { description.reserve(std::size_t(bytes)); },
+            [&](const unsigned char *data, std::size_t length) {
                 description.append(reinterpret_cast<const char *>(data), length);
                 return control == nullptr || !control->isAborted();
             });

@@ -6,8 +6,7 @@ std::shared_ptr<const Certificate> DecodedCertificates::of(const std::vector<uns
 {
     if (const auto found = known.find(der); found != known.end())
         return found->second;
-    if (wasStopped || (stop && stop())) {
-        wasStopped = true;
+    if (stopNow()) {
         static const std::shared_ptr<const Certificate> notLoaded = std::make_shared<const Certificate>();
         return notLoaded;
     }

@@ -38,7 +38,13 @@ public:
         this->stop = std::move(stop);
         wasStopped = false;
     }
-    // The stop said so at a decode.
+    // Asks the stop now (between the steps of a long walk over certificates); true once it has said so.
+    bool stopNow()
+    {
+        wasStopped = wasStopped || (stop && stop());
+        return wasStopped;
+    }
+    // The stop said so.
     bool stopped() const { return wasStopped; }
     // What the certificates kept are charged.
     std::size_t keptBytes() const { return kept; }

@@ -842,12 +842,13 @@ TEST(SealCheckBounds, DescriptionsReadForAnAskerThatAbortsAreReadWholeByTheNext)
     }
 }
 
-// A signed value listing thousands of certificates before its signer's: the check decodes each once, within
-// the signature's processor time, looked at before each decode: a limit reached among them ends the check
-// there, said as a check out of time, with no decode after it.
-TEST(SealCheckBounds, ASignedValueOfThousandsOfCertificatesIsDecodedWithinTheLimit)
+// A signed value listing 20,000 certificates of another serial number before its signer's: the check decodes
+// the first (which names the signer in the record) and the signer's, reading only the others' names, and looks
+// at the signature's limit every few hundred: a limit reached among them ends the check there, said as a check
+// out of time.
+TEST(SealCheckBounds, ASignedValueOfThousandsOfCertificatesDecodesTheSignersAlone)
 {
-    constexpr int kOthers = 1000;
+    constexpr int kOthers = 20000;
     SignFixture options;
     options.otherCertificates = kOthers;
     const auto package = signPackage(options);
@@ -855,9 +856,10 @@ TEST(SealCheckBounds, ASignedValueOfThousandsOfCertificatesIsDecodedWithinTheLim
         const char *name;
         int endAtLook;  // 0: never
         ofd::SealVerdict verdict;
+        std::uint64_t decodes;
     } cases[] = {
-        {"time enough", 0, ofd::SealVerdict::Verified},
-        {"the limit reached at the 100th look", 100, ofd::SealVerdict::Uncheckable},
+        {"time enough", 0, ofd::SealVerdict::Verified, 2},
+        {"the limit reached at the 30th look", 30, ofd::SealVerdict::Uncheckable, 1},
     };
     ofd::OperationLimit::setClock(countingSeconds);
     for (const auto &c : cases) {
@@ -868,13 +870,12 @@ TEST(SealCheckBounds, ASignedValueOfThousandsOfCertificatesIsDecodedWithinTheLim
         validator.setControl(&control);
         const std::uint64_t decodedBefore = ofd::Certificate::decodedFromDer();
         const auto records = validator.executeOFDVerify();
-        const std::uint64_t decoded = ofd::Certificate::decodedFromDer() - decodedBefore;
+        EXPECT_EQ(ofd::Certificate::decodedFromDer() - decodedBefore, c.decodes);
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records.front().verdict(), c.verdict);
         if (c.endAtLook == 0) {
-            EXPECT_EQ(decoded, std::uint64_t(kOthers + 1)) << "each certificate decoded once";
+            EXPECT_GT(g_looks.load(), kOthers / 512) << "the limit is looked at all through the certificates";
         } else {
-            EXPECT_LT(decoded, std::uint64_t(c.endAtLook));
             EXPECT_EQ(g_looks.load(), c.endAtLook) << "no look at the clock after the end";
             ASSERT_EQ(records.front().findings.size(), 1u);
             EXPECT_EQ(records.front().findings.front().check, ofd::SignatureFinding::TimeLimit);

@@ -274,10 +274,14 @@ Bytes signedDataValue(const Bytes &signedFile, const SignFixture &options)
     }
     std::vector<Bytes> signedData = {der::integer(1), der::set({sm3Algorithm}), inner};
     if (options.includeCertificate) {
-        // Others differ from the signer's in the last bytes of their signature: each decodes, each is its own.
+        // Others are of another serial number, and differ in the last bytes of their signature: each decodes,
+        // each is its own.
+        request.serial = 4243;
+        const Bytes otherDer =
+            options.otherCertificates > 0 ? sealtest::makeCertificate(signerKey.get(), caKey.get(), request) : Bytes();
         Bytes listed;
         for (int other = 0; other < options.otherCertificates; ++other) {
-            Bytes copy = certificateDer;
+            Bytes copy = otherDer;
             copy[copy.size() - 1] = static_cast<unsigned char>(other);
             copy[copy.size() - 2] = static_cast<unsigned char>(copy[copy.size() - 2] ^ (1 + (other >> 8)));
             listed.insert(listed.end(), copy.begin(), copy.end());
