@@ -1,5 +1,6 @@
 #include "Signatures/Signatures.h"
 
+#include "Content/PageObjectReader.h"
 #include "Signatures/HandlerPackageFiles.h"
 #include "RenderControl.h"
 #include "basicStructure/OFDUitls.h"
@@ -211,8 +212,10 @@ Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uin
     }
     auto parsed = std::make_shared<Signature>(handler);
     parsed->setEntry(StrC::normalizePath(path));
-    // A description of megabytes is parsed in pieces, the caller's abort heard between them.
-    const bool loaded = parsed->load(description, [control] { return control != nullptr && control->isAborted(); });
+    // A description of megabytes is parsed, and its references read, in pieces, the caller's abort heard between
+    // them.
+    const PageObjectReader::ScopedStop stop([control] { return control != nullptr && control->isAborted(); });
+    const bool loaded = parsed->load(description, PageObjectReader::stopNow);
     if (control != nullptr && control->isAborted())
         return Loaded::Stopped;
     if (!loaded)

@@ -889,15 +889,17 @@ TEST(HostilePackages, ATemplateReadWhoseCallerAbortsEndsAtTheNextPieceAndIsReadA
 }
 
 // The document's resource files are read for the operation that first looks a resource up, within its control:
-// a render aborted while a resource file of 48 MB (a composite unit drawing a red square, thousands of empty
-// paths and a long comment) inflates, or while its entries are read, ends that read at the next piece and keeps
+// a render aborted while a resource file of 48 MB (a composite unit drawing a red square, thousands of paths
+// that only move and a long comment) inflates, or while its entries are read, ends that read at the next piece and keeps
 // nothing of it, and the next render reads the file whole and draws the unit.
 TEST(HostilePackages, AResourceReadWhoseCallerAbortsEndsAtTheNextPieceAndIsReadAgain)
 {
     const char *const resPart = "Doc_0/PublicRes.xml";
+    // Paths that only move: they draw nothing, and say nothing in the log.
     std::string empties;
     for (int path = 0; path < 4096; ++path)
-        empties += R"(<ofd:PathObject ID="7" Boundary="0 0 1 1"/>)";
+        empties += R"(<ofd:PathObject ID="7" Boundary="0 0 1 1"><ofd:AbbreviatedData>M 0 0</ofd:AbbreviatedData>)"
+                   R"(</ofd:PathObject>)";
     const std::string head =
         R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Res xmlns:ofd="http://www.ofdspec.org/2016" BaseLoc="Res">)"
         R"(<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID="5" Width="40" Height="40"><ofd:Content>)"
