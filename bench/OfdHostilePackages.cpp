@@ -11,10 +11,13 @@
 // 60 MB are read in pieces and drawn), outlines of a million entries (side by side, and under one entry), a page list of a million entries naming
 // one content part and many document bodies naming one document; and the seal checks that cost more than the
 // file holds: a thousand signatures over the same 4 MB of parts, one signature naming one part 500,000 times,
-// and sixty signatures listed before a real one, each naming 100 MB of parts of its own (time their checks with
-// seal_verify_bench --once FILE). Besides: locations that name no entry, searched for in entries of 65,000
-// characters; 100,000 entry names chosen to share one run of slots under std::hash; comments of 70 MB in a page
-// and in a document root; DeltaX lists of 200 and 60 MB after a DOCTYPE with an internal subset.
+// sixty signatures listed before a real one, each naming 100 MB of parts of its own, three signed values of
+// 20,000 certificates each, and a real seal over a page padded after signing with a megabyte of blanks (time
+// their checks with seal_verify_bench --once FILE); composite units whose one text has a DeltaX of 63 MB,
+// read with the document's resources by the first render. Besides: locations that name no entry, searched
+// for in entries of 65,000 characters; 100,000 entry names chosen to share one run of slots under
+// std::hash; comments of 70 MB in a page and in a document root; DeltaX lists of 200 and 60 MB after a
+// DOCTYPE with an internal subset.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -408,6 +411,68 @@ std::string deltaXAfterADoctype(std::size_t bytes)
                        "1 ", bytes, R"(">abc</ofd:TextCode></ofd:TextObject>)", "<!DOCTYPE ofd:Page []>");
 }
 
+// `units` composite units, each one text whose DeltaX is `bytes` long, in `files` public resource files, and a
+// page showing each unit.
+std::string compositeUnitsOfLongDeltaX(int units, std::size_t bytes, int files)
+{
+    const std::string deltaX = repeated("1 ", bytes);
+    ZipEntries entries = {{"OFD.xml", ofdRoot(1)}};
+    std::string resourceFiles, shown;
+    std::vector<std::string> bodies(static_cast<std::size_t>(files));
+    for (int unit = 0; unit < units; ++unit) {
+        const std::string id = std::to_string(10 + unit);
+        bodies[std::size_t(unit % files)] +=
+            "<ofd:CompositeGraphicUnit ID=\"" + id + "\" Width=\"50\" Height=\"20\"><ofd:Content>"
+            "<ofd:TextObject ID=\"" + std::to_string(100 + unit) + "\" Boundary=\"0 0 50 20\" Font=\"1\" Size=\"5\">"
+            "<ofd:TextCode X=\"0\" Y=\"5\" DeltaX=\"" + deltaX + "\">abc</ofd:TextCode></ofd:TextObject>"
+            "</ofd:Content></ofd:CompositeGraphicUnit>";
+        shown += "<ofd:CompositeObject ID=\"" + std::to_string(200 + unit) + "\" ResourceID=\"" + id +
+                 "\" Boundary=\"10 " + std::to_string(10 + 25 * unit) + " 50 20\"/>";
+    }
+    for (int file = 0; file < files; ++file) {
+        const std::string name = "Res_" + std::to_string(file) + ".xml";
+        entries["Doc_0/" + name] = part("Res", "<ofd:CompositeGraphicUnits>" + bodies[std::size_t(file)] +
+                                                   "</ofd:CompositeGraphicUnits>");
+        resourceFiles += "<ofd:PublicRes>" + name + "</ofd:PublicRes>";
+    }
+    entries["Doc_0/Document.xml"] = documentRoot(1, resourceFiles);
+    entries["Doc_0/Pages/Page_0/Content.xml"] = pageOf(shown);
+    return marvane::test::buildZip(entries);
+}
+
+// `signatures` signatures of GB/T 35275 signed data, each value listing `certificates` distinct certificates
+// before its signer's.
+std::string signaturesOfManyCertificates(int signatures, int certificates)
+{
+    validatetest::SignFixture options;
+    options.otherCertificates = certificates;
+    ZipEntries entries = entriesOf(*validatetest::signPackage(options));
+    const std::string description = entries.at("Doc_0/Signs/Sign_0/Signature.xml");
+    std::string list;
+    for (int signature = 0; signature < signatures; ++signature) {
+        const std::string folder = "Doc_0/Signs/Sign_" + std::to_string(signature) + "/";
+        if (signature > 0) {
+            entries[folder + "Signature.xml"] = description;
+            const validatetest::Bytes value = validatetest::signedDataValue(
+                validatetest::Bytes(description.begin(), description.end()), options);
+            entries[folder + "SignedValue.dat"] = std::string(value.begin(), value.end());
+        }
+        list += "<ofd:Signature ID=\"" + std::to_string(signature + 1) + "\" Type=\"Sign\" BaseLoc=\"/" + folder +
+                "Signature.xml\"/>";
+    }
+    entries["Doc_0/Signs/Signatures.xml"] = part("Signatures", "<ofd:MaxSignId>1</ofd:MaxSignId>" + list);
+    return marvane::test::buildZip(entries);
+}
+
+// One real seal over a page padded after signing with `blanks` blanks: a part that inflates hundreds of times
+// what it stores, and was modified.
+std::string sealOverPaddedPage(std::size_t blanks)
+{
+    ZipEntries entries = entriesOf(*validatetest::sealPackage());
+    entries.at("Doc_0/Pages/Page_0/Content.xml") += std::string(blanks, ' ');
+    return marvane::test::buildZip(entries);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -459,6 +524,11 @@ int main(int argc, char **argv)
         {"document_comment_70mb", [] { return commentOf(70 * megabyte, true); }},
         {"deltax_200mb_one_text_doctype", [] { return deltaXAfterADoctype(200 * megabyte); }},
         {"deltax_60mb_one_text_doctype", [] { return deltaXAfterADoctype(60 * megabyte); }},
+        {"seal_naming_1mb_part_450000_times", [] { return sealNamingOnePart(450000); }},
+        {"signatures_3_of_20000_certificates", [] { return signaturesOfManyCertificates(3, 20000); }},
+        {"seal_over_page_padded_with_1mb_of_blanks", [] { return sealOverPaddedPage(1100000); }},
+        {"composite_units_4_of_63mb_deltax", [] { return compositeUnitsOfLongDeltaX(4, 63 * megabyte, 1); }},
+        {"composite_units_4_of_63mb_deltax_in_2_files", [] { return compositeUnitsOfLongDeltaX(4, 63 * megabyte, 2); }},
     };
     QDir().mkpath(argv[1]);
     const std::vector<std::string> wanted(argv + 2, argv + argc);

@@ -82,8 +82,12 @@ int main(int argc, char **argv)
         const auto records = doc->signValidator();
         const double ms = timer.nsecsElapsed() / 1e6;
         std::fflush(stdout);
-        for (const auto &record : records)
+        for (const auto &record : records) {
             std::printf("status %d, %zu finding(s)\n", record.status, record.findings.size());
+            // The first finding's words, for a look at what the verdict says.
+            if (!record.findings.empty())
+                std::printf("  %s\n", record.findings.front().reason.c_str());
+        }
         std::printf("one check: %.2f ms\n", ms);
         return 0;
     }

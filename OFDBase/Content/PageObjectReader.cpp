@@ -35,40 +35,6 @@ constexpr size_t kDataBytesPerQuestion = size_t(2) << 20;
 // How many bytes of one number list are read between two questions: making its tokens is slower than a copy.
 constexpr size_t kListBytesPerQuestion = size_t(1) << 20;
 
-// A blank-separated number list. One long enough to take a while (a DeltaX of a hundred megabytes, say) is
-// read a piece at a time with the thread's stop asked between pieces, and only as far as `enough` (asked
-// for each token in order, when given) says the tokens so far are all that its reader will use. Empty once
-// the stop says so: the reading then ends.
-ST_Array readNumberList(std::string_view text, const std::function<bool(std::string_view)> &enough = {})
-{
-    if (text.size() <= kListBytesPerQuestion)
-        return ST_Array::fromBlankSeparated(text);
-    ST_Array list;
-    for (size_t at = 0; at < text.size();) {
-        if (at > 0 && PageObjectReader::stopNow())
-            return {};
-        // Pieces end at a blank, so that no token is cut.
-        const size_t end = std::min(text.find(' ', at + kListBytesPerQuestion), text.size());
-        std::string_view piece = text.substr(at, end - at);
-        bool ended = false;
-        if (enough) {
-            for (size_t start = piece.find_first_not_of(' '); start != std::string_view::npos && !ended;) {
-                const size_t tokenEnd = std::min(piece.find(' ', start), piece.size());
-                if (enough(piece.substr(start, tokenEnd - start))) {
-                    piece = piece.substr(0, tokenEnd);
-                    ended = true;
-                }
-                start = piece.find_first_not_of(' ', tokenEnd);
-            }
-        }
-        list.appendBlankSeparated(piece);
-        if (ended)
-            break;
-        at = end;
-    }
-    return list;
-}
-
 // Element names looked up for every object, made once.
 const element::Name kFillColor("FillColor");
 const element::Name kStrokeColor("StrokeColor");
@@ -207,12 +173,8 @@ TextCode readTextCode(const pugi::xml_node &element, size_t transformGlyphs)
     code.setContent(withoutFormatting(element.text().get()));
     // A character is at least a byte.
     const size_t steps = code.getContent().size() + transformGlyphs;
-    const auto readDeltas = [steps](const pugi::xml_attribute &attribute) {
-        OFDUitls::DeltaCount count(steps);
-        return readNumberList(attribute.value(), [&count](std::string_view token) { return count.take(token); });
-    };
-    code.setDeltaX(readDeltas(deltaX));
-    code.setDeltaY(readDeltas(deltaY));
+    code.setDeltaX(PageObjectReader::readDeltas(deltaX.value(), steps));
+    code.setDeltaY(PageObjectReader::readDeltas(deltaY.value(), steps));
     return code;
 }
 
@@ -225,8 +187,9 @@ CT_CGTransform readCGTransform(const pugi::xml_node &element)
     // Only the first GlyphCount glyphs are drawn.
     size_t glyphs = 0;
     const size_t glyphCount = static_cast<size_t>(std::max(0, transform.getGlyphCount()));
-    transform.setGlyphs(readNumberList(element.child(kGlyphs.c_str()).child_value(),
-                                       [&glyphs, glyphCount](std::string_view) { return ++glyphs >= glyphCount; }));
+    transform.setGlyphs(
+        PageObjectReader::readNumberList(element.child(kGlyphs.c_str()).child_value(),
+                                         [&glyphs, glyphCount](std::string_view) { return ++glyphs >= glyphCount; }));
     return transform;
 }
 
@@ -242,11 +205,11 @@ void readCommonAttributes(CT_GraphicUnit *unit, const pugi::xml_node &element, c
     unit->setJoin(GraphicUnit::GetGraphicUnitLabelToJoin(attributes[Attr::Join].value()));
     unit->setMiterLimit(cnumeric::readDouble(attributes[Attr::MiterLimit].value()));
     unit->setDashOffset(cnumeric::readDouble(attributes[Attr::DashOffset].value()));
-    unit->setDashPattern(readNumberList(attributes[Attr::DashPattern].value()));
+    unit->setDashPattern(PageObjectReader::readNumberList(attributes[Attr::DashPattern].value()));
     // Without Alpha an object is opaque (255); 0 is fully transparent.
     if (const pugi::xml_attribute alpha = attributes[Attr::Alpha])
         unit->setAlpha(alpha.as_int(255));
-    unit->setCTM(readNumberList(attributes[Attr::CTM].value()));
+    unit->setCTM(PageObjectReader::readNumberList(attributes[Attr::CTM].value()));
     unit->setDrawParam(ST_TID(static_cast<unsigned long long>(attributes[Attr::DrawParam].as_int(0))));
     PageObjectReader::readClips(unit, element);
 }
@@ -420,6 +383,42 @@ std::vector<char> PageObjectReader::readPathData(const pugi::xml_node &element)
         data.insert(data.end(), text + at, text + at + std::min(kDataBytesPerQuestion, size - at));
     }
     return data;
+}
+
+ST_Array PageObjectReader::readNumberList(std::string_view text, const std::function<bool(std::string_view)> &enough)
+{
+    if (text.size() <= kListBytesPerQuestion)
+        return ST_Array::fromBlankSeparated(text);
+    ST_Array list;
+    for (size_t at = 0; at < text.size();) {
+        if (at > 0 && stopNow())
+            return {};
+        // Pieces end at a blank, so that no token is cut.
+        const size_t end = std::min(text.find(' ', at + kListBytesPerQuestion), text.size());
+        std::string_view piece = text.substr(at, end - at);
+        bool ended = false;
+        if (enough) {
+            for (size_t start = piece.find_first_not_of(' '); start != std::string_view::npos && !ended;) {
+                const size_t tokenEnd = std::min(piece.find(' ', start), piece.size());
+                if (enough(piece.substr(start, tokenEnd - start))) {
+                    piece = piece.substr(0, tokenEnd);
+                    ended = true;
+                }
+                start = piece.find_first_not_of(' ', tokenEnd);
+            }
+        }
+        list.appendBlankSeparated(piece);
+        if (ended)
+            break;
+        at = end;
+    }
+    return list;
+}
+
+ST_Array PageObjectReader::readDeltas(std::string_view text, size_t steps)
+{
+    OFDUitls::DeltaCount count(steps);
+    return readNumberList(text, [&count](std::string_view token) { return count.take(token); });
 }
 
 bool PageObjectReader::stopNow()

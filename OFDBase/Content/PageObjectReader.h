@@ -8,9 +8,12 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
+
+#include "basicStructure/ST_Array.h"
 
 namespace ofd {
 
@@ -64,6 +67,15 @@ public:
     // Asks the thread's stop now, between pieces of one long object or of a part's parse; true once it has
     // said so (false without a stop).
     static bool stopNow();
+
+    // A blank-separated number list. One long enough to take a while (a DeltaX of a hundred megabytes, say) is
+    // read a piece at a time with the thread's stop asked between pieces, and only as far as `enough` (asked
+    // for each token in order, when given) says the tokens so far are all that its reader will use. Empty once
+    // the stop says so: the reading then ends.
+    static ST_Array readNumberList(std::string_view text, const std::function<bool(std::string_view)> &enough = {});
+    // A text code's DeltaX or DeltaY list, read as far as `steps` steps (its characters and the glyphs its
+    // text's glyph transforms list) use it.
+    static ST_Array readDeltas(std::string_view text, size_t steps);
 
 private:
     // The path data of an element's "ofd:AbbreviatedData" child, copied a piece at a time with the thread's

@@ -251,49 +251,80 @@ void Document::nameResourceFiles(const pugi::xml_node &common, const char *eleme
     }
 }
 
-void Document::readResources()
+bool Document::readResources(RenderControl *control)
 {
-    std::call_once(resourcesRead, [this] {
-        for (const ResourceFile &file : resourceFiles) {
-            const bool isPublic = file.kind == ResourceFile::Kind::Public;
-            const char *kind = isPublic ? "public" : "document";
-            largepages::Text text;
-            PartWeight weight;
-            constexpr size_t anyElements = std::numeric_limits<size_t>::max();
-            const PartRead read = readModelPart(file.path, text, weight, anyElements, false);
-            if (read == PartRead::Missing)
-                LOG_WARN << "parser " << kind << " res " << file.path << " faild";
-            if (read == PartRead::OverBound)
-                logOverBound(file.path);
-            if (read != PartRead::Read)
-                continue;
-            if (isPublic)
-                loadResourceFile<PublicRes>(text, file.location);
-            else
-                loadResourceFile<DocumentRes>(text, file.location);
-        }
-    });
+    if (resourcesRead.load(std::memory_order_acquire))
+        return true;
+    const std::lock_guard<std::mutex> lock(resourcesReading);
+    if (resourcesRead.load(std::memory_order_relaxed))
+        return true;
+    OperationBudget budget(OperationBudget::Kind::Page, control);
+    for (; resourceFilesRead < resourceFiles.size(); ++resourceFilesRead) {
+        if (!readResourceFile(resourceFiles[resourceFilesRead], budget))
+            return false;
+    }
+    resourcesRead.store(true, std::memory_order_release);
+    return true;
+}
+
+bool Document::readResourceFile(const ResourceFile &file, OperationBudget &budget)
+{
+    if (budget.aborted())
+        return false;
+    const bool isPublic = file.kind == ResourceFile::Kind::Public;
+    const char *kind = isPublic ? "public" : "document";
+    largepages::Text text;
+    PartWeight weight;
+    constexpr size_t anyElements = std::numeric_limits<size_t>::max();
+    const PartRead read = readModelPart(file.path, text, weight, anyElements, false, &budget);
+    if (read == PartRead::Aborted)
+        return false;
+    if (read == PartRead::Missing)
+        LOG_WARN << "parser " << kind << " res " << file.path << " faild";
+    if (read == PartRead::OverBound)
+        logOverBound(file.path);
+    if (read != PartRead::Read)
+        return true;
+    std::shared_ptr<Res> res;
+    if (isPublic)
+        res = loadResourceFile<PublicRes>(text, file.location, budget);
+    else
+        res = loadResourceFile<DocumentRes>(text, file.location, budget);
+    if (budget.aborted()) {
+        sharedParts.release(weight);
+        return false;
+    }
+    if (!res)
+        return true;
+    if (budget.timedOut())
+        LOG_CRIT << "resource file " << file.path << " is read in part: its reading stopped after "
+                 << budget.usedSeconds() << " s of processor time";
+    LOG_INFO << "load res " << file.location.getOriginalLocPath();
+    if (isPublic) {
+        commonData.addPublicResPtr(std::static_pointer_cast<PublicRes>(res));
+        commonData.addPublicRes(file.location);
+    } else {
+        commonData.addDocumentResPtr(std::static_pointer_cast<DocumentRes>(res));
+        commonData.addDocumentRes(file.location);
+    }
+    return true;
 }
 
 template <typename ResType>
-void Document::loadResourceFile(const largepages::Text &text, const ST_Loc &location)
+std::shared_ptr<ResType> Document::loadResourceFile(const largepages::Text &text, const ST_Loc &location,
+                                                    OperationBudget &budget)
 {
     auto res = std::make_shared<ResType>();
     try {
-        if (!res->loadWeighed(text))
-            return;
+        // The parse of a file of megabytes and its long number lists hear the budget between pieces.
+        PageObjectReader::ScopedStop stop([&budget] { return budget.exhausted(); });
+        if (!res->loadWeighed(text, PageObjectReader::stopNow))
+            return nullptr;
     } catch (const std::exception &error) {
         LOG_WARN << "resource file " << location.getOriginalLocPath() << " stopped: " << error.what();
-        return;
+        return nullptr;
     }
-    LOG_INFO << "load res " << location.getOriginalLocPath();
-    if constexpr (std::is_same_v<ResType, PublicRes>) {
-        commonData.addPublicResPtr(res);
-        commonData.addPublicRes(location);
-    } else {
-        commonData.addDocumentResPtr(res);
-        commonData.addDocumentRes(location);
-    }
+    return res;
 }
 
 void Document::readTemplatePages(const pugi::xml_node &common)
@@ -495,7 +526,8 @@ bool Document::loadPageContent(Page &page, OperationBudget &budget)
 bool Document::readText(Page &page, RenderControl *control)
 {
     const std::lock_guard<std::recursive_mutex> lock(reading);
-    if (!readPage(page, control))
+    // The fonts its text needs are in the resource files: read within this operation's control first.
+    if (!readPage(page, control) || !readResources(control))
         return false;
     // The page's content is not let go of while its text is extracted from it (reading the fonts may ask for
     // room).

@@ -112,10 +112,14 @@ public:
     // estimated to take (SharedParts::weigh).
     size_t parsedElements() const { return sharedParts.admittedElements(); }
     size_t modelBytes() const { return sharedParts.admittedBytes(); }
-    // Reads the resource files the common data names, once, whatever thread asks first: a page looking a
-    // resource up asks. Each is weighed against the document's bound as it inflates; one that fails or does
-    // not fit is left out, with a line in the log.
-    void readResources();
+    // Reads the resource files the common data names unless they are read already, whatever thread asks (a
+    // page looking a resource up, a page's text), within the asker's control (may be null) and a page budget
+    // of their own. Each is weighed against the document's bound as it inflates, and its reading hears the
+    // control between pieces (of the inflating, of the parse, of a long number list); one that fails or does
+    // not fit is left out, one the budget's time cuts is kept as far as it was read, each with a line in the
+    // log. False when the control was aborted first: the files read whole before are kept, the one being read
+    // is given up, and the next asker reads on from it.
+    bool readResources(RenderControl *control = nullptr);
     // Reads the page's content part and its template pages unless they are read already, within the control
     // (may be null) and a page budget. False only when the control was aborted first: the page is then left
     // to be read when next needed. A page that fails or runs out of its budget is read (unreadable, with
@@ -215,8 +219,13 @@ private:
     };
     // Notes the resource files named by the common data's children called elementName.
     void nameResourceFiles(const pugi::xml_node &commonDataElement, const char *elementName, ResourceFile::Kind kind);
+    // Reads one resource file within the budget and keeps it in the common data; false only when the budget's
+    // control was aborted first (nothing of it is then kept).
+    bool readResourceFile(const ResourceFile &file, OperationBudget &budget);
+    // The file's text read into a new resource file, within the budget's time; null when it does not load.
     template <typename ResType>
-    void loadResourceFile(const largepages::Text &text, const ST_Loc &location);
+    std::shared_ptr<ResType> loadResourceFile(const largepages::Text &text, const ST_Loc &location,
+                                              OperationBudget &budget);
     void readTemplatePages(const pugi::xml_node &commonDataElement);
     // Reads a page's content part within the budget; false when the budget's control was aborted (what was
     // read is given up).
@@ -271,9 +280,11 @@ private:
     // The page whose text was extracted for each content part read (guarded by reading).
     std::map<const PageContent *, TextPage *> textExtractors;
     CommonData commonData;
-    // Public files first, then document files; read once by readResources.
+    // Public files first, then document files; read by readResources, those before resourceFilesRead already.
     std::vector<ResourceFile> resourceFiles;
-    std::once_flag resourcesRead;
+    std::mutex resourcesReading;  // held while they are read
+    size_t resourceFilesRead = 0;
+    std::atomic<bool> resourcesRead{false};
     std::vector<std::shared_ptr<Page>> pages;
     SharedParts sharedParts;
     CT_Permission permission;

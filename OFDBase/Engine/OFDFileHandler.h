@@ -91,20 +91,22 @@ public:
     ST_Loc getDefaultDocSignaturesPath() const;
 
     // Resources of the current document by ID: the first match in its document resource files, else in
-    // its public resource files.
-    CT_MultiMedia getMultiMedia(const ST_TID &id);
-    bool getFont(const ST_TID &id, CT_Font &out);
-    bool getColorSpace(const ST_TID &id, CT_ColorSpace &out);
-    bool getCompositeGraphicUnit(const ST_TID &id, CT_VectorG &out);
+    // its public resource files. The first lookup reads the document's resource files for the operation whose
+    // control (may be null) it is given (Document::readResources): when that control is aborted first, the
+    // lookup finds nothing and the files are read by a later one.
+    CT_MultiMedia getMultiMedia(const ST_TID &id, RenderControl *control = nullptr);
+    bool getFont(const ST_TID &id, CT_Font &out, RenderControl *control = nullptr);
+    bool getColorSpace(const ST_TID &id, CT_ColorSpace &out, RenderControl *control = nullptr);
+    bool getCompositeGraphicUnit(const ST_TID &id, CT_VectorG &out, RenderControl *control = nullptr);
     // Appends every drawing parameter with that ID, in search order; false when out stays empty.
-    bool getDrawParam(const ST_TID &id, std::vector<CT_DrawParam> &out);
+    bool getDrawParam(const ST_TID &id, std::vector<CT_DrawParam> &out, RenderControl *control = nullptr);
 
     // The bytes of the image resource with that ID; empty when it is no image or its file is missing.
     std::vector<unsigned char> getImage(const ST_TID &id);
     // The same into out, a piece at a time: `gate` (when given) is told each piece's size and stops the read by
     // answering false. False when there are no bytes or the read stopped.
     bool readImage(const ST_TID &id, std::vector<unsigned char> &out,
-                   const std::function<bool(std::size_t)> &gate);
+                   const std::function<bool(std::size_t)> &gate, RenderControl *control = nullptr);
     // The bytes of the picture an image object shows (not its mask).
     bool getImageBufferByObject(CT_Image *image, std::vector<unsigned char> &out);
     // The bytes of the mask an image object names, for the renderer to apply as alpha; false without one.
@@ -130,8 +132,9 @@ private:
     // Drops what the open document shares among its pages: font files and the glyph fonts made of them, and
     // the resource lookups.
     void releaseSharedResources();
-    // The document's resource lookup, made at its first use (OFDFileHandlerResources.cpp).
-    std::shared_ptr<const ResourceLookup> resourceLookup(Document &document);
+    // The document's resource lookup, made at its first use (OFDFileHandlerResources.cpp) once the document's
+    // resource files are read within the control; null when the control was aborted first.
+    std::shared_ptr<const ResourceLookup> resourceLookup(Document &document, RenderControl *control);
 
     std::shared_ptr<ZipArchive> _zip;
     std::shared_ptr<OFD> _ofd;

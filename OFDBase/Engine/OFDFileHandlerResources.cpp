@@ -28,11 +28,12 @@ bool copyFirst(const std::shared_ptr<const ResourceLookup> &lookup, const ST_TID
 
 }  // namespace
 
-std::shared_ptr<const ResourceLookup> OFDFileHandler::resourceLookup(Document &document)
+std::shared_ptr<const ResourceLookup> OFDFileHandler::resourceLookup(Document &document, RenderControl *control)
 {
     // Before the lookups' lock: another thread may be reading the files while this one holds a page. Once read
-    // they never change, so one lookup serves the document.
-    document.readResources();
+    // whole they never change, so one lookup serves the document.
+    if (!document.readResources(control))
+        return nullptr;
     std::lock_guard<std::mutex> lock(_resourceLookupsMutex);
     std::shared_ptr<const ResourceLookup> &lookup = _resourceLookups[&document];
     if (!lookup)
@@ -40,39 +41,42 @@ std::shared_ptr<const ResourceLookup> OFDFileHandler::resourceLookup(Document &d
     return lookup;
 }
 
-CT_MultiMedia OFDFileHandler::getMultiMedia(const ST_TID &id)
+CT_MultiMedia OFDFileHandler::getMultiMedia(const ST_TID &id, RenderControl *control)
 {
     CT_MultiMedia media;
     if (Document *document = currentDocument())
-        copyFirst<MultiMedia>(resourceLookup(*document), id, media);
+        copyFirst<MultiMedia>(resourceLookup(*document, control), id, media);
     return media;
 }
 
-bool OFDFileHandler::getFont(const ST_TID &id, CT_Font &out)
+bool OFDFileHandler::getFont(const ST_TID &id, CT_Font &out, RenderControl *control)
 {
     Document *document = currentDocument();
-    return id != ST_TID(0) && document != nullptr && copyFirst<Font>(resourceLookup(*document), id, out);
+    return id != ST_TID(0) && document != nullptr && copyFirst<Font>(resourceLookup(*document, control), id, out);
 }
 
-bool OFDFileHandler::getColorSpace(const ST_TID &id, CT_ColorSpace &out)
+bool OFDFileHandler::getColorSpace(const ST_TID &id, CT_ColorSpace &out, RenderControl *control)
 {
     Document *document = currentDocument();
-    return document != nullptr && copyFirst<ColorSpace>(resourceLookup(*document), id, out);
+    return document != nullptr && copyFirst<ColorSpace>(resourceLookup(*document, control), id, out);
 }
 
-bool OFDFileHandler::getCompositeGraphicUnit(const ST_TID &id, CT_VectorG &out)
+bool OFDFileHandler::getCompositeGraphicUnit(const ST_TID &id, CT_VectorG &out, RenderControl *control)
 {
     Document *document = currentDocument();
     return id != ST_TID(0) && document != nullptr &&
-           copyFirst<CompositeGraphicUnit>(resourceLookup(*document), id, out);
+           copyFirst<CompositeGraphicUnit>(resourceLookup(*document, control), id, out);
 }
 
-bool OFDFileHandler::getDrawParam(const ST_TID &id, std::vector<CT_DrawParam> &out)
+bool OFDFileHandler::getDrawParam(const ST_TID &id, std::vector<CT_DrawParam> &out, RenderControl *control)
 {
     Document *document = currentDocument();
     if (id == ST_TID(0) || document == nullptr)
         return false;
-    resourceLookup(*document)->forEachWithID<DrawParam>(id, [&out](const DrawParam &entry) {
+    const std::shared_ptr<const ResourceLookup> lookup = resourceLookup(*document, control);
+    if (!lookup)
+        return false;
+    lookup->forEachWithID<DrawParam>(id, [&out](const DrawParam &entry) {
         out.push_back(entry);
         return true;
     });
@@ -87,11 +91,11 @@ std::vector<unsigned char> OFDFileHandler::getImage(const ST_TID &id)
 }
 
 bool OFDFileHandler::readImage(const ST_TID &id, std::vector<unsigned char> &out,
-                               const std::function<bool(std::size_t)> &gate)
+                               const std::function<bool(std::size_t)> &gate, RenderControl *control)
 {
     out.clear();
     try {
-        const CT_MultiMedia media = getMultiMedia(id);
+        const CT_MultiMedia media = getMultiMedia(id, control);
         if (!media.isVaild() || media.getType() != OFD_MultiMedia::Type::Image || !_zip)
             return false;
         const std::string written = media.getMediaFile().getOriginalLocPath();

@@ -9,40 +9,41 @@ namespace {
 
 class HandlerResources : public RenderResources {
 public:
-    explicit HandlerResources(OFDFileHandler *handler) : handler(handler) {}
+    HandlerResources(OFDFileHandler *handler, RenderControl *control) : handler(handler), control(control) {}
 
     bool drawParams(const ST_TID &id, std::vector<CT_DrawParam> &out) override
     {
-        return handler && handler->getDrawParam(id, out);
+        return handler && handler->getDrawParam(id, out, control);
     }
     bool colorSpace(const ST_TID &id, CT_ColorSpace &out) override
     {
-        return handler && handler->getColorSpace(id, out);
+        return handler && handler->getColorSpace(id, out, control);
     }
-    bool font(const ST_TID &id, CT_Font &out) override { return handler && handler->getFont(id, out); }
+    bool font(const ST_TID &id, CT_Font &out) override { return handler && handler->getFont(id, out, control); }
     std::shared_ptr<const std::vector<unsigned char>> fontBytes(const CT_Font &font) override
     {
         return handler ? handler->fontFileBytes(font) : nullptr;
     }
     bool pictureBytes(const ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) override
     {
-        return handler && handler->readImage(id, out, gate);
+        return handler && handler->readImage(id, out, gate, control);
     }
     bool compositeGraphic(const ST_TID &id, CT_VectorG &out) override
     {
-        return handler && handler->getCompositeGraphicUnit(id, out);
+        return handler && handler->getCompositeGraphicUnit(id, out, control);
     }
     const void *fontOwner() const override { return handler; }
 
 private:
     OFDFileHandler *handler;
+    RenderControl *control;  // the render's; may be null
 };
 
 }  // namespace
 
-std::unique_ptr<RenderResources> RenderResources::ofHandler(OFDFileHandler *handler)
+std::unique_ptr<RenderResources> RenderResources::ofHandler(OFDFileHandler *handler, RenderControl *control)
 {
-    return std::make_unique<HandlerResources>(handler);
+    return std::make_unique<HandlerResources>(handler, control);
 }
 
 }  // namespace ofd

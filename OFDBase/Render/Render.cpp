@@ -157,7 +157,8 @@ void runRender(const PageContent *content, const std::function<void()> &work)
 Render::Render(Page *page, const RenderOptions &options, RenderMeter *meter)
     : page(page),
       options(options),
-      packageResources(RenderResources::ofHandler(page ? page->getFileHandler() : nullptr)),
+      packageResources(RenderResources::ofHandler(page ? page->getFileHandler() : nullptr,
+                                                  meter ? &meter->control() : nullptr)),
       resources(packageResources.get()),
       meter(meter ? meter : &ownMeter)
 {

@@ -16,6 +16,7 @@
 namespace ofd {
 
 class OFDFileHandler;
+class RenderControl;
 
 class RenderResources {
 public:
@@ -37,8 +38,9 @@ public:
     // Who the embedded fonts belong to (the font manager releases them per document).
     virtual const void *fontOwner() const = 0;
 
-    // The lookups of an opened package; answers nothing for a null handler.
-    static std::unique_ptr<RenderResources> ofHandler(OFDFileHandler *handler);
+    // The lookups of an opened package, for the render whose control (may be null) is given: the package's
+    // resource files are read at the first lookup within it. Answers nothing for a null handler.
+    static std::unique_ptr<RenderResources> ofHandler(OFDFileHandler *handler, RenderControl *control = nullptr);
 };
 
 }  // namespace ofd

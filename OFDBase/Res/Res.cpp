@@ -1,6 +1,7 @@
 #include "Res/Res.h"
 
 #include "CNumeric.h"
+#include "Content/PageObjectReader.h"
 #include "StrC.h"
 
 namespace ofd {
@@ -28,7 +29,13 @@ void readEntries(const pugi::xml_node &section, const element::Name &entry, std:
     size_t count = 0;
     forEachEntry(section, entry, [&count](const pugi::xml_node &) { ++count; });
     list.reserve(list.size() + count);
-    forEachEntry(section, entry, [&list, &read](const pugi::xml_node &node) { read(list.emplace_back(), node); });
+    // The reading's stop is heard every few hundred entries: it ends the file's reading with what was read.
+    size_t entries = 0;
+    for (pugi::xml_node node = section.child(entry.c_str()); node; node = node.next_sibling(entry.c_str())) {
+        if (++entries % Res::kObjectsPerStop == 0 && PageObjectReader::stopNow())
+            break;
+        read(list.emplace_back(), node);
+    }
 }
 
 }  // namespace

@@ -64,6 +64,10 @@ public:
     bool parseMultiMedias(const pugi::xml_node &section);
     bool parseCompositeGraphicUnits(const pugi::xml_node &section);
 
+    // How many entries or objects are read between two questions to the reading's stop
+    // (PageObjectReader::stopNow), which may read a clock.
+    static constexpr size_t kObjectsPerStop = 256;
+
     // Object readers for the page objects of a composite unit's content; always true. Missing Stroke and
     // Fill take the format's defaults (a path is stroked and not filled, a text filled and not stroked),
     // a missing Alpha leaves the object opaque, and every glyph transform of a text is kept in order.

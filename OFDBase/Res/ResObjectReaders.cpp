@@ -1,7 +1,10 @@
 // The page objects of a composite graphic unit's content.
 #include "Res/Res.h"
 
+#include <algorithm>
+
 #include "CNumeric.h"
+#include "Content/PageObjectReader.h"
 #include "StrC.h"
 
 namespace ofd {
@@ -19,7 +22,10 @@ std::shared_ptr<CT_PageBlock> Res::readContentBlock(const pugi::xml_node &conten
 {
     auto block = std::make_shared<CT_PageBlock>();
     block->setObjID(ST_TID(content.attribute("ID").as_uint()));
+    size_t objects = 0;
     for (pugi::xml_node node = content.first_child(); node; node = node.next_sibling()) {
+        if (++objects % kObjectsPerStop == 0 && PageObjectReader::stopNow())
+            break;
         const std::string name = node.name();
         if (StrC::Equal(name, "ofd:TextObject", true)) {
             auto text = std::make_shared<CT_Text>();
@@ -82,6 +88,22 @@ bool Res::readTextObject(CT_Text *text, const pugi::xml_node &node)
     text->setWeight(node.attribute("Weight").as_int());
     text->setItalic(node.attribute("Italic").as_bool());
 
+    // The glyph transforms first: a code's DeltaX and DeltaY are read only as far as its characters and
+    // these glyphs step, and long lists a piece at a time with the reading's stop heard between pieces, as
+    // the page-object reader reads them.
+    const element::Name transformName("CGTransform");
+    size_t transformGlyphs = 0;
+    for (pugi::xml_node transformNode = node.child(transformName.c_str()); transformNode;
+         transformNode = transformNode.next_sibling(transformName.c_str())) {
+        CT_CGTransform transform;
+        transform.setCodePosition(transformNode.attribute("CodePosition").as_int());
+        transform.setCodeCount(transformNode.attribute("CodeCount").as_int());
+        transform.setGlyphCount(transformNode.attribute("GlyphCount").as_int());
+        transform.setGlyphs(PageObjectReader::readNumberList(childNamed(transformNode, "Glyphs").child_value()));
+        transformGlyphs += static_cast<size_t>(std::max(0, transform.getGlyphCount()));
+        text->addCGTransform(transform);
+    }
+
     const element::Name textCodeName("TextCode");
     for (pugi::xml_node codeNode = node.child(textCodeName.c_str()); codeNode;
          codeNode = codeNode.next_sibling(textCodeName.c_str())) {
@@ -91,9 +113,11 @@ bool Res::readTextObject(CT_Text *text, const pugi::xml_node &node)
             code.setX(cnumeric::readDouble(x.value()));
         if (const pugi::xml_attribute y = codeNode.attribute("Y"))
             code.setY(cnumeric::readDouble(y.value()));
-        code.setDeltaX(ST_Array(codeNode.attribute("DeltaX").value(), " "));
-        code.setDeltaY(ST_Array(codeNode.attribute("DeltaY").value(), " "));
         code.setContent(codeNode.child_value());
+        // A character is at least a byte.
+        const size_t steps = code.getContent().size() + transformGlyphs;
+        code.setDeltaX(PageObjectReader::readDeltas(codeNode.attribute("DeltaX").value(), steps));
+        code.setDeltaY(PageObjectReader::readDeltas(codeNode.attribute("DeltaY").value(), steps));
         text->addTextCode(code);
     }
     if (const pugi::xml_node color = childNamed(node, "FillColor"))
@@ -101,16 +125,6 @@ bool Res::readTextObject(CT_Text *text, const pugi::xml_node &node)
     if (const pugi::xml_node color = childNamed(node, "StrokeColor"))
         text->setStrokeColor(parserCT_Color(color));
 
-    const element::Name transformName("CGTransform");
-    for (pugi::xml_node transformNode = node.child(transformName.c_str()); transformNode;
-         transformNode = transformNode.next_sibling(transformName.c_str())) {
-        CT_CGTransform transform;
-        transform.setCodePosition(transformNode.attribute("CodePosition").as_int());
-        transform.setCodeCount(transformNode.attribute("CodeCount").as_int());
-        transform.setGlyphCount(transformNode.attribute("GlyphCount").as_int());
-        transform.setGlyphs(ST_Array(childNamed(transformNode, "Glyphs").child_value(), " "));
-        text->addCGTransform(transform);
-    }
     readClips(text, node);
     return true;
 }

@@ -16,9 +16,10 @@ std::uint64_t CheckReads::budgetFor(const PackageFiles &package)
 }
 
 CheckReads::CheckReads(std::shared_ptr<const PackageFiles> package, std::uint64_t budget, std::string what,
-                       RenderControl *control)
+                       RenderControl *control, std::optional<std::uint64_t> checkBound)
     : package(std::move(package)), limit(budget), what(std::move(what)), control(control), operation(this->what, control)
 {
+    wholeLimit = checkBound ? *checkBound : this->package ? budgetFor(*this->package) : kMinBudget;
 }
 
 void CheckReads::nextSignature(const std::string &name)
@@ -50,14 +51,6 @@ std::string CheckReads::keyOf(const std::string &entry)
     return StrC::ToUpper(StrC::normalizePath(entry));
 }
 
-std::uint64_t CheckReads::entryBound(const std::string &entry) const
-{
-    const std::uint64_t stored = package->storedBytesOf(entry);
-    if (stored == 0)
-        return UINT64_MAX;
-    return std::max(kEntryFloor, stored > UINT64_MAX / kEntryRatio ? UINT64_MAX : stored * kEntryRatio);
-}
-
 CheckReads::Outcome CheckReads::read(const std::string &entry, const PackageFiles::Piece &piece, bool &whole)
 {
     whole = false;
@@ -65,22 +58,30 @@ CheckReads::Outcome CheckReads::read(const std::string &entry, const PackageFile
         return Outcome::Stopped;
     if (!package || entry.empty())
         return Outcome::Read;
+    // The tighter bound decides, and names the refusal.
+    const bool checkBoundFirst = wholeLeft() < left();
     bool stopped = false;
     const PackageFiles::ReadResult result =
-        package->readInPieces(entry, std::min(left(), entryBound(entry)), [&](const unsigned char *data, std::size_t length) {
+        package->readInPieces(entry, std::min(left(), wholeLeft()), [&](const unsigned char *data, std::size_t length) {
             spent += length;
+            wholeSpent += length;
             stopped = operation.reached();
             return !stopped && piece(data, length);
         });
     whole = result == PackageFiles::ReadResult::Read;
     if (stopped)
         return Outcome::Stopped;
-    return result == PackageFiles::ReadResult::TooLarge ? Outcome::OverBudget : Outcome::Read;
+    if (result == PackageFiles::ReadResult::TooLarge)
+        return checkBoundFirst ? Outcome::OverCheckBound : Outcome::OverBudget;
+    return Outcome::Read;
 }
 
 std::optional<CheckReads::Result> CheckReads::recall(Known &known)
 {
     if (known.account == account)
+        return known.result;
+    // What is left of the whole check's bound only shrinks: an entry past it stays past it.
+    if (known.result.outcome == Outcome::OverCheckBound)
         return known.result;
     if (known.result.outcome == Outcome::OverBudget) {
         // Larger than what is left now as well: the same answer. With more left, it may fit.
@@ -98,7 +99,7 @@ std::optional<CheckReads::Result> CheckReads::recall(Known &known)
 CheckReads::Result CheckReads::remember(Known &known, Result result, std::uint64_t inflated, std::uint64_t leftBefore)
 {
     known.result = result;
-    known.bytes = result.outcome == Outcome::OverBudget ? leftBefore : inflated;
+    known.bytes = result.outcome == Outcome::Read ? inflated : leftBefore;
     known.account = account;
     return result;
 }
@@ -111,7 +112,7 @@ CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *
         if (std::optional<Result> known = recall(found->second))
             return *known;
     }
-    const std::uint64_t leftBefore = left(), spentBefore = spent;
+    const std::uint64_t leftBefore = std::min(left(), wholeLeft()), spentBefore = spent;
     DigestInPieces digest(method);
     bool whole = false;
     Result result;
@@ -133,7 +134,7 @@ CheckReads::Result CheckReads::bytesOf(const std::string &entry)
         if (std::optional<Result> known = recall(found->second))
             return *known;
     }
-    const std::uint64_t leftBefore = left(), spentBefore = spent;
+    const std::uint64_t leftBefore = std::min(left(), wholeLeft()), spentBefore = spent;
     auto bytes = std::make_shared<Bytes>();
     bool whole = false;
     Result result;

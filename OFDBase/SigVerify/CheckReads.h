@@ -1,10 +1,11 @@
 #pragma once
 // The package reads of one check of a package's signatures. Each signature is checked on its own account: it
 // may inflate a budget of bytes and spend a limit of processor time, whatever the signatures before it took,
-// so that its verdict depends only on it and its files (the check of a package with n signatures does at
-// most n times the work of one). A package that asks for more (a small crafted package can name a part that
-// inflates to hundreds of megabytes, many times over) leaves the signature that asks for it unchecked,
-// rather than keeping the reader and the engine busy. The budget starts from what the package stores, which
+// so that its verdict depends only on it and its files. The check as a whole inflates at most a bound made
+// from what the package stores (kStoredRatio times it, never less than kMinBudget): each distinct entry it reads
+// counts once against that bound, however many signatures name it, so the check costs what the file holds. A
+// signature whose files would take its own reads past its budget, or the whole check's reads past the whole
+// bound, cannot be checked, and its verdict says which. The budgets start from what the package stores, which
 // is never taken as more than its size (a zip directory may declare any sizes).
 //
 // A protected file is digested once per check and algorithm, however many references of however many
@@ -36,19 +37,12 @@ public:
     // Nor below this many times what the package stores: deflated XML and pictures inflate about 1 to 20
     // times, so that only entries that inflate hundreds of times over, or a file read again and again, reach it.
     static constexpr std::uint64_t kStoredRatio = 64;
-    // The budget of one signature of the package.
+    // The budget of one signature of the package, and the bound of the whole check's distinct reads.
     static std::uint64_t budgetFor(const PackageFiles &package);
-    // Nor does any one entry inflate to more than this many times what it stores (real parts inflate up to
-    // about 25 times; an entry that inflates more, as runs of one byte do, is made to keep the check busy),
-    // or than kEntryFloor when that is more. So a check's reads of distinct entries inflate at most this
-    // many times what the package holds, however many signatures name them. The floor is a megabyte: a small
-    // part of repeated lines (a page of like objects) can deflate far better than large ones, and reading
-    // it whole costs next to nothing.
-    static constexpr std::uint64_t kEntryRatio = 64;
-    static constexpr std::uint64_t kEntryFloor = std::uint64_t(1) << 20;
 
-    // Stopped: the operation limit was reached before the read ended.
-    enum class Outcome { Read, OverBudget, Stopped };
+    // OverBudget: past what is left of the signature's budget; OverCheckBound: past what is left of the whole
+    // check's bound; Stopped: the operation limit was reached before the read ended.
+    enum class Outcome { Read, OverBudget, OverCheckBound, Stopped };
     using Bytes = std::vector<unsigned char>;
     struct Result {
         Outcome outcome = Outcome::Read;
@@ -57,11 +51,13 @@ public:
         std::shared_ptr<const Bytes> bytes;
     };
 
-    // `budget`: the most bytes one signature's reads inflate (budgetFor the package unless a test sets less).
-    // The first signature's account opens now: its processor time starts (`what` names the operation in the
-    // log), with the caller's `control` (may be null, not owned); reads look at it between pieces.
+    // `budget`: the most bytes one signature's reads inflate (budgetFor the package unless a test sets less);
+    // `checkBound`: the most bytes the distinct reads of the whole check inflate (none: budgetFor the
+    // package). The first signature's account opens now: its processor time starts (`what` names the
+    // operation in the log), with the caller's `control` (may be null, not owned); reads look at it between
+    // pieces.
     CheckReads(std::shared_ptr<const PackageFiles> package, std::uint64_t budget, std::string what = "seal check",
-               RenderControl *control = nullptr);
+               RenderControl *control = nullptr, std::optional<std::uint64_t> checkBound = std::nullopt);
 
     // Opens the next signature's account: the whole budget and a new processor time limit (`name` names the
     // signature in the log). What earlier signatures read is not read again.
@@ -74,8 +70,11 @@ public:
     // Stopped, even for an entry read before, once the signature's check is to end.
     Result bytesOf(const std::string &entry);
     std::uint64_t budget() const { return limit; }
+    std::uint64_t checkBound() const { return wholeLimit; }
     // The bytes the current signature's reads took so far.
     std::uint64_t used() const { return spent; }
+    // The bytes the whole check's reads inflated so far, each distinct entry once.
+    std::uint64_t inflated() const { return wholeSpent; }
     // True once the current signature's reads are to end (see OperationLimit); the caller looks between its
     // steps too.
     bool stopped() { return operation.reached(); }
@@ -85,8 +84,8 @@ public:
 private:
     // What a finished read found out about an entry, for later asks.
     struct Known {
-        Result result;  // Read, or OverBudget
-        // Read: the bytes the entry inflated to; OverBudget: it inflates to more than this.
+        Result result;  // Read, OverBudget or OverCheckBound
+        // Read: the bytes the entry inflated to; OverBudget, OverCheckBound: it inflates to more than this.
         std::uint64_t bytes = 0;
         // The account that counted it last.
         std::uint64_t account = 0;
@@ -100,8 +99,7 @@ private:
     // Keeps what a read by this account found.
     Result remember(Known &known, Result result, std::uint64_t inflated, std::uint64_t leftBefore);
     std::uint64_t left() const { return limit > spent ? limit - spent : 0; }
-    // The most the entry may inflate to by what it stores (see kEntryRatio); no bound when that is not known.
-    std::uint64_t entryBound(const std::string &entry) const;
+    std::uint64_t wholeLeft() const { return wholeLimit > wholeSpent ? wholeLimit - wholeSpent : 0; }
     // Names that differ in letter case or a leading separator are one entry.
     static std::string keyOf(const std::string &entry);
 
@@ -112,6 +110,8 @@ private:
     OperationLimit operation;
     std::uint64_t account = 1;
     std::uint64_t spent = 0;
+    std::uint64_t wholeLimit;
+    std::uint64_t wholeSpent = 0;
     std::uint64_t keptBytes = 0;  // held in `files`
     std::map<std::pair<std::string, int>, Known> digests;  // by folded entry name and the algorithm's type
     std::map<std::string, Known> files;                    // by folded entry name

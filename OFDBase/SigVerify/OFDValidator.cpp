@@ -51,13 +51,25 @@ struct OFDValidator::SignatureFiles {
     bool overBudget = false;
     bool stopped = false;
 
-    void sayOverBudget(const std::string &path)
+    // Said once per signature, by the bound the read passed.
+    void sayOverBudget(const std::string &path, CheckReads::Outcome outcome)
     {
-        if (!overBudget)
+        if (!overBudget) {
+            const std::string past =
+                outcome == CheckReads::Outcome::OverCheckBound
+                    ? "would take the check of the package's signatures past the " +
+                          std::to_string(reads.checkBound()) + " bytes all their files together may inflate"
+                    : "would take the signature's check past the " + std::to_string(reads.budget()) +
+                          " bytes it may inflate";
             findings.fail(SealVerdict::Uncheckable, SignatureFinding::ContentDigest,
-                          "the file " + path + " would take the signature's check past the " +
-                              std::to_string(reads.budget()) + " bytes it may inflate: the signature cannot be checked");
+                          "the file " + path + " " + past + ": the signature cannot be checked");
+        }
         overBudget = true;
+    }
+
+    static bool pastABound(CheckReads::Outcome outcome)
+    {
+        return outcome == CheckReads::Outcome::OverBudget || outcome == CheckReads::Outcome::OverCheckBound;
     }
 
     // The operation's limit logged the end, naming the signature.
@@ -82,8 +94,8 @@ struct OFDValidator::SignatureFiles {
         if (entry.empty())
             return Got::Missing;
         CheckReads::Result got = reads.bytesOf(entry);
-        if (got.outcome == CheckReads::Outcome::OverBudget) {
-            sayOverBudget(location.getOriginalLocPath());
+        if (pastABound(got.outcome)) {
+            sayOverBudget(location.getOriginalLocPath(), got.outcome);
             return Got::OverBudget;
         }
         if (got.outcome == CheckReads::Outcome::Stopped) {
@@ -141,10 +153,10 @@ RenderControl *OFDValidator::operationControl() const
 CheckReads OFDValidator::startCheck() const
 {
     const std::uint64_t bytes = budget ? *budget : files ? CheckReads::budgetFor(*files) : 0;
-    return CheckReads(files, bytes, "seal check", operationControl());
+    return CheckReads(files, bytes, "seal check", operationControl(), checkBound);
 }
 
-SignatureStatusInfo OFDValidator::notChecked(const Signature &signature, const SignatureInfo &entry)
+SignatureStatusInfo OFDValidator::notChecked(const Signature *signature, const SignatureInfo &entry)
 {
     VerifyFindings findings(describe(entry));
     findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::Stopped, SignatureFiles::stoppedReason());
@@ -152,7 +164,7 @@ SignatureStatusInfo OFDValidator::notChecked(const Signature &signature, const S
     record.sigType = entry.getType();
     record.status = findings.status();
     record.findings = findings.failures();
-    const std::string providerName = signature.getSignedInfo()->getProvider().getProviderName();
+    const std::string providerName = signature ? signature->getSignedInfo()->getProvider().getProviderName() : "";
     if (!providerName.empty())
         record.provider = providerName;
     return record;
@@ -163,9 +175,13 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
     std::vector<SignatureStatusInfo> records;
     if (!signatures || !signatures->hasSignature())
         return records;
-    // Descriptions nothing has asked for yet are read through the check's own reader.
-    if (files)
-        signatures->readDescriptionsThrough(*files);
+    // Descriptions nothing has asked for yet are read through the check's own reader, under its control: an
+    // abort while they are read leaves every signature unchecked.
+    if (!signatures->readDescriptions(operationControl(), files.get())) {
+        for (const SignatureInfo &entry : signatures->getSignatureInfos())
+            records.push_back(notChecked(nullptr, entry));
+        return records;
+    }
     // One check of every signature, each on its own account: a file that several signatures protect is read
     // once, a certificate that several name decoded once.
     CheckReads reads = startCheck();
@@ -184,7 +200,7 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
                 if (!abandoned)
                     reads.nextSignature(describe(entries[index]));
                 known = checked
-                            .emplace(key, abandoned ? notChecked(*description, entries[index])
+                            .emplace(key, abandoned ? notChecked(description.get(), entries[index])
                                                     : verifySignature(*description, entries[index], reads, certificates))
                             .first;
             }
@@ -286,8 +302,8 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
             continue;
         }
         const CheckReads::Result actual = files.reads.digestOf(entry, digest->fileDigestMethod());
-        if (actual.outcome == CheckReads::Outcome::OverBudget) {
-            files.sayOverBudget(path());
+        if (SignatureFiles::pastABound(actual.outcome)) {
+            files.sayOverBudget(path(), actual.outcome);
             continue;
         }
         if (actual.outcome == CheckReads::Outcome::Stopped) {
@@ -386,8 +402,19 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     } else {
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::Description, "the signature kind is unknown");
     }
-    if (container)
-        container->check(kind, signatureMethod, content, value, record, findings);
+    if (!container)
+        return;
+    // The value's certificates are decoded under the signature's limit: a value listing thousands of them
+    // ends the check there, said as a check that stopped rather than by what the certificates not decoded
+    // would have made the container say.
+    VerifyFindings valueFindings(findings.subject());
+    certificates.setStop([&files] { return files.reads.stopped(); });
+    container->check(kind, signatureMethod, content, value, record, valueFindings);
+    certificates.setStop({});
+    if (files.reads.stopped())
+        files.sayStopped();
+    else
+        findings.add(valueFindings);
 }
 
 }  // namespace ofd

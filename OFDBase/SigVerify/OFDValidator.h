@@ -7,9 +7,11 @@
 // only reads the package. One check (executeOFDVerify, or one signature or step asked on its own) digests each
 // protected file once and decodes each certificate once (DecodedCertificates); each signature's reads inflate
 // a bounded number of bytes and take a bounded processor time (see CheckReads, OperationLimit), whatever the
-// other signatures take, so that a verdict depends only on its signature and that signature's files. A signature whose files lie beyond the bound, or whose check
-// spends its time, cannot be checked. When the caller's control (the file's operation control) is aborted,
-// the signatures not checked by then cannot be checked.
+// other signatures take, so that a verdict depends only on its signature and that signature's files; the
+// distinct files of the whole check inflate at most a bound made from what the package stores. A signature
+// whose files lie beyond either bound, or whose check spends its time, cannot be checked, and says which.
+// When the caller's control (the file's operation control) is aborted, the signatures not checked by then
+// cannot be checked.
 
 #include "SignatureStatusInfo.h"
 #include "Signatures/Signatures.h"
@@ -62,6 +64,9 @@ public:
     // The most bytes the check of one signature inflates, in place of the bound made from the package's size
     // (for tests).
     void setCheckBudget(std::uint64_t bytes) { budget = bytes; }
+    // The most bytes the distinct reads of the whole check inflate, in place of the bound made from the
+    // package's size (for tests).
+    void setCheckBound(std::uint64_t bytes) { checkBound = bytes; }
     // The caller's control of the checks (not owned), in place of the operation control of the file the
     // signatures belong to.
     void setControl(RenderControl *control) { this->control = control; }
@@ -73,8 +78,9 @@ private:
     RenderControl *operationControl() const;
     // A new check's reads, with the check's limit.
     CheckReads startCheck() const;
-    // The record of a signature the caller stopped the check before.
-    static SignatureStatusInfo notChecked(const Signature &signature, const SignatureInfo &entry);
+    // The record of a signature the caller stopped the check before (its description null when the check
+    // stopped before the descriptions were read).
+    static SignatureStatusInfo notChecked(const Signature *signature, const SignatureInfo &entry);
     SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry, CheckReads &reads,
                                         DecodedCertificates &certificates) const;
     // Each step reads the files a description names through that description's locations, and says what
@@ -93,6 +99,7 @@ private:
     std::shared_ptr<const Signatures> signatures;
     std::shared_ptr<const PackageFiles> files;  // what the checks read through
     std::optional<std::uint64_t> budget;
+    std::optional<std::uint64_t> checkBound;
     RenderControl *control = nullptr;
 };
 

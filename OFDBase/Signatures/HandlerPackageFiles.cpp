@@ -39,6 +39,12 @@ PackageFiles::ReadResult HandlerPackageFiles::readInPieces(const std::string &na
     return readZipInPieces(handler ? handler->getZip() : nullptr, name, maxBytes, piece);
 }
 
+PackageFiles::ReadResult HandlerPackageFiles::readSized(const std::string &name, std::uint64_t maxBytes,
+                                                        const Declared &declared, const Piece &piece) const
+{
+    return readZipInPieces(handler ? handler->getZip() : nullptr, name, maxBytes, piece, declared);
+}
+
 std::uint64_t HandlerPackageFiles::storedBytes() const
 {
     ZipArchive *zip = handler ? handler->getZip() : nullptr;

@@ -17,6 +17,8 @@ public:
                                 const std::function<bool(const std::string &)> &accept) const override;
     std::vector<unsigned char> fetchRaw(const std::string &name) const override;
     ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes, const Piece &piece) const override;
+    ReadResult readSized(const std::string &name, std::uint64_t maxBytes, const Declared &declared,
+                         const Piece &piece) const override;
     std::uint64_t storedBytes() const override;
     std::uint64_t storedBytesOf(const std::string &name) const override;
     std::string currentDocumentRoot() const override;

@@ -20,6 +20,12 @@ PackageFiles::ReadResult PackageFiles::readInPieces(const std::string &name, std
     return piece(bytes.data(), bytes.size()) ? ReadResult::Read : ReadResult::Stopped;
 }
 
+PackageFiles::ReadResult PackageFiles::readSized(const std::string &name, std::uint64_t maxBytes, const Declared &,
+                                                 const Piece &piece) const
+{
+    return readInPieces(name, maxBytes, piece);
+}
+
 std::string PackageFiles::findEntry(const std::string &location) const
 {
     if (location.empty())

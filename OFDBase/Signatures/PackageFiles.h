@@ -31,6 +31,11 @@ public:
     // than `maxBytes` is not read (TooLarge); a missing or unreadable one is Missing. By default the entry is
     // fetched whole and handed over as one piece.
     virtual ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes, const Piece &piece) const;
+    // readInPieces that first tells `declared` what the entry is about to give, as far as its stored bytes can
+    // give it, so that a reader holding the bytes whole makes room once (by default it is not told).
+    using Declared = std::function<void(std::uint64_t bytes)>;
+    virtual ReadResult readSized(const std::string &name, std::uint64_t maxBytes, const Declared &declared,
+                                 const Piece &piece) const;
     // What the package's entries take stored (compressed); 0 when not known.
     virtual std::uint64_t storedBytes() const { return 0; }
     // What one entry takes stored; 0 when not known.

@@ -47,6 +47,9 @@ SealStamps::Entities SealStamps::collect(const std::function<bool(const Signatur
     Entities found;
     if (!signatures || !signatures->getPackage())
         return found;
+    // Where the stamps go is in the descriptions: read for this caller, and again by the next when it aborts.
+    if (!signatures->readDescriptions(control))
+        return found;
     const std::lock_guard<std::mutex> lock(mutex);
     CheckReads reads(signatures->getPackage(), budgetLeft, "reading the seal pictures", control);
     for (const Signatures::LoadedSignature &entry : signatures->getSignatures()) {
@@ -65,7 +68,7 @@ SealStamps::Entities SealStamps::collect(const std::function<bool(const Signatur
                 const CheckReads::Result value = reads.bytesOf(valueEntry);
                 if (value.outcome == CheckReads::Outcome::Stopped)
                     continue;
-                if (value.outcome == CheckReads::Outcome::OverBudget)
+                if (value.outcome == CheckReads::Outcome::OverBudget || value.outcome == CheckReads::Outcome::OverCheckBound)
                     LOG_WARN << "seal picture of " << valueEntry << " not read: the package's seal pictures may inflate "
                              << reads.budget() << " bytes more";
                 std::shared_ptr<const StampPicture> parsed;

@@ -6,7 +6,8 @@
 // (one picture for the descriptions naming one signed value). All these reads together inflate at most the
 // bytes the check of one of the package's signatures may (CheckReads::budgetFor); a value past them shows no
 // picture. Each call
-// reads within an operation limit (OperationLimit): the values it did not reach are read by a later call.
+// reads within an operation limit (OperationLimit): the values it did not reach are read by a later call, and
+// so are the descriptions when the caller aborts while they are read.
 // Safe to call from several threads.
 
 #include "Signatures/StampAnnotEntity.h"

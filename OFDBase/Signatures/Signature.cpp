@@ -1,5 +1,6 @@
 #include "Signatures/Signature.h"
 
+#include "Content/PageObjectReader.h"
 #include "StrC.h"
 
 #include <iterator>
@@ -9,6 +10,9 @@ namespace ofd {
 namespace {
 
 using element::Name;
+
+// How many references are read between two questions to the reading's stop.
+constexpr size_t kReferencesPerStop = 4096;
 
 std::string attribute(const pugi::xml_node &node, const char *name)
 {
@@ -33,6 +37,13 @@ bool References::hasFile(const ST_Loc &location) const
             return true;
     }
     return false;
+}
+
+bool Signature::load(std::string_view text, const std::function<bool()> &stop)
+{
+    const bool loaded = !text.empty() && withinModelBound(text) && loadWeighed(text, stop);
+    document.reset();
+    return loaded;
 }
 
 bool Signature::xmlAnalyzer(const pugi::xml_node &root)
@@ -73,7 +84,11 @@ void Signature::getXmlSignedInfo(const pugi::xml_node &node, SignedInfo &info) c
     // A description may name thousands of files: the list is made once at its size.
     const auto namings = referencesNode.children(referenceName.c_str());
     references.reserve(static_cast<size_t>(std::distance(namings.begin(), namings.end())));
+    size_t read = 0;
     for (const pugi::xml_node reference : namings) {
+        // A description naming hundreds of thousands of files hears the reading's stop between pieces of them.
+        if (++read % kReferencesPerStop == 0 && PageObjectReader::stopNow())
+            break;
         // The location is kept as written: valid UTF-8 passes unchanged, and other bytes cannot make the
         // reader fail.
         references.addReference(Reference(ST_Loc(attribute(reference, "FileRef")),

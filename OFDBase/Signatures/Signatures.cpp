@@ -1,6 +1,8 @@
 #include "Signatures/Signatures.h"
 
+#include "Content/PageObjectReader.h"
 #include "Signatures/HandlerPackageFiles.h"
+#include "RenderControl.h"
 #include "basicStructure/OFDUitls.h"
 
 #include "NanoLog.h"
@@ -52,7 +54,7 @@ Signatures::Signatures(OFDFileHandler *handler, std::shared_ptr<const PackageFil
 
 std::shared_ptr<Signature> Signatures::getDescription(size_t index) const
 {
-    const Descriptions &read = descriptionsRead();
+    const Read &read = descriptionsRead();
     return index < read.byEntry.size() ? read.byEntry[index] : nullptr;
 }
 
@@ -124,19 +126,29 @@ bool Signatures::loadStream(const std::string &text)
     return true;
 }
 
-Signatures::Descriptions &Signatures::descriptionsRead(const PackageFiles *files) const
+Signatures::Read &Signatures::descriptionsRead() const
 {
-    Descriptions &read = *descriptions;
-    std::call_once(read.read, [this, &read, files] { readDescriptions(read, files ? files : package.get()); });
-    return read;
+    readDescriptions(nullptr);
+    return descriptions->read;
 }
 
-void Signatures::readDescriptionsThrough(const PackageFiles &files) const
+bool Signatures::readDescriptions(RenderControl *control, const PackageFiles *files) const
 {
-    descriptionsRead(&files);
+    Descriptions &state = *descriptions;
+    if (state.done.load(std::memory_order_acquire))
+        return true;
+    const std::lock_guard<std::mutex> lock(state.reading);
+    if (state.done.load(std::memory_order_relaxed))
+        return true;
+    Read read;
+    if (!readDescriptions(read, files != nullptr ? files : package.get(), control))
+        return false;
+    state.read = std::move(read);
+    state.done.store(true, std::memory_order_release);
+    return true;
 }
 
-void Signatures::readDescriptions(Descriptions &into, const PackageFiles *files) const
+bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderControl *control) const
 {
     into.byEntry.assign(signatureInfos.size(), nullptr);
     // A list may name one description file many times (each entry still counts as a signature): the file
@@ -144,15 +156,21 @@ void Signatures::readDescriptions(Descriptions &into, const PackageFiles *files)
     std::map<std::string, std::shared_ptr<Signature>> loadedByEntry;
     std::uint64_t bytesLeft = kMaxDescriptionBytes;
     for (size_t index = 0; index < signatureInfos.size(); ++index) {
+        if (control != nullptr && control->isAborted())
+            return false;
         const SignatureInfo &info = signatureInfos[index];
         const std::string path = descriptionPath(info.getBaseLoc(), files);
         const std::string entry = StrC::ToUpper(StrC::normalizePath(path));  // names compare without case
-        const auto known = loadedByEntry.find(entry);
-        const std::shared_ptr<Signature> signature =
-            known != loadedByEntry.end() ? known->second : loadedByEntry[entry] = loadDescription(path, bytesLeft, files);
-        if (signature) {
-            into.signatures.emplace_back(signature, info);
-            into.byEntry[index] = signature;
+        auto known = loadedByEntry.find(entry);
+        if (known == loadedByEntry.end()) {
+            std::shared_ptr<Signature> loaded;
+            if (loadDescription(path, bytesLeft, files, control, loaded) == Loaded::Stopped)
+                return false;
+            known = loadedByEntry.emplace(entry, std::move(loaded)).first;
+        }
+        if (known->second) {
+            into.signatures.emplace_back(known->second, info);
+            into.byEntry[index] = known->second;
         }
     }
     std::vector<std::string> entries;
@@ -161,19 +179,26 @@ void Signatures::readDescriptions(Descriptions &into, const PackageFiles *files)
             entries.push_back(signature->getEntry());
     }
     into.folders = DescriptionLocations::foldersOf(entries);
+    return true;
 }
 
-std::shared_ptr<Signature> Signatures::loadDescription(const std::string &path, std::uint64_t &bytesLeft,
-                                                       const PackageFiles *files) const
+Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uint64_t &bytesLeft,
+                                               const PackageFiles *files, RenderControl *control,
+                                               std::shared_ptr<Signature> &signature) const
 {
     LOG_INFO << "load Signatures " << path;
     std::string description;
     if (files && !path.empty()) {
-        const PackageFiles::ReadResult read =
-            files->readInPieces(path, bytesLeft, [&description](const unsigned char *data, std::size_t length) {
+        // Room is made once for what the entry declares (as far as its stored bytes can give it), not again
+        // and again as a description of megabytes arrives.
+        const PackageFiles::ReadResult read = files->readSized(
+            path, bytesLeft, [&description](std::uint64_t bytes) { description.reserve(std::size_t(bytes)); },
+            [&](const unsigned char *data, std::size_t length) {
                 description.append(reinterpret_cast<const char *>(data), length);
-                return true;
+                return control == nullptr || !control->isAborted();
             });
+        if (read == PackageFiles::ReadResult::Stopped)
+            return Loaded::Stopped;
         if (read == PackageFiles::ReadResult::TooLarge)
             LOG_WARN << "sign " << path << " not read: the package's descriptions may hold " << bytesLeft
                      << " bytes more";
@@ -183,14 +208,21 @@ std::shared_ptr<Signature> Signatures::loadDescription(const std::string &path, 
     }
     if (description.empty()) {
         LOG_WARN << "parser sign " << path << " faild,sign is empty";
-        return nullptr;
+        return Loaded::Failed;
     }
-    auto signature = std::make_shared<Signature>(handler);
-    signature->setEntry(StrC::normalizePath(path));
-    if (!signature->loadStream(description))
-        return nullptr;
+    auto parsed = std::make_shared<Signature>(handler);
+    parsed->setEntry(StrC::normalizePath(path));
+    // A description of megabytes is parsed, and its references read, in pieces, the caller's abort heard between
+    // them.
+    const PageObjectReader::ScopedStop stop([control] { return control != nullptr && control->isAborted(); });
+    const bool loaded = parsed->load(description, PageObjectReader::stopNow);
+    if (control != nullptr && control->isAborted())
+        return Loaded::Stopped;
+    if (!loaded)
+        return Loaded::Failed;
     LOG_INFO << "parser succ " << path;
-    return signature;
+    signature = std::move(parsed);
+    return Loaded::Parsed;
 }
 
 DescriptionLocations Signatures::locationsOf(const Signature &signature,

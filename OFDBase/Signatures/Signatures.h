@@ -1,8 +1,9 @@
 #pragma once
 // A package's signatures list (Signatures.xml) with every signature description it names. The list is read
-// when the package opens; the descriptions once, when first needed (a seal check, or a render that must know
-// which stamps a page shows), on the thread that needs them, all of them together bounded by
-// kMaxDescriptionBytes. Only read afterwards (by the validator and the seal renderer).
+// when the package opens; the descriptions when first needed (a seal check, or a render that must know which
+// stamps a page shows), on the thread that needs them and within its control, all of them together bounded by
+// kMaxDescriptionBytes. A reading its caller aborts keeps nothing and is done again, whole, by the next that
+// asks; once read whole they are only read afterwards (by the validator and the seal renderer).
 
 #include "SealPicture.h"
 #include "Signatures/DescriptionLocations.h"
@@ -11,6 +12,7 @@
 #include "Signatures/SignatureInfo.h"
 #include "basicStructure/xmlObject.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,6 +22,7 @@
 namespace ofd {
 
 class OFDFileHandler;
+class RenderControl;
 
 class Signatures : public xmlObject {
 public:
@@ -51,15 +54,18 @@ public:
 
     void addSignatureInfo(const SignatureInfo &info) { signatureInfos.push_back(info); }
     const std::vector<SignatureInfo> &getSignatureInfos() const { return signatureInfos; }
-    // The entries whose description file loaded, each with its description, in list order.
+    // Reads the descriptions unless they are read already, through `files` when given (another reader of the
+    // same package: a thread that may not use the list's package, as a seal check that runs without the engine
+    // lock, reads them without it), within the caller's control (may be null), heard between descriptions and
+    // between the pieces of one. False when the control was aborted first: nothing is kept, and the next asker
+    // reads them again.
+    bool readDescriptions(RenderControl *control, const PackageFiles *files = nullptr) const;
+    // The entries whose description file loaded, each with its description, in list order (read first, with
+    // no control, unless read already).
     std::vector<LoadedSignature> &getSignatures() { return descriptionsRead().signatures; }
     const std::vector<LoadedSignature> &getSignatures() const { return descriptionsRead().signatures; }
     // The description of entry `index` of getSignatureInfos(); null when it did not load.
     std::shared_ptr<Signature> getDescription(size_t index) const;
-    // Reads the descriptions through `files`, another reader of the same package, unless they are read
-    // already: so a thread that may not use the list's package (a seal check that runs without the engine
-    // lock) reads them without it.
-    void readDescriptionsThrough(const PackageFiles &files) const;
     // The list names at least one signature (whether or not its description loaded: a signature whose
     // description is missing is still checked, and fails).
     bool hasSignature() const { return !signatureInfos.empty(); }
@@ -80,21 +86,30 @@ public:
     std::shared_ptr<const SealPicture> keepSealPicture(std::shared_ptr<const SealPicture> picture) const;
 
 private:
-    // The descriptions of the list's entries, read once by the first that asks.
-    struct Descriptions {
-        std::once_flag read;
+    // What the descriptions of the list's entries gave.
+    struct Read {
         std::vector<LoadedSignature> signatures;
         std::vector<std::shared_ptr<Signature>> byEntry;  // one per list entry, null when not loaded
         DescriptionLocations::Folders folders;            // those of the loaded descriptions
     };
-    // Read through `files`, by default the list's package.
-    Descriptions &descriptionsRead(const PackageFiles *files = nullptr) const;
-    void readDescriptions(Descriptions &into, const PackageFiles *files) const;
+    // The descriptions, read whole by the first asker whose control lets it finish.
+    struct Descriptions {
+        std::mutex reading;
+        std::atomic<bool> done{false};
+        Read read;  // set once, before done
+    };
+    // What the descriptions gave, read first with no control unless read already.
+    Read &descriptionsRead() const;
+    // Reads them into `into`; false when the control was aborted first.
+    bool readDescriptions(Read &into, const PackageFiles *files, RenderControl *control) const;
     std::string descriptionPath(const ST_Loc &baseLoc, const PackageFiles *files) const;
-    // The description read from the package entry `path`, taking its bytes from bytesLeft; null when it is
-    // missing, empty, unreadable or larger than what is left.
-    std::shared_ptr<Signature> loadDescription(const std::string &path, std::uint64_t &bytesLeft,
-                                               const PackageFiles *files) const;
+    // How loading one description ended.
+    enum class Loaded { Parsed, Failed, Stopped };
+    // The description read from the package entry `path` into `signature`, taking its bytes from bytesLeft:
+    // Failed when it is missing, empty, unreadable or larger than what is left, Stopped when the control was
+    // aborted during its reading.
+    Loaded loadDescription(const std::string &path, std::uint64_t &bytesLeft, const PackageFiles *files,
+                           RenderControl *control, std::shared_ptr<Signature> &signature) const;
 
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const PackageFiles> package;

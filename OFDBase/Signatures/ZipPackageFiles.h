@@ -10,11 +10,12 @@ namespace ofd {
 
 // An entry of a zip archive read in pieces, as PackageFiles::readInPieces; Missing without an archive.
 inline PackageFiles::ReadResult readZipInPieces(ZipArchive *archive, const std::string &name,
-                                                std::uint64_t maxBytes, const PackageFiles::Piece &piece)
+                                                std::uint64_t maxBytes, const PackageFiles::Piece &piece,
+                                                const PackageFiles::Declared &declared = nullptr)
 {
     if (archive == nullptr)
         return PackageFiles::ReadResult::Missing;
-    switch (archive->readInPieces(name, maxBytes, piece)) {
+    switch (archive->readInPieces(name, maxBytes, declared, piece)) {
     case ZipArchive::ReadResult::Read:
         return PackageFiles::ReadResult::Read;
     case ZipArchive::ReadResult::TooLarge:
@@ -52,6 +53,11 @@ public:
     ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes, const Piece &piece) const override
     {
         return readZipInPieces(archive.get(), name, maxBytes, piece);
+    }
+    ReadResult readSized(const std::string &name, std::uint64_t maxBytes, const Declared &declared,
+                         const Piece &piece) const override
+    {
+        return readZipInPieces(archive.get(), name, maxBytes, piece, declared);
     }
     std::uint64_t storedBytes() const override { return archive ? archive->storedBytes() : 0; }
     std::uint64_t storedBytesOf(const std::string &name) const override

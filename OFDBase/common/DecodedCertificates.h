@@ -4,9 +4,18 @@
 // through a chain of decoders it builds anew for every decode, which costs more than the signature check that
 // uses the key. A decoded certificate and its key are only read afterwards, so every signature that names the
 // same bytes is checked with the same objects, and its verdict is still its own. One check uses it at a time.
+//
+// What is kept is charged, by its DER bytes and what a decoded certificate holds beside them, and bounded: past
+// kMaxKeptBytes a certificate is decoded for its ask alone, so a signed value listing thousands of certificates
+// cannot make the check hold them all. Each decode asks the check's stop first (a signed value may list tens of
+// thousands of certificates): once it says so, no more are decoded and asks get a certificate that is not
+// loaded; the check then says it stopped, not what such a certificate would make it say.
 
 #include "common/Certificate.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,11 +24,39 @@ namespace ofd {
 
 class DecodedCertificates {
 public:
-    // The certificate of the DER bytes, decoded on the first ask; not loaded for bytes that do not decode.
+    // What the certificates kept may take, and what each is charged beside its DER bytes (a decoded X.509
+    // certificate with its key holds a few kilobytes).
+    static constexpr std::size_t kMaxKeptBytes = std::size_t(16) << 20;
+    static constexpr std::size_t kDecodedBytes = 8192;
+
+    // The certificate of the DER bytes, decoded on the first ask (loaded only for bytes that decode); one that
+    // is not loaded, undecoded, once the stop has said so.
     std::shared_ptr<const Certificate> of(const std::vector<unsigned char> &der);
+    // Asked before each decode from now on; empty: never.
+    void setStop(std::function<bool()> stop)
+    {
+        this->stop = std::move(stop);
+        wasStopped = false;
+    }
+    // Asks the stop now (between the steps of a long walk over certificates); true once it has said so.
+    bool stopNow()
+    {
+        wasStopped = wasStopped || (stop && stop());
+        return wasStopped;
+    }
+    // The stop said so.
+    bool stopped() const { return wasStopped; }
+    // What the certificates kept are charged.
+    std::size_t keptBytes() const { return kept; }
+    // The certificates this check has decoded from DER, kept or not.
+    std::uint64_t decodes() const { return decoded; }
 
 private:
     std::map<std::vector<unsigned char>, std::shared_ptr<const Certificate>> known;
+    std::function<bool()> stop;
+    bool wasStopped = false;
+    std::size_t kept = 0;
+    std::uint64_t decoded = 0;
 };
 
 }  // namespace ofd

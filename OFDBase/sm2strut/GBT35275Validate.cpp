@@ -132,9 +132,8 @@ bool GBT35275Validate::fillSignatureAttributes(const SignedData *signedData, Sig
         return false;
     if (const std::optional<std::uint32_t> version = oneByteValue(signedData->getVersion()))
         record.version = *version;
-    const std::vector<std::shared_ptr<const Certificate>> all = signedData->allCertificates(certificates);
-    if (!all.empty())
-        describeSigner(all.front()->get(), record);
+    if (const std::shared_ptr<const Certificate> first = signedData->firstCertificate(certificates))
+        describeSigner(first->get(), record);
     const FirstSigner signer = firstSigner(*signedData);
     if (signer.info) {
         if (const auto time = signingTimeOf(*signer.info))

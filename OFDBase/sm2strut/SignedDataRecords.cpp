@@ -58,21 +58,59 @@ const unsigned char *certificateEnd(const unsigned char *cursor, const unsigned 
     return certificate != nullptr ? stop : nullptr;
 }
 
-// The certificates found one after another in the bytes, each decoded through `certificates`.
-std::vector<std::shared_ptr<const Certificate>> splitCertificates(const Bytes &bytes, DecodedCertificates &certificates)
+// How many certificates a signer's certificate is looked for among between two questions to the check's stop.
+constexpr size_t kCertificatesPerStop = 256;
+
+// Calls visit(start, end) for each certificate found one after another in the bytes, until it returns false
+// or the bytes hold no further certificate.
+template <typename Visit>
+void forEachCertificate(const Bytes &bytes, Visit visit)
 {
-    std::vector<std::shared_ptr<const Certificate>> found;
     const unsigned char *cursor = bytes.data();
     const unsigned char *end = bytes.data() + bytes.size();
     while (cursor < end) {
         const unsigned char *next = certificateEnd(cursor, end);
-        std::shared_ptr<const Certificate> certificate = next ? certificates.of(Bytes(cursor, next)) : nullptr;
-        if (!certificate || !certificate->isLoaded())
-            break;
-        found.push_back(std::move(certificate));
+        if (next == nullptr || !visit(cursor, next))
+            return;
         cursor = next;
     }
-    return found;
+}
+
+// The serial number and issuer name of the certificate in [cursor, end), read from its DER without decoding the
+// certificate (and its key, the dear part); both null when the bytes do not hold them where a certificate does.
+struct ListedSigner {
+    ASN1Ptr<asn1_string_st> serial;
+    std::unique_ptr<X509_NAME, decltype(&X509_NAME_free)> issuer{nullptr, &X509_NAME_free};
+};
+
+ListedSigner listedSignerOf(const unsigned char *cursor, const unsigned char *end)
+{
+    ListedSigner listed;
+    long length = 0;
+    int tag = 0;
+    int tagClass = 0;
+    // Certificate ::= SEQUENCE { tbsCertificate SEQUENCE { [0] version OPTIONAL, serialNumber INTEGER,
+    // signature AlgorithmIdentifier, issuer Name, ... }, ... }
+    for (int level = 0; level < 2; ++level) {
+        const int form = ASN1_get_object(&cursor, &length, &tag, &tagClass, end - cursor);
+        if ((form & 0x80) != 0 || (form & V_ASN1_CONSTRUCTED) == 0 || tag != V_ASN1_SEQUENCE)
+            return listed;
+    }
+    const unsigned char *element = cursor;
+    const int form = ASN1_get_object(&element, &length, &tag, &tagClass, end - cursor);
+    if ((form & 0x80) != 0 || (form & 0x01) != 0)
+        return listed;
+    if (tagClass == V_ASN1_CONTEXT_SPECIFIC && tag == 0)
+        cursor = element + length;
+    ASN1Ptr<asn1_string_st> serial(d2i_ASN1_INTEGER(nullptr, &cursor, end - cursor));
+    element = cursor;
+    if (!serial || ((ASN1_get_object(&element, &length, &tag, &tagClass, end - cursor) & 0x81) != 0))
+        return listed;
+    cursor = element + length;
+    listed.issuer.reset(d2i_X509_NAME(nullptr, &cursor, end - cursor));
+    if (listed.issuer)
+        listed.serial = std::move(serial);
+    return listed;
 }
 
 }  // namespace
@@ -204,14 +242,18 @@ std::shared_ptr<SignedData> SignedData::getInstance(const Bytes &der)
     return signedData;
 }
 
-std::vector<std::shared_ptr<const Certificate>> SignedData::allCertificates(DecodedCertificates &decoded) const
+std::shared_ptr<const Certificate> SignedData::firstCertificate(DecodedCertificates &decoded) const
 {
-    std::vector<std::shared_ptr<const Certificate>> all;
+    std::shared_ptr<const Certificate> first;
     for (const Bytes &entry : certificates) {
-        for (std::shared_ptr<const Certificate> &certificate : splitCertificates(entry, decoded))
-            all.push_back(std::move(certificate));
+        forEachCertificate(entry, [&](const unsigned char *start, const unsigned char *next) {
+            first = decoded.of(Bytes(start, next));
+            return false;
+        });
+        if (first && first->isLoaded())
+            return first;
     }
-    return all;
+    return nullptr;
 }
 
 std::shared_ptr<const Certificate> SignedData::getSignCert(const IssuerAndSerialNumber *signer,
@@ -228,10 +270,28 @@ std::shared_ptr<const Certificate> SignedData::getSignCert(const IssuerAndSerial
         d2i_X509_NAME(nullptr, &cursor, static_cast<long>(issuerDer.size())), &X509_NAME_free);
     if (!issuer)
         return nullptr;
-    for (const std::shared_ptr<const Certificate> &certificate : allCertificates(decoded)) {
-        if (ASN1_INTEGER_cmp(X509_get0_serialNumber(certificate->get()), serial.get()) == 0 &&
-            X509_NAME_cmp(X509_get_issuer_name(certificate->get()), issuer.get()) == 0)
-            return certificate;
+    std::shared_ptr<const Certificate> found;
+    size_t listedCount = 0;
+    for (const Bytes &entry : certificates) {
+        forEachCertificate(entry, [&](const unsigned char *start, const unsigned char *next) {
+            if (++listedCount % kCertificatesPerStop == 0 && decoded.stopNow())
+                return false;
+            // A certificate of another serial number or issuer is not the signer's: it is passed over undecoded,
+            // so that a value listing thousands of certificates costs what reading their names costs.
+            const ListedSigner listed = listedSignerOf(start, next);
+            if (listed.serial && (ASN1_INTEGER_cmp(listed.serial.get(), serial.get()) != 0 ||
+                                  X509_NAME_cmp(listed.issuer.get(), issuer.get()) != 0))
+                return true;
+            std::shared_ptr<const Certificate> certificate = decoded.of(Bytes(start, next));
+            if (!certificate->isLoaded())
+                return false;
+            if (ASN1_INTEGER_cmp(X509_get0_serialNumber(certificate->get()), serial.get()) == 0 &&
+                X509_NAME_cmp(X509_get_issuer_name(certificate->get()), issuer.get()) == 0)
+                found = std::move(certificate);
+            return !found;
+        });
+        if (found)
+            return found;
     }
     return nullptr;
 }

@@ -113,11 +113,14 @@ public:
     const std::vector<ASN1Ptr<asn1_string_st>> &getSignerInfos() const { return signerInfos; }
 
     // The certificate the signer names: the same serial number and the same issuer name (compared as
-    // names, not as texts). Every certificate of every [0] element is considered. Null when none matches.
+    // names, not as texts). Every certificate of every [0] element is considered, in order, the check's stop
+    // asked every few hundred (see DecodedCertificates); one whose DER names another serial number or issuer
+    // is passed over undecoded, and an entry's certificates end at one that does not decode (through
+    // `certificates`). Null when none matches, or when the stop says so.
     std::shared_ptr<const Certificate> getSignCert(const IssuerAndSerialNumber *signer,
                                                    DecodedCertificates &certificates) const;
-    // Every certificate in the [0] elements, in order, decoded through `certificates`.
-    std::vector<std::shared_ptr<const Certificate>> allCertificates(DecodedCertificates &certificates) const;
+    // The first certificate of the [0] elements that decodes, through `certificates`; null when none does.
+    std::shared_ptr<const Certificate> firstCertificate(DecodedCertificates &certificates) const;
 
     void addASN1Primitive() const override {}
 

@@ -19,6 +19,11 @@ void VerifyFindings::failUnlogged(SealVerdict verdict, SignatureFinding::Check c
     m_failures.push_back({check, static_cast<std::int32_t>(verdict), reason});
 }
 
+void VerifyFindings::add(const VerifyFindings &other)
+{
+    m_failures.insert(m_failures.end(), other.m_failures.begin(), other.m_failures.end());
+}
+
 void VerifyFindings::checkWithin(std::int64_t time, std::optional<std::int64_t> start, std::optional<std::int64_t> end,
                                  SignatureFinding::Check early, SignatureFinding::Check late, const std::string &what)
 {

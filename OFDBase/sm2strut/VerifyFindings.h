@@ -22,6 +22,8 @@ public:
     void fail(SealVerdict verdict, SignatureFinding::Check check, const std::string &reason);
     // The same without a log line, for a failure of many signatures that their caller logs once.
     void failUnlogged(SealVerdict verdict, SignatureFinding::Check check, const std::string &reason);
+    // Takes over what another's checks found (logged by it already).
+    void add(const VerifyFindings &other);
     // Checks that `time` lies within [start, end] and records `early` (before the start) or `late` (after
     // the end) when it does not; an unreadable bound is a time that cannot be checked. `what` describes the
     // comparison for the log ("the signing time ... the seal's validity").

@@ -21,6 +21,7 @@
 #include "Document/Page.h"
 #include "Document/SharedParts.h"
 #include "basicStructure/CT_Path.h"
+#include "basicStructure/CT_VectorG.h"
 #include "basicStructure/ChunkedXmlParser.h"
 #include "Engine/OperationBudget.h"
 #include "EngineFixtures.h"
@@ -853,6 +854,23 @@ TEST(HostilePackages, APageReadWhoseBudgetEndsEndsAtTheNextPiece)
     ASSERT_EQ(again.getContent()->getLayers().size(), 1u);
 }
 
+// A read's caller aborting where the read's own allocations have got to.
+struct AbortCase {
+    const char *when;
+    std::size_t countFrom;  // the bytes allocated when the count of allocations to the abort starts
+    long allocations;
+    std::size_t mostBytes;  // what the aborted read may allocate in all
+};
+
+// Arms the abort of `control` for the case, counting allocations from now.
+void abortAt(const AbortCase &abort, ofd::RenderControl &control)
+{
+    allocatedInAll = 0;
+    countFromBytes = abort.countFrom;
+    allocationsToAbort = abort.allocations;
+    abortWhenAllocated = &control;
+}
+
 // A template page is read within the budget of the page naming it: a render aborted while a template of 48 MB
 // (a red square, thousands of empty paths and a long comment) inflates ends its read at the next piece, one
 // aborted while its objects are read stops there and gives up what it read, and in either case neither the
@@ -875,12 +893,7 @@ TEST(HostilePackages, ATemplateReadWhoseCallerAbortsEndsAtTheNextPieceAndIsReadA
     const auto [zip, partBytes] =
         zipWithLargePart(entries, square.substr(0, slot) + "<!--", "-->" + square.substr(slot), templatePart);
     // The page's own part is read by the time either abort comes, the template not.
-    const struct {
-        const char *when;
-        std::size_t countFrom;   // the bytes allocated when the count of allocations to the abort starts
-        long allocations;
-        std::size_t mostBytes;   // what the aborted read may allocate in all
-    } cases[] = {
+    const AbortCase cases[] = {
         {"while it inflates", std::size_t(512) << 10, 0, partBytes / 4},
         {"while its objects are read", partBytes, 2000, 2 * partBytes},
     };
@@ -892,10 +905,7 @@ TEST(HostilePackages, ATemplateReadWhoseCallerAbortsEndsAtTheNextPieceAndIsReadA
         ofd::Page &page = *document->getPages()[0];
 
         ofd::RenderControl control;
-        allocatedInAll = 0;
-        countFromBytes = abort.countFrom;
-        allocationsToAbort = abort.allocations;
-        abortWhenAllocated = &control;
+        abortAt(abort, control);
         EXPECT_FALSE(document->readPage(page, &control));
         abortWhenAllocated = nullptr;
         EXPECT_TRUE(control.isAborted());
@@ -911,6 +921,63 @@ TEST(HostilePackages, ATemplateReadWhoseCallerAbortsEndsAtTheNextPieceAndIsReadA
         EXPECT_FALSE(page.isUnreadable()) << newLogLines();
         EXPECT_EQ(image.pixelColor(15, 15), QColor(255, 0, 0)) << "the template is drawn";
         EXPECT_GT(document->modelBytes(), partBytes) << "and kept";
+    }
+}
+
+// The document's resource files are read for the operation that first looks a resource up, within its control:
+// a render aborted while a resource file of 48 MB (a composite unit drawing a red square, thousands of paths
+// that only move and a long comment) inflates, or while its entries are read, ends that read at the next piece and keeps
+// nothing of it, and the next render reads the file whole and draws the unit.
+TEST(HostilePackages, AResourceReadWhoseCallerAbortsEndsAtTheNextPieceAndIsReadAgain)
+{
+    const char *const resPart = "Doc_0/PublicRes.xml";
+    // Paths that only move: they draw nothing, and say nothing in the log.
+    std::string empties;
+    for (int path = 0; path < 4096; ++path)
+        empties += R"(<ofd:PathObject ID="7" Boundary="0 0 1 1"><ofd:AbbreviatedData>M 0 0</ofd:AbbreviatedData>)"
+                   R"(</ofd:PathObject>)";
+    const std::string head =
+        R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Res xmlns:ofd="http://www.ofdspec.org/2016" BaseLoc="Res">)"
+        R"(<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID="5" Width="40" Height="40"><ofd:Content>)"
+        R"(<ofd:PathObject ID="6" Boundary="0 0 40 40" Fill="true" Stroke="false"><ofd:FillColor Value="255 0 0"/>)"
+        R"(<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData></ofd:PathObject>)" +
+        empties + "<!--";
+    const std::string tail = "--></ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits></ofd:Res>";
+    ZipEntries entries =
+        onePagePackage(layerPage(R"(<ofd:CompositeObject ID="3" ResourceID="5" Boundary="10 10 40 40"/>)"));
+    entries["Doc_0/Document.xml"] =
+        documentRoot("<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>", {"Pages/Page_0/Content.xml"});
+    const auto [zip, partBytes] = zipWithLargePart(entries, head, tail, resPart);
+    const AbortCase cases[] = {
+        {"while it inflates", std::size_t(512) << 10, 0, partBytes / 4},
+        // The file's text is held in large pages, outside the count: its unit's objects make most allocations.
+        {"while its entries are read", 0, 6000, 2 * partBytes},
+    };
+    for (const auto &abort : cases) {
+        SCOPED_TRACE(abort.when);
+        const auto handler = openZip(zip);
+        ofd::Document *document = handler->currentDocument();
+        ASSERT_NE(document, nullptr);
+        const std::size_t modelBefore = document->modelBytes();
+
+        ofd::RenderControl control;
+        abortAt(abort, control);
+        EXPECT_FALSE(document->readResources(&control));
+        abortWhenAllocated = nullptr;
+        EXPECT_TRUE(control.isAborted());
+        EXPECT_LT(allocatedInAll, abort.mostBytes);
+        EXPECT_EQ(document->modelBytes(), modelBefore) << "nothing of it kept";
+        ofd::CT_VectorG unit;
+        EXPECT_FALSE(handler->getCompositeGraphicUnit(ofd::ST_TID(5), unit, &control)) << "found by no lookup";
+
+        ofd::RenderControl again;
+        newLogLines();
+        ofd::Page &page = *document->getPages()[0];
+        const QImage image = page.renderControlled(QSize(105, 148), RenderOptions(), again);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_FALSE(again.isIncomplete()) << newLogLines();
+        EXPECT_EQ(image.pixelColor(15, 15), QColor(255, 0, 0)) << "the unit is drawn";
+        EXPECT_GT(document->modelBytes(), modelBefore + partBytes) << "and its file kept";
     }
 }
 

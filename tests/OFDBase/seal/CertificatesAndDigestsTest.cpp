@@ -5,6 +5,7 @@
 
 #include "common/ASN1Sequence.h"
 #include "common/Certificate.h"
+#include "common/DecodedCertificates.h"
 #include "common/EvpKey.h"
 #include "common/OpenSSLInitializer.h"
 #include "common/SM3.h"
@@ -152,6 +153,44 @@ TEST(Certificate, VerifiesAgainstItsSm2Issuer)
     auto otherKey = sealtest::generateSm2Key();
     Certificate impostor(sealtest::makeCertificate(otherKey.get(), otherKey.get(), caRequest));
     EXPECT_FALSE(signer.verifyCertificate(impostor.get())) << "same name, another key";
+}
+
+// The certificates one check keeps are charged and bounded: past the bound a certificate is decoded for its
+// ask alone, and asked again decodes again; each decode asks the stop first, and once it says so nothing more
+// is decoded and asks get a certificate that is not loaded.
+TEST(DecodedCertificates, KeepsWithinItsBoundAndStopsDecodingWhenTold)
+{
+    auto key = sealtest::generateSm2Key();
+    const Bytes der = sealtest::makeCertificate(key.get(), key.get());
+    // Copies that differ in the last byte of their signature: each decodes, each its own.
+    const auto copy = [&der](size_t index) {
+        Bytes bytes = der;
+        bytes[bytes.size() - 1] = static_cast<unsigned char>(index);
+        bytes[bytes.size() - 2] = static_cast<unsigned char>(bytes[bytes.size() - 2] ^ (1 + (index >> 8)));
+        return bytes;
+    };
+    const size_t fits = DecodedCertificates::kMaxKeptBytes / (der.size() + DecodedCertificates::kDecodedBytes);
+    DecodedCertificates certificates;
+    for (size_t index = 0; index < fits + 10; ++index)
+        ASSERT_TRUE(certificates.of(copy(index))->isLoaded()) << index;
+    EXPECT_LE(certificates.keptBytes(), DecodedCertificates::kMaxKeptBytes);
+    EXPECT_GE(certificates.keptBytes(), DecodedCertificates::kMaxKeptBytes - der.size() - DecodedCertificates::kDecodedBytes);
+    EXPECT_EQ(certificates.decodes(), fits + 10);
+    certificates.of(copy(0));
+    EXPECT_EQ(certificates.decodes(), fits + 10) << "a certificate kept is not decoded again";
+    certificates.of(copy(fits + 9));
+    EXPECT_EQ(certificates.decodes(), fits + 11) << "one past the bound is";
+
+    int asked = 0;
+    certificates.setStop([&asked] { return ++asked == 3; });
+    EXPECT_TRUE(certificates.of(copy(fits + 20))->isLoaded());
+    EXPECT_TRUE(certificates.of(copy(fits + 21))->isLoaded());
+    EXPECT_FALSE(certificates.of(copy(fits + 22))->isLoaded());
+    EXPECT_FALSE(certificates.of(copy(fits + 23))->isLoaded());
+    EXPECT_TRUE(certificates.stopped());
+    EXPECT_EQ(asked, 3) << "not asked again once it said so";
+    EXPECT_EQ(certificates.decodes(), fits + 13);
+    EXPECT_TRUE(certificates.of(copy(1))->isLoaded()) << "what was kept is still given";
 }
 
 TEST(X500Name, NamesAndTheirTexts)

@@ -444,6 +444,15 @@ double countingSeconds()
     return 1e9;
 }
 
+// Starts the counting clock's count over for a check under `control`, to end at look `endAtLook` (0: never).
+void countLooks(ofd::RenderControl &control, int endAtLook, bool byAbort)
+{
+    g_lookedControl = &control;
+    g_looks = 0;
+    g_lookThatEnds = endAtLook;
+    g_endByAbort = byAbort;
+}
+
 TEST(SealCheckBounds, ASignatureNamingOnePartOverAndOverEndsAtItsLimitOrAbortAtOnce)
 {
     using F = ofd::SignatureFinding;
@@ -469,10 +478,7 @@ TEST(SealCheckBounds, ASignatureNamingOnePartOverAndOverEndsAtItsLimitOrAbortAtO
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ofd::RenderControl control;
-        g_lookedControl = &control;
-        g_looks = 0;
-        g_lookThatEnds = c.endAtLook;
-        g_endByAbort = c.byAbort;
+        countLooks(control, c.endAtLook, c.byAbort);
         package->fetches.clear();
         ofd::OFDValidator validator(signatures);
         validator.setControl(&control);
@@ -706,20 +712,22 @@ TEST(SealCheckBounds, SignaturesSharingCertificatesDecodeThemOnceAndEachHasItsOw
     }
 }
 
-// An entry that inflates far past what it stores is no real document's part: the check refuses it by its
-// directory record, inflating none of it, and the signature that protects it cannot be checked, whatever
-// budget is left. Parts that inflate as real ones do, and small ones whatever they store, are read.
-TEST(SealCheckBounds, AnEntryInflatingFarPastWhatItStoresIsRefusedUnread)
+// An entry that inflates far past what it stores is read as any other, within the bounds of the signature and
+// of the whole check: a part of one byte repeated is verified, and a page padded with blanks after signing (a
+// megabyte that stores in a few kilobytes) says it was modified. Each is inflated whole, once.
+TEST(SealCheckBounds, AnEntryInflatingFarPastWhatItStoresIsReadAndJudged)
 {
+    using F = ofd::SignatureFinding;
+    const char page[] = "Doc_0/Pages/Page_0/Content.xml";
     const struct {
         const char *name;
-        std::string part;
+        std::string part;   // kBig's bytes, protected
+        size_t pagePadding;  // blanks appended to the page after signing
         ofd::SealVerdict verdict;
     } cases[] = {
-        {"4 MB of one byte", std::string(size_t(4) << 20, 'z'), ofd::SealVerdict::Uncheckable},
-        {"1 MB that does not deflate", noise(size_t(1) << 20, 1), ofd::SealVerdict::Verified},
-        {"the smallest part read whatever it stores", std::string(ofd::CheckReads::kEntryFloor, 'z'),
-         ofd::SealVerdict::Verified},
+        {"4 MB of one byte", std::string(size_t(4) << 20, 'z'), 0, ofd::SealVerdict::Verified},
+        {"1 MB that does not deflate", noise(size_t(1) << 20, 1), 0, ofd::SealVerdict::Verified},
+        {"a page padded with 1.1 MB of blanks", "small", 1100000, ofd::SealVerdict::ContentFailed},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -730,21 +738,150 @@ TEST(SealCheckBounds, AnEntryInflatingFarPastWhatItStoresIsRefusedUnread)
         marvane::test::ZipEntries entries;
         for (const auto &[name, bytes] : package->entries)
             entries[name] = std::string(bytes.begin(), bytes.end());
+        entries.at(page) += std::string(c.pagePadding, ' ');
         const std::string zip = marvane::test::buildZip(entries);
         auto archive = ofd::OFDArchive::getOFDArchive();
         ASSERT_TRUE(archive->openZipStream(Bytes(zip.begin(), zip.end()), ofd::ZipArchive::ReadOnly));
+        if (c.pagePadding > 0) {
+            EXPECT_LT(archive->storedBytesOf(page) * 64, c.pagePadding) << "it inflates past 64 times what it stores";
+        }
         auto files = std::make_shared<WatchedZipFiles>(archive, "Doc_0");
         auto signatures = std::make_shared<ofd::Signatures>(files);
         ASSERT_TRUE(signatures->loadStream(archive->fetchString(kList)));
         const auto records = ofd::OFDValidator(signatures).executeOFDVerify();
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records.front().verdict(), c.verdict);
-        const bool refused = c.verdict == ofd::SealVerdict::Uncheckable;
-        EXPECT_EQ(files->inflated[kBig], refused ? 0u : c.part.size());
-        if (refused) {
-            EXPECT_TRUE(hasFinding(records.front(), ofd::SignatureFinding::ContentDigest, ofd::SealVerdict::Uncheckable));
+        EXPECT_EQ(files->inflated[kBig], c.part.size());
+        EXPECT_EQ(files->inflated[page], entries.at(page).size());
+        if (c.verdict == ofd::SealVerdict::ContentFailed) {
+            ASSERT_EQ(records.front().findings.size(), 1u);
+            EXPECT_EQ(records.front().findings.front().check, F::ContentDigest);
+            EXPECT_NE(records.front().findings.front().reason.find("changed after signing"), std::string::npos)
+                << records.front().findings.front().reason;
         }
     }
+}
+
+// The distinct files of the whole check inflate at most its bound, each counted once however many signatures
+// read it: with a bound the first signature's files fill, the signatures after it, whose seals, values and
+// descriptions are their own, cannot be checked, and say that the check of the package's signatures would pass
+// its bound; the first keeps its verdict.
+TEST(SealCheckBounds, ACheckWhoseFilesInflatePastItsBoundLeavesTheRestUncheckable)
+{
+    using F = ofd::SignatureFinding;
+    auto package = sealPackage({}, nullptr, 3);
+    const std::string sign0 = "Doc_0/Signs/Sign_0/";
+    std::uint64_t firstSignature = 0;
+    // The seal file is read twice: digested as protected and compared with the seal in the value.
+    for (const std::string file : {sign0 + "SignedValue.dat", sign0 + "Seal.esl", sign0 + "Seal.esl",
+                                   sign0 + "Signature.xml", std::string("OFD.xml"), std::string("Doc_0/Document.xml"),
+                                   std::string("Doc_0/Pages/Page_0/Content.xml")})
+        firstSignature += package->get(file).size();
+    for (const std::uint64_t bound : {firstSignature, firstSignature - 1}) {
+        SCOPED_TRACE(bound == firstSignature ? "the first signature's files fit" : "one byte less");
+        ofd::OFDValidator validator(loadSignatures(package, kList));
+        validator.setCheckBound(bound);
+        const auto records = validator.executeOFDVerify();
+        ASSERT_EQ(records.size(), 3u);
+        for (size_t index = 0; index < records.size(); ++index) {
+            const bool checked = index == 0 && bound == firstSignature;
+            EXPECT_EQ(records[index].verdict(), checked ? ofd::SealVerdict::Verified : ofd::SealVerdict::Uncheckable)
+                << index;
+            if (checked)
+                continue;
+            ASSERT_EQ(records[index].findings.size(), 1u) << index;
+            EXPECT_EQ(records[index].findings.front().check, F::ContentDigest) << index;
+            EXPECT_NE(records[index].findings.front().reason.find("the check of the package's signatures past the " +
+                                                                  std::to_string(bound) + " bytes"),
+                      std::string::npos)
+                << records[index].findings.front().reason;
+        }
+    }
+}
+
+// The descriptions are read for the operation that asks, within its control: a render's stamps or a check
+// aborted while they are read end at the next description and keep nothing, and the next asker reads them
+// all, whole.
+TEST(SealCheckBounds, DescriptionsReadForAnAskerThatAbortsAreReadWholeByTheNext)
+{
+    for (const bool byTheCheck : {false, true}) {
+        SCOPED_TRACE(byTheCheck ? "read by a check" : "read by a render's stamps");
+        auto package = watchedSealPackage(3);
+        ofd::RenderControl control;
+        package->onRead = [&control](const std::string &name) {
+            if (name.find("Sign_1/Signature.xml") != std::string::npos)
+                control.abort();
+        };
+        const auto signatures = loadSignatures(package, kList);
+        if (byTheCheck) {
+            ofd::OFDValidator validator(signatures);
+            validator.setControl(&control);
+            const auto records = validator.executeOFDVerify();
+            ASSERT_EQ(records.size(), 3u);
+            for (const auto &record : records) {
+                EXPECT_EQ(record.verdict(), ofd::SealVerdict::Uncheckable);
+                ASSERT_EQ(record.findings.size(), 1u);
+                EXPECT_EQ(record.findings.front().check, ofd::SignatureFinding::Stopped);
+            }
+        } else {
+            ofd::SealStamps stamps(signatures);
+            EXPECT_TRUE(stamps.onPage(ofd::ST_TID(3), &control).empty());
+        }
+        EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_2/Signature.xml"], 0) << "the reading ends at the abort";
+        EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_0/SignedValue.dat"], 0);
+
+        package->onRead = nullptr;
+        ofd::SealStamps stamps(signatures);
+        EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr).size(), 3u) << "read whole by the next asker";
+        EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_2/Signature.xml"], 1);
+        const auto records = ofd::OFDValidator(signatures).executeOFDVerify();
+        ASSERT_EQ(records.size(), 3u);
+        for (const auto &record : records)
+            EXPECT_EQ(record.verdict(), ofd::SealVerdict::Verified);
+        EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_2/Signature.xml"], 2) << "once read, and once digested";
+    }
+}
+
+// A signed value listing 20,000 certificates of another serial number before its signer's: the check decodes
+// the first (which names the signer in the record) and the signer's, reading only the others' names, and looks
+// at the signature's limit every few hundred: a limit reached among them ends the check there, said as a check
+// out of time.
+TEST(SealCheckBounds, ASignedValueOfThousandsOfCertificatesDecodesTheSignersAlone)
+{
+    constexpr int kOthers = 20000;
+    SignFixture options;
+    options.otherCertificates = kOthers;
+    const auto package = signPackage(options);
+    const struct {
+        const char *name;
+        int endAtLook;  // 0: never
+        ofd::SealVerdict verdict;
+        std::uint64_t decodes;
+    } cases[] = {
+        {"time enough", 0, ofd::SealVerdict::Verified, 2},
+        {"the limit reached at the 30th look", 30, ofd::SealVerdict::Uncheckable, 1},
+    };
+    ofd::OperationLimit::setClock(countingSeconds);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ofd::RenderControl control;
+        countLooks(control, c.endAtLook, false);
+        ofd::OFDValidator validator(loadSignatures(package, kList));
+        validator.setControl(&control);
+        const std::uint64_t decodedBefore = ofd::Certificate::decodedFromDer();
+        const auto records = validator.executeOFDVerify();
+        EXPECT_EQ(ofd::Certificate::decodedFromDer() - decodedBefore, c.decodes);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records.front().verdict(), c.verdict);
+        if (c.endAtLook == 0) {
+            EXPECT_GT(g_looks.load(), kOthers / 512) << "the limit is looked at all through the certificates";
+        } else {
+            EXPECT_EQ(g_looks.load(), c.endAtLook) << "no look at the clock after the end";
+            ASSERT_EQ(records.front().findings.size(), 1u);
+            EXPECT_EQ(records.front().findings.front().check, ofd::SignatureFinding::TimeLimit);
+        }
+    }
+    ofd::OperationLimit::setClock(nullptr);
 }
 
 // ---- The seal pictures renders draw.

@@ -273,8 +273,22 @@ Bytes signedDataValue(const Bytes &signedFile, const SignFixture &options)
         inner = der::seq({der::oid("1.2.156.10197.6.1.4.2.1"), der::contextTag(0, der::octets(content))});
     }
     std::vector<Bytes> signedData = {der::integer(1), der::set({sm3Algorithm}), inner};
-    if (options.includeCertificate)
-        signedData.push_back(der::contextTag(0, certificateDer));
+    if (options.includeCertificate) {
+        // Others are of another serial number, and differ in the last bytes of their signature: each decodes,
+        // each is its own.
+        request.serial = 4243;
+        const Bytes otherDer =
+            options.otherCertificates > 0 ? sealtest::makeCertificate(signerKey.get(), caKey.get(), request) : Bytes();
+        Bytes listed;
+        for (int other = 0; other < options.otherCertificates; ++other) {
+            Bytes copy = otherDer;
+            copy[copy.size() - 1] = static_cast<unsigned char>(other);
+            copy[copy.size() - 2] = static_cast<unsigned char>(copy[copy.size() - 2] ^ (1 + (other >> 8)));
+            listed.insert(listed.end(), copy.begin(), copy.end());
+        }
+        listed.insert(listed.end(), certificateDer.begin(), certificateDer.end());
+        signedData.push_back(der::contextTag(0, listed));
+    }
     signedData.push_back(der::set({signerInfo}));
     return der::seq({der::oid("1.2.156.10197.6.1.4.2.2"), der::contextTag(0, der::seq(signedData))});
 }

@@ -55,6 +55,7 @@ struct SignFixture {
     bool wrongMessageDigest = false;
     std::string innerContent;  // "" none, "raw" the digest, "base64" the digest as Base64 text, "other"
     std::string signatureMethod = "1.2.156.10197.1.501";
+    int otherCertificates = 0;  // distinct certificates of another serial number, listed before the signer's
 };
 
 // The seal of a fixture on its own (the DER a Seal.esl holds), and the signed value built around it.
