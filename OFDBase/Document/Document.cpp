@@ -237,18 +237,9 @@ bool Document::fromCommonData(const pugi::xml_node &root)
 
 void Document::nameResourceFiles(const pugi::xml_node &common, const char *elementName, ResourceFile::Kind kind)
 {
-    ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
-    const std::string rootFolder = getRootPagePath();
     const element::Name name(elementName);
-    for (pugi::xml_node element = common.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
-        const ST_Loc location(element.text().get());
-        const std::string path = PackageLocator::resolvePart(zip, location.getOriginalLocPath(), rootFolder);
-        // A file named again adds nothing the first reading did not: it is read once.
-        const bool named = std::any_of(resourceFiles.begin(), resourceFiles.end(),
-                                       [&](const ResourceFile &file) { return file.kind == kind && file.path == path; });
-        if (!named)
-            resourceFiles.push_back({kind, path, location});
-    }
+    for (pugi::xml_node element = common.child(name.c_str()); element; element = element.next_sibling(name.c_str()))
+        resourceFiles.push_back({kind, std::string(), ST_Loc(element.text().get())});
 }
 
 bool Document::readResources(RenderControl *control)
@@ -260,17 +251,29 @@ bool Document::readResources(RenderControl *control)
         return true;
     OperationBudget budget(OperationBudget::Kind::Page, control);
     for (; resourceFilesRead < resourceFiles.size(); ++resourceFilesRead) {
-        if (!readResourceFile(resourceFiles[resourceFilesRead], budget))
+        if (!readResourceFile(resourceFilesRead, budget))
             return false;
     }
     resourcesRead.store(true, std::memory_order_release);
     return true;
 }
 
-bool Document::readResourceFile(const ResourceFile &file, OperationBudget &budget)
+bool Document::readResourceFile(size_t index, OperationBudget &budget)
 {
     if (budget.aborted())
         return false;
+    ResourceFile &file = resourceFiles[index];
+    // A location no entry has as written is searched among the entry names, a piece at a time within the
+    // budget; a search the abort ended goes on where it was for the next asker.
+    const ZipArchive::SearchGate gate = [&budget](std::uint64_t) { return !budget.exhausted(); };
+    ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
+    file.path = PackageLocator::resolvePart(zip, file.location.getOriginalLocPath(), getRootPagePath(), gate);
+    if (budget.aborted())
+        return false;
+    // A file named again adds nothing the first reading did not: it is read once.
+    const auto sameFile = [&file](const ResourceFile &other) { return other.kind == file.kind && other.path == file.path; };
+    if (std::any_of(resourceFiles.begin(), resourceFiles.begin() + std::ptrdiff_t(index), sameFile))
+        return true;
     const bool isPublic = file.kind == ResourceFile::Kind::Public;
     const char *kind = isPublic ? "public" : "document";
     largepages::Text text;

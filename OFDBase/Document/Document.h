@@ -214,14 +214,14 @@ private:
     // A resource file the common data names, in the order it names them.
     struct ResourceFile {
         enum class Kind { Public, Document } kind;
-        std::string path;  // the package entry
+        std::string path;  // the package entry, found when the file is read
         ST_Loc location;   // as written
     };
     // Notes the resource files named by the common data's children called elementName.
     void nameResourceFiles(const pugi::xml_node &commonDataElement, const char *elementName, ResourceFile::Kind kind);
-    // Reads one resource file within the budget and keeps it in the common data; false only when the budget's
-    // control was aborted first (nothing of it is then kept).
-    bool readResourceFile(const ResourceFile &file, OperationBudget &budget);
+    // Reads the resource file at `index` within the budget and keeps it in the common data, unless an earlier
+    // one is the same entry; false only when the budget's control was aborted first (nothing of it is then kept).
+    bool readResourceFile(size_t index, OperationBudget &budget);
     // The file's text read into a new resource file, within the budget's time; null when it does not load.
     template <typename ResType>
     std::shared_ptr<ResType> loadResourceFile(const largepages::Text &text, const ST_Loc &location,

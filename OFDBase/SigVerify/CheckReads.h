@@ -80,6 +80,12 @@ public:
     bool stopped() { return operation.reached(); }
     // True once the caller no longer wants the check (its control aborted): no later signature is read.
     bool abandoned() const;
+    // The gate of the current signature's searches among the entry names: each piece of names looks at its
+    // limit and the caller's abort, as its reads do, so a long missing location ends at the abort.
+    PackageFiles::SearchGate searchGate()
+    {
+        return [this](std::uint64_t) { return !operation.reached(); };
+    }
 
 private:
     // What a finished read found out about an entry, for later asks.

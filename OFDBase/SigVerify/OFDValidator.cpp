@@ -90,7 +90,11 @@ struct OFDValidator::SignatureFiles {
     Got read(const ST_Loc &location, std::shared_ptr<const Bytes> &bytes)
     {
         bytes = std::make_shared<const Bytes>();
-        const std::string entry = locations.entryOf(location);
+        std::string entry;
+        if (locations.find(location, reads.searchGate(), entry) == PackageFiles::SearchResult::Stopped) {
+            sayStopped();
+            return Got::Stopped;
+        }
         if (entry.empty())
             return Got::Missing;
         CheckReads::Result got = reads.bytesOf(entry);
@@ -296,7 +300,12 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         }
         // The name as written is wanted only to tell what failed.
         const auto path = [&reference] { return reference.getFileRef().getOriginalLocPath(); };
-        const std::string entry = files.locations.entryOf(reference.getFileRef());
+        std::string entry;
+        if (files.locations.find(reference.getFileRef(), files.reads.searchGate(), entry) ==
+            PackageFiles::SearchResult::Stopped) {
+            files.sayStopped();
+            return;
+        }
         if (entry.empty()) {
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path() + " is missing");
             continue;

@@ -48,22 +48,34 @@ DescriptionLocations::DescriptionLocations(std::shared_ptr<const PackageFiles> p
 
 std::string DescriptionLocations::entryOf(const ST_Loc &location) const
 {
+    std::string entry;
+    find(location, {}, entry);
+    return entry;
+}
+
+PackageFiles::SearchResult DescriptionLocations::find(const ST_Loc &location, const PackageFiles::SearchGate &gate,
+                                                      std::string &entry) const
+{
+    entry.clear();
     const std::string written = location.getOriginalLocPath();
     if (!package || written.empty())
-        return {};
+        return PackageFiles::SearchResult::None;
     const bool absolute = written.front() == '/' || written.front() == '\\';
     const std::string fromRoot = StrC::normalizePath(written);
     if (!absolute && !folder.empty()) {
         const std::string beside = StrC::normalizePath(folder + "/" + written);
-        if (!climbsAboveRoot(beside) && package->hasFiles(beside))
-            return beside;
+        if (!climbsAboveRoot(beside) && package->hasFiles(beside)) {
+            entry = beside;
+            return PackageFiles::SearchResult::Found;
+        }
     }
-    if (!climbsAboveRoot(fromRoot) && package->hasFiles(fromRoot))
-        return fromRoot;
+    if (!climbsAboveRoot(fromRoot) && package->hasFiles(fromRoot)) {
+        entry = fromRoot;
+        return PackageFiles::SearchResult::Found;
+    }
     // The first candidate that is not another signature's decides; the names after it are never looked at.
-    return package->firstContaining(written, [this](const std::string &candidate) {
-        return !insideAnotherSignature(candidate);
-    });
+    return package->firstContaining(
+        written, [this](const std::string &candidate) { return !insideAnotherSignature(candidate); }, gate, entry);
 }
 
 std::optional<std::vector<unsigned char>> DescriptionLocations::read(const ST_Loc &location) const

@@ -33,6 +33,10 @@ public:
 
     // The entry the location means; empty when there is none.
     std::string entryOf(const ST_Loc &location) const;
+    // The same into `entry`, its search by contained name under the asker's gate: Stopped when the gate ended
+    // it before an answer.
+    PackageFiles::SearchResult find(const ST_Loc &location, const PackageFiles::SearchGate &gate,
+                                    std::string &entry) const;
     // That entry's bytes; nothing when there is no such entry (an empty entry gives empty bytes).
     std::optional<std::vector<unsigned char>> read(const ST_Loc &location) const;
 

@@ -20,11 +20,13 @@ std::string HandlerPackageFiles::getRealFile(const std::string &name) const
     return zip != nullptr ? zip->getRealFile(name) : std::string();
 }
 
-std::string HandlerPackageFiles::firstContaining(const std::string &name,
-                                                 const std::function<bool(const std::string &)> &accept) const
+PackageFiles::SearchResult HandlerPackageFiles::firstContaining(const std::string &name,
+                                                                const std::function<bool(const std::string &)> &accept,
+                                                                const SearchGate &gate, std::string &found) const
 {
+    found.clear();
     ZipArchive *zip = handler ? handler->getZip() : nullptr;
-    return zip != nullptr ? zip->firstContaining(name, accept) : std::string();
+    return zip != nullptr ? zip->firstContaining(name, accept, gate, found) : SearchResult::None;
 }
 
 std::vector<unsigned char> HandlerPackageFiles::fetchRaw(const std::string &name) const

@@ -13,8 +13,8 @@ public:
 
     bool hasFiles(const std::string &name) const override;
     std::string getRealFile(const std::string &name) const override;
-    std::string firstContaining(const std::string &name,
-                                const std::function<bool(const std::string &)> &accept) const override;
+    SearchResult firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept,
+                                 const SearchGate &gate, std::string &found) const override;
     std::vector<unsigned char> fetchRaw(const std::string &name) const override;
     ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes, const Piece &piece) const override;
     ReadResult readSized(const std::string &name, std::uint64_t maxBytes, const Declared &declared,

@@ -2,11 +2,15 @@
 
 namespace ofd {
 
-std::string PackageFiles::firstContaining(const std::string &name,
-                                          const std::function<bool(const std::string &)> &accept) const
+PackageFiles::SearchResult PackageFiles::firstContaining(const std::string &name,
+                                                        const std::function<bool(const std::string &)> &accept,
+                                                        const SearchGate &, std::string &found) const
 {
-    std::string first = getRealFile(name);
-    return !first.empty() && accept(first) ? first : std::string();
+    found = getRealFile(name);
+    if (!found.empty() && (!accept || accept(found)))
+        return SearchResult::Found;
+    found.clear();
+    return SearchResult::None;
 }
 
 PackageFiles::ReadResult PackageFiles::readInPieces(const std::string &name, std::uint64_t maxBytes,
@@ -26,13 +30,17 @@ PackageFiles::ReadResult PackageFiles::readSized(const std::string &name, std::u
     return readInPieces(name, maxBytes, piece);
 }
 
-std::string PackageFiles::findEntry(const std::string &location) const
+PackageFiles::SearchResult PackageFiles::findEntry(const std::string &location, const SearchGate &gate,
+                                                  std::string &entry) const
 {
+    entry.clear();
     if (location.empty())
-        return {};
-    if (hasFiles(location))
-        return location;
-    return getRealFile(location);
+        return SearchResult::None;
+    if (hasFiles(location)) {
+        entry = location;
+        return SearchResult::Found;
+    }
+    return firstContaining(location, {}, gate, entry);
 }
 
 }  // namespace ofd

@@ -2,6 +2,8 @@
 // Read access to the files of an opened OFD package, as the signature reader and the validator need it.
 // Entry names compare without regard to case and without one leading "/" or backslash.
 
+#include "package/ZipArchive.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,10 +19,16 @@ public:
     virtual bool hasFiles(const std::string &name) const = 0;
     // The full name of the first entry whose name contains the text; empty when none does.
     virtual std::string getRealFile(const std::string &name) const = 0;
-    // The first entry, in package order, whose name contains the text and that `accept` takes; empty when
-    // none does. The search stops there. By default only the first containing entry is offered.
-    virtual std::string firstContaining(const std::string &name,
-                                        const std::function<bool(const std::string &)> &accept) const;
+    // What a search of the entry names may go on spending, as for ZipArchive: told the bytes of names each
+    // piece compares, false ends the search (Stopped).
+    using SearchGate = ZipArchive::SearchGate;
+    using SearchResult = ZipArchive::SearchResult;
+    // The first entry, in package order, whose name contains the text and that `accept` takes, into `found`
+    // (empty unless Found). The search stops there. By default only the first containing entry is offered,
+    // found in one step without a look at the gate.
+    virtual SearchResult firstContaining(const std::string &name,
+                                         const std::function<bool(const std::string &)> &accept,
+                                         const SearchGate &gate, std::string &found) const;
     // The entry's bytes; empty when it is missing or cannot be read.
     virtual std::vector<unsigned char> fetchRaw(const std::string &name) const = 0;
 
@@ -44,9 +52,9 @@ public:
     virtual std::string currentDocumentRoot() const { return {}; }
 
     // The entry a location written in an XML part means: the entry of that name, else the first entry whose
-    // name contains it. Empty when there is none. (A signature description's own locations are found
-    // through DescriptionLocations.)
-    std::string findEntry(const std::string &location) const;
+    // name contains it, searched under the asker's gate, into `entry` (empty unless Found). (A signature
+    // description's own locations are found through DescriptionLocations.)
+    SearchResult findEntry(const std::string &location, const SearchGate &gate, std::string &entry) const;
 };
 
 }  // namespace ofd

@@ -61,7 +61,10 @@ SealStamps::Entities SealStamps::collect(const std::function<bool(const Signatur
             // What the limit leaves unread is read by a later call.
             if (reads.stopped())
                 continue;
-            const std::string valueEntry = signatures->locationsOf(*signature).entryOf(signature->getSignedValue());
+            std::string valueEntry;
+            if (signatures->locationsOf(*signature).find(signature->getSignedValue(), reads.searchGate(), valueEntry) ==
+                PackageFiles::SearchResult::Stopped)
+                continue;
             const std::string key = StrC::ToUpper(StrC::normalizePath(valueEntry));
             auto picture = pictures.find(key);
             if (picture == pictures.end() && !valueEntry.empty()) {

@@ -98,23 +98,30 @@ bool Signatures::xmlAnalyzer(const pugi::xml_node &root)
 
 std::string Signatures::descriptionPath(const ST_Loc &baseLoc) const
 {
-    return descriptionPath(baseLoc, package.get());
+    std::string path;
+    descriptionPath(baseLoc, package.get(), {}, path);
+    return path;
 }
 
-std::string Signatures::descriptionPath(const ST_Loc &baseLoc, const PackageFiles *files) const
+bool Signatures::descriptionPath(const ST_Loc &baseLoc, const PackageFiles *files,
+                                 const PackageFiles::SearchGate &gate, std::string &path) const
 {
+    path.clear();
     const std::string written = baseLoc.getOriginalLocPath();
     if (written.empty())
-        return {};
-    std::string path = files ? files->findEntry(written) : std::string();
+        return true;
+    if (files && files->findEntry(written, gate, path) == PackageFiles::SearchResult::Stopped)
+        return false;
     if (!path.empty())
-        return path;
-    if (OFDUitls::isValidSignsFullPath(written))
-        return written;
+        return true;
+    if (OFDUitls::isValidSignsFullPath(written)) {
+        path = written;
+        return true;
+    }
     const std::string root = files ? files->currentDocumentRoot() : std::string();
-    if (root.empty())
-        return {};
-    return OFDUitls::joinPaths(OFDUitls::joinPaths(root, "Signs"), written);
+    if (!root.empty())
+        path = OFDUitls::joinPaths(OFDUitls::joinPaths(root, "Signs"), written);
+    return true;
 }
 
 bool Signatures::loadStream(const std::string &text)
@@ -155,11 +162,18 @@ bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderC
     // is read and parsed once, and every entry naming it shares the result, loaded or not.
     std::map<std::string, std::shared_ptr<Signature>> loadedByEntry;
     std::uint64_t bytesLeft = kMaxDescriptionBytes;
+    // A location no entry has as written is searched among the entry names, a piece at a time, the asker's
+    // abort heard between pieces.
+    const PackageFiles::SearchGate searchGate = [control](std::uint64_t) {
+        return control == nullptr || !control->isAborted();
+    };
     for (size_t index = 0; index < signatureInfos.size(); ++index) {
         if (control != nullptr && control->isAborted())
             return false;
         const SignatureInfo &info = signatureInfos[index];
-        const std::string path = descriptionPath(info.getBaseLoc(), files);
+        std::string path;
+        if (!descriptionPath(info.getBaseLoc(), files, searchGate, path))
+            return false;
         const std::string entry = StrC::ToUpper(StrC::normalizePath(path));  // names compare without case
         auto known = loadedByEntry.find(entry);
         if (known == loadedByEntry.end()) {

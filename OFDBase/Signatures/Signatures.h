@@ -102,7 +102,10 @@ private:
     Read &descriptionsRead() const;
     // Reads them into `into`; false when the control was aborted first.
     bool readDescriptions(Read &into, const PackageFiles *files, RenderControl *control) const;
-    std::string descriptionPath(const ST_Loc &baseLoc, const PackageFiles *files) const;
+    // The description's entry into `path`, its search by contained name under the gate; false when the gate
+    // ended that search before an answer.
+    bool descriptionPath(const ST_Loc &baseLoc, const PackageFiles *files, const PackageFiles::SearchGate &gate,
+                         std::string &path) const;
     // How loading one description ended.
     enum class Loaded { Parsed, Failed, Stopped };
     // The description read from the package entry `path` into `signature`, taking its bytes from bytesLeft:

@@ -41,10 +41,11 @@ public:
     {
         return archive ? archive->getRealFile(name) : std::string();
     }
-    std::string firstContaining(const std::string &name,
-                                const std::function<bool(const std::string &)> &accept) const override
+    SearchResult firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept,
+                                 const SearchGate &gate, std::string &found) const override
     {
-        return archive ? archive->firstContaining(name, accept) : std::string();
+        found.clear();
+        return archive ? archive->firstContaining(name, accept, gate, found) : SearchResult::None;
     }
     std::vector<unsigned char> fetchRaw(const std::string &name) const override
     {

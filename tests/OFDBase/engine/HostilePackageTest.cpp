@@ -981,6 +981,54 @@ TEST(HostilePackages, AResourceReadWhoseCallerAbortsEndsAtTheNextPieceAndIsReadA
     }
 }
 
+// A resource file named by a location no entry has, "B" and 31,999 "A"s, in a package of sixteen entries of about
+// 64,000 letters in which every "B" is followed by 31,998 "A"s: a search for it compares about the names' bytes.
+// The resources' read searches the names a piece at a time within its budget, so a render aborted as the search
+// starts ends before its first piece; the next render searches to the end, finds nothing, reads the resource
+// file named after it and draws its unit.
+TEST(HostilePackages, AResourceSearchedAmongLongNamesHearsItsCallersAbort)
+{
+    const std::string missing = "B" + std::string(31999, 'A');
+    const std::string halfName = "B" + std::string(31998, 'A');
+    constexpr std::uint64_t kNames = 16;
+    ZipEntries entries =
+        onePagePackage(layerPage(R"(<ofd:CompositeObject ID="3" ResourceID="5" Boundary="10 10 40 40"/>)"));
+    entries["Doc_0/Document.xml"] = documentRoot(
+        "<ofd:PublicRes>" + missing + "</ofd:PublicRes><ofd:PublicRes>PublicRes.xml</ofd:PublicRes>",
+        {"Pages/Page_0/Content.xml"});
+    entries["Doc_0/PublicRes.xml"] =
+        R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Res xmlns:ofd="http://www.ofdspec.org/2016" BaseLoc="Res">)"
+        R"(<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID="5" Width="40" Height="40"><ofd:Content>)"
+        R"(<ofd:PathObject ID="6" Boundary="0 0 40 40" Fill="true" Stroke="false"><ofd:FillColor Value="255 0 0"/>)"
+        R"(<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData></ofd:PathObject>)"
+        "</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits></ofd:Res>";
+    for (std::uint64_t name = 0; name < kNames; ++name)
+        entries["Doc_0/Res/" + halfName + halfName + std::to_string(name)] = "x";
+    const auto handler = openZip(buildZip(entries, marvane::test::ZipMethod::Store));
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    ofd::ZipArchive &archive = *handler->getZip();
+    const std::uint64_t before = archive.nameWork().compared;
+
+    ofd::RenderControl control;
+    // The search's own allocations (its folded name, its matcher) pass this count before its first piece.
+    abortAt({"as the search starts", std::size_t(200) << 10, 0, 0}, control);
+    EXPECT_FALSE(document->readResources(&control));
+    abortWhenAllocated = nullptr;
+    EXPECT_TRUE(control.isAborted());
+    EXPECT_LE(archive.nameWork().compared - before, ofd::ZipArchive::kSearchPiece) << "ended at the next piece";
+
+    ofd::RenderControl again;
+    newLogLines();
+    const QImage image = document->getPages()[0]->renderControlled(QSize(105, 148), RenderOptions(), again);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_FALSE(again.isIncomplete()) << newLogLines();
+    EXPECT_EQ(image.pixelColor(15, 15), QColor(255, 0, 0)) << "the next file's unit is drawn";
+    const std::uint64_t searched = archive.nameWork().compared - before;
+    EXPECT_GE(searched, kNames * 2 * halfName.size()) << "searched to the end";
+    EXPECT_LE(searched, 3 * kNames * 2 * halfName.size()) << "in work linear in the names";
+}
+
 // The open's processor time bounds what it reads: with none left, the parts of the package's frame are given up
 // as they are read (the package root first, so nothing opens), and the log says so once.
 TEST(HostilePackages, AnOpenWithoutTimeReadsNoPart)

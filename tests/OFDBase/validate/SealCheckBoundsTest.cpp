@@ -134,13 +134,14 @@ TEST(SealCheckBounds, TheSignedValueCountsAgainstTheBytesOfACheck)
 class CountingZipFiles : public ofd::ZipPackageFiles {
 public:
     using ofd::ZipPackageFiles::ZipPackageFiles;
-    std::string firstContaining(const std::string &name,
-                                const std::function<bool(const std::string &)> &accept) const override
+    SearchResult firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept,
+                                 const SearchGate &gate, std::string &found) const override
     {
-        return ofd::ZipPackageFiles::firstContaining(name, [&](const std::string &candidate) {
+        const auto counted = [&](const std::string &candidate) {
             ++offered;
-            return accept(candidate);
-        });
+            return !accept || accept(candidate);
+        };
+        return ofd::ZipPackageFiles::firstContaining(name, counted, gate, found);
     }
     mutable size_t offered = 0;
 };
@@ -839,6 +840,93 @@ TEST(SealCheckBounds, DescriptionsReadForAnAskerThatAbortsAreReadWholeByTheNext)
         for (const auto &record : records)
             EXPECT_EQ(record.verdict(), ofd::SealVerdict::Verified);
         EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_2/Signature.xml"], 2) << "once read, and once digested";
+    }
+}
+
+// ---- Locations no entry has, searched among long entry names.
+
+// The zip files of a package whose searches among the entry names abort `control`, when set, at their first
+// piece.
+class AbortingSearchFiles : public ofd::ZipPackageFiles {
+public:
+    using ofd::ZipPackageFiles::ZipPackageFiles;
+    SearchResult firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept,
+                                 const SearchGate &gate, std::string &found) const override
+    {
+        const SearchGate aborting = [&](std::uint64_t bytes) {
+            if (control != nullptr)
+                control->abort();
+            return !gate || gate(bytes);
+        };
+        return ofd::ZipPackageFiles::firstContaining(name, accept, aborting, found);
+    }
+    ofd::RenderControl *control = nullptr;
+};
+
+// A location that no entry has, "B" and 31,999 "A"s, named by a signature as a protected file or by the list as
+// a description, in a package of sixteen entries each about 64,000 letters long, in which every "B" is followed
+// by 31,998 "A"s: a search for it compares about the names' bytes. The check's search hears its abort at the
+// next piece of names, and the check ends there; without an abort it runs to its end and finds nothing.
+TEST(SealCheckBounds, ALongMissingLocationIsSearchedInPiecesThatHearTheCheckAbort)
+{
+    const std::string missing = "/B" + std::string(31999, 'A');
+    const std::string halfName = "B" + std::string(31998, 'A');
+    constexpr std::uint64_t kNames = 16;
+    for (const bool inList : {false, true}) {
+        for (const bool aborted : {false, true}) {
+            SCOPED_TRACE(std::string(inList ? "a description" : "a protected file") +
+                         (aborted ? ", aborted" : ""));
+            SealFixture options;
+            for (std::uint64_t name = 0; name < kNames; ++name)
+                options.moreParts.push_back({"Doc_0/Res/" + halfName + halfName + std::to_string(name), Bytes(1, 'x')});
+            if (!inList)
+                options.moreReferences = {missing};
+            const auto sealed = sealPackage(options, nullptr, 1);
+            marvane::test::ZipEntries entries;
+            for (const auto &[name, bytes] : sealed->entries) {
+                if (!name.empty() && name.back() != '/')
+                    entries[name] = std::string(bytes.begin(), bytes.end());
+            }
+            if (inList) {
+                std::string &list = entries.at(kList);
+                const std::string root = "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">";
+                ASSERT_NE(list.find(root), std::string::npos);
+                list.insert(list.find(root) + root.size(),
+                            "<ofd:Signature ID=\"s9\" Type=\"Seal\" BaseLoc=\"" + missing + "\"/>");
+            }
+            const std::string zip = marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
+            auto archive = ofd::OFDArchive::getOFDArchive();
+            ASSERT_TRUE(archive->openZipStream(Bytes(zip.begin(), zip.end()), ofd::ZipArchive::ReadOnly));
+            auto files = std::make_shared<AbortingSearchFiles>(archive, "Doc_0");
+            ofd::RenderControl control;
+            if (aborted)
+                files->control = &control;
+            auto signatures = std::make_shared<ofd::Signatures>(files);
+            ASSERT_TRUE(signatures->loadStream(archive->fetchString(kList)));
+            ofd::OFDValidator validator(signatures);
+            validator.setControl(&control);
+            const auto records = validator.executeOFDVerify();
+
+            const std::uint64_t compared = archive->nameWork().compared;
+            ASSERT_EQ(records.size(), inList ? 2u : 1u);
+            if (aborted) {
+                EXPECT_EQ(compared, 0u) << "the abort is heard before the first piece";
+                for (const auto &record : records) {
+                    EXPECT_EQ(record.verdict(), ofd::SealVerdict::Uncheckable);
+                    ASSERT_EQ(record.findings.size(), 1u);
+                    EXPECT_EQ(record.findings.front().check, ofd::SignatureFinding::Stopped);
+                }
+            } else {
+                EXPECT_GE(compared, kNames * 2 * halfName.size()) << "every name is searched";
+                EXPECT_LE(compared, 3 * kNames * 2 * halfName.size()) << "in work linear in the names";
+                if (inList) {
+                    EXPECT_NE(records.front().verdict(), ofd::SealVerdict::Verified) << "its description is missing";
+                    EXPECT_EQ(records.back().verdict(), ofd::SealVerdict::Verified);
+                } else {
+                    EXPECT_EQ(records.front().verdict(), ofd::SealVerdict::ContentFailed) << "a protected file is missing";
+                }
+            }
+        }
     }
 }
 

@@ -44,16 +44,20 @@ std::string MemoryPackage::getRealFile(const std::string &name) const
     return {};
 }
 
-std::string MemoryPackage::firstContaining(const std::string &name,
-                                           const std::function<bool(const std::string &)> &accept) const
+ofd::PackageFiles::SearchResult MemoryPackage::firstContaining(const std::string &name,
+                                                               const std::function<bool(const std::string &)> &accept,
+                                                               const SearchGate &, std::string &found) const
 {
+    found.clear();
     const std::string wanted = upper(normalised(name));
     for (const auto &entry : entries) {
         ++namesSearched;
-        if (!wanted.empty() && upper(entry.first).find(wanted) != std::string::npos && accept(entry.first))
-            return entry.first;
+        if (!wanted.empty() && upper(entry.first).find(wanted) != std::string::npos && (!accept || accept(entry.first))) {
+            found = entry.first;
+            return SearchResult::Found;
+        }
     }
-    return {};
+    return SearchResult::None;
 }
 
 Bytes MemoryPackage::fetchRaw(const std::string &name) const

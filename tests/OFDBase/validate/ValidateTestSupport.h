@@ -21,8 +21,9 @@ class MemoryPackage : public ofd::PackageFiles {
 public:
     bool hasFiles(const std::string &name) const override;
     std::string getRealFile(const std::string &name) const override;
-    std::string firstContaining(const std::string &name,
-                                const std::function<bool(const std::string &)> &accept) const override;
+    // The gate is not looked at: these packages are small.
+    SearchResult firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept,
+                                 const SearchGate &gate, std::string &found) const override;
     Bytes fetchRaw(const std::string &name) const override;
     std::string currentDocumentRoot() const override { return documentRoot; }
 
