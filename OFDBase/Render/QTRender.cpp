@@ -356,7 +356,9 @@ bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antial
                                       false) +
                               dashes * dashMicros(widthPixels) +
                               (pen.isCosmetic() ? 0 : run.path.elementCount() * kMicrosPerStrokedElement);
-        if (micros > 2 * kPieceUnits && run.units > 1 && units > 1) {
+        // A run dearer than what the page has left is halved too, so that the line is drawn up to where the
+        // budget ends rather than stopping a whole run short of it.
+        if ((micros > 2 * kPieceUnits || unitsOf(micros) > meter->left()) && run.units > 1 && units > 1) {
             runs.back();
             units = std::max(1.0, std::min(units, run.units) / 2);
             continue;

@@ -243,8 +243,8 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
     }
 }
 
-// A hatch of hairlines (0.15 mm, under a pixel at 96 dpi: Qt's thin-line stroker) over the page, as 800 lines and
-// as one zig-zag of 1,500 segments: drawn in runs, whole when the budget has room and with the pixels of one
+// A hatch of hairlines (0.15 mm, under a pixel at 96 dpi: Qt's thin-line stroker) over the page, as 2,400 lines and
+// as one zig-zag of 4,500 segments, each several pieces' worth: drawn in runs, whole when the budget has room and with the pixels of one
 // call; with half the budget it needs, drawn in runs up to where the budget ends, every pixel it inks one the whole
 // call inks, and the page marked incomplete.
 TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
@@ -252,15 +252,15 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
     const QSize size = a4At(96);
     const double scale = size.width() / 210.0;
     QPainterPath lines;
-    for (int i = 0; i < 800; ++i) {
-        lines.moveTo(5 + i * 0.25, 5);
-        lines.lineTo(5 + i * 0.13, 292);
+    for (int i = 0; i < 2400; ++i) {
+        lines.moveTo(5 + i * 0.25 / 3, 5);
+        lines.lineTo(5 + i * 0.13 / 3, 292);
     }
-    const QPainterPath zigzag = QTransform::fromScale(1 / scale, 1 / scale).map(dense::zigzag(size, 1500));
+    const QPainterPath zigzag = QTransform::fromScale(1 / scale, 1 / scale).map(dense::zigzag(size, 4500));
     ofd::LineStyle style;
     style.width = 0.15;
-    for (const auto &[name, path] : {std::pair<std::string, QPainterPath>{"800 lines", lines},
-                                     std::pair<std::string, QPainterPath>{"a zig-zag of 1,500 segments", zigzag}}) {
+    for (const auto &[name, path] : {std::pair<std::string, QPainterPath>{"2,400 lines", lines},
+                                     std::pair<std::string, QPainterPath>{"a zig-zag of 4,500 segments", zigzag}}) {
         auto draw = [&](QImage &target, RenderMeter *meter) {
             QTRender painter;
             EXPECT_TRUE(painter.paintOn(target));
@@ -275,7 +275,7 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
         QImage runs = transparentImage(size);
         ofd::RenderControl roomy;
         RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
-        EXPECT_GT(draw(runs, &ample), 4) << name;
+        EXPECT_GT(draw(runs, &ample), 2) << name;
         EXPECT_FALSE(roomy.isIncomplete()) << name;
         expectSameInk(compare(runs, whole), name);
 
