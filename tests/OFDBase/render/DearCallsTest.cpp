@@ -157,6 +157,8 @@ QSize a4At(double dpi)
 TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
 {
     const QSize size = a4At(150);
+    // Pictures are cheap per pixel: over a page at 300 dpi they are dearer than a piece.
+    const QSize print = a4At(300);
     QImage picture(600, 800, QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
@@ -170,6 +172,7 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
     const struct {
         const char *name;
         std::function<void(QTRender &)> draw;
+        QSize page;
     } cases[] = {
         {"a zig-zag of 200 segments filled",
          [&](QTRender &r) { r.fillPath(dense::zigzag(size, 200), qRgb(200, 0, 0), 0, 0); }},
@@ -214,18 +217,21 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
          }},
         {"a picture over the whole page",
          [&](QTRender &r) {
-             r.drawImage(0, 0, QTransform::fromScale(double(size.width()) / 600, double(size.height()) / 800), 1.0f,
+             r.drawImage(0, 0, QTransform::fromScale(double(print.width()) / 600, double(print.height()) / 800), 1.0f,
                          picture);
-         }},
+         },
+         print},
         {"a picture turned over the page at half opacity",
          [&](QTRender &r) {
              QTransform turned;
-             turned.translate(size.width() / 2.0, size.height() / 2.0).rotate(30).scale(2.5, 2.5).translate(-300, -400);
+             turned.translate(print.width() / 2.0, print.height() / 2.0).rotate(30).scale(5, 5).translate(-300, -400);
              r.drawImage(0, 0, turned, 0.5f, picture);
-         }},
+         },
+         print},
     };
     for (const auto &c : cases) {
-        QImage whole = transparentImage(size), pieces = transparentImage(size);
+        const QSize page = c.page.isValid() ? c.page : size;
+        QImage whole = transparentImage(page), pieces = transparentImage(page);
         {
             QTRender plain;
             ASSERT_TRUE(plain.paintOn(whole));
