@@ -375,14 +375,26 @@ bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antial
                 return false;
             continue;
         }
+        if (dashed) {
+            // The dashes' outline is made (its dasher and stroker paid first), then filled priced by its own
+            // edges: dashes lying over one another (round caps, dashes shorter than the line is wide) cost Qt's
+            // rasteriser far more than the line they follow, and a dear outline is filled in tiles or bands.
+            const double making = dashes * kMicrosPerDashSetup + run.path.elementCount() * kMicrosPerStrokedElement;
+            if (!meter->chargeWithin(unitsOf(making)) || !meter->checkpoint())
+                return false;
+            ++drawnPieces;
+            drawFill(strokeOutline(run.path, runPen), pen.brush(), antialiased, true, cover.antialiased);
+            if (meter->stopped())
+                return false;
+            if (micros < kPieceUnits / 2)
+                units = std::min(most, units * 2);
+            continue;
+        }
         // The abort and the clock are looked at before each run.
         if (!meter->chargeWithin(unitsOf(micros)) || !meter->checkpoint())
             return false;
         ++drawnPieces;
-        if (dashed)
-            p->fillPath(strokeOutline(run.path, runPen), pen.brush());
-        else
-            p->strokePath(run.path, runPen);
+        p->strokePath(run.path, runPen);
         if (micros < kPieceUnits / 2)
             units = std::min(most, units * 2);
     }
