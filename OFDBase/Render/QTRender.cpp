@@ -545,10 +545,13 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     // whole fill does.
     // Curves are flattened four times as finely as QPainterPath does by itself (half a pixel), about as finely
     // as Qt's rasteriser flattens them: a thin line's outline keeps its width.
-    QList<QPolygonF> polygons = DeviceClip::fillArea(outline, matrix, device.adjusted(-2, -2, 2, 2), payPieces())
-                                    .toSubpathPolygons(QTransform::fromScale(4, 4));
+    const QPainterPath area = DeviceClip::fillArea(outline, matrix, device.adjusted(-2, -2, 2, 2), payPieces());
     if (meter->stopped())
         return;
+    // The flattening walks each element once, in one call: paid before it runs.
+    if (!meter->chargeWithin(unitsOf(area.elementCount() * DeviceClip::kMicrosPerElement)) || !meter->checkpoint())
+        return;
+    QList<QPolygonF> polygons = area.toSubpathPolygons(QTransform::fromScale(4, 4));
     for (QPolygonF &polygon : polygons)
         for (QPointF &point : polygon)
             point /= 4;
@@ -605,8 +608,15 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
             return;
         if (bottom - top > kTileRows) {
             const int middle = top + (bottom - top) / 2;
-            band(DeviceClip::rowPolygons(rows, top, middle), top, middle);
-            band(DeviceClip::rowPolygons(rows, middle, bottom), middle, bottom);
+            // Each half's cutting is paid in pieces before it runs; a refused piece ends the fill.
+            for (const auto &[from, to] : {std::pair(top, middle), std::pair(middle, bottom)}) {
+                const QList<QPolygonF> half = DeviceClip::rowPolygons(rows, from, to, payPieces());
+                if (meter->stopped()) {
+                    going = false;
+                    return;
+                }
+                band(half, from, to);
+            }
             return;
         }
         // Drawn in tiles where that costs well below the band drawn whole: where few edges cross each row, or
