@@ -337,8 +337,23 @@ QPainterPath DeviceClip::fillArea(const QPainterPath &outline, const QTransform 
 
 QList<QPolygonF> DeviceClip::rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom)
 {
+    return rowPolygons(polygons, top, bottom, Pay());
+}
+
+QList<QPolygonF> DeviceClip::rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom, const Pay &pay)
+{
     QList<QPolygonF> rows;
-    for (const QPolygonF &polygon : polygons) {
+    qsizetype paidUntil = 0;
+    for (qsizetype index = 0; index < polygons.size(); ++index) {
+        if (pay && index == paidUntil) {
+            // The next polygons up to a piece's points, paid before any of them is cut.
+            double points = 0;
+            while (paidUntil < polygons.size() && points < kElementsPerPiece)
+                points += double(polygons[paidUntil++].size());
+            if (!pay(points * kMicrosPerClippedPoint))
+                return {};
+        }
+        const QPolygonF &polygon = polygons[index];
         const QRectF bounds = polygon.boundingRect();
         if (bounds.bottom() <= top || bounds.top() >= bottom)
             continue;

@@ -55,6 +55,9 @@ public:
 
     // The same polygons, each cut to the rows (an empty list when none reaches them).
     static QList<QPolygonF> rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom);
+    // The same paid in pieces of about kElementsPerPiece points (kMicrosPerClippedPoint each), each before it is
+    // cut; a polygon is never split between pieces. Empty when a piece was refused.
+    static QList<QPolygonF> rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom, const Pay &pay);
 
     // The polygons (device pixels, closed) cut to `count` strips of columns, each `width` wide from `left`: for
     // each strip an outline under the fill rule that gives every point within the strip its winding number, so

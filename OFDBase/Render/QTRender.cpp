@@ -356,7 +356,9 @@ bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antial
                                       false) +
                               dashes * dashMicros(widthPixels) +
                               (pen.isCosmetic() ? 0 : run.path.elementCount() * kMicrosPerStrokedElement);
-        if (micros > 2 * kPieceUnits && run.units > 1 && units > 1) {
+        // A run dearer than what the page has left is halved too, so that the line is drawn up to where the
+        // budget ends rather than stopping a whole run short of it.
+        if ((micros > 2 * kPieceUnits || unitsOf(micros) > meter->left()) && run.units > 1 && units > 1) {
             runs.back();
             units = std::max(1.0, std::min(units, run.units) / 2);
             continue;
@@ -373,14 +375,26 @@ bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antial
                 return false;
             continue;
         }
+        if (dashed) {
+            // The dashes' outline is made (its dasher and stroker paid first), then filled priced by its own
+            // edges: dashes lying over one another (round caps, dashes shorter than the line is wide) cost Qt's
+            // rasteriser far more than the line they follow, and a dear outline is filled in tiles or bands.
+            const double making = dashes * kMicrosPerDashSetup + run.path.elementCount() * kMicrosPerStrokedElement;
+            if (!meter->chargeWithin(unitsOf(making)) || !meter->checkpoint())
+                return false;
+            ++drawnPieces;
+            drawFill(strokeOutline(run.path, runPen), pen.brush(), antialiased, true, cover.antialiased);
+            if (meter->stopped())
+                return false;
+            if (micros < kPieceUnits / 2)
+                units = std::min(most, units * 2);
+            continue;
+        }
         // The abort and the clock are looked at before each run.
         if (!meter->chargeWithin(unitsOf(micros)) || !meter->checkpoint())
             return false;
         ++drawnPieces;
-        if (dashed)
-            p->fillPath(strokeOutline(run.path, runPen), pen.brush());
-        else
-            p->strokePath(run.path, runPen);
+        p->strokePath(run.path, runPen);
         if (micros < kPieceUnits / 2)
             units = std::min(most, units * 2);
     }
@@ -531,10 +545,13 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     // whole fill does.
     // Curves are flattened four times as finely as QPainterPath does by itself (half a pixel), about as finely
     // as Qt's rasteriser flattens them: a thin line's outline keeps its width.
-    QList<QPolygonF> polygons = DeviceClip::fillArea(outline, matrix, device.adjusted(-2, -2, 2, 2), payPieces())
-                                    .toSubpathPolygons(QTransform::fromScale(4, 4));
+    const QPainterPath area = DeviceClip::fillArea(outline, matrix, device.adjusted(-2, -2, 2, 2), payPieces());
     if (meter->stopped())
         return;
+    // The flattening walks each element once, in one call: paid before it runs.
+    if (!meter->chargeWithin(unitsOf(area.elementCount() * DeviceClip::kMicrosPerElement)) || !meter->checkpoint())
+        return;
+    QList<QPolygonF> polygons = area.toSubpathPolygons(QTransform::fromScale(4, 4));
     for (QPolygonF &polygon : polygons)
         for (QPointF &point : polygon)
             point /= 4;
@@ -591,8 +608,15 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
             return;
         if (bottom - top > kTileRows) {
             const int middle = top + (bottom - top) / 2;
-            band(DeviceClip::rowPolygons(rows, top, middle), top, middle);
-            band(DeviceClip::rowPolygons(rows, middle, bottom), middle, bottom);
+            // Each half's cutting is paid in pieces before it runs; a refused piece ends the fill.
+            for (const auto &[from, to] : {std::pair(top, middle), std::pair(middle, bottom)}) {
+                const QList<QPolygonF> half = DeviceClip::rowPolygons(rows, from, to, payPieces());
+                if (meter->stopped()) {
+                    going = false;
+                    return;
+                }
+                band(half, from, to);
+            }
             return;
         }
         // Drawn in tiles where that costs well below the band drawn whole: where few edges cross each row, or

@@ -140,10 +140,10 @@ public:
     static DeviceClip::Raster pictureTime(const QTransform &placement, const QSize &size, const QRectF &shown,
                                           double opacity);
     // Qt's nanoseconds for each device pixel of a picture only scaled, and of one turned or slanted, and the
-    // factor an opacity below 1 adds.
-    static constexpr double kNanosPerPixel = 5;
-    static constexpr double kNanosPerTurnedPixel = 8;
-    static constexpr double kTranslucentFactor = 1.3;
+    // factor an opacity below 1 adds, drawn into the page's own image format (ofd_painter_prices_bench).
+    static constexpr double kNanosPerPixel = 2;
+    static constexpr double kNanosPerTurnedPixel = 3;
+    static constexpr double kTranslucentFactor = 1.15;
 
     // How many times the painter's clip was built: set for drawing, or built again by Qt for a change of
     // antialiasing under it. Each build rasterises the whole clip.

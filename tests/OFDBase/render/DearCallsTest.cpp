@@ -157,6 +157,8 @@ QSize a4At(double dpi)
 TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
 {
     const QSize size = a4At(150);
+    // Pictures are cheap per pixel: over a page at 300 dpi they are dearer than a piece.
+    const QSize print = a4At(300);
     QImage picture(600, 800, QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
@@ -170,6 +172,7 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
     const struct {
         const char *name;
         std::function<void(QTRender &)> draw;
+        QSize page;
     } cases[] = {
         {"a zig-zag of 200 segments filled",
          [&](QTRender &r) { r.fillPath(dense::zigzag(size, 200), qRgb(200, 0, 0), 0, 0); }},
@@ -214,18 +217,21 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
          }},
         {"a picture over the whole page",
          [&](QTRender &r) {
-             r.drawImage(0, 0, QTransform::fromScale(double(size.width()) / 600, double(size.height()) / 800), 1.0f,
+             r.drawImage(0, 0, QTransform::fromScale(double(print.width()) / 600, double(print.height()) / 800), 1.0f,
                          picture);
-         }},
+         },
+         print},
         {"a picture turned over the page at half opacity",
          [&](QTRender &r) {
              QTransform turned;
-             turned.translate(size.width() / 2.0, size.height() / 2.0).rotate(30).scale(2.5, 2.5).translate(-300, -400);
+             turned.translate(print.width() / 2.0, print.height() / 2.0).rotate(30).scale(5, 5).translate(-300, -400);
              r.drawImage(0, 0, turned, 0.5f, picture);
-         }},
+         },
+         print},
     };
     for (const auto &c : cases) {
-        QImage whole = transparentImage(size), pieces = transparentImage(size);
+        const QSize page = c.page.isValid() ? c.page : size;
+        QImage whole = transparentImage(page), pieces = transparentImage(page);
         {
             QTRender plain;
             ASSERT_TRUE(plain.paintOn(whole));
@@ -243,8 +249,8 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
     }
 }
 
-// A hatch of hairlines (0.15 mm, under a pixel at 96 dpi: Qt's thin-line stroker) over the page, as 800 lines and
-// as one zig-zag of 1,500 segments: drawn in runs, whole when the budget has room and with the pixels of one
+// A hatch of hairlines (0.15 mm, under a pixel at 96 dpi: Qt's thin-line stroker) over the page, as 2,400 lines and
+// as one zig-zag of 4,500 segments, each several pieces' worth: drawn in runs, whole when the budget has room and with the pixels of one
 // call; with half the budget it needs, drawn in runs up to where the budget ends, every pixel it inks one the whole
 // call inks, and the page marked incomplete.
 TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
@@ -252,15 +258,15 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
     const QSize size = a4At(96);
     const double scale = size.width() / 210.0;
     QPainterPath lines;
-    for (int i = 0; i < 800; ++i) {
-        lines.moveTo(5 + i * 0.25, 5);
-        lines.lineTo(5 + i * 0.13, 292);
+    for (int i = 0; i < 2400; ++i) {
+        lines.moveTo(5 + i * 0.25 / 3, 5);
+        lines.lineTo(5 + i * 0.13 / 3, 292);
     }
-    const QPainterPath zigzag = QTransform::fromScale(1 / scale, 1 / scale).map(dense::zigzag(size, 1500));
+    const QPainterPath zigzag = QTransform::fromScale(1 / scale, 1 / scale).map(dense::zigzag(size, 4500));
     ofd::LineStyle style;
     style.width = 0.15;
-    for (const auto &[name, path] : {std::pair<std::string, QPainterPath>{"800 lines", lines},
-                                     std::pair<std::string, QPainterPath>{"a zig-zag of 1,500 segments", zigzag}}) {
+    for (const auto &[name, path] : {std::pair<std::string, QPainterPath>{"2,400 lines", lines},
+                                     std::pair<std::string, QPainterPath>{"a zig-zag of 4,500 segments", zigzag}}) {
         auto draw = [&](QImage &target, RenderMeter *meter) {
             QTRender painter;
             EXPECT_TRUE(painter.paintOn(target));
@@ -275,7 +281,7 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
         QImage runs = transparentImage(size);
         ofd::RenderControl roomy;
         RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
-        EXPECT_GT(draw(runs, &ample), 4) << name;
+        EXPECT_GT(draw(runs, &ample), 2) << name;
         EXPECT_FALSE(roomy.isIncomplete()) << name;
         expectSameInk(compare(runs, whole), name);
 

@@ -372,6 +372,31 @@ TEST(DeviceClip, TheCutPaysForItsWorkBeforeItRuns)
     EXPECT_EQ(asked, 2);
 }
 
+// Cutting polygons to a band of rows is paid a piece of points at a time before each is cut: all the points are
+// paid for, the rows are the ones cut unpaid, and a refused piece stops the cut with nothing made.
+TEST(DeviceClip, CuttingToRowsPaysForItsPointsBeforeItRuns)
+{
+    const QList<QPolygonF> polygons = stacked({circle(40.6, true), circle(38.1, false)}, 2000);
+    double points = 0;
+    for (const QPolygonF &polygon : polygons)
+        points += polygon.size();
+    ASSERT_GT(points, 4 * DeviceClip::kElementsPerPiece);
+    double paid = 0;
+    int payments = 0;
+    const QList<QPolygonF> rows = DeviceClip::rowPolygons(polygons, 30, 47, [&](double micros) {
+        paid += micros;
+        ++payments;
+        return true;
+    });
+    EXPECT_EQ(rows, DeviceClip::rowPolygons(polygons, 30, 47));
+    EXPECT_FALSE(rows.isEmpty());
+    EXPECT_DOUBLE_EQ(paid, points * DeviceClip::kMicrosPerClippedPoint);
+    EXPECT_GE(payments, int(points / DeviceClip::kElementsPerPiece));
+    int asked = 0;
+    EXPECT_TRUE(DeviceClip::rowPolygons(polygons, 30, 47, [&](double) { return ++asked < 2; }).isEmpty());
+    EXPECT_EQ(asked, 2);
+}
+
 // Cutting a long outline to the page, as a fill or as a line, is paid a piece of elements at a time before each
 // runs, and a refusal is heard before the next piece: the whole outline's elements are paid for, the cut is the
 // one made unpaid, and after a refusal nothing more is asked and nothing is made.
