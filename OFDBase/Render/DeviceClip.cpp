@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <QPolygonF>
@@ -306,6 +307,46 @@ bool walkSubpaths(const QPainterPath &outline, const QTransform &matrix, const Q
     }
     return true;
 }
+
+// The subpaths of an outline by their elements, each with the cells of its edges: subpaths lying exactly over
+// one another (the same circle drawn a thousand times, the same winding rectangle in a tile) add to the same cells.
+class StackedSubpaths {
+public:
+    // Adds an element of the subpath being walked.
+    void add(const QPainterPath::Element &element)
+    {
+        for (const double value : {element.x, element.y, double(element.type)}) {
+            quint64 bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            key = (key ^ bits) * 0x100000001b3ull;
+            key ^= key >> 29;
+        }
+    }
+    // Ends the subpath being walked, its edges holding that many cells all told.
+    void end(double cellsSoFar)
+    {
+        if (cellsSoFar > counted)
+            subpaths.emplace_back(key, cellsSoFar - counted);
+        counted = cellsSoFar;
+        key = 0xcbf29ce484222325ull;
+    }
+    // The cells of the subpaths, each place counted once.
+    double distinctCells()
+    {
+        std::sort(subpaths.begin(), subpaths.end());
+        double cells = 0;
+        for (std::size_t i = 0; i < subpaths.size(); ++i) {
+            if (i == 0 || subpaths[i].first != subpaths[i - 1].first)
+                cells += subpaths[i].second;
+        }
+        return cells;
+    }
+
+private:
+    quint64 key = 0xcbf29ce484222325ull;
+    double counted = 0;
+    std::vector<std::pair<quint64, double>> subpaths;
+};
 
 }  // namespace
 
@@ -712,15 +753,19 @@ bool DeviceClip::isRectangle(const QPainterPath &outline)
 DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
                                           double strokeWidth, double miterLimit)
 {
-    // Fitted to Qt's raster engine on the page sizes it draws (a 96 dpi A4 page and up): the cells an
-    // antialiased band holds, nanoseconds per cell walked again for a band and per step of a row's sorting, and
-    // microseconds per row crossing without antialiasing, and per other crossing it is sorted among (up to a
-    // point, past which Qt sorts a row's crossings faster than one by one).
+    // Fitted to Qt's raster engine on the page sizes it draws (a 96 dpi A4 page and up), drawing into the page's own
+    // image format: the cells an antialiased band holds, nanoseconds per cell walked again for a band and per step
+    // of a row's sorting; without antialiasing, nanoseconds per row crossing while a row holds at most
+    // kFewCrossings (Qt keeps them in order as it goes), and past that per crossing for each other one in its row
+    // (up to a point, past which Qt sorts a row's crossings faster than one by one).
     constexpr double kCellsPerBand = 128, kNanosPerBandCell = 10, kNanosPerSortStep = 1.5;
-    constexpr double kMicrosPerCrossing = 0.05, kMicrosPerCrossingSorted = 0.0025, kMostSorted = 256;
+    constexpr double kNanosPerFewCrossing = 5, kFewCrossings = 34, kNanosPerCrossingSorted = 1.15, kMostSorted = 1000;
     const bool stroke = strokeWidth > 0;
     const double width = stroke && std::isfinite(strokeWidth) ? std::min(strokeWidth, area.height()) : 0;
-    double cells = 0, cellsByRows = 0, crossings = 0;
+    // uprightCells: the cells of edges that run straight down, which Qt walks only within the band being drawn.
+    double cells = 0, cellsByRows = 0, uprightCells = 0, crossings = 0;
+    // Subpaths lying exactly over one another make no more cells for a band or a row to hold.
+    StackedSubpaths stacked;
     double top = area.bottom(), bottom = area.top(), left = area.right(), right = area.left();
     auto clamped = [&area](const QPointF &point) {
         // NaN goes to the area's corner: counted as an edge of the page, never as an endless one.
@@ -733,7 +778,10 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
         // of a fill drawn in bands are such).
         const double edgeCells = edgeSides * (dy == 0 ? 1 : dx + dy + 1) + 2 * edgeWidth;
         cells += edgeCells;
-        cellsByRows += edgeCells * (dy + edgeWidth);
+        if (dx < 1.0 / 64)
+            uprightCells += edgeCells;
+        else
+            cellsByRows += edgeCells * (dy + edgeWidth);
         crossings += edgeSides * (dy + 1) + edgeWidth;
         top = std::min({top, from.y() - edgeWidth / 2, to.y() - edgeWidth / 2});
         bottom = std::max({bottom, from.y() + edgeWidth / 2, to.y() + edgeWidth / 2});
@@ -782,9 +830,13 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
         if (element.isMoveTo()) {
             if (!stroke && i > 0 && current != start)
                 edge(current, start, sides, width);  // a fill closes every subpath
+            stacked.end(cells);
+            stacked.add(element);
             start = current = clamped(mapped);
             turns = false;
         } else if (element.isCurveTo() && i + 2 < count) {
+            for (const int at : {i, i + 1, i + 2})
+                stacked.add(outline.elementAt(at));
             // Qt's rasteriser and stroker take a curve as the lines they flatten it into.
             const QPointF end = matrix.map(QPointF(outline.elementAt(i + 2)));
             flattenCurve(unclamped, mapped, matrix.map(QPointF(outline.elementAt(i + 1))), end,
@@ -793,23 +845,33 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
             i += 2;
             continue;
         } else {
+            stacked.add(element);
             lineTo(clamped(mapped));
         }
         unclamped = mapped;
     }
     if (!stroke && count > 0 && current != start)
         edge(current, start, sides, width);
+    stacked.end(cells);
     Raster time;
     if (cells == 0)
         return time;
     const double rows = std::max(1.0, bottom - top), columns = std::max(1.0, right - left);
-    // Edges passing one pixel share its cell: a row holds at most as many cells as the outline is wide.
-    const double rowCells = std::min(cells / rows, columns);
-    const double bands = std::clamp(rowCells * rows / kCellsPerBand, 1.0, rows);
-    time.antialiased =
-        (kNanosPerBandCell * cellsByRows * bands / rows + kNanosPerSortStep * cells * rowCells / 2) / 1000;
-    time.aliased =
-        crossings * (kMicrosPerCrossing + kMicrosPerCrossingSorted * std::min(crossings / rows, kMostSorted));
+    // Edges passing one pixel share its cell: a row holds at most as many cells as the outline is wide, and no more
+    // for edges stacked exactly on one another.
+    auto antialiasedTime = [&](double distinctCells) {
+        const double rowCells = std::min(distinctCells / rows, columns);
+        const double bands = std::clamp(rowCells * rows / kCellsPerBand, 1.0, rows);
+        return (kNanosPerBandCell * (cellsByRows * bands / rows + uprightCells) +
+                kNanosPerSortStep * cells * rowCells / 2) /
+               1000;
+    };
+    time.antialiased = antialiasedTime(stacked.distinctCells());
+    const double rowCrossings = crossings / rows;
+    time.aliased = crossings *
+                   (rowCrossings <= kFewCrossings ? kNanosPerFewCrossing
+                                                  : kNanosPerCrossingSorted * std::min(rowCrossings, kMostSorted)) /
+                   1000;
     return time;
 }
 

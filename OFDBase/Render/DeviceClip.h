@@ -101,8 +101,10 @@ public:
     // within the area (beyond it an edge is cut short). Without antialiasing Qt walks each row's crossings in
     // order: the rows the edges cross, more as more edges share a row. With antialiasing it records a cell for
     // every pixel an edge passes in a small pool; when a band of rows holds more cells than the pool, it halves
-    // the band and walks every edge that reaches the band again, and it sorts each row's cells one by one. A
-    // closed zig-zag of 100 segments across an A4 page at 96 dpi costs about 0.5 s antialiased, 25 ms without.
+    // the band and walks every edge that reaches the band again (an edge straight down only within the band), and
+    // it sorts each row's cells one by one. Edges stacked exactly on one another add to the same cells: they are
+    // walked each, but make a band or a row hold no more. A closed zig-zag of 100 segments across an A4 page at
+    // 96 dpi costs about 0.5 s antialiased, 10 ms without.
     // A stroke (strokeWidth in device pixels, 0 for a fill) is priced by the outline Qt strokes it into: each
     // segment's two sides and a join; with a miter limit (Qt's, the miter's length over the width; 0 for other
     // joins), each sharp corner's miter spike as well.

@@ -298,10 +298,11 @@ DeviceClip::Raster QTRender::lineCover(const QPainterPath &path, const QTransfor
     return {micros, micros};
 }
 
-DeviceClip::Raster QTRender::coverOf(const QRectF &shown)
+DeviceClip::Raster QTRender::coverOf(const QRectF &shown, bool copied)
 {
     const double pixels = shown.isValid() ? shown.width() * shown.height() : 0;
-    const double micros = std::isfinite(pixels) ? pixels / RenderMeter::kPixelsPerUnit : 1e15;
+    const double perPixel = copied ? kNanosPerCopiedPixel / 1000 : 1 / RenderMeter::kPixelsPerUnit;
+    const double micros = std::isfinite(pixels) ? pixels * perPixel : 1e15;
     return {micros, micros};
 }
 
@@ -520,9 +521,14 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
     QPainter *p = activePainter();
     const QTransform matrix = p->transform();
     double cover = 0;
-    if (meter)
+    if (meter) {
+        // An opaque colour filled without antialiasing is copied into its spans, no pixel blended.
+        const bool copied = !antialiased && brush.style() == Qt::SolidPattern && brush.color().alpha() == 255 &&
+                            p->opacity() >= 1;
         cover = coverMicros ? *coverMicros
-                            : coverOf(matrix.mapRect(outline.controlPointRect()).intersected(deviceRect())).antialiased;
+                            : coverOf(matrix.mapRect(outline.controlPointRect()).intersected(deviceRect()), copied)
+                                  .antialiased;
+    }
     const int pieces = admit(fillTime(outline, matrix), antialiased, cover);
     if (pieces == 0)
         return;

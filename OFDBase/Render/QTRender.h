@@ -244,8 +244,10 @@ private:
     // (at least a pixel), at most the page's area.
     static DeviceClip::Raster lineCover(const QPainterPath &path, const QTransform &matrix, double widthPixels,
                                         const QRectF &device);
-    // What painting the pixels of the rectangle costs.
-    static DeviceClip::Raster coverOf(const QRectF &shown);
+    // What painting the pixels of the rectangle costs: blended, or copied (an opaque colour without antialiasing,
+    // kNanosPerCopiedPixel each, ofd_painter_prices_bench).
+    static DeviceClip::Raster coverOf(const QRectF &shown, bool copied = false);
+    static constexpr double kNanosPerCopiedPixel = 0.15;
     // Fills the outline Qt's stroker makes of the line (widthPixels wide), made a run of segments at a time, as one
     // fill drawn in pieces. False once the meter says stop.
     bool fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels);
@@ -267,7 +269,7 @@ private:
     {
         return kMicrosPerDashSetup + kMicrosPerDashPixel * (std::isfinite(widthPixels) ? widthPixels : 1e9);
     }
-    static constexpr double kMicrosPerDashSetup = 1, kMicrosPerDashPixel = 0.29;
+    static constexpr double kMicrosPerDashSetup = 2, kMicrosPerDashPixel = 0.29;
     // The outline Qt's stroker makes of the path with the pen (in the path's coordinates).
     static QPainterPath strokeOutline(const QPainterPath &path, const QPen &pen);
     // The same with antialiasing, in tiles of the polygons (device pixels) within the covered pixels, with the

@@ -172,6 +172,24 @@ QPainterPath deviceZigzag(int segments, bool down = false, double height = 756)
     return path;
 }
 
+// That many circles of 150 pixels' radius, each `apart` pixels right of the one before, one path.
+QPainterPath stackedCircles(int count, double apart)
+{
+    QPainterPath path;
+    for (int i = 0; i < count; ++i)
+        path.addEllipse(QPointF(397 + i * apart, 561), 150, 150);
+    return path;
+}
+
+// That many bars half a pixel wide and `rows` tall, a pixel apart: thin tall dashes side by side.
+QPainterPath uprightBars(int count, int rows)
+{
+    QPainterPath path;
+    for (int i = 0; i < count; ++i)
+        path.addRect(19 + i, 189, 0.5, rows);
+    return path;
+}
+
 // The pixels (every other one each way) of antialiased edges: blended between the green page and the red or black
 // drawing rather than one of them.
 int blendedPixels(const QImage &image)
@@ -209,9 +227,11 @@ Drawn drawnWithin(const RenderPackage &package, RenderMeter::Units budget = 0)
 
 }  // namespace
 
-// What Qt takes to rasterise an outline, measured with a plain QPainter on a 96 dpi A4 image (processor time,
-// one thread), against the price: within a factor of four either way, from a zig-zag drawn in a millisecond to
-// one whose antialiased fill takes seconds. The pixels a fill paints are priced apart, by their area.
+// What Qt takes to rasterise an outline, measured with a plain QPainter on a 96 dpi A4 image in the page's own
+// format (processor time, one thread), against the price: within a factor of four either way, from a zig-zag drawn
+// in a tenth of a millisecond to one whose antialiased fill takes seconds. The pixels a fill paints are priced
+// apart, by their area. Edges stacked exactly on one another, and edges straight down, cost Qt's antialiasing
+// rasteriser no more cells to hold in a band or a row: stacked circles cost it about their number times one.
 TEST(PainterCosts, RasterisingIsPricedNearWhatQtTakes)
 {
     const QRectF page(0, 0, kA4.width(), kA4.height());
@@ -222,13 +242,16 @@ TEST(PainterCosts, RasterisingIsPricedNearWhatQtTakes)
         double antialiasedMicros;  // measured
         double aliasedMicros;      // measured; 0: not measured
     } cases[] = {
-        {"a zig-zag of 10 segments across the page, filled", deviceZigzag(10), 0, 10'100, 1'240},
-        {"a zig-zag of 100 segments, filled", deviceZigzag(100), 0, 510'000, 23'000},
-        {"a zig-zag of 400 segments, filled", deviceZigzag(400), 0, 2'010'000, 200'000},
-        {"a zig-zag of 100 segments, stroked 1.33 pixels wide", deviceZigzag(100), 1.33, 578'000, 48'500},
-        {"a zig-zag of 400 segments, stroked", deviceZigzag(400), 1.33, 4'150'000, 362'000},
+        {"a zig-zag of 10 segments across the page, filled", deviceZigzag(10), 0, 10'100, 80},
+        {"a zig-zag of 100 segments, filled", deviceZigzag(100), 0, 510'000, 9'000},
+        {"a zig-zag of 400 segments, filled", deviceZigzag(400), 0, 2'010'000, 140'000},
+        {"a zig-zag of 100 segments, stroked 1.33 pixels wide", deviceZigzag(100), 1.33, 578'000, 17'000},
+        {"a zig-zag of 400 segments, stroked", deviceZigzag(400), 1.33, 4'150'000, 245'000},
         {"a zig-zag of 100 segments down the page, filled", deviceZigzag(100, true), 0, 18'000, 0},
-        {"2,000 segments 3.8 pixels high, as a clip", deviceZigzag(2000, false, 3.78), 0, 12'000, 9'800},
+        {"2,000 segments 3.8 pixels high, as a clip", deviceZigzag(2000, false, 3.78), 0, 12'000, 6'900},
+        {"200 circles stacked on one another, stroked 3 pixels wide", stackedCircles(200, 0), 3, 11'700, 0},
+        {"200 circles half a pixel apart, stroked 3 pixels wide", stackedCircles(200, 0.5), 3, 175'000, 0},
+        {"256 bars half a pixel wide and 512 pixels tall", uprightBars(256, 512), 0, 145'000, 0},
     };
     for (const auto &c : cases) {
         const ofd::DeviceClip::Raster price = ofd::DeviceClip::rasterTime(c.outline, QTransform(), page, c.strokeWidth);

@@ -102,7 +102,8 @@ TEST(RenderBudget, WorkBeyondTheBudgetIsLeftUndrawnAndThePageMarkedIncomplete)
     EXPECT_EQ(deep.image.pixel(5, 5), kGreen) << "what came before is drawn";
 
     // A budget of the green page's fill and a little more: the lines after it are not drawn.
-    const Outcome small = renderWithin(hostile::longLines(40, "4"), kA4.width() * kA4.height() / 256 + 100);
+    const RenderMeter::Units greenFill = renderWithin(hostile::greenPage("")).spent;
+    const Outcome small = renderWithin(hostile::longLines(40, "4"), greenFill + 100);
     EXPECT_TRUE(small.incomplete);
     EXPECT_EQ(small.image.pixel(600, 300), kGreen);
     EXPECT_EQ(small.image.pixel(300, 300), kGreen) << "no line on the diagonal";
