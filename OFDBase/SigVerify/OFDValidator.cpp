@@ -319,8 +319,7 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
             files.sayStopped();
             return;
         }
-        const std::vector<unsigned char> expected = Base64::decode(reference.getCheckValue());
-        if (expected.empty() || *actual.bytes != expected)
+        if (!Base64::decodesTo(reference.getCheckValue(), *actual.bytes))
             findings.fail(SealVerdict::ContentFailed,
                           isSignatureList(path()) ? SignatureFinding::SignatureList : SignatureFinding::ContentDigest,
                           "the protected file " + path() + " changed after signing");
