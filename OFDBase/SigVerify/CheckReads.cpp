@@ -51,7 +51,8 @@ std::string CheckReads::keyOf(const std::string &entry)
     return StrC::ToUpper(StrC::normalizePath(entry));
 }
 
-CheckReads::Outcome CheckReads::read(const std::string &entry, const PackageFiles::Piece &piece, bool &whole)
+CheckReads::Outcome CheckReads::read(const std::string &entry, const PackageFiles::Piece &piece, bool &whole,
+                                     const PackageFiles::Declared &declared)
 {
     whole = false;
     if (operation.reached())
@@ -61,13 +62,15 @@ CheckReads::Outcome CheckReads::read(const std::string &entry, const PackageFile
     // The tighter bound decides, and names the refusal.
     const bool checkBoundFirst = wholeLeft() < left();
     bool stopped = false;
-    const PackageFiles::ReadResult result =
-        package->readInPieces(entry, std::min(left(), wholeLeft()), [&](const unsigned char *data, std::size_t length) {
-            spent += length;
-            wholeSpent += length;
-            stopped = operation.reached();
-            return !stopped && piece(data, length);
-        });
+    const PackageFiles::Piece counted = [&](const unsigned char *data, std::size_t length) {
+        spent += length;
+        wholeSpent += length;
+        stopped = operation.reached();
+        return !stopped && piece(data, length);
+    };
+    const std::uint64_t maxBytes = std::min(left(), wholeLeft());
+    const PackageFiles::ReadResult result = declared ? package->readSized(entry, maxBytes, declared, counted)
+                                                     : package->readInPieces(entry, maxBytes, counted);
     whole = result == PackageFiles::ReadResult::Read;
     if (stopped)
         return Outcome::Stopped;
@@ -138,10 +141,14 @@ CheckReads::Result CheckReads::bytesOf(const std::string &entry)
     auto bytes = std::make_shared<Bytes>();
     bool whole = false;
     Result result;
-    result.outcome = read(entry, [&bytes](const unsigned char *data, std::size_t length) {
-        bytes->insert(bytes->end(), data, data + length);
-        return true;
-    }, whole);
+    // Room is made once for what the entry declares, as far as its stored bytes can give it.
+    result.outcome = read(
+        entry,
+        [&bytes](const unsigned char *data, std::size_t length) {
+            bytes->insert(bytes->end(), data, data + length);
+            return true;
+        },
+        whole, [&bytes](std::uint64_t declared) { bytes->reserve(std::size_t(declared)); });
     if (!whole)
         bytes->clear();
     result.bytes = std::move(bytes);

@@ -97,8 +97,10 @@ private:
         std::uint64_t account = 0;
     };
 
-    // Reads the entry in pieces within what is left of the budget.
-    Outcome read(const std::string &entry, const PackageFiles::Piece &piece, bool &whole);
+    // Reads the entry in pieces within what is left of the budget; `declared` hears what the entry declares
+    // it holds, as far as its stored bytes can give it.
+    Outcome read(const std::string &entry, const PackageFiles::Piece &piece, bool &whole,
+                 const PackageFiles::Declared &declared = nullptr);
     // The answer a read by this account would give from what an earlier read found, counting it; no value
     // when the entry must be read again.
     std::optional<Result> recall(Known &known);

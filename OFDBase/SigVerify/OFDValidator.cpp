@@ -290,6 +290,9 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         return;
     }
     size_t looked = 0;
+    // A description naming one file again and again names it as written before: found once.
+    const std::string *lastWritten = nullptr;
+    std::string entry;
     for (const Reference &reference : references.getReferences()) {
         // A file named many times over is digested once, yet each naming costs a little: the caller is
         // looked at for each, the processor time (a dearer look) every kNamingsPerLook namings, and at each
@@ -300,11 +303,14 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         }
         // The name as written is wanted only to tell what failed.
         const auto path = [&reference] { return reference.getFileRef().getOriginalLocPath(); };
-        std::string entry;
-        if (files.locations.find(reference.getFileRef(), files.reads.searchGate(), entry) ==
-            PackageFiles::SearchResult::Stopped) {
-            files.sayStopped();
-            return;
+        const std::string &written = reference.getFileRef().text();
+        if (lastWritten == nullptr || *lastWritten != written) {
+            if (files.locations.find(reference.getFileRef(), files.reads.searchGate(), entry) ==
+                PackageFiles::SearchResult::Stopped) {
+                files.sayStopped();
+                return;
+            }
+            lastWritten = &written;
         }
         if (entry.empty()) {
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path() + " is missing");
@@ -319,8 +325,7 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
             files.sayStopped();
             return;
         }
-        const std::vector<unsigned char> expected = Base64::decode(reference.getCheckValue());
-        if (expected.empty() || *actual.bytes != expected)
+        if (!Base64::decodesTo(reference.getCheckValue(), *actual.bytes))
             findings.fail(SealVerdict::ContentFailed,
                           isSignatureList(path()) ? SignatureFinding::SignatureList : SignatureFinding::ContentDigest,
                           "the protected file " + path() + " changed after signing");

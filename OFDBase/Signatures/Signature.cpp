@@ -39,9 +39,9 @@ bool References::hasFile(const ST_Loc &location) const
     return false;
 }
 
-bool Signature::load(std::string_view text, const std::function<bool()> &stop)
+bool Signature::load(char *text, size_t size, const std::function<bool()> &stop)
 {
-    const bool loaded = !text.empty() && withinModelBound(text) && loadWeighed(text, stop);
+    const bool loaded = size > 0 && withinModelBound(std::string_view(text, size)) && loadInPlace(text, size, stop);
     document.reset();
     return loaded;
 }

@@ -6,7 +6,6 @@
 #include "basicStructure/xmlObject.h"
 
 #include <functional>
-#include <string_view>
 
 namespace ofd {
 
@@ -28,12 +27,12 @@ public:
     void setEntry(const std::string &entry) { this->entry = entry; }
     const std::string &getEntry() const { return entry; }
 
-    // Reads a description's text as loadStream does, a text of megabytes in pieces with `stop` asked between
-    // them (false once it says so), and lets go of the parsed tree afterwards: everything is read into this
-    // object, and a description naming a part hundreds of thousands of times would otherwise be held twice.
-    // Its references are read a few thousand at a time, the thread's reading stop (PageObjectReader::ScopedStop)
-    // asked between them.
-    bool load(std::string_view text, const std::function<bool()> &stop);
+    // Reads a description's text where it lies (the text is changed), a text of megabytes in pieces with `stop`
+    // asked between them (false once it says so), and lets go of the parsed tree afterwards: everything is read
+    // into this object, and a description naming a part hundreds of thousands of times would otherwise be held
+    // twice. Its references are read a few thousand at a time, the thread's reading stop
+    // (PageObjectReader::ScopedStop) asked between them.
+    bool load(char *text, size_t size, const std::function<bool()> &stop);
     // Reads the "Signature" element; true in every case (a file without one is an empty signature).
     bool xmlAnalyzer(const pugi::xml_node &root) override;
     // Reads one "SignedInfo" element into `info`. Without a "Provider" element nothing is read.

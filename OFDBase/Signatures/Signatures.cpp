@@ -5,6 +5,7 @@
 #include "RenderControl.h"
 #include "basicStructure/OFDUitls.h"
 
+#include "LargePages.h"
 #include "NanoLog.h"
 #include "StrC.h"
 
@@ -201,7 +202,8 @@ Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uin
                                                std::shared_ptr<Signature> &signature) const
 {
     LOG_INFO << "load Signatures " << path;
-    std::string description;
+    // Parsed where it lies; one of megabytes is filled in large pages, a few faults instead of one per 4 KB.
+    largepages::Text description;
     if (files && !path.empty()) {
         // Room is made once for what the entry declares (as far as its stored bytes can give it), not again
         // and again as a description of megabytes arrives.
@@ -229,7 +231,7 @@ Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uin
     // A description of megabytes is parsed, and its references read, in pieces, the caller's abort heard between
     // them.
     const PageObjectReader::ScopedStop stop([control] { return control != nullptr && control->isAborted(); });
-    const bool loaded = parsed->load(description, PageObjectReader::stopNow);
+    const bool loaded = parsed->load(description.data(), description.size(), PageObjectReader::stopNow);
     if (control != nullptr && control->isAborted())
         return Loaded::Stopped;
     if (!loaded)

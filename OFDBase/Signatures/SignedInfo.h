@@ -58,7 +58,8 @@ private:
 class Reference {
 public:
     Reference() = default;
-    Reference(const ST_Loc &fileRef, const std::string &checkValue) : FileRef(fileRef), CheckValue(checkValue) {}
+    // Taken over, not copied: a description may name hundreds of thousands of files.
+    Reference(ST_Loc fileRef, std::string checkValue) : FileRef(std::move(fileRef)), CheckValue(std::move(checkValue)) {}
     void setFileRef(const ST_Loc &value) { FileRef = value; }
     const ST_Loc &getFileRef() const { return FileRef; }
     void setCheckValue(const std::string &value) { CheckValue = value; }

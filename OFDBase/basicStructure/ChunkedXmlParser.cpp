@@ -24,6 +24,7 @@ struct Token {
 };
 
 constexpr std::size_t npos = std::string_view::npos;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The characters the parser takes for blanks, for the first character of a name and for the others.
 bool isBlank(char c)
@@ -222,8 +223,8 @@ bool holdsElement(const pugi::xml_node &node)
 
 }  // namespace
 
-ChunkedXmlParser::ChunkedXmlParser(unsigned options, std::size_t chunkBytes, std::size_t maxNodeBytes)
-    : options(options), chunkBytes(chunkBytes), maxNodeBytes(maxNodeBytes)
+ChunkedXmlParser::ChunkedXmlParser(unsigned options, std::size_t chunkBytes, std::size_t maxNodeBytes, bool inPlace)
+    : options(options), chunkBytes(chunkBytes), maxNodeBytes(maxNodeBytes), inPlace(inPlace)
 {
 }
 
@@ -234,10 +235,6 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
     parsed = pugi::xml_parse_result();
     chunksParsed = 0;
     longestNode = 0;
-    const auto unhandled = [&document] {
-        document.reset();
-        return Outcome::Unhandled;
-    };
     // The elements made from their start tags, the innermost last: the current piece is appended to it.
     std::vector<pugi::xml_node> open{document};
     struct Span {
@@ -248,6 +245,11 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
     std::size_t pieceStart = 0;
     bool cut = false;
     std::size_t lastTextStart = npos;
+    // Where the pieces cannot go on: the text from the current piece to just past `end` is the last piece, and
+    // the parser's error in it is the whole parse's.
+    const auto malformed = [&](std::size_t end) { return finishMalformed(document, open.back(), text, pieceStart, end); };
+    // A piece the parser refused: its error is the whole parse's.
+    const auto refused = [&](const Appended &appended) { return acceptError(document, appended); };
     for (std::size_t at = 0; at < text.size();) {
         const Token token = tokenAt(text, at, options);
         const std::size_t reach = std::min(std::max(token.end, at), text.size());
@@ -260,33 +262,38 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
             return Outcome::TooLarge;
         }
         if (token.kind == Kind::Unknown)
-            return unhandled();
+            return malformed(reach);
         if (token.kind == Kind::EndTag && !openInPiece.empty()) {
             openInPiece.pop_back();
         } else if (token.kind == Kind::EndTag) {
             // The end of the element the piece lies in: checked here, where the parser no longer sees it.
-            if (open.size() == 1 || token.name != open.back().name() || !appendChunk(open.back(), text, pieceStart, at))
-                return unhandled();
+            if (open.size() == 1 || token.name != open.back().name())
+                return malformed(reach);
+            if (const Appended appended = appendChunk(open.back(), text, pieceStart, at); !appended)
+                return refused(appended);
             // Blanks just before an end tag stay when they are the element's only node, which a fragment that
-            // ends in them cannot tell.
+            // ends in them cannot tell: they are given to the parser again, before the end of an element.
             if (lastTextStart != npos && isBlankText(text.substr(lastTextStart, at - lastTextStart)) &&
-                !open.back().first_child())
-                return unhandled();
+                !open.back().first_child() && !appendBlanks(open.back(), text.substr(lastTextStart, at - lastTextStart))) {
+                document.reset();
+                return Outcome::Unhandled;
+            }
             open.pop_back();
             pieceStart = token.end;
         } else if (token.kind != Kind::Text && (at - pieceStart >= chunkBytes || leftOut)) {
             // A cut before this tag: the elements still open are made from their start tags, and what lies
             // inside them so far is appended to them.
             for (const Span &tag : openInPiece) {
-                if (!appendChunk(open.back(), text, pieceStart, tag.begin) ||
-                    !appendStartTag(open.back(), text.substr(tag.begin, tag.end - tag.begin)))
-                    return unhandled();
+                if (const Appended appended = appendChunk(open.back(), text, pieceStart, tag.begin); !appended)
+                    return refused(appended);
+                if (const Appended appended = appendStartTag(open.back(), text, tag.begin, tag.end); !appended)
+                    return refused(appended);
                 open.push_back(open.back().last_child());
                 pieceStart = tag.end;
             }
             openInPiece.clear();
-            if (!appendChunk(open.back(), text, pieceStart, at))
-                return unhandled();
+            if (const Appended appended = appendChunk(open.back(), text, pieceStart, at); !appended)
+                return refused(appended);
             cut = true;
             pieceStart = leftOut ? token.end : at;
             if (stop && stop()) {
@@ -300,38 +307,133 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
         lastTextStart = token.kind == Kind::Text ? at : npos;
         at = token.end;
     }
-    // An element left open is the whole parse's error to report. A text never cut is parsed whole: as one
-    // piece it would only be copied.
-    if (open.size() > 1 || !openInPiece.empty() || !cut ||
-        !appendChunk(document, text, pieceStart, text.size()) || !holdsElement(document))
-        return unhandled();
-    parsed.status = pugi::status_ok;
+    // A text never cut is parsed whole: as one piece it would only be copied.
+    if (!cut) {
+        document.reset();
+        return Outcome::Unhandled;
+    }
+    // An element left open within the last piece is the parser's error there.
+    if (!openInPiece.empty())
+        return malformed(text.size());
+    if (const Appended appended = appendChunk(open.back(), text, pieceStart, text.size()); !appended)
+        return refused(appended);
     parsed.encoding = pugi::encoding_utf8;
-    return Outcome::Parsed;
+    parsed.status = pugi::status_ok;
+    // One made from its start tag: the whole parse ends at the text's last byte looking for its end.
+    if (open.size() > 1) {
+        parsed.status = pugi::status_end_element_mismatch;
+        parsed.offset = static_cast<std::ptrdiff_t>(text.size() - 1);
+    } else if (!holdsElement(document)) {
+        parsed.status = pugi::status_no_document_element;
+        parsed.offset = static_cast<std::ptrdiff_t>(text.size());
+    }
+    return endsAsTheWholeParse(document, true) ? Outcome::Parsed : Outcome::Unhandled;
 }
 
-bool ChunkedXmlParser::appendChunk(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end)
+bool ChunkedXmlParser::endsAsTheWholeParse(pugi::xml_document &document, bool toTheEnd)
 {
-    if (begin == end)
+    // A parse where the text lies reads its last byte otherwise: it puts the end of the text there and reads
+    // it apart, so that a text whose error lets the parser read on to its end may keep a byte less there.
+    // Such a text is left to it.
+    if (!inPlace || parsed.status == pugi::status_ok || !toTheEnd)
         return true;
-    // The parser skips a byte-order mark that begins what it is given; inside the text it is a character.
-    if (begin > 0 && startsWith(text, begin, "\xEF\xBB\xBF"))
-        return false;
-    ++chunksParsed;
-    const pugi::xml_parse_status status =
-        parent.append_buffer(text.data() + begin, end - begin, options, pugi::encoding_utf8).status;
-    // A piece without an element is no document of its own, but its nodes are appended all the same.
-    return status == pugi::status_ok || status == pugi::status_no_document_element;
+    document.reset();
+    return false;
 }
 
-bool ChunkedXmlParser::appendStartTag(pugi::xml_node parent, std::string_view tag)
+ChunkedXmlParser::Outcome ChunkedXmlParser::finishMalformed(pugi::xml_document &document, pugi::xml_node parent,
+                                                            std::string_view text, std::size_t begin, std::size_t end)
+{
+    // The parser looks a few bytes past where it fails; so far past it, it sees what the whole parse sees.
+    const std::size_t last = text.size() - end > kLookahead ? end + kLookahead : text.size();
+    Appended appended = appendChunk(parent, text, begin, last);
+    // The text goes wrong where the light scan could not go on, and the parser must fail there too: a parser
+    // that fails nowhere, or only where the piece ends, reads these bytes otherwise (never seen), and the text
+    // is left to the whole parse.
+    if (appended || (last < text.size() && appended.result.offset + kLookahead / 2 > std::ptrdiff_t(last))) {
+        document.reset();
+        return Outcome::Unhandled;
+    }
+    return acceptError(document, appended);
+}
+
+ChunkedXmlParser::Outcome ChunkedXmlParser::acceptError(pugi::xml_document &document, const Appended &appended)
+{
+    // A piece ends before a tag, or at the text's end: an error at a piece's last byte, short of the text's,
+    // would be the piece's and not the text's.
+    if (appended.edge) {
+        document.reset();
+        return Outcome::Unhandled;
+    }
+    parsed = appended.result;
+    parsed.encoding = pugi::encoding_utf8;
+    return endsAsTheWholeParse(document, appended.toTheEnd) ? Outcome::Parsed : Outcome::Unhandled;
+}
+
+ChunkedXmlParser::Appended ChunkedXmlParser::appended(const pugi::xml_parse_result &result, std::size_t begin,
+                                                      std::size_t length, std::size_t textEnd, std::size_t textSize)
+{
+    Appended out;
+    out.result = result;
+    out.toTheEnd = textEnd == textSize;
+    // A piece without an element is no document of its own, but its nodes are appended all the same.
+    if (result.status == pugi::status_no_document_element)
+        out.result.status = pugi::status_ok;
+    if (out.result.status != pugi::status_ok) {
+        out.edge = textEnd < textSize && std::size_t(result.offset) + 1 >= length;
+        out.result.offset = static_cast<std::ptrdiff_t>(begin) + result.offset;
+    }
+    return out;
+}
+
+ChunkedXmlParser::Appended ChunkedXmlParser::appendChunk(pugi::xml_node parent, std::string_view text,
+                                                         std::size_t begin, std::size_t end)
+{
+    if (begin == end) {
+        Appended nothing;
+        nothing.result.status = pugi::status_ok;
+        return nothing;
+    }
+    ++chunksParsed;
+    // The parser skips a byte-order mark that begins what it is given; inside the text it is a character, so
+    // a piece beginning with one is given with one more before it.
+    if (begin > 0 && startsWith(text, begin, kByteOrderMark)) {
+        std::string marked(kByteOrderMark);
+        marked.append(text.substr(begin, end - begin));
+        pugi::xml_parse_result result = parent.append_buffer(marked.data(), marked.size(), options, pugi::encoding_utf8);
+        if (result.status != pugi::status_ok && result.status != pugi::status_no_document_element)
+            result.offset -= std::ptrdiff_t(kByteOrderMark.size());
+        return appended(result, begin, end - begin, end, text.size());
+    }
+    return appended(parent.append_buffer(text.data() + begin, end - begin, options, pugi::encoding_utf8), begin,
+                    end - begin, end, text.size());
+}
+
+ChunkedXmlParser::Appended ChunkedXmlParser::appendStartTag(pugi::xml_node parent, std::string_view text,
+                                                            std::size_t begin, std::size_t end)
 {
     // "<name attributes>" made "<name attributes/>": the element with its attributes and nothing inside.
-    std::string element(tag.substr(0, tag.size() - 1));
+    std::string element(text.substr(begin, end - begin - 1));
     element += "/>";
     ++chunksParsed;
-    return parent.append_buffer(element.data(), element.size(), options, pugi::encoding_utf8) &&
-           parent.last_child().type() == pugi::node_element;
+    Appended out = appended(parent.append_buffer(element.data(), element.size(), options, pugi::encoding_utf8), begin,
+                            element.size(), end, text.size());
+    if (out && parent.last_child().type() != pugi::node_element) {
+        out.result.status = pugi::status_internal_error;
+        out.edge = true;
+    }
+    return out;
+}
+
+bool ChunkedXmlParser::appendBlanks(pugi::xml_node parent, std::string_view blanks)
+{
+    // Blanks followed by an end tag: the parser keeps them as it does before the end of an element with no
+    // other node, then fails on the end tag, which the element it is given as the parent cannot match.
+    std::string ending(blanks);
+    ending += "</";
+    ++chunksParsed;
+    return parent.append_buffer(ending.data(), ending.size(), options, pugi::encoding_utf8).status ==
+           pugi::status_end_element_mismatch;
 }
 
 }  // namespace ofd

@@ -11,9 +11,10 @@
 // out of the pieces, never read by the parser, and none is held against the node bound. A DOCTYPE, its
 // internal subset included, is read as the parser reads it and goes to the parser with its piece.
 //
-// Whatever the pieces might read otherwise than the whole parse is left to the whole parse (Unhandled): a
-// malformed text (so that it fails as it always has, with the same partial tree and error), text a piece would
-// begin with a byte-order mark, blanks that would be an element's only text after comments.
+// A malformed text fails as the whole parse fails it, with the same error at the same byte and the same
+// partial tree: the pieces go on up to where it goes wrong, and the parser's error in the last of them is the
+// whole parse's. A piece the parser would begin with a byte-order mark it would skip, or that would end in
+// blanks that are an element's only text, is given to the parser so that it reads them as the whole parse.
 
 #include <cstddef>
 #include <functional>
@@ -42,11 +43,17 @@ public:
         TooLarge,   // a node is longer than a text may hold: the document is left empty, and the text is not read
     };
 
+    // How far past where a malformed text goes wrong its last piece reaches: the parser looks a few bytes on.
+    static constexpr std::size_t kLookahead = 4096;
+
+    // `inPlace`: the whole parse this one stands for is made where the text lies (load_buffer_inplace), which
+    // reads the text's last byte apart: a malformed text whose last piece reaches its end is then left to it.
     explicit ChunkedXmlParser(unsigned options, std::size_t chunkBytes = kChunkBytes,
-                              std::size_t maxNodeBytes = kMaxNodeBytes);
+                              std::size_t maxNodeBytes = kMaxNodeBytes, bool inPlace = false);
 
     // Parses text (which the parser copies, a piece at a time) into document, replacing what it held, and
-    // asks stop (when given) after each piece. A text that no cut falls in is left to the whole parse.
+    // asks stop (when given) after each piece. A text that no cut falls in is left to the whole parse, and so
+    // is one the parser reads otherwise than the light scan that cuts it (never seen).
     Outcome parse(pugi::xml_document &document, std::string_view text, const std::function<bool()> &stop);
 
     const pugi::xml_parse_result &result() const { return parsed; }
@@ -56,12 +63,27 @@ public:
     std::size_t tooLargeNode() const { return longestNode; }
 
 private:
-    bool appendChunk(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end);
-    bool appendStartTag(pugi::xml_node parent, std::string_view tag);
+    // What appending a piece gave: the parser's result, its error placed in the whole text.
+    struct Appended {
+        pugi::xml_parse_result result;
+        bool edge = false;      // the error lies at the piece's last byte, short of the text's end
+        bool toTheEnd = false;  // the piece reaches the text's end
+        explicit operator bool() const { return result.status == pugi::status_ok; }
+    };
+    static Appended appended(const pugi::xml_parse_result &result, std::size_t begin, std::size_t length,
+                             std::size_t textEnd, std::size_t textSize);
+    Appended appendChunk(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end);
+    Appended appendStartTag(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end);
+    bool appendBlanks(pugi::xml_node parent, std::string_view blanks);
+    Outcome finishMalformed(pugi::xml_document &document, pugi::xml_node parent, std::string_view text,
+                            std::size_t begin, std::size_t end);
+    Outcome acceptError(pugi::xml_document &document, const Appended &appended);
+    bool endsAsTheWholeParse(pugi::xml_document &document, bool toTheEnd);
 
     unsigned options;
     std::size_t chunkBytes;
     std::size_t maxNodeBytes;
+    bool inPlace;
     pugi::xml_parse_result parsed;
     std::size_t chunksParsed = 0;
     std::size_t longestNode = 0;

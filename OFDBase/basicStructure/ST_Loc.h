@@ -18,6 +18,8 @@ public:
     ST_Loc &operator=(const char *text);
 
     std::string getOriginalLocPath() const;
+    // The location as written, not copied.
+    const std::string &text() const { return locText; }
     // Without one leading "/".
     std::string getTrimLeadingSlash() const;
     // The name of the folder holding the located file ("Doc_0/Document.xml" gives "Doc_0").

@@ -35,7 +35,7 @@ bool xmlObject::loadWeighed(std::string_view text, const std::function<bool()> &
         return false;
     // The parse ends at the first NUL, and so does the look for namespace declarations.
     text = text.substr(0, text.find('\0'));
-    const Pieces pieces = parseInPieces(text, kParseOptions, stop);
+    const Pieces pieces = parseInPieces(text, kParseOptions, false, stop);
     if (pieces == Pieces::Stopped || pieces == Pieces::Refused)
         return false;
     if (pieces == Pieces::None)
@@ -57,7 +57,7 @@ bool xmlObject::loadInPlace(char *text, size_t size, const std::function<bool()>
     // own: a node less for each of a page's many objects. Its readers take text through text() and
     // child_value(), which read either form.
     constexpr unsigned options = kParseOptions | pugi::parse_embed_pcdata;
-    const Pieces pieces = parseInPieces(parsed, options, stop);
+    const Pieces pieces = parseInPieces(parsed, options, true, stop);
     if (pieces == Pieces::Stopped || pieces == Pieces::Refused)
         return false;
     if (pieces == Pieces::None)
@@ -67,12 +67,13 @@ bool xmlObject::loadInPlace(char *text, size_t size, const std::function<bool()>
     return analyseLoaded();
 }
 
-xmlObject::Pieces xmlObject::parseInPieces(std::string_view text, unsigned options, const std::function<bool()> &stop)
+xmlObject::Pieces xmlObject::parseInPieces(std::string_view text, unsigned options, bool inPlace,
+                                            const std::function<bool()> &stop)
 {
     // A small part is parsed in one call, as quickly as a piece.
     if (text.size() < ChunkedXmlParser::kLargeTextBytes)
         return Pieces::None;
-    ChunkedXmlParser parser(options);
+    ChunkedXmlParser parser(options, ChunkedXmlParser::kChunkBytes, ChunkedXmlParser::kMaxNodeBytes, inPlace);
     const ChunkedXmlParser::Outcome outcome = parser.parse(document, text, stop);
     if (outcome == ChunkedXmlParser::Outcome::Unhandled)
         return Pieces::None;

@@ -97,7 +97,7 @@ private:
     // Parses a text of megabytes into document a piece at a time (ChunkedXmlParser), setting result; None, with
     // nothing parsed, for a smaller text or one the pieces leave to one parse of the whole; Refused, said in
     // the log and in result, for a text holding a node longer than any real document's.
-    Pieces parseInPieces(std::string_view text, unsigned options, const std::function<bool()> &stop);
+    Pieces parseInPieces(std::string_view text, unsigned options, bool inPlace, const std::function<bool()> &stop);
     bool analyseLoaded();
 };
 

@@ -3,7 +3,9 @@
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 
 namespace {
 
@@ -59,4 +61,15 @@ std::vector<unsigned char> Base64::decode(const std::string &text)
         return {};
     out.resize(total);
     return out;
+}
+
+bool Base64::decodesTo(const std::string &text, const std::vector<unsigned char> &bytes)
+{
+    if (bytes.empty() || bytes.size() > INT_MAX / 2)
+        return false;
+    std::string encoded((bytes.size() + 2) / 3 * 4 + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(encoded.data()), bytes.data(),
+                                       static_cast<int>(bytes.size()));
+    encoded.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return text == encoded || decode(text) == bytes;
 }

@@ -55,8 +55,9 @@ std::string nested(int depth)
     return "<r>" + text + "</r>";
 }
 
-// Cut wherever a piece may end (pieces of one byte and a few), each text's tree is the whole parse's; what the
-// pieces cannot read as the whole parse does, a malformed text always, is left to it, untouched.
+// Cut wherever a piece may end (pieces of one byte and a few), each text's tree is the whole parse's, and so is
+// its result: a malformed text fails with the whole parse's error at the same byte and the same partial tree,
+// and a byte-order mark or blanks where a piece begins or ends read as in the whole text.
 TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
 {
     const struct {
@@ -64,6 +65,29 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
         std::string text;
         bool inPieces;  // in pieces of a byte; false: left to the whole parse
     } cases[] = {
+        // Malformed, or read otherwise where a piece begins or ends: still in pieces.
+        {"an element left open", "<r><a/><b><c/>", true},
+        {"an element left open inside the last piece", "<r><a/><b><c>x", true},
+        {"an end tag of another name", "<r><a><b/></x></r>", true},
+        {"an end tag too many", "<r><a/></r></extra>", true},
+        {"a stray '<' last", "<r><a/></r><", true},
+        {"a '<' before no name", "<r><a/><b>< c/></b></r>", true},
+        {"an unterminated comment", "<r><a/><!-- no end", true},
+        {"an unterminated attribute value", "<r><a/><b x=\"1></b></r>", true},
+        {"a bad attribute", "<r><a/><b x=1></b></r>", true},
+        {"a bad attribute in an element a cut falls in", "<r><a/><b x=1><c/><d/></b></r>", true},
+        {"a bad end tag", "<r><a/><b></b x></r>", true},
+        {"a DOCTYPE whose subset is not closed", R"(<!DOCTYPE r [<!ENTITY x "y"><r><a/></r>)", true},
+        {"a DOCTYPE whose subset holds a tag", R"(<!DOCTYPE r [<x>]><r><a/></r>)", true},
+        {"a DOCTYPE whose subset holds a broken comment", R"(<!DOCTYPE r [<!- x -->]><r><a/></r>)", true},
+        {"a DOCTYPE inside an element", R"(<r><a/><!DOCTYPE r><b/></r>)", true},
+        {"an instruction without a name", "<r><a/><? x?><b/></r>", true},
+        {"blanks after a comment before the end", "<r><a/><b><!--c--> </b></r>", true},
+        {"blank lines after comments and text before the end", "<r><a/><b>t<!--c-->\r\n <!--d-->\t</b></r>", true},
+        {"a byte-order mark inside", "<r><a>\xEF\xBB\xBFx<b/></a></r>", true},
+        {"a byte-order mark after an end tag", "<r><a><b/></a>\xEF\xBB\xBFy<c/></r>", true},
+        {"no element at all", "text <!--c--> more", true},
+        {"no element, only text: no cut", "text more", false},
         {"quoted '>' and '<' in attributes", R"(<r><a x=">" y='<b>'/><b z="a>b" w='"'>t</b><c q="</r>">u</c></r>)",
          true},
         {"comments and CDATA holding tags", "<r><!-- <a> </r> --><b/><![CDATA[<c></r>]]><d>x<!--y-->z</d></r>", true},
@@ -89,22 +113,6 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
                            R"(<ofd:AbbreviatedData>M 0 0</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>)"
                            R"(</ofd:Content></ofd:Page>)",
          true},
-        // Malformed endings and what the pieces leave to the whole parse.
-        {"an element left open", "<r><a/><b><c/>", false},
-        {"an end tag of another name", "<r><a><b/></x></r>", false},
-        {"an end tag too many", "<r><a/></r></extra>", false},
-        {"a stray '<' last", "<r><a/></r><", false},
-        {"an unterminated comment", "<r><a/><!-- no end", false},
-        {"an unterminated attribute value", "<r><a/><b x=\"1></b></r>", false},
-        {"a bad attribute", "<r><a/><b x=1></b></r>", false},
-        {"a DOCTYPE whose subset is not closed", R"(<!DOCTYPE r [<!ENTITY x "y"><r><a/></r>)", false},
-        {"a DOCTYPE whose subset holds a tag", R"(<!DOCTYPE r [<x>]><r><a/></r>)", false},
-        {"a DOCTYPE whose subset holds a broken comment", R"(<!DOCTYPE r [<!- x -->]><r><a/></r>)", false},
-        {"a DOCTYPE inside an element", R"(<r><a/><!DOCTYPE r><b/></r>)", false},
-        {"an instruction without a name", "<r><a/><? x?><b/></r>", false},
-        {"blanks after a comment before the end", "<r><a/><b><!--c--> </b></r>", false},
-        {"a byte-order mark inside", "<r><a>\xEF\xBB\xBFx<b/></a></r>", false},
-        {"no element at all", "text <!--c--> more", false},
     };
     for (const auto &c : cases) {
         for (const unsigned options : {kCopied, kInPlace}) {
@@ -113,11 +121,13 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
             for (const size_t chunkBytes : {1, 2, 5, 64}) {
                 SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(chunkBytes) +
                              (options == kInPlace ? ", in place" : ""));
-                ChunkedXmlParser parser(options, chunkBytes);
+                ChunkedXmlParser parser(options, chunkBytes, ChunkedXmlParser::kMaxNodeBytes, options == kInPlace);
                 pugi::xml_document document;
                 document.append_child("left over");
                 const ChunkedXmlParser::Outcome outcome = parser.parse(document, c.text, {});
-                if (chunkBytes == 1) {
+                // A parse in place reads the text's last byte apart: a malformed text whose last piece reaches
+                // its end (here, every one) is left to it.
+                if (chunkBytes == 1 && (options == kCopied || whole)) {
                     EXPECT_EQ(outcome == ChunkedXmlParser::Outcome::Parsed, c.inPieces);
                 }
                 if (outcome == ChunkedXmlParser::Outcome::Unhandled) {
@@ -125,10 +135,10 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
                     continue;
                 }
                 ASSERT_EQ(outcome, ChunkedXmlParser::Outcome::Parsed);
-                EXPECT_TRUE(whole) << "a malformed text is left to the whole parse";
                 EXPECT_EQ(dumped(document), expected);
                 EXPECT_EQ(parser.result().status, whole.status);
-                if (chunkBytes == 1) {
+                EXPECT_EQ(parser.result().offset, whole.offset);
+                if (chunkBytes == 1 && whole) {
                     EXPECT_GT(parser.chunks(), 2u) << "cut into pieces";
                 }
             }
@@ -274,6 +284,49 @@ TEST(ChunkedXmlParser, AMalformedLargePartFailsAsTheWholeParseFailsIt)
         EXPECT_EQ(loaded.parseResult().status, whole.status) << ending;
         EXPECT_EQ(loaded.parseResult().offset, whole.offset) << ending;
         EXPECT_EQ(loaded.tree, expected) << ending;
+    }
+}
+
+// A large part that goes wrong in its middle is read in pieces up to there, its stop heard between them, and
+// fails as the whole parse fails it; one whose piece would begin with a byte-order mark or end in an element's
+// only blanks is read in pieces too.
+TEST(ChunkedXmlParser, ALargePartThatGoesWrongIsReadInPiecesUpToWhereItDoes)
+{
+    const std::string half = largePart(ChunkedXmlParser::kLargeTextBytes, "");
+    const struct {
+        const char *name;
+        std::string text;
+    } cases[] = {
+        {"a bad attribute", half + "<ofd:Annot ID=x/>" + half + "</ofd:PageAnnot>"},
+        {"an end tag of another name", half + "<ofd:Annot></ofd:Other>" + half + "</ofd:PageAnnot>"},
+        {"a byte-order mark after an end tag", half + "<ofd:Annot></ofd:Annot>\xEF\xBB\xBFt" + half + "</ofd:PageAnnot>"},
+        {"blanks after a long comment", half + "<ofd:Annot><!--" + std::string(ChunkedXmlParser::kChunkBytes, 'c') +
+                                            "--> </ofd:Annot>" + half + "</ofd:PageAnnot>"},
+    };
+    for (const auto &c : cases) {
+        for (const bool inPlace : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? ", in place" : ", copied"));
+            pugi::xml_parse_result whole;
+            const std::string expected = wholeParse(c.text, inPlace ? kInPlace : kCopied, whole);
+            const auto load = [&](DumpingPart &loaded, const std::function<bool()> &stop) {
+                std::string text = c.text;
+                testing::internal::CaptureStdout();
+                const bool read = inPlace ? loaded.loadInPlace(text.data(), text.size(), stop)
+                                          : loaded.loadWeighed(text, stop);
+                testing::internal::GetCapturedStdout();
+                return read;
+            };
+            int asked = 0;
+            DumpingPart read;
+            EXPECT_TRUE(load(read, [&asked] { return ++asked < 0; }));
+            EXPECT_GE(asked, 3) << "read in pieces up to where it goes wrong, past 4 MB, its stop asked between them";
+            EXPECT_EQ(read.parseResult().status, whole.status);
+            EXPECT_EQ(read.parseResult().offset, whole.offset);
+            EXPECT_EQ(read.tree, expected);
+            DumpingPart stopped;
+            EXPECT_FALSE(load(stopped, [] { return true; }));
+            EXPECT_EQ(stopped.analyses, 0);
+        }
     }
 }
 

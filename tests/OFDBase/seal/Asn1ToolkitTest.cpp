@@ -551,3 +551,37 @@ TEST(Base64, EncodesAndDecodesOneLine)
     EXPECT_EQ(std::count(longText.begin(), longText.end(), '\n'), 0);
     EXPECT_EQ(Base64::decode(std::string(longText.begin(), longText.end())), Bytes(data.begin(), data.end()));
 }
+
+// A check value matches a digest when it decodes to it, written as the digest encodes or otherwise (padding
+// left off), and never for bytes that are not there.
+TEST(Base64, TellsWhetherATextDecodesToBytes)
+{
+    Bytes digest(32);
+    for (size_t i = 0; i < digest.size(); ++i)
+        digest[i] = static_cast<unsigned char>(i * 37 + 1);
+    const Bytes encoded = Base64::encode(std::string(digest.begin(), digest.end()));
+    const std::string canonical(encoded.begin(), encoded.end());
+    ASSERT_EQ(canonical.back(), '=');
+    Bytes other = digest;
+    other[31] ^= 1;
+    const struct {
+        const char *name;
+        std::string text;
+        Bytes bytes;
+        bool matches;
+    } cases[] = {
+        {"as the bytes encode", canonical, digest, true},
+        {"without its padding", canonical.substr(0, canonical.size() - 1), digest, Base64::decode(canonical.substr(0, canonical.size() - 1)) == digest},
+        {"of other bytes", canonical, other, false},
+        {"cut short", canonical.substr(0, 20), digest, false},
+        {"not Base64", "%%%%", digest, false},
+        {"empty text and bytes", "", Bytes(), false},
+        {"any text and no bytes", canonical, Bytes(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Base64::decodesTo(c.text, c.bytes), c.matches);
+        EXPECT_EQ(Base64::decodesTo(c.text, c.bytes), !c.bytes.empty() && Base64::decode(c.text) == c.bytes)
+            << "as decoding and comparing says";
+    }
+}
