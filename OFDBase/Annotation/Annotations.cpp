@@ -8,11 +8,20 @@ namespace ofd {
 
 Annotations::Annotations(PackageSource *package, PageAnnotKeeper *document) : package(package), document(document) {}
 
-std::string Annotations::resolvePageFile(const ST_Loc &location) const
+bool Annotations::resolvePageFile(const AnnotationPage &page, const ZipArchive::SearchGate &gate, std::string &path)
 {
+    const auto known = located.find(&page);
+    if (known != located.end()) {
+        path = known->second;
+        return true;
+    }
     ZipArchive *zip = package != nullptr ? package->getZip() : nullptr;
     const std::string rootFolder = document != nullptr ? document->getRootPagePath() : std::string();
-    return PackageLocator::resolveInFolder(zip, location.getOriginalLocPath(), rootFolder, "Annots", true);
+    if (PackageLocator::resolveInFolder(zip, page.getFileLoc().getOriginalLocPath(), rootFolder, "Annots", true, gate,
+                                        path) == PackageLocator::SearchResult::Stopped)
+        return false;
+    located.emplace(&page, path);
+    return true;
 }
 
 Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t room,
@@ -80,7 +89,11 @@ Annotations::Outcome Annotations::loadPageFiles(const ST_TID &pageId, int pageNu
     for (const auto &page : pages) {
         if (!(page->getPageID() == pageId))
             continue;
-        const std::string path = resolvePageFile(page->getFileLoc());
+        // The search for the file's entry is paid for like its reading: it stops where the page's reading
+        // stops, and goes on for the next asker.
+        std::string path;
+        if (!resolvePageFile(*page, [&stop](std::uint64_t) { return !(stop && stop()); }, path))
+            return Outcome::Stopped;
         // Pages naming one annotation file share what it holds; a page with more room than the one that
         // first asked may still read a file that did not fit there.
         PageFile &file = filesRead[path];
@@ -113,7 +126,9 @@ bool Annotations::letGoOfPage(const ST_TID &pageId, int pageNumber)
     for (const auto &page : pages) {
         if (!(page->getPageID() == pageId))
             continue;
-        const auto file = filesRead.find(resolvePageFile(page->getFileLoc()));
+        // A file read was found first.
+        const auto path = located.find(page.get());
+        const auto file = path != located.end() ? filesRead.find(path->second) : filesRead.end();
         if (file == filesRead.end())
             continue;
         const bool held = file->second.holders.erase(pageNumber) > 0;

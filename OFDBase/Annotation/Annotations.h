@@ -15,6 +15,7 @@
 #include "Annotation/AnnotationSources.h"
 #include "Annotation/PageAnnot.h"
 #include "basicStructure/xmlObject.h"
+#include "package/ZipArchive.h"
 
 namespace ofd {
 
@@ -50,10 +51,11 @@ public:
     AnnotationPage *getByPageId(const ST_TID &pageId) const;
 
 private:
-    // The package entry of a page's annotation file: the entry of that name, else the first entry containing
-    // it, else the name itself when it already starts at a document's "Annots" folder, else the name under
-    // the document's "Annots" folder.
-    std::string resolvePageFile(const ST_Loc &location) const;
+    // The package entry of a page's annotation file (PackageLocator::resolveInFolder in the "Annots" folder),
+    // found once and kept: the entry of that name, else the name under the document's "Annots" folder when that
+    // is an entry, else the first entry containing it, else the name itself when it already starts at a
+    // document's "Annots" folder, else the name under that folder. False when `gate` stopped the search.
+    bool resolvePageFile(const AnnotationPage &page, const ZipArchive::SearchGate &gate, std::string &path);
 
     struct PageFile {
         std::shared_ptr<PageAnnot> annot;  // null: missing, empty, refused or not read yet
@@ -72,6 +74,8 @@ private:
     std::vector<std::shared_ptr<AnnotationPage>> pages;
     // The files asked for so far by entry name.
     std::map<std::string, PageFile> filesRead;
+    // The entry each page's file was found at.
+    std::map<const AnnotationPage *, std::string> located;
 };
 
 }  // namespace ofd

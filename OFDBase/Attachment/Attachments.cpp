@@ -20,8 +20,8 @@ bool isXmlPart(const std::string &entryName)
 
 }  // namespace
 
-Attachments::Attachments(List &target, ZipArchive *package, const std::string &rootFolder)
-    : target(target), package(package), rootFolder(rootFolder)
+Attachments::Attachments(List &target, ZipArchive *package, const std::string &rootFolder, ZipArchive::SearchGate gate)
+    : target(target), package(package), rootFolder(rootFolder), gate(std::move(gate))
 {
 }
 
@@ -56,8 +56,13 @@ bool Attachments::xmlAttachmentByFileLoc(Attachment *attachment)
 {
     if (attachment == nullptr || package == nullptr)
         return false;
-    const std::string path = PackageLocator::resolveInFolder(package, attachment->getFileLoc().getOriginalLocPath(),
-                                                             rootFolder, "Attachs", false);
+    const std::string written = attachment->getFileLoc().getOriginalLocPath();
+    std::string path;
+    if (PackageLocator::resolveInFolder(package, written, rootFolder, "Attachs", false, gate, path) ==
+        PackageLocator::SearchResult::Stopped) {
+        LOG_WARN << "attached file " << written << " is not looked at: the search for its entry was stopped";
+        return false;
+    }
     bool found = package->hasFiles(path);
     if (found && isXmlPart(path)) {
         const std::string text = package->fetchString(path);

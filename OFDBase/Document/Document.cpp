@@ -37,6 +37,12 @@ bool readWholeNumber(const std::string &text, int &value)
     return !trimmed.empty() && error == std::errc() && stop == end;
 }
 
+// A search through the entry names that goes on while the caller (may be null) has not aborted.
+ZipArchive::SearchGate notAborted(const RenderControl *control)
+{
+    return [control](std::uint64_t) { return control == nullptr || !control->isAborted(); };
+}
+
 // Keeps a page's content from being let go of while the page is read on (under the document's reading lock).
 class PageInUse {
 public:
@@ -95,10 +101,11 @@ std::string Document::getRootPagePath() const
     return docBody != nullptr ? docBody->getDocRoot().getRootName() : std::string();
 }
 
-std::string Document::resolvePartPath(const ST_Loc &location) const
+bool Document::resolvePartPath(const ST_Loc &location, const ZipArchive::SearchGate &gate, std::string &path) const
 {
     ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
-    return PackageLocator::resolvePart(zip, location.getOriginalLocPath(), getRootPagePath());
+    return PackageLocator::resolvePart(zip, location.getOriginalLocPath(), getRootPagePath(), gate, path) !=
+           PackageLocator::SearchResult::Stopped;
 }
 
 template <typename Text>
@@ -266,10 +273,14 @@ bool Document::readResourceFile(size_t index, OperationBudget &budget)
     // A location no entry has as written is searched among the entry names, a piece at a time within the
     // budget; a search the abort ended goes on where it was for the next asker.
     const ZipArchive::SearchGate gate = [&budget](std::uint64_t) { return !budget.exhausted(); };
-    ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
-    file.path = PackageLocator::resolvePart(zip, file.location.getOriginalLocPath(), getRootPagePath(), gate);
+    const bool located = resolvePartPath(file.location, gate, file.path);
     if (budget.aborted())
         return false;
+    if (!located) {
+        LOG_CRIT << "resource file " << file.location.getOriginalLocPath() << " is not read: the search for its "
+                 << "entry stopped after " << budget.usedSeconds() << " s of processor time";
+        return true;
+    }
     // A file named again adds nothing the first reading did not: it is read once.
     const auto sameFile = [&file](const ResourceFile &other) { return other.kind == file.kind && other.path == file.path; };
     if (std::any_of(resourceFiles.begin(), resourceFiles.begin() + std::ptrdiff_t(index), sameFile))
@@ -416,7 +427,9 @@ QSizeF Document::pageSize(Page &page, RenderControl *control)
         return page.sizeOfArea();
     if (page.sizeFoundUnread())
         return *page.sizeFoundUnread();
-    const std::string path = resolvePartPath(page.getBaseLoc());
+    std::string path;
+    if (!resolvePartPath(page.getBaseLoc(), notAborted(control), path))
+        return unreadPageSize();
     if (const std::shared_ptr<Page> reader = sharedParts.contentReader(path)) {
         page.keepSizeFoundUnread(reader->sizeOfArea());
         return *page.sizeFoundUnread();
@@ -462,7 +475,15 @@ QSizeF Document::pageSize(Page &page, RenderControl *control)
 bool Document::loadPageContent(Page &page, OperationBudget &budget)
 {
     const int number = page.getCurPageNo() + 1;
-    const std::string path = resolvePartPath(page.getBaseLoc());
+    std::string path;
+    if (!resolvePartPath(page.getBaseLoc(), [&budget](std::uint64_t) { return !budget.exhausted(); }, path)) {
+        if (budget.aborted())
+            return false;  // read again, whole, when next needed
+        page.setUnreadable();
+        LOG_CRIT << "page " << number << " cannot be read: the search for its part stopped after "
+                 << budget.usedSeconds() << " s of processor time";
+        return true;
+    }
     if (const std::shared_ptr<Page> reader = sharedParts.contentReader(path)) {
         page.shareContentOf(*reader);
         store.share(reader->sharedContent().get(), &page);
@@ -608,7 +629,10 @@ const TemplatePart *Document::templatePart(const Template &reference, OperationB
     ST_Loc location;
     if (!getPageTemplateLocByCommonData(reference.getTemplateID(), location) || !location.isValid())
         return nullptr;
-    const std::string path = resolvePartPath(location);
+    std::string path;
+    const ZipArchive::SearchGate gate = [budget](std::uint64_t) { return budget == nullptr || !budget->exhausted(); };
+    if (!resolvePartPath(location, gate, path))
+        return nullptr;  // an aborted page is read again; one out of time goes without the template
     const TemplatePart *part = sharedParts.templatePart(path);
     if (part == nullptr) {
         TemplatePart read;

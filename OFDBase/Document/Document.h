@@ -44,6 +44,7 @@
 #include "basicStructure/CT_VPreferences.h"
 #include "basicStructure/ST_Loc.h"
 #include "basicStructure/xmlObject.h"
+#include "package/ZipArchive.h"
 
 namespace ofd {
 
@@ -163,9 +164,11 @@ public:
     // How many page contents were let go of to make room for others (makeRoom).
     size_t contentsLetGo() const { return contentsLetGoCount.load(); }
 
-    // The package entry a location in one of this document's parts means: the entry of that name, else the
-    // first entry containing it, else the location inside the document's folder.
-    std::string resolvePartPath(const ST_Loc &location) const;
+    // The package entry a location in one of this document's parts means into `path`: the entry of that name,
+    // else the location inside the document's folder when that is an entry, else the first entry containing
+    // it, else the location inside the document's folder. False, with `path` empty, when `gate` stopped the
+    // search through the entry names (it goes on for the next asker).
+    bool resolvePartPath(const ST_Loc &location, const ZipArchive::SearchGate &gate, std::string &path) const;
     // Weighs a part the document reads (path names it in the log) and takes its cost from the document's model
     // bound; false, with a line in the log, when it does not fit. Any thread may ask.
     bool admitPart(std::string_view text, const std::string &path);
@@ -230,8 +233,10 @@ private:
     // Reads a page's content part within the budget; false when the budget's control was aborted (what was
     // read is given up).
     bool loadPageContent(Page &page, OperationBudget &budget);
-    // Finds and loads one list part into its reader, logging the outcome under kind.
-    bool loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind);
+    // Finds and loads one list part into its reader, logging the outcome under kind. Its search inside the entry
+    // names goes on while `gate` lets it; without one, while the open has time.
+    bool loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind,
+                      const ZipArchive::SearchGate &gate = {});
 
     // How reading a part for the model ended.
     enum class PartRead {

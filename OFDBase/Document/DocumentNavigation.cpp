@@ -15,6 +15,7 @@
 #include "Attachment/Extensions.h"
 #include "Document/Document.h"
 #include "Engine/OFDFileHandler.h"
+#include "Engine/OperationBudget.h"
 #include "NanoLog.h"
 #include "Navigation/NavigationReader.h"
 #include "Navigation/OutlineSplitter.h"
@@ -129,11 +130,20 @@ bool Document::admitPart(const PartWeight &weight, const std::string &path)
     return false;
 }
 
-bool Document::loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind)
+bool Document::loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind,
+                            const ZipArchive::SearchGate &gate)
 {
     if (!location.isValid())
         return true;
-    const std::string path = resolvePartPath(location);
+    const ZipArchive::SearchGate openHasTime = [this](std::uint64_t) {
+        return fileHandler == nullptr || fileHandler->openHasTime();
+    };
+    std::string path;
+    if (!resolvePartPath(location, gate ? gate : openHasTime, path)) {
+        LOG_WARN << "parser " << kind << " " << location.getOriginalLocPath()
+                 << " not read: the search for its entry was stopped";
+        return true;
+    }
     largepages::Text text;
     PartWeight weight;
     const PartRead read = readModelPart(path, text, weight, std::numeric_limits<size_t>::max(), true);
@@ -175,8 +185,12 @@ bool Document::fromExtensions(const pugi::xml_node &root)
 std::vector<std::shared_ptr<Attachment>> &Document::getAttachments()
 {
     std::call_once(deferred.attachmentsRead, [this] {
-        Attachments reader(attachments, fileHandler != nullptr ? fileHandler->getZip() : nullptr, getRootPagePath());
-        loadListPart(deferred.attachments, reader, "attachment");
+        // Asked for by a window with no way to abort: the open's time is the backstop of their searches.
+        OperationBudget budget(OperationBudget::Kind::Open);
+        const ZipArchive::SearchGate hasTime = [&budget](std::uint64_t) { return !budget.exhausted(); };
+        Attachments reader(attachments, fileHandler != nullptr ? fileHandler->getZip() : nullptr, getRootPagePath(),
+                           hasTime);
+        loadListPart(deferred.attachments, reader, "attachment", hasTime);
     });
     return attachments;
 }

@@ -253,12 +253,13 @@ bool OFDFileHandler::fromBySignatures(DocBody *body)
     const std::string written = body->getSignatures().getOriginalLocPath();
     // The search for an entry containing the location asks the open's budget between pieces.
     const ZipArchive::SearchGate hasTime = [this](std::uint64_t) { return openHasTime(); };
-    std::string name = PackageLocator::findEntry(_zip.get(), written, hasTime);
-    if (name.empty()) {
+    // A search the open's time ended names no entry: the list is not read, as any part the open has no time for.
+    std::string name;
+    if (PackageLocator::findEntry(_zip.get(), written, hasTime, name) == PackageLocator::SearchResult::None) {
         if (OFDUitls::isValidSignsFullPath(written))
             name = written;
         else if (currentDocument() != nullptr)
-            name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Signs", false, hasTime);
+            PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Signs", false, hasTime, name);
     }
     // With several document bodies, the last one that names a signature list wins; one named again is the
     // list already read.

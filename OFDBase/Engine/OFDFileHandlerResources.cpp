@@ -7,6 +7,7 @@
 #include "package/PackageLocator.h"
 #include "Engine/ResourceLookup.h"
 #include "NanoLog.h"
+#include "RenderControl.h"
 #include "basicStructure/CT_Image.h"
 #include "basicStructure/OFDUitls.h"
 #include "package/ZipArchive.h"
@@ -103,12 +104,15 @@ bool OFDFileHandler::readImage(const ST_TID &id, std::vector<unsigned char> &out
         const ZipArchive::SearchGate searchGate = [&gate](std::uint64_t bytes) {
             return !gate || gate(static_cast<std::size_t>(bytes));
         };
-        std::string name = PackageLocator::findEntry(_zip.get(), written, searchGate);
-        if (name.empty()) {
-            if (currentDocument() == nullptr && !OFDUitls::isValidResFullPath(written))
-                return false;
-            name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", true, searchGate);
-        }
+        // Outside a document only an entry that holds the location is taken.
+        std::string name;
+        const bool inDocument = currentDocument() != nullptr || OFDUitls::isValidResFullPath(written);
+        const PackageLocator::SearchResult located =
+            inDocument ? PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", true,
+                                                         searchGate, name)
+                       : PackageLocator::findEntry(_zip.get(), written, searchGate, name);
+        if (located == PackageLocator::SearchResult::Stopped || name.empty())
+            return false;
         // The size hint is within the part bound and what the stored bytes can give.
         const ZipArchive::ReadResult read = _zip->readInPieces(
             name, ZipArchive::kMaxPartBytes, [&out](std::uint64_t size) { out.reserve(std::size_t(size)); },
@@ -149,14 +153,22 @@ std::vector<unsigned char> OFDFileHandler::fetchFontRaw(const CT_Font &font)
     return bytes ? *bytes : std::vector<unsigned char>();
 }
 
-std::shared_ptr<const std::vector<unsigned char>> OFDFileHandler::fontFileBytes(const CT_Font &font)
+std::shared_ptr<const std::vector<unsigned char>> OFDFileHandler::fontFileBytes(const CT_Font &font,
+                                                                                RenderControl *control)
 {
     const ST_Loc fontFile = font.getFontFile();
     if (!fontFile.isValid() || !_zip)
         return nullptr;
     const std::string written = fontFile.getOriginalLocPath();
     std::lock_guard<std::mutex> lock(_fontFilesMutex);
-    const std::string name = PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", false);
+    // A search the caller's abort ended keeps nothing: the next asker goes on with it.
+    const ZipArchive::SearchGate notAborted = [control](std::uint64_t) {
+        return control == nullptr || !control->isAborted();
+    };
+    std::string name;
+    if (PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", false, notAborted, name) ==
+        PackageLocator::SearchResult::Stopped)
+        return nullptr;
     const auto known = _fontFiles.find(name);
     if (known != _fontFiles.end())
         return known->second;

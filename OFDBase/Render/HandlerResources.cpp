@@ -22,7 +22,7 @@ public:
     bool font(const ST_TID &id, CT_Font &out) override { return handler && handler->getFont(id, out, control); }
     std::shared_ptr<const std::vector<unsigned char>> fontBytes(const CT_Font &font) override
     {
-        return handler ? handler->fontFileBytes(font) : nullptr;
+        return handler ? handler->fontFileBytes(font, control) : nullptr;
     }
     bool pictureBytes(const ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) override
     {

@@ -7,35 +7,57 @@
 
 namespace ofd {
 
-std::string PackageLocator::findEntry(ZipArchive *zip, const std::string &written,
-                                      const ZipArchive::SearchGate &gate)
+PackageLocator::SearchResult PackageLocator::findEntry(ZipArchive *zip, const std::string &written,
+                                                       const ZipArchive::SearchGate &gate, std::string &entry)
 {
+    entry.clear();
     if (zip == nullptr || written.empty())
-        return std::string();
-    if (zip->hasFiles(written))
-        return written;
-    return zip->getRealFile(written, gate);
+        return SearchResult::None;
+    if (zip->hasFiles(written)) {
+        entry = written;
+        return SearchResult::Found;
+    }
+    return zip->firstContaining(written, {}, gate, entry);
 }
 
-std::string PackageLocator::resolvePart(ZipArchive *zip, const std::string &written, const std::string &rootFolder,
-                                        const ZipArchive::SearchGate &gate)
+PackageLocator::SearchResult PackageLocator::resolve(ZipArchive *zip, const std::string &written,
+                                                     const std::string &fallback, const ZipArchive::SearchGate &gate,
+                                                     std::string &path)
 {
-    std::string path = findEntry(zip, written, gate);
-    if (path.empty())
-        path = OFDUitls::joinPaths(rootFolder, written);
-    return path;
+    path.clear();
+    SearchResult found = SearchResult::None;
+    if (zip != nullptr && !written.empty()) {
+        if (zip->hasFiles(written)) {
+            path = written;
+            return SearchResult::Found;
+        }
+        if (zip->hasFiles(fallback)) {
+            path = fallback;
+            return SearchResult::Found;
+        }
+        found = zip->firstContaining(written, {}, gate, path);
+    }
+    if (found == SearchResult::None)
+        path = fallback;
+    return found;
 }
 
-std::string PackageLocator::resolveInFolder(ZipArchive *zip, const std::string &written,
-                                            const std::string &rootFolder, const std::string &folder,
-                                            bool acceptWrittenFullPath, const ZipArchive::SearchGate &gate)
+PackageLocator::SearchResult PackageLocator::resolvePart(ZipArchive *zip, const std::string &written,
+                                                         const std::string &rootFolder,
+                                                         const ZipArchive::SearchGate &gate, std::string &path)
 {
-    std::string path = findEntry(zip, written, gate);
-    if (!path.empty())
-        return path;
-    if (acceptWrittenFullPath && OFDUitls::isValidFullPath(written, {"Doc_", folder}))
-        return written;
-    return OFDUitls::joinPaths((std::filesystem::path(rootFolder) / folder).string(), written);
+    return resolve(zip, written, OFDUitls::joinPaths(rootFolder, written), gate, path);
+}
+
+PackageLocator::SearchResult PackageLocator::resolveInFolder(ZipArchive *zip, const std::string &written,
+                                                             const std::string &rootFolder, const std::string &folder,
+                                                             bool acceptWrittenFullPath,
+                                                             const ZipArchive::SearchGate &gate, std::string &path)
+{
+    const std::string fallback = acceptWrittenFullPath && OFDUitls::isValidFullPath(written, {"Doc_", folder})
+                                     ? written
+                                     : OFDUitls::joinPaths((std::filesystem::path(rootFolder) / folder).string(), written);
+    return resolve(zip, written, fallback, gate, path);
 }
 
 }  // namespace ofd

@@ -2,11 +2,15 @@
 // Turns a location as an XML part writes it into the package entry it means. Parts write locations relative
 // to their document's folder, absolute from the package root, or with another letter case than the entry;
 // every reader of the engine resolves them the same way:
-//   1. the entry of exactly that name (letter case and one leading "/" ignored);
+//   1. the entry of exactly that name (letter case and one leading "/" ignored), else the entry of exactly the
+//      fallback path of step 3, both found in the archive's name table;
 //   2. else the first entry whose name contains the text (letter case ignored);
 //   3. else a fallback path, which depends on what is looked for.
-// Step 2 searches the entry names under the asker's gate (ZipArchive::SearchGate), when given: a search it
-// stops finds nothing now and goes on for the next asker.
+// Trying the fallback path in the table before step 2 keeps the ordinary case (a page written relative to its
+// document's folder) off the search through every entry name, which would cost each of a document's thousands
+// of pages the names before its own.
+// Step 2 searches the entry names under the asker's gate (ZipArchive::SearchGate): a search the gate stops
+// answers Stopped, never a fallback, and goes on where it was for the next asker.
 
 #include <string>
 
@@ -16,20 +20,30 @@ namespace ofd {
 
 class PackageLocator {
 public:
+    using SearchResult = ZipArchive::SearchResult;
+
     PackageLocator() = delete;
 
-    // Steps 1 and 2; "" when neither finds an entry (or there is no archive).
-    static std::string findEntry(ZipArchive *zip, const std::string &written,
-                                 const ZipArchive::SearchGate &gate = {});
-    // Steps 1 and 2, else the document folder joined with the text: how document parts (resource files,
-    // page contents, template pages, list parts) are found.
-    static std::string resolvePart(ZipArchive *zip, const std::string &written, const std::string &rootFolder,
-                                   const ZipArchive::SearchGate &gate = {});
-    // Steps 1 and 2, else the text itself when it already starts from a document or the given folder
-    // ("Res", "Signs"), else the document folder / folder / text. Images, fonts and signature lists.
-    static std::string resolveInFolder(ZipArchive *zip, const std::string &written, const std::string &rootFolder,
-                                       const std::string &folder, bool acceptWrittenFullPath,
-                                       const ZipArchive::SearchGate &gate = {});
+    // Steps 1 and 2 (without a fallback) into `entry`: Found, None (entry empty, also without an archive) or
+    // Stopped (entry empty).
+    static SearchResult findEntry(ZipArchive *zip, const std::string &written, const ZipArchive::SearchGate &gate,
+                                  std::string &entry);
+    // Steps 1 to 3 with the document folder joined with the text as the fallback: how document parts (resource
+    // files, page contents, template pages, list parts) are found. Found: `path` is the entry; None: `path` is
+    // the fallback; Stopped: `path` is empty.
+    static SearchResult resolvePart(ZipArchive *zip, const std::string &written, const std::string &rootFolder,
+                                    const ZipArchive::SearchGate &gate, std::string &path);
+    // Steps 1 to 3 with the fallback the text itself when it already starts from a document or the given
+    // folder ("Res", "Signs") and acceptWrittenFullPath is set, else the document folder / folder / text.
+    // Images, fonts, signature lists, annotation and attached files. Answers as resolvePart.
+    static SearchResult resolveInFolder(ZipArchive *zip, const std::string &written, const std::string &rootFolder,
+                                        const std::string &folder, bool acceptWrittenFullPath,
+                                        const ZipArchive::SearchGate &gate, std::string &path);
+
+private:
+    // Steps 1 and 2 with `fallback` as step 3.
+    static SearchResult resolve(ZipArchive *zip, const std::string &written, const std::string &fallback,
+                                const ZipArchive::SearchGate &gate, std::string &path);
 };
 
 }  // namespace ofd

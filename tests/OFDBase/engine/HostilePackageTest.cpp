@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <malloc.h>
 #include <new>
 
@@ -20,6 +21,7 @@
 #include "Document/Document.h"
 #include "Document/Page.h"
 #include "Document/SharedParts.h"
+#include "basicStructure/CT_Font.h"
 #include "basicStructure/CT_Path.h"
 #include "basicStructure/CT_VectorG.h"
 #include "basicStructure/ChunkedXmlParser.h"
@@ -798,6 +800,37 @@ TEST(HostilePackages, AnOpenAllocatesAFewTimesForEachPageAndNotForEachEntry)
     EXPECT_LE(made, 3 * kPages + 300) << "in an open of " << entries.size() << " entries";
 }
 
+// Each page's part is found in the table of entry names, as written or against the document's folder, in any
+// letter case, never by a search inside the entry names (which would cost every page the names before its
+// own): reading every page of a document costs a few probes a page, for 10,000 pages as for 1,000.
+TEST(HostilePackages, EveryPageOfALongDocumentIsFoundInTheNameTable)
+{
+    for (const size_t pages : {size_t(1000), size_t(10000)}) {
+        SCOPED_TRACE(pages);
+        ZipEntries entries{{"OFD.xml", ofdRoot()}};
+        std::vector<std::string> locations;
+        for (size_t page = 0; page < pages; ++page) {
+            const std::string part = "Pages/Page_" + std::to_string(page) + "/Content.xml";
+            entries["Doc_0/" + part] = layerPage("");
+            const std::string written[] = {part, "/Doc_0/" + part, "pages/PAGE_" + std::to_string(page) + "/content.xml"};
+            locations.push_back(written[page % 3]);
+        }
+        entries["Doc_0/Document.xml"] = documentRoot("", locations);
+        const auto handler = openZip(buildZip(entries, marvane::test::ZipMethod::Store));
+        ofd::Document *document = handler->currentDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->getPages().size(), pages);
+
+        const ofd::ZipArchive::NameWork before = handler->getZip()->nameWork();
+        for (const auto &page : document->getPages())
+            ASSERT_TRUE(document->readPage(*page, nullptr));
+        EXPECT_TRUE(document->unreadablePages().empty());
+        const ofd::ZipArchive::NameWork after = handler->getZip()->nameWork();
+        EXPECT_EQ(after.compared, before.compared) << "no search inside the names";
+        EXPECT_LE(after.probes - before.probes, 8 * pages);
+    }
+}
+
 // A page read whose budget ends (its caller aborts, or its time is spent) ends at the next look between the
 // pieces of its work: a page of one path whose data inflates to 48 MB, read for an aborted render, inflates
 // one piece of it and keeps nothing; read with no time left, its path keeps none of the data it was copying;
@@ -1027,6 +1060,157 @@ TEST(HostilePackages, AResourceSearchedAmongLongNamesHearsItsCallersAbort)
     const std::uint64_t searched = archive.nameWork().compared - before;
     EXPECT_GE(searched, kNames * 2 * halfName.size()) << "searched to the end";
     EXPECT_LE(searched, 3 * kNames * 2 * halfName.size()) << "in work linear in the names";
+}
+
+// The crafted long names: sixteen entries each of two "B"s followed by 31,998 "A"s, among which a location of "B"
+// and 31,999 "A"s is nowhere, yet almost matches at every "B".
+struct LongNames {
+    static constexpr std::uint64_t kEntries = 16;
+    const std::string missing = "B" + std::string(31999, 'A');
+    const std::string half = "B" + std::string(31998, 'A');
+
+    void addTo(ZipEntries &entries) const
+    {
+        for (std::uint64_t name = 0; name < kEntries; ++name)
+            entries["Doc_0/Res/" + half + half + std::to_string(name)] = "x";
+    }
+    // About the bytes of the names a search for `missing` must look at.
+    std::uint64_t searched() const { return kEntries * 2 * half.size(); }
+};
+
+// A page, a template page, an annotation file and a font file each named by a location no entry has, among the
+// crafted long names: each search for it compares a few times the names' bytes, and it is made under the
+// asker's control. An asker aborted as the search starts ends it before its first piece of names, keeps
+// nothing, and does not take the location for a missing one; the next asker searches to the end, finds
+// nothing, and takes the part as missing.
+TEST(HostilePackages, APartNamedAmongLongNamesIsSearchedForUnderItsAskersAbort)
+{
+    const LongNames names;
+    const std::string ns = kOfdNamespace;
+    struct Case {
+        const char *part;
+        std::function<void(ZipEntries &)> craft;
+        std::function<void(ofd::OFDFileHandler &)> prepare;  // before the asks; may be empty
+        // Asks for the part under the control: true once the ask is answered, false when the ask was stopped.
+        std::function<bool(ofd::OFDFileHandler &, ofd::RenderControl &)> ask;
+    };
+    const auto pageOf = [](ofd::OFDFileHandler &handler) -> ofd::Page & {
+        return *handler.currentDocument()->getPages()[0];
+    };
+    const Case cases[] = {
+        {"a page",
+         [&](ZipEntries &entries) { entries["Doc_0/Document.xml"] = documentRoot("", {names.missing}); },
+         {},
+         [&](ofd::OFDFileHandler &handler, ofd::RenderControl &control) {
+             ofd::Page &page = pageOf(handler);
+             const bool read = handler.currentDocument()->readPage(page, &control);
+             EXPECT_EQ(page.isUnreadable(), read) << "a page whose part is missing is unreadable";
+             return read;
+         }},
+        {"a template page",
+         [&](ZipEntries &entries) {
+             entries[kPagePart] = pageContent(R"(<ofd:Template TemplateID="1"/>)");
+             entries["Doc_0/Document.xml"] = documentRoot(
+                 R"(<ofd:TemplatePage ID="1" BaseLoc=")" + names.missing + R"("/>)", {"Pages/Page_0/Content.xml"});
+         },
+         {},
+         [&](ofd::OFDFileHandler &handler, ofd::RenderControl &control) {
+             return handler.currentDocument()->readPage(pageOf(handler), &control);
+         }},
+        {"an annotation file",
+         [&](ZipEntries &entries) {
+             std::string root = documentRoot("", {"Pages/Page_0/Content.xml"});
+             root.insert(root.rfind("</ofd:Document>"), "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
+             entries["Doc_0/Document.xml"] = root;
+             entries["Doc_0/Annots/Annotations.xml"] = "<ofd:Annotations" + ns + R"(><ofd:Page PageID="1"><ofd:FileLoc>)" +
+                                                       names.missing + "</ofd:FileLoc></ofd:Page></ofd:Annotations>";
+         },
+         [&](ofd::OFDFileHandler &handler) { EXPECT_TRUE(handler.currentDocument()->readPage(pageOf(handler), nullptr)); },
+         [&](ofd::OFDFileHandler &handler, ofd::RenderControl &control) {
+             ofd::Page &page = pageOf(handler);
+             EXPECT_EQ(handler.currentDocument()->readAnnotations(page, &control), nullptr);
+             return page.annotationsAreRead();
+         }},
+        {"a font file",
+         [](ZipEntries &) {},
+         {},
+         [&](ofd::OFDFileHandler &handler, ofd::RenderControl &control) {
+             ofd::CT_Font font;
+             font.setFontFile(ofd::ST_Loc(names.missing));
+             EXPECT_EQ(handler.fontFileBytes(font, &control), nullptr);
+             return !control.isAborted();
+         }},
+    };
+    for (const Case &crafted : cases) {
+        SCOPED_TRACE(crafted.part);
+        ZipEntries entries = onePagePackage(onePathPage());
+        crafted.craft(entries);
+        names.addTo(entries);
+        const auto handler = openZip(buildZip(entries, marvane::test::ZipMethod::Store));
+        ASSERT_NE(handler->currentDocument(), nullptr);
+        if (crafted.prepare)
+            crafted.prepare(*handler);
+        const ofd::ZipArchive &archive = *handler->getZip();
+        const std::uint64_t before = archive.nameWork().compared;
+
+        ofd::RenderControl control;
+        newLogLines();
+        // The search's own allocations (its folded name, its matcher) pass this count before its first piece.
+        abortAt({"as the search starts", std::size_t(200) << 10, 0, 0}, control);
+        EXPECT_FALSE(crafted.ask(*handler, control));
+        abortWhenAllocated = nullptr;
+        EXPECT_TRUE(control.isAborted());
+        EXPECT_GE(allocatedInAll.load(), names.missing.size() * sizeof(std::size_t)) << "the search was made";
+        EXPECT_LE(archive.nameWork().compared - before, ofd::ZipArchive::kSearchPiece) << "ended at the next piece";
+        EXPECT_EQ(newLogLines().find("missing"), std::string::npos) << "a stopped search finds nothing missing";
+
+        ofd::RenderControl again;
+        EXPECT_TRUE(crafted.ask(*handler, again));
+        const std::uint64_t searched = archive.nameWork().compared - before;
+        EXPECT_GE(searched, names.searched()) << "searched to the end";
+        EXPECT_LE(searched, 3 * names.searched()) << "in work linear in the names";
+    }
+}
+
+// An attached file named by a location no entry has is searched for among the crafted long names in work linear
+// in them; the attachments are read for a window that cannot abort, under the open's time as a backstop, and a
+// search that time ends says so, not that the file is missing.
+TEST(HostilePackages, AnAttachedFileNamedAmongLongNamesIsSearchedForInLinearWork)
+{
+    const LongNames names;
+    ZipEntries entries = onePagePackage(onePathPage());
+    std::string root = documentRoot("", {"Pages/Page_0/Content.xml"});
+    root.insert(root.rfind("</ofd:Document>"), "<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments>");
+    entries["Doc_0/Document.xml"] = root;
+    entries["Doc_0/Attachs/Attachments.xml"] = "<ofd:Attachments" + kOfdNamespace +
+                                               R"(><ofd:Attachment ID="1" Name="a"><ofd:FileLoc>)" + names.missing +
+                                               "</ofd:FileLoc></ofd:Attachment></ofd:Attachments>";
+    names.addTo(entries);
+    const std::string zip = buildZip(entries, marvane::test::ZipMethod::Store);
+
+    for (const bool withTime : {true, false}) {
+        SCOPED_TRACE(withTime ? "with time" : "without time");
+        const auto handler = openZip(zip);
+        ASSERT_NE(handler->currentDocument(), nullptr);
+        const double limit = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Open);
+        if (!withTime)
+            ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, 0);
+        newLogLines();
+        const std::uint64_t before = handler->getZip()->nameWork().compared;
+        EXPECT_EQ(handler->currentDocument()->getAttachments().size(), 1u) << "listed either way";
+        ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Open, limit);
+        const std::uint64_t searched = handler->getZip()->nameWork().compared - before;
+        const std::string log = newLogLines();
+        if (withTime) {
+            EXPECT_GE(searched, names.searched());
+            EXPECT_LE(searched, 3 * names.searched());
+            EXPECT_NE(log.find("faild, is empty"), std::string::npos);
+        } else {
+            EXPECT_EQ(searched, 0u);
+            EXPECT_NE(log.find("the search for its entry was stopped"), std::string::npos);
+            EXPECT_EQ(log.find("faild, is empty"), std::string::npos);
+        }
+    }
 }
 
 // The open's processor time bounds what it reads: with none left, the parts of the package's frame are given up

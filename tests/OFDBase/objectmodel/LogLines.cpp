@@ -12,7 +12,9 @@ std::string newLogLines()
     static QTemporaryDir folder;
     static size_t alreadySeen = 0;
     static const bool started = [] {
-        nanolog::initialize(nanolog::GuaranteedLogger(), folder.path().toStdString() + "/", "Applog", 1);
+        // One file for the whole run, read from where the last call stopped: lines that name parts of tens of
+        // kilobytes would soon fill a file of the usual megabyte, and the kit go on in the next.
+        nanolog::initialize(nanolog::GuaranteedLogger(), folder.path().toStdString() + "/", "Applog", 1024);
         return true;
     }();
     (void)started;
