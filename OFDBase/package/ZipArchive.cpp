@@ -80,7 +80,6 @@ struct ZipArchive::NameIndex {
     // package of thousands of entries makes a few blocks rather than a few strings for every entry.
     std::string names;                   // entry names in archive order
     std::string foldedNames;             // the same names folded, at the same places
-    ContainedNameSearch::ByteCounts byteCounts{};  // how often each byte occurs in the folded names
     std::vector<size_t> starts;          // where each name starts in both
     std::vector<std::int64_t> entries;   // the archive index of each name
     std::uint64_t storedBytes = 0;       // the compressed sizes all entries can store, added up
@@ -183,8 +182,6 @@ const ZipArchive::NameIndex &ZipArchive::names()
             made->names += '\n';
         });
         made->foldedNames = folded(made->names);
-        for (const char c : made->foldedNames)
-            ++made->byteCounts[static_cast<unsigned char>(c)];
         // The archive's own directory says where each entry starts; an archive file being changed is not yet
         // what the file holds (bytes are always read only).
         if ((mode == ReadOnly || filePath.empty()) && fileBytes > 0) {
@@ -651,6 +648,7 @@ struct ZipArchive::Containing {
 void ZipArchive::forgetNames()
 {
     index.reset();
+    byteCounts.reset();
     searches.clear();
     searchBytes = 0;
 }
@@ -663,8 +661,14 @@ std::shared_ptr<ZipArchive::Containing> ZipArchive::containingSearch(const std::
     // Kept searches are bounded by a few times the names' bytes: past it they are let go of, and a name asked
     // again is searched again, each search still linear in the names.
     const std::uint64_t bound = std::max<std::uint64_t>(std::uint64_t(4) << 20, 4 * names().foldedNames.size());
+    // Counted for the first search, not at the open: most packages are never searched.
+    if (!byteCounts) {
+        byteCounts = std::make_unique<ContainedNameSearch::ByteCounts>();
+        for (const char c : names().foldedNames)
+            ++(*byteCounts)[static_cast<unsigned char>(c)];
+    }
     auto made = std::make_shared<Containing>();
-    made->matcher = std::make_unique<ContainedNameSearch>(wanted, &names().byteCounts);
+    made->matcher = std::make_unique<ContainedNameSearch>(wanted, byteCounts.get());
     if (searchBytes + made->bytes(wanted.size()) > bound) {
         searches.clear();
         searchBytes = 0;

@@ -12,6 +12,7 @@
 // entry declares: a part is read with a bound and refused beyond kMaxPartBytes, and memory is taken as its
 // bytes arrive, so that a directory claiming gigabytes over a few stored bytes costs no more than those.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -187,6 +188,8 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Containing>, std::function<std::size_t(const std::string &)>>
         searches;
     std::uint64_t searchBytes = 0;
+    // How often each byte occurs in the current index's folded names, counted for its first search.
+    std::unique_ptr<std::array<std::uint64_t, 256>> byteCounts;
     // The key of this archive's name table and searches.
     std::size_t key;
     NameWork work;
