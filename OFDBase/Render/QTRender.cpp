@@ -262,6 +262,20 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
             drawFill(area, pen.brush(), antialiased, true, cover.antialiased);
             return;
         }
+        if (dearOnlyInPixels(time, antialiased, cover.antialiased)) {
+            // A wide line over much of a large page image: its pixels painted a band of rows at a time.
+            QRectF bounds;
+            for (const Stroke &stroke : strokes)
+                bounds |= matrix.mapRect(stroke.path.controlPointRect());
+            const double reach = lineReach(pen, matrix);
+            painterFor(antialiased);
+            paintInBands(rowsTouched(bounds.adjusted(-reach, -reach, reach, reach)), time, antialiased,
+                         cover.antialiased, [&] {
+                             for (const Stroke &stroke : strokes)
+                                 p->strokePath(stroke.path, stroke.pen);
+                         });
+            return;
+        }
         if (!chargeWhole(sum(time, cover), antialiased))
             return;
     }
@@ -523,7 +537,14 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
     if (meter)
         cover = coverMicros ? *coverMicros
                             : coverOf(matrix.mapRect(outline.controlPointRect()).intersected(deviceRect())).antialiased;
-    const int pieces = admit(fillTime(outline, matrix), antialiased, cover);
+    const DeviceClip::Raster time = fillTime(outline, matrix);
+    if (dearOnlyInPixels(time, antialiased, cover)) {
+        p = painterFor(antialiased);
+        paintInBands(rowsTouched(matrix.mapRect(outline.controlPointRect())), time, antialiased, cover,
+                     [&] { fillVisible(*p, outline, brush); });
+        return;
+    }
+    const int pieces = admit(time, antialiased, cover);
     if (pieces == 0)
         return;
     p = painterFor(antialiased);
@@ -533,6 +554,60 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
     else
         fillInBands(*p, outline, brush, pieces, antialiased, lineOutline);
     p->restore();
+}
+
+bool QTRender::dearOnlyInPixels(const DeviceClip::Raster &time, bool antialiased, double coverMicros) const
+{
+    if (!meter)
+        return false;
+    const double price = priceOf(time, antialiased);
+    return price <= kPieceUnits && price + coverMicros > kPieceUnits;
+}
+
+QRect QTRender::rowsTouched(const QRectF &deviceBounds) const
+{
+    // A row beyond the bounds either way: antialiasing reaches into the pixel an edge only enters.
+    const QRect all = image->rect();
+    if (!std::isfinite(deviceBounds.top()) || !std::isfinite(deviceBounds.bottom()))
+        return all;
+    const double top = std::max(std::floor(deviceBounds.top()) - 1, double(all.top()));
+    const double bottom = std::min(std::ceil(deviceBounds.bottom()) + 1, double(all.bottom() + 1));
+    return bottom > top ? QRect(all.left(), int(top), all.width(), int(bottom - top)) : QRect();
+}
+
+void QTRender::paintInBands(const QRect &rows, const DeviceClip::Raster &time, bool antialiased, double coverMicros,
+                            const std::function<void()> &draw)
+{
+    // The clip Qt builds for the call is paid first; each band pays its share of the rows' rasterising and pixels.
+    if (rows.isEmpty() || !meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
+        return;
+    const double micros = priceOf(time, antialiased, false) + coverMicros;
+    const int pieces = int(std::min(std::ceil(micros / kPieceUnits), double(kMostPieces)));
+    const double perRow = micros / rows.height();
+    drawThroughBands(rows, pieces, antialiased,
+                     [perRow](int top, int bottom) {
+                         const double share = perRow * (bottom - top);
+                         return DeviceClip::Raster{share, share};
+                     },
+                     draw);
+}
+
+void QTRender::drawThroughBands(const QRect &rows, int pieces, bool antialiased,
+                                const std::function<DeviceClip::Raster(int top, int bottom)> &price,
+                                const std::function<void()> &draw)
+{
+    // Qt's raster engine paints through a clip of whole rows exactly the pixels of those rows that the call paints
+    // without it: the same outline, brush, picture and matrix, only the rows outside left alone.
+    QPainter *p = painter.get();
+    drawInBands(rows, pieces, antialiased, price, [&](int top, int bottom) {
+        p->save();
+        const QTransform matrix = p->transform();
+        p->resetTransform();
+        p->setClipRect(QRect(0, top, image->width(), bottom - top), Qt::IntersectClip);
+        p->setTransform(matrix);
+        draw();
+        p->restore();
+    });
 }
 
 void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces,
@@ -843,20 +918,14 @@ void QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *
     } else {
         // In bands of the rows it covers, each through a clip to its rows: Qt samples the picture for the pixels
         // within the clip only, each as it would for the whole.
-        drawInBands(shown.toAlignedRect(), pieces, antialiased,
-                    [&](int top, int bottom) {
-                        return pictureTime(placement, picture.size(),
-                                           shown.intersected(QRectF(shown.left(), top, shown.width(), bottom - top)),
-                                           drawnOpacity);
-                    },
-                    [&](int top, int bottom) {
-                        p->save();
-                        p->resetTransform();
-                        p->setClipRect(QRect(0, top, image->width(), bottom - top), Qt::IntersectClip);
-                        p->setTransform(matrix);
-                        p->drawImage(QPoint(x, y), picture);
-                        p->restore();
-                    });
+        drawThroughBands(rowsTouched(shown), pieces, antialiased,
+                         [&](int top, int bottom) {
+                             return pictureTime(
+                                 placement, picture.size(),
+                                 shown.intersected(QRectF(shown.left(), top, shown.width(), bottom - top)),
+                                 drawnOpacity);
+                         },
+                         [&] { p->drawImage(QPoint(x, y), picture); });
     }
     p->resetTransform();
     p->restore();

@@ -202,6 +202,20 @@ private:
     void drawInBands(const QRect &rows, int pieces, bool antialiased,
                      const std::function<DeviceClip::Raster(int top, int bottom)> &price,
                      const std::function<void(int top, int bottom)> &draw);
+    // Whether a call of that rasterising, painting pixels that cost coverMicros, is within a piece to rasterise but
+    // dearer than one with its pixels (a fill or a wide line over a page image at a printer's resolution).
+    bool dearOnlyInPixels(const DeviceClip::Raster &time, bool antialiased, double coverMicros) const;
+    // The rows of the page image, all its width, that a drawing within the device bounds may touch.
+    QRect rowsTouched(const QRectF &deviceBounds) const;
+    // Draws one call (draw) dear only in its pixels through bands of the rows, each paying its share of the call's
+    // rasterising and pixels (drawThroughBands).
+    void paintInBands(const QRect &rows, const DeviceClip::Raster &time, bool antialiased, double coverMicros,
+                      const std::function<void()> &draw);
+    // Draws one call (draw) in about `pieces` bands of the rows (drawInBands), each through a clip to its rows:
+    // together the pixels the call paints whole.
+    void drawThroughBands(const QRect &rows, int pieces, bool antialiased,
+                          const std::function<DeviceClip::Raster(int top, int bottom)> &price,
+                          const std::function<void()> &draw);
     // Charges each piece of a long step of a call (cutting an outline to the page or into tiles) before it runs,
     // looking at the abort and the clock; nothing without a meter.
     DeviceClip::Pay payPieces() const;
