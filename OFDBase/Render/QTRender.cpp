@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -139,9 +140,25 @@ void QTRender::initialize(const QSize &size, bool)
                           size.height() <= kMaxImageSide &&
                           qint64(size.width()) * size.height() * 4 <= kMaxImageBytes;
     image = std::make_shared<QImage>(drawable ? pageImage(size) : QImage());
-    image->fill(Qt::transparent);
+    clearImage();
     if (!image->isNull())
         painter = std::make_shared<QPainter>(image.get());
+}
+
+void QTRender::clearImage()
+{
+    if (image->isNull())
+        return;
+    // The first touch of a new page image's memory makes the system clear it, which for a page at a printer's
+    // resolution can take a good part of a second on a virtual machine: cleared a few megabytes at a time, with
+    // a look at the abort before each. An aborted render's image is never shown, so it is left as it is.
+    const qsizetype line = image->bytesPerLine();
+    const int rows = int(std::max<qsizetype>(1, kClearedBytesPerLook / line));
+    for (int top = 0; top < image->height(); top += rows) {
+        if (meter && (meter->checkpoint(), meter->aborted()))
+            return;
+        std::memset(image->scanLine(top), 0, std::size_t(line) * std::size_t(std::min(rows, image->height() - top)));
+    }
 }
 
 void QTRender::drawText(const std::string &text, double x, double y, const QFont &font, unsigned color)
@@ -225,12 +242,20 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         return;
     const std::vector<Stroke> strokes = shownStrokes(outline, pen, style.width);
     if (meter) {
+        // Each pass over a long line before its first piece takes a while: the abort is looked at between them.
+        auto look = [&] { return outline.elementCount() < kElementsPerLook || meter->checkpoint(); };
         const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(matrix));
         const double miterLimit = pen.joinStyle() == Qt::SvgMiterJoin && !pen.isCosmetic() ? pen.miterLimit() : 0;
         const bool dashed = pen.style() == Qt::CustomDashLine;
         const double dashes = dashed ? dashCount(strokes) : 0;
+        if (!look())
+            return;
         const DeviceClip::Raster time = lineTime(outline, pen, widthPixels, miterLimit);
+        if (!look())
+            return;
         const DeviceClip::Raster cover = lineCover(outline, matrix, widthPixels, device);
+        if (!look())
+            return;
         const double price = priceOf(time, antialiased) + dashes * dashMicros(widthPixels);
         if (price > kPieceUnits || unitsOf(price + cover.antialiased) > meter->left()) {
             // Dearer than a piece, or than what the page has left: stroked in runs of segments (and of dashes),
@@ -623,13 +648,9 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     const QPainterPath area = DeviceClip::fillArea(outline, matrix, device.adjusted(-2, -2, 2, 2), payPieces());
     if (meter->stopped())
         return;
-    // The flattening walks each element once, in one call: paid before it runs.
-    if (!meter->chargeWithin(unitsOf(area.elementCount() * DeviceClip::kMicrosPerElement)) || !meter->checkpoint())
+    QList<QPolygonF> polygons = flattenedInPieces(area);
+    if (meter->stopped())
         return;
-    QList<QPolygonF> polygons = area.toSubpathPolygons(QTransform::fromScale(4, 4));
-    for (QPolygonF &polygon : polygons)
-        for (QPointF &point : polygon)
-            point /= 4;
     QRectF bounds;
     for (const QPolygonF &polygon : polygons)
         bounds |= polygon.boundingRect();
@@ -650,6 +671,44 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
                     [&](int, int) { p.fillPath(part, placed); });
     }
     p.setTransform(matrix);
+}
+
+QList<QPolygonF> QTRender::flattenedInPieces(const QPainterPath &area)
+{
+    // A curve a page wide makes hundreds of points, so the flattening is done for a group of subpaths at a time,
+    // each paid by its elements before it runs, with a look at the abort. Each subpath is flattened as the whole
+    // outline's flattening would flatten it.
+    QList<QPolygonF> polygons;
+    const DeviceClip::Pay pay = payPieces();
+    const QTransform fourTimes = QTransform::fromScale(4, 4);
+    QPainterPath group;
+    auto flatten = [&] {
+        if (pay && !pay(group.elementCount() * DeviceClip::kMicrosPerElement))
+            return false;
+        for (QPolygonF &polygon : group.toSubpathPolygons(fourTimes)) {
+            for (QPointF &point : polygon)
+                point /= 4;
+            polygons.push_back(std::move(polygon));
+        }
+        group = QPainterPath();
+        return true;
+    };
+    for (int i = 0; i < area.elementCount(); ++i) {
+        const QPainterPath::Element e = area.elementAt(i);
+        if (e.isMoveTo()) {
+            if (group.elementCount() >= kFlattenedElements && !flatten())
+                return {};
+            group.moveTo(e);
+        } else if (e.isLineTo()) {
+            group.lineTo(e);
+        } else if (e.isCurveTo() && i + 2 < area.elementCount()) {
+            group.cubicTo(e, area.elementAt(i + 1), area.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    if (group.elementCount() > 0 && !flatten())
+        return {};
+    return polygons;
 }
 
 void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,

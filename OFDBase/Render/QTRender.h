@@ -180,6 +180,9 @@ public:
     static double boundedMiterLimit(double miterLimit, double width, const QTransform &matrix, const QRectF &device);
 
 private:
+    // Makes the new page image transparent a band of rows at a time, looking at the abort before each.
+    void clearImage();
+    static constexpr qsizetype kClearedBytesPerLook = qsizetype(2) << 20;
     // The painter, begun again on the image when saveToImage ended it; null without an image.
     QPainter *activePainter();
     // Draws the outline as a straight line in device pixels when it is one that Qt's line drawing takes (see
@@ -244,6 +247,10 @@ private:
     // rings of a line at 300 dpi), where wide and few ones cost less in bands of rows.
     void fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces, bool antialiased,
                      bool lineOutline);
+    // The outline's subpaths flattened four times as finely as QPainterPath does by itself, in device pixels,
+    // kFlattenedElements elements at a time, each group paid before it runs; empty once the meter says stop.
+    QList<QPolygonF> flattenedInPieces(const QPainterPath &area);
+    static constexpr int kFlattenedElements = 2'000;
     // A line's path and pen as handed to Qt's stroker: the parts that show of a line reaching far beyond the page.
     struct Stroke {
         QPainterPath path;
@@ -266,6 +273,8 @@ private:
     // The most elements of a line whose outline is made for one fill, the elements of a run of it, and what Qt's
     // stroker spends on each element.
     static constexpr int kMostOutlineElements = 50'000;
+    // A line of this many elements or more is priced with a look at the abort between the passes over it.
+    static constexpr int kElementsPerLook = 50'000;
     static constexpr double kOutlineRunElements = 2'000;
     static constexpr double kMicrosPerStrokedElement = 1.5;
     // Strokes a line dearer than a piece, or than what the page has left, in runs of its segments (LineRuns), each
