@@ -54,7 +54,8 @@ int main(int argc, char **argv)
         {"picture_5000px_noise_shown_100mm", pictureShownSmaller(noisePng(5000))},
         // Single lines too dear for one painter call, drawn in runs of segments and dashes: a hairline hatch, a
         // dashed zig-zag and a form's dashed rulings, rings just past and below 3.5 pixels at 300 dpi, and a
-        // walk of a million short segments of a wide line.
+        // walk of a million short segments of a wide line, stroked and filled; a scribble in a 3 mm square and over
+        // the page, 2,000 circles over one another and 200 curves in round-capped dashes.
         {"hatch_15000_segments_0_08mm", strokedPath(zigzagData(15'000, false, 10, 287), 0.08)},
         {"hatch_15000_segments_0_04mm", strokedPath(zigzagData(15'000, false, 10, 287), 0.04)},
         {"dashed_zigzag_400_0_3mm_dashes_0_5mm", strokedPath(zigzagData(400), 0.3, R"(DashPattern="0.5 0.5")")},
@@ -62,6 +63,16 @@ int main(int argc, char **argv)
         {"rings_400_0_29mm", strokedPath(ringsData(400), 0.29)},
         {"rings_400_0_30mm", strokedPath(ringsData(400), 0.30)},
         {"walk_1000000_segments_0_5mm", strokedPath(walkData(1'000'000), 0.5)},
+        {"walk_1000000_segments_filled", strokedPath(walkData(1'000'000), 0.5, R"(Fill="true" Stroke="false")")},
+        {"dashed_zigzag_3000_0_3mm_dashes_0_5mm",
+         strokedPath(zigzagData(3'000), 0.3, R"(DashPattern="0.5 0.5")")},
+        {"rings_400_0_32mm", strokedPath(ringsData(400), 0.32)},
+        {"walk_100000_segments_in_3mm_square_0_9mm", strokedPath(squareWalkData(100'000, 3), 0.9)},
+        {"circles_2000_stacked_0_25mm", strokedPath(stackedCirclesData(2'000, 40), 0.25)},
+        {"scribble_10000_segments_0_9mm", strokedPath(scribbleData(10'000), 0.9)},
+        {"scribble_10000_segments_0_95mm", strokedPath(scribbleData(10'000), 0.95)},
+        {"curves_200_5mm_round_dashes_0_3mm",
+         strokedPath(curvesData(200), 5, R"(Cap="Round" DashPattern="0.3 0.3")")},
     };
     QDir().mkpath(argv[1]);
     for (const auto &page : pages) {

@@ -3,7 +3,8 @@
 //
 //   build/test/bin/print_bench            the standard cases (see below); figures on standard output
 //   build/test/bin/print_bench --pnm-file also times mutool writing raw pixels to a 2.6 GB scratch file
-//   build/test/bin/print_bench --one FILE PAGES COPIES OUT    one job in this process (used by the above)
+//   build/test/bin/print_bench --one FILE PAGES COPIES OUT [DPI]   one job in this process (used by the above),
+//                                  its pages rendered at no more than DPI of the paper (default 300)
 //   build/test/bin/print_bench --write-heavy FILE   writes a 12-page PDF of heavy pages (four of 3,000 Type 3
 //                                  glyphs that each draw an image, four of 60 nested knockout groups, four
 //                                  plain), to see what a job leaves in memory: print it with --one
@@ -39,7 +40,7 @@
 
 namespace {
 
-int runOne(const QString &file, int pages, int copies, const QString &out)
+int runOne(const QString &file, int pages, int copies, const QString &out, double dpi)
 {
     std::shared_ptr<Engineer> document = Engineer::makeEngineer(file);
     if (!document) {
@@ -51,7 +52,7 @@ int runOne(const QString &file, int pages, int copies, const QString &out)
     canvas.setDocument(document.get());
     PrintHandler handler(&canvas);
     handler.setCurPrinter(SystemPrinterSource::pdfFileEntryName(), QPageSize::A4);
-    handler.setMaxRenderDpi(300);
+    handler.setMaxRenderDpi(dpi);
     handler.setOutputFile(out);
     std::vector<int> jobPages;
     for (int page = 1; page <= std::min(pages, document->pageCount()); ++page)
@@ -145,8 +146,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 6 && args[1] == "--one")
-        return runOne(args[2], args[3].toInt(), args[4].toInt(), args[5]);
+    if ((args.size() == 6 || args.size() == 7) && args[1] == "--one")
+        return runOne(args[2], args[3].toInt(), args[4].toInt(), args[5], args.size() == 7 ? args[6].toDouble() : 300);
     if (args.size() == 3 && args[1] == "--write-heavy")
         return writeHeavy(args[2]) ? 0 : 2;
 

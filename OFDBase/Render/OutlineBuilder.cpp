@@ -29,6 +29,10 @@ QPainterPath OutlineBuilder::build(std::string_view abbreviatedData)
 QPainterPath OutlineBuilder::build(std::string_view abbreviatedData, const std::function<bool(std::size_t)> &more)
 {
     QPainterPath path;
+    // Room for an element every few bytes of text, taken at once: a path of millions of elements grown as it is
+    // read would be copied each time it doubles, in one step too long to look at the abort between. The room is
+    // only touched as elements are added.
+    path.reserve(int(std::min<std::size_t>(abbreviatedData.size() / 4, kMostReservedElements)));
     path.moveTo(0, 0);
     std::size_t unreported = 0;
     try {

@@ -19,6 +19,8 @@ public:
     // false the reading stops there and the outline built so far is returned.
     static constexpr std::size_t kOperationsPerReport = 1024;
     static QPainterPath build(std::string_view abbreviatedData, const std::function<bool(std::size_t)> &more);
+    // The most elements room is made for before reading.
+    static constexpr std::size_t kMostReservedElements = std::size_t(1) << 24;
 
     // Appends the arc from the path's current point to (x, y) as cubic curves. Radii of 0 draw a line; radii
     // too small to reach the end point grow until they do; an end point equal to the current point draws

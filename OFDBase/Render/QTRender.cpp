@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -139,9 +140,25 @@ void QTRender::initialize(const QSize &size, bool)
                           size.height() <= kMaxImageSide &&
                           qint64(size.width()) * size.height() * 4 <= kMaxImageBytes;
     image = std::make_shared<QImage>(drawable ? pageImage(size) : QImage());
-    image->fill(Qt::transparent);
+    clearImage();
     if (!image->isNull())
         painter = std::make_shared<QPainter>(image.get());
+}
+
+void QTRender::clearImage()
+{
+    if (image->isNull())
+        return;
+    // The first touch of a new page image's memory makes the system clear it, which for a page at a printer's
+    // resolution can take a good part of a second on a virtual machine: cleared a few megabytes at a time, with
+    // a look at the abort before each. An aborted render's image is never shown, so it is left as it is.
+    const qsizetype line = image->bytesPerLine();
+    const int rows = int(std::max<qsizetype>(1, kClearedBytesPerLook / line));
+    for (int top = 0; top < image->height(); top += rows) {
+        if (meter && (meter->checkpoint(), meter->aborted()))
+            return;
+        std::memset(image->scanLine(top), 0, std::size_t(line) * std::size_t(std::min(rows, image->height() - top)));
+    }
 }
 
 void QTRender::drawText(const std::string &text, double x, double y, const QFont &font, unsigned color)
@@ -225,12 +242,20 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         return;
     const std::vector<Stroke> strokes = shownStrokes(outline, pen, style.width);
     if (meter) {
+        // Each pass over a long line before its first piece takes a while: the abort is looked at between them.
+        auto look = [&] { return outline.elementCount() < kElementsPerLook || meter->checkpoint(); };
         const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(matrix));
         const double miterLimit = pen.joinStyle() == Qt::SvgMiterJoin && !pen.isCosmetic() ? pen.miterLimit() : 0;
         const bool dashed = pen.style() == Qt::CustomDashLine;
         const double dashes = dashed ? dashCount(strokes) : 0;
+        if (!look())
+            return;
         const DeviceClip::Raster time = lineTime(outline, pen, widthPixels, miterLimit);
+        if (!look())
+            return;
         const DeviceClip::Raster cover = lineCover(outline, matrix, widthPixels, device);
+        if (!look())
+            return;
         const double price = priceOf(time, antialiased) + dashes * dashMicros(widthPixels);
         if (price > kPieceUnits || unitsOf(price + cover.antialiased) > meter->left()) {
             // Dearer than a piece, or than what the page has left: stroked in runs of segments (and of dashes),
@@ -260,6 +285,20 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
             for (const Stroke &stroke : strokes)
                 area.addPath(strokeOutline(stroke.path, stroke.pen));
             drawFill(area, pen.brush(), antialiased, true, cover.antialiased);
+            return;
+        }
+        if (dearOnlyInPixels(time, antialiased, cover.antialiased)) {
+            // A wide line over much of a large page image: its pixels painted a band of rows at a time.
+            QRectF bounds;
+            for (const Stroke &stroke : strokes)
+                bounds |= matrix.mapRect(stroke.path.controlPointRect());
+            const double reach = lineReach(pen, matrix);
+            painterFor(antialiased);
+            paintInBands(rowsTouched(bounds.adjusted(-reach, -reach, reach, reach)), time, antialiased,
+                         cover.antialiased, [&] {
+                             for (const Stroke &stroke : strokes)
+                                 p->strokePath(stroke.path, stroke.pen);
+                         });
             return;
         }
         if (!chargeWhole(sum(time, cover), antialiased))
@@ -529,7 +568,14 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
                             : coverOf(matrix.mapRect(outline.controlPointRect()).intersected(deviceRect()), copied)
                                   .antialiased;
     }
-    const int pieces = admit(fillTime(outline, matrix), antialiased, cover);
+    const DeviceClip::Raster time = fillTime(outline, matrix);
+    if (dearOnlyInPixels(time, antialiased, cover)) {
+        p = painterFor(antialiased);
+        paintInBands(rowsTouched(matrix.mapRect(outline.controlPointRect())), time, antialiased, cover,
+                     [&] { fillVisible(*p, outline, brush); });
+        return;
+    }
+    const int pieces = admit(time, antialiased, cover);
     if (pieces == 0)
         return;
     p = painterFor(antialiased);
@@ -539,6 +585,60 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
     else
         fillInBands(*p, outline, brush, pieces, antialiased, lineOutline);
     p->restore();
+}
+
+bool QTRender::dearOnlyInPixels(const DeviceClip::Raster &time, bool antialiased, double coverMicros) const
+{
+    if (!meter)
+        return false;
+    const double price = priceOf(time, antialiased);
+    return price <= kPieceUnits && price + coverMicros > kPieceUnits;
+}
+
+QRect QTRender::rowsTouched(const QRectF &deviceBounds) const
+{
+    // A row beyond the bounds either way: antialiasing reaches into the pixel an edge only enters.
+    const QRect all = image->rect();
+    if (!std::isfinite(deviceBounds.top()) || !std::isfinite(deviceBounds.bottom()))
+        return all;
+    const double top = std::max(std::floor(deviceBounds.top()) - 1, double(all.top()));
+    const double bottom = std::min(std::ceil(deviceBounds.bottom()) + 1, double(all.bottom() + 1));
+    return bottom > top ? QRect(all.left(), int(top), all.width(), int(bottom - top)) : QRect();
+}
+
+void QTRender::paintInBands(const QRect &rows, const DeviceClip::Raster &time, bool antialiased, double coverMicros,
+                            const std::function<void()> &draw)
+{
+    // The clip Qt builds for the call is paid first; each band pays its share of the rows' rasterising and pixels.
+    if (rows.isEmpty() || !meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
+        return;
+    const double micros = priceOf(time, antialiased, false) + coverMicros;
+    const int pieces = int(std::min(std::ceil(micros / kPieceUnits), double(kMostPieces)));
+    const double perRow = micros / rows.height();
+    drawThroughBands(rows, pieces, antialiased,
+                     [perRow](int top, int bottom) {
+                         const double share = perRow * (bottom - top);
+                         return DeviceClip::Raster{share, share};
+                     },
+                     draw);
+}
+
+void QTRender::drawThroughBands(const QRect &rows, int pieces, bool antialiased,
+                                const std::function<DeviceClip::Raster(int top, int bottom)> &price,
+                                const std::function<void()> &draw)
+{
+    // Qt's raster engine paints through a clip of whole rows exactly the pixels of those rows that the call paints
+    // without it: the same outline, brush, picture and matrix, only the rows outside left alone.
+    QPainter *p = painter.get();
+    drawInBands(rows, pieces, antialiased, price, [&](int top, int bottom) {
+        p->save();
+        const QTransform matrix = p->transform();
+        p->resetTransform();
+        p->setClipRect(QRect(0, top, image->width(), bottom - top), Qt::IntersectClip);
+        p->setTransform(matrix);
+        draw();
+        p->restore();
+    });
 }
 
 void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces,
@@ -554,13 +654,9 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     const QPainterPath area = DeviceClip::fillArea(outline, matrix, device.adjusted(-2, -2, 2, 2), payPieces());
     if (meter->stopped())
         return;
-    // The flattening walks each element once, in one call: paid before it runs.
-    if (!meter->chargeWithin(unitsOf(area.elementCount() * DeviceClip::kMicrosPerElement)) || !meter->checkpoint())
+    QList<QPolygonF> polygons = flattenedInPieces(area);
+    if (meter->stopped())
         return;
-    QList<QPolygonF> polygons = area.toSubpathPolygons(QTransform::fromScale(4, 4));
-    for (QPolygonF &polygon : polygons)
-        for (QPointF &point : polygon)
-            point /= 4;
     QRectF bounds;
     for (const QPolygonF &polygon : polygons)
         bounds |= polygon.boundingRect();
@@ -581,6 +677,44 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
                     [&](int, int) { p.fillPath(part, placed); });
     }
     p.setTransform(matrix);
+}
+
+QList<QPolygonF> QTRender::flattenedInPieces(const QPainterPath &area)
+{
+    // A curve a page wide makes hundreds of points, so the flattening is done for a group of subpaths at a time,
+    // each paid by its elements before it runs, with a look at the abort. Each subpath is flattened as the whole
+    // outline's flattening would flatten it.
+    QList<QPolygonF> polygons;
+    const DeviceClip::Pay pay = payPieces();
+    const QTransform fourTimes = QTransform::fromScale(4, 4);
+    QPainterPath group;
+    auto flatten = [&] {
+        if (pay && !pay(group.elementCount() * DeviceClip::kMicrosPerElement))
+            return false;
+        for (QPolygonF &polygon : group.toSubpathPolygons(fourTimes)) {
+            for (QPointF &point : polygon)
+                point /= 4;
+            polygons.push_back(std::move(polygon));
+        }
+        group = QPainterPath();
+        return true;
+    };
+    for (int i = 0; i < area.elementCount(); ++i) {
+        const QPainterPath::Element e = area.elementAt(i);
+        if (e.isMoveTo()) {
+            if (group.elementCount() >= kFlattenedElements && !flatten())
+                return {};
+            group.moveTo(e);
+        } else if (e.isLineTo()) {
+            group.lineTo(e);
+        } else if (e.isCurveTo() && i + 2 < area.elementCount()) {
+            group.cubicTo(e, area.elementAt(i + 1), area.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    if (group.elementCount() > 0 && !flatten())
+        return {};
+    return polygons;
 }
 
 void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
@@ -849,20 +983,14 @@ void QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *
     } else {
         // In bands of the rows it covers, each through a clip to its rows: Qt samples the picture for the pixels
         // within the clip only, each as it would for the whole.
-        drawInBands(shown.toAlignedRect(), pieces, antialiased,
-                    [&](int top, int bottom) {
-                        return pictureTime(placement, picture.size(),
-                                           shown.intersected(QRectF(shown.left(), top, shown.width(), bottom - top)),
-                                           drawnOpacity);
-                    },
-                    [&](int top, int bottom) {
-                        p->save();
-                        p->resetTransform();
-                        p->setClipRect(QRect(0, top, image->width(), bottom - top), Qt::IntersectClip);
-                        p->setTransform(matrix);
-                        p->drawImage(QPoint(x, y), picture);
-                        p->restore();
-                    });
+        drawThroughBands(rowsTouched(shown), pieces, antialiased,
+                         [&](int top, int bottom) {
+                             return pictureTime(
+                                 placement, picture.size(),
+                                 shown.intersected(QRectF(shown.left(), top, shown.width(), bottom - top)),
+                                 drawnOpacity);
+                         },
+                         [&] { p->drawImage(QPoint(x, y), picture); });
     }
     p->resetTransform();
     p->restore();

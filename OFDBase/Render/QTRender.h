@@ -180,6 +180,9 @@ public:
     static double boundedMiterLimit(double miterLimit, double width, const QTransform &matrix, const QRectF &device);
 
 private:
+    // Makes the new page image transparent a band of rows at a time, looking at the abort before each.
+    void clearImage();
+    static constexpr qsizetype kClearedBytesPerLook = qsizetype(2) << 20;
     // The painter, begun again on the image when saveToImage ended it; null without an image.
     QPainter *activePainter();
     // Draws the outline as a straight line in device pixels when it is one that Qt's line drawing takes (see
@@ -202,6 +205,20 @@ private:
     void drawInBands(const QRect &rows, int pieces, bool antialiased,
                      const std::function<DeviceClip::Raster(int top, int bottom)> &price,
                      const std::function<void(int top, int bottom)> &draw);
+    // Whether a call of that rasterising, painting pixels that cost coverMicros, is within a piece to rasterise but
+    // dearer than one with its pixels (a fill or a wide line over a page image at a printer's resolution).
+    bool dearOnlyInPixels(const DeviceClip::Raster &time, bool antialiased, double coverMicros) const;
+    // The rows of the page image, all its width, that a drawing within the device bounds may touch.
+    QRect rowsTouched(const QRectF &deviceBounds) const;
+    // Draws one call (draw) dear only in its pixels through bands of the rows, each paying its share of the call's
+    // rasterising and pixels (drawThroughBands).
+    void paintInBands(const QRect &rows, const DeviceClip::Raster &time, bool antialiased, double coverMicros,
+                      const std::function<void()> &draw);
+    // Draws one call (draw) in about `pieces` bands of the rows (drawInBands), each through a clip to its rows:
+    // together the pixels the call paints whole.
+    void drawThroughBands(const QRect &rows, int pieces, bool antialiased,
+                          const std::function<DeviceClip::Raster(int top, int bottom)> &price,
+                          const std::function<void()> &draw);
     // Charges each piece of a long step of a call (cutting an outline to the page or into tiles) before it runs,
     // looking at the abort and the clock; nothing without a meter.
     DeviceClip::Pay payPieces() const;
@@ -230,6 +247,10 @@ private:
     // rings of a line at 300 dpi), where wide and few ones cost less in bands of rows.
     void fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces, bool antialiased,
                      bool lineOutline);
+    // The outline's subpaths flattened four times as finely as QPainterPath does by itself, in device pixels,
+    // kFlattenedElements elements at a time, each group paid before it runs; empty once the meter says stop.
+    QList<QPolygonF> flattenedInPieces(const QPainterPath &area);
+    static constexpr int kFlattenedElements = 2'000;
     // A line's path and pen as handed to Qt's stroker: the parts that show of a line reaching far beyond the page.
     struct Stroke {
         QPainterPath path;
@@ -254,6 +275,8 @@ private:
     // The most elements of a line whose outline is made for one fill, the elements of a run of it, and what Qt's
     // stroker spends on each element.
     static constexpr int kMostOutlineElements = 50'000;
+    // A line of this many elements or more is priced with a look at the abort between the passes over it.
+    static constexpr int kElementsPerLook = 50'000;
     static constexpr double kOutlineRunElements = 2'000;
     static constexpr double kMicrosPerStrokedElement = 1.5;
     // Strokes a line dearer than a piece, or than what the page has left, in runs of its segments (LineRuns), each

@@ -44,6 +44,8 @@ const double kMaxBooleanProduct = 1600;
 const double kUnitsPerBooleanProduct = 4;
 // Path data is read at about four operations a microsecond (a few tens of bytes each).
 const std::size_t kOperationsPerUnit = 4;
+// Reports of read path operations (OutlineBuilder::kOperationsPerReport each) between two looks at the abort.
+const int kReportsBetweenLooks = 8;
 
 // The bounding box of the outline as an outline.
 QPainterPath boxOf(const QRectF &box)
@@ -575,9 +577,11 @@ bool Render::chargeOutline(const QPainterPath &outline)
 
 QPainterPath Render::buildPath(std::string_view abbreviatedData)
 {
-    // Charged as it is read: path data of any length stops at the budget.
-    return OutlineBuilder::build(abbreviatedData, [this](std::size_t operations) {
-        return meter->charge(RenderMeter::Units(operations / kOperationsPerUnit));
+    // Charged as it is read: path data of any length stops at the budget. Reading costs more than the units
+    // between two looks say, so the abort is looked at every few reports as well.
+    return OutlineBuilder::build(abbreviatedData, [this, reports = 0](std::size_t operations) mutable {
+        return meter->charge(RenderMeter::Units(operations / kOperationsPerUnit)) &&
+               (++reports % kReportsBetweenLooks != 0 || meter->checkpoint());
     });
 }
 

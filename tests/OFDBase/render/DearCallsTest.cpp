@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -249,6 +250,99 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
     }
 }
 
+// Calls cheap to rasterise whose pixels are dearer than a piece (a page image at a printer's resolution filled,
+// ruled with wide lines or covered by a picture, each laid over at an opacity) are drawn in bands of rows at
+// least as many as their pixels' pieces, each through a clip to its rows: exactly the pixels of the one call. With
+// a budget for about half of them, the bands stop where it ends: the rows above are the call's, those below are
+// untouched, and the page is marked incomplete.
+TEST(DearCalls, ACallDearInItsPixelsIsDrawnInBandsOfRowsWithTheSamePixels)
+{
+    const QSize size(2400, 3400);  // about A4 at 290 dpi: 32,000 units of pixels
+    const double scale = 2400 / 210.0;
+    QImage picture(301, 427, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba((x * 7) % 256, (y * 5) % 256, (x ^ y) % 256, 120 + (x + y) % 136));
+    QPainterPath circle;
+    circle.addEllipse(QPointF(105.3, 148.7), 90.2, 90.2);
+    QPainterPath rulings;
+    for (int i = 0; i < 20; ++i) {
+        rulings.moveTo(10.2, 12.3 + 14.1 * i);
+        rulings.lineTo(199.9, 12.3 + 14.1 * i);
+    }
+    const struct {
+        const char *name;
+        std::function<void(QTRender &)> draw;
+        double units;  // what painting its pixels is charged, at least
+    } calls[] = {
+        {"a rectangle over the page, filled at an opacity",
+         [&](QTRender &r) {
+             r.setMatrix(QTransform::fromScale(scale, scale));
+             QPainterPath page;
+             page.addRect(0.37, 0.52, 209.4, 296.1);
+             r.fillPath(page, qRgb(250, 240, 200), 0, 0);
+         },
+         2300.0 * 3300 / RenderMeter::kPixelsPerUnit},
+        {"an antialiased circle filled at an opacity",
+         [&](QTRender &r) {
+             r.setMatrix(QTransform::fromScale(scale, scale));
+             r.fillPath(circle, QBrush(QColor(0, 90, 200)));
+         },
+         3.14 * 1000 * 1000 / RenderMeter::kPixelsPerUnit},
+        {"20 lines across the page 10 mm wide with round caps",
+         [&](QTRender &r) {
+             ofd::LineStyle style;
+             style.width = 10;
+             style.cap = ofd::GraphicUnit::Cap::Round;
+             r.setMatrix(QTransform::fromScale(scale, scale));
+             r.drawPath(rulings, qRgb(200, 0, 0), style);
+         },
+         20 * 190 * 10 * scale * scale / RenderMeter::kPixelsPerUnit},
+        {"a picture over the page",
+         [&](QTRender &r) { r.drawImage(0, 0, QTransform::fromScale(2400 / 301.0, 3400 / 427.0), 0.7f, picture); },
+         2400.0 * 3400 * QTRender::kNanosPerPixel / 1000},
+    };
+    // The call drawn over a green image at an opacity, through the meter when there is one: its pieces.
+    auto drawOver = [&](QImage &target, RenderMeter *meter, const std::function<void(QTRender &)> &draw) {
+        target = transparentImage(size);
+        target.fill(QColor(20, 160, 20));
+        QTRender painter;
+        EXPECT_TRUE(painter.paintOn(target));
+        painter.setMeter(meter);
+        painter.setOpacity(0.6);
+        draw(painter);
+        return painter.piecesDrawn();
+    };
+    for (const auto &c : calls) {
+        QImage whole, banded, cut;
+        drawOver(whole, nullptr, c.draw);
+        ofd::RenderControl control;
+        RenderMeter meter(control, RenderMeter::Units(1) << 40);
+        const int bands = drawOver(banded, &meter, c.draw);
+        const int leastBands = int(std::ceil(c.units / QTRender::kPieceUnits));
+        EXPECT_GE(leastBands, 2) << c.name;
+        EXPECT_GE(bands, leastBands) << c.name;
+        EXPECT_FALSE(control.isIncomplete()) << c.name;
+        EXPECT_TRUE(banded == whole) << c.name << ": " << compare(banded, whole).differing << " pixels apart";
+
+        // Short of the call's units: drawn from the top down to where the budget ends.
+        ofd::RenderControl cutControl;
+        RenderMeter half(cutControl, meter.spent() * 3 / 5);
+        drawOver(cut, &half, c.draw);
+        EXPECT_TRUE(cutControl.isIncomplete()) << c.name;
+        int drawnRows = 0;
+        while (drawnRows < size.height() && std::memcmp(cut.constScanLine(drawnRows), whole.constScanLine(drawnRows),
+                                                        size_t(cut.bytesPerLine())) == 0)
+            ++drawnRows;
+        EXPECT_GT(drawnRows, size.height() / 5) << c.name;
+        EXPECT_LT(drawnRows, size.height()) << c.name;
+        QImage ground(size.width(), 1, QImage::Format_ARGB32);
+        ground.fill(QColor(20, 160, 20));
+        for (int y = drawnRows; y < size.height(); ++y)
+            ASSERT_TRUE(cut.copy(0, y, size.width(), 1) == ground) << c.name << ": row " << y << " was drawn";
+    }
+}
+
 // A hatch of hairlines (0.15 mm, under a pixel at 96 dpi: Qt's thin-line stroker) over the page, as 2,400 lines and
 // as one zig-zag of 4,500 segments, each several pieces' worth: drawn in runs, whole when the budget has room and with the pixels of one
 // call; with half the budget it needs, drawn in runs up to where the budget ends, every pixel it inks one the whole
@@ -379,7 +473,7 @@ TEST(DearCalls, AWholePagePictureIsDrawnAtEveryResolution)
 }
 
 // Aborted from another thread while one dear call is being drawn (a picture turned over a large image, a long walk
-// of a wide line, whose outline is made a run at a time, and 400 thin rings at 300 dpi): the call ends at the next piece, having drawn at most one piece after
+// of a wide line, whose outline is made a run at a time, a page filled at 600 dpi and 400 thin rings at 300 dpi): the call ends at the next piece, having drawn at most one piece after
 // the abort.
 TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
 {
@@ -406,6 +500,12 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
              style.width = 0.5;
              r.setMatrix(QTransform::fromScale(300 / 25.4, 300 / 25.4));
              r.drawPath(walk, qRgb(0, 0, 0), style);
+         }},
+        {"a rectangle over an A4 page at 600 dpi", a4At(600),
+         [&](QTRender &r) {
+             QPainterPath page;
+             page.addRect(QRectF(QPointF(0, 0), QSizeF(a4At(600))));
+             r.fillPath(page, QBrush(QColor(250, 250, 240)));
          }},
         {"400 thin rings at 300 dpi", a4At(300),
          [&](QTRender &r) {

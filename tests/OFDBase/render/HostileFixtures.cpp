@@ -386,4 +386,62 @@ std::string rulingsData(int lines)
     return data;
 }
 
+std::string scribbleData(int segments)
+{
+    unsigned state = 11;
+    auto next = [&state](double range) {
+        state = state * 1664525u + 1013904223u;
+        return number(5 + (state >> 8) / double(1 << 24) * (range - 10));
+    };
+    std::string data = "M " + next(210);
+    data += " " + next(297);
+    for (int i = 0; i < segments; ++i) {
+        data += " L " + next(210);
+        data += " " + next(297);
+    }
+    return data;
+}
+
+std::string squareWalkData(int segments, double side)
+{
+    unsigned state = 5;
+    double x = 105, y = 148;
+    std::string data = "M 105 148";
+    data.reserve(std::size_t(segments) * 14);
+    for (int i = 0; i < segments; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double angle = (state >> 8) / double(1 << 24) * 6.283185307179586;
+        x = std::clamp(x + 0.3 * std::cos(angle), 105 - side / 2, 105 + side / 2);
+        y = std::clamp(y + 0.3 * std::sin(angle), 148 - side / 2, 148 + side / 2);
+        data += " L " + number(x) + " " + number(y);
+    }
+    return data;
+}
+
+std::string stackedCirclesData(int count, double radius)
+{
+    const double k = 0.5522847498 * radius, cx = 105, cy = 148;
+    auto point = [&](double x, double y) { return " " + number(cx + x) + " " + number(cy + y); };
+    std::string circle = "M" + point(radius, 0);
+    circle += " B" + point(radius, k) + point(k, radius) + point(0, radius);
+    circle += " B" + point(-k, radius) + point(-radius, k) + point(-radius, 0);
+    circle += " B" + point(-radius, -k) + point(-k, -radius) + point(0, -radius);
+    circle += " B" + point(k, -radius) + point(radius, -k) + point(radius, 0) + " C";
+    std::string data;
+    for (int i = 0; i < count; ++i)
+        data += (i ? " " : "") + circle;
+    return data;
+}
+
+std::string curvesData(int count)
+{
+    std::string data;
+    for (int i = 0; i < count; ++i) {
+        const double y = 20 + 257.0 * i / std::max(count - 1, 1);
+        data += (data.empty() ? "M 10 " : " M 10 ") + number(y) + " B 70 " + number(y - 40) + " 140 " +
+                number(y + 40) + " 200 " + number(y);
+    }
+    return data;
+}
+
 }  // namespace marvane::test::hostile

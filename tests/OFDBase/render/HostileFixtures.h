@@ -69,5 +69,13 @@ std::string ringsData(int count);
 std::string walkData(int segments);
 // That many lines 200 mm long, one under another from 10 mm down, as one path: a form's rulings.
 std::string rulingsData(int lines);
+// That many segments from one random point of the page to another: a scribble.
+std::string scribbleData(int segments);
+// A random walk of that many steps of 0.3 mm kept within a square of that side (millimetres) in the page's middle.
+std::string squareWalkData(int segments, double side);
+// The same circle of that radius (millimetres) around the page's middle, that many times over.
+std::string stackedCirclesData(int count, double radius);
+// That many Bézier curves across the page, one under another, each its own subpath.
+std::string curvesData(int count);
 
 }  // namespace marvane::test::hostile

@@ -1,6 +1,7 @@
 // The painter back end on pixels: a transparent start, outlines filled and stroked under matrices with their
 // colours and alpha, pictures decoded (JBIG2 included) and drawn scaled, clipped and at an opacity, on any
 // thread.
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -70,6 +71,51 @@ TEST(QTRender, StartsAsATransparentImageOfTheRequestedSize)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             ASSERT_EQ(image.pixel(x, y), 0u) << x << "," << y;
+}
+
+// A new page image is cleared a band of rows at a time, with a look at the abort before each: over memory a page
+// was drawn in before, every pixel of it comes out transparent; once the render is aborted no band is cleared
+// (an aborted render's image is never shown).
+TEST(QTRender, ANewPageImageIsClearedInBandsThatHearTheAbort)
+{
+    const largepages::Keeping keeping;  // as an open document does: the memory is lent again
+    const QSize size(1501, 1999);       // 12 MB: several bands and a shorter last one
+    QPainterPath all;
+    all.addRect(0, 0, size.width(), size.height());
+    const uchar *inked = nullptr;
+    const auto inkBlock = [&] {
+        QTRender painter;
+        painter.initialize(size, false);
+        painter.fillPath(all, kRed, 0, 0);
+        inked = finished(painter).constBits();
+    };
+    inkBlock();
+    {
+        ofd::RenderControl control;
+        ofd::RenderMeter meter(control);
+        QTRender painter;
+        painter.setMeter(&meter);
+        painter.initialize(size, false);
+        const QImage image = finished(painter);
+        ASSERT_EQ(image.constBits(), inked) << "the block is lent again";
+        qint64 inkedPixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            inkedPixels += std::count_if(row, row + image.width(), [](QRgb pixel) { return pixel != 0; });
+        }
+        EXPECT_EQ(inkedPixels, 0);
+    }
+    inkBlock();
+    ofd::RenderControl control;
+    control.abort();
+    ofd::RenderMeter meter(control);
+    QTRender painter;
+    painter.setMeter(&meter);
+    painter.initialize(size, false);
+    const QImage image = finished(painter);
+    ASSERT_EQ(image.constBits(), inked);
+    EXPECT_TRUE(meter.aborted());
+    EXPECT_EQ(image.pixel(0, 0), qRgba(255, 0, 0, 255)) << "not even the first band is cleared";
 }
 
 // A page image of megabytes (held in large pages) starts transparent, keeps its pixels after its painter is
