@@ -203,6 +203,31 @@ Token tokenAt(std::string_view text, std::size_t at, unsigned options)
     return {};
 }
 
+// A byte the parser, reading the text's last byte apart, reads as it reads it inside the text: it looks back at
+// the last byte only where it might have ended a tag, comment, section, instruction or end tag's name.
+bool readsAsAnyByte(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return isBlank(c) || u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+           c == '.' || c == '_' || c == ':';
+}
+
+// How a text whose last token is of this kind ends, for a parse that reads its last byte apart. A start tag's
+// attributes are not looked into here: one the text ends with may fail the parser at that byte.
+ChunkedXmlParser::Ending endingOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Text:
+        return ChunkedXmlParser::Ending::Text;
+    case Kind::EndTag:
+    case Kind::Other:
+    case Kind::Unkept:
+        return ChunkedXmlParser::Ending::Tag;
+    default:
+        return ChunkedXmlParser::Ending::Unfinished;
+    }
+}
+
 bool isBlankText(std::string_view text)
 {
     for (const char c : text) {
@@ -235,6 +260,7 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
     parsed = pugi::xml_parse_result();
     chunksParsed = 0;
     longestNode = 0;
+    textEnd = Ending::Unfinished;
     // The elements made from their start tags, the innermost last: the current piece is appended to it.
     std::vector<pugi::xml_node> open{document};
     struct Span {
@@ -253,6 +279,8 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
     for (std::size_t at = 0; at < text.size();) {
         const Token token = tokenAt(text, at, options);
         const std::size_t reach = std::min(std::max(token.end, at), text.size());
+        if (reach == text.size())
+            textEnd = endingOf(token.kind);
         // A comment or instruction the tree keeps nothing of is no node of it, and one of a piece or more is
         // left out of the pieces: the parser never reads it, so that its length costs no call that hears no stop.
         const bool leftOut = token.kind == Kind::Unkept && reach - at >= chunkBytes;
@@ -261,8 +289,15 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
             longestNode = reach - at;
             return Outcome::TooLarge;
         }
-        if (token.kind == Kind::Unknown)
+        if (token.kind == Kind::Unknown) {
+            // A broken end tag of an element made from its start tag is read against that element's name,
+            // which the parser no longer sees: left to the whole parse.
+            if (openInPiece.empty() && open.size() > 1 && startsWith(text, at, "</")) {
+                document.reset();
+                return Outcome::Unhandled;
+            }
             return malformed(reach);
+        }
         if (token.kind == Kind::EndTag && !openInPiece.empty()) {
             openInPiece.pop_back();
         } else if (token.kind == Kind::EndTag) {
@@ -315,8 +350,9 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
     // An element left open within the last piece is the parser's error there.
     if (!openInPiece.empty())
         return malformed(text.size());
-    if (const Appended appended = appendChunk(open.back(), text, pieceStart, text.size()); !appended)
-        return refused(appended);
+    const Appended last = appendChunk(open.back(), text, pieceStart, text.size());
+    if (!last)
+        return refused(last);
     parsed.encoding = pugi::encoding_utf8;
     parsed.status = pugi::status_ok;
     // One made from its start tag: the whole parse ends at the text's last byte looking for its end.
@@ -325,17 +361,17 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
         parsed.offset = static_cast<std::ptrdiff_t>(text.size() - 1);
     } else if (!holdsElement(document)) {
         parsed.status = pugi::status_no_document_element;
-        parsed.offset = static_cast<std::ptrdiff_t>(text.size());
+        // Where the text lies, the parse's end is its last byte; a copy's, just past it.
+        parsed.offset = static_cast<std::ptrdiff_t>(text.size() - (inPlace ? 1 : 0));
     }
-    return endsAsTheWholeParse(document, true) ? Outcome::Parsed : Outcome::Unhandled;
+    return endsAsTheWholeParse(document, last.exact) ? Outcome::Parsed : Outcome::Unhandled;
 }
 
-bool ChunkedXmlParser::endsAsTheWholeParse(pugi::xml_document &document, bool toTheEnd)
+bool ChunkedXmlParser::endsAsTheWholeParse(pugi::xml_document &document, bool exact)
 {
-    // A parse where the text lies reads its last byte otherwise: it puts the end of the text there and reads
-    // it apart, so that a text whose error lets the parser read on to its end may keep a byte less there.
-    // Such a text is left to it.
-    if (!inPlace || parsed.status == pugi::status_ok || !toTheEnd)
+    // A malformed text whose last piece could not be read as the parse where the text lies reads it is left
+    // to that parse.
+    if (parsed.status == pugi::status_ok || exact)
         return true;
     document.reset();
     return false;
@@ -346,6 +382,22 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::finishMalformed(pugi::xml_document &
 {
     // The parser looks a few bytes past where it fails; so far past it, it sees what the whole parse sees.
     const std::size_t last = text.size() - end > kLookahead ? end + kLookahead : text.size();
+    // How the text ends, where the piece reaches it: the few bytes after where the scan stopped are scanned on.
+    // (Only where the parser reads on to the end does the ending matter: a byte it cannot read is stepped over.)
+    if (last == text.size() && end < text.size()) {
+        textEnd = Ending::Unfinished;
+        for (std::size_t at = end; at < text.size();) {
+            const Token token = tokenAt(text, at, options);
+            if (token.kind == Kind::Unknown || token.end <= at) {
+                textEnd = Ending::Unfinished;
+                at = token.end == npos ? text.size() : at + 1;
+                continue;
+            }
+            if (token.end >= text.size())
+                textEnd = endingOf(token.kind);
+            at = token.end;
+        }
+    }
     Appended appended = appendChunk(parent, text, begin, last);
     // The text goes wrong where the light scan could not go on, and the parser must fail there too: a parser
     // that fails nowhere, or only where the piece ends, reads these bytes otherwise (never seen), and the text
@@ -367,7 +419,7 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::acceptError(pugi::xml_document &docu
     }
     parsed = appended.result;
     parsed.encoding = pugi::encoding_utf8;
-    return endsAsTheWholeParse(document, appended.toTheEnd) ? Outcome::Parsed : Outcome::Unhandled;
+    return endsAsTheWholeParse(document, appended.exact) ? Outcome::Parsed : Outcome::Unhandled;
 }
 
 ChunkedXmlParser::Appended ChunkedXmlParser::appended(const pugi::xml_parse_result &result, std::size_t begin,
@@ -375,7 +427,6 @@ ChunkedXmlParser::Appended ChunkedXmlParser::appended(const pugi::xml_parse_resu
 {
     Appended out;
     out.result = result;
-    out.toTheEnd = textEnd == textSize;
     // A piece without an element is no document of its own, but its nodes are appended all the same.
     if (result.status == pugi::status_no_document_element)
         out.result.status = pugi::status_ok;
@@ -395,18 +446,32 @@ ChunkedXmlParser::Appended ChunkedXmlParser::appendChunk(pugi::xml_node parent, 
         return nothing;
     }
     ++chunksParsed;
+    std::string_view piece = text.substr(begin, end - begin);
+    std::string given;
     // The parser skips a byte-order mark that begins what it is given; inside the text it is a character, so
     // a piece beginning with one is given with one more before it.
-    if (begin > 0 && startsWith(text, begin, kByteOrderMark)) {
-        std::string marked(kByteOrderMark);
-        marked.append(text.substr(begin, end - begin));
-        pugi::xml_parse_result result = parent.append_buffer(marked.data(), marked.size(), options, pugi::encoding_utf8);
-        if (result.status != pugi::status_ok && result.status != pugi::status_no_document_element)
-            result.offset -= std::ptrdiff_t(kByteOrderMark.size());
-        return appended(result, begin, end - begin, end, text.size());
+    const std::size_t marked = begin > 0 && startsWith(text, begin, kByteOrderMark) ? kByteOrderMark.size() : 0;
+    // A parse where the text lies ends the text at its last byte, which it reads apart: the last piece is
+    // given so ended where that byte reads as any other, and is read otherwise only where it cannot be.
+    // A tag's end is read alike; text so ended loses its last byte there, and only there.
+    const bool lastPiece = inPlace && end == text.size();
+    const char lastByte = text[end - 1];
+    const bool tagEnd = lastByte == '>' && textEnd == Ending::Tag;
+    const bool endedHere = lastPiece && textEnd == Ending::Text && (readsAsAnyByte(lastByte) || lastByte == '>');
+    if (marked > 0 || endedHere) {
+        given.reserve(marked + piece.size());
+        given.append(kByteOrderMark.substr(0, marked));
+        given.append(piece);
+        if (endedHere)
+            given.back() = '\0';
+        piece = given;
     }
-    return appended(parent.append_buffer(text.data() + begin, end - begin, options, pugi::encoding_utf8), begin,
-                    end - begin, end, text.size());
+    pugi::xml_parse_result result = parent.append_buffer(piece.data(), piece.size(), options, pugi::encoding_utf8);
+    if (result.status != pugi::status_ok && result.status != pugi::status_no_document_element)
+        result.offset -= std::ptrdiff_t(marked);
+    Appended out = appended(result, begin, end - begin, end, text.size());
+    out.exact = !lastPiece || endedHere || tagEnd;
+    return out;
 }
 
 ChunkedXmlParser::Appended ChunkedXmlParser::appendStartTag(pugi::xml_node parent, std::string_view text,

@@ -15,6 +15,10 @@
 // partial tree: the pieces go on up to where it goes wrong, and the parser's error in the last of them is the
 // whole parse's. A piece the parser would begin with a byte-order mark it would skip, or that would end in
 // blanks that are an element's only text, is given to the parser so that it reads them as the whole parse.
+// Left to the whole parse (Unhandled): a text no cut falls in (it holds no node past the bound); a broken end
+// tag of an element made from its start tag; a malformed text parsed where it lies whose last piece ends with
+// a start tag or inside what has no end (that parse reads the last byte apart); and bytes the parser reads
+// otherwise than the light scan (never seen).
 
 #include <cstddef>
 #include <functional>
@@ -36,6 +40,10 @@ public:
     // rather than parsed.
     static constexpr std::size_t kMaxNodeBytes = std::size_t(64) << 20;
 
+    // How a text ends: with an end tag, comment, instruction or section, in text, or otherwise (inside what
+    // the light scan found no end of, or with a start tag).
+    enum class Ending { Tag, Text, Unfinished };
+
     enum class Outcome {
         Parsed,     // the document holds the whole parse's tree; result() is the whole parse's result
         Stopped,    // the stop said so between two pieces: the document holds the pieces parsed before
@@ -47,7 +55,8 @@ public:
     static constexpr std::size_t kLookahead = 4096;
 
     // `inPlace`: the whole parse this one stands for is made where the text lies (load_buffer_inplace), which
-    // reads the text's last byte apart: a malformed text whose last piece reaches its end is then left to it.
+    // reads the text's last byte apart: a malformed text ending in text is given so ended, and one ending
+    // inside what the light scan found no end of is left to it.
     explicit ChunkedXmlParser(unsigned options, std::size_t chunkBytes = kChunkBytes,
                               std::size_t maxNodeBytes = kMaxNodeBytes, bool inPlace = false);
 
@@ -67,7 +76,7 @@ private:
     struct Appended {
         pugi::xml_parse_result result;
         bool edge = false;      // the error lies at the piece's last byte, short of the text's end
-        bool toTheEnd = false;  // the piece reaches the text's end
+        bool exact = true;      // read as the whole parse reads it, its last byte too
         explicit operator bool() const { return result.status == pugi::status_ok; }
     };
     static Appended appended(const pugi::xml_parse_result &result, std::size_t begin, std::size_t length,
@@ -78,7 +87,7 @@ private:
     Outcome finishMalformed(pugi::xml_document &document, pugi::xml_node parent, std::string_view text,
                             std::size_t begin, std::size_t end);
     Outcome acceptError(pugi::xml_document &document, const Appended &appended);
-    bool endsAsTheWholeParse(pugi::xml_document &document, bool toTheEnd);
+    bool endsAsTheWholeParse(pugi::xml_document &document, bool exact);
 
     unsigned options;
     std::size_t chunkBytes;
@@ -87,6 +96,7 @@ private:
     pugi::xml_parse_result parsed;
     std::size_t chunksParsed = 0;
     std::size_t longestNode = 0;
+    Ending textEnd = Ending::Unfinished;
 };
 
 }  // namespace ofd

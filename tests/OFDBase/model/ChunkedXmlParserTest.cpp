@@ -3,6 +3,7 @@
 #include "basicStructure/ChunkedXmlParser.h"
 #include "basicStructure/xmlObject.h"
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -64,22 +65,26 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
         const char *name;
         std::string text;
         bool inPieces;  // in pieces of a byte; false: left to the whole parse
+        bool lastByteReadApart = false;  // but left to it in place: it ends with a start tag or what has no end
     } cases[] = {
         // Malformed, or read otherwise where a piece begins or ends: still in pieces.
-        {"an element left open", "<r><a/><b><c/>", true},
+        {"an element left open", "<r><a/><b><c/>", true, true},
         {"an element left open inside the last piece", "<r><a/><b><c>x", true},
         {"an end tag of another name", "<r><a><b/></x></r>", true},
         {"an end tag too many", "<r><a/></r></extra>", true},
-        {"a stray '<' last", "<r><a/></r><", true},
+        {"a stray '<' last", "<r><a/></r><", true, true},
         {"a '<' before no name", "<r><a/><b>< c/></b></r>", true},
-        {"an unterminated comment", "<r><a/><!-- no end", true},
-        {"an unterminated attribute value", "<r><a/><b x=\"1></b></r>", true},
+        {"an unterminated comment", "<r><a/><!-- no end", true, true},
+        {"an unterminated comment ending in a dash", "<r><a/><!-- no end -", true, true},
+        {"text cut short", "<r><a/><b>some text", true},
+        {"an end tag cut short", "<r><a/><b>x</b", true, true},
+        {"an unterminated attribute value", "<r><a/><b x=\"1></b></r>", true, true},
         {"a bad attribute", "<r><a/><b x=1></b></r>", true},
         {"a bad attribute in an element a cut falls in", "<r><a/><b x=1><c/><d/></b></r>", true},
         {"a bad end tag", "<r><a/><b></b x></r>", true},
-        {"a DOCTYPE whose subset is not closed", R"(<!DOCTYPE r [<!ENTITY x "y"><r><a/></r>)", true},
-        {"a DOCTYPE whose subset holds a tag", R"(<!DOCTYPE r [<x>]><r><a/></r>)", true},
-        {"a DOCTYPE whose subset holds a broken comment", R"(<!DOCTYPE r [<!- x -->]><r><a/></r>)", true},
+        {"a DOCTYPE whose subset is not closed", R"(<!DOCTYPE r [<!ENTITY x "y"><r><a/></r>)", true, true},
+        {"a DOCTYPE whose subset holds a tag", R"(<!DOCTYPE r [<x>]><r><a/></r>)", true, true},
+        {"a DOCTYPE whose subset holds a broken comment", R"(<!DOCTYPE r [<!- x -->]><r><a/></r>)", true, true},
         {"a DOCTYPE inside an element", R"(<r><a/><!DOCTYPE r><b/></r>)", true},
         {"an instruction without a name", "<r><a/><? x?><b/></r>", true},
         {"blanks after a comment before the end", "<r><a/><b><!--c--> </b></r>", true},
@@ -125,9 +130,9 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
                 pugi::xml_document document;
                 document.append_child("left over");
                 const ChunkedXmlParser::Outcome outcome = parser.parse(document, c.text, {});
-                // A parse in place reads the text's last byte apart: a malformed text whose last piece reaches
-                // its end (here, every one) is left to it.
-                if (chunkBytes == 1 && (options == kCopied || whole)) {
+                // A parse in place reads the text's last byte apart: a malformed text ending with a start tag,
+                // or inside a tag, comment or section that has no end, is left to it.
+                if (chunkBytes == 1 && (options == kCopied || !c.lastByteReadApart)) {
                     EXPECT_EQ(outcome == ChunkedXmlParser::Outcome::Parsed, c.inPieces);
                 }
                 if (outcome == ChunkedXmlParser::Outcome::Unhandled) {
@@ -144,6 +149,49 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
             }
         }
     }
+}
+
+// Texts made at random from pieces of XML, well-formed or not: whatever the pieces read, copied or in place, is
+// the whole parse's tree, error and byte.
+TEST(ChunkedXmlParser, RandomTextsReadInPiecesAsTheWholeParseReadsThem)
+{
+    const char *const bits[] = {"<r>", "</r>", "<a x=\"1\">", "</a>", "<b/>", "text", " ", "\r\n", "<!--c-->",
+                                "<?p x?>", "<![CDATA[d]]>", "&amp;", "<", ">", "-", "/", "\"", "\xEF\xBB\xBF", "</",
+                                "<!DOCTYPE r>", "?", "]", "<a", "x=", "<!--", "-->"};
+    std::uint32_t random = 2024;
+    const auto next = [&random](std::uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % below;
+    };
+    const auto shown = [](const std::string &text, unsigned options) {
+        std::string out;
+        for (const char c : text)
+            out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        return out + (options == kInPlace ? ", in place" : ", copied");
+    };
+    int parsedInPieces = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = next(2) ? "<r>" : "";
+        for (std::uint32_t count = 1 + next(12); count > 0; --count)
+            text += bits[next(sizeof bits / sizeof bits[0])];
+        if (next(2))
+            text += "</r>";
+        for (const unsigned options : {kCopied, kInPlace}) {
+            pugi::xml_parse_result whole;
+            const std::string expected = wholeParse(text, options, whole);
+            for (const size_t chunkBytes : {1, 3}) {
+                ChunkedXmlParser parser(options, chunkBytes, ChunkedXmlParser::kMaxNodeBytes, options == kInPlace);
+                pugi::xml_document document;
+                if (parser.parse(document, text, {}) != ChunkedXmlParser::Outcome::Parsed)
+                    continue;
+                ++parsedInPieces;
+                ASSERT_EQ(dumped(document), expected) << shown(text, options);
+                ASSERT_EQ(parser.result().status, whole.status) << shown(text, options);
+                ASSERT_EQ(parser.result().offset, whole.offset) << shown(text, options);
+            }
+        }
+    }
+    EXPECT_GT(parsedInPieces, 40000) << "most read in pieces";
 }
 
 // A part of many small elements, some megabytes of text.
