@@ -555,7 +555,7 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     if (meter->stopped())
         return;
     // The flattening walks each element once, in one call: paid before it runs.
-    if (!meter->chargeWithin(unitsOf(area.elementCount() * DeviceClip::kMicrosPerElement)) || !meter->checkpoint())
+    if (!meter->chargeWithin(unitsOf(DeviceClip::flatteningTime(area))) || !meter->checkpoint())
         return;
     QList<QPolygonF> polygons = area.toSubpathPolygons(QTransform::fromScale(4, 4));
     for (QPolygonF &polygon : polygons)
@@ -660,7 +660,7 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
             prices = wholePrice;
         }
         for (std::size_t index = 0; index < parts.size(); ++index) {
-            const double price = prices[index] + (parts.size() > 1 ? kMicrosPerTile : 0);
+            const double price = prices[index] + kMicrosPerTile;
             if (micros + price > kPieceUnits && !tiles.empty())
                 draw();
             tiles.push_back(std::move(parts[index]));
