@@ -339,7 +339,7 @@ int main(int argc, char **argv)
     // Decodes, priced by what a picture's decode is charged, beside the decoder's time; and the smooth reduction
     // of a decoded picture to a fifth of its side.
     const std::string reduction = "smooth reduction of a 5000 x 5000 picture to 1000 x 1000";
-    if (!only.empty() && ("decode of a 5000 x 5000 PNG of noise, of a pattern, JPEG at a quarter of its side; " +
+    if (!only.empty() && ("decode of a 5000 x 5000 PNG of noise, of a pattern, JPEG of noise at a quarter of its side; " +
                           reduction).find(only) == std::string::npos)
         return 0;
     const QImage scan = testPicture(5000, 5000, true), form = testPicture(5000, 5000, false);
@@ -351,6 +351,7 @@ int main(int argc, char **argv)
         {"decode of a 5000 x 5000 PNG of noise", encoded(scan, "PNG"), false},
         {"decode of a 5000 x 5000 PNG of a pattern", encoded(form, "PNG"), false},
         {"decode of a 5000 x 5000 JPEG", encoded(form, "JPEG"), true},
+        {"decode of a 5000 x 5000 JPEG of noise", encoded(scan, "JPEG"), true},
     };
     for (const auto &d : decodes) {
         for (const int fraction : {1, 4}) {
@@ -367,7 +368,8 @@ int main(int argc, char **argv)
                 reader.read();
                 time.push_back((processSeconds() - start) * 1e6);
             }
-            const double units = double(ofd::PagePictures::decodeUnits(QSize(5000, 5000), size, d.jpeg));
+            const double units =
+                double(ofd::PagePictures::decodeUnits(QSize(5000, 5000), size, d.jpeg, double(d.bytes.size())));
             printLine(d.name + std::string(fraction > 1 ? " at a quarter of its side" : ""), units, median(time),
                       median(time));
         }

@@ -730,6 +730,14 @@ QPainterPath DeviceClip::strokeArea(const QPainterPath &outline, const QTransfor
     return whole ? visible : QPainterPath();
 }
 
+double DeviceClip::flatteningTime(const QPainterPath &outline)
+{
+    double curves = 0;
+    for (int i = 0; i < outline.elementCount(); ++i)
+        curves += outline.elementAt(i).isCurveTo();
+    return curves * kMicrosPerFlattenedCurve + (outline.elementCount() - 3 * curves) * kMicrosPerFlatLine;
+}
+
 bool DeviceClip::isRectangle(const QPainterPath &outline)
 {
     const int count = outline.elementCount();
@@ -759,11 +767,15 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
     // kFewCrossings (Qt keeps them in order as it goes), and past that per crossing for each other one in its row
     // (up to a point, past which Qt sorts a row's crossings faster than one by one).
     constexpr double kCellsPerBand = 128, kNanosPerBandCell = 10, kNanosPerSortStep = 1.5;
+    // It also looks at every edge of the outline again for each band it draws, however few reach the band: many
+    // small shapes over the page's rows cost it that.
+    constexpr double kNanosPerBandEdge = 8;
     constexpr double kNanosPerFewCrossing = 5, kFewCrossings = 34, kNanosPerCrossingSorted = 1.15, kMostSorted = 1000;
     const bool stroke = strokeWidth > 0;
     const double width = stroke && std::isfinite(strokeWidth) ? std::min(strokeWidth, area.height()) : 0;
     // uprightCells: the cells of edges that run straight down, which Qt walks only within the band being drawn.
-    double cells = 0, cellsByRows = 0, uprightCells = 0, crossings = 0;
+    // edges: the lines Qt hands its rasteriser (curves flattened, a stroke's two sides).
+    double cells = 0, cellsByRows = 0, uprightCells = 0, crossings = 0, edges = 0;
     // Subpaths lying exactly over one another make no more cells for a band or a row to hold.
     StackedSubpaths stacked;
     double top = area.bottom(), bottom = area.top(), left = area.right(), right = area.left();
@@ -778,6 +790,7 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
         // of a fill drawn in bands are such).
         const double edgeCells = edgeSides * (dy == 0 ? 1 : dx + dy + 1) + 2 * edgeWidth;
         cells += edgeCells;
+        edges += edgeSides;
         if (dx < 1.0 / 64)
             uprightCells += edgeCells;
         else
@@ -863,7 +876,7 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
         const double rowCells = std::min(distinctCells / rows, columns);
         const double bands = std::clamp(rowCells * rows / kCellsPerBand, 1.0, rows);
         return (kNanosPerBandCell * (cellsByRows * bands / rows + uprightCells) +
-                kNanosPerSortStep * cells * rowCells / 2) /
+                kNanosPerSortStep * cells * rowCells / 2 + kNanosPerBandEdge * edges * bands) /
                1000;
     };
     time.antialiased = antialiasedTime(stacked.distinctCells());

@@ -47,6 +47,10 @@ public:
     // What fillArea spends on an element of the outline, and on a point of a polygon cut to the area
     // (ofd_painter_prices_bench).
     static constexpr double kMicrosPerElement = 0.3, kMicrosPerClippedPoint = 0.05;
+    // What turning the outline into polygons (QPainterPath::toSubpathPolygons) spends, in microseconds: little
+    // for a line, a few for a curve it flattens into many points.
+    static double flatteningTime(const QPainterPath &outline);
+    static constexpr double kMicrosPerFlatLine = 0.01, kMicrosPerFlattenedCurve = 3;
 
     // The polygons (device pixels, closed) cut to the rows from top to bottom, as one outline under the fill rule.
     // Every point within those rows keeps its winding number, so that the outlines of rows next to one another

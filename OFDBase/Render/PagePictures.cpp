@@ -55,10 +55,11 @@ PagePictures::Source *PagePictures::source(const ST_TID &id)
     return &known;
 }
 
-RenderMeter::Units PagePictures::decodeUnits(const QSize &whole, const QSize &decoded, bool jpeg)
+RenderMeter::Units PagePictures::decodeUnits(const QSize &whole, const QSize &decoded, bool jpeg, double bytes)
 {
     auto pixels = [](const QSize &size) { return std::max(0.0, double(size.width()) * size.height()); };
-    const double nanos = jpeg ? pixels(whole) * kJpegReadNanosPerPixel + pixels(decoded) * kJpegNanosPerPixel
+    const double perPixel = pixels(decoded) < pixels(whole) ? kJpegNanosPerReducedPixel : kJpegNanosPerPixel;
+    const double nanos = jpeg ? std::max(0.0, bytes) * kJpegNanosPerByte + pixels(decoded) * perPixel
                               : pixels(decoded) * kNanosPerPixel;
     const double units = nanos / 1000;
     return RenderMeter::kPictureCost + (units < 1e15 ? RenderMeter::Units(units) : RenderMeter::Units(1e15));
@@ -70,9 +71,9 @@ RenderMeter::Units PagePictures::reductionUnits(const QSize &size)
     return units < 1e15 ? RenderMeter::Units(units) : RenderMeter::Units(1e15);
 }
 
-bool PagePictures::chargeDecode(const QSize &whole, const QSize &decoded, bool jpeg)
+bool PagePictures::chargeDecode(const QSize &whole, const QSize &decoded, bool jpeg, double bytes)
 {
-    return meter.charge(decodeUnits(whole, decoded, jpeg));
+    return meter.charge(decodeUnits(whole, decoded, jpeg, bytes));
 }
 
 QImage PagePictures::decode(const Source &source, const QTransform *placement, QTRender &painter)
@@ -128,7 +129,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
             fail(picture, id);
             return QImage();
         }
-        if (!chargeDecode(picture.size, size, true))
+        if (!chargeDecode(picture.size, size, true, picture.bytes ? double(picture.bytes->size()) : 0))
             return QImage();
         const QImage result = decode(picture, &placement, painter);
         if (!meter.checkpoint())

@@ -37,19 +37,20 @@ public:
     // Decodes of at least this many pixels (or of a size the header does not give) look at the abort flag and the
     // clock between the pieces the decoder reads: one decoder call can take seconds.
     static constexpr double kLookedIntoPixels = 1 << 20;
-    // Nanoseconds a pixel costs (ofd_painter_prices_bench): a JPEG's pixel read and one it gives, another
-    // format's pixel, and a pixel of a smooth reduction.
-    static constexpr double kJpegReadNanosPerPixel = 2;
-    static constexpr double kJpegNanosPerPixel = 28;
+    // Nanoseconds a JPEG's byte costs to read (its coefficients are decoded whatever size it gives), and a pixel
+    // it gives whole and reduced (ofd_painter_prices_bench); another format's pixel, and a pixel of a smooth
+    // reduction.
+    static constexpr double kJpegNanosPerByte = 8;
+    static constexpr double kJpegNanosPerPixel = 28, kJpegNanosPerReducedPixel = 12;
     static constexpr double kNanosPerPixel = 40;
     static constexpr double kReductionNanosPerPixel = 1;
     // Package bytes read for one unit of the meter (about a microsecond of inflating and copying).
     static constexpr double kBytesPerUnit = 1024;
 
     // What decoding a picture of size `whole` at size `decoded` costs (only a JPEG is decoded smaller than it
-    // is): reading and setting up, and the decoder's work on each pixel. A JPEG reads the coefficients of every
-    // pixel of the whole and transforms those of the size it gives; another format inflates and unfilters each.
-    static RenderMeter::Units decodeUnits(const QSize &whole, const QSize &decoded, bool jpeg);
+    // is): reading and setting up, and the decoder's work on each pixel. A JPEG decodes the coefficients its
+    // `bytes` hold and transforms those of the size it gives; another format inflates and unfilters each pixel.
+    static RenderMeter::Units decodeUnits(const QSize &whole, const QSize &decoded, bool jpeg, double bytes = 0);
     // What reducing a decoded picture of that size smoothly costs: every pixel of it is read and weighed.
     static RenderMeter::Units reductionUnits(const QSize &size);
 
@@ -85,7 +86,7 @@ private:
     // cannot be, or the meter says stop.
     QImage decoded(const ST_TID &id, const QTransform &placement, QTRender &painter);
     // Charges a decode of that size before it starts; false when the render is to stop.
-    bool chargeDecode(const QSize &whole, const QSize &decoded, bool jpeg);
+    bool chargeDecode(const QSize &whole, const QSize &decoded, bool jpeg, double bytes = 0);
     // Decodes the source's bytes (for the placement, when given), looking at the meter between the decoder's
     // reads when the decode is large.
     QImage decode(const Source &source, const QTransform *placement, QTRender &painter);

@@ -682,14 +682,14 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
 QList<QPolygonF> QTRender::flattenedInPieces(const QPainterPath &area)
 {
     // A curve a page wide makes hundreds of points, so the flattening is done for a group of subpaths at a time,
-    // each paid by its elements before it runs, with a look at the abort. Each subpath is flattened as the whole
+    // each paid for its lines and curves before it runs, with a look at the abort. Each subpath is flattened as the whole
     // outline's flattening would flatten it.
     QList<QPolygonF> polygons;
     const DeviceClip::Pay pay = payPieces();
     const QTransform fourTimes = QTransform::fromScale(4, 4);
     QPainterPath group;
     auto flatten = [&] {
-        if (pay && !pay(group.elementCount() * DeviceClip::kMicrosPerElement))
+        if (pay && !pay(DeviceClip::flatteningTime(group)))
             return false;
         for (QPolygonF &polygon : group.toSubpathPolygons(fourTimes)) {
             for (QPointF &point : polygon)
@@ -794,7 +794,7 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
             prices = wholePrice;
         }
         for (std::size_t index = 0; index < parts.size(); ++index) {
-            const double price = prices[index] + (parts.size() > 1 ? kMicrosPerTile : 0);
+            const double price = prices[index] + kMicrosPerTile;
             if (micros + price > kPieceUnits && !tiles.empty())
                 draw();
             tiles.push_back(std::move(parts[index]));

@@ -292,15 +292,16 @@ private:
     {
         return kMicrosPerDashSetup + kMicrosPerDashPixel * (std::isfinite(widthPixels) ? widthPixels : 1e9);
     }
-    static constexpr double kMicrosPerDashSetup = 2, kMicrosPerDashPixel = 0.29;
+    static constexpr double kMicrosPerDashSetup = 1, kMicrosPerDashPixel = 0.29;
     // The outline Qt's stroker makes of the path with the pen (in the path's coordinates).
     static QPainterPath strokeOutline(const QPainterPath &path, const QPen &pen);
     // The same with antialiasing, in tiles of the polygons (device pixels) within the covered pixels, with the
     // brush placed in device pixels.
     void fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
                      const QBrush &brush);
-    // The rows and columns of the tiles an antialiased fill drawn in pieces is drawn in, and what drawing one
-    // costs beyond its rasterising (ofd_painter_prices_bench; the cutting pays for itself, DeviceClip::columnsOf).
+    // The rows and columns of the tiles an antialiased fill drawn in pieces is drawn in, and what drawing one, or a
+    // band of them whole (cut into strips and priced first), costs beyond its rasterising (ofd_painter_prices_bench;
+    // the cutting's pieces pay for themselves, DeviceClip::columnsOf).
     static constexpr int kTileRows = 32, kTileColumns = 32;
     static constexpr double kMicrosPerTile = 20;
     // The most pieces one call is drawn in (before bands far dearer than a piece are halved).
