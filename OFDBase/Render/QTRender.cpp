@@ -682,8 +682,8 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
 QList<QPolygonF> QTRender::flattenedInPieces(const QPainterPath &area)
 {
     // A curve a page wide makes hundreds of points, so the flattening is done for a group of subpaths at a time,
-    // each paid for its lines and curves before it runs, with a look at the abort. Each subpath is flattened as the whole
-    // outline's flattening would flatten it.
+    // each paid for its lines and curves before it runs, with a look at the abort. Each subpath is flattened as
+    // the whole outline's flattening would flatten it.
     QList<QPolygonF> polygons;
     const DeviceClip::Pay pay = payPieces();
     const QTransform fourTimes = QTransform::fromScale(4, 4);
