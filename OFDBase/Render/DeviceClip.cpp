@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <QPolygonF>
@@ -325,14 +326,22 @@ public:
     // Ends the subpath being walked, its edges holding that many cells all told.
     void end(double cellsSoFar)
     {
-        if (cellsSoFar > counted)
-            subpaths.emplace_back(key, cellsSoFar - counted);
+        if (cellsSoFar > counted) {
+            // The first is kept aside: an outline of one subpath stacks nothing, and costs no allocation.
+            if (subpaths.empty() && !first)
+                first.emplace(key, cellsSoFar - counted);
+            else
+                subpaths.emplace_back(key, cellsSoFar - counted);
+        }
         counted = cellsSoFar;
         key = 0xcbf29ce484222325ull;
     }
     // The cells of the subpaths, each place counted once.
     double distinctCells()
     {
+        if (subpaths.empty())
+            return counted;
+        subpaths.push_back(*first);
         std::sort(subpaths.begin(), subpaths.end());
         double cells = 0;
         for (std::size_t i = 0; i < subpaths.size(); ++i) {
@@ -345,6 +354,7 @@ public:
 private:
     quint64 key = 0xcbf29ce484222325ull;
     double counted = 0;
+    std::optional<std::pair<quint64, double>> first;
     std::vector<std::pair<quint64, double>> subpaths;
 };
 
