@@ -230,32 +230,83 @@ ChunkedXmlParser::ChunkedXmlParser(unsigned options, std::size_t chunkBytes, std
 ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, std::string_view text,
                                               const std::function<bool()> &stop)
 {
+    start(document);
+    // The whole text is there: nothing waits for more, and nothing is copied but the pieces the parser reads.
+    return *scan(text, 0, true, stop);
+}
+
+void ChunkedXmlParser::start(pugi::xml_document &document)
+{
+    target = &document;
     document.reset();
     parsed = pugi::xml_parse_result();
     chunksParsed = 0;
     longestNode = 0;
-    const auto unhandled = [&document] {
-        document.reset();
+    open.assign(1, document);
+    openInPiece.clear();
+    at = 0;
+    pieceStart = 0;
+    cut = false;
+    lastTextStart = npos;
+    held.clear();
+    heldFrom = 0;
+    wanted = 0;
+}
+
+std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::feed(std::string_view piece, bool last,
+                                                                const std::function<bool()> &stop)
+{
+    // Room for the longest node a text may hold and the pieces around it, made once in large pages: memory
+    // is taken only where text is written, and a long tag is never moved, nor given new memory, as it grows.
+    const std::size_t room = maxNodeBytes + maxNodeBytes / 4 + 2 * chunkBytes;
+    if (held.capacity() < room)
+        held.reserve(room);
+    held.append(piece.data(), piece.size());
+    if (!last && heldFrom + held.size() < wanted)
+        return std::nullopt;
+    const std::optional<Outcome> outcome = scan(held, heldFrom, last, stop);
+    if (outcome) {
+        // A text left to the whole parse may still be held whole (wholeTextHeld).
+        if (*outcome != Outcome::Unhandled)
+            largepages::Text().swap(held);
+        return outcome;
+    }
+    // Only the text from the current piece's start on is read again; what lies before it is dropped once it
+    // is at least half of what is held, so that each byte is moved a bounded number of times.
+    const std::size_t unneeded = pieceStart - heldFrom;
+    if (unneeded > 0 && unneeded >= held.size() / 2) {
+        held.erase(0, unneeded);
+        heldFrom = pieceStart;
+    }
+    return std::nullopt;
+}
+
+std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::scan(std::string_view text, std::size_t base, bool last,
+                                                                const std::function<bool()> &stop)
+{
+    // Positions are offsets into the whole text; `text` holds it from `base` on.
+    const auto from = [&](std::size_t begin, std::size_t end) { return text.substr(begin - base, end - begin); };
+    const std::size_t textEnd = base + text.size();
+    const auto unhandled = [this] {
+        target->reset();
         return Outcome::Unhandled;
     };
-    // The elements made from their start tags, the innermost last: the current piece is appended to it.
-    std::vector<pugi::xml_node> open{document};
-    struct Span {
-        std::size_t begin, end;
-    };
-    // The start tags of the elements the current piece opens and has not closed yet.
-    std::vector<Span> openInPiece;
-    std::size_t pieceStart = 0;
-    bool cut = false;
-    std::size_t lastTextStart = npos;
-    for (std::size_t at = 0; at < text.size();) {
-        const Token token = tokenAt(text, at, options);
-        const std::size_t reach = std::min(std::max(token.end, at), text.size());
+    while (at < textEnd) {
+        Token token = tokenAt(text, at - base, options);
+        if (token.end != npos)
+            token.end += base;
+        // A token the text held so far may not end where the whole text ends it: read again once a quarter
+        // more than it spans has come, so that a long one is looked at a few times at most.
+        if (!last && (token.kind == Kind::Unknown || token.end >= textEnd)) {
+            wanted = textEnd + std::max(chunkBytes, (textEnd - at) / 4);
+            return std::nullopt;
+        }
+        const std::size_t reach = std::min(std::max(token.end, at), textEnd);
         // A comment or instruction the tree keeps nothing of is no node of it, and one of a piece or more is
         // left out of the pieces: the parser never reads it, so that its length costs no call that hears no stop.
         const bool leftOut = token.kind == Kind::Unkept && reach - at >= chunkBytes;
         if (reach - at > maxNodeBytes && !leftOut) {
-            document.reset();
+            target->reset();
             longestNode = reach - at;
             return Outcome::TooLarge;
         }
@@ -265,12 +316,12 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
             openInPiece.pop_back();
         } else if (token.kind == Kind::EndTag) {
             // The end of the element the piece lies in: checked here, where the parser no longer sees it.
-            if (open.size() == 1 || token.name != open.back().name() || !appendChunk(open.back(), text, pieceStart, at))
+            if (open.size() == 1 || token.name != open.back().name() ||
+                !appendChunk(open.back(), from(pieceStart, at), pieceStart == 0))
                 return unhandled();
             // Blanks just before an end tag stay when they are the element's only node, which a fragment that
             // ends in them cannot tell.
-            if (lastTextStart != npos && isBlankText(text.substr(lastTextStart, at - lastTextStart)) &&
-                !open.back().first_child())
+            if (lastTextStart != npos && isBlankText(from(lastTextStart, at)) && !open.back().first_child())
                 return unhandled();
             open.pop_back();
             pieceStart = token.end;
@@ -278,14 +329,14 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
             // A cut before this tag: the elements still open are made from their start tags, and what lies
             // inside them so far is appended to them.
             for (const Span &tag : openInPiece) {
-                if (!appendChunk(open.back(), text, pieceStart, tag.begin) ||
-                    !appendStartTag(open.back(), text.substr(tag.begin, tag.end - tag.begin)))
+                if (!appendChunk(open.back(), from(pieceStart, tag.begin), pieceStart == 0) ||
+                    !appendStartTag(open.back(), from(tag.begin, tag.end)))
                     return unhandled();
                 open.push_back(open.back().last_child());
                 pieceStart = tag.end;
             }
             openInPiece.clear();
-            if (!appendChunk(open.back(), text, pieceStart, at))
+            if (!appendChunk(open.back(), from(pieceStart, at), pieceStart == 0))
                 return unhandled();
             cut = true;
             pieceStart = leftOut ? token.end : at;
@@ -300,26 +351,28 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
         lastTextStart = token.kind == Kind::Text ? at : npos;
         at = token.end;
     }
+    if (!last)
+        return std::nullopt;
     // An element left open is the whole parse's error to report. A text never cut is parsed whole: as one
     // piece it would only be copied.
     if (open.size() > 1 || !openInPiece.empty() || !cut ||
-        !appendChunk(document, text, pieceStart, text.size()) || !holdsElement(document))
+        !appendChunk(*target, from(pieceStart, textEnd), pieceStart == 0) || !holdsElement(*target))
         return unhandled();
     parsed.status = pugi::status_ok;
     parsed.encoding = pugi::encoding_utf8;
     return Outcome::Parsed;
 }
 
-bool ChunkedXmlParser::appendChunk(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end)
+bool ChunkedXmlParser::appendChunk(pugi::xml_node parent, std::string_view piece, bool textStart)
 {
-    if (begin == end)
+    if (piece.empty())
         return true;
     // The parser skips a byte-order mark that begins what it is given; inside the text it is a character.
-    if (begin > 0 && startsWith(text, begin, "\xEF\xBB\xBF"))
+    if (!textStart && startsWith(piece, 0, "\xEF\xBB\xBF"))
         return false;
     ++chunksParsed;
     const pugi::xml_parse_status status =
-        parent.append_buffer(text.data() + begin, end - begin, options, pugi::encoding_utf8).status;
+        parent.append_buffer(piece.data(), piece.size(), options, pugi::encoding_utf8).status;
     // A piece without an element is no document of its own, but its nodes are appended all the same.
     return status == pugi::status_ok || status == pugi::status_no_document_element;
 }

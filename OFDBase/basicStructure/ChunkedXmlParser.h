@@ -17,9 +17,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
+
+#include "LargePages.h"
 
 namespace ofd {
 
@@ -49,14 +54,38 @@ public:
     // asks stop (when given) after each piece. A text that no cut falls in is left to the whole parse.
     Outcome parse(pugi::xml_document &document, std::string_view text, const std::function<bool()> &stop);
 
+    // The same parse of a text that arrives a piece at a time, so that it need never be held whole: start,
+    // then feed each piece as it comes, the last one marked (it may be empty). Only the text from the current
+    // piece's start on is kept (one long tag at most, besides a piece). Empty while more text is wanted; the
+    // outcome once the parse has ended (Unhandled: parse the whole text in one call).
+    void start(pugi::xml_document &document);
+    std::optional<Outcome> feed(std::string_view piece, bool last, const std::function<bool()> &stop);
+
     const pugi::xml_parse_result &result() const { return parsed; }
     // The pieces of text handed to the parser by the last parse.
     std::size_t chunks() const { return chunksParsed; }
+    // The text fed and not yet parsed that the parser holds, for tests of its bound.
+    std::size_t heldBytes() const { return held.size(); }
+    // After a fed text was left to the whole parse (Unhandled): the whole text when the parser still holds
+    // all of it (as one it never cut does); null otherwise.
+    const char *wholeTextHeld(std::size_t &bytes) const
+    {
+        bytes = held.size();
+        return heldFrom == 0 && !held.empty() ? held.data() : nullptr;
+    }
     // The length of the node that made the last parse TooLarge.
     std::size_t tooLargeNode() const { return longestNode; }
 
 private:
-    bool appendChunk(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end);
+    struct Span {
+        std::size_t begin, end;
+    };
+
+    // Reads the tokens of `text`, the whole text from offset `base` on, as far as it holds whole ones; the
+    // outcome once the text is read (`last`) or the parse has ended.
+    std::optional<Outcome> scan(std::string_view text, std::size_t base, bool last, const std::function<bool()> &stop);
+    // textStart: the piece begins the whole text.
+    bool appendChunk(pugi::xml_node parent, std::string_view piece, bool textStart);
     bool appendStartTag(pugi::xml_node parent, std::string_view tag);
 
     unsigned options;
@@ -65,6 +94,19 @@ private:
     pugi::xml_parse_result parsed;
     std::size_t chunksParsed = 0;
     std::size_t longestNode = 0;
+
+    // Where the parse stands, as offsets into the whole text.
+    pugi::xml_document *target = nullptr;
+    std::vector<pugi::xml_node> open;  // the elements made from their start tags, the innermost last
+    std::vector<Span> openInPiece;     // the start tags the current piece opens and has not closed yet
+    std::size_t at = 0;
+    std::size_t pieceStart = 0;
+    bool cut = false;
+    std::size_t lastTextStart = std::string_view::npos;
+    // The text handed to feed and not parsed yet, from heldFrom on; it is read again once it reaches wanted.
+    largepages::Text held;
+    std::size_t heldFrom = 0;
+    std::size_t wanted = 0;
 };
 
 }  // namespace ofd
