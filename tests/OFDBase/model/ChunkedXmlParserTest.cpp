@@ -69,9 +69,9 @@ struct Fed {
 
 // The text handed to a parser `arriving` bytes at a time, the last piece marked; ended where the parser says.
 Fed feedInPieces(unsigned options, std::size_t chunkBytes, std::string_view text, std::size_t arriving,
-                 std::size_t maxNodeBytes = ChunkedXmlParser::kMaxNodeBytes)
+                 std::size_t maxNodeBytes = ChunkedXmlParser::kMaxNodeBytes, bool inPlace = false)
 {
-    ChunkedXmlParser parser(options, chunkBytes, maxNodeBytes);
+    ChunkedXmlParser parser(options, chunkBytes, maxNodeBytes, inPlace);
     pugi::xml_document document;
     document.append_child("left over");
     parser.start(document);
@@ -200,7 +200,7 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
 }
 
 // Texts made at random from pieces of XML, well-formed or not: whatever the pieces read, copied or in place, is
-// the whole parse's tree, error and byte.
+// the whole parse's tree, error and byte, and the text arriving in pieces reads as the text given whole.
 TEST(ChunkedXmlParser, RandomTextsReadInPiecesAsTheWholeParseReadsThem)
 {
     const char *const bits[] = {"<r>", "</r>", "<a x=\"1\">", "</a>", "<b/>", "text", " ", "\r\n", "<!--c-->",
@@ -230,7 +230,17 @@ TEST(ChunkedXmlParser, RandomTextsReadInPiecesAsTheWholeParseReadsThem)
             for (const size_t chunkBytes : {1, 3}) {
                 ChunkedXmlParser parser(options, chunkBytes, ChunkedXmlParser::kMaxNodeBytes, options == kInPlace);
                 pugi::xml_document document;
-                if (parser.parse(document, text, {}) != ChunkedXmlParser::Outcome::Parsed)
+                const ChunkedXmlParser::Outcome outcome = parser.parse(document, text, {});
+                // Arriving a byte or two at a time, split anywhere, it reads as the same parser given it whole.
+                for (const size_t arriving : {1, 2}) {
+                    const Fed fed = feedInPieces(options, chunkBytes, text, arriving, ChunkedXmlParser::kMaxNodeBytes,
+                                                 options == kInPlace);
+                    ASSERT_EQ(fed.outcome, outcome) << shown(text, options) << ", arriving " << arriving;
+                    ASSERT_EQ(fed.tree, dumped(document)) << shown(text, options) << ", arriving " << arriving;
+                    ASSERT_EQ(fed.result.status, parser.result().status) << shown(text, options);
+                    ASSERT_EQ(fed.result.offset, parser.result().offset) << shown(text, options);
+                }
+                if (outcome != ChunkedXmlParser::Outcome::Parsed)
                     continue;
                 ++parsedInPieces;
                 ASSERT_EQ(dumped(document), expected) << shown(text, options);
