@@ -15,6 +15,10 @@
 // partial tree: the pieces go on up to where it goes wrong, and the parser's error in the last of them is the
 // whole parse's. A piece the parser would begin with a byte-order mark it would skip, or that would end in
 // blanks that are an element's only text, is given to the parser so that it reads them as the whole parse.
+// Left to the whole parse (Unhandled): a text no cut falls in (it holds no node past the bound); a broken end
+// tag of an element made from its start tag; a malformed text parsed where it lies whose last piece ends with
+// a start tag or inside what has no end (that parse reads the last byte apart); and bytes the parser reads
+// otherwise than the light scan (never seen).
 
 #include <cstddef>
 #include <functional>
