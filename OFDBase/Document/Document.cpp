@@ -287,28 +287,23 @@ bool Document::readResourceFile(size_t index, OperationBudget &budget)
         return true;
     const bool isPublic = file.kind == ResourceFile::Kind::Public;
     const char *kind = isPublic ? "public" : "document";
-    largepages::Text text;
+    std::shared_ptr<Res> res;
+    if (isPublic)
+        res = std::make_shared<PublicRes>();
+    else
+        res = std::make_shared<DocumentRes>();
     PartWeight weight;
-    constexpr size_t anyElements = std::numeric_limits<size_t>::max();
-    const PartRead read = readModelPart(file.path, text, weight, anyElements, false, &budget);
-    if (read == PartRead::Aborted)
+    const PartRead read = parseArrivingPart(file.path, *res, weight, budget);
+    if (read == PartRead::Aborted || budget.aborted()) {
+        if (read == PartRead::Read)
+            sharedParts.release(weight);
         return false;
+    }
     if (read == PartRead::Missing)
         LOG_WARN << "parser " << kind << " res " << file.path << " faild";
     if (read == PartRead::OverBound)
         logOverBound(file.path);
     if (read != PartRead::Read)
-        return true;
-    std::shared_ptr<Res> res;
-    if (isPublic)
-        res = loadResourceFile<PublicRes>(text, file.location, budget);
-    else
-        res = loadResourceFile<DocumentRes>(text, file.location, budget);
-    if (budget.aborted()) {
-        sharedParts.release(weight);
-        return false;
-    }
-    if (!res)
         return true;
     if (budget.timedOut())
         LOG_CRIT << "resource file " << file.path << " is read in part: its reading stopped after "
@@ -324,21 +319,46 @@ bool Document::readResourceFile(size_t index, OperationBudget &budget)
     return true;
 }
 
-template <typename ResType>
-std::shared_ptr<ResType> Document::loadResourceFile(const largepages::Text &text, const ST_Loc &location,
-                                                    OperationBudget &budget)
+Document::PartRead Document::parseArrivingPart(const std::string &path, xmlObject &part, PartWeight &weight,
+                                               OperationBudget &budget)
 {
-    auto res = std::make_shared<ResType>();
+    ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
+    if (zip == nullptr)
+        return PartRead::Missing;
+    PartRead stop = PartRead::Read;
+    // Each reading of the text (a text the pieces leave to one parse is read twice) weighs it anew.
+    const xmlObject::TextSource source = [&](const std::function<bool(std::string_view)> &piece) {
+        PartWeigher weigher;
+        stop = PartRead::Read;
+        const ZipArchive::ReadResult read = zip->readInPieces(path, ZipArchive::kMaxPartBytes, [&](const unsigned char *data, std::size_t size) {
+            const std::string_view text(reinterpret_cast<const char *>(data), size);
+            weigher.add(text);
+            if (!makeRoom(weigher.sofar()))
+                stop = PartRead::OverBound;
+            else if (budget.aborted())
+                stop = PartRead::Aborted;
+            return stop == PartRead::Read && piece(text);
+        });
+        weight = read == ZipArchive::ReadResult::Read ? weigher.finish() : weigher.sofar();
+        return read == ZipArchive::ReadResult::Read;
+    };
+    bool loaded = false;
     try {
         // The parse of a file of megabytes and its long number lists hear the budget between pieces.
-        PageObjectReader::ScopedStop stop([&budget] { return budget.exhausted(); });
-        if (!res->loadWeighed(text, PageObjectReader::stopNow))
-            return nullptr;
+        PageObjectReader::ScopedStop scoped([&budget] { return budget.exhausted(); });
+        loaded = part.loadArriving(source, PageObjectReader::stopNow);
     } catch (const std::exception &error) {
-        LOG_WARN << "resource file " << location.getOriginalLocPath() << " stopped: " << error.what();
-        return nullptr;
+        LOG_WARN << "part " << path << " stopped: " << error.what();
+        return budget.aborted() ? PartRead::Aborted : PartRead::Missing;
     }
-    return res;
+    if (stop != PartRead::Read)
+        return stop;
+    if (budget.aborted())
+        return PartRead::Aborted;
+    if (!loaded)
+        return PartRead::Missing;
+    // Another thread's page may have taken what was left meanwhile.
+    return makeRoom(weight) && sharedParts.admit(weight) ? PartRead::Read : PartRead::OverBound;
 }
 
 void Document::readTemplatePages(const pugi::xml_node &common)

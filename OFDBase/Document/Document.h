@@ -225,10 +225,8 @@ private:
     // Reads the resource file at `index` within the budget and keeps it in the common data, unless an earlier
     // one is the same entry; false only when the budget's control was aborted first (nothing of it is then kept).
     bool readResourceFile(size_t index, OperationBudget &budget);
-    // The file's text read into a new resource file, within the budget's time; null when it does not load.
-    template <typename ResType>
-    std::shared_ptr<ResType> loadResourceFile(const largepages::Text &text, const ST_Loc &location,
-                                              OperationBudget &budget);
+    // The file at path parsed into a new resource file as it inflates, within the budget; null, with read
+    // saying why, when it does not load.
     void readTemplatePages(const pugi::xml_node &commonDataElement);
     // Reads a page's content part within the budget; false when the budget's control was aborted (what was
     // read is given up).
@@ -255,6 +253,10 @@ private:
     template <typename Text>
     PartRead readModelPart(const std::string &path, Text &text, PartWeight &weight, size_t maxElements,
                            bool openTimed, OperationBudget *budget = nullptr);
+    // Parses the part at path into `part` as it inflates, a piece at a time, weighed as readModelPart weighs
+    // it, so that the text is never held whole: the parse hears the budget between pieces. A part read whole
+    // and parsed is admitted to the bound (Read); `part` holds nothing to keep otherwise.
+    PartRead parseArrivingPart(const std::string &path, xmlObject &part, PartWeight &weight, OperationBudget &budget);
     // Says in the log that the part at path would bring the model past the document's bound.
     static void logOverBound(const std::string &path);
     // Lets go of a kept content part's pages and gives back what it took from the bound (under reading).

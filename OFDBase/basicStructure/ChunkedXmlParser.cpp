@@ -256,78 +256,125 @@ ChunkedXmlParser::ChunkedXmlParser(unsigned options, std::size_t chunkBytes, std
 ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, std::string_view text,
                                               const std::function<bool()> &stop)
 {
+    start(document);
+    // The whole text is there: nothing waits for more, and nothing is copied but the pieces the parser reads.
+    return *scan(Window{text, 0, true}, stop);
+}
+
+void ChunkedXmlParser::start(pugi::xml_document &document)
+{
+    target = &document;
     document.reset();
     parsed = pugi::xml_parse_result();
     chunksParsed = 0;
     longestNode = 0;
-    textEnd = Ending::Unfinished;
-    // The elements made from their start tags, the innermost last: the current piece is appended to it.
-    std::vector<pugi::xml_node> open{document};
-    struct Span {
-        std::size_t begin, end;
-    };
-    // The start tags of the elements the current piece opens and has not closed yet.
-    std::vector<Span> openInPiece;
-    std::size_t pieceStart = 0;
-    bool cut = false;
-    std::size_t lastTextStart = npos;
-    // Where the pieces cannot go on: the text from the current piece to just past `end` is the last piece, and
-    // the parser's error in it is the whole parse's.
-    const auto malformed = [&](std::size_t end) { return finishMalformed(document, open.back(), text, pieceStart, end); };
+    open.assign(1, document);
+    openInPiece.clear();
+    at = 0;
+    pieceStart = 0;
+    cut = false;
+    lastTextStart = npos;
+    textEnding = Ending::Unfinished;
+    held.clear();
+    heldFrom = 0;
+    wanted = 0;
+}
+
+std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::feed(std::string_view piece, bool last,
+                                                                const std::function<bool()> &stop)
+{
+    // Room for the longest node a text may hold and the pieces around it, made once in large pages: memory
+    // is taken only where text is written, and a long tag is never moved, nor given new memory, as it grows.
+    const std::size_t room = maxNodeBytes + maxNodeBytes / 4 + 2 * chunkBytes;
+    if (held.capacity() < room)
+        held.reserve(room);
+    held.append(piece.data(), piece.size());
+    if (!last && heldFrom + held.size() < wanted)
+        return std::nullopt;
+    const std::optional<Outcome> outcome = scan(Window{held, heldFrom, last}, stop);
+    if (outcome) {
+        // A text left to the whole parse may still be held whole (wholeTextHeld).
+        if (*outcome != Outcome::Unhandled)
+            largepages::Text().swap(held);
+        return outcome;
+    }
+    // Only the text from the current piece's start on is read again; what lies before it is dropped once it
+    // is at least half of what is held, so that each byte is moved a bounded number of times.
+    const std::size_t unneeded = pieceStart - heldFrom;
+    if (unneeded > 0 && unneeded >= held.size() / 2) {
+        held.erase(0, unneeded);
+        heldFrom = pieceStart;
+    }
+    return std::nullopt;
+}
+
+ChunkedXmlParser::Outcome ChunkedXmlParser::unhandled()
+{
+    target->reset();
+    return Outcome::Unhandled;
+}
+
+std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::scan(const Window &window, const std::function<bool()> &stop)
+{
+    const std::size_t windowEnd = window.end();
     // A piece the parser refused: its error is the whole parse's.
-    const auto refused = [&](const Appended &appended) { return acceptError(document, appended); };
-    for (std::size_t at = 0; at < text.size();) {
-        const Token token = tokenAt(text, at, options);
-        const std::size_t reach = std::min(std::max(token.end, at), text.size());
-        if (reach == text.size())
-            textEnd = endingOf(token.kind);
+    const auto refused = [this](const Appended &appended) -> std::optional<Outcome> { return acceptError(appended); };
+    while (at < windowEnd) {
+        Token token = tokenAt(window.text, at - window.base, options);
+        if (token.end != npos)
+            token.end += window.base;
+        // A token the text held so far may not end where the whole text ends it: read again once a quarter
+        // more than it spans has come, so that a long one is looked at a few times at most.
+        if (!window.last && (token.kind == Kind::Unknown || token.end >= windowEnd)) {
+            wanted = windowEnd + std::max(chunkBytes, (windowEnd - at) / 4);
+            return std::nullopt;
+        }
+        const std::size_t reach = std::min(std::max(token.end, at), windowEnd);
+        if (window.endsText(reach))
+            textEnding = endingOf(token.kind);
         // A comment or instruction the tree keeps nothing of is no node of it, and one of a piece or more is
         // left out of the pieces: the parser never reads it, so that its length costs no call that hears no stop.
         const bool leftOut = token.kind == Kind::Unkept && reach - at >= chunkBytes;
         if (reach - at > maxNodeBytes && !leftOut) {
-            document.reset();
+            target->reset();
             longestNode = reach - at;
             return Outcome::TooLarge;
         }
         if (token.kind == Kind::Unknown) {
             // A broken end tag of an element made from its start tag is read against that element's name,
             // which the parser no longer sees: left to the whole parse.
-            if (openInPiece.empty() && open.size() > 1 && startsWith(text, at, "</")) {
-                document.reset();
-                return Outcome::Unhandled;
-            }
-            return malformed(reach);
+            if (openInPiece.empty() && open.size() > 1 && startsWith(window.text, at - window.base, "</"))
+                return unhandled();
+            return finishMalformed(window, reach);
         }
         if (token.kind == Kind::EndTag && !openInPiece.empty()) {
             openInPiece.pop_back();
         } else if (token.kind == Kind::EndTag) {
             // The end of the element the piece lies in: checked here, where the parser no longer sees it.
             if (open.size() == 1 || token.name != open.back().name())
-                return malformed(reach);
-            if (const Appended appended = appendChunk(open.back(), text, pieceStart, at); !appended)
+                return finishMalformed(window, reach);
+            if (const Appended appended = appendChunk(open.back(), window, pieceStart, at); !appended)
                 return refused(appended);
             // Blanks just before an end tag stay when they are the element's only node, which a fragment that
             // ends in them cannot tell: they are given to the parser again, before the end of an element.
-            if (lastTextStart != npos && isBlankText(text.substr(lastTextStart, at - lastTextStart)) &&
-                !open.back().first_child() && !appendBlanks(open.back(), text.substr(lastTextStart, at - lastTextStart))) {
-                document.reset();
-                return Outcome::Unhandled;
-            }
+            if (lastTextStart != npos && isBlankText(window.span(lastTextStart, at)) && !open.back().first_child() &&
+                !appendBlanks(open.back(), window.span(lastTextStart, at)))
+                return unhandled();
             open.pop_back();
             pieceStart = token.end;
         } else if (token.kind != Kind::Text && (at - pieceStart >= chunkBytes || leftOut)) {
             // A cut before this tag: the elements still open are made from their start tags, and what lies
             // inside them so far is appended to them.
             for (const Span &tag : openInPiece) {
-                if (const Appended appended = appendChunk(open.back(), text, pieceStart, tag.begin); !appended)
+                if (const Appended appended = appendChunk(open.back(), window, pieceStart, tag.begin); !appended)
                     return refused(appended);
-                if (const Appended appended = appendStartTag(open.back(), text, tag.begin, tag.end); !appended)
+                if (const Appended appended = appendStartTag(open.back(), window, tag.begin, tag.end); !appended)
                     return refused(appended);
                 open.push_back(open.back().last_child());
                 pieceStart = tag.end;
             }
             openInPiece.clear();
-            if (const Appended appended = appendChunk(open.back(), text, pieceStart, at); !appended)
+            if (const Appended appended = appendChunk(open.back(), window, pieceStart, at); !appended)
                 return refused(appended);
             cut = true;
             pieceStart = leftOut ? token.end : at;
@@ -342,15 +389,15 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
         lastTextStart = token.kind == Kind::Text ? at : npos;
         at = token.end;
     }
+    if (!window.last)
+        return std::nullopt;
     // A text never cut is parsed whole: as one piece it would only be copied.
-    if (!cut) {
-        document.reset();
-        return Outcome::Unhandled;
-    }
+    if (!cut)
+        return unhandled();
     // An element left open within the last piece is the parser's error there.
     if (!openInPiece.empty())
-        return malformed(text.size());
-    const Appended last = appendChunk(open.back(), text, pieceStart, text.size());
+        return finishMalformed(window, windowEnd);
+    const Appended last = appendChunk(open.back(), window, pieceStart, windowEnd);
     if (!last)
         return refused(last);
     parsed.encoding = pugi::encoding_utf8;
@@ -358,72 +405,75 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::parse(pugi::xml_document &document, 
     // One made from its start tag: the whole parse ends at the text's last byte looking for its end.
     if (open.size() > 1) {
         parsed.status = pugi::status_end_element_mismatch;
-        parsed.offset = static_cast<std::ptrdiff_t>(text.size() - 1);
-    } else if (!holdsElement(document)) {
+        parsed.offset = static_cast<std::ptrdiff_t>(windowEnd - 1);
+    } else if (!holdsElement(*target)) {
         parsed.status = pugi::status_no_document_element;
         // Where the text lies, the parse's end is its last byte; a copy's, just past it.
-        parsed.offset = static_cast<std::ptrdiff_t>(text.size() - (inPlace ? 1 : 0));
+        parsed.offset = static_cast<std::ptrdiff_t>(windowEnd - (inPlace ? 1 : 0));
     }
-    return endsAsTheWholeParse(document, last.exact) ? Outcome::Parsed : Outcome::Unhandled;
+    return endsAsTheWholeParse(last.exact) ? Outcome::Parsed : Outcome::Unhandled;
 }
 
-bool ChunkedXmlParser::endsAsTheWholeParse(pugi::xml_document &document, bool exact)
+bool ChunkedXmlParser::endsAsTheWholeParse(bool exact)
 {
     // A malformed text whose last piece could not be read as the parse where the text lies reads it is left
     // to that parse.
     if (parsed.status == pugi::status_ok || exact)
         return true;
-    document.reset();
+    target->reset();
     return false;
 }
 
-ChunkedXmlParser::Outcome ChunkedXmlParser::finishMalformed(pugi::xml_document &document, pugi::xml_node parent,
-                                                            std::string_view text, std::size_t begin, std::size_t end)
+std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::finishMalformed(const Window &window, std::size_t end)
 {
     // The parser looks a few bytes past where it fails; so far past it, it sees what the whole parse sees.
-    const std::size_t last = text.size() - end > kLookahead ? end + kLookahead : text.size();
+    const std::size_t windowEnd = window.end();
+    if (!window.last && windowEnd - end <= kLookahead) {
+        wanted = end + kLookahead + 1;
+        return std::nullopt;
+    }
+    const std::size_t last = windowEnd - end > kLookahead ? end + kLookahead : windowEnd;
     // How the text ends, where the piece reaches it: the few bytes after where the scan stopped are scanned on.
     // (Only where the parser reads on to the end does the ending matter: a byte it cannot read is stepped over.)
-    if (last == text.size() && end < text.size()) {
-        textEnd = Ending::Unfinished;
-        for (std::size_t at = end; at < text.size();) {
-            const Token token = tokenAt(text, at, options);
-            if (token.kind == Kind::Unknown || token.end <= at) {
-                textEnd = Ending::Unfinished;
-                at = token.end == npos ? text.size() : at + 1;
+    if (window.endsText(last) && end < last) {
+        textEnding = Ending::Unfinished;
+        for (std::size_t pos = end; pos < last;) {
+            const Token token = tokenAt(window.text, pos - window.base, options);
+            const std::size_t tokenEnd = token.end == npos ? npos : token.end + window.base;
+            if (token.kind == Kind::Unknown || tokenEnd <= pos) {
+                textEnding = Ending::Unfinished;
+                pos = tokenEnd == npos ? last : pos + 1;
                 continue;
             }
-            if (token.end >= text.size())
-                textEnd = endingOf(token.kind);
-            at = token.end;
+            if (tokenEnd >= last)
+                textEnding = endingOf(token.kind);
+            pos = tokenEnd;
         }
     }
-    Appended appended = appendChunk(parent, text, begin, last);
+    const Appended appended = appendChunk(open.back(), window, pieceStart, last);
     // The text goes wrong where the light scan could not go on, and the parser must fail there too: a parser
     // that fails nowhere, or only where the piece ends, reads these bytes otherwise (never seen), and the text
     // is left to the whole parse.
-    if (appended || (last < text.size() && appended.result.offset + kLookahead / 2 > std::ptrdiff_t(last))) {
-        document.reset();
-        return Outcome::Unhandled;
-    }
-    return acceptError(document, appended);
+    const bool failsBeforeThePieceEnds =
+        window.endsText(last) || appended.result.offset + std::ptrdiff_t(kLookahead / 2) <= std::ptrdiff_t(last);
+    if (appended || !failsBeforeThePieceEnds)
+        return unhandled();
+    return acceptError(appended);
 }
 
-ChunkedXmlParser::Outcome ChunkedXmlParser::acceptError(pugi::xml_document &document, const Appended &appended)
+ChunkedXmlParser::Outcome ChunkedXmlParser::acceptError(const Appended &appended)
 {
     // A piece ends before a tag, or at the text's end: an error at a piece's last byte, short of the text's,
     // would be the piece's and not the text's.
-    if (appended.edge) {
-        document.reset();
-        return Outcome::Unhandled;
-    }
+    if (appended.edge)
+        return unhandled();
     parsed = appended.result;
     parsed.encoding = pugi::encoding_utf8;
-    return endsAsTheWholeParse(document, appended.exact) ? Outcome::Parsed : Outcome::Unhandled;
+    return endsAsTheWholeParse(appended.exact) ? Outcome::Parsed : Outcome::Unhandled;
 }
 
 ChunkedXmlParser::Appended ChunkedXmlParser::appended(const pugi::xml_parse_result &result, std::size_t begin,
-                                                      std::size_t length, std::size_t textEnd, std::size_t textSize)
+                                                      std::size_t length, bool endsText)
 {
     Appended out;
     out.result = result;
@@ -431,13 +481,13 @@ ChunkedXmlParser::Appended ChunkedXmlParser::appended(const pugi::xml_parse_resu
     if (result.status == pugi::status_no_document_element)
         out.result.status = pugi::status_ok;
     if (out.result.status != pugi::status_ok) {
-        out.edge = textEnd < textSize && std::size_t(result.offset) + 1 >= length;
+        out.edge = !endsText && std::size_t(result.offset) + 1 >= length;
         out.result.offset = static_cast<std::ptrdiff_t>(begin) + result.offset;
     }
     return out;
 }
 
-ChunkedXmlParser::Appended ChunkedXmlParser::appendChunk(pugi::xml_node parent, std::string_view text,
+ChunkedXmlParser::Appended ChunkedXmlParser::appendChunk(pugi::xml_node parent, const Window &window,
                                                          std::size_t begin, std::size_t end)
 {
     if (begin == end) {
@@ -446,18 +496,19 @@ ChunkedXmlParser::Appended ChunkedXmlParser::appendChunk(pugi::xml_node parent, 
         return nothing;
     }
     ++chunksParsed;
-    std::string_view piece = text.substr(begin, end - begin);
+    std::string_view piece = window.span(begin, end);
     std::string given;
     // The parser skips a byte-order mark that begins what it is given; inside the text it is a character, so
     // a piece beginning with one is given with one more before it.
-    const std::size_t marked = begin > 0 && startsWith(text, begin, kByteOrderMark) ? kByteOrderMark.size() : 0;
+    const std::size_t marked =
+        begin > 0 && startsWith(window.text, begin - window.base, kByteOrderMark) ? kByteOrderMark.size() : 0;
     // A parse where the text lies ends the text at its last byte, which it reads apart: the last piece is
     // given so ended where that byte reads as any other, and is read otherwise only where it cannot be.
     // A tag's end is read alike; text so ended loses its last byte there, and only there.
-    const bool lastPiece = inPlace && end == text.size();
-    const char lastByte = text[end - 1];
-    const bool tagEnd = lastByte == '>' && textEnd == Ending::Tag;
-    const bool endedHere = lastPiece && textEnd == Ending::Text && (readsAsAnyByte(lastByte) || lastByte == '>');
+    const bool lastPiece = inPlace && window.endsText(end);
+    const char lastByte = piece.back();
+    const bool tagEnd = lastByte == '>' && textEnding == Ending::Tag;
+    const bool endedHere = lastPiece && textEnding == Ending::Text && (readsAsAnyByte(lastByte) || lastByte == '>');
     if (marked > 0 || endedHere) {
         given.reserve(marked + piece.size());
         given.append(kByteOrderMark.substr(0, marked));
@@ -469,20 +520,20 @@ ChunkedXmlParser::Appended ChunkedXmlParser::appendChunk(pugi::xml_node parent, 
     pugi::xml_parse_result result = parent.append_buffer(piece.data(), piece.size(), options, pugi::encoding_utf8);
     if (result.status != pugi::status_ok && result.status != pugi::status_no_document_element)
         result.offset -= std::ptrdiff_t(marked);
-    Appended out = appended(result, begin, end - begin, end, text.size());
+    Appended out = appended(result, begin, end - begin, window.endsText(end));
     out.exact = !lastPiece || endedHere || tagEnd;
     return out;
 }
 
-ChunkedXmlParser::Appended ChunkedXmlParser::appendStartTag(pugi::xml_node parent, std::string_view text,
+ChunkedXmlParser::Appended ChunkedXmlParser::appendStartTag(pugi::xml_node parent, const Window &window,
                                                             std::size_t begin, std::size_t end)
 {
     // "<name attributes>" made "<name attributes/>": the element with its attributes and nothing inside.
-    std::string element(text.substr(begin, end - begin - 1));
+    std::string element(window.span(begin, end - 1));
     element += "/>";
     ++chunksParsed;
     Appended out = appended(parent.append_buffer(element.data(), element.size(), options, pugi::encoding_utf8), begin,
-                            element.size(), end, text.size());
+                            element.size(), window.endsText(end));
     if (out && parent.last_child().type() != pugi::node_element) {
         out.result.status = pugi::status_internal_error;
         out.edge = true;

@@ -22,9 +22,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
+
+#include "LargePages.h"
 
 namespace ofd {
 
@@ -65,13 +70,46 @@ public:
     // is one the parser reads otherwise than the light scan that cuts it (never seen).
     Outcome parse(pugi::xml_document &document, std::string_view text, const std::function<bool()> &stop);
 
+    // The same parse of a text that arrives a piece at a time, so that it need never be held whole: start,
+    // then feed each piece as it comes, the last one marked (it may be empty). Only the text from the current
+    // piece's start on is kept (one long tag at most, besides a piece). Empty while more text is wanted; the
+    // outcome once the parse has ended (Unhandled: parse the whole text in one call).
+    void start(pugi::xml_document &document);
+    std::optional<Outcome> feed(std::string_view piece, bool last, const std::function<bool()> &stop);
+
     const pugi::xml_parse_result &result() const { return parsed; }
     // The pieces of text handed to the parser by the last parse.
     std::size_t chunks() const { return chunksParsed; }
+    // The text fed and not yet parsed that the parser holds, for tests of its bound.
+    std::size_t heldBytes() const { return held.size(); }
+    // After a fed text was left to the whole parse (Unhandled): the whole text when the parser still holds
+    // all of it (as one it never cut does); null otherwise.
+    const char *wholeTextHeld(std::size_t &bytes) const
+    {
+        bytes = held.size();
+        return heldFrom == 0 && !held.empty() ? held.data() : nullptr;
+    }
     // The length of the node that made the last parse TooLarge.
     std::size_t tooLargeNode() const { return longestNode; }
 
 private:
+    struct Span {
+        std::size_t begin, end;
+    };
+    // The text a scan reads: the whole text from `base` on, as far as it has arrived (all of it once `last`).
+    // Positions are offsets into the whole text.
+    struct Window {
+        std::string_view text;
+        std::size_t base;
+        bool last;
+        std::size_t end() const { return base + text.size(); }
+        std::string_view span(std::size_t begin, std::size_t stop) const
+        {
+            return text.substr(begin - base, stop - begin);
+        }
+        // Whether `pos` is where the whole text ends (known only once it has all arrived).
+        bool endsText(std::size_t pos) const { return last && pos == end(); }
+    };
     // What appending a piece gave: the parser's result, its error placed in the whole text.
     struct Appended {
         pugi::xml_parse_result result;
@@ -79,15 +117,21 @@ private:
         bool exact = true;      // read as the whole parse reads it, its last byte too
         explicit operator bool() const { return result.status == pugi::status_ok; }
     };
+
+    // Reads the window's tokens as far as it holds whole ones; the outcome once the text is read (the window's
+    // last) or the parse has ended, empty while more text is wanted.
+    std::optional<Outcome> scan(const Window &window, const std::function<bool()> &stop);
     static Appended appended(const pugi::xml_parse_result &result, std::size_t begin, std::size_t length,
-                             std::size_t textEnd, std::size_t textSize);
-    Appended appendChunk(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end);
-    Appended appendStartTag(pugi::xml_node parent, std::string_view text, std::size_t begin, std::size_t end);
+                             bool endsText);
+    Appended appendChunk(pugi::xml_node parent, const Window &window, std::size_t begin, std::size_t end);
+    Appended appendStartTag(pugi::xml_node parent, const Window &window, std::size_t begin, std::size_t end);
     bool appendBlanks(pugi::xml_node parent, std::string_view blanks);
-    Outcome finishMalformed(pugi::xml_document &document, pugi::xml_node parent, std::string_view text,
-                            std::size_t begin, std::size_t end);
-    Outcome acceptError(pugi::xml_document &document, const Appended &appended);
-    bool endsAsTheWholeParse(pugi::xml_document &document, bool exact);
+    // Ends a malformed text with its last piece, from the current piece to `end` and a few bytes on; empty
+    // while those bytes have not arrived.
+    std::optional<Outcome> finishMalformed(const Window &window, std::size_t end);
+    Outcome acceptError(const Appended &appended);
+    bool endsAsTheWholeParse(bool exact);
+    Outcome unhandled();
 
     unsigned options;
     std::size_t chunkBytes;
@@ -96,7 +140,20 @@ private:
     pugi::xml_parse_result parsed;
     std::size_t chunksParsed = 0;
     std::size_t longestNode = 0;
-    Ending textEnd = Ending::Unfinished;
+
+    // Where the parse stands, as offsets into the whole text.
+    pugi::xml_document *target = nullptr;
+    std::vector<pugi::xml_node> open;  // the elements made from their start tags, the innermost last
+    std::vector<Span> openInPiece;     // the start tags the current piece opens and has not closed yet
+    std::size_t at = 0;
+    std::size_t pieceStart = 0;
+    bool cut = false;
+    std::size_t lastTextStart = std::string_view::npos;
+    Ending textEnding = Ending::Unfinished;  // how the text ends, once the scan has reached its end
+    // The text handed to feed and not parsed yet, from heldFrom on; it is read again once it reaches wanted.
+    largepages::Text held;
+    std::size_t heldFrom = 0;
+    std::size_t wanted = 0;
 };
 
 }  // namespace ofd

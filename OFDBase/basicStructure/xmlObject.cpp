@@ -1,11 +1,15 @@
 #include "basicStructure/xmlObject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #include "NanoLog.h"
 #include "basicStructure/PartWeight.h"
 #include "basicStructure/ChunkedXmlParser.h"
+#include "LargePages.h"
 
 namespace ofd {
 namespace {
@@ -74,20 +78,119 @@ xmlObject::Pieces xmlObject::parseInPieces(std::string_view text, unsigned optio
     if (text.size() < ChunkedXmlParser::kLargeTextBytes)
         return Pieces::None;
     ChunkedXmlParser parser(options, ChunkedXmlParser::kChunkBytes, ChunkedXmlParser::kMaxNodeBytes, inPlace);
-    const ChunkedXmlParser::Outcome outcome = parser.parse(document, text, stop);
-    if (outcome == ChunkedXmlParser::Outcome::Unhandled)
+    return settle(parser, int(parser.parse(document, text, stop)), text.size());
+}
+
+xmlObject::Pieces xmlObject::settle(const ChunkedXmlParser &parser, int outcome, size_t bytes)
+{
+    switch (ChunkedXmlParser::Outcome(outcome)) {
+    case ChunkedXmlParser::Outcome::Unhandled:
         return Pieces::None;
-    if (outcome == ChunkedXmlParser::Outcome::TooLarge) {
-        LOG_CRIT << "a part of " << text.size() << " bytes is not read: it holds a node of "
+    case ChunkedXmlParser::Outcome::TooLarge:
+        LOG_CRIT << "a part of " << bytes << " bytes is not read: it holds a node of "
                  << (parser.tooLargeNode() >> 20) << " MB, more than the " << (ChunkedXmlParser::kMaxNodeBytes >> 20)
                  << " MB one node may hold";
         result = pugi::xml_parse_result();
         result.status = pugi::status_out_of_memory;
         result.offset = 0;
         return Pieces::Refused;
+    case ChunkedXmlParser::Outcome::Stopped:
+        result = parser.result();
+        return Pieces::Stopped;
+    case ChunkedXmlParser::Outcome::Parsed:
+        break;
     }
     result = parser.result();
-    return outcome == ChunkedXmlParser::Outcome::Stopped ? Pieces::Stopped : Pieces::Parsed;
+    return Pieces::Parsed;
+}
+
+namespace {
+
+// Whether a text handed over in pieces may need its prefixes unified (element::mayNeedPrefixUnifying of the
+// whole text): each piece is looked at, and so is each joint, which holds any declaration a joint splits.
+class PrefixLook {
+public:
+    void add(std::string_view piece)
+    {
+        if (needed || piece.empty())
+            return;
+        joint.append(piece.substr(0, kSpan));
+        needed = element::mayNeedPrefixUnifying(piece) || element::mayNeedPrefixUnifying(joint);
+        // The last characters of all the text so far.
+        std::string tail(piece.size() >= kSpan ? piece.substr(piece.size() - kSpan) : std::string_view(joint));
+        joint = tail.substr(tail.size() - std::min(tail.size(), kSpan));
+    }
+    bool need() const { return needed; }
+
+private:
+    // One more than "xmlns:ofd" and what follows it.
+    static constexpr size_t kSpan = 10;
+    std::string joint;
+    bool needed = false;
+};
+
+}  // namespace
+
+bool xmlObject::loadArriving(const TextSource &source, const std::function<bool()> &stop)
+{
+    // The first megabytes are held: a text shorter than that is parsed whole, as loadWeighed parses it.
+    std::string first;
+    std::unique_ptr<ChunkedXmlParser> parser;
+    std::optional<ChunkedXmlParser::Outcome> outcome;
+    PrefixLook prefix;
+    bool endedAtZero = false;
+    size_t bytes = 0;
+    const bool whole = source([&](std::string_view piece) {
+        // The parse ends at the first NUL.
+        if (const size_t zero = piece.find('\0'); zero != std::string_view::npos) {
+            piece = piece.substr(0, zero);
+            endedAtZero = true;
+        }
+        bytes += piece.size();
+        prefix.add(piece);
+        if (parser) {
+            outcome = parser->feed(piece, false, stop);
+        } else {
+            first.append(piece);
+            if (first.size() >= ChunkedXmlParser::kLargeTextBytes) {
+                parser = std::make_unique<ChunkedXmlParser>(kParseOptions);
+                parser->start(document);
+                outcome = parser->feed(first, false, stop);
+                std::string().swap(first);
+            }
+        }
+        return !outcome && !endedAtZero;
+    });
+    if (!whole && !endedAtZero && !outcome)
+        return false;  // the caller's source gave up: over its bound, or its operation stopped
+    if (!parser)
+        return loadWeighed(first, stop);
+    const bool arrivedWhole = !outcome;
+    if (arrivedWhole)
+        outcome = parser->feed({}, true, stop);
+    const Pieces pieces = settle(*parser, int(*outcome), bytes);
+    if (pieces == Pieces::Stopped || pieces == Pieces::Refused)
+        return false;
+    if (pieces == Pieces::None) {
+        // A text the pieces leave to the whole parse that is still held whole (one never cut) is parsed so; one
+        // given up before it arrived whole (a broken end tag of an element a cut falls in) is read again.
+        size_t held = 0;
+        const char *heldText = arrivedWhole ? parser->wholeTextHeld(held) : nullptr;
+        if (heldText == nullptr) {
+            parser.reset();
+            largepages::Text text;
+            if (!source([&text](std::string_view piece) {
+                    text.append(piece.data(), piece.size());
+                    return true;
+                }))
+                return false;
+            return loadWeighed(text, stop);
+        }
+        result = document.load_buffer(heldText, held, kParseOptions, pugi::encoding_utf8);
+    }
+    if (prefix.need())
+        element::unifyOfdPrefix(document);
+    return analyseLoaded();
 }
 
 bool xmlObject::withinModelBound(std::string_view text)

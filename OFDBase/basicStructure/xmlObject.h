@@ -20,6 +20,7 @@
 
 namespace ofd {
 
+class ChunkedXmlParser;
 class CT_Color;
 class CT_Dest;
 class CT_Region;
@@ -44,6 +45,15 @@ public:
     // internal error). A text holding one text, tag or comment of more than ChunkedXmlParser::kMaxNodeBytes is
     // refused, false, unparsed.
     bool loadWeighed(std::string_view text, const std::function<bool()> &stop = {});
+    // Hands a text over a piece at a time: source(piece) gives each piece to `piece` in turn, stops once it
+    // answers false, and says whether the text came whole. It may be asked more than once, each time for the
+    // text from its start.
+    using TextSource = std::function<bool(const std::function<bool(std::string_view)> &piece)>;
+    // loadWeighed for a text parsed as it arrives, never held whole: beside the tree, only one long tag and a
+    // piece are kept. The caller weighs the pieces as they come (the source stops when their weight passes
+    // its bound, and this load is then false). A text that only one parse of the whole reads as it should is
+    // asked for again and parsed so.
+    bool loadArriving(const TextSource &source, const std::function<bool()> &stop = {});
     // Says in the log that a part read as far as `bytes` is not read, its weight being past a document's bound.
     static void logOverModelBound(size_t bytes, const PartWeight &weight);
     // The same, parsing the text where it lies rather than a copy of it (the parse changes it): the parsed
@@ -98,6 +108,8 @@ private:
     // nothing parsed, for a smaller text or one the pieces leave to one parse of the whole; Refused, said in
     // the log and in result, for a text holding a node longer than any real document's.
     Pieces parseInPieces(std::string_view text, unsigned options, bool inPlace, const std::function<bool()> &stop);
+    // What a chunked parse's outcome makes of the load, for a text of `bytes`, setting result.
+    Pieces settle(const ChunkedXmlParser &parser, int outcome, size_t bytes);
     bool analyseLoaded();
 };
 

@@ -1014,6 +1014,51 @@ TEST(HostilePackages, AResourceReadWhoseCallerAbortsEndsAtTheNextPieceAndIsReadA
     }
 }
 
+// A resource file of megabytes (a unit drawing a red square, and a unit whose one text has a DeltaX of 6 MB) is
+// parsed as it inflates, read once for the document: two renders, the page's text and lookups of both units
+// use what the first render read.
+TEST(HostilePackages, AResourceFileIsReadOnceForEveryAsker)
+{
+    ZipEntries entries = onePagePackage(layerPage(R"(<ofd:CompositeObject ID="3" ResourceID="5" Boundary="10 10 40 40"/>)"
+                                                  R"(<ofd:CompositeObject ID="4" ResourceID="8" Boundary="10 60 40 20"/>)"));
+    entries["Doc_0/Document.xml"] =
+        documentRoot("<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>", {"Pages/Page_0/Content.xml"});
+    std::string deltaX;
+    for (int step = 0; deltaX.size() < (std::size_t(6) << 20); ++step)
+        deltaX += "1 ";
+    entries["Doc_0/PublicRes.xml"] =
+        R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Res xmlns:ofd="http://www.ofdspec.org/2016" BaseLoc="Res">)"
+        R"(<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID="5" Width="40" Height="40"><ofd:Content>)"
+        R"(<ofd:PathObject ID="6" Boundary="0 0 40 40" Fill="true" Stroke="false"><ofd:FillColor Value="255 0 0"/>)"
+        R"(<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData></ofd:PathObject>)"
+        R"(</ofd:Content></ofd:CompositeGraphicUnit><ofd:CompositeGraphicUnit ID="8" Width="40" Height="20">)"
+        R"(<ofd:Content><ofd:TextObject ID="9" Boundary="0 0 40 20" Font="1" Size="5">)"
+        R"(<ofd:TextCode X="0" Y="5" DeltaX=")" + deltaX + R"(">abc</ofd:TextCode></ofd:TextObject>)"
+        "</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits></ofd:Res>";
+    const auto handler = openZip(buildZip(entries));
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    newLogLines();
+    ofd::Page &page = *document->getPages()[0];
+    for (int render = 0; render < 2; ++render) {
+        ofd::RenderControl control;
+        const QImage image = page.renderControlled(QSize(105, 148), RenderOptions(), control);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_FALSE(control.isIncomplete());
+        EXPECT_EQ(image.pixelColor(15, 15), QColor(255, 0, 0)) << "the unit is drawn";
+    }
+    ASSERT_NE(page.textPage(), nullptr);
+    ofd::CT_VectorG unit;
+    EXPECT_TRUE(handler->getCompositeGraphicUnit(ofd::ST_TID(5), unit));
+    EXPECT_TRUE(handler->getCompositeGraphicUnit(ofd::ST_TID(8), unit));
+    const std::string log = newLogLines();
+    std::size_t reads = 0;
+    for (std::size_t at = log.find("Doc_0/PublicRes.xml"); at != std::string::npos;
+         at = log.find("Doc_0/PublicRes.xml", at + 1))
+        reads += log.compare(at - std::strlen("zip fetchString:"), 16, "zip fetchString:") == 0;
+    EXPECT_EQ(reads, 1u) << log;
+}
+
 // A resource file named by a location no entry has, "B" and 31,999 "A"s, in a package of sixteen entries of about
 // 64,000 letters in which every "B" is followed by 31,998 "A"s: a search for it compares about the names' bytes.
 // The resources' read searches the names a piece at a time within its budget, so a render aborted as the search

@@ -3,7 +3,10 @@
 #include "basicStructure/ChunkedXmlParser.h"
 #include "basicStructure/xmlObject.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -54,6 +57,36 @@ std::string nested(int depth)
     for (int level = 0; level < depth; ++level)
         text += "</e><s/>";
     return "<r>" + text + "</r>";
+}
+
+struct Fed {
+    ChunkedXmlParser::Outcome outcome = ChunkedXmlParser::Outcome::Unhandled;
+    std::string tree;
+    pugi::xml_parse_result result;
+    std::size_t mostHeld = 0;  // the most text the parser held between two pieces
+    int piecesFed = 0;
+};
+
+// The text handed to a parser `arriving` bytes at a time, the last piece marked; ended where the parser says.
+Fed feedInPieces(unsigned options, std::size_t chunkBytes, std::string_view text, std::size_t arriving,
+                 std::size_t maxNodeBytes = ChunkedXmlParser::kMaxNodeBytes, bool inPlace = false)
+{
+    ChunkedXmlParser parser(options, chunkBytes, maxNodeBytes, inPlace);
+    pugi::xml_document document;
+    document.append_child("left over");
+    parser.start(document);
+    Fed fed;
+    std::optional<ChunkedXmlParser::Outcome> outcome;
+    for (std::size_t at = 0; !outcome; at += arriving) {
+        const bool last = at + arriving >= text.size();
+        outcome = parser.feed(text.substr(std::min(at, text.size()), arriving), last, {});
+        ++fed.piecesFed;
+        fed.mostHeld = std::max(fed.mostHeld, parser.heldBytes());
+    }
+    fed.outcome = *outcome;
+    fed.tree = dumped(document);
+    fed.result = parser.result();
+    return fed;
 }
 
 // Cut wherever a piece may end (pieces of one byte and a few), each text's tree is the whole parse's, and so is
@@ -147,12 +180,27 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
                     EXPECT_GT(parser.chunks(), 2u) << "cut into pieces";
                 }
             }
+            // The same text arriving a few bytes at a time, split anywhere (inside names, tags and values).
+            for (const size_t chunkBytes : {1, 5}) {
+                ChunkedXmlParser wholeText(options, chunkBytes);
+                pugi::xml_document wholeDocument;
+                const ChunkedXmlParser::Outcome expectedOutcome = wholeText.parse(wholeDocument, c.text, {});
+                for (const size_t arriving : {1, 3, 17}) {
+                    SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(chunkBytes) + ", arriving " +
+                                 std::to_string(arriving) + " bytes at a time" + (options == kInPlace ? ", in place" : ""));
+                    const auto outcome = feedInPieces(options, chunkBytes, c.text, arriving);
+                    EXPECT_EQ(outcome.outcome, expectedOutcome);
+                    EXPECT_EQ(outcome.tree, dumped(wholeDocument));
+                    EXPECT_EQ(outcome.result.status, wholeText.result().status);
+                    EXPECT_EQ(outcome.result.offset, wholeText.result().offset);
+                }
+            }
         }
     }
 }
 
 // Texts made at random from pieces of XML, well-formed or not: whatever the pieces read, copied or in place, is
-// the whole parse's tree, error and byte.
+// the whole parse's tree, error and byte, and the text arriving in pieces reads as the text given whole.
 TEST(ChunkedXmlParser, RandomTextsReadInPiecesAsTheWholeParseReadsThem)
 {
     const char *const bits[] = {"<r>", "</r>", "<a x=\"1\">", "</a>", "<b/>", "text", " ", "\r\n", "<!--c-->",
@@ -182,7 +230,17 @@ TEST(ChunkedXmlParser, RandomTextsReadInPiecesAsTheWholeParseReadsThem)
             for (const size_t chunkBytes : {1, 3}) {
                 ChunkedXmlParser parser(options, chunkBytes, ChunkedXmlParser::kMaxNodeBytes, options == kInPlace);
                 pugi::xml_document document;
-                if (parser.parse(document, text, {}) != ChunkedXmlParser::Outcome::Parsed)
+                const ChunkedXmlParser::Outcome outcome = parser.parse(document, text, {});
+                // Arriving a byte or two at a time, split anywhere, it reads as the same parser given it whole.
+                for (const size_t arriving : {1, 2}) {
+                    const Fed fed = feedInPieces(options, chunkBytes, text, arriving, ChunkedXmlParser::kMaxNodeBytes,
+                                                 options == kInPlace);
+                    ASSERT_EQ(fed.outcome, outcome) << shown(text, options) << ", arriving " << arriving;
+                    ASSERT_EQ(fed.tree, dumped(document)) << shown(text, options) << ", arriving " << arriving;
+                    ASSERT_EQ(fed.result.status, parser.result().status) << shown(text, options);
+                    ASSERT_EQ(fed.result.offset, parser.result().offset) << shown(text, options);
+                }
+                if (outcome != ChunkedXmlParser::Outcome::Parsed)
                     continue;
                 ++parsedInPieces;
                 ASSERT_EQ(dumped(document), expected) << shown(text, options);
@@ -378,6 +436,109 @@ TEST(ChunkedXmlParser, ALargePartThatGoesWrongIsReadInPiecesUpToWhereItDoes)
     }
 }
 
+// A text arriving in pieces is held only from the current piece's start on: one long tag at most, besides a
+// piece and what has arrived since. A long tag is looked at again only once a quarter more of it has come.
+TEST(ChunkedXmlParser, AnArrivingTextIsHeldOnlyAsFarAsItsCurrentPiece)
+{
+    const std::size_t chunkBytes = 64 << 10, arriving = 16 << 10, longTag = 3 << 20;
+    std::string text = largePart(std::size_t(2) << 20, "") + "<ofd:Annot ID=\"long\" Remark=\"" +
+                       std::string(longTag, 'r') + "\"/>";
+    text += largePart(std::size_t(2) << 20).substr(largePart(0, "").size());
+    pugi::xml_parse_result whole;
+    const std::string expected = wholeParse(text, kCopied, whole);
+    ASSERT_TRUE(whole);
+    const Fed fed = feedInPieces(kCopied, chunkBytes, text, arriving);
+    EXPECT_EQ(fed.outcome, ChunkedXmlParser::Outcome::Parsed);
+    EXPECT_EQ(fed.tree, expected);
+    EXPECT_GE(fed.mostHeld, longTag) << "the long tag is held whole";
+    EXPECT_LE(fed.mostHeld, longTag + longTag / 4 + 2 * chunkBytes + 2 * arriving);
+}
+
+// The text with a namespace declaration added to its root.
+std::string withDeclaration(std::string text, const std::string &declaration)
+{
+    return text.insert(text.find("<ofd:PageAnnot") + std::strlen("<ofd:PageAnnot"), " " + declaration);
+}
+
+// A part loaded as it arrives reads the tree and error of the part loaded whole, asking its source once; a
+// malformed part is read only as far as it goes wrong; a part the pieces cannot read (a broken end tag of an
+// element a cut falls in) is asked for again and parsed whole, failing as loadWeighed fails it; a part whose
+// source gives up or whose stop says so between pieces is not read.
+TEST(ChunkedXmlParser, APartLoadedAsItArrivesReadsTheWholeLoadsTree)
+{
+    const std::size_t bytes = ChunkedXmlParser::kLargeTextBytes + (std::size_t(2) << 20);
+    const struct {
+        const char *name;
+        std::string text;
+        int readings;  // the times the source is asked for it
+        bool toItsEnd = true;  // the last reading gives the whole text
+    } cases[] = {
+        {"a part of megabytes", largePart(bytes), 1},
+        {"a small part", largePart(4096), 1},
+        {"a part of one long element, never cut", "<r a=\"" + std::string(bytes, 'a') + "\"><b/>x</r>", 1},
+        {"a part left open at its end", largePart(bytes, "<ofd:Open><ofd:Annot/>"), 1},
+        {"a part going wrong in its middle", largePart(bytes, "<ofd:Annot></ofd:Other>") + largePart(bytes), 1, false},
+        {"a part whose root's end tag is broken", largePart(bytes, "</ofd:PageAnnot x>"), 2},
+        {"a part naming its namespace by another prefix too",
+         withDeclaration(largePart(bytes, "<x:Annot ID=\"x\"/></ofd:PageAnnot>"), R"(xmlns:x="http://www.ofdspec.org/2016")"),
+         1},
+        {"a part ending at a zero byte", largePart(bytes) + std::string(1, '\0') + "<junk", 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DumpingPart wholeLoad;
+        testing::internal::CaptureStdout();
+        const bool wholeRead = wholeLoad.loadWeighed(c.text);
+        int readings = 0;
+        bool givenWhole = false;
+        const ofd::xmlObject::TextSource source = [&](const std::function<bool(std::string_view)> &piece) {
+            ++readings;
+            givenWhole = false;
+            for (std::size_t at = 0; at < c.text.size(); at += 100000) {
+                if (!piece(std::string_view(c.text).substr(at, 100000)))
+                    return false;
+            }
+            givenWhole = true;
+            return true;
+        };
+        DumpingPart arrived;
+        const bool read = arrived.loadArriving(source);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(read, wholeRead);
+        EXPECT_EQ(arrived.tree, wholeLoad.tree);
+        EXPECT_EQ(arrived.parseResult().status, wholeLoad.parseResult().status);
+        EXPECT_EQ(arrived.parseResult().offset, wholeLoad.parseResult().offset);
+        EXPECT_EQ(readings, c.readings);
+        EXPECT_EQ(givenWhole, c.toItsEnd);
+    }
+
+    const std::string part = largePart(bytes);
+    const auto pieces = [&part](int refuseAt) {
+        return [&part, refuseAt](const std::function<bool(std::string_view)> &piece) {
+            int given = 0;
+            for (std::size_t at = 0; at < part.size(); at += 65536) {
+                if (++given == refuseAt || !piece(std::string_view(part).substr(at, 65536)))
+                    return false;
+            }
+            return true;
+        };
+    };
+    // Given up before the parse began (the first megabytes are held) and after.
+    for (const int refuseAt : {40, 80}) {
+        DumpingPart givenUp;
+        EXPECT_FALSE(givenUp.loadArriving(pieces(refuseAt)));
+        EXPECT_EQ(givenUp.analyses, 0);
+    }
+    int asked = 0;
+    DumpingPart stopped;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(stopped.loadArriving(pieces(-1), [&asked] { return ++asked == 2; }));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(asked, 2) << "no piece parsed after the stop said so";
+    EXPECT_EQ(stopped.parseResult().status, pugi::status_internal_error);
+    EXPECT_EQ(stopped.analyses, 0);
+}
+
 }  // namespace
 
 // A text holding one node longer than the bound (a text, an attribute's tag, a comment, a section, or a tag or
@@ -406,6 +567,7 @@ TEST(ChunkedXmlParser, ANodeLongerThanTheBoundIsRefusedUnparsed)
             ChunkedXmlParser parser(kCopied, 1, bound);
             pugi::xml_document document;
             const ChunkedXmlParser::Outcome outcome = parser.parse(document, text, {});
+            EXPECT_EQ(feedInPieces(kCopied, 1, text, 7, bound).outcome, outcome) << "the same when it arrives";
             if (over) {
                 EXPECT_EQ(outcome, ChunkedXmlParser::Outcome::TooLarge);
                 EXPECT_GT(parser.tooLargeNode(), bound);
