@@ -161,4 +161,25 @@ CheckReads::Result CheckReads::bytesOf(const std::string &entry)
     return remember(known, std::move(result), spent - spentBefore, leftBefore);
 }
 
+CheckReads::Outcome CheckReads::count(const std::string &entry, std::uint64_t bytes)
+{
+    if (operation.reached())
+        return Outcome::Stopped;
+    Known &known = countedOnly[keyOf(entry)];
+    if (known.result.bytes) {
+        if (std::optional<Result> recalled = recall(known))
+            return recalled->outcome;
+    }
+    const std::uint64_t leftBefore = std::min(left(), wholeLeft());
+    Result result{Outcome::Read, std::make_shared<const Bytes>()};
+    if (bytes > leftBefore) {
+        // As a read past the tighter bound ends, naming it.
+        result.outcome = wholeLeft() < left() ? Outcome::OverCheckBound : Outcome::OverBudget;
+    } else {
+        spent += bytes;
+        wholeSpent += bytes;
+    }
+    return remember(known, std::move(result), bytes, leftBefore).outcome;
+}
+
 }  // namespace ofd

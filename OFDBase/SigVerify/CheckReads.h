@@ -69,6 +69,10 @@ public:
     // The bytes of an existing entry, read on the first ask and counted once against each signature that asks;
     // Stopped, even for an entry read before, once the signature's check is to end.
     Result bytesOf(const std::string &entry);
+    // An existing entry read whole elsewhere (a signature description read for the check's model), `bytes`
+    // long, counted as bytesOf would count it, without reading it again: Read, OverBudget, OverCheckBound, or
+    // Stopped once the signature's check is to end.
+    Outcome count(const std::string &entry, std::uint64_t bytes);
     std::uint64_t budget() const { return limit; }
     std::uint64_t checkBound() const { return wholeLimit; }
     // The bytes the current signature's reads took so far.
@@ -123,6 +127,7 @@ private:
     std::uint64_t keptBytes = 0;  // held in `files`
     std::map<std::pair<std::string, int>, Known> digests;  // by folded entry name and the algorithm's type
     std::map<std::string, Known> files;                    // by folded entry name
+    std::map<std::string, Known> countedOnly;              // read elsewhere, by folded entry name
 };
 
 }  // namespace ofd

@@ -6,6 +6,7 @@
 #include "SigVerify/verify/container/SESVersionContainers.h"
 #include "common/Base64.h"
 #include "common/DecodedCertificates.h"
+#include "sm2strut/EncrDigest.h"
 #include "sm2strut/EncrDigestFactory.h"
 #include "sm2strut/GBT35275Validate.h"
 
@@ -110,6 +111,36 @@ struct OFDValidator::SignatureFiles {
         return Got::Bytes;
     }
 
+    // An entry read whole elsewhere, counted as reading it would be.
+    Got counted(const ST_Loc &location, const std::string &entry, std::uint64_t bytes)
+    {
+        const CheckReads::Outcome outcome = reads.count(entry, bytes);
+        if (pastABound(outcome)) {
+            sayOverBudget(location.getOriginalLocPath(), outcome);
+            return Got::OverBudget;
+        }
+        if (outcome == CheckReads::Outcome::Stopped) {
+            sayStopped();
+            return Got::Stopped;
+        }
+        return Got::Bytes;
+    }
+
+    // The SM3 digest of a signed file into `digest`: the one its description took as the check read it for
+    // the model, counted as a read of the file, else the file read now.
+    Got sm3Of(const ST_Loc &location, const Signature *description, Bytes &digest)
+    {
+        if (description != nullptr && !description->getReadDigest().empty()) {
+            digest = description->getReadDigest();
+            return counted(location, description->getEntry(), description->getReadBytes());
+        }
+        std::shared_ptr<const Bytes> content;
+        const Got got = read(location, content);
+        if (got == Got::Bytes)
+            digest = EncrDigest_SM3().calcHash(*content);
+        return got;
+    }
+
     static std::string stoppedReason()
     {
         return "the check of the package's signatures was stopped before this one was checked";
@@ -181,7 +212,7 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
         return records;
     // Descriptions nothing has asked for yet are read through the check's own reader, under its control: an
     // abort while they are read leaves every signature unchecked.
-    if (!signatures->readDescriptions(operationControl(), files.get())) {
+    if (!signatures->readDescriptions(operationControl(), files.get(), true)) {
         for (const SignatureInfo &entry : signatures->getSignatureInfos())
             records.push_back(notChecked(nullptr, entry));
         return records;
@@ -250,7 +281,8 @@ SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, co
     }
     // The description's digest is checked over the very entry it was read from.
     const ST_Loc signatureFile = signature.getEntry().empty() ? entry.getBaseLoc() : ST_Loc("/" + signature.getEntry());
-    checkSignedValue(type, info->getSignatureMethod(), signatureFile, signedValue, files, certificates, record);
+    checkSignedValue(type, info->getSignatureMethod(), signatureFile, &signature, signedValue, files, certificates,
+                     record);
     if (signatures)
         record.sealPicture = signatures->keepSealPicture(record.sealPicture);
 
@@ -370,26 +402,28 @@ bool OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     const DescriptionLocations locations = rootLocations();
     SignatureFiles files{locations, reads, findings};
     DecodedCertificates certificates;
-    checkSignedValue(type, signatureMethod, signatureFile, signedValueFile, files, certificates, record);
+    checkSignedValue(type, signatureMethod, signatureFile, nullptr, signedValueFile, files, certificates, record);
     record.status = findings.status();
     record.findings = findings.failures();
     return findings.passed();
 }
 
 void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
-                                    const ST_Loc &signedValueFile, SignatureFiles &files,
-                                    DecodedCertificates &certificates, SignatureStatusInfo &record) const
+                                    const Signature *description, const ST_Loc &signedValueFile,
+                                    SignatureFiles &files, DecodedCertificates &certificates,
+                                    SignatureStatusInfo &record) const
 {
     VerifyFindings &findings = files.findings;
     const SigType kind = type == -1 ? 0 : type;
-    std::shared_ptr<const SignatureFiles::Bytes> contentBytes, valueBytes;
-    const SignatureFiles::Got gotContent = files.read(signatureFile, contentBytes);
+    SignatureFiles::Bytes contentDigest;
+    std::shared_ptr<const SignatureFiles::Bytes> valueBytes;
+    const SignatureFiles::Got gotContent = files.sm3Of(signatureFile, description, contentDigest);
     const SignatureFiles::Got gotValue = files.read(signedValueFile, valueBytes);
     for (const SignatureFiles::Got got : {gotContent, gotValue}) {
         if (got == SignatureFiles::Got::OverBudget || got == SignatureFiles::Got::Stopped)
             return;
     }
-    const std::vector<unsigned char> &content = *contentBytes, &value = *valueBytes;
+    const std::vector<unsigned char> &value = *valueBytes;
     if (gotContent == SignatureFiles::Got::Missing) {
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::Description, "the signature description cannot be read");
         return;
@@ -423,7 +457,7 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     // would have made the container say.
     VerifyFindings valueFindings(findings.subject());
     certificates.setStop([&files] { return files.reads.stopped(); });
-    container->check(kind, signatureMethod, content, value, record, valueFindings);
+    container->check(kind, signatureMethod, contentDigest, value, record, valueFindings);
     certificates.setStop({});
     if (files.reads.stopped())
         files.sayStopped();

@@ -87,9 +87,11 @@ private:
     // it found in their findings.
     void checkFileIntegrity(const Signature &signature, SignatureFiles &files) const;
     void checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, SignatureFiles &files) const;
+    // `description`: the one read from the signature file, when there is one (its digest taken as it was read
+    // spares reading the file again).
     void checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
-                          const ST_Loc &signedValueFile, SignatureFiles &files, DecodedCertificates &certificates,
-                          SignatureStatusInfo &record) const;
+                          const Signature *description, const ST_Loc &signedValueFile, SignatureFiles &files,
+                          DecodedCertificates &certificates, SignatureStatusInfo &record) const;
     // Locations from the package root, for the steps asked on their own.
     DescriptionLocations rootLocations() const;
     // Locations from the description's folder.

@@ -5,7 +5,10 @@
 #include "Signatures/SignedInfo.h"
 #include "basicStructure/xmlObject.h"
 
+#include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace ofd {
 
@@ -26,6 +29,15 @@ public:
     // Empty for a description not read from a package.
     void setEntry(const std::string &entry) { this->entry = entry; }
     const std::string &getEntry() const { return entry; }
+    // The SM3 digest of the bytes this description was read from and their count, taken as they were read
+    // for a seal check, which needs no more of the file; an empty digest when not taken.
+    void setReadDigest(std::vector<unsigned char> digest, std::uint64_t bytes)
+    {
+        readDigest = std::move(digest);
+        readBytes = bytes;
+    }
+    const std::vector<unsigned char> &getReadDigest() const { return readDigest; }
+    std::uint64_t getReadBytes() const { return readBytes; }
 
     // Reads a description's text where it lies (the text is changed), a text of megabytes in pieces with `stop`
     // asked between them (false once it says so), and lets go of the parsed tree afterwards: everything is read
@@ -44,6 +56,8 @@ private:
     SignedInfo signedInfo;
     ST_Loc SignedValue;
     std::string entry;
+    std::vector<unsigned char> readDigest;
+    std::uint64_t readBytes = 0;
 };
 
 }  // namespace ofd

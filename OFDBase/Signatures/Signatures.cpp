@@ -4,6 +4,7 @@
 #include "Signatures/HandlerPackageFiles.h"
 #include "RenderControl.h"
 #include "basicStructure/OFDUitls.h"
+#include "sm2strut/EncrDigest.h"
 
 #include "LargePages.h"
 #include "NanoLog.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace ofd {
 
@@ -140,7 +142,7 @@ Signatures::Read &Signatures::descriptionsRead() const
     return descriptions->read;
 }
 
-bool Signatures::readDescriptions(RenderControl *control, const PackageFiles *files) const
+bool Signatures::readDescriptions(RenderControl *control, const PackageFiles *files, bool withDigests) const
 {
     Descriptions &state = *descriptions;
     if (state.done.load(std::memory_order_acquire))
@@ -149,14 +151,15 @@ bool Signatures::readDescriptions(RenderControl *control, const PackageFiles *fi
     if (state.done.load(std::memory_order_relaxed))
         return true;
     Read read;
-    if (!readDescriptions(read, files != nullptr ? files : package.get(), control))
+    if (!readDescriptions(read, files != nullptr ? files : package.get(), control, withDigests))
         return false;
     state.read = std::move(read);
     state.done.store(true, std::memory_order_release);
     return true;
 }
 
-bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderControl *control) const
+bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderControl *control,
+                                  bool withDigests) const
 {
     into.byEntry.assign(signatureInfos.size(), nullptr);
     // A list may name one description file many times (each entry still counts as a signature): the file
@@ -179,7 +182,7 @@ bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderC
         auto known = loadedByEntry.find(entry);
         if (known == loadedByEntry.end()) {
             std::shared_ptr<Signature> loaded;
-            if (loadDescription(path, bytesLeft, files, control, loaded) == Loaded::Stopped)
+            if (loadDescription(path, bytesLeft, files, control, withDigests, loaded) == Loaded::Stopped)
                 return false;
             known = loadedByEntry.emplace(entry, std::move(loaded)).first;
         }
@@ -198,12 +201,15 @@ bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderC
 }
 
 Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uint64_t &bytesLeft,
-                                               const PackageFiles *files, RenderControl *control,
+                                               const PackageFiles *files, RenderControl *control, bool withDigest,
                                                std::shared_ptr<Signature> &signature) const
 {
     LOG_INFO << "load Signatures " << path;
     // Parsed where it lies; one of megabytes is filled in large pages, a few faults instead of one per 4 KB.
     largepages::Text description;
+    std::optional<DigestInPieces> digest;
+    if (withDigest)
+        digest.emplace(EVP_sm3());
     if (files && !path.empty()) {
         // Room is made once for what the entry declares (as far as its stored bytes can give it), not again
         // and again as a description of megabytes arrives.
@@ -211,6 +217,8 @@ Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uin
             path, bytesLeft, [&description](std::uint64_t bytes) { description.reserve(std::size_t(bytes)); },
             [&](const unsigned char *data, std::size_t length) {
                 description.append(reinterpret_cast<const char *>(data), length);
+                if (digest)
+                    digest->add(data, length);
                 return control == nullptr || !control->isAborted();
             });
         if (read == PackageFiles::ReadResult::Stopped)
@@ -228,6 +236,8 @@ Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uin
     }
     auto parsed = std::make_shared<Signature>(handler);
     parsed->setEntry(StrC::normalizePath(path));
+    if (digest)
+        parsed->setReadDigest(digest->finish(), description.size());
     // A description of megabytes is parsed, and its references read, in pieces, the caller's abort heard between
     // them.
     const PageObjectReader::ScopedStop stop([control] { return control != nullptr && control->isAborted(); });

@@ -58,8 +58,9 @@ public:
     // same package: a thread that may not use the list's package, as a seal check that runs without the engine
     // lock, reads them without it), within the caller's control (may be null), heard between descriptions and
     // between the pieces of one. False when the control was aborted first: nothing is kept, and the next asker
-    // reads them again.
-    bool readDescriptions(RenderControl *control, const PackageFiles *files = nullptr) const;
+    // reads them again. A seal check reading them asks `withDigests`: each description's SM3 digest is taken as
+    // its bytes arrive (Signature::getReadDigest), so that the check need not inflate it again.
+    bool readDescriptions(RenderControl *control, const PackageFiles *files = nullptr, bool withDigests = false) const;
     // The entries whose description file loaded, each with its description, in list order (read first, with
     // no control, unless read already).
     std::vector<LoadedSignature> &getSignatures() { return descriptionsRead().signatures; }
@@ -101,7 +102,7 @@ private:
     // What the descriptions gave, read first with no control unless read already.
     Read &descriptionsRead() const;
     // Reads them into `into`; false when the control was aborted first.
-    bool readDescriptions(Read &into, const PackageFiles *files, RenderControl *control) const;
+    bool readDescriptions(Read &into, const PackageFiles *files, RenderControl *control, bool withDigests) const;
     // The description's entry into `path`, its search by contained name under the gate; false when the gate
     // ended that search before an answer.
     bool descriptionPath(const ST_Loc &baseLoc, const PackageFiles *files, const PackageFiles::SearchGate &gate,
@@ -110,9 +111,9 @@ private:
     enum class Loaded { Parsed, Failed, Stopped };
     // The description read from the package entry `path` into `signature`, taking its bytes from bytesLeft:
     // Failed when it is missing, empty, unreadable or larger than what is left, Stopped when the control was
-    // aborted during its reading.
+    // aborted during its reading; with its digest when asked.
     Loaded loadDescription(const std::string &path, std::uint64_t &bytesLeft, const PackageFiles *files,
-                           RenderControl *control, std::shared_ptr<Signature> &signature) const;
+                           RenderControl *control, bool withDigest, std::shared_ptr<Signature> &signature) const;
 
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const PackageFiles> package;

@@ -152,13 +152,13 @@ bool GBT35275Validate::validate(const std::string &signatureMethod, const Bytes 
 {
     VerifyFindings findings("signed data");
     DecodedCertificates certificates;
-    check(signatureMethod, signedFile, signedValue, record, findings, certificates);
+    check(signatureMethod, EncrDigest_SM3().calcHash(signedFile), signedValue, record, findings, certificates);
     record.status = findings.status();
     record.findings = findings.failures();
     return findings.passed();
 }
 
-void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &signedFile, const Bytes &signedValue,
+void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &signedFileDigest, const Bytes &signedValue,
                              SignatureStatusInfo &record, VerifyFindings &findings, DecodedCertificates &certificates)
 {
     std::shared_ptr<ContentInfo> contentInfo = ContentInfo::getInstance(signedValue);
@@ -179,13 +179,12 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
         return;
     }
 
-    const Bytes dataDigest = EncrDigest_SM3().calcHash(signedFile);
     fillSignatureAttributes(signedData.get(), record, certificates);
-    record.dataHash = upperHex(dataDigest);
+    record.dataHash = upperHex(signedFileDigest);
 
     if (const ContentInfo *inner = signedData->getContentInfo()) {
         const Bytes content = inner->getContent();
-        if (!content.empty() && !innerContentMatches(content, dataDigest))
+        if (!content.empty() && !innerContentMatches(content, signedFileDigest))
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the signed data's content is not the digest of the signed file");
     }
 
@@ -208,7 +207,7 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signer has no authenticated attributes");
         return;
     }
-    if (!validatePKCS9(attributes, dataDigest))
+    if (!validatePKCS9(attributes, signedFileDigest))
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the signed message digest differs from the signed file's digest");
 
     const std::shared_ptr<const Certificate> certificate =

@@ -21,9 +21,10 @@ public:
     // The whole check; sets the record's status explicitly and returns whether it is 0.
     static bool validate(const std::string &signatureMethod, const Bytes &signedFile, const Bytes &signedValue,
                          SignatureStatusInfo &record);
-    // The same check, adding what fails to `findings` (the record's status is left to the caller), with the
-    // certificates decoded through `certificates`.
-    static void check(const std::string &signatureMethod, const Bytes &signedFile, const Bytes &signedValue,
+    // The same check given the SM3 digest of the signed file (all the check needs of it), adding what fails
+    // to `findings` (the record's status is left to the caller), with the certificates decoded through
+    // `certificates`.
+    static void check(const std::string &signatureMethod, const Bytes &signedFileDigest, const Bytes &signedValue,
                       SignatureStatusInfo &record, VerifyFindings &findings, DecodedCertificates &certificates);
 
     // Whether the attributes' message digest equals the expected bytes (an absent digest matches only empty).

@@ -713,6 +713,51 @@ TEST(SealCheckBounds, SignaturesSharingCertificatesDecodeThemOnceAndEachHasItsOw
     }
 }
 
+// A check that reads the descriptions itself inflates each once: the digest their signed values compare is
+// taken as they are read for the model, and counted against each signature as that read. Descriptions a render
+// read before are read once more by the check. Either way a description changed after signing fails alone, the
+// signatures of one maker and signer decode their two certificates once, and the verdicts are the same.
+TEST(SealCheckBounds, EachDescriptionIsInflatedOncePerCheckAndSharedCertificatesDecodedOnce)
+{
+    using V = ofd::SealVerdict;
+    constexpr int kSignatures = 12;
+    constexpr int kChanged = 5;
+    SealFixture options;
+    options.sameCertificates = true;
+    const auto intact = sealPackage(options, nullptr, kSignatures);
+    const auto descriptionOf = [](int index) { return "Doc_0/Signs/Sign_" + std::to_string(index) + "/Signature.xml"; };
+    auto changed = std::make_shared<MemoryPackage>(*intact);
+    std::string text = changed->text(descriptionOf(kChanged));
+    text.replace(text.find("Marvane"), 7, "Marvano");
+    changed->put(descriptionOf(kChanged), text);
+
+    const struct {
+        bool change;
+        bool renderReadsFirst;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.change ? "one description changed" : "as signed") +
+                     (c.renderReadsFirst ? ", descriptions read before by a render" : ""));
+        const auto package = std::make_shared<MemoryPackage>(c.change ? *changed : *intact);
+        const auto signatures = loadSignatures(package, kList);
+        if (c.renderReadsFirst)
+            ASSERT_TRUE(signatures->readDescriptions(nullptr));
+        package->fetches.clear();
+        ofd::OFDValidator validator(signatures);
+        const std::uint64_t decodedBefore = ofd::Certificate::decodedFromDer();
+        const auto records = validator.executeOFDVerify();
+        EXPECT_EQ(ofd::Certificate::decodedFromDer() - decodedBefore, 2u) << "the maker's and the signer's";
+        ASSERT_EQ(records.size(), size_t(kSignatures));
+        for (int index = 0; index < kSignatures; ++index) {
+            EXPECT_EQ(package->fetches[descriptionOf(index)], 1) << index;
+            const bool bad = c.change && index == kChanged;
+            EXPECT_EQ(records[size_t(index)].verdict(), bad ? V::ContentFailed : V::Verified) << index;
+            if (bad)
+                EXPECT_TRUE(hasFinding(records[size_t(index)], ofd::SignatureFinding::Description, V::ContentFailed));
+        }
+    }
+}
+
 // An entry that inflates far past what it stores is read as any other, within the bounds of the signature and
 // of the whole check: a part of one byte repeated is verified, and a page padded with blanks after signing (a
 // megabyte that stores in a few kilobytes) says it was modified. Each is inflated whole, once.

@@ -138,7 +138,7 @@ bool SESValidateContainer::fillSignatureAttributes(SESVersionHolder *holder, Sig
     return true;
 }
 
-void SESValidateContainer::check(const SigType &type, const std::string &, const Bytes &content, const Bytes &value,
+void SESValidateContainer::check(const SigType &type, const std::string &, const Bytes &contentDigest, const Bytes &value,
                                  SignatureStatusInfo &record, VerifyFindings &findings)
 {
     if (type == 1) {
@@ -158,7 +158,7 @@ void SESValidateContainer::check(const SigType &type, const std::string &, const
     const Bytes dataHash = wholeBytes(tbs->getDataHash());
     if (dataHash.empty()) {
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "the seal signature holds no data hash");
-    } else if (EncrDigest_SM3().calcHash(content) != dataHash) {
+    } else if (contentDigest != dataHash) {
         LOG_INFO << "Signature.xml expectDataHash invaild";
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::Description, "the signature description differs from the one that was signed");
     }

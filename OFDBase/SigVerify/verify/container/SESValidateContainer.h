@@ -18,8 +18,8 @@ class SESValidateContainer : public SignedDataValidateContainer {
 public:
     using SignedDataValidateContainer::SignedDataValidateContainer;
 
-    void check(const SigType &type, const std::string &signatureMethod, const Bytes &content, const Bytes &value,
-               SignatureStatusInfo &record, VerifyFindings &findings) override;
+    void check(const SigType &type, const std::string &signatureMethod, const Bytes &contentDigest,
+               const Bytes &value, SignatureStatusInfo &record, VerifyFindings &findings) override;
 
     // The record's descriptive fields from the signed value; false (nothing filled) without a signed value
     // or to-be-signed part.

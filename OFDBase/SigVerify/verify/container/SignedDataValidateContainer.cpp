@@ -1,6 +1,7 @@
 #include "SigVerify/verify/container/SignedDataValidateContainer.h"
 
 #include "SES/VersionParser.h"
+#include "sm2strut/EncrDigest.h"
 #include "sm2strut/GBT35275Validate.h"
 
 #include "NanoLog.h"
@@ -13,13 +14,13 @@ bool SignedDataValidateContainer::validate(const SigType &type, const std::strin
                                            const Bytes &content, const Bytes &value, SignatureStatusInfo &record)
 {
     VerifyFindings findings("signature value");
-    check(type, signatureMethod, content, value, record, findings);
+    check(type, signatureMethod, EncrDigest_SM3().calcHash(content), value, record, findings);
     record.status = findings.status();
     record.findings = findings.failures();
     return findings.passed();
 }
 
-void GBT35275ValidateContainer::check(const SigType &type, const std::string &signatureMethod, const Bytes &content,
+void GBT35275ValidateContainer::check(const SigType &type, const std::string &signatureMethod, const Bytes &contentDigest,
                                       const Bytes &value, SignatureStatusInfo &record, VerifyFindings &findings)
 {
     if (type != 1) {
@@ -37,7 +38,7 @@ void GBT35275ValidateContainer::check(const SigType &type, const std::string &si
         return;
     }
     const size_t before = findings.failures().size();
-    GBT35275Validate::check(signatureMethod, content, value, record, findings, certificates);
+    GBT35275Validate::check(signatureMethod, contentDigest, value, record, findings, certificates);
     if (findings.failures().size() != before)
         LOG_INFO << "GBT35275ValidateContainer 验证失败";
 }

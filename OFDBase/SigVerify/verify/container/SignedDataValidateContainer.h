@@ -21,9 +21,9 @@ public:
                           const Bytes &value, SignatureStatusInfo &record);
     virtual ~SignedDataValidateContainer() = default;
 
-    // The check itself: what fails goes to `findings`; the record's descriptive fields are filled whenever
-    // the value parses.
-    virtual void check(const SigType &type, const std::string &signatureMethod, const Bytes &content,
+    // The check itself, given the SM3 digest of the signature description (all it needs of the file): what
+    // fails goes to `findings`; the record's descriptive fields are filled whenever the value parses.
+    virtual void check(const SigType &type, const std::string &signatureMethod, const Bytes &contentDigest,
                        const Bytes &value, SignatureStatusInfo &record, VerifyFindings &findings) = 0;
 
 protected:
@@ -39,8 +39,8 @@ public:
 class GBT35275ValidateContainer : public SignatureAttributesValidateContainer {
 public:
     using SignatureAttributesValidateContainer::SignatureAttributesValidateContainer;
-    void check(const SigType &type, const std::string &signatureMethod, const Bytes &content, const Bytes &value,
-               SignatureStatusInfo &record, VerifyFindings &findings) override;
+    void check(const SigType &type, const std::string &signatureMethod, const Bytes &contentDigest,
+               const Bytes &value, SignatureStatusInfo &record, VerifyFindings &findings) override;
 };
 
 }  // namespace ofd
