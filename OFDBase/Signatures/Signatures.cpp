@@ -262,12 +262,7 @@ std::shared_ptr<const SealPicture> Signatures::keepSealPicture(std::shared_ptr<c
     if (!picture)
         return picture;
     const std::lock_guard<std::mutex> lock(sealPictures->mutex);
-    for (const std::shared_ptr<const SealPicture> &kept : sealPictures->kept) {
-        if (kept->type() == picture->type() && kept->bytes() == picture->bytes())
-            return kept;
-    }
-    sealPictures->kept.push_back(picture);
-    return picture;
+    return *sealPictures->kept.insert(std::move(picture)).first;
 }
 
 }  // namespace ofd

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -121,9 +123,16 @@ private:
     std::vector<SignatureInfo> signatureInfos;
     // Replaced when a list is read; a list never read has none.
     std::shared_ptr<Descriptions> descriptions = std::make_shared<Descriptions>();
+    // By type, then bytes: a picture is matched in a few comparisons however many seals the package has.
+    struct PictureOrder {
+        bool operator()(const std::shared_ptr<const SealPicture> &a, const std::shared_ptr<const SealPicture> &b) const
+        {
+            return std::tie(a->type(), a->bytes()) < std::tie(b->type(), b->bytes());
+        }
+    };
     struct SealPictures {
         std::mutex mutex;
-        std::vector<std::shared_ptr<const SealPicture>> kept;
+        std::set<std::shared_ptr<const SealPicture>, PictureOrder> kept;
     };
     std::shared_ptr<SealPictures> sealPictures = std::make_shared<SealPictures>();
 };

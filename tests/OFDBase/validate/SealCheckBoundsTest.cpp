@@ -758,6 +758,24 @@ TEST(SealCheckBounds, EachDescriptionIsInflatedOncePerCheckAndSharedCertificates
     }
 }
 
+// A seal's picture is one object while the package is open: checked again, each signature gives the object
+// it gave before, and seals with other pictures keep their own.
+TEST(SealCheckBounds, EachSealPictureIsKeptOncePerPackage)
+{
+    constexpr size_t kSignatures = 6;
+    const auto signatures = loadSignatures(sealPackage(SealFixture(), nullptr, int(kSignatures)), kList);
+    const auto first = ofd::OFDValidator(signatures).executeOFDVerify();
+    const auto again = ofd::OFDValidator(signatures).executeOFDVerify();
+    ASSERT_EQ(first.size(), kSignatures);
+    ASSERT_EQ(again.size(), kSignatures);
+    for (size_t index = 0; index < kSignatures; ++index) {
+        ASSERT_TRUE(first[index].sealPicture) << index;
+        EXPECT_EQ(again[index].sealPicture.get(), first[index].sealPicture.get()) << index;
+        if (index > 0)
+            EXPECT_NE(first[index].sealPicture.get(), first[index - 1].sealPicture.get()) << index;
+    }
+}
+
 // An entry that inflates far past what it stores is read as any other, within the bounds of the signature and
 // of the whole check: a part of one byte repeated is verified, and a page padded with blanks after signing (a
 // megabyte that stores in a few kilobytes) says it was modified. Each is inflated whole, once.
