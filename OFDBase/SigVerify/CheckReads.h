@@ -12,8 +12,8 @@
 // signatures name it, and read in pieces, so that a large part is never held whole; any other file (seal
 // files, signed values, descriptions) is read once and its bytes kept for later asks, while what is kept
 // stays within one budget. A description the check read for its model, taking its digest then, is counted
-// as if read here, and not read again. A file read for an earlier signature counts against each later signature that
-// uses it, once, as if that signature had read it itself.
+// as if read here, and not read again. A file read for an earlier signature counts against each later
+// signature that uses it, once, as if that signature had read it itself.
 
 #include "Signatures/PackageFiles.h"
 

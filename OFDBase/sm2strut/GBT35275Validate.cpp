@@ -158,8 +158,9 @@ bool GBT35275Validate::validate(const std::string &signatureMethod, const Bytes 
     return findings.passed();
 }
 
-void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &signedFileDigest, const Bytes &signedValue,
-                             SignatureStatusInfo &record, VerifyFindings &findings, DecodedCertificates &certificates)
+void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &signedFileDigest,
+                             const Bytes &signedValue, SignatureStatusInfo &record, VerifyFindings &findings,
+                             DecodedCertificates &certificates)
 {
     std::shared_ptr<ContentInfo> contentInfo = ContentInfo::getInstance(signedValue);
     if (!contentInfo) {

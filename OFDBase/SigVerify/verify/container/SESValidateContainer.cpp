@@ -138,8 +138,8 @@ bool SESValidateContainer::fillSignatureAttributes(SESVersionHolder *holder, Sig
     return true;
 }
 
-void SESValidateContainer::check(const SigType &type, const std::string &, const Bytes &contentDigest, const Bytes &value,
-                                 SignatureStatusInfo &record, VerifyFindings &findings)
+void SESValidateContainer::check(const SigType &type, const std::string &, const Bytes &contentDigest,
+                                 const Bytes &value, SignatureStatusInfo &record, VerifyFindings &findings)
 {
     if (type == 1) {
         LOG_INFO << "签名类型(type)必须是 Seal，不支持电子印章验证";

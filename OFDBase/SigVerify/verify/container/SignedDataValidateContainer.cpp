@@ -20,8 +20,9 @@ bool SignedDataValidateContainer::validate(const SigType &type, const std::strin
     return findings.passed();
 }
 
-void GBT35275ValidateContainer::check(const SigType &type, const std::string &signatureMethod, const Bytes &contentDigest,
-                                      const Bytes &value, SignatureStatusInfo &record, VerifyFindings &findings)
+void GBT35275ValidateContainer::check(const SigType &type, const std::string &signatureMethod,
+                                      const Bytes &contentDigest, const Bytes &value, SignatureStatusInfo &record,
+                                      VerifyFindings &findings)
 {
     if (type != 1) {
         LOG_INFO << "签名类型(type)必须是 Sign，不支持电子印章验证";
