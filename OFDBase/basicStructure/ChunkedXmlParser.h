@@ -7,6 +7,11 @@
 // lies before a cut and whose end tag after it is made from its start tag alone, and what lies inside it is
 // appended to it piece by piece; its end tag is matched by name here, as the parser would.
 //
+// A start tag longer than a piece is read here, a piece at a time with the stop heard between them, as the
+// parser reads it (StartTagReader), and its element made through the node API; the pieces go on inside it. One
+// the parser would refuse is left to the parser with its piece, in one call that hears no stop (at most a
+// node's bound of text: some 0.4 s for 64 MB on a busy machine), which places the error as the whole parse does.
+//
 // A comment or processing instruction the options keep nothing of is no node: one of a piece or more is left
 // out of the pieces, never read by the parser, and none is held against the node bound. A DOCTYPE, its
 // internal subset included, is read as the parser reads it and goes to the parser with its piece.
@@ -126,9 +131,27 @@ private:
     Appended appendChunk(pugi::xml_node parent, const Window &window, std::size_t begin, std::size_t end);
     Appended appendStartTag(pugi::xml_node parent, const Window &window, std::size_t begin, std::size_t end);
     bool appendBlanks(pugi::xml_node parent, std::string_view blanks);
+    // A cut before `at`: what the current piece holds up to there is appended, and the next piece begins at
+    // `resumeAt`; the outcome when the parser refused the piece or the stop said so.
+    std::optional<Outcome> cutBefore(const Window &window, std::size_t resumeAt, const std::function<bool()> &stop);
+    // The element of a start tag longer than a piece, read here (StartTagReader) and made through the node API
+    // (`made`), the next piece beginning past it; not made when the parser would refuse the tag; the outcome
+    // when the stop said so.
+    std::optional<Outcome> makeLongTag(const Window &window, std::size_t begin, std::size_t end,
+                                       const std::function<bool()> &stop, bool &made);
+    Outcome stoppedAt(std::size_t offset);
+    // What the piece holds before the end tag at `at` of the element it lies in, appended to that element; the
+    // outcome when the parser refused it.
+    std::optional<Outcome> appendBeforeEndTag(const Window &window);
+    // Where the last piece of a text going wrong at `end` ends, a few bytes on; empty while those bytes have not
+    // arrived.
+    std::optional<std::size_t> lastPieceEnd(const Window &window, std::size_t end);
     // Ends a malformed text with its last piece, from the current piece to `end` and a few bytes on; empty
     // while those bytes have not arrived.
     std::optional<Outcome> finishMalformed(const Window &window, std::size_t end);
+    // Ends a text with a broken end tag at `at` of the element made from its start tag, the tag read up to
+    // `end`; empty while the few bytes past it have not arrived.
+    std::optional<Outcome> finishAtBrokenEndTag(const Window &window, std::size_t end);
     Outcome acceptError(const Appended &appended);
     bool endsAsTheWholeParse(bool exact);
     Outcome unhandled();

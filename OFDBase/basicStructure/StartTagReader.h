@@ -1,0 +1,68 @@
+#pragma once
+// Reads one start tag as pugixml reads it, a piece at a time, so that a tag of megabytes (a long list of numbers
+// in one attribute) costs no call that hears no stop: its name and attributes, each value decoded under the
+// parse's options (entities and character references with parse_escapes, line ends with parse_eol, blanks made
+// spaces with parse_wconv_attribute, or runs of them one space and trimmed with parse_wnorm_attribute).
+//
+// Only a tag the parser reads without error is read here: anything it would refuse (a value never closed, a
+// byte it would stop at, an attribute without '=' or quotes, ...) is Malformed, and the tag is left to the
+// parser, which places the error.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ofd {
+
+class StartTagReader {
+public:
+    struct Attribute {
+        std::string_view name;
+        std::string value;  // decoded; the value the tree shows ends at its first zero byte
+    };
+    enum class Result { Read, Stopped, Malformed };
+
+    // `options`: the parse's pugixml options; `pieceBytes`: how many bytes of the tag are read between two
+    // looks at the stop.
+    StartTagReader(unsigned options, std::size_t pieceBytes);
+
+    // Reads `tag`, from its '<' to its '>' ("<name ...>" or "<name .../>"), asking `stop` (when given) after
+    // each piece. The names point into `tag`.
+    Result read(std::string_view tag, const std::function<bool()> &stop);
+
+    std::string_view name() const { return elementName; }
+    // Whether the tag closes its element ("/>").
+    bool closesElement() const { return closes; }
+    std::vector<Attribute> &attributes() { return attributesRead; }
+    // Where in the tag the stop was heard.
+    std::size_t stoppedAt() const { return position; }
+    // The pieces read, each followed by a look at the stop.
+    std::size_t pieces() const { return piecesRead; }
+
+private:
+    enum class Step { On, Stopped, Malformed };
+    // Whether the stop, looked at once a piece has been read since the last look, says so.
+    bool stopHeard(std::size_t pos);
+    char at(std::size_t index) const { return index < text.size() ? text[index] : '\0'; }
+    Step skipBlanks(std::size_t &pos);
+    Step skipName(std::size_t &pos);
+    Step readValue(std::size_t &pos, char quote, std::string &value);
+    // A reference at `pos` ('&'): its character appended and `pos` past it, or, when it is none the parser
+    // knows, its bytes as written up to where the parser gave it up.
+    void readReference(std::size_t &pos, std::string &value) const;
+
+    unsigned options;
+    std::size_t pieceBytes;
+    const std::function<bool()> *stop = nullptr;
+    std::string_view text;
+    std::size_t position = 0;
+    std::size_t nextLook = 0;
+    std::size_t piecesRead = 0;
+    std::string_view elementName;
+    bool closes = false;
+    std::vector<Attribute> attributesRead;
+};
+
+}  // namespace ofd
