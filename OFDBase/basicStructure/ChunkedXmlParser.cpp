@@ -2,6 +2,7 @@
 
 #include "basicStructure/StartTagReader.h"
 #include "basicStructure/XmlCharacters.h"
+#include "basicStructure/XmlMemory.h"
 
 #include <algorithm>
 #include <string>
@@ -430,10 +431,19 @@ std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::makeLongTag(const Win
     if (!element)
         return unhandled();
     for (StartTagReader::Attribute &attribute : tag.attributes()) {
-        if (!element.append_attribute(std::string(attribute.name).c_str())
-                 .set_value(attribute.value.data(), attribute.value.size()))
+        const std::string_view value = attribute.value();
+        pugi::xml_attribute made = element.append_attribute(std::string(attribute.name).c_str());
+        // A long value's memory is first written here a piece at a time, so that setting it is one copy.
+        if (value.size() >= chunkBytes && value.size() >= largepages::kPageBytes &&
+            !prepareXmlBlock(value.size(), stop)) {
+            open.back().remove_child(element);
+            return stoppedAt(end);
+        }
+        const bool set = made && made.set_value(value.data(), value.size());
+        dropPreparedXmlBlock();
+        if (!set)
             return unhandled();
-        std::string().swap(attribute.value);
+        std::string().swap(attribute.decoded);
     }
     if (!tag.closesElement())
         open.push_back(element);

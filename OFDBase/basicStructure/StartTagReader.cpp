@@ -114,7 +114,8 @@ StartTagReader::Result StartTagReader::read(std::string_view tag, const std::fun
         const std::size_t nameStart = pos;
         if (const Step step = skipName(pos); step != Step::On)
             return result(step);
-        Attribute attribute{text.substr(nameStart, pos - nameStart), {}};
+        Attribute attribute;
+        attribute.name = text.substr(nameStart, pos - nameStart);
         char next = at(pos++);
         if (isBlank(next)) {
             if (const Step step = skipBlanks(pos); step != Step::On)
@@ -129,7 +130,7 @@ StartTagReader::Result StartTagReader::read(std::string_view tag, const std::fun
         if (quote != '"' && quote != '\'')
             return Result::Malformed;
         ++pos;
-        if (const Step step = readValue(pos, quote, attribute.value); step != Step::On)
+        if (const Step step = readValue(pos, quote, attribute); step != Step::On)
             return result(step);
         // A name straight after the closing quote is refused.
         if (isNameStart(at(pos)))
@@ -138,7 +139,7 @@ StartTagReader::Result StartTagReader::read(std::string_view tag, const std::fun
     }
 }
 
-StartTagReader::Step StartTagReader::readValue(std::size_t &pos, char quote, std::string &value)
+StartTagReader::Step StartTagReader::readValue(std::size_t &pos, char quote, Attribute &attribute)
 {
     // At most one of the three blank rules applies, the strongest asked for.
     const bool normalised = options & pugi::parse_wnorm_attribute;
@@ -153,13 +154,22 @@ StartTagReader::Step StartTagReader::readValue(std::size_t &pos, char quote, std
     special[static_cast<unsigned char>('\n')] = special[static_cast<unsigned char>('\t')] = normalised || spaced;
     special[static_cast<unsigned char>(' ')] = normalised;
 
-    // A value is never longer decoded than written (the shortest reference gives one byte for four).
-    const std::size_t close = text.find(quote, pos);
-    value.reserve(close == std::string_view::npos ? 0 : close - pos);
     if (normalised) {
         if (const Step step = skipBlanks(pos); step != Step::On)
             return step;
     }
+    // A value is kept as written (a long list of numbers, never copied here) until a byte decodes otherwise.
+    const std::size_t first = pos;
+    std::string &value = attribute.decoded;
+    const auto decodeFromHere = [&] {
+        if (attribute.changed)
+            return;
+        attribute.changed = true;
+        // A value is never longer decoded than written (the shortest reference gives one byte for four).
+        const std::size_t close = text.find(quote, pos);
+        value.reserve(close == std::string_view::npos ? 0 : close - first);
+        value.assign(text.substr(first, pos - first));
+    };
     for (;;) {
         if (pos >= nextLook && stopHeard(pos))
             return Step::Stopped;
@@ -167,24 +177,31 @@ StartTagReader::Step StartTagReader::readValue(std::size_t &pos, char quote, std
         std::size_t run = pos;
         while (run < limit && !special[static_cast<unsigned char>(text[run])])
             ++run;
-        value.append(text.data() + pos, run - pos);
+        if (attribute.changed)
+            value.append(text.data() + pos, run - pos);
         pos = run;
         if (pos == limit && limit < text.size())
             continue;
         const char c = at(pos);
-        if (c == quote) {
-            ++pos;
+        if (c == quote)
             break;
-        }
         if (c == '\0')
             return Step::Malformed;  // the text ends, or holds a byte the parser stops at
-        if (c == '&' && escapes) {
+        if (c == '"' || c == '\'') {
+            // The other quote is a byte like any other.
+            if (attribute.changed)
+                value += c;
+            ++pos;
+            continue;
+        }
+        decodeFromHere();
+        if (c == '&') {
             readReference(pos, value);
         } else if (c == '\r' && (spaced || linesEnded)) {
             // CR LF is one line end.
             value += spaced ? ' ' : '\n';
             pos += at(pos + 1) == '\n' ? 2 : 1;
-        } else if (isBlank(c) && (spaced || normalised)) {
+        } else {
             value += ' ';
             ++pos;
             // A run of blanks is one space.
@@ -192,11 +209,12 @@ StartTagReader::Step StartTagReader::readValue(std::size_t &pos, char quote, std
                 if (const Step step = skipBlanks(pos); step != Step::On)
                     return step;
             }
-        } else {
-            value += c;  // the other quote
-            ++pos;
         }
     }
+    attribute.written = text.substr(first, pos - first);
+    ++pos;
+    if (!attribute.changed)
+        return Step::On;
     if (normalised) {
         // Blanks end no normalised value, those written as references included.
         while (!value.empty() && isBlank(value.back()))

@@ -20,7 +20,10 @@ class StartTagReader {
 public:
     struct Attribute {
         std::string_view name;
-        std::string value;  // decoded; the value the tree shows ends at its first zero byte
+        std::string_view written;  // the value as written, when decoding changes nothing in it
+        std::string decoded;       // otherwise, the value decoded (up to a zero byte, as the tree shows it)
+        bool changed = false;
+        std::string_view value() const { return changed ? std::string_view(decoded) : written; }
     };
     enum class Result { Read, Stopped, Malformed };
 
@@ -48,7 +51,7 @@ private:
     char at(std::size_t index) const { return index < text.size() ? text[index] : '\0'; }
     Step skipBlanks(std::size_t &pos);
     Step skipName(std::size_t &pos);
-    Step readValue(std::size_t &pos, char quote, std::string &value);
+    Step readValue(std::size_t &pos, char quote, Attribute &attribute);
     // A reference at `pos` ('&'): its character appended and `pos` past it, or, when it is none the parser
     // knows, its bytes as written up to where the parser gave it up.
     void readReference(std::size_t &pos, std::string &value) const;
