@@ -425,7 +425,11 @@ std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::makeLongTag(const Win
     chunksParsed += tag.pieces();
     if (read == StartTagReader::Result::Stopped)
         return stoppedAt(begin + tag.stoppedAt());
-    if (read == StartTagReader::Result::Malformed)
+    // A tag the parser refuses ends the text there, keeping what the parser keeps of it; one whose error only
+    // the parser can place, or that ends a text parsed where it lies (which reads its last byte apart), is
+    // left to the parser with its piece.
+    const bool refused = read == StartTagReader::Result::Malformed;
+    if (refused && (tag.refusal() == pugi::status_ok || (inPlace && window.endsText(end))))
         return std::nullopt;
     pugi::xml_node element = open.back().append_child(std::string(tag.name()).c_str());
     if (!element)
@@ -433,17 +437,27 @@ std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::makeLongTag(const Win
     for (StartTagReader::Attribute &attribute : tag.attributes()) {
         const std::string_view value = attribute.value();
         pugi::xml_attribute made = element.append_attribute(std::string(attribute.name).c_str());
+        if (!made)
+            return unhandled();
+        if (value.empty())
+            continue;
         // A long value's memory is first written here a piece at a time, so that setting it is one copy.
         if (value.size() >= chunkBytes && value.size() >= largepages::kPageBytes &&
             !prepareXmlBlock(value.size(), stop)) {
             open.back().remove_child(element);
             return stoppedAt(end);
         }
-        const bool set = made && made.set_value(value.data(), value.size());
+        const bool set = made.set_value(value.data(), value.size());
         dropPreparedXmlBlock();
         if (!set)
             return unhandled();
         std::string().swap(attribute.decoded);
+    }
+    if (refused) {
+        parsed.status = tag.refusal();
+        parsed.offset = static_cast<std::ptrdiff_t>(begin + tag.refusedAt());
+        parsed.encoding = pugi::encoding_utf8;
+        return Outcome::Parsed;
     }
     if (!tag.closesElement())
         open.push_back(element);

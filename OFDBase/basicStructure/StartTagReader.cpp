@@ -81,12 +81,22 @@ StartTagReader::Result StartTagReader::read(std::string_view tag, const std::fun
     closes = false;
     attributesRead.clear();
 
+    refusal_ = pugi::status_ok;
     const auto result = [](Step step) { return step == Step::Stopped ? Result::Stopped : Result::Malformed; };
     // The tag read so far is the whole tag: nothing may follow its end.
     const auto ends = [this](std::size_t end, bool closing) {
         closes = closing;
         ++piecesRead;
         return end == text.size() ? Result::Read : Result::Malformed;
+    };
+    // Where the parser refuses the tag (at the byte that is wrong, or just past it), and why; a zero byte there
+    // is left to the parser.
+    const auto refused = [this](pugi::xml_parse_status status, std::size_t where, std::size_t wrong) {
+        if (at(wrong) != '\0') {
+            refusal_ = status;
+            refusedAt_ = where;
+        }
+        return Result::Malformed;
     };
     std::size_t pos = 1;
     if (at(0) != '<' || !isNameStart(at(pos)))
@@ -98,9 +108,9 @@ StartTagReader::Result StartTagReader::read(std::string_view tag, const std::fun
     if (afterName == '>')
         return ends(pos, false);
     if (afterName == '/')
-        return at(pos) == '>' ? ends(pos + 1, true) : Result::Malformed;
+        return at(pos) == '>' ? ends(pos + 1, true) : refused(pugi::status_bad_start_element, pos, pos);
     if (!isBlank(afterName))
-        return Result::Malformed;
+        return refused(pugi::status_bad_start_element, pos, pos - 1);
     for (;;) {
         if (const Step step = skipBlanks(pos); step != Step::On)
             return result(step);
@@ -108,13 +118,15 @@ StartTagReader::Result StartTagReader::read(std::string_view tag, const std::fun
         if (c == '>')
             return ends(pos + 1, false);
         if (c == '/')
-            return at(pos + 1) == '>' ? ends(pos + 2, true) : Result::Malformed;
+            return at(pos + 1) == '>' ? ends(pos + 2, true) : refused(pugi::status_bad_start_element, pos + 1, pos + 1);
         if (!isNameStart(c))
-            return Result::Malformed;
+            return refused(pugi::status_bad_start_element, pos, pos);
         const std::size_t nameStart = pos;
         if (const Step step = skipName(pos); step != Step::On)
             return result(step);
-        Attribute attribute;
+        // The parser keeps an attribute from its name on, with no value until it has read one.
+        attributesRead.emplace_back();
+        Attribute &attribute = attributesRead.back();
         attribute.name = text.substr(nameStart, pos - nameStart);
         char next = at(pos++);
         if (isBlank(next)) {
@@ -123,19 +135,21 @@ StartTagReader::Result StartTagReader::read(std::string_view tag, const std::fun
             next = at(pos++);
         }
         if (next != '=')
-            return Result::Malformed;
+            return refused(pugi::status_bad_attribute, pos, pos - 1);
         if (const Step step = skipBlanks(pos); step != Step::On)
             return result(step);
         const char quote = at(pos);
         if (quote != '"' && quote != '\'')
-            return Result::Malformed;
+            return refused(pugi::status_bad_attribute, pos, pos);
         ++pos;
-        if (const Step step = readValue(pos, quote, attribute); step != Step::On)
+        Attribute read;
+        read.name = attribute.name;
+        if (const Step step = readValue(pos, quote, read); step != Step::On)
             return result(step);
+        attribute = std::move(read);
         // A name straight after the closing quote is refused.
         if (isNameStart(at(pos)))
-            return Result::Malformed;
-        attributesRead.push_back(std::move(attribute));
+            return refused(pugi::status_bad_attribute, pos, pos);
     }
 }
 

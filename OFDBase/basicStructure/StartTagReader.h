@@ -4,15 +4,17 @@
 // parse's options (entities and character references with parse_escapes, line ends with parse_eol, blanks made
 // spaces with parse_wconv_attribute, or runs of them one space and trimmed with parse_wnorm_attribute).
 //
-// Only a tag the parser reads without error is read here: anything it would refuse (a value never closed, a
-// byte it would stop at, an attribute without '=' or quotes, ...) is Malformed, and the tag is left to the
-// parser, which places the error.
+// A tag the parser would refuse (an attribute without '=' or quotes, a name straight after a value, ...) is
+// Malformed, with the error placed as the parser places it; one holding a zero byte, where the parser stops,
+// is left to the parser.
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <pugixml.hpp>
 
 namespace ofd {
 
@@ -41,6 +43,11 @@ public:
     std::vector<Attribute> &attributes() { return attributesRead; }
     // Where in the tag the stop was heard.
     std::size_t stoppedAt() const { return position; }
+    // For a Malformed tag: the parser's error and where in the tag it places it, as the whole parse does, the
+    // element and the attributes() read up to there being what it keeps of the tag (the last one named and
+    // not yet given a value when that went wrong); status_ok where only the parser can place it.
+    pugi::xml_parse_status refusal() const { return refusal_; }
+    std::size_t refusedAt() const { return refusedAt_; }
     // The pieces read, each followed by a look at the stop.
     std::size_t pieces() const { return piecesRead; }
 
@@ -66,6 +73,8 @@ private:
     std::string_view elementName;
     bool closes = false;
     std::vector<Attribute> attributesRead;
+    pugi::xml_parse_status refusal_ = pugi::status_ok;
+    std::size_t refusedAt_ = 0;
 };
 
 }  // namespace ofd

@@ -158,7 +158,7 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
         {"quotes of both kinds", "<r><a v=\"it's\" w='say \"x\"' u=\"&quot;'\" t='&apos;\"'>x</a></r>", true},
         {"a long start tag left open last", "<r><a/><b x=\"1\" y='&lt;'>", true, true},
         {"a long start tag with text and blanks inside", "<r><a x=\"1\">  </a><b y='2'> <c z='3'/> </b></r>", true},
-        // Refused by the parser: left to it, which places the error.
+        // Refused by the parser: the error placed as it places it, the element kept as far as it keeps it.
         {"a name straight after a value", "<r><a/><b x=\"1\"y=\"2\"/></r>", true},
         {"a '/' not followed by '>'", "<r><a/><b x=\"1\" / ></b></r>", true},
         {"an attribute without '='", "<r><a/><b x y=\"1\"></b></r>", true},
@@ -256,6 +256,7 @@ TEST(ChunkedXmlParser, RandomLongStartTagsReadAsTheWholeParseReadsThem)
                                 "&apos;", "&quot;", "&#", "&#x", "41;", "3c;", ";", "&#0;", "&#10;", "&#x9;", "&q",
                                 "/", ">", "<", "?", "1", "\xC3\xA9"};
     std::uint32_t random = 100;
+    int refusedInPieces = 0;
     const auto next = [&random](std::uint32_t below) {
         random = random * 1103515245u + 12345u;
         return (random >> 8) % below;
@@ -292,12 +293,14 @@ TEST(ChunkedXmlParser, RandomLongStartTagsReadAsTheWholeParseReadsThem)
             if (outcome != ChunkedXmlParser::Outcome::Parsed)
                 continue;
             ++parsedInPieces;
+            refusedInPieces += whole ? 0 : 1;
             ASSERT_EQ(dumped(document), expected) << text;
             ASSERT_EQ(parser.result().status, whole.status) << text;
             ASSERT_EQ(parser.result().offset, whole.offset) << text;
         }
     }
     EXPECT_GT(parsedInPieces, 18000) << "most read in pieces";
+    EXPECT_GT(refusedInPieces, 3000) << "malformed ones too";
 }
 
 // A long start tag is read a piece at a time: the stop is asked after each piece of it, and once it says so the
@@ -518,7 +521,8 @@ TEST(ChunkedXmlParser, ALargePartsCommentAndDoctypeKeepItsBoundAndStop)
 }
 
 // A part of megabytes whose one start tag is longer than a piece (a long list of numbers) reads the whole
-// parse's tree, its stop heard inside that tag; with a tag the parser refuses, the whole parse's error.
+// parse's tree, its stop heard inside that tag; with a tag the parser refuses, the whole parse's error and
+// partial tree, placed without handing the tag to the parser.
 TEST(ChunkedXmlParser, ALargePartsLongStartTagIsReadInPieces)
 {
     const size_t listBytes = size_t(3) << 20;
@@ -540,16 +544,15 @@ TEST(ChunkedXmlParser, ALargePartsLongStartTagIsReadInPieces)
             EXPECT_EQ(read.tree, expected);
             EXPECT_EQ(read.parseResult().status, whole.status);
             EXPECT_EQ(read.parseResult().offset, whole.offset);
-            if (whole) {
-                EXPECT_GE(size_t(asked), (head.size() + listBytes) / ChunkedXmlParser::kChunkBytes - 1)
-                    << "the stop heard inside the long tag too";
-                // Stopped at the last look but one, inside the tag, the load ends there.
-                int looks = 0;
-                DumpingPart stopped;
-                EXPECT_FALSE(loadQuietly(stopped, part, inPlace, [&looks, asked] { return ++looks == asked - 1; }));
-                EXPECT_EQ(looks, asked - 1);
-                EXPECT_EQ(stopped.analyses, 0);
-            }
+            // Refused or not, the tag is read here, its stop heard inside it.
+            EXPECT_GE(size_t(asked), (head.size() + listBytes) / ChunkedXmlParser::kChunkBytes - 1)
+                << "the stop heard inside the long tag too";
+            // Stopped at the last look but one, inside the tag, the load ends there.
+            int looks = 0;
+            DumpingPart stopped;
+            EXPECT_FALSE(loadQuietly(stopped, part, inPlace, [&looks, asked] { return ++looks == asked - 1; }));
+            EXPECT_EQ(looks, asked - 1);
+            EXPECT_EQ(stopped.analyses, 0);
         }
     }
 }
