@@ -1,11 +1,19 @@
 #include "basicStructure/ChunkedXmlParser.h"
 
+#include "basicStructure/StartTagReader.h"
+#include "basicStructure/XmlCharacters.h"
+#include "basicStructure/XmlMemory.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 namespace ofd {
 namespace {
+
+using xmlchars::isBlank;
+using xmlchars::isNameChar;
+using xmlchars::isNameStart;
 
 enum class Kind {
     Text,      // characters up to the next '<'
@@ -25,23 +33,6 @@ struct Token {
 
 constexpr std::size_t npos = std::string_view::npos;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The characters the parser takes for blanks, for the first character of a name and for the others.
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool isNameStart(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':';
-}
-
-bool isNameChar(char c)
-{
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
 
 std::size_t nameEnd(std::string_view text, std::size_t at)
 {
@@ -317,8 +308,6 @@ ChunkedXmlParser::Outcome ChunkedXmlParser::unhandled()
 std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::scan(const Window &window, const std::function<bool()> &stop)
 {
     const std::size_t windowEnd = window.end();
-    // A piece the parser refused: its error is the whole parse's.
-    const auto refused = [this](const Appended &appended) -> std::optional<Outcome> { return acceptError(appended); };
     while (at < windowEnd) {
         Token token = tokenAt(window.text, at - window.base, options);
         if (token.end != npos)
@@ -341,48 +330,38 @@ std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::scan(const Window &wi
             return Outcome::TooLarge;
         }
         if (token.kind == Kind::Unknown) {
-            // A broken end tag of an element made from its start tag is read against that element's name,
-            // which the parser no longer sees: left to the whole parse.
             if (openInPiece.empty() && open.size() > 1 && startsWith(window.text, at - window.base, "</"))
-                return unhandled();
+                return finishAtBrokenEndTag(window, reach);
             return finishMalformed(window, reach);
         }
+        const bool longTag =
+            (token.kind == Kind::StartTag || token.kind == Kind::EmptyTag) && token.end - at > chunkBytes;
         if (token.kind == Kind::EndTag && !openInPiece.empty()) {
             openInPiece.pop_back();
         } else if (token.kind == Kind::EndTag) {
             // The end of the element the piece lies in: checked here, where the parser no longer sees it.
             if (open.size() == 1 || token.name != open.back().name())
                 return finishMalformed(window, reach);
-            if (const Appended appended = appendChunk(open.back(), window, pieceStart, at); !appended)
-                return refused(appended);
-            // Blanks just before an end tag stay when they are the element's only node, which a fragment that
-            // ends in them cannot tell: they are given to the parser again, before the end of an element.
-            if (lastTextStart != npos && isBlankText(window.span(lastTextStart, at)) && !open.back().first_child() &&
-                !appendBlanks(open.back(), window.span(lastTextStart, at)))
-                return unhandled();
+            if (const std::optional<Outcome> ended = appendBeforeEndTag(window))
+                return ended;
             open.pop_back();
             pieceStart = token.end;
+        } else if (longTag) {
+            // A start tag longer than a piece is read here, a piece at a time, after a cut before it.
+            if (const std::optional<Outcome> ended = cutBefore(window, at, stop))
+                return ended;
+            bool made = false;
+            if (const std::optional<Outcome> ended = makeLongTag(window, at, token.end, stop, made))
+                return ended;
+            if (made) {
+                lastTextStart = npos;
+                at = token.end;
+                continue;
+            }
+            // One the parser would refuse is left to it, with the piece it begins.
         } else if (token.kind != Kind::Text && (at - pieceStart >= chunkBytes || leftOut)) {
-            // A cut before this tag: the elements still open are made from their start tags, and what lies
-            // inside them so far is appended to them.
-            for (const Span &tag : openInPiece) {
-                if (const Appended appended = appendChunk(open.back(), window, pieceStart, tag.begin); !appended)
-                    return refused(appended);
-                if (const Appended appended = appendStartTag(open.back(), window, tag.begin, tag.end); !appended)
-                    return refused(appended);
-                open.push_back(open.back().last_child());
-                pieceStart = tag.end;
-            }
-            openInPiece.clear();
-            if (const Appended appended = appendChunk(open.back(), window, pieceStart, at); !appended)
-                return refused(appended);
-            cut = true;
-            pieceStart = leftOut ? token.end : at;
-            if (stop && stop()) {
-                parsed.status = pugi::status_internal_error;
-                parsed.offset = static_cast<std::ptrdiff_t>(at);
-                return Outcome::Stopped;
-            }
+            if (const std::optional<Outcome> ended = cutBefore(window, leftOut ? token.end : at, stop))
+                return ended;
         }
         if (token.kind == Kind::StartTag)
             openInPiece.push_back({at, token.end});
@@ -399,7 +378,7 @@ std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::scan(const Window &wi
         return finishMalformed(window, windowEnd);
     const Appended last = appendChunk(open.back(), window, pieceStart, windowEnd);
     if (!last)
-        return refused(last);
+        return acceptError(last);  // a piece the parser refused: its error is the whole parse's
     parsed.encoding = pugi::encoding_utf8;
     parsed.status = pugi::status_ok;
     // One made from its start tag: the whole parse ends at the text's last byte looking for its end.
@@ -414,6 +393,86 @@ std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::scan(const Window &wi
     return endsAsTheWholeParse(last.exact) ? Outcome::Parsed : Outcome::Unhandled;
 }
 
+std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::cutBefore(const Window &window, std::size_t resumeAt,
+                                                                     const std::function<bool()> &stop)
+{
+    // The elements still open are made from their start tags, and what lies inside them so far is appended to
+    // them.
+    for (const Span &tag : openInPiece) {
+        if (const Appended appended = appendChunk(open.back(), window, pieceStart, tag.begin); !appended)
+            return acceptError(appended);
+        if (const Appended appended = appendStartTag(open.back(), window, tag.begin, tag.end); !appended)
+            return acceptError(appended);
+        open.push_back(open.back().last_child());
+        pieceStart = tag.end;
+    }
+    openInPiece.clear();
+    if (const Appended appended = appendChunk(open.back(), window, pieceStart, at); !appended)
+        return acceptError(appended);
+    cut = true;
+    pieceStart = resumeAt;
+    if (stop && stop())
+        return stoppedAt(at);
+    return std::nullopt;
+}
+
+std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::makeLongTag(const Window &window, std::size_t begin,
+                                                                       std::size_t end,
+                                                                       const std::function<bool()> &stop, bool &made)
+{
+    StartTagReader tag(options, chunkBytes);
+    const StartTagReader::Result read = tag.read(window.span(begin, end), stop);
+    chunksParsed += tag.pieces();
+    if (read == StartTagReader::Result::Stopped)
+        return stoppedAt(begin + tag.stoppedAt());
+    // A tag the parser refuses ends the text there, keeping what the parser keeps of it; one whose error only
+    // the parser can place, or that ends a text parsed where it lies (which reads its last byte apart), is
+    // left to the parser with its piece.
+    const bool refused = read == StartTagReader::Result::Malformed;
+    if (refused && (tag.refusal() == pugi::status_ok || (inPlace && window.endsText(end))))
+        return std::nullopt;
+    pugi::xml_node element = open.back().append_child(std::string(tag.name()).c_str());
+    if (!element)
+        return unhandled();
+    for (StartTagReader::Attribute &attribute : tag.attributes()) {
+        const std::string_view value = attribute.value();
+        pugi::xml_attribute made = element.append_attribute(std::string(attribute.name).c_str());
+        if (!made)
+            return unhandled();
+        if (value.empty())
+            continue;
+        // A long value's memory is first written here a piece at a time, so that setting it is one copy.
+        if (value.size() >= chunkBytes && value.size() >= largepages::kPageBytes &&
+            !prepareXmlBlock(value.size(), stop)) {
+            open.back().remove_child(element);
+            return stoppedAt(end);
+        }
+        const bool set = made.set_value(value.data(), value.size());
+        dropPreparedXmlBlock();
+        if (!set)
+            return unhandled();
+        std::string().swap(attribute.decoded);
+    }
+    if (refused) {
+        parsed.status = tag.refusal();
+        parsed.offset = static_cast<std::ptrdiff_t>(begin + tag.refusedAt());
+        parsed.encoding = pugi::encoding_utf8;
+        return Outcome::Parsed;
+    }
+    if (!tag.closesElement())
+        open.push_back(element);
+    pieceStart = end;
+    made = true;
+    return std::nullopt;
+}
+
+ChunkedXmlParser::Outcome ChunkedXmlParser::stoppedAt(std::size_t offset)
+{
+    parsed.status = pugi::status_internal_error;
+    parsed.offset = static_cast<std::ptrdiff_t>(offset);
+    return Outcome::Stopped;
+}
+
 bool ChunkedXmlParser::endsAsTheWholeParse(bool exact)
 {
     // A malformed text whose last piece could not be read as the parse where the text lies reads it is left
@@ -424,7 +483,19 @@ bool ChunkedXmlParser::endsAsTheWholeParse(bool exact)
     return false;
 }
 
-std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::finishMalformed(const Window &window, std::size_t end)
+std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::appendBeforeEndTag(const Window &window)
+{
+    if (const Appended appended = appendChunk(open.back(), window, pieceStart, at); !appended)
+        return acceptError(appended);
+    // Blanks just before an end tag stay when they are the element's only node, which a fragment that ends in
+    // them cannot tell: they are given to the parser again, before the end of an element.
+    if (lastTextStart != npos && isBlankText(window.span(lastTextStart, at)) && !open.back().first_child() &&
+        !appendBlanks(open.back(), window.span(lastTextStart, at)))
+        return unhandled();
+    return std::nullopt;
+}
+
+std::optional<std::size_t> ChunkedXmlParser::lastPieceEnd(const Window &window, std::size_t end)
 {
     // The parser looks a few bytes past where it fails; so far past it, it sees what the whole parse sees.
     const std::size_t windowEnd = window.end();
@@ -432,7 +503,15 @@ std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::finishMalformed(const
         wanted = end + kLookahead + 1;
         return std::nullopt;
     }
-    const std::size_t last = windowEnd - end > kLookahead ? end + kLookahead : windowEnd;
+    return windowEnd - end > kLookahead ? end + kLookahead : windowEnd;
+}
+
+std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::finishMalformed(const Window &window, std::size_t end)
+{
+    const std::optional<std::size_t> lastEnd = lastPieceEnd(window, end);
+    if (!lastEnd)
+        return std::nullopt;
+    const std::size_t last = *lastEnd;
     // How the text ends, where the piece reaches it: the few bytes after where the scan stopped are scanned on.
     // (Only where the parser reads on to the end does the ending matter: a byte it cannot read is stepped over.)
     if (window.endsText(last) && end < last) {
@@ -459,6 +538,36 @@ std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::finishMalformed(const
     if (appended || !failsBeforeThePieceEnds)
         return unhandled();
     return acceptError(appended);
+}
+
+std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::finishAtBrokenEndTag(const Window &window,
+                                                                                std::size_t end)
+{
+    const std::optional<std::size_t> lastEnd = lastPieceEnd(window, end);
+    if (!lastEnd)
+        return std::nullopt;
+    const std::size_t last = *lastEnd;
+    if (const std::optional<Outcome> ended = appendBeforeEndTag(window))
+        return ended;
+    // The end tag is read against the element's name, which the parser sees only in its start tag: given a
+    // stand-in for it, the parser places the error, and adds nothing to the tree before it.
+    const std::string standIn = std::string("<") + open.back().name() + ">";
+    std::string given = standIn;
+    given.append(window.span(at, last));
+    pugi::xml_document scratch;
+    const pugi::xml_parse_result result = scratch.load_buffer(given.data(), given.size(), options, pugi::encoding_utf8);
+    ++chunksParsed;
+    const auto offset = static_cast<std::size_t>(result.offset);
+    if (result || offset < standIn.size() || (!window.endsText(last) && offset + 1 >= given.size()))
+        return unhandled();
+    // A parse where the text lies reads its last byte apart, which a copy stands for only short of it.
+    const std::size_t placed = offset - standIn.size() + at;
+    if (inPlace && placed + 1 >= window.end())
+        return unhandled();
+    parsed = result;
+    parsed.offset = static_cast<std::ptrdiff_t>(placed);
+    parsed.encoding = pugi::encoding_utf8;
+    return Outcome::Parsed;
 }
 
 ChunkedXmlParser::Outcome ChunkedXmlParser::acceptError(const Appended &appended)

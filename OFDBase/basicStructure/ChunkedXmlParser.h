@@ -7,6 +7,12 @@
 // lies before a cut and whose end tag after it is made from its start tag alone, and what lies inside it is
 // appended to it piece by piece; its end tag is matched by name here, as the parser would.
 //
+// A start tag longer than a piece is read here, a piece at a time with the stop heard between them, as the
+// parser reads it (StartTagReader), and its element made through the node API; the pieces go on inside it. One
+// the parser refuses ends the text with the parser's error, placed here; one holding a zero byte, or ending a
+// text parsed where it lies, is left to the parser with its piece, in one call that hears no stop (at most a
+// node's bound of text: some 0.4 s for 64 MB on a busy machine).
+//
 // A comment or processing instruction the options keep nothing of is no node: one of a piece or more is left
 // out of the pieces, never read by the parser, and none is held against the node bound. A DOCTYPE, its
 // internal subset included, is read as the parser reads it and goes to the parser with its piece.
@@ -14,11 +20,12 @@
 // A malformed text fails as the whole parse fails it, with the same error at the same byte and the same
 // partial tree: the pieces go on up to where it goes wrong, and the parser's error in the last of them is the
 // whole parse's. A piece the parser would begin with a byte-order mark it would skip, or that would end in
-// blanks that are an element's only text, is given to the parser so that it reads them as the whole parse.
-// Left to the whole parse (Unhandled): a text no cut falls in (it holds no node past the bound); a broken end
-// tag of an element made from its start tag; a malformed text parsed where it lies whose last piece ends with
-// a start tag or inside what has no end (that parse reads the last byte apart); and bytes the parser reads
-// otherwise than the light scan (never seen).
+// blanks that are an element's only text, is given to the parser so that it reads them as the whole parse. A
+// broken end tag of an element made from its start tag is given to the parser behind a stand-in of that start
+// tag, which lets it place the error. Left to the whole parse (Unhandled): a text no cut falls in (it holds no
+// node past the bound); a malformed text parsed where it lies whose last piece ends with a start tag or inside
+// what has no end, or whose broken end tag goes wrong at its last byte (that parse reads the last byte apart);
+// and bytes the parser reads otherwise than the light scan (never seen).
 
 #include <cstddef>
 #include <functional>
@@ -78,7 +85,7 @@ public:
     std::optional<Outcome> feed(std::string_view piece, bool last, const std::function<bool()> &stop);
 
     const pugi::xml_parse_result &result() const { return parsed; }
-    // The pieces of text handed to the parser by the last parse.
+    // The pieces of text the last parse handed to the parser or read itself (a long start tag's).
     std::size_t chunks() const { return chunksParsed; }
     // The text fed and not yet parsed that the parser holds, for tests of its bound.
     std::size_t heldBytes() const { return held.size(); }
@@ -126,9 +133,28 @@ private:
     Appended appendChunk(pugi::xml_node parent, const Window &window, std::size_t begin, std::size_t end);
     Appended appendStartTag(pugi::xml_node parent, const Window &window, std::size_t begin, std::size_t end);
     bool appendBlanks(pugi::xml_node parent, std::string_view blanks);
+    // A cut before `at`: what the current piece holds up to there is appended, and the next piece begins at
+    // `resumeAt`; the outcome when the parser refused the piece or the stop said so.
+    std::optional<Outcome> cutBefore(const Window &window, std::size_t resumeAt, const std::function<bool()> &stop);
+    // The element of a start tag longer than a piece, read here (StartTagReader) and made through the node API
+    // (`made`), the next piece beginning past it; the outcome when the stop said so, or when the parser refuses
+    // the tag (made as far as the parser keeps it, with its error); neither made nor ended where only the
+    // parser can place the error.
+    std::optional<Outcome> makeLongTag(const Window &window, std::size_t begin, std::size_t end,
+                                       const std::function<bool()> &stop, bool &made);
+    Outcome stoppedAt(std::size_t offset);
+    // What the piece holds before the end tag at `at` of the element it lies in, appended to that element; the
+    // outcome when the parser refused it.
+    std::optional<Outcome> appendBeforeEndTag(const Window &window);
+    // Where the last piece of a text going wrong at `end` ends, a few bytes on; empty while those bytes have not
+    // arrived.
+    std::optional<std::size_t> lastPieceEnd(const Window &window, std::size_t end);
     // Ends a malformed text with its last piece, from the current piece to `end` and a few bytes on; empty
     // while those bytes have not arrived.
     std::optional<Outcome> finishMalformed(const Window &window, std::size_t end);
+    // Ends a text with a broken end tag at `at` of the element made from its start tag, the tag read up to
+    // `end`; empty while the few bytes past it have not arrived.
+    std::optional<Outcome> finishAtBrokenEndTag(const Window &window, std::size_t end);
     Outcome acceptError(const Appended &appended);
     bool endsAsTheWholeParse(bool exact);
     Outcome unhandled();

@@ -9,10 +9,15 @@
 #include "NanoLog.h"
 #include "basicStructure/PartWeight.h"
 #include "basicStructure/ChunkedXmlParser.h"
+#include "basicStructure/XmlMemory.h"
 #include "LargePages.h"
 
 namespace ofd {
 namespace {
+
+// Before any part is read, pugixml takes its blocks of megabytes in large pages.
+const bool xmlMemoryInstalled = installXmlMemory();
+
 // Text that is only blanks stays: a TextCode holding a single space is a drawn (and extracted) space.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 }  // namespace

@@ -147,6 +147,25 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
         {"declarations and instructions named like them inside elements", "<r><?xml v?><a/><?XmL?><b/><?xml-p?><c/></r>", true},
         {"roots side by side and text after them", "<a/><b><c/></b>tail <d>x</d>", true},
         {"a byte-order mark first", "\xEF\xBB\xBF<r><a/>x</r>", true},
+        // Start tags longer than a piece, read attribute by attribute outside the parser.
+        {"many attributes, blanks around '='", "<r><a x=\"1\" y='2' z = \"3\"\t w\r\n=\r\n'4'>t</a><b\tv='5'\n/></r>", true},
+        {"entities and character references",
+         "<r><b p=\"&lt;&gt;&amp;&apos;&quot;\" q='&#65;&#x42;&#xe9;&#x4E2D;&#x10FFFF;&#1114112;&#x1F600;'/></r>", true},
+        {"references the parser gives up", "<r><a v=\"&am; &amp &#; &#x; &#12a; &#X41; &bogus; &q &quo;x &ap;&\" "
+                                           "w='&&#38;&#x;&lt' u=\"&#99999999999;&#xFFFFFFFFF;\"/></r>", true},
+        {"a reference to the zero byte ends what the value shows", "<r><a v=\"ab&#0;cd\" w='&#x0; '/><b/></r>", true},
+        {"line ends and tabs in values", "<r><a v=\"a\r\nb\rc\nd\te  f\r\r\n\n\" w=' \r\n lead\t\ttrail \t'/></r>", true},
+        {"quotes of both kinds", "<r><a v=\"it's\" w='say \"x\"' u=\"&quot;'\" t='&apos;\"'>x</a></r>", true},
+        {"a long start tag left open last", "<r><a/><b x=\"1\" y='&lt;'>", true, true},
+        {"a long start tag with text and blanks inside", "<r><a x=\"1\">  </a><b y='2'> <c z='3'/> </b></r>", true},
+        // Refused by the parser: the error placed as it places it, the element kept as far as it keeps it.
+        {"a name straight after a value", "<r><a/><b x=\"1\"y=\"2\"/></r>", true},
+        {"a '/' not followed by '>'", "<r><a/><b x=\"1\" / ></b></r>", true},
+        {"an attribute without '='", "<r><a/><b x y=\"1\"></b></r>", true},
+        {"an attribute whose name begins with a digit", "<r><a/><b x=\"1\" 9=\"2\"></b></r>", true},
+        {"an '=' without a name", "<r><a/><b =\"1\"></b></r>", true},
+        {"a quote straight after the element's name", "<r><a/><b\"x\"/></r>", true},
+        {"a stray byte among attributes", "<r><a/><b x='1' ?></b></r>", true},
         {"prefixed names", R"(<ofd:Page xmlns:ofd="u"><ofd:Content><ofd:Layer ID="1"><ofd:PathObject ID="2">)"
                            R"(<ofd:AbbreviatedData>M 0 0</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>)"
                            R"(</ofd:Content></ofd:Page>)",
@@ -195,6 +214,128 @@ TEST(ChunkedXmlParser, BuildsTheWholeParsesTreeWhereverTheChunksEnd)
                     EXPECT_EQ(outcome.result.offset, wholeText.result().offset);
                 }
             }
+        }
+    }
+}
+
+// A long start tag's values are decoded as the parser decodes them under every mix of the options that bear on
+// them: references, line ends, blanks made spaces, and runs of blanks made one space and trimmed.
+TEST(ChunkedXmlParser, ALongStartTagsValuesReadAsTheParserReadsThemUnderEachOption)
+{
+    const std::string texts[] = {
+        "<r><a v=\"  a \t\r\n b\r\rc\n\n  \" w='\t&#32;x&#9;&#10; y &#13;&#32;'/></r>",
+        "<r><a v=\"&lt;&#x20;&amp;&#9;\r\n&gt;\" w='\r\n\r\n' u=\"&#32; \"/></r>",
+        "<r><a v=\" \r \"><b w='&am\r\n&#x\t&#1\n2;'/></a></r>",
+        "<r><a v=\"   \" w='' u=\"&#0; \"/></r>",
+    };
+    const unsigned base = pugi::parse_ws_pcdata_single;
+    for (unsigned mix = 0; mix < 16; ++mix) {
+        const unsigned options = base | (mix & 1 ? pugi::parse_escapes : 0) | (mix & 2 ? pugi::parse_eol : 0) |
+                                 (mix & 4 ? pugi::parse_wconv_attribute : 0) |
+                                 (mix & 8 ? pugi::parse_wnorm_attribute : 0);
+        for (const std::string &text : texts) {
+            SCOPED_TRACE("options " + std::to_string(options) + ": " + text);
+            pugi::xml_parse_result whole;
+            const std::string expected = wholeParse(text, options, whole);
+            ASSERT_TRUE(whole);
+            for (const size_t chunkBytes : {1, 4}) {
+                ChunkedXmlParser parser(options, chunkBytes);
+                pugi::xml_document document;
+                ASSERT_EQ(parser.parse(document, text, {}), ChunkedXmlParser::Outcome::Parsed);
+                EXPECT_EQ(dumped(document), expected);
+            }
+        }
+    }
+}
+
+// Long start tags made at random, well-formed or not: read in pieces, given whole or arriving a byte or two at a
+// time, they give the whole parse's tree, error and byte.
+TEST(ChunkedXmlParser, RandomLongStartTagsReadAsTheWholeParseReadsThem)
+{
+    const char *const bits[] = {" ", "\t", "\r\n", "\r", "\n", "a", "x:y", "-", "=", "\"", "'", "&", "&lt;", "&amp;",
+                                "&apos;", "&quot;", "&#", "&#x", "41;", "3c;", ";", "&#0;", "&#10;", "&#x9;", "&q",
+                                "/", ">", "<", "?", "1", "\xC3\xA9"};
+    std::uint32_t random = 100;
+    int refusedInPieces = 0;
+    const auto next = [&random](std::uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % below;
+    };
+    int parsedInPieces = 0;
+    for (int round = 0; round < 10000; ++round) {
+        // Mostly attributes as written, with random bits in and between them.
+        std::string tag = "<e";
+        for (std::uint32_t attributes = next(4); attributes > 0; --attributes) {
+            const char quote = next(2) ? '"' : '\'';
+            tag += std::string(" n") + std::to_string(attributes) + (next(4) ? "=" : " = ") + quote;
+            for (std::uint32_t count = next(6); count > 0; --count)
+                tag += bits[next(sizeof bits / sizeof bits[0])];
+            tag += quote;
+            if (next(8) == 0)
+                tag += bits[next(sizeof bits / sizeof bits[0])];
+        }
+        tag += next(2) ? "/>" : ">t</e>";
+        const std::string text = "<r><a/>" + tag + "<b/></r>";
+        for (const unsigned options : {kCopied, kInPlace}) {
+            pugi::xml_parse_result whole;
+            const std::string expected = wholeParse(text, options, whole);
+            ChunkedXmlParser parser(options, 3, ChunkedXmlParser::kMaxNodeBytes, options == kInPlace);
+            pugi::xml_document document;
+            const ChunkedXmlParser::Outcome outcome = parser.parse(document, text, {});
+            for (const size_t arriving : {1, 2}) {
+                const Fed fed = feedInPieces(options, 3, text, arriving, ChunkedXmlParser::kMaxNodeBytes,
+                                             options == kInPlace);
+                ASSERT_EQ(fed.outcome, outcome) << text;
+                ASSERT_EQ(fed.tree, dumped(document)) << text;
+                ASSERT_EQ(fed.result.status, parser.result().status) << text;
+                ASSERT_EQ(fed.result.offset, parser.result().offset) << text;
+            }
+            if (outcome != ChunkedXmlParser::Outcome::Parsed)
+                continue;
+            ++parsedInPieces;
+            refusedInPieces += whole ? 0 : 1;
+            ASSERT_EQ(dumped(document), expected) << text;
+            ASSERT_EQ(parser.result().status, whole.status) << text;
+            ASSERT_EQ(parser.result().offset, whole.offset) << text;
+        }
+    }
+    EXPECT_GT(parsedInPieces, 18000) << "most read in pieces";
+    EXPECT_GT(refusedInPieces, 3000) << "malformed ones too";
+}
+
+// A long start tag is read a piece at a time: the stop is asked after each piece of it, and once it says so the
+// parse ends there, the tag's element not made.
+TEST(ChunkedXmlParser, ALongStartTagHearsTheStopBetweenItsPieces)
+{
+    const size_t chunkBytes = 16;
+    std::string value;
+    for (int number = 0; number < 100; ++number)
+        value += std::to_string(number) + (number % 7 ? " " : "&#x20;");
+    const std::string head = "<r><a/><b v=\"";
+    const std::string text = head + value + "\" w='x'/><c/></r>";
+    pugi::xml_parse_result whole;
+    const std::string expected = wholeParse(text, kCopied, whole);
+    int asked = 0;
+    ChunkedXmlParser parser(kCopied, chunkBytes);
+    pugi::xml_document document;
+    ASSERT_EQ(parser.parse(document, text, [&asked] { return ++asked < 0; }), ChunkedXmlParser::Outcome::Parsed);
+    EXPECT_EQ(dumped(document), expected);
+    EXPECT_GE(size_t(asked), value.size() / chunkBytes) << "asked between the tag's pieces";
+    // Stopped at each look in turn, the parse ends where the look was, never more than a piece past the last.
+    std::ptrdiff_t previous = 0;
+    for (int stopAt = 1; stopAt <= asked; ++stopAt) {
+        int looks = 0;
+        ChunkedXmlParser stopped(kCopied, chunkBytes);
+        pugi::xml_document partial;
+        ASSERT_EQ(stopped.parse(partial, text, [&] { return ++looks == stopAt; }), ChunkedXmlParser::Outcome::Stopped);
+        EXPECT_EQ(looks, stopAt);
+        EXPECT_EQ(stopped.result().status, pugi::status_internal_error);
+        const std::ptrdiff_t offset = stopped.result().offset;
+        EXPECT_GT(offset, previous);
+        EXPECT_LE(offset, previous + std::ptrdiff_t(chunkBytes) + 6) << "a reference is read whole";
+        previous = offset;
+        if (size_t(offset) > head.size() && size_t(offset) < head.size() + value.size()) {
+            EXPECT_FALSE(partial.child("r").child("b")) << "no element made from half a tag";
         }
     }
 }
@@ -275,6 +416,15 @@ public:
     int analyses = 0;
     std::string tree;
 };
+
+// Loads a copy of text into part, in place or copied, with the log kept out of the test's output.
+bool loadQuietly(DumpingPart &part, std::string text, bool inPlace, const std::function<bool()> &stop)
+{
+    testing::internal::CaptureStdout();
+    const bool read = inPlace ? part.loadInPlace(text.data(), text.size(), stop) : part.loadWeighed(text, stop);
+    testing::internal::GetCapturedStdout();
+    return read;
+}
 
 // The loads of a large part, in place and copied: asked to stop between pieces, the parse ends at the next
 // piece and the tree is not read; let run, it reads the whole parse's tree, having asked once a megabyte.
@@ -370,6 +520,43 @@ TEST(ChunkedXmlParser, ALargePartsCommentAndDoctypeKeepItsBoundAndStop)
     EXPECT_EQ(stopped.analyses, 0);
 }
 
+// A part of megabytes whose one start tag is longer than a piece (a long list of numbers) reads the whole
+// parse's tree, its stop heard inside that tag; with a tag the parser refuses, the whole parse's error and
+// partial tree, placed without handing the tag to the parser.
+TEST(ChunkedXmlParser, ALargePartsLongStartTagIsReadInPieces)
+{
+    const size_t listBytes = size_t(3) << 20;
+    std::string list;
+    for (int number = 0; list.size() < listBytes; ++number)
+        list += std::to_string(number % 1000) + (number % 100 ? " " : "&#x20;\r\n");
+    const std::string head = largePart(ChunkedXmlParser::kLargeTextBytes, "");
+    const std::string tag = "<ofd:TextCode X=\"1\" DeltaX=\"" + list + "\" Y='2'";
+    for (const std::string &ending : {std::string(">abc</ofd:TextCode>"), std::string(" x>abc</ofd:TextCode>")}) {
+        const std::string part = head + tag + ending + "<ofd:Annot ID=\"last\"/></ofd:PageAnnot>";
+        for (const bool inPlace : {true, false}) {
+            SCOPED_TRACE(ending + (inPlace ? ", in place" : ", copied"));
+            pugi::xml_parse_result whole;
+            const std::string expected = wholeParse(part, inPlace ? kInPlace : kCopied, whole);
+            EXPECT_EQ(bool(whole), ending[0] == '>');
+            int asked = 0;
+            DumpingPart read;
+            EXPECT_TRUE(loadQuietly(read, part, inPlace, [&asked] { return ++asked < 0; }));
+            EXPECT_EQ(read.tree, expected);
+            EXPECT_EQ(read.parseResult().status, whole.status);
+            EXPECT_EQ(read.parseResult().offset, whole.offset);
+            // Refused or not, the tag is read here, its stop heard inside it.
+            EXPECT_GE(size_t(asked), (head.size() + listBytes) / ChunkedXmlParser::kChunkBytes - 1)
+                << "the stop heard inside the long tag too";
+            // Stopped at the last look but one, inside the tag, the load ends there.
+            int looks = 0;
+            DumpingPart stopped;
+            EXPECT_FALSE(loadQuietly(stopped, part, inPlace, [&looks, asked] { return ++looks == asked - 1; }));
+            EXPECT_EQ(looks, asked - 1);
+            EXPECT_EQ(stopped.analyses, 0);
+        }
+    }
+}
+
 // A malformed large part fails as the whole parse fails it: the same error at the same byte, and the same
 // partial tree for the analyser.
 TEST(ChunkedXmlParser, AMalformedLargePartFailsAsTheWholeParseFailsIt)
@@ -461,9 +648,8 @@ std::string withDeclaration(std::string text, const std::string &declaration)
 }
 
 // A part loaded as it arrives reads the tree and error of the part loaded whole, asking its source once; a
-// malformed part is read only as far as it goes wrong; a part the pieces cannot read (a broken end tag of an
-// element a cut falls in) is asked for again and parsed whole, failing as loadWeighed fails it; a part whose
-// source gives up or whose stop says so between pieces is not read.
+// malformed part is read only as far as it goes wrong, a broken end tag of an element a cut falls in too; a
+// part whose source gives up or whose stop says so between pieces is not read.
 TEST(ChunkedXmlParser, APartLoadedAsItArrivesReadsTheWholeLoadsTree)
 {
     const std::size_t bytes = ChunkedXmlParser::kLargeTextBytes + (std::size_t(2) << 20);
@@ -478,7 +664,8 @@ TEST(ChunkedXmlParser, APartLoadedAsItArrivesReadsTheWholeLoadsTree)
         {"a part of one long element, never cut", "<r a=\"" + std::string(bytes, 'a') + "\"><b/>x</r>", 1},
         {"a part left open at its end", largePart(bytes, "<ofd:Open><ofd:Annot/>"), 1},
         {"a part going wrong in its middle", largePart(bytes, "<ofd:Annot></ofd:Other>") + largePart(bytes), 1, false},
-        {"a part whose root's end tag is broken", largePart(bytes, "</ofd:PageAnnot x>"), 2},
+        {"a part whose root's end tag is broken", largePart(bytes, "</ofd:PageAnnot x>"), 1},
+        {"a part whose root's end tag is cut short", largePart(bytes, "</ofd:PageAnnot"), 1},
         {"a part naming its namespace by another prefix too",
          withDeclaration(largePart(bytes, "<x:Annot ID=\"x\"/></ofd:PageAnnot>"), R"(xmlns:x="http://www.ofdspec.org/2016")"),
          1},
