@@ -251,7 +251,7 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
 }
 
 // Calls cheap to rasterise whose pixels are dearer than a piece (a page image at a printer's resolution filled,
-// ruled with wide lines or covered by a picture, each laid over at an opacity) are drawn in bands of rows at
+// ruled with wide lines, covered by a picture or by one glyph, each laid over at an opacity) are drawn in bands of rows at
 // least as many as their pixels' pieces, each through a clip to its rows: exactly the pixels of the one call. With
 // a budget for about half of them, the bands stop where it ends: the rows above are the call's, those below are
 // untouched, and the page is marked incomplete.
@@ -301,6 +301,17 @@ TEST(DearCalls, ACallDearInItsPixelsIsDrawnInBandsOfRowsWithTheSamePixels)
         {"a picture over the page",
          [&](QTRender &r) { r.drawImage(0, 0, QTransform::fromScale(2400 / 301.0, 3400 / 427.0), 0.7f, picture); },
          2400.0 * 3400 * QTRender::kNanosPerPixel / 1000},
+        {"a glyph 180 mm across, filled and stroked",
+         [&](QTRender &r) {
+             // A ring in font units of 1,000 to the em, set 180 mm to the em.
+             QPainterPath ring;
+             ring.addEllipse(QPointF(500, 500), 480, 480);
+             ring.addEllipse(QPointF(500, 500), 300, 300);
+             const double em = 180 * scale / 1000;
+             r.drawText(ring, QTransform(em, 0, 0, em, 12.3 * scale, 40.6 * scale), qRgb(0, 90, 200), qRgb(200, 0, 0),
+                        8, 4, 0, true, true);
+         },
+         180 * 180 * scale * scale / RenderMeter::kPixelsPerUnit},
     };
     // The call drawn over a green image at an opacity, through the meter when there is one: its pieces.
     auto drawOver = [&](QImage &target, RenderMeter *meter, const std::function<void(QTRender &)> &draw) {
