@@ -406,6 +406,45 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
     }
 }
 
+// A fill dear to rasterise whose pixels alone cost more than the page has left (a zig-zag of 400 segments over a
+// page image at about 290 dpi, filled at an opacity) is drawn in bands from the top down to where the budget ends,
+// each band paying its share of the pixels, rather than refused whole: the page is marked incomplete, part of the
+// fill is there, and nothing is inked that the whole fill does not ink.
+TEST(DearCalls, AFillDearerInItsPixelsThanTheBudgetIsDrawnUpToIt)
+{
+    const QSize size(2400, 3400);
+    const QPainterPath zigzag = dense::zigzag(size, 400);
+    auto draw = [&](QImage &target, RenderMeter *meter) {
+        QTRender painter;
+        EXPECT_TRUE(painter.paintOn(target));
+        painter.setMeter(meter);
+        painter.setOpacity(0.6);
+        painter.fillPath(zigzag, qRgb(0, 0, 200), 0, 0);
+        return painter.piecesDrawn();
+    };
+    QImage whole = transparentImage(size);
+    ofd::RenderControl roomy;
+    RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
+    EXPECT_GT(draw(whole, &ample), 2);
+    EXPECT_FALSE(roomy.isIncomplete());
+    // Its pixels: the rows it spans (three fifths of the image), all their width.
+    EXPECT_GE(ample.spentOnPixels(), RenderMeter::Units(0.55 * size.width() * size.height() / RenderMeter::kPixelsPerUnit));
+
+    QImage cut = transparentImage(size);
+    ofd::RenderControl control;
+    RenderMeter shortOfPixels(control, ample.spentOnPixels() * 3 / 4);
+    EXPECT_GE(draw(cut, &shortOfPixels), 1);
+    EXPECT_TRUE(control.isIncomplete());
+    const Comparison c = compare(cut, whole);
+    EXPECT_GT(c.ink, 0);
+    EXPECT_LT(c.ink, c.referenceInk * 3 / 4);
+    qint64 beyond = 0;  // pixels inked well past what the whole fill inks there
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
+    EXPECT_EQ(beyond, 0);
+}
+
 // A 10,000-point data line and 400 rings of Béziers, each one path 0.2646 mm wide (a pixel at 96 dpi), are drawn
 // whole at 96 and 300 dpi, with the ink a plain QPainter gives the same path, pen (as the renderer hands it to Qt)
 // and page matrix. At 300 dpi the lines are three pixels wide, and every row through the rings' middle crosses
