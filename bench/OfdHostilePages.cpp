@@ -73,6 +73,8 @@ int main(int argc, char **argv)
         {"scribble_10000_segments_0_95mm", strokedPath(scribbleData(10'000), 0.95)},
         {"curves_200_5mm_round_dashes_0_3mm",
          strokedPath(curvesData(200), 5, R"(Cap="Round" DashPattern="0.3 0.3")")},
+        // Glyphs whose cost is their pixels: 2,000 glyphs each covering the page's width.
+        {"glyphs_2000_250mm", largeGlyphs(2'000, 250)},
     };
     QDir().mkpath(argv[1]);
     for (const auto &page : pages) {

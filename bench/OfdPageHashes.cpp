@@ -2,10 +2,13 @@
 // the resolution), printed as one digest of the pixels per page and resolution, with the processor time of the
 // render's thread: two builds' outputs compared line by line show whether any page changed by one pixel.
 //
-//   build/test/bin/ofd_page_hashes [--dpi N]... [file.ofd ...]
+//   build/test/bin/ofd_page_hashes [--dpi N]... [--units] [file.ofd ...]
 //
 // Default: every OFD file of the corpus, at 96 and 150 dpi. Lines: "file page dpi digest milliseconds", with
-// "incomplete" after the digest for a page its render's budget left drawn in part. The engine's log of the
+// "incomplete" after the digest for a page its render's budget left drawn in part. With --units each line goes
+// on with the work units the page's render spent, of them those for pixels, both in page image areas (its
+// pixels over RenderMeter::kPixelsPerUnit), and the page's budget (the page rendered again with a meter of
+// the bench's own: the figures the render budget is chosen from). The engine's log of the
 // last run is in the temporary folder's ofd_page_hashes/ (named on standard error).
 #include <cstdio>
 #include <ctime>
@@ -21,6 +24,8 @@
 #include "Engine/OFDFileHandler.h"
 #include "Font/FontsManager.h"
 #include "NanoLog.h"
+#include "Render/Render.h"
+#include "Render/RenderMeter.h"
 #include "RenderControl.h"
 
 namespace {
@@ -45,6 +50,23 @@ QByteArray digestOf(const QImage &image)
     return image.isNull() ? QByteArray("null") : hash.result().toHex();
 }
 
+// " units U pixels P areas A budget B" of the page rendered at that size with a meter of its own.
+std::string unitsOf(ofd::Page &page, const QSize &size)
+{
+    ofd::RenderControl control;
+    const double pixels = double(size.width()) * size.height();
+    const ofd::RenderMeter::Units budget = ofd::RenderMeter::budgetFor(pixels);
+    ofd::RenderMeter meter(control, budget, pixels);
+    ofd::Render::renderPageImage(&page, size, RenderOptions(), meter);
+    const double area = pixels / ofd::RenderMeter::kPixelsPerUnit;
+    char line[160];
+    std::snprintf(line, sizeof line, " units %lld pixels %lld areas %.3f pixel-areas %.3f budget %lld",
+                  static_cast<long long>(meter.spent()), static_cast<long long>(meter.spentOnPixels()),
+                  area > 0 ? double(meter.spent()) / area : 0.0,
+                  area > 0 ? double(meter.spentOnPixels()) / area : 0.0, static_cast<long long>(budget));
+    return line;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -62,10 +84,13 @@ int main(int argc, char **argv)
 
     QList<int> resolutions;
     QStringList files;
+    bool units = false;
     const QStringList arguments = app.arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == QStringLiteral("--dpi") && i + 1 < arguments.size())
             resolutions << arguments[++i].toInt();
+        else if (arguments[i] == QStringLiteral("--units"))
+            units = true;
         else
             files << arguments[i];
     }
@@ -89,9 +114,11 @@ int main(int argc, char **argv)
                 const double start = processSeconds();
                 const QImage image = pages[index]->renderControlled(
                     bench::pixelsAt(QSizeF(pages[index]->getPageSize()), dpi), RenderOptions(), control);
-                std::printf("%s %zu %d %s%s %.0f\n", qPrintable(QFileInfo(file).fileName()), index + 1, dpi,
-                            digestOf(image).constData(), control.isIncomplete() ? " incomplete" : "",
-                            (processSeconds() - start) * 1000);
+                const double milliseconds = (processSeconds() - start) * 1000;
+                const QSize size = bench::pixelsAt(QSizeF(pages[index]->getPageSize()), dpi);
+                std::printf("%s %zu %d %s%s %.0f%s\n", qPrintable(QFileInfo(file).fileName()), index + 1, dpi,
+                            digestOf(image).constData(), control.isIncomplete() ? " incomplete" : "", milliseconds,
+                            units ? unitsOf(*pages[index], size).c_str() : "");
                 std::fflush(stdout);
             }
         }

@@ -39,6 +39,13 @@ RenderMeter::Units unitsOf(double micros)
     return micros > kUnpricedMicros ? RenderMeter::Units(std::min(micros, 1e15)) : 0;
 }
 
+// Tells the meter that microseconds charged were for pixels painted (its figures only).
+void notePixels(RenderMeter *meter, double micros)
+{
+    if (meter && micros > 0)
+        meter->notePixels(RenderMeter::Units(std::min(micros, 1e15)));
+}
+
 DeviceClip::Raster sum(const DeviceClip::Raster &a, const DeviceClip::Raster &b)
 {
     return {a.antialiased + b.antialiased, a.aliased + b.aliased};
@@ -197,29 +204,48 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
 {
     if (outline.isEmpty() || outline.elementCount() == 0 || !activePainter())
         return;
-    bool antialiased = antialiasingFor(true);
-    if (!chargeWhole(glyphTime(outline, matrix, lineWidth, stroke, fill), antialiased))
-        return;
-    QPainter *p = painterFor(antialiased);
-    p->save();
-    p->setTransform(matrix);
-
+    const bool antialiased = antialiasingFor(true);
+    const QRectF device = deviceRect();
     QColor fillQColor = colorOrBlack(fillColor);
     if (alpha != 0)
         fillQColor.setAlpha(alpha);
-    if (fill)
-        p->fillPath(outline, QBrush(fillQColor));
-    if (stroke) {
-        QColor strokeQColor = strokeColor == 0 ? fillQColor : QColor::fromRgb(strokeColor);
-        if (alpha != 0)
-            strokeQColor.setAlpha(alpha);
-        QPen pen(strokeQColor);
-        pen.setWidthF(lineWidth);
-        const QRectF device(QPointF(0, 0), QSizeF(image->size()));
-        pen.setMiterLimit(boundedMiterLimit(miterLimit, lineWidth, matrix, device));
-        p->strokePath(outline, pen);
+    QColor strokeQColor = strokeColor == 0 ? fillQColor : QColor::fromRgb(strokeColor);
+    if (alpha != 0)
+        strokeQColor.setAlpha(alpha);
+    QPen pen(strokeQColor);
+    pen.setWidthF(lineWidth);
+    pen.setMiterLimit(boundedMiterLimit(miterLimit, lineWidth, matrix, device));
+    QPainter *p = painter.get();
+    auto paint = [&] {
+        p->save();
+        p->setTransform(matrix);
+        if (fill)
+            p->fillPath(outline, QBrush(fillQColor));
+        if (stroke)
+            p->strokePath(outline, pen);
+        p->restore();
+    };
+    if (meter) {
+        // Beyond its rasterising, a glyph costs the pixels it paints, as any fill or line does: a glyph a page
+        // high at a printer's resolution is dear in its pixels alone, and is painted a band of rows at a time.
+        const DeviceClip::Raster time = glyphTime(outline, matrix, lineWidth, stroke, fill);
+        const double reach = stroke ? lineReach(pen, matrix) : 0;
+        const QRectF shown =
+            matrix.mapRect(outline.controlPointRect()).adjusted(-reach, -reach, reach, reach).intersected(device);
+        double cover = fill ? coverOf(shown).antialiased : 0;
+        if (stroke)
+            cover += lineCover(outline, matrix, lineWidth * DeviceClip::largestScale(matrix), device).antialiased;
+        if (dearOnlyInPixels(time, antialiased, cover)) {
+            painterFor(antialiased);
+            paintInBands(rowsTouched(shown), time, antialiased, cover, paint);
+            return;
+        }
+        if (!chargeWhole(sum(time, DeviceClip::Raster{cover, cover}), antialiased))
+            return;
+        notePixels(meter, cover);
     }
-    p->restore();
+    painterFor(antialiased);
+    paint();
 }
 
 void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineStyle &style)
@@ -303,6 +329,7 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         }
         if (!chargeWhole(sum(time, cover), antialiased))
             return;
+        notePixels(meter, cover.antialiased);
     }
     painterFor(antialiased);
     // strokePath puts the painter's pen and brush back itself: no save and restore of the whole state.
@@ -433,6 +460,7 @@ bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antial
         // The abort and the clock are looked at before each run.
         if (!meter->chargeWithin(unitsOf(micros)) || !meter->checkpoint())
             return false;
+        notePixels(meter, cover.antialiased);
         ++drawnPieces;
         p->strokePath(run.path, runPen);
         if (micros < kPieceUnits / 2)
@@ -469,8 +497,10 @@ bool QTRender::drawnAsDeviceLine(const QPainterPath &outline, const QPen &pen, c
     const DeviceClip::Raster time = DeviceClip::deviceLineTime(a, b, widthPixels, device);
     if (meter && priceOf(time, true) > kPieceUnits)
         return false;  // a clip dear to build: drawn as other lines are
-    if (!chargeWhole(sum(time, lineCover(outline, matrix, widthPixels, device)), true))
+    const DeviceClip::Raster cover = lineCover(outline, matrix, widthPixels, device);
+    if (!chargeWhole(sum(time, cover), true))
         return true;
+    notePixels(meter, cover.antialiased);
     QPainter *p = painterFor(true);
     // Qt draws a line this way only without a scale in the painter's matrix. The painter's own pen is put back
     // for the drawing that uses it.
@@ -583,7 +613,7 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
     if (pieces == 1)
         fillVisible(*p, outline, brush);
     else
-        fillInBands(*p, outline, brush, pieces, antialiased, lineOutline);
+        fillInBands(*p, outline, brush, pieces, antialiased, lineOutline, cover);
     p->restore();
 }
 
@@ -612,6 +642,7 @@ void QTRender::paintInBands(const QRect &rows, const DeviceClip::Raster &time, b
     // The clip Qt builds for the call is paid first; each band pays its share of the rows' rasterising and pixels.
     if (rows.isEmpty() || !meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
         return;
+    notePixels(meter, coverMicros);
     const double micros = priceOf(time, antialiased, false) + coverMicros;
     const int pieces = int(std::min(std::ceil(micros / kPieceUnits), double(kMostPieces)));
     const double perRow = micros / rows.height();
@@ -642,7 +673,7 @@ void QTRender::drawThroughBands(const QRect &rows, int pieces, bool antialiased,
 }
 
 void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces,
-                           bool antialiased, bool lineOutline)
+                           bool antialiased, bool lineOutline, double coverMicros)
 {
     const QRectF device = deviceRect();
     const QTransform matrix = p.transform();
@@ -661,20 +692,28 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     for (const QPolygonF &polygon : polygons)
         bounds |= polygon.boundingRect();
     const QRect covered = bounds.intersected(device).toAlignedRect();
+    // Each piece pays the pixels it paints by its share of the covered area: a fill whose pixels alone pass what
+    // the page has left is drawn up to where the budget ends.
+    const double coverPerPixel =
+        covered.isEmpty() ? 0 : coverMicros / (double(covered.width()) * double(covered.height()));
     QBrush placed = brush;
     placed.setTransform(brush.transform() * matrix);
     p.resetTransform();
     if (antialiased && lineOutline) {
         // Each band of a tile's height is drawn in tiles where they cost well below the band drawn whole.
-        fillInTiles(p, polygons, covered, outline.fillRule(), placed);
+        fillInTiles(p, polygons, covered, outline.fillRule(), placed, coverPerPixel);
     } else {
         QPainterPath part;
         drawInBands(covered, pieces, antialiased,
                     [&](int top, int bottom) {
                         part = DeviceClip::rowsOf(polygons, top, bottom, outline.fillRule());
-                        return DeviceClip::rasterTime(part, QTransform(), device);
+                        const double cover = coverPerPixel * covered.width() * (bottom - top);
+                        return sum(DeviceClip::rasterTime(part, QTransform(), device), DeviceClip::Raster{cover, cover});
                     },
-                    [&](int, int) { p.fillPath(part, placed); });
+                    [&](int top, int bottom) {
+                        notePixels(meter, coverPerPixel * covered.width() * (bottom - top));
+                        p.fillPath(part, placed);
+                    });
     }
     p.setTransform(matrix);
 }
@@ -718,7 +757,7 @@ QList<QPolygonF> QTRender::flattenedInPieces(const QPainterPath &area)
 }
 
 void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
-                           const QBrush &brush)
+                           const QBrush &brush, double coverPerPixel)
 {
     // Qt's antialiasing rasteriser keeps each row's cells in a list that it walks for every cell it records (a row
     // that a thousand edges cross costs it a million steps, however the rows are banded), and walks the whole
@@ -729,18 +768,20 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
     const QRectF device = deviceRect();
     const int columns = (covered.width() + kTileColumns - 1) / kTileColumns;
     std::vector<QPainterPath> tiles;
-    double micros = 0;
+    double micros = 0, pixelMicros = 0;
     bool going = true;
     auto draw = [&] {
         // The abort and the clock are looked at before each piece.
         going = going && meter->chargeWithin(unitsOf(micros)) && meter->checkpoint();
         if (going) {
+            notePixels(meter, pixelMicros);
             ++drawnPieces;
             for (const QPainterPath &tile : tiles)
                 p.fillPath(tile, brush);
         }
         tiles.clear();
         micros = 0;
+        pixelMicros = 0;
     };
     std::function<void(const QList<QPolygonF> &, int, int)> band = [&](const QList<QPolygonF> &rows, int top,
                                                                         int bottom) {
@@ -789,16 +830,21 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
         double tilesPrice = 0;
         for (const double price : prices)
             tilesPrice += price + kMicrosPerTile;
-        if (!(tilesPrice < wholePrice.front() / 2)) {
+        const bool inTiles = tilesPrice < wholePrice.front() / 2;
+        if (!inTiles) {
             parts = std::move(whole);
             prices = wholePrice;
         }
+        // The band's rows pay their share of the pixels, spread over its parts.
+        const double partCover =
+            parts.empty() ? 0 : coverPerPixel * covered.width() * (bottom - top) / double(parts.size());
         for (std::size_t index = 0; index < parts.size(); ++index) {
-            const double price = prices[index] + kMicrosPerTile;
+            const double price = prices[index] + kMicrosPerTile + partCover;
             if (micros + price > kPieceUnits && !tiles.empty())
                 draw();
             tiles.push_back(std::move(parts[index]));
             micros += price;
+            pixelMicros += partCover;
         }
     };
     band(polygons, covered.top(), covered.bottom() + 1);
@@ -968,9 +1014,12 @@ void QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *
     const QRectF shown = placement.mapRect(QRectF(QPointF(0, 0), QSizeF(picture.size()))).intersected(deviceRect());
     // Within the opacity set for the drawing around it.
     const double drawnOpacity = p->opacity() * qBound(0.0f, opacity, 1.0f);
-    const int pieces = admit(pictureTime(placement, picture.size(), shown, drawnOpacity), antialiased);
+    const DeviceClip::Raster time = pictureTime(placement, picture.size(), shown, drawnOpacity);
+    const int pieces = admit(time, antialiased);
     if (pieces == 0)
         return;
+    // A picture costs Qt by the pixels it paints.
+    notePixels(meter, time.antialiased);
     p = painterFor(antialiased);
     p->save();
     p->setTransform(matrix);
@@ -1219,10 +1268,15 @@ int QTRender::admit(const DeviceClip::Raster &time, bool antialiased, double cov
     if (!meter)
         return 1;
     const double price = priceOf(time, antialiased);
-    if (price <= kPieceUnits)
-        return meter->chargeWithin(unitsOf(price + coverMicros)) ? 1 : 0;
-    // Drawn in pieces, each charged as it comes; the clip Qt builds for them and the pixels painted are paid first.
-    if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased) + coverMicros)))
+    if (price <= kPieceUnits) {
+        if (!meter->chargeWithin(unitsOf(price + coverMicros)))
+            return 0;
+        notePixels(meter, coverMicros);
+        return 1;
+    }
+    // Drawn in pieces, each charged as it comes with its share of the pixels painted; the clip Qt builds for them
+    // is paid first.
+    if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
         return 0;
     return int(std::min(std::ceil(price / kPieceUnits), double(kMostPieces)));
 }

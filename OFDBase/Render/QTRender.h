@@ -197,8 +197,8 @@ private:
     // Charges a call of that rasterising to be drawn whole; false: it is not to be drawn.
     bool chargeWhole(const DeviceClip::Raster &time, bool antialiased);
     // Admits a call of that rasterising, painting pixels that cost coverMicros: 0, not drawn; 1, charged and drawn
-    // whole; more (by its rasterising), the pieces it is to be drawn in (the clip build and the pixels are charged,
-    // the pieces are charged as they are drawn).
+    // whole; more (by its rasterising), the pieces it is to be drawn in (the clip build is charged, the pieces are
+    // charged as they are drawn, each with its share of the pixels).
     int admit(const DeviceClip::Raster &time, bool antialiased, double coverMicros = 0);
     // Draws a call in about `pieces` bands of the rows: each band priced, halved while far dearer than a piece,
     // then charged and drawn, the abort and the clock looked at before each; ends when the meter says stop.
@@ -245,8 +245,9 @@ private:
     // with antialiasing in bands a tile high, each drawn in tiles (fillInTiles) where they cost well below the band
     // drawn whole, whatever the line's width: many outlines side by side cost Qt most in its rows' cell lists (400
     // rings of a line at 300 dpi), where wide and few ones cost less in bands of rows.
+    // Each piece pays its share, by area, of the pixels the whole fill paints (coverMicros).
     void fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces, bool antialiased,
-                     bool lineOutline);
+                     bool lineOutline, double coverMicros);
     // The outline's subpaths flattened four times as finely as QPainterPath does by itself, in device pixels,
     // kFlattenedElements elements at a time, each group paid before it runs; empty once the meter says stop.
     QList<QPolygonF> flattenedInPieces(const QPainterPath &area);
@@ -298,7 +299,7 @@ private:
     // The same with antialiasing, in tiles of the polygons (device pixels) within the covered pixels, with the
     // brush placed in device pixels.
     void fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
-                     const QBrush &brush);
+                     const QBrush &brush, double coverPerPixel);
     // The rows and columns of the tiles an antialiased fill drawn in pieces is drawn in, and what drawing one, or a
     // band of them whole (cut into strips and priced first), costs beyond its rasterising (ofd_painter_prices_bench;
     // the cutting's pieces pay for themselves, DeviceClip::columnsOf).

@@ -563,12 +563,6 @@ double Render::getLineWidth(CT_GraphicUnit *unit, const DrawParamList &params)
     return unit ? LineStyle::resolve(*unit, params).width : LineStyle::kDefaultWidth;
 }
 
-bool Render::chargeDeviceArea(const OFD_Rect &rect, const QRectF &device)
-{
-    const QRectF shown = device.intersected(deviceArea(rect));
-    return meter->chargeArea(shown.width() * shown.height());
-}
-
 bool Render::chargeOutline(const QPainterPath &outline)
 {
     // Walking the outline's segments; the painter prices the rasterising and the pixels of each call it is handed.

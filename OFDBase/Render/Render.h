@@ -183,8 +183,6 @@ private:
     void logOnce(const std::string &message);
     void renderAnnotations(const OFD_Rect &rect, const QTransform &pageMatrix);
 
-    // Charges the device area the rectangle covers within the page image; false when the render is to stop.
-    bool chargeDeviceArea(const OFD_Rect &rect, const QRectF &device);
     // Charges walking an outline before it is handed to the painter, which prices the drawing itself.
     bool chargeOutline(const QPainterPath &outline);
 

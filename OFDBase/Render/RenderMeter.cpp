@@ -48,7 +48,9 @@ bool RenderMeter::chargeArea(double pixels)
 {
     // NaN and negative areas cost nothing more than the step that asked; a huge one spends the budget.
     const double units = pixels > 0 ? std::ceil(pixels / kPixelsPerUnit) : 0;
-    return charge(units < double(budget) + 1 ? Units(units) : budget + 1);
+    const Units charged = units < double(budget) + 1 ? Units(units) : budget + 1;
+    notePixels(charged);
+    return charge(charged);
 }
 
 bool RenderMeter::checkpoint()
@@ -57,6 +59,8 @@ bool RenderMeter::checkpoint()
         return false;
     nextLook = spentUnits + kUnitsBetweenLooks;
     charges = 0;
+    if (lookHook)
+        lookHook();
     if (renderControl.isAborted())
         return abortNow();
     // The clock starts at the first look, on the thread that draws.

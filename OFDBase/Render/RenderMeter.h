@@ -14,6 +14,7 @@
 // price wrong.
 
 #include <cstdint>
+#include <functional>
 
 #include "Engine/OperationClock.h"
 
@@ -30,9 +31,11 @@ public:
     // microsecond on a quiet machine: a dense real page (150,000 small lines, about 1.3 million units) draws
     // whole.
     static constexpr Units kPageBudget = 1'500'000;
-    // Page image areas of fills and pictures a render may paint beyond kPageBudget (about 0.2 s a megapixel on
-    // a quiet machine; the time backstop grows four times as fast).
-    static constexpr int kPageAreas = 50;
+    // Page image areas of fills and pictures a render may paint beyond kPageBudget (about 0.023 s a megapixel on
+    // a quiet machine). A real page paints at most about 1.2 areas and spends at most about 300,000 units at any
+    // resolution from 96 to 600 dpi (ofd_page_hashes --units over the corpus): at 600 dpi an A4 page's budget is
+    // 2.3 million units, about 8 times that, and a crafted page that spends it ends within about 2 s.
+    static constexpr int kPageAreas = 6;
     // What the steps cost, measured with Qt drawing inline (ofd_small_paths_bench --units): a small stroked path
     // 7-13 us in all (kObjectCost and about one unit of area), a small glyph 4-6 us (kGlyphCost and its area),
     // a small picture of its own about 60 us (reading and decoding it: kPictureCost, its object and area).
@@ -51,15 +54,17 @@ public:
     // with looks at the abort between them, so a dearer clip is taken by its bounding box.
     static constexpr Units kMostUnitsPerClip = 100'000;
 
-    // The processor time a render may take on its thread, growing with its page image's pixels: for an A4 page
-    // 6.4 s at 96 dpi, 7.8 s at 150 dpi, 34 s at 600 dpi. The work budget is what bounds a page; this is a
-    // backstop for work priced wrong, four times what the budget admits on a quiet machine, so that a page the
-    // budget lets draw whole is not cut by a slow or busy one.
+    // The processor time a render may take on its thread, growing with its page image's pixels as its budget
+    // does: for an A4 page 6.1 s at 96 dpi, 6.2 s at 150 dpi, 9.3 s at 600 dpi. The work budget is what bounds a
+    // page; this is a backstop for work priced wrong, kBackstopFactor times what the budget admits on a quiet
+    // machine, so that a page the budget lets draw whole is not cut by a slow or busy one.
     struct TimeLimits {
         double fixedSeconds;
         double secondsPerMegapixel;
     };
-    static constexpr TimeLimits kDefaultTimeLimits{6.0, 0.8};
+    static constexpr double kBackstopFactor = 4;
+    static constexpr TimeLimits kDefaultTimeLimits{kBackstopFactor * double(kPageBudget) / 1e6,
+                                                   kBackstopFactor * kPageAreas / kPixelsPerUnit};
     // The limits of meters made from now on (tests lower them).
     static void setTimeLimits(TimeLimits limits);
     static TimeLimits timeLimits();
@@ -100,6 +105,13 @@ public:
     bool checkpoint();
     // Charges an area of device pixels (a fill, a picture drawn or decoded).
     bool chargeArea(double pixels);
+    // Notes that that many of the units charged were for pixels painted or decoded (for the benches' figures).
+    void notePixels(Units units) { pixelUnits += units; }
+    // Of the units spent, those for pixels.
+    Units spentOnPixels() const { return pixelUnits; }
+    // Called on the drawing thread at every look, before the abort flag is read: a test raises an abort at a
+    // known point of the work with it.
+    void onLook(std::function<void()> hook) { lookHook = std::move(hook); }
 
     // True once a charge said stop.
     bool stopped() const { return stop != Stop::None; }
@@ -122,6 +134,8 @@ private:
     OperationClock ownClock;
     OperationClock *clock = &ownClock;  // an outer render's, for a meter within it
     Units spentUnits = 0;
+    Units pixelUnits = 0;
+    std::function<void()> lookHook;
     Units nextLook = 0;     // the spend at which the next look is due
     unsigned charges = 0;   // since the last look
     Stop stop = Stop::None;

@@ -141,9 +141,9 @@ void Render::RenderTextObject(const OFD_Rect &rect, CT_Text *text, DrawParamList
                 continue;
             }
             const QTransform glyphMatrix = toSize * matrices.at(glyph.x, glyph.y, matrix);
-            // A glyph costs by its outline's elements too: a font may give one glyph tens of thousands.
-            if (!meter->charge(RenderMeter::kGlyphCost + outline.elementCount() / RenderMeter::kSegmentsPerUnit) ||
-                !chargeDeviceArea(rect, glyphMatrix.mapRect(outline.controlPointRect())))
+            // A glyph costs by its outline's elements too: a font may give one glyph tens of thousands. Its
+            // rasterising and pixels are priced by the painter.
+            if (!meter->charge(RenderMeter::kGlyphCost + outline.elementCount() / RenderMeter::kSegmentsPerUnit))
                 return;
             if (embolden) {
                 painter->drawText(outline, glyphMatrix, fillColor, 0, boldPen, style.miterLimit,

@@ -251,7 +251,7 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
 }
 
 // Calls cheap to rasterise whose pixels are dearer than a piece (a page image at a printer's resolution filled,
-// ruled with wide lines or covered by a picture, each laid over at an opacity) are drawn in bands of rows at
+// ruled with wide lines, covered by a picture or by one glyph, each laid over at an opacity) are drawn in bands of rows at
 // least as many as their pixels' pieces, each through a clip to its rows: exactly the pixels of the one call. With
 // a budget for about half of them, the bands stop where it ends: the rows above are the call's, those below are
 // untouched, and the page is marked incomplete.
@@ -301,6 +301,17 @@ TEST(DearCalls, ACallDearInItsPixelsIsDrawnInBandsOfRowsWithTheSamePixels)
         {"a picture over the page",
          [&](QTRender &r) { r.drawImage(0, 0, QTransform::fromScale(2400 / 301.0, 3400 / 427.0), 0.7f, picture); },
          2400.0 * 3400 * QTRender::kNanosPerPixel / 1000},
+        {"a glyph 180 mm across, filled and stroked",
+         [&](QTRender &r) {
+             // A ring in font units of 1,000 to the em, set 180 mm to the em.
+             QPainterPath ring;
+             ring.addEllipse(QPointF(500, 500), 480, 480);
+             ring.addEllipse(QPointF(500, 500), 300, 300);
+             const double em = 180 * scale / 1000;
+             r.drawText(ring, QTransform(em, 0, 0, em, 12.3 * scale, 40.6 * scale), qRgb(0, 90, 200), qRgb(200, 0, 0),
+                        8, 4, 0, true, true);
+         },
+         180 * 180 * scale * scale / RenderMeter::kPixelsPerUnit},
     };
     // The call drawn over a green image at an opacity, through the meter when there is one: its pieces.
     auto drawOver = [&](QImage &target, RenderMeter *meter, const std::function<void(QTRender &)> &draw) {
@@ -393,6 +404,45 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
                 beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
         EXPECT_EQ(beyond, 0) << name;
     }
+}
+
+// A fill dear to rasterise whose pixels alone cost more than the page has left (a zig-zag of 400 segments over a
+// page image at about 290 dpi, filled at an opacity) is drawn in bands from the top down to where the budget ends,
+// each band paying its share of the pixels, rather than refused whole: the page is marked incomplete, part of the
+// fill is there, and nothing is inked that the whole fill does not ink.
+TEST(DearCalls, AFillDearerInItsPixelsThanTheBudgetIsDrawnUpToIt)
+{
+    const QSize size(2400, 3400);
+    const QPainterPath zigzag = dense::zigzag(size, 400);
+    auto draw = [&](QImage &target, RenderMeter *meter) {
+        QTRender painter;
+        EXPECT_TRUE(painter.paintOn(target));
+        painter.setMeter(meter);
+        painter.setOpacity(0.6);
+        painter.fillPath(zigzag, qRgb(0, 0, 200), 0, 0);
+        return painter.piecesDrawn();
+    };
+    QImage whole = transparentImage(size);
+    ofd::RenderControl roomy;
+    RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
+    EXPECT_GT(draw(whole, &ample), 2);
+    EXPECT_FALSE(roomy.isIncomplete());
+    // Its pixels: the rows it spans (three fifths of the image), all their width.
+    EXPECT_GE(ample.spentOnPixels(), RenderMeter::Units(0.55 * size.width() * size.height() / RenderMeter::kPixelsPerUnit));
+
+    QImage cut = transparentImage(size);
+    ofd::RenderControl control;
+    RenderMeter shortOfPixels(control, ample.spentOnPixels() * 3 / 4);
+    EXPECT_GE(draw(cut, &shortOfPixels), 1);
+    EXPECT_TRUE(control.isIncomplete());
+    const Comparison c = compare(cut, whole);
+    EXPECT_GT(c.ink, 0);
+    EXPECT_LT(c.ink, c.referenceInk * 3 / 4);
+    qint64 beyond = 0;  // pixels inked well past what the whole fill inks there
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
+    EXPECT_EQ(beyond, 0);
 }
 
 // A 10,000-point data line and 400 rings of Béziers, each one path 0.2646 mm wide (a pixel at 96 dpi), are drawn

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QtEndian>
 
+#include "TrueTypeFixture.h"
+
 namespace marvane::test::hostile {
 
 namespace {
@@ -442,6 +444,26 @@ std::string curvesData(int count)
                 number(y + 40) + " 200 " + number(y);
     }
     return data;
+}
+
+RenderPackage largeGlyphs(int count, double size)
+{
+    std::string codes(std::size_t(count), 'a'), glyphs, deltas;
+    for (int i = 0; i < count; ++i) {
+        glyphs += i ? " 1" : "1";
+        if (i > 0)
+            deltas += i > 1 ? " 0.1" : "0.1";
+    }
+    const std::string n = std::to_string(count);
+    RenderPackage package = greenPage(
+        R"(<ofd:TextObject ID="5" Boundary="0 0 210 297" Font="3" Size=")" + number(size) +
+        R"("><ofd:CGTransform CodePosition="0" CodeCount=")" + n + R"(" GlyphCount=")" + n + R"("><ofd:Glyphs>)" +
+        glyphs + R"(</ofd:Glyphs></ofd:CGTransform><ofd:TextCode X="0" Y=")" + number(size + 20) +
+        R"(" DeltaX=")" + deltas + R"(">)" + codes + "</ofd:TextCode></ofd:TextObject>");
+    package.resources = R"(<ofd:Fonts><ofd:Font ID="3" FontName="Crafted" FamilyName="Crafted"><ofd:FontFile>)"
+                        "crafted.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>";
+    package.files["Doc_0/Res/crafted.ttf"] = trueTypeWithContour({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    return package;
 }
 
 }  // namespace marvane::test::hostile

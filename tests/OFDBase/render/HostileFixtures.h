@@ -78,4 +78,8 @@ std::string stackedCirclesData(int count, double radius);
 // That many Bézier curves across the page, one under another, each its own subpath.
 std::string curvesData(int count);
 
+// One text object of that many glyphs of an embedded font, `size` millimetres each, a square filling its em, set
+// 0.1 mm apart from the page's left edge with their baseline `size` plus 20 mm down: each covers the page's width.
+RenderPackage largeGlyphs(int count, double size);
+
 }  // namespace marvane::test::hostile

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -156,15 +156,31 @@ TEST(RenderBudget, AnAbortedRenderEndsWithoutAnImage)
     EXPECT_FALSE(before.isIncomplete());
     EXPECT_TRUE(opened.page()->renderControlled(kA4, RenderOptions(), before).isNull());
 
-    // Aborted from another thread while the render runs, with a budget nothing reaches.
+    // Aborted from another thread while the render runs, with a budget nothing reaches: at a known look the
+    // drawing thread waits until the other thread has raised the abort, however either is scheduled, and that
+    // same look sees it.
+    constexpr int kLooksBeforeAbort = 3;
     ofd::RenderControl control;
     RenderMeter unbounded(control, RenderMeter::Units(1) << 60);
-    std::thread caller([&control] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::promise<void> running, raised;
+    std::future<void> runningSeen = running.get_future(), raisedSeen = raised.get_future();
+    int looks = 0;
+    unbounded.onLook([&] {
+        if (++looks == kLooksBeforeAbort) {
+            running.set_value();
+            raisedSeen.wait();
+        }
+    });
+    std::thread caller([&] {
+        runningSeen.wait();
         control.abort();
+        raised.set_value();
     });
     const QImage image = ofd::Render::renderPageImage(opened.page(), kA4, RenderOptions(), unbounded);
+    if (looks < kLooksBeforeAbort)
+        running.set_value();  // the render ended first: the other thread is let go, and the test fails below
     caller.join();
+    EXPECT_EQ(looks, kLooksBeforeAbort) << "the render ends at the look that sees the abort";
     EXPECT_TRUE(image.isNull());
     EXPECT_TRUE(unbounded.aborted());
     EXPECT_FALSE(control.isIncomplete());
