@@ -97,7 +97,7 @@ public:
     // The most elements (moves, lines) columnsOf adds to the strips for one piece of an edge (its end, and the
     // start and the three closing lines of a stretch), and for one winding rectangle.
     static constexpr int kElementsPerCutPiece = 4, kElementsPerRectangle = 5;
-    static constexpr double kMicrosPerCutPiece = 0.04, kMicrosPerSideCrossed = 0.1, kMicrosPerWindingRectangle = 0.5;
+    static constexpr double kMicrosPerCutPiece = 0.04, kMicrosPerSideCrossed = 0.07, kMicrosPerWindingRectangle = 0.5;
     static constexpr double kMicrosPerStrip = 1, kMicrosPerKeptPoint = 0.03, kMicrosPerCopiedPiece = 0.01;
 
     // A digest of the element (its place and kind) added to the digest so far: outlines whose elements lie exactly

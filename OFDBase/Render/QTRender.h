@@ -146,7 +146,7 @@ public:
     static constexpr double kTranslucentFactor = 1.15;
     // And for each pixel of the picture read (a picture shown at its size or smaller reads each once), along its
     // rows or, turned, across them.
-    static constexpr double kNanosPerPictureRead = 2.5, kNanosPerTurnedRead = 4;
+    static constexpr double kNanosPerPictureRead = 1.5, kNanosPerTurnedRead = 4;
 
     // How many times the painter's clip was built: set for drawing, or built again by Qt for a change of
     // antialiasing under it. Each build rasterises the whole clip.
