@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include <QLineF>
 #include <QPolygonF>
 
 namespace ofd {
@@ -314,15 +318,7 @@ bool walkSubpaths(const QPainterPath &outline, const QTransform &matrix, const Q
 class StackedSubpaths {
 public:
     // Adds an element of the subpath being walked.
-    void add(const QPainterPath::Element &element)
-    {
-        for (const double value : {element.x, element.y, double(element.type)}) {
-            quint64 bits = 0;
-            std::memcpy(&bits, &value, sizeof bits);
-            key = (key ^ bits) * 0x100000001b3ull;
-            key ^= key >> 29;
-        }
-    }
+    void add(const QPainterPath::Element &element) { key = DeviceClip::digestOf(key, element); }
     // Ends the subpath being walked, its edges holding that many cells all told.
     void end(double cellsSoFar)
     {
@@ -334,7 +330,7 @@ public:
                 subpaths.emplace_back(key, cellsSoFar - counted);
         }
         counted = cellsSoFar;
-        key = 0xcbf29ce484222325ull;
+        key = DeviceClip::kDigestStart;
     }
     // The cells of the subpaths, each place counted once.
     double distinctCells()
@@ -352,7 +348,7 @@ public:
     }
 
 private:
-    quint64 key = 0xcbf29ce484222325ull;
+    quint64 key = DeviceClip::kDigestStart;
     double counted = 0;
     std::optional<std::pair<quint64, double>> first;
     std::vector<std::pair<quint64, double>> subpaths;
@@ -394,17 +390,31 @@ QList<QPolygonF> DeviceClip::rowPolygons(const QList<QPolygonF> &polygons, int t
 QList<QPolygonF> DeviceClip::rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom, const Pay &pay)
 {
     QList<QPolygonF> rows;
+    // A copy of a polygon cut before (sharing its points, as outlines stacked on one another come) takes that
+    // polygon's rows, shared in turn: the index of its cut in `rows`, -1 when it left nothing.
+    std::unordered_map<const QPointF *, qsizetype> cutBefore;
+    std::unordered_set<const QPointF *> paidBefore;
     qsizetype paidUntil = 0;
     for (qsizetype index = 0; index < polygons.size(); ++index) {
         if (pay && index == paidUntil) {
-            // The next polygons up to a piece's points, paid before any of them is cut.
-            double points = 0;
-            while (paidUntil < polygons.size() && points < kElementsPerPiece)
-                points += double(polygons[paidUntil++].size());
-            if (!pay(points * kMicrosPerClippedPoint))
+            // The next polygons up to a piece's worth, paid before any of them is cut.
+            double micros = 0;
+            while (paidUntil < polygons.size() && micros < kElementsPerPiece * kMicrosPerRowPoint) {
+                const QPolygonF &next = polygons[paidUntil++];
+                micros += paidBefore.insert(next.constData()).second
+                              ? kMicrosPerRowPolygon + double(next.size()) * kMicrosPerRowPoint
+                              : kMicrosPerCopy;
+            }
+            if (!pay(micros))
                 return {};
         }
         const QPolygonF &polygon = polygons[index];
+        const auto [known, first] = cutBefore.try_emplace(polygon.constData(), -1);
+        if (!first) {
+            if (known->second >= 0)
+                rows.append(rows[known->second]);
+            continue;
+        }
         const QRectF bounds = polygon.boundingRect();
         if (bounds.bottom() <= top || bounds.top() >= bottom)
             continue;
@@ -413,8 +423,10 @@ QList<QPolygonF> DeviceClip::rowPolygons(const QList<QPolygonF> &polygons, int t
             cut = clipToEdge(cut, [top](const QPointF &p) { return p.y() >= top; }, crossing(1, top));
         if (bounds.bottom() > bottom)
             cut = clipToEdge(cut, [bottom](const QPointF &p) { return p.y() <= bottom; }, crossing(1, bottom));
-        if (cut.size() > 2)
+        if (cut.size() > 2) {
+            known->second = rows.size();
             rows.append(std::move(cut));
+        }
     }
     return rows;
 }
@@ -475,6 +487,21 @@ struct Strips {
             pieces += std::max(to - from + 1, 0);
         }
         return pieces;
+    }
+    // What cutting the polygon and its further copies costs: moving its points into a strip, or cutting its
+    // edges at the strips' sides, then adding each copy's pieces; nothing for a copy cut with its first.
+    double microsOf(const QPolygonF &polygon, int copies) const
+    {
+        if (copies == 0)
+            return 0;
+        const QRectF bounds = polygon.boundingRect();
+        int first = 0, last = 0;
+        const double pieces = piecesOf(polygon);
+        const double cut = reached(bounds, first, last) && withinOne(bounds, first, last)
+                               ? polygon.size() * DeviceClip::kMicrosPerKeptPoint
+                               : pieces * DeviceClip::kMicrosPerCutPiece +
+                                     std::max(pieces - polygon.size(), 0.0) * DeviceClip::kMicrosPerSideCrossed;
+        return cut + pieces * (copies - 1) * DeviceClip::kMicrosPerCopiedPiece;
     }
 };
 
@@ -576,6 +603,20 @@ double DeviceClip::cutPieces(const QList<QPolygonF> &polygons, int left, int wid
     return pieces;
 }
 
+double DeviceClip::cutTime(const QList<QPolygonF> &polygons, int left, int width, int count)
+{
+    if (count <= 0 || width <= 0)
+        return 0;
+    const Strips strips{left, width, count};
+    std::unordered_map<const QPointF *, int> copies;
+    for (const QPolygonF &polygon : polygons)
+        ++copies[polygon.constData()];
+    double micros = count * kMicrosPerStrip;
+    for (const QPolygonF &polygon : polygons)
+        micros += strips.microsOf(polygon, std::exchange(copies[polygon.constData()], 0));
+    return micros;
+}
+
 std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
                                                 Qt::FillRule rule, const Pay &pay)
 {
@@ -596,6 +637,14 @@ std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons
     std::vector<std::vector<std::pair<double, int>>> crossings(strips.size());
     // The edges within each strip that cross rows: the most they change a winding within it.
     std::vector<int> stripEdges(strips.size(), 0);
+    // Copies of a polygon (sharing its points, as outlines stacked on one another come) are cut once, where the
+    // first of them lies: each stretch is added to its strip once for each copy, and each crossing changes the
+    // winding by the copies' sum. Qt adds up what every edge covers of each pixel in whole numbers, in any order,
+    // so the strips paint what cutting each copy on its own paints.
+    std::unordered_map<const QPointF *, int> copies;
+    for (const QPolygonF &polygon : polygons)
+        ++copies[polygon.constData()];
+    int times = 1;  // the copies of the polygon being cut
     QPolygonF stretch;
     int stretchStrip = -1;
     auto endStretch = [&] {
@@ -605,30 +654,43 @@ std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons
         if (!level) {
             const double right = sideOf(stretchStrip + 1);
             stretch << QPointF(right, stretch.last().y()) << QPointF(right, stretch.first().y());
-            strips[std::size_t(stretchStrip)].addPolygon(stretch);
-            strips[std::size_t(stretchStrip)].closeSubpath();
+            for (int copy = 0; copy < times; ++copy) {
+                strips[std::size_t(stretchStrip)].addPolygon(stretch);
+                strips[std::size_t(stretchStrip)].closeSubpath();
+            }
         }
         stretch.clear();
     };
     std::vector<double> cuts;
+    std::unordered_map<const QPointF *, int> unpaid = copies;  // the copies of each polygon not paid for yet
     qsizetype paidUpTo = 0;  // the polygons whose pieces are paid for
+    if (pay && !pay(count * kMicrosPerStrip))
+        return {};
     for (qsizetype index = 0; index < polygons.size(); ++index) {
         if (pay && index >= paidUpTo) {
-            double pieces = 0;
-            while (paidUpTo < polygons.size() && (paidUpTo == index || pieces < kPiecesPerPayment))
-                pieces += layout.piecesOf(polygons[paidUpTo++]);
-            if (!pay(pieces * kMicrosPerCutPiece))
+            double micros = 0;
+            while (paidUpTo < polygons.size() &&
+                   (paidUpTo == index || micros < kPiecesPerPayment * kMicrosPerCutPiece)) {
+                const QPolygonF &next = polygons[paidUpTo++];
+                micros += layout.microsOf(next, std::exchange(unpaid[next.constData()], 0));
+            }
+            if (!pay(micros))
                 return {};
         }
         const QPolygonF &polygon = polygons[index];
+        times = std::exchange(copies[polygon.constData()], 0);
+        if (times == 0)
+            continue;  // cut with its first copy
         const QRectF bounds = polygon.boundingRect();
         int first = 0, last = 0;
         if (!layout.reached(bounds, first, last))
             continue;  // wholly left of the strips, crossing none of their sides, or wholly right of them
         if (layout.withinOne(bounds, first, last)) {
-            strips[std::size_t(first)].addPolygon(polygon);
-            strips[std::size_t(first)].closeSubpath();
-            stripEdges[std::size_t(first)] += int(polygon.size());
+            for (int copy = 0; copy < times; ++copy) {
+                strips[std::size_t(first)].addPolygon(polygon);
+                strips[std::size_t(first)].closeSubpath();
+            }
+            stripEdges[std::size_t(first)] += int(polygon.size()) * times;
             continue;
         }
         const int points = int(polygon.size());
@@ -645,7 +707,7 @@ std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons
                 const double t = (x - a.x()) / dx;
                 cuts.push_back(t);
                 if (side < count)
-                    crossings[std::size_t(side)].emplace_back(a.y() + (b.y() - a.y()) * t, dx > 0 ? -1 : 1);
+                    crossings[std::size_t(side)].emplace_back(a.y() + (b.y() - a.y()) * t, dx > 0 ? -times : times);
             }
             if (dx < 0)
                 std::reverse(cuts.begin() + 1, cuts.end());
@@ -666,7 +728,7 @@ std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons
                     stretch << start;
                 }
                 stretch << end;
-                stripEdges[std::size_t(strip)] += start.y() != end.y();
+                stripEdges[std::size_t(strip)] += start.y() != end.y() ? times : 0;
             }
         }
         if (!stretch.isEmpty())
@@ -742,10 +804,30 @@ QPainterPath DeviceClip::strokeArea(const QPainterPath &outline, const QTransfor
 
 double DeviceClip::flatteningTime(const QPainterPath &outline)
 {
-    double curves = 0;
-    for (int i = 0; i < outline.elementCount(); ++i)
-        curves += outline.elementAt(i).isCurveTo();
-    return curves * kMicrosPerFlattenedCurve + (outline.elementCount() - 3 * curves) * kMicrosPerFlatLine;
+    double curves = 0, roots = 0;
+    for (int i = 1; i + 2 < outline.elementCount(); ++i) {
+        if (!outline.elementAt(i).isCurveTo())
+            continue;
+        const QPointF a = outline.elementAt(i - 1), b = outline.elementAt(i), c = outline.elementAt(i + 1),
+                      d = outline.elementAt(i + 2);
+        const double length = QLineF(a, b).length() + QLineF(b, c).length() + QLineF(c, d).length();
+        ++curves;
+        roots += std::isfinite(length) ? std::sqrt(4 * length) : 1e6;
+        i += 2;
+    }
+    return curves * kMicrosPerFlattenedCurve + roots * kMicrosPerCurveRoot +
+           (outline.elementCount() - 3 * curves) * kMicrosPerFlatLine;
+}
+
+quint64 DeviceClip::digestOf(quint64 digest, const QPainterPath::Element &element)
+{
+    for (const double value : {element.x, element.y, double(element.type)}) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        digest = (digest ^ bits) * 0x100000001b3ull;
+        digest ^= digest >> 29;
+    }
+    return digest;
 }
 
 bool DeviceClip::isRectangle(const QPainterPath &outline)

@@ -46,11 +46,12 @@ public:
     static constexpr int kElementsPerPiece = 1 << 15;
     // What fillArea spends on an element of the outline, and on a point of a polygon cut to the area
     // (ofd_painter_prices_bench).
-    static constexpr double kMicrosPerElement = 0.3, kMicrosPerClippedPoint = 0.05;
-    // What turning the outline into polygons (QPainterPath::toSubpathPolygons) spends, in microseconds: little
-    // for a line, a few for a curve it flattens into many points.
+    static constexpr double kMicrosPerElement = 0.15, kMicrosPerClippedPoint = 0.05;
+    // What turning the outline (device pixels) into polygons four times as finely as QPainterPath does by itself
+    // spends, in microseconds: little for a line, for a curve a set-up and the lines it is cut into, which grow with
+    // the square root of its length (its control polygon's, in quarter pixels).
     static double flatteningTime(const QPainterPath &outline);
-    static constexpr double kMicrosPerFlatLine = 0.01, kMicrosPerFlattenedCurve = 3;
+    static constexpr double kMicrosPerFlatLine = 0.03, kMicrosPerFlattenedCurve = 0.3, kMicrosPerCurveRoot = 0.05;
 
     // The polygons (device pixels, closed) cut to the rows from top to bottom, as one outline under the fill rule.
     // Every point within those rows keeps its winding number, so that the outlines of rows next to one another
@@ -59,9 +60,13 @@ public:
 
     // The same polygons, each cut to the rows (an empty list when none reaches them).
     static QList<QPolygonF> rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom);
-    // The same paid in pieces of about kElementsPerPiece points (kMicrosPerClippedPoint each), each before it is
-    // cut; a polygon is never split between pieces. Empty when a piece was refused.
+    // The same paid in pieces of about kElementsPerPiece points, each before it is cut; a polygon is never split
+    // between pieces. Copies of a polygon (sharing its points, as QPolygonF copies do) are cut once and share the
+    // cut. Empty when a piece was refused.
     static QList<QPolygonF> rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom, const Pay &pay);
+    // What cutting to rows spends (ofd_painter_prices_bench): for each polygon its box and copy, for each point a
+    // test against the rows and a copy; a copy of a polygon cut before only its lookup.
+    static constexpr double kMicrosPerRowPolygon = 0.3, kMicrosPerRowPoint = 0.01, kMicrosPerCopy = 0.02;
 
     // The polygons (device pixels, closed) cut to `count` strips of columns, each `width` wide from `left`: for
     // each strip an outline under the fill rule that gives every point within the strip its winding number, so
@@ -76,18 +81,29 @@ public:
     // each, not one for every outline to the left.
     static std::vector<QPainterPath> columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
                                                Qt::FillRule rule);
-    // The same, paid in pieces before each runs: the polygons' edges a group of polygons at a time, each edge
-    // priced by the strips it crosses (kMicrosPerCutPiece for each piece of it a strip holds), then each strip's
-    // winding rectangles (kMicrosPerWindingRectangle each). An empty list when a piece was refused.
+    // The same, paid in pieces before each runs: the strips' set-up (kMicrosPerStrip each), the polygons' edges a
+    // group of polygons at a time, each edge priced by the strips it crosses (kMicrosPerCutPiece for each piece of
+    // it a strip holds, and kMicrosPerSideCrossed more for each side of a strip it crosses; a polygon within one
+    // strip kMicrosPerKeptPoint for each point), then each strip's winding rectangles (kMicrosPerWindingRectangle
+    // each). Copies of a polygon (sharing its points) are cut once, each further copy paying only for adding its
+    // pieces to the strips (kMicrosPerCopiedPiece each). An empty list when a piece was refused.
     static std::vector<QPainterPath> columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
                                                Qt::FillRule rule, const Pay &pay);
     // The pieces of edges that cutting the polygons into those strips makes: for each edge the strips it
     // crosses, for a polygon within one strip its points. What columnsOf pays kMicrosPerCutPiece for.
     static double cutPieces(const QList<QPolygonF> &polygons, int left, int width, int count);
+    // What columnsOf pays before the winding rectangles: the strips, the pieces and the copies.
+    static double cutTime(const QList<QPolygonF> &polygons, int left, int width, int count);
     // The most elements (moves, lines) columnsOf adds to the strips for one piece of an edge (its end, and the
     // start and the three closing lines of a stretch), and for one winding rectangle.
     static constexpr int kElementsPerCutPiece = 4, kElementsPerRectangle = 5;
-    static constexpr double kMicrosPerCutPiece = 0.12, kMicrosPerWindingRectangle = 0.5;
+    static constexpr double kMicrosPerCutPiece = 0.04, kMicrosPerSideCrossed = 0.07, kMicrosPerWindingRectangle = 0.5;
+    static constexpr double kMicrosPerStrip = 1, kMicrosPerKeptPoint = 0.03, kMicrosPerCopiedPiece = 0.01;
+
+    // A digest of the element (its place and kind) added to the digest so far: outlines whose elements lie exactly
+    // over one another have the same digest. Start from kDigestStart.
+    static quint64 digestOf(quint64 digest, const QPainterPath::Element &element);
+    static constexpr quint64 kDigestStart = 0xcbf29ce484222325ull;
 
     // The parts of the outline within the area, in the outline's own coordinates, for a stroke whose width,
     // caps and joins reach no further than the area's margin beyond what shows: subpaths inside the area are

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -718,40 +719,126 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     p.setTransform(matrix);
 }
 
+namespace {
+
+// A digest of the elements from `start` to `end` of the outline: subpaths lying exactly over one another share it.
+quint64 elementsDigest(const QPainterPath &outline, int start, int end)
+{
+    quint64 digest = DeviceClip::kDigestStart;
+    for (int i = start; i < end; ++i)
+        digest = DeviceClip::digestOf(digest, outline.elementAt(i));
+    return digest;
+}
+
+bool sameElements(const QPainterPath &outline, int start, int otherStart, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element a = outline.elementAt(start + i), b = outline.elementAt(otherStart + i);
+        if (a.x != b.x || a.y != b.y || a.type != b.type)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 QList<QPolygonF> QTRender::flattenedInPieces(const QPainterPath &area)
 {
     // A curve a page wide makes hundreds of points, so the flattening is done for a group of subpaths at a time,
     // each paid for its lines and curves before it runs, with a look at the abort. Each subpath is flattened as
-    // the whole outline's flattening would flatten it.
+    // the whole outline's flattening would flatten it; a subpath with the same elements as one before (outlines
+    // stacked on one another) is not flattened again but shares that one's polygon, which the cutting into rows
+    // and strips then cuts once for all its copies.
     QList<QPolygonF> polygons;
     const DeviceClip::Pay pay = payPieces();
     const QTransform fourTimes = QTransform::fromScale(4, 4);
+    struct Seen {
+        int start;
+        qsizetype polygon;
+    };
+    std::unordered_multimap<quint64, Seen> seen;  // subpaths by the digest of their elements
     QPainterPath group;
+    std::vector<std::pair<quint64, int>> grouped;  // the group's subpaths (digest, first element), in order
+    double comparedElements = 0;  // elements of copies found since the last payment
     auto flatten = [&] {
-        if (pay && !pay(DeviceClip::flatteningTime(group)))
+        if (pay && !pay(DeviceClip::flatteningTime(group) + comparedElements * DeviceClip::kMicrosPerFlatLine))
             return false;
-        for (QPolygonF &polygon : group.toSubpathPolygons(fourTimes)) {
+        const QList<QPolygonF> flat = group.toSubpathPolygons(fourTimes);
+        // Each subpath of two elements or more makes one polygon; should one make none, its copies are flattened
+        // on their own.
+        if (flat.size() != qsizetype(grouped.size())) {
+            for (const auto &[key, start] : grouped) {
+                for (auto [at, last] = seen.equal_range(key); at != last; ++at) {
+                    if (at->second.start == start) {
+                        seen.erase(at);
+                        break;
+                    }
+                }
+            }
+        }
+        for (QPolygonF polygon : flat) {
             for (QPointF &point : polygon)
                 point /= 4;
             polygons.push_back(std::move(polygon));
         }
         group = QPainterPath();
+        grouped.clear();
+        comparedElements = 0;
         return true;
     };
-    for (int i = 0; i < area.elementCount(); ++i) {
-        const QPainterPath::Element e = area.elementAt(i);
-        if (e.isMoveTo()) {
-            if (group.elementCount() >= kFlattenedElements && !flatten())
-                return {};
-            group.moveTo(e);
-        } else if (e.isLineTo()) {
-            group.lineTo(e);
-        } else if (e.isCurveTo() && i + 2 < area.elementCount()) {
-            group.cubicTo(e, area.elementAt(i + 1), area.elementAt(i + 2));
-            i += 2;
+    const int count = area.elementCount();
+    for (int start = 0; start < count;) {
+        int end = start + 1;
+        while (end < count && !area.elementAt(end).isMoveTo())
+            ++end;
+        const int length = end - start;
+        if (length < 2 || !area.elementAt(start).isMoveTo()) {
+            start = end;  // a lone move makes no polygon
+            continue;
         }
+        const quint64 key = elementsDigest(area, start, end);
+        auto copyOf = [&]() -> std::optional<qsizetype> {
+            for (auto [at, last] = seen.equal_range(key); at != last; ++at) {
+                const int otherEnd = at->second.start + length;
+                if ((otherEnd == count || area.elementAt(otherEnd).isMoveTo()) &&
+                    sameElements(area, start, at->second.start, length))
+                    return at->second.polygon;
+            }
+            return std::nullopt;
+        };
+        comparedElements += length;
+        std::optional<qsizetype> copied = copyOf();
+        if (copied && *copied >= polygons.size()) {
+            // A copy of a subpath in the group being gathered: the group is flattened first.
+            if (!flatten())
+                return {};
+            copied = copyOf();
+        }
+        if (copied) {
+            polygons.push_back(polygons[*copied]);
+            start = end;
+            if (comparedElements >= kFlattenedElements && !flatten())
+                return {};
+            continue;
+        }
+        if ((group.elementCount() >= kFlattenedElements || comparedElements >= kFlattenedElements) && !flatten())
+            return {};
+        seen.emplace(key, Seen{start, polygons.size() + qsizetype(grouped.size())});
+        grouped.emplace_back(key, start);
+        for (int i = start; i < end; ++i) {
+            const QPainterPath::Element e = area.elementAt(i);
+            if (e.isMoveTo()) {
+                group.moveTo(e);
+            } else if (e.isLineTo()) {
+                group.lineTo(e);
+            } else if (e.isCurveTo() && i + 2 < end) {
+                group.cubicTo(e, area.elementAt(i + 1), area.elementAt(i + 2));
+                i += 2;
+            }
+        }
+        start = end;
     }
-    if (group.elementCount() > 0 && !flatten())
+    if ((group.elementCount() > 0 || comparedElements > 0) && !flatten())
         return {};
     return polygons;
 }
@@ -813,12 +900,23 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
         };
         std::vector<QPainterPath> parts =
             DeviceClip::columnsOf(rows, covered.left(), kTileColumns, columns, rule, payPieces());
+
         if (meter->stopped()) {
             going = false;  // a piece of the cutting was refused
             return;
         }
         parts.erase(std::remove_if(parts.begin(), parts.end(), [](const QPainterPath &part) { return part.isEmpty(); }),
                     parts.end());
+        // Pricing the tiles and the band whole walks each of their elements, paid first.
+        double elements = 0;
+        for (const QPainterPath &part : parts)
+            elements += part.elementCount();
+        for (const QPolygonF &polygon : rows)
+            elements += double(polygon.size()) + 1;
+        if (!meter->chargeWithin(unitsOf(elements * kMicrosPerPricedElement)) || !meter->checkpoint()) {
+            going = false;
+            return;
+        }
         std::vector<double> prices = pricesOf(parts);
         std::vector<QPainterPath> whole(1);
         whole.front().setFillRule(rule);
@@ -1057,7 +1155,13 @@ DeviceClip::Raster QTRender::pictureTime(const QTransform &placement, const QSiz
     const bool turned = placement.type() > QTransform::TxScale;
     const double nanosPerPixel =
         (turned ? kNanosPerTurnedPixel : kNanosPerPixel) * (opacity < 1 ? kTranslucentFactor : 1);
-    const double micros = std::isfinite(area) ? area * nanosPerPixel / 1000 : 1e15;
+    // Each pixel of the picture that is shown is also read from memory once, at most once for each device pixel
+    // (a picture shown larger is read from the cache).
+    // A turned picture is walked across its rows, a new line of the cache for nearly every pixel.
+    const double read = std::min(area, area / std::abs(placement.determinant()));
+    const double nanosPerRead = turned ? kNanosPerTurnedRead : kNanosPerPictureRead;
+    const double micros =
+        std::isfinite(area) && std::isfinite(read) ? (area * nanosPerPixel + read * nanosPerRead) / 1000 : 1e15;
     return {micros, micros};
 }
 

@@ -144,6 +144,9 @@ public:
     static constexpr double kNanosPerPixel = 2;
     static constexpr double kNanosPerTurnedPixel = 3;
     static constexpr double kTranslucentFactor = 1.15;
+    // And for each pixel of the picture read (a picture shown at its size or smaller reads each once), along its
+    // rows or, turned, across them.
+    static constexpr double kNanosPerPictureRead = 1.5, kNanosPerTurnedRead = 4;
 
     // How many times the painter's clip was built: set for drawing, or built again by Qt for a change of
     // antialiasing under it. Each build rasterises the whole clip.
@@ -279,7 +282,7 @@ private:
     // A line of this many elements or more is priced with a look at the abort between the passes over it.
     static constexpr int kElementsPerLook = 50'000;
     static constexpr double kOutlineRunElements = 2'000;
-    static constexpr double kMicrosPerStrokedElement = 1.5;
+    static constexpr double kMicrosPerStrokedElement = 0.8;
     // Strokes a line dearer than a piece, or than what the page has left, in runs of its segments (LineRuns), each
     // priced, then charged and stroked with the abort and the clock looked at before it; a single segment far
     // dearer than a piece is filled as its outline in pieces. False once the meter says stop.
@@ -305,6 +308,8 @@ private:
     // the cutting's pieces pay for themselves, DeviceClip::columnsOf).
     static constexpr int kTileRows = 32, kTileColumns = 32;
     static constexpr double kMicrosPerTile = 20;
+    // What pricing a band's tiles and the band whole spends on each of their elements (DeviceClip::rasterTime).
+    static constexpr double kMicrosPerPricedElement = 0.05;
     // The most pieces one call is drawn in (before bands far dearer than a piece are halved).
     static constexpr int kMostPieces = 4096;
     // The device rectangle grown by its own larger side all round: outlines within it are drawn as they are.

@@ -379,9 +379,13 @@ TEST(SealAppearance, OneSignatureNamedManyTimesIsDrawnWithinTheBudget)
         EXPECT_FALSE(control.isIncomplete()) << repeats;
         EXPECT_GT(fractionOf(image, QRectF(61, 51, 18, 18), isRed), 0.95) << repeats;
         // A stamp of 80 x 40 mm covers about 45,700 pixels, which Qt paints at the price of a picture only scaled,
-        // and its placing; the picture's decoding (40 units) is charged once.
+        // reading at most as many of the picture's, and its placing; the picture's decoding (40 units) is charged
+        // once.
         const ofd::RenderMeter::Units perStamp =
-            ofd::RenderMeter::kStampCost + ofd::RenderMeter::Units(45'700 * ofd::QTRender::kNanosPerPixel / 1000) + 1;
+            ofd::RenderMeter::kStampCost +
+            ofd::RenderMeter::Units(
+                45'700 * (ofd::QTRender::kNanosPerPixel + ofd::QTRender::kNanosPerPictureRead) / 1000) +
+            1;
         EXPECT_LT(meter.spent(), repeats * perStamp + 40 + 5000) << repeats;
     }
 }

@@ -260,13 +260,22 @@ TEST(DeviceClip, StripsOfColumnsFillWhatTheWholeFills)
 
 namespace {
 
-// Copies of one outline over one another, as a path of many identical circles or frames gives them.
+// Copies of one outline over one another, as a path of many identical circles or frames gives them, sharing the
+// outline's points.
 QList<QPolygonF> stacked(const QList<QPolygonF> &outline, int copies)
 {
     QList<QPolygonF> all;
     for (int i = 0; i < copies; ++i)
         all += outline;
     return all;
+}
+
+// The same polygons, each with points of its own.
+QList<QPolygonF> ownPoints(QList<QPolygonF> polygons)
+{
+    for (QPolygonF &polygon : polygons)
+        polygon.detach();
+    return polygons;
 }
 
 QPolygonF circle(double radius, bool clockwise)
@@ -325,8 +334,9 @@ TEST(DeviceClip, StackedOutlinesCutIntoStripsFillWhatTheWholeFills)
 }
 
 // The cut is paid for before it runs, a group of polygons' edges and a strip's rectangles at a time, and what it
-// makes stays within what it paid for. Stacked copies cost their own edges: the winding they bring into the strips
-// to their right adds a bounded number of rectangles, not one for every copy.
+// makes stays within what it paid for. Stacked copies cost their own edges (each copy its own points here, or all
+// sharing one outline's points): the winding they bring into the strips to their right adds a bounded number of
+// rectangles, not one for every copy.
 TEST(DeviceClip, TheCutPaysForItsWorkBeforeItRuns)
 {
     const QList<QPolygonF> frame = {QPolygonF(QRectF(3.3, 10.27, 180.5, 60.61))};
@@ -334,9 +344,10 @@ TEST(DeviceClip, TheCutPaysForItsWorkBeforeItRuns)
     const int strips = 15;
     for (const Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
         for (const auto &[name, outline] : {std::pair{"frames", frame}, std::pair{"rings", ring}}) {
-            std::vector<double> rectangles;  // the rectangles paid for, 10 copies and 1,000
-            for (const int copies : {10, 1000}) {
-                const QList<QPolygonF> polygons = stacked(outline, copies);
+            std::vector<double> rectangles;  // the rectangles paid for, 10 copies and 1,000, with points shared or not
+            for (const auto &[copies, shared] : {std::pair{10, false}, std::pair{1000, false}, std::pair{10, true},
+                                                 std::pair{1000, true}}) {
+                const QList<QPolygonF> polygons = shared ? stacked(outline, copies) : ownPoints(stacked(outline, copies));
                 double paid = 0;
                 int payments = 0;
                 const std::vector<QPainterPath> parts =
@@ -346,7 +357,7 @@ TEST(DeviceClip, TheCutPaysForItsWorkBeforeItRuns)
                         return true;
                     });
                 const double pieces = DeviceClip::cutPieces(polygons, 10, 12, strips);
-                const double piecesPaid = pieces * DeviceClip::kMicrosPerCutPiece;
+                const double piecesPaid = DeviceClip::cutTime(polygons, 10, 12, strips);
                 rectangles.push_back((paid - piecesPaid) / DeviceClip::kMicrosPerWindingRectangle);
                 ASSERT_GE(paid, piecesPaid) << name;
                 EXPECT_LE(elementsOf(parts),
@@ -360,6 +371,9 @@ TEST(DeviceClip, TheCutPaysForItsWorkBeforeItRuns)
             // Under the odd-even rule, a hundred times the copies: at most a few rectangles more in each strip.
             if (rule == Qt::OddEvenFill)
                 EXPECT_LE(rectangles[1], rectangles[0] + strips * 2) << name;
+            // Copies sharing their points bring in the same winding.
+            EXPECT_NEAR(rectangles[2], rectangles[0], 1e-6) << name;
+            EXPECT_NEAR(rectangles[3], rectangles[1], 1e-6) << name;
         }
     }
     // A refused payment stops the cut at once, with nothing made.
@@ -373,28 +387,81 @@ TEST(DeviceClip, TheCutPaysForItsWorkBeforeItRuns)
 }
 
 // Cutting polygons to a band of rows is paid a piece of points at a time before each is cut: all the points are
-// paid for, the rows are the ones cut unpaid, and a refused piece stops the cut with nothing made.
+// paid for, the rows are the ones cut unpaid, and a refused piece stops the cut with nothing made. Copies sharing
+// one outline's points are cut once and give the same rows, paid only for finding the first.
 TEST(DeviceClip, CuttingToRowsPaysForItsPointsBeforeItRuns)
 {
-    const QList<QPolygonF> polygons = stacked({circle(40.6, true), circle(38.1, false)}, 2000);
+    const QList<QPolygonF> ring = {circle(40.6, true), circle(38.1, false)};
+    const QList<QPolygonF> shared = stacked(ring, 2000), own = ownPoints(shared);
     double points = 0;
-    for (const QPolygonF &polygon : polygons)
+    for (const QPolygonF &polygon : own)
         points += polygon.size();
     ASSERT_GT(points, 4 * DeviceClip::kElementsPerPiece);
-    double paid = 0;
-    int payments = 0;
-    const QList<QPolygonF> rows = DeviceClip::rowPolygons(polygons, 30, 47, [&](double micros) {
-        paid += micros;
-        ++payments;
-        return true;
-    });
-    EXPECT_EQ(rows, DeviceClip::rowPolygons(polygons, 30, 47));
+    struct Paid {
+        double micros = 0;
+        int payments = 0;
+    };
+    auto cut = [](const QList<QPolygonF> &polygons, Paid &paid) {
+        return DeviceClip::rowPolygons(polygons, 30, 47, [&](double micros) {
+            paid.micros += micros;
+            ++paid.payments;
+            return true;
+        });
+    };
+    Paid ownPaid, sharedPaid;
+    const QList<QPolygonF> rows = cut(own, ownPaid);
+    EXPECT_EQ(rows, DeviceClip::rowPolygons(own, 30, 47));
     EXPECT_FALSE(rows.isEmpty());
-    EXPECT_DOUBLE_EQ(paid, points * DeviceClip::kMicrosPerClippedPoint);
-    EXPECT_GE(payments, int(points / DeviceClip::kElementsPerPiece));
+    EXPECT_NEAR(ownPaid.micros, own.size() * DeviceClip::kMicrosPerRowPolygon + points * DeviceClip::kMicrosPerRowPoint,
+                1e-6);
+    EXPECT_GE(ownPaid.payments, int(points / DeviceClip::kElementsPerPiece));
+    EXPECT_EQ(cut(shared, sharedPaid), rows);
+    EXPECT_NEAR(sharedPaid.micros,
+                ring.size() * DeviceClip::kMicrosPerRowPolygon +
+                    (ring[0].size() + ring[1].size()) * DeviceClip::kMicrosPerRowPoint +
+                    (shared.size() - ring.size()) * DeviceClip::kMicrosPerCopy,
+                1e-6);
     int asked = 0;
-    EXPECT_TRUE(DeviceClip::rowPolygons(polygons, 30, 47, [&](double) { return ++asked < 2; }).isEmpty());
+    EXPECT_TRUE(DeviceClip::rowPolygons(own, 30, 47, [&](double) { return ++asked < 2; }).isEmpty());
     EXPECT_EQ(asked, 2);
+}
+
+// Copies of an outline sharing its points are cut into strips once, yet the strips paint exactly, pixel for pixel,
+// what cutting each copy on its own paints, under either rule, for outlines crossing strips and within one.
+TEST(DeviceClip, CopiesCutOnceFillWhatEachCutFills)
+{
+    const QList<QPolygonF> ring = {circle(40.6, true), circle(38.1, false)};
+    const QList<QPolygonF> small = {circle(3.1, true)};
+    const QList<QPolygonF> frame = {QPolygonF(QRectF(3.3, 10.27, 180.5, 60.61))};
+    const struct {
+        const char *name;
+        QList<QPolygonF> shared;
+    } cases[] = {
+        {"2,000 rings", stacked(ring, 2000)},
+        {"3 rings between other outlines", stacked(ring, 1) + frame + stacked(ring, 2) + small},
+        {"301 small circles within one strip", stacked(small, 301)},
+        {"300 frames", stacked(frame, 300)},
+    };
+    auto filled = [](const std::vector<QPainterPath> &parts) {
+        QImage image(kImageSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const QPainterPath &part : parts)
+            p.fillPath(part, Qt::black);
+        p.end();
+        return image;
+    };
+    for (const auto &c : cases) {
+        for (const Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
+            const QList<QPolygonF> own = ownPoints(c.shared);
+            const QImage once = filled(DeviceClip::columnsOf(c.shared, 10, 12, 15, rule));
+            const QImage each = filled(DeviceClip::columnsOf(own, 10, 12, 15, rule));
+            EXPECT_GT(inkedPixels(each), 20) << c.name << " " << rule;
+            EXPECT_TRUE(once == each) << c.name << " " << rule;
+            EXPECT_LT(DeviceClip::cutTime(c.shared, 10, 12, 15), DeviceClip::cutTime(own, 10, 12, 15)) << c.name;
+        }
+    }
 }
 
 // Cutting a long outline to the page, as a fill or as a line, is paid a piece of elements at a time before each
