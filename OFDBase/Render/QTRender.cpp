@@ -423,7 +423,8 @@ bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antial
         const double micros = priceOf(sum(lineTime(run.path, pen, widthPixels, miterLimit), cover), antialiased,
                                       false) +
                               dashes * dashMicros(widthPixels) +
-                              (pen.isCosmetic() ? 0 : run.path.elementCount() * kMicrosPerStrokedElement);
+                              (pen.isCosmetic() ? 0 : run.path.elementCount() * kMicrosPerStrokedElement) +
+                              kMicrosPerRun;
         // A run dearer than what the page has left is halved too, so that the line is drawn up to where the
         // budget ends rather than stopping a whole run short of it.
         if ((micros > 2 * kPieceUnits || unitsOf(micros) > meter->left()) && run.units > 1 && units > 1) {

@@ -283,6 +283,10 @@ private:
     static constexpr int kElementsPerLook = 50'000;
     static constexpr double kOutlineRunElements = 2'000;
     static constexpr double kMicrosPerStrokedElement = 0.8;
+    // What one run of a line costs beyond its segments: Qt's set-up of the call and the look at the abort and
+    // the clock before it. Without it a line near the end of the budget would be halved into runs of a segment
+    // each, every one priced below what drawing it takes.
+    static constexpr double kMicrosPerRun = 10;
     // Strokes a line dearer than a piece, or than what the page has left, in runs of its segments (LineRuns), each
     // priced, then charged and stroked with the abort and the clock looked at before it; a single segment far
     // dearer than a piece is filled as its outline in pieces. False once the meter says stop.
