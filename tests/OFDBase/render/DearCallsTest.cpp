@@ -406,6 +406,39 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
     }
 }
 
+// A line of 60,000 segments 0.5 mm wide (two pixels at 96 dpi), stroked in runs: with a budget of half what it
+// spends whole, the runs near where the budget ends are halved to fit a few times and the line stops there, rather
+// than going on in runs of a segment or two, each priced below what its call and its look at the abort take.
+TEST(DearCalls, ALongLineEndsAtTheBudgetInFewRuns)
+{
+    const QSize size = a4At(96);
+    const double scale = size.width() / 210.0;
+    const QPainterPath line = dense::dataLine(60000);
+    ofd::LineStyle style;
+    style.width = 0.5;
+    auto draw = [&](RenderMeter &meter) {
+        QImage target = transparentImage(size);
+        QTRender painter;
+        EXPECT_TRUE(painter.paintOn(target));
+        painter.setMeter(&meter);
+        painter.setMatrix(QTransform::fromScale(scale, scale));
+        painter.drawPath(line, qRgb(0, 0, 0), style);
+        return painter.piecesDrawn();
+    };
+    ofd::RenderControl roomy;
+    RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
+    const int wholeRuns = draw(ample);
+    EXPECT_GT(wholeRuns, 2);
+    EXPECT_FALSE(roomy.isIncomplete());
+
+    ofd::RenderControl control;
+    RenderMeter half(control, ample.spent() / 2);
+    const int cutRuns = draw(half);
+    EXPECT_TRUE(control.isIncomplete());
+    EXPECT_GE(cutRuns, 1);
+    EXPECT_LE(cutRuns, wholeRuns / 2 + 40);
+}
+
 // A fill dear to rasterise whose pixels alone cost more than the page has left (a zig-zag of 400 segments over a
 // page image at about 290 dpi, filled at an opacity) is drawn in bands from the top down to where the budget ends,
 // each band paying its share of the pixels, rather than refused whole: the page is marked incomplete, part of the
