@@ -241,12 +241,36 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
             paintInBands(rowsTouched(shown), time, antialiased, cover, paint);
             return;
         }
+        if (priceOf(time, antialiased) > kPieceUnits) {
+            drawDearGlyph(outline, matrix, QBrush(fillQColor), pen, stroke, fill, antialiased);
+            return;
+        }
         if (!chargeWhole(sum(time, DeviceClip::Raster{cover, cover}), antialiased))
             return;
         notePixels(meter, cover);
     }
     painterFor(antialiased);
     paint();
+}
+
+void QTRender::drawDearGlyph(const QPainterPath &outline, const QTransform &matrix, const QBrush &brush,
+                             const QPen &pen, bool stroke, bool fill, bool antialiased)
+{
+    // Filled as any fill and stroked as any line dearer than a piece: the fill cut into bands, the line into runs
+    // or its outline filled in pieces, each priced and charged before Qt draws it.
+    QPainter *p = painter.get();
+    const QTransform kept = p->transform();
+    p->setTransform(matrix);
+    if (fill)
+        drawFill(outline, brush, antialiased);
+    if (stroke && !meter->stopped()) {
+        // A line no wider than a pixel Qt draws with its thin-line stroker, as the whole glyph's stroke is drawn.
+        const QPen drawn = thinPen(pen, matrix);
+        const double widthPixels = drawn.widthF() * (drawn.isCosmetic() ? 1 : DeviceClip::largestScale(matrix));
+        const double price = priceOf(lineTime(outline, drawn, widthPixels, 0), antialiased);
+        strokeInPieces({{outline, drawn}}, price, antialiased, widthPixels, 0);
+    }
+    p->setTransform(kept);
 }
 
 void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineStyle &style)
@@ -285,20 +309,8 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
             return;
         const double price = priceOf(time, antialiased) + dashes * dashMicros(widthPixels);
         if (price > kPieceUnits || unitsOf(price + cover.antialiased) > meter->left()) {
-            // Dearer than a piece, or than what the page has left: stroked in runs of segments (and of dashes),
-            // each priced and charged before Qt strokes it, up to where the budget ends.
-            if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
-                return;
-            painterFor(antialiased);
-            for (const Stroke &stroke : strokes) {
-                // A solid line of a bounded outline is filled as one outline in pieces, so that lines side by side
-                // blend as Qt blends them in one call; any other is stroked in runs one by one.
-                const bool asOutline =
-                    !dashed && !pen.isCosmetic() && stroke.path.elementCount() <= kMostOutlineElements;
-                if (asOutline ? !fillOutlineOf(stroke, antialiased, widthPixels)
-                              : !strokeInRuns(stroke, price, antialiased, widthPixels, miterLimit))
-                    return;
-            }
+            // Dearer than a piece, or than what the page has left: drawn in pieces up to where the budget ends.
+            strokeInPieces(strokes, price, antialiased, widthPixels, miterLimit);
             return;
         }
         if (dashed) {
@@ -336,6 +348,23 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     // strokePath puts the painter's pen and brush back itself: no save and restore of the whole state.
     for (const Stroke &stroke : strokes)
         p->strokePath(stroke.path, stroke.pen);
+}
+
+void QTRender::strokeInPieces(const std::vector<Stroke> &strokes, double price, bool antialiased,
+                              double widthPixels, double miterLimit)
+{
+    if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
+        return;
+    painterFor(antialiased);
+    for (const Stroke &stroke : strokes) {
+        // A solid line of a bounded outline is filled as one outline in pieces, so that lines side by side blend
+        // as Qt blends them in one call; any other is stroked in runs one by one.
+        const bool asOutline = stroke.pen.style() != Qt::CustomDashLine && !stroke.pen.isCosmetic() &&
+                               stroke.path.elementCount() <= kMostOutlineElements;
+        if (asOutline ? !fillOutlineOf(stroke, antialiased, widthPixels)
+                      : !strokeInRuns(stroke, price, antialiased, widthPixels, miterLimit))
+            return;
+    }
 }
 
 DeviceClip::Raster QTRender::lineTime(const QPainterPath &path, const QPen &pen, double widthPixels,

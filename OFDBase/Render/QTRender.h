@@ -231,6 +231,11 @@ private:
     // without a meter.
     DeviceClip::Raster glyphTime(const QPainterPath &outline, const QTransform &matrix, double lineWidth,
                                  bool stroke, bool fill);
+    // Draws a glyph outline whose rasterising alone is dearer than a piece (very many edges, or huge and complex)
+    // under the matrix: its fill as drawFill draws a fill, its stroke as strokeInPieces draws a line, each in
+    // pieces priced before Qt draws them.
+    void drawDearGlyph(const QPainterPath &outline, const QTransform &matrix, const QBrush &brush, const QPen &pen,
+                       bool stroke, bool fill, bool antialiased);
     // Whether drawing with that antialiasing makes Qt build the clip (again).
     bool buildsClip(bool antialiased) const;
     // The device rectangle of the image.
@@ -292,6 +297,11 @@ private:
     // dearer than a piece is filled as its outline in pieces. False once the meter says stop.
     bool strokeInRuns(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
                       double miterLimit);
+    // Draws the strokes (priced `price` whole) in pieces, under the painter's matrix: a solid line of a bounded
+    // outline as its outline filled in pieces (fillOutlineOf), any other in runs (strokeInRuns). The clip Qt
+    // builds for them is paid first.
+    void strokeInPieces(const std::vector<Stroke> &strokes, double price, bool antialiased, double widthPixels,
+                        double miterLimit);
     // How many dashes Qt's dasher makes of the strokes, and what it spends on each of a line that wide (device
     // pixels) beyond its outline's edges: a setup, and its two caps' edges, which grow with the width
     // (ofd_painter_prices_bench).

@@ -619,3 +619,64 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
         EXPECT_LE(painter.piecesDrawn(), piecesAtAbort.load() + 1) << c.name;
     }
 }
+
+// A glyph whose rasterising alone is dearer than a piece (one closed zig-zag of 1,000 segments across its em, set
+// 60 mm to the em at 96 dpi: every row of it crossed by 1,000 edges), filled, and filled and stroked (under a pixel
+// wide, Qt's thin-line stroker, and wider): with a budget with room, drawn in pieces, at least one for every two pieces its
+// rasterising is priced (a band is halved once dearer than two), with the ink of the one call; with half the budget it spends, drawn in pieces up to where the budget ends, nothing inked that the
+// whole glyph does not ink, and the page marked incomplete.
+TEST(DearCalls, AGlyphDearerToRasteriseThanAPieceIsDrawnInPiecesUpToTheBudget)
+{
+    const QSize size = a4At(96);
+    QPainterPath zigzag;  // in font units, 1,000 to the em
+    zigzag.moveTo(0, 0);
+    for (int i = 1; i <= 1000; ++i)
+        zigzag.lineTo(i, i % 2 ? 750 : 0);
+    zigzag.closeSubpath();
+    const double em = 60 * size.width() / 210.0 / 1000;
+    const QTransform matrix(em, 0, 0, em, 30.3, 200.7);
+    const double rasterPieces =
+        ofd::DeviceClip::rasterTime(zigzag, matrix, QRectF(QPointF(0, 0), QSizeF(size))).antialiased /
+        QTRender::kPieceUnits;
+    ASSERT_GT(rasterPieces, 2);
+    const struct {
+        std::string name;
+        bool stroke;
+        double lineWidth;  // font units
+    } cases[] = {
+        {"filled", false, 0},
+        {"filled and stroked under a pixel wide", true, 2},
+        {"filled and stroked two pixels wide", true, 9},
+    };
+    for (const auto &[name, stroke, lineWidth] : cases) {
+        auto draw = [&](QImage &target, RenderMeter *meter) {
+            target = transparentImage(size);
+            QTRender painter;
+            EXPECT_TRUE(painter.paintOn(target));
+            painter.setMeter(meter);
+            painter.drawText(zigzag, matrix, qRgb(0, 90, 200), qRgb(200, 0, 0), lineWidth, 4, 0, stroke, true);
+            return painter.piecesDrawn();
+        };
+        QImage whole, pieces, cut;
+        draw(whole, nullptr);
+
+        ofd::RenderControl roomy;
+        RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
+        EXPECT_GE(draw(pieces, &ample), int(rasterPieces / 2)) << name;
+        EXPECT_FALSE(roomy.isIncomplete()) << name;
+        expectSameInk(compare(pieces, whole), name);
+
+        ofd::RenderControl control;
+        RenderMeter half(control, ample.spent() / 2);
+        EXPECT_GE(draw(cut, &half), 1) << name;
+        EXPECT_TRUE(control.isIncomplete()) << name;
+        const Comparison c = compare(cut, whole);
+        EXPECT_GT(c.ink, c.referenceInk / 5) << name;
+        EXPECT_LT(c.ink, c.referenceInk * 4 / 5) << name;
+        qint64 beyond = 0;  // pixels inked well past what the whole glyph inks there
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
+        EXPECT_EQ(beyond, 0) << name;
+    }
+}
