@@ -73,8 +73,10 @@ int main(int argc, char **argv)
         {"scribble_10000_segments_0_95mm", strokedPath(scribbleData(10'000), 0.95)},
         {"curves_200_5mm_round_dashes_0_3mm",
          strokedPath(curvesData(200), 5, R"(Cap="Round" DashPattern="0.3 0.3")")},
-        // Glyphs whose cost is their pixels: 2,000 glyphs each covering the page's width.
+        // Glyphs whose cost is their pixels: 2,000 glyphs each covering the page's width; and glyphs whose
+        // rasterising alone is dearer than a piece: 20 of a zig-zag of 20,000 points, 60 mm each.
         {"glyphs_2000_250mm", largeGlyphs(2'000, 250)},
+        {"glyphs_20_zigzag_20000_points_60mm", zigzagGlyphs(20, 20'000, 60)},
     };
     QDir().mkpath(argv[1]);
     for (const auto &page : pages) {

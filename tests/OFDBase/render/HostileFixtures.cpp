@@ -446,7 +446,11 @@ std::string curvesData(int count)
     return data;
 }
 
-RenderPackage largeGlyphs(int count, double size)
+namespace {
+
+// One text object of that many glyphs 1 of the font, `size` millimetres each, set 0.1 mm apart from the page's left
+// edge with their baseline `size` plus 20 mm down.
+RenderPackage glyphsOfFont(const std::string &font, int count, double size)
 {
     std::string codes(std::size_t(count), 'a'), glyphs, deltas;
     for (int i = 0; i < count; ++i) {
@@ -462,8 +466,22 @@ RenderPackage largeGlyphs(int count, double size)
         R"(" DeltaX=")" + deltas + R"(">)" + codes + "</ofd:TextCode></ofd:TextObject>");
     package.resources = R"(<ofd:Fonts><ofd:Font ID="3" FontName="Crafted" FamilyName="Crafted"><ofd:FontFile>)"
                         "crafted.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>";
-    package.files["Doc_0/Res/crafted.ttf"] = trueTypeWithContour({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    package.files["Doc_0/Res/crafted.ttf"] = font;
     return package;
+}
+
+}  // namespace
+
+RenderPackage largeGlyphs(int count, double size)
+{
+    return glyphsOfFont(trueTypeWithContour({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}), count, size);
+}
+
+RenderPackage zigzagGlyphs(int count, int points, double size)
+{
+    // Across 16,000 units of a 16,384-unit em, three quarters of it high.
+    const int step = std::max(1, 32'000 / std::max(points, 2));
+    return glyphsOfFont(trueTypeWithContour(zigzagContour(points, step, 12'000), 16'384), count, size);
 }
 
 }  // namespace marvane::test::hostile

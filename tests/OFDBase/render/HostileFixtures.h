@@ -81,5 +81,8 @@ std::string curvesData(int count);
 // One text object of that many glyphs of an embedded font, `size` millimetres each, a square filling its em, set
 // 0.1 mm apart from the page's left edge with their baseline `size` plus 20 mm down: each covers the page's width.
 RenderPackage largeGlyphs(int count, double size);
+// The same with a glyph that is one closed zig-zag of that many points (at most 65,535) across its em, three
+// quarters of it high: every row of it is crossed by as many edges.
+RenderPackage zigzagGlyphs(int count, int points, double size);
 
 }  // namespace marvane::test::hostile
