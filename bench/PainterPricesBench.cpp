@@ -305,6 +305,22 @@ int main(int argc, char **argv)
         shapes.push_back({"picture turned over the page at opacity 0.5" + at, page,
                           [=](ofd::QTRender &r) { r.drawImage(0, 0, turned, 0.5f, picture); }});
     }
+    // A small picture turned and magnified over a page image at a printer's resolution (the crafted page of 500
+    // pictures turned at Alpha 128), and the larger one over the same page.
+    const QSize a4fine = a4At(600);
+    const QImage small = testPicture(400, 400, false);
+    for (const auto &[name, shown] : {std::pair<std::string, QImage>{"400 x 400 picture", small},
+                                      std::pair<std::string, QImage>{"picture", picture}}) {
+        QTransform turned;
+        turned.translate(a4fine.width() / 2.0, a4fine.height() / 2.0)
+            .rotate(17)
+            .scale(1.4 * a4fine.height() / shown.width(), 1.4 * a4fine.height() / shown.width())
+            .translate(-shown.width() / 2.0, -shown.height() / 2.0);
+        shapes.push_back({name + " turned over the page at 600 dpi", a4fine,
+                          [=](ofd::QTRender &r) { r.drawImage(0, 0, turned, 1.0f, shown); }});
+        shapes.push_back({name + " turned over the page at opacity 0.5 at 600 dpi", a4fine,
+                          [=](ofd::QTRender &r) { r.drawImage(0, 0, turned, 0.5f, shown); }});
+    }
 
     std::printf("%-74s %12s %12s %12s %7s %7s\n", "call", "price (us)", "Qt (us)", "drawn (us)", "/Qt", "/drawn");
     for (const Shape &shape : shapes) {

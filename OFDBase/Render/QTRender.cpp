@@ -1183,8 +1183,14 @@ DeviceClip::Raster QTRender::pictureTime(const QTransform &placement, const QSiz
     const double box = shown.width() * shown.height();
     const double area = std::min(box, std::abs(placement.determinant()) * double(size.width()) * size.height());
     const bool turned = placement.type() > QTransform::TxScale;
-    const double nanosPerPixel =
-        (turned ? kNanosPerTurnedPixel : kNanosPerPixel) * (opacity < 1 ? kTranslucentFactor : 1);
+    // Where a step along a device row moves less than kFineStep along the picture's rows (a picture magnified
+    // about 8 times, or turned near upright), Qt weighs a turned picture's pixels more precisely, at about twice
+    // the cost.
+    bool invertible = false;
+    const QTransform inverse = placement.inverted(&invertible);
+    const bool fine = turned && invertible && std::abs(inverse.m11()) < kFineStep;
+    const double nanosPerPixel = (fine ? kNanosPerFinelyTurnedPixel : turned ? kNanosPerTurnedPixel : kNanosPerPixel) *
+                                 (opacity < 1 ? kTranslucentFactor : 1);
     // Each pixel of the picture that is shown is also read from memory once, at most once for each device pixel
     // (a picture shown larger is read from the cache).
     // A turned picture is walked across its rows, a new line of the cache for nearly every pixel.

@@ -143,6 +143,9 @@ public:
     // factor an opacity below 1 adds, drawn into the page's own image format (ofd_painter_prices_bench).
     static constexpr double kNanosPerPixel = 2;
     static constexpr double kNanosPerTurnedPixel = 3;
+    // And of a turned one where a device pixel steps less than kFineStep picture pixels along the picture's rows.
+    static constexpr double kNanosPerFinelyTurnedPixel = 6;
+    static constexpr double kFineStep = 1.0 / 8;
     static constexpr double kTranslucentFactor = 1.15;
     // And for each pixel of the picture read (a picture shown at its size or smaller reads each once), along its
     // rows or, turned, across them.

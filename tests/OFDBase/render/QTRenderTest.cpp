@@ -594,3 +594,35 @@ TEST(QTRender, AGlyphIsPricedOncePerOutlineAndSize)
     EXPECT_EQ(painter.glyphPricings(), 4) << "cut by the page's edge";
     EXPECT_LT(meter.spent() - beforeEdge, 2 * one) << "only what shows is priced";
 }
+
+// Qt weighs a turned picture's pixels more precisely, at about twice the cost, where a step along a device row moves
+// less than an eighth of a picture pixel along the picture's rows: a picture turned 17 degrees magnified 8 times and
+// not 7.5, turned 45 degrees 6 times and not 5.5, turned near upright 3 times, turned 170 degrees 12 times and not
+// 6 (ofd_painter_prices_bench). A picture only scaled is drawn alike at every magnification. Priced over the same
+// device area.
+TEST(QTRender, ATurnedPictureMagnifiedSoThatQtWeighsItFinelyIsPricedDearer)
+{
+    const QSize picture(400, 400);
+    const QRectF shown(0, 0, 1000, 1000);
+    auto nanosPerPixel = [&](double degrees, double magnification) {
+        const QTransform placement = QTransform().rotate(degrees).scale(magnification, magnification);
+        return QTRender::pictureTime(placement, picture, shown, 1).antialiased * 1000 / (shown.width() * shown.height());
+    };
+    const struct {
+        double degrees, magnification;
+        bool fine;
+    } cases[] = {
+        {17, 7.5, false}, {17, 8, true},   {45, 5.5, false}, {45, 6, true},
+        {80, 3, true},    {170, 6, false}, {170, 12, true},  {-17, 6, false},
+    };
+    for (const auto &c : cases) {
+        const double nanos = nanosPerPixel(c.degrees, c.magnification);
+        if (c.fine)
+            EXPECT_GE(nanos, QTRender::kNanosPerFinelyTurnedPixel) << c.degrees << " degrees x" << c.magnification;
+        else
+            EXPECT_LT(nanos, QTRender::kNanosPerFinelyTurnedPixel) << c.degrees << " degrees x" << c.magnification;
+        EXPECT_GE(nanos, QTRender::kNanosPerTurnedPixel) << c.degrees << " degrees x" << c.magnification;
+    }
+    for (const double magnification : {3.0, 8.0, 20.0})
+        EXPECT_LT(nanosPerPixel(0, magnification), QTRender::kNanosPerTurnedPixel) << "scaled x" << magnification;
+}
