@@ -88,6 +88,16 @@ void expectSameInk(const Comparison &c, const std::string &name)
     EXPECT_EQ(c.offEdges, 0) << name;
 }
 
+// The pixels a cut drawing inks well past what the whole drawing inks there.
+qint64 inkedBeyond(const QImage &cut, const QImage &whole)
+{
+    qint64 beyond = 0;
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x)
+            beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
+    return beyond;
+}
+
 QImage transparentImage(const QSize &size)
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -398,11 +408,7 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
         const Comparison c = compare(cut, whole);
         EXPECT_GT(c.ink, c.referenceInk / 4) << name;
         EXPECT_LT(c.ink, c.referenceInk * 3 / 4) << name;
-        qint64 beyond = 0;  // pixels inked well past what the whole call inks there
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
-                beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
-        EXPECT_EQ(beyond, 0) << name;
+        EXPECT_EQ(inkedBeyond(cut, whole), 0) << name;
     }
 }
 
@@ -471,11 +477,7 @@ TEST(DearCalls, AFillDearerInItsPixelsThanTheBudgetIsDrawnUpToIt)
     const Comparison c = compare(cut, whole);
     EXPECT_GT(c.ink, 0);
     EXPECT_LT(c.ink, c.referenceInk * 3 / 4);
-    qint64 beyond = 0;  // pixels inked well past what the whole fill inks there
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
-    EXPECT_EQ(beyond, 0);
+    EXPECT_EQ(inkedBeyond(cut, whole), 0);
 }
 
 // A 10,000-point data line and 400 rings of Béziers, each one path 0.2646 mm wide (a pixel at 96 dpi), are drawn
@@ -673,10 +675,6 @@ TEST(DearCalls, AGlyphDearerToRasteriseThanAPieceIsDrawnInPiecesUpToTheBudget)
         const Comparison c = compare(cut, whole);
         EXPECT_GT(c.ink, c.referenceInk / 5) << name;
         EXPECT_LT(c.ink, c.referenceInk * 4 / 5) << name;
-        qint64 beyond = 0;  // pixels inked well past what the whole glyph inks there
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
-                beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
-        EXPECT_EQ(beyond, 0) << name;
+        EXPECT_EQ(inkedBeyond(cut, whole), 0) << name;
     }
 }
