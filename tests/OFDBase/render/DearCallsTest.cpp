@@ -161,6 +161,18 @@ QSize a4At(double dpi)
     return QSize(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi));
 }
 
+// A glyph outline in font units (1,000 to the em): one closed zig-zag of that many segments across the em, three
+// quarters of it high, every row of it crossed by as many edges.
+QPainterPath zigzagGlyph(int segments)
+{
+    QPainterPath zigzag;
+    zigzag.moveTo(0, 0);
+    for (int i = 1; i <= segments; ++i)
+        zigzag.lineTo(1000.0 * i / segments, i % 2 ? 750 : 0);
+    zigzag.closeSubpath();
+    return zigzag;
+}
+
 }  // namespace
 
 // Each kind of dear call drawn through a meter, in pieces, against the same call drawn whole by a painter without
@@ -558,8 +570,8 @@ TEST(DearCalls, AWholePagePictureIsDrawnAtEveryResolution)
 }
 
 // Aborted from another thread while one dear call is being drawn (a picture turned over a large image, a long walk
-// of a wide line, whose outline is made a run at a time, a page filled at 600 dpi and 400 thin rings at 300 dpi): the call ends at the next piece, having drawn at most one piece after
-// the abort.
+// of a wide line, whose outline is made a run at a time, a page filled at 600 dpi, 400 thin rings at 300 dpi and a
+// glyph dear to rasterise): the call ends at the next piece, having drawn at most one piece after the abort.
 TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
 {
     QImage picture(1000, 1000, QImage::Format_ARGB32);
@@ -599,6 +611,12 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
              r.setMatrix(QTransform::fromScale(300 / 25.4, 300 / 25.4));
              r.drawPath(dense::rings(400), qRgb(0, 0, 0), style);
          }},
+        {"a glyph of a zig-zag of 1,000 segments 60 mm to the em, filled and stroked", a4At(96),
+         [&](QTRender &r) {
+             const double em = 60 / 25.4 * 96 / 1000;
+             r.drawText(zigzagGlyph(1000), QTransform(em, 0, 0, em, 30, 200), qRgb(0, 90, 200), qRgb(200, 0, 0), 9,
+                        4, 0, true, true);
+         }},
     };
     for (const auto &c : calls) {
         QImage target = transparentImage(c.size);
@@ -630,11 +648,7 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
 TEST(DearCalls, AGlyphDearerToRasteriseThanAPieceIsDrawnInPiecesUpToTheBudget)
 {
     const QSize size = a4At(96);
-    QPainterPath zigzag;  // in font units, 1,000 to the em
-    zigzag.moveTo(0, 0);
-    for (int i = 1; i <= 1000; ++i)
-        zigzag.lineTo(i, i % 2 ? 750 : 0);
-    zigzag.closeSubpath();
+    const QPainterPath zigzag = zigzagGlyph(1000);
     const double em = 60 * size.width() / 210.0 / 1000;
     const QTransform matrix(em, 0, 0, em, 30.3, 200.7);
     const double rasterPieces =
