@@ -22,6 +22,7 @@
 #include "Render/RenderMeter.h"
 #include "RenderControl.h"
 #include "DenseShapes.h"
+#include "HostileFixtures.h"
 #include "RenderFixtures.h"
 
 using marvane::test::OpenedPage;
@@ -29,6 +30,7 @@ using marvane::test::RenderPackage;
 using ofd::QTRender;
 using ofd::RenderMeter;
 namespace dense = marvane::test::dense;
+namespace hostile = marvane::test::hostile;
 
 namespace {
 
@@ -691,4 +693,23 @@ TEST(DearCalls, AGlyphDearerToRasteriseThanAPieceIsDrawnInPiecesUpToTheBudget)
         EXPECT_LT(c.ink, c.referenceInk * 4 / 5) << name;
         EXPECT_EQ(inkedBeyond(cut, whole), 0) << name;
     }
+}
+
+// A page of one glyph of an embedded font dear to rasterise (a zig-zag of 2,000 points across its em, 60 mm to the
+// em) drawn at 96 dpi: in pieces, whole within the page's budget, the glyph's box inked over the green page (its
+// teeth a fraction of a pixel wide, and the triangle its contour closes along the box's diagonal).
+TEST(DearCalls, AnEmbeddedGlyphDearToRasteriseIsDrawnInPieces)
+{
+    const QSize size = a4At(96);
+    const PageDrawing drawn = drawPage(hostile::zigzagGlyphs(1, 2000, 60), size);
+    EXPECT_GE(drawn.pieces, 2);
+    EXPECT_FALSE(drawn.incomplete);
+    // The glyph's box: 58 mm across from the page's left edge, 44 mm up from its baseline 80 mm down.
+    const double scale = size.width() / 210.0;
+    const QRect box = QRectF(QPointF(2, 37) * scale, QPointF(57, 79) * scale).toRect();
+    qint64 inked = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            inked += qGreen(drawn.image.pixel(x, y)) < 200;
+    EXPECT_GT(inked, qint64(box.width()) * box.height() / 2);
 }
