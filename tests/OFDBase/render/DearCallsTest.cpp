@@ -107,6 +107,34 @@ QImage transparentImage(const QSize &size)
     return image;
 }
 
+// A dear call drawn (by draw, onto a transparent image of the size, through the meter when there is one, giving the
+// pieces it was drawn in) whole when the budget has room: in at least leastPieces pieces, with the ink of the call
+// drawn without a meter; and with half the budget it spent then: in pieces up to where the budget ends, the page
+// marked incomplete, between a quarter and three quarters of the ink drawn, nothing inked past the whole call's ink.
+void expectDrawnUpToTheBudget(const QSize &size, const std::function<int(QImage &, RenderMeter *)> &draw,
+                              int leastPieces, const std::string &name)
+{
+    QImage whole = transparentImage(size);
+    draw(whole, nullptr);
+
+    QImage pieces = transparentImage(size);
+    ofd::RenderControl roomy;
+    RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
+    EXPECT_GE(draw(pieces, &ample), leastPieces) << name;
+    EXPECT_FALSE(roomy.isIncomplete()) << name;
+    expectSameInk(compare(pieces, whole), name);
+
+    QImage cut = transparentImage(size);
+    ofd::RenderControl control;
+    RenderMeter half(control, ample.spent() / 2);
+    EXPECT_GT(draw(cut, &half), 1) << name;
+    EXPECT_TRUE(control.isIncomplete()) << name;
+    const Comparison c = compare(cut, whole);
+    EXPECT_GT(c.ink, c.referenceInk / 4) << name;
+    EXPECT_LT(c.ink, c.referenceInk * 3 / 4) << name;
+    EXPECT_EQ(inkedBeyond(cut, whole), 0) << name;
+}
+
 // The path as abbreviated path data.
 std::string pathData(const QPainterPath &path)
 {
@@ -404,25 +432,7 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
             painter.drawPath(path, qRgb(0, 0, 0), style);
             return painter.piecesDrawn();
         };
-        QImage whole = transparentImage(size);
-        draw(whole, nullptr);
-
-        QImage runs = transparentImage(size);
-        ofd::RenderControl roomy;
-        RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
-        EXPECT_GT(draw(runs, &ample), 2) << name;
-        EXPECT_FALSE(roomy.isIncomplete()) << name;
-        expectSameInk(compare(runs, whole), name);
-
-        QImage cut = transparentImage(size);
-        ofd::RenderControl control;
-        RenderMeter half(control, ample.spent() / 2);
-        EXPECT_GT(draw(cut, &half), 1) << name;
-        EXPECT_TRUE(control.isIncomplete()) << name;
-        const Comparison c = compare(cut, whole);
-        EXPECT_GT(c.ink, c.referenceInk / 4) << name;
-        EXPECT_LT(c.ink, c.referenceInk * 3 / 4) << name;
-        EXPECT_EQ(inkedBeyond(cut, whole), 0) << name;
+        expectDrawnUpToTheBudget(size, draw, 3, name);
     }
 }
 
@@ -668,30 +678,13 @@ TEST(DearCalls, AGlyphDearerToRasteriseThanAPieceIsDrawnInPiecesUpToTheBudget)
     };
     for (const auto &[name, stroke, lineWidth] : cases) {
         auto draw = [&](QImage &target, RenderMeter *meter) {
-            target = transparentImage(size);
             QTRender painter;
             EXPECT_TRUE(painter.paintOn(target));
             painter.setMeter(meter);
             painter.drawText(zigzag, matrix, qRgb(0, 90, 200), qRgb(200, 0, 0), lineWidth, 4, 0, stroke, true);
             return painter.piecesDrawn();
         };
-        QImage whole, pieces, cut;
-        draw(whole, nullptr);
-
-        ofd::RenderControl roomy;
-        RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
-        EXPECT_GE(draw(pieces, &ample), int(rasterPieces / 2)) << name;
-        EXPECT_FALSE(roomy.isIncomplete()) << name;
-        expectSameInk(compare(pieces, whole), name);
-
-        ofd::RenderControl control;
-        RenderMeter half(control, ample.spent() / 2);
-        EXPECT_GE(draw(cut, &half), 1) << name;
-        EXPECT_TRUE(control.isIncomplete()) << name;
-        const Comparison c = compare(cut, whole);
-        EXPECT_GT(c.ink, c.referenceInk / 5) << name;
-        EXPECT_LT(c.ink, c.referenceInk * 4 / 5) << name;
-        EXPECT_EQ(inkedBeyond(cut, whole), 0) << name;
+        expectDrawnUpToTheBudget(size, draw, int(rasterPieces / 2), name);
     }
 }
 
