@@ -11,9 +11,9 @@
 // included) and the pixels it paints, before Qt runs it. No call is refused whole: one dearer than the work between
 // two looks at the abort, or than what the page has left, is drawn in pieces, each priced and charged before it is
 // drawn and the abort and the clock looked at between them: a line in runs of its segments and dashes (LineRuns),
-// a fill in bands of rows or tiles, a picture through a clip to each band. The pieces paint what the whole call
-// paints, within antialiasing along their seams. Only a spent budget leaves the rest of a call undrawn (the meter
-// marks the page incomplete), with everything before it drawn.
+// a fill in bands of rows or tiles, a glyph dear to rasterise as a fill and a line, a picture through a clip to each
+// band. The pieces paint what the whole call paints, within antialiasing along their seams. Only a spent budget
+// leaves the rest of a call undrawn (the meter marks the page incomplete), with everything before it drawn.
 
 #include <atomic>
 #include <cmath>
