@@ -47,24 +47,27 @@ public:
     // The budget of one signature of the package, and the bound of the whole check's distinct reads.
     static std::uint64_t budgetFor(const PackageFiles &package);
 
-    // What the steps that are no reads cost, in units, measured in a Release build (seal_verify_bench --once
-    // over the crafted packages of ofd_hostile_packages): a byte inflated and digested takes about
-    // kSecondsPerUnit; one naming of a protected file (found, its digest recalled, its check value decoded
-    // and compared) about kReferenceUnits bytes' time; a certificate of a signed value walked past (its
-    // issuer and serial number read) kListedCertificateUnits, one decoded kDecodedCertificateUnits; a byte of
-    // entry names compared or of a signed value parsed about one.
+    // What the steps cost. A byte inflated and digested by SM3, the dearest digest, takes about
+    // kSecondsPerUnit on a quiet machine (`openssl speed -evp sm3`: 4.7 ns a byte with 15 jobs on 8 cores; the
+    // check of sixty signatures of 100 MB, seal_verify_bench --once in Release, about 6.5 ns a byte inflated
+    // there). The other steps are priced in the bytes whose read takes as long, at or above what they were
+    // seen to take on that machine: a naming of a protected file (found, its digest recalled, its check value
+    // decoded and compared) about 0.4 us, 128 units; a certificate of a signed value walked past (its issuer
+    // and serial number read) at most 11 us with its share of the value's parses, 1024 units beside them; a
+    // certificate decoded, which OpenSSL 3 makes dearer than the signature check using its key, 32768 units
+    // (0.16 ms); a byte of entry names compared, or of a signed value parsed whole once more, one unit.
     static constexpr double kSecondsPerUnit = 5e-9;
-    static constexpr Units kReferenceUnits = 256;
+    static constexpr Units kReferenceUnits = 128;
     static constexpr Units kListedCertificateUnits = 1024;
     static constexpr Units kDecodedCertificateUnits = 32768;
     static constexpr Units kNameByteUnits = 1;
-    static constexpr Units kParsedByteUnits = 1;  // a byte of a signed value parsed whole once more
+    static constexpr Units kParsedByteUnits = 1;
     // The processor time a signature's check may take: kBackstopFactor times what its budget (never taken as
     // less than kMinBudget) takes on a quiet machine.
     static constexpr double kBackstopFactor = 4;
     static double backstopSeconds(Units budget);
     // Charged work looks at the processor clock once this many units have been charged since its last look.
-    static constexpr Units kUnitsBetweenLooks = Units(16) << 10;
+    static constexpr Units kUnitsBetweenLooks = Units(8) << 10;
 
     // OverBudget: past what is left of the signature's budget; OverCheckBound: past what is left of the whole
     // check's bound; Stopped: the operation limit was reached, or the caller aborted, before the read ended.
