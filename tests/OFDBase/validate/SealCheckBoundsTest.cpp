@@ -358,6 +358,24 @@ std::shared_ptr<WatchedPackage> watchedSealPackage(int signatures)
     return made;
 }
 
+// A record's verdict, and the one finding of an uncheckable record.
+struct ExpectedVerdict {
+    ofd::SealVerdict verdict;
+    ofd::SignatureFinding::Check check = ofd::SignatureFinding::Description;
+};
+
+void expectVerdicts(const std::vector<ofd::SignatureStatusInfo> &records, const std::vector<ExpectedVerdict> &expected)
+{
+    ASSERT_EQ(records.size(), expected.size());
+    for (size_t index = 0; index < records.size(); ++index) {
+        EXPECT_EQ(records[index].verdict(), expected[index].verdict) << index;
+        if (expected[index].verdict == ofd::SealVerdict::Uncheckable) {
+            ASSERT_EQ(records[index].findings.size(), 1u) << index;
+            EXPECT_EQ(records[index].findings.front().check, expected[index].check) << index;
+        }
+    }
+}
+
 // Each signature's check has its processor time: past it, that signature cannot be checked, said as a check
 // out of time, in one log line naming it; the others keep their verdicts. A check cut by its time limit marks
 // its caller's control incomplete. Once the caller aborts, the signatures not checked yet cannot be checked,
@@ -367,10 +385,7 @@ TEST(SealCheckBounds, EachSignatureHasItsOwnTimeAndTheCallerEndsTheCheck)
 {
     using V = ofd::SealVerdict;
     using F = ofd::SignatureFinding;
-    struct Verdict {
-        V verdict;
-        F::Check check = F::Description;  // the one finding of an uncheckable record
-    };
+    using Verdict = ExpectedVerdict;
     const Verdict verified{V::Verified}, outOfTime{V::Uncheckable, F::TimeLimit}, stopped{V::Uncheckable, F::Stopped};
     struct Case {
         const char *name;
@@ -407,14 +422,7 @@ TEST(SealCheckBounds, EachSignatureHasItsOwnTimeAndTheCallerEndsTheCheck)
         marvane::test::newLogLines();
         const auto records = validator.executeOFDVerify();
         const std::string log = marvane::test::newLogLines();
-        ASSERT_EQ(records.size(), c.verdicts.size());
-        for (size_t index = 0; index < records.size(); ++index) {
-            EXPECT_EQ(records[index].verdict(), c.verdicts[index].verdict) << index;
-            if (c.verdicts[index].verdict == V::Uncheckable) {
-                ASSERT_EQ(records[index].findings.size(), 1u) << index;
-                EXPECT_EQ(records[index].findings.front().check, c.verdicts[index].check) << index;
-            }
-        }
+        expectVerdicts(records, c.verdicts);
         EXPECT_EQ(control.isIncomplete(), c.incomplete);
         EXPECT_EQ(countOf(log, " stopped: "), c.stopLines) << log;
         if (c.spendAllAtRead != 0) {
@@ -1101,20 +1109,20 @@ TEST(SealCheckBounds, VerdictsOfSignaturesDearInWorkAreTheSameOnASlowOrFastClock
         const char *name;
         const char *package;
         std::uint64_t budget;
-        std::vector<std::pair<V, F::Check>> verdicts;  // the one finding of an uncheckable record
+        std::vector<ExpectedVerdict> verdicts;
     } cases[] = {
         {"one part named 3,000 times by each of five signatures, room for all", "naming", 4 * kPart,
-         std::vector<std::pair<V, F::Check>>(5, {V::Verified, F::Description})},
+         std::vector<ExpectedVerdict>(5, {V::Verified})},
         {"one part named 3,000 times by each of five signatures, room for half the namings", "naming",
          kPart + kNamings * ofd::CheckReads::kReferenceUnits / 2,
-         std::vector<std::pair<V, F::Check>>(5, {V::Uncheckable, F::WorkLimit})},
+         std::vector<ExpectedVerdict>(5, {V::Uncheckable, F::WorkLimit})},
         {"a signed value of 3,000 certificates, room for all", "listing",
-         listingFiles + 2 * kCertificates * ofd::CheckReads::kListedCertificateUnits, {{V::Verified, F::Description}}},
+         listingFiles + 2 * kCertificates * ofd::CheckReads::kListedCertificateUnits, {{V::Verified}}},
         {"a signed value of 3,000 certificates, room for a third of them", "listing",
          listingFiles + kCertificates * ofd::CheckReads::kListedCertificateUnits / 3, {{V::Uncheckable, F::WorkLimit}}},
         // The heavy signature's parts do not match what it names, and the third is past the budget.
         {"parts past the budget listed before two seals", "heavy", kSignatureBudget,
-         {{V::ContentFailed, F::ContentDigest}, {V::ContentFailed, F::SealFile}, {V::Verified, F::Description}}},
+         {{V::ContentFailed}, {V::ContentFailed}, {V::Verified}}},
     };
     ofd::OperationLimit::setClock(LookedClock::read);
     for (const auto &c : cases) {
@@ -1123,14 +1131,7 @@ TEST(SealCheckBounds, VerdictsOfSignaturesDearInWorkAreTheSameOnASlowOrFastClock
         LookedClock::looks = 0;
         const auto onThreadClock = checkOf(c.package, c.budget);
         const long looks = LookedClock::looks.load();
-        ASSERT_EQ(onThreadClock.size(), c.verdicts.size());
-        for (size_t index = 0; index < onThreadClock.size(); ++index) {
-            EXPECT_EQ(onThreadClock[index].verdict(), c.verdicts[index].first) << index;
-            if (c.verdicts[index].first == V::Uncheckable) {
-                ASSERT_EQ(onThreadClock[index].findings.size(), 1u) << index;
-                EXPECT_EQ(onThreadClock[index].findings.front().check, c.verdicts[index].second) << index;
-            }
-        }
+        expectVerdicts(onThreadClock, c.verdicts);
         LookedClock::kind = LookedClock::Kind::Frozen;
         const auto onFrozenClock = checkOf(c.package, c.budget);
         LookedClock::kind = LookedClock::Kind::Slow;
