@@ -1076,7 +1076,7 @@ struct LookedClock {
 };
 
 // Signatures dear in units, each within its budget or past it: the references of one part named thousands of
-// times, the certificates a signed value lists, parts of bytes past the budget. Their verdicts and words are
+// times, the parses of a signed value and the certificates it lists, parts of bytes past the budget. Their verdicts and words are
 // the same on the thread's clock, on a frozen one and on one so slow that the looks of the whole check pass
 // nine tenths of one signature's processor time backstop: the counted work decides, and a signature past its
 // budget says which bound it met. A bound that leaves room checks them.
@@ -1118,6 +1118,10 @@ TEST(SealCheckBounds, VerdictsOfSignaturesDearInWorkAreTheSameOnASlowOrFastClock
          std::vector<ExpectedVerdict>(5, {V::Uncheckable, F::WorkLimit})},
         {"a signed value of 3,000 certificates, room for all", "listing",
          listingFiles + 2 * kCertificates * ofd::CheckReads::kListedCertificateUnits, {{V::Verified}}},
+        {"a signed value of 3,000 certificates, room to read it and walk them but not to parse it thrice", "listing",
+         listingFiles / 4 + (64 << 10) + kCertificates * ofd::CheckReads::kListedCertificateUnits * 5 / 4 +
+             4 * ofd::CheckReads::kDecodedCertificateUnits,
+         {{V::Uncheckable, F::WorkLimit}}},
         {"a signed value of 3,000 certificates, room for a third of them", "listing",
          listingFiles + kCertificates * ofd::CheckReads::kListedCertificateUnits / 3, {{V::Uncheckable, F::WorkLimit}}},
         // The heavy signature's parts do not match what it names, and the third is past the budget.
