@@ -109,6 +109,8 @@ public:
     // True once a charge found the signature's budget spent.
     bool workSpent() const { return overWork; }
     Units budget() const { return limit; }
+    // The processor time the current signature's check may take.
+    double backstop() const { return operation.allowance(); }
     std::uint64_t checkBound() const { return wholeLimit; }
     // The units the current signature's check spent so far.
     Units used() const { return spent; }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -89,8 +90,9 @@ struct OFDValidator::SignatureFiles {
                 findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::Stopped, stoppedReason());
             else
                 findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::TimeLimit,
-                                      "the signature's check spent the processor time one check may take: the "
-                                      "signature cannot be checked");
+                                      "the signature's check spent the " + secondsText(reads.backstop()) +
+                                          " s of processor time one check may take, while " + what +
+                                          ": the signature cannot be checked");
         }
         stopped = true;
     }
@@ -147,6 +149,13 @@ struct OFDValidator::SignatureFiles {
         if (got == Got::Bytes)
             digest = EncrDigest_SM3().calcHash(*content);
         return got;
+    }
+
+    static std::string secondsText(double seconds)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", seconds);
+        return text;
     }
 
     static std::string stoppedReason()

@@ -40,6 +40,8 @@ public:
     bool timedOut() const { return reason == Reason::TimeSpent; }
     // True when the caller ended it.
     bool aborted() const { return reason == Reason::Aborted; }
+    // The processor time it may take, in seconds.
+    double allowance() const { return limitSeconds; }
     // What ended the operation ("" while it goes on).
     const char *why() const;
 

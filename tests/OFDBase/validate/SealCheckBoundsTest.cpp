@@ -679,6 +679,10 @@ TEST(SealCheckBounds, AHeavySignatureListedFirstLeavesTheOthersVerdictsAlone)
         EXPECT_EQ(outOfTime[0].verdict(), V::Uncheckable);
         ASSERT_EQ(outOfTime[0].findings.size(), 1u);
         EXPECT_EQ(outOfTime[0].findings.front().check, F::TimeLimit) << "worded as a check out of time";
+        EXPECT_NE(outOfTime[0].findings.front().reason.find("s of processor time one check may take, while digesting "
+                                                            "/Doc_0/Res/heavy_0.bin"),
+                  std::string::npos)
+            << "says the time it had and what it was doing: " << outOfTime[0].findings.front().reason;
         for (size_t index = 0; index < alone.size(); ++index)
             EXPECT_EQ(toldOf(outOfTime[index + 1]), toldOf(alone[index])) << index;
     }
@@ -1136,6 +1140,12 @@ TEST(SealCheckBounds, VerdictsOfSignaturesDearInWorkAreTheSameOnASlowOrFastClock
         const auto onThreadClock = checkOf(c.package, c.budget);
         const long looks = LookedClock::looks.load();
         expectVerdicts(onThreadClock, c.verdicts);
+        for (const ofd::SignatureStatusInfo &record : onThreadClock) {
+            if (!record.findings.empty() && record.findings.front().check == F::WorkLimit)
+                EXPECT_NE(record.findings.front().reason.find("reached the " + std::to_string(c.budget) + " units of work"),
+                          std::string::npos)
+                    << "names the bound it met: " << record.findings.front().reason;
+        }
         LookedClock::kind = LookedClock::Kind::Frozen;
         const auto onFrozenClock = checkOf(c.package, c.budget);
         LookedClock::kind = LookedClock::Kind::Slow;
