@@ -4,11 +4,19 @@
 //
 //   build/test/bin/seal_verify_bench [file.ofd ...]
 //   build/test/bin/seal_verify_bench --once file.ofd   (one engine check and its verdicts, for /usr/bin/time)
+//   build/test/bin/seal_verify_bench --abort-after MS file.ofd
+//
+// `--abort-after MS` starts one engine check on a worker thread, as the program's seal service does, closes
+// the document MS milliseconds later, as closing its tab does (which aborts the check), and prints how long
+// after that the check ended (goal: 100 ms).
 //
 // Goals: the GUI thread never stalls 20 ms or more, and the service adds under 20 ms to the engine's time.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -18,6 +26,7 @@
 
 #include "BenchSupport.h"
 #include "Engineer.h"
+#include "RenderControl.h"
 #include "StampVerifyManager.h"
 
 namespace {
@@ -66,6 +75,47 @@ ServiceRun serviceRun(StampVerifyManager &manager, const Engineer &doc)
     return run;
 }
 
+// One check on a worker, the document closed `ms` after it started: how late after the close the check ended.
+int reportAbort(const QString &file, int ms)
+{
+    std::shared_ptr<Engineer> doc = Engineer::makeEngineer(file);
+    if (!doc)
+        return 1;
+    std::atomic<bool> ended{false};
+    QElapsedTimer sinceStart;
+    double endedAtMs = 0;
+    size_t records = 0;
+    sinceStart.start();
+    std::thread worker([&] {
+        // As StampVerifyWorker runs it: a control of its own, known to the document while the check runs.
+        ofd::RenderControl control;
+        records = doc->signValidator(control).size();
+        endedAtMs = sinceStart.nsecsElapsed() / 1e6;
+        ended = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!ended.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool abortedFirst = !ended.load();
+    double abortAtMs = 0;
+    if (abortedFirst) {
+        abortAtMs = sinceStart.nsecsElapsed() / 1e6;
+        doc->close();
+    }
+    worker.join();
+    std::fflush(stdout);
+    const QString name = file.section('/', -1);
+    if (!abortedFirst) {
+        std::printf("%s: the check ended %.1f ms after its start, before the abort at %d ms (%zu records)\n",
+                    qPrintable(name), endedAtMs, ms, records);
+        return 0;
+    }
+    std::printf("%s: aborted %.1f ms after its start; the check ended %.1f ms after the abort (%zu records; goal: "
+                "100 ms)\n",
+                qPrintable(name), abortAtMs, endedAtMs - abortAtMs, records);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -73,6 +123,8 @@ int main(int argc, char **argv)
     qInstallMessageHandler(bench::quietDebug);
     QApplication app(argc, argv);
     QStringList files = app.arguments().mid(1);
+    if (files.size() == 3 && files.front() == QStringLiteral("--abort-after"))
+        return reportAbort(files.back(), files.at(1).toInt());
     if (files.size() == 2 && files.front() == QStringLiteral("--once")) {
         std::shared_ptr<Engineer> doc = Engineer::makeEngineer(files.back());
         if (!doc)

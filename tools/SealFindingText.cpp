@@ -53,6 +53,8 @@ QString failedCheckText(ofd::SignatureFinding::Check check)
         return QStringLiteral("签章的校验未能在一次校验所允许的时间内完成。");
     case F::Stopped:
         return QStringLiteral("签章的校验在完成前被中止。");
+    case F::WorkLimit:
+        return QStringLiteral("签章的校验所需的工作量超出一次校验所允许的范围。");
     }
     return QStringLiteral("签章的一项检查未通过。");
 }
@@ -92,6 +94,8 @@ QString uncheckedText(ofd::SignatureFinding::Check check)
         return QStringLiteral("无法核对签章：校验签章所需的计算时间过长，超出一次校验所允许的时间。");
     case F::Stopped:
         return QStringLiteral("无法核对签章：签章的校验在完成前被中止。");
+    case F::WorkLimit:
+        return QStringLiteral("无法核对签章：签章所列的文件、证书或名称过多，超出一次校验所允许的工作量。");
     }
     return QStringLiteral("签章的一项检查无法进行。");
 }

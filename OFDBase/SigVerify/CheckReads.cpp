@@ -15,9 +15,15 @@ std::uint64_t CheckReads::budgetFor(const PackageFiles &package)
     return std::max(kMinBudget, relative);
 }
 
+double CheckReads::backstopSeconds(Units budget)
+{
+    return kBackstopFactor * double(std::max(budget, kMinBudget)) * kSecondsPerUnit;
+}
+
 CheckReads::CheckReads(std::shared_ptr<const PackageFiles> package, std::uint64_t budget, std::string what,
                        RenderControl *control, std::optional<std::uint64_t> checkBound)
-    : package(std::move(package)), limit(budget), what(std::move(what)), control(control), operation(this->what, control)
+    : package(std::move(package)), limit(budget), what(std::move(what)), control(control),
+      operation(this->what, control, backstopSeconds(budget))
 {
     wholeLimit = checkBound ? *checkBound : this->package ? budgetFor(*this->package) : kMinBudget;
 }
@@ -38,7 +44,30 @@ void CheckReads::nextSignature(const std::string &name)
     }
     ++account;
     spent = 0;
-    operation = OperationLimit(what + " of " + name, control);
+    sinceLook = 0;
+    overWork = false;
+    operation = OperationLimit(what + " of " + name, control, backstopSeconds(limit));
+}
+
+CheckReads::Outcome CheckReads::charge(Units units)
+{
+    if (operation.ended())
+        return Outcome::Stopped;
+    if (overWork)
+        return Outcome::OverBudget;
+    if (units > left()) {
+        spent = limit;
+        overWork = true;
+        return Outcome::OverBudget;
+    }
+    spent += units;
+    sinceLook += units;
+    if (abandoned() || sinceLook >= kUnitsBetweenLooks) {
+        sinceLook = 0;
+        if (operation.reached())
+            return Outcome::Stopped;
+    }
+    return Outcome::Read;
 }
 
 bool CheckReads::abandoned() const

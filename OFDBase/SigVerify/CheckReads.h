@@ -1,12 +1,17 @@
 #pragma once
-// The package reads of one check of a package's signatures. Each signature is checked on its own account: it
-// may inflate a budget of bytes and spend a limit of processor time, whatever the signatures before it took,
-// so that its verdict depends only on it and its files. The check as a whole inflates at most a bound made
-// from what the package stores (kStoredRatio times it, never less than kMinBudget): each distinct entry it reads
-// counts once against that bound, however many signatures name it, so the check costs what the file holds. A
-// signature whose files would take its own reads past its budget, or the whole check's reads past the whole
-// bound, cannot be checked, and its verdict says which. The budgets start from what the package stores, which
-// is never taken as more than its size (a zip directory may declare any sizes).
+// The package reads and the work of one check of a package's signatures. Each signature is checked on its own
+// account: it may do a budget of work, counted in units, whatever the signatures before it took, so that its
+// verdict depends only on it and its files, and on no clock. A unit is a byte inflated (and digested); the steps
+// that are no reads are priced in the bytes whose read takes as long: a naming of a protected file, a
+// certificate walked past or decoded, a byte of entry names a search compares. The check as a whole inflates
+// at most a bound made from what the package stores (kStoredRatio times it, never less than kMinBudget): each
+// distinct entry it reads counts once against that bound, however many signatures name it, so the check costs
+// what the file holds. A signature whose work would go past its budget, or whose files would take the whole
+// check's reads past the whole bound, cannot be checked, and its verdict says which. The budgets start from
+// what the package stores, which is never taken as more than its size (a zip directory may declare any sizes).
+// Each signature's processor time is bounded too (OperationLimit), as a backstop for work priced wrong:
+// kBackstopFactor times what its budget takes on a quiet machine, so that a slow or busy machine never
+// changes a verdict the budget decides.
 //
 // A protected file is digested once per check and algorithm, however many references of however many
 // signatures name it, and read in pieces, so that a large part is never held whole; any other file (seal
@@ -33,16 +38,39 @@ namespace ofd {
 
 class CheckReads {
 public:
+    using Units = std::uint64_t;
     // The budget is never below this: the files a real signature reads inflate to some megabytes.
-    static constexpr std::uint64_t kMinBudget = std::uint64_t(64) << 20;
+    static constexpr Units kMinBudget = Units(64) << 20;
     // Nor below this many times what the package stores: deflated XML and pictures inflate about 1 to 20
     // times, so that only entries that inflate hundreds of times over, or a file read again and again, reach it.
     static constexpr std::uint64_t kStoredRatio = 64;
     // The budget of one signature of the package, and the bound of the whole check's distinct reads.
     static std::uint64_t budgetFor(const PackageFiles &package);
 
+    // What the steps cost. A byte inflated and digested by SM3, the dearest digest, takes about
+    // kSecondsPerUnit on a quiet machine (`openssl speed -evp sm3`: 4.7 ns a byte with 15 jobs on 8 cores; the
+    // check of sixty signatures of 100 MB, seal_verify_bench --once in Release, about 6.5 ns a byte inflated
+    // there). The other steps are priced in the bytes whose read takes as long, at or above what they were
+    // seen to take on that machine: a naming of a protected file (found, its digest recalled, its check value
+    // decoded and compared) about 0.4 us, 128 units; a certificate of a signed value walked past (its issuer
+    // and serial number read) at most 11 us with its share of the value's parses, 1024 units beside them; a
+    // certificate decoded, which OpenSSL 3 makes dearer than the signature check using its key, 32768 units
+    // (0.16 ms); a byte of entry names compared, or of a signed value parsed whole once more, one unit.
+    static constexpr double kSecondsPerUnit = 5e-9;
+    static constexpr Units kReferenceUnits = 128;
+    static constexpr Units kListedCertificateUnits = 1024;
+    static constexpr Units kDecodedCertificateUnits = 32768;
+    static constexpr Units kNameByteUnits = 1;
+    static constexpr Units kParsedByteUnits = 1;
+    // The processor time a signature's check may take: kBackstopFactor times what its budget (never taken as
+    // less than kMinBudget) takes on a quiet machine.
+    static constexpr double kBackstopFactor = 4;
+    static double backstopSeconds(Units budget);
+    // Charged work looks at the processor clock once this many units have been charged since its last look.
+    static constexpr Units kUnitsBetweenLooks = Units(8) << 10;
+
     // OverBudget: past what is left of the signature's budget; OverCheckBound: past what is left of the whole
-    // check's bound; Stopped: the operation limit was reached before the read ended.
+    // check's bound; Stopped: the operation limit was reached, or the caller aborted, before the read ended.
     enum class Outcome { Read, OverBudget, OverCheckBound, Stopped };
     using Bytes = std::vector<unsigned char>;
     struct Result {
@@ -52,7 +80,7 @@ public:
         std::shared_ptr<const Bytes> bytes;
     };
 
-    // `budget`: the most bytes one signature's reads inflate (budgetFor the package unless a test sets less);
+    // `budget`: the most units one signature's check may spend (budgetFor the package unless a test sets less);
     // `checkBound`: the most bytes the distinct reads of the whole check inflate (none: budgetFor the
     // package). The first signature's account opens now: its processor time starts (`what` names the
     // operation in the log), with the caller's `control` (may be null, not owned); reads look at it between
@@ -74,10 +102,18 @@ public:
     // long, counted as bytesOf would count it, without reading it again: Read, OverBudget, OverCheckBound, or
     // Stopped once the signature's check is to end.
     Outcome count(const std::string &entry, std::uint64_t bytes);
-    std::uint64_t budget() const { return limit; }
+    // Charges work that is no read: Read while the budget holds it, OverBudget once it does not (the
+    // signature's work is spent: every later charge says so too), Stopped once the signature's check is to end.
+    // The caller's abort is looked at on each charge, the processor clock every kUnitsBetweenLooks units.
+    Outcome charge(Units units);
+    // True once a charge found the signature's budget spent.
+    bool workSpent() const { return overWork; }
+    Units budget() const { return limit; }
+    // The processor time the current signature's check may take.
+    double backstop() const { return operation.allowance(); }
     std::uint64_t checkBound() const { return wholeLimit; }
-    // The bytes the current signature's reads took so far.
-    std::uint64_t used() const { return spent; }
+    // The units the current signature's check spent so far.
+    Units used() const { return spent; }
     // The bytes the whole check's reads inflated so far, each distinct entry once.
     std::uint64_t inflated() const { return wholeSpent; }
     // True once the current signature's reads are to end (see OperationLimit); the caller looks between its
@@ -85,11 +121,12 @@ public:
     bool stopped() { return operation.reached(); }
     // True once the caller no longer wants the check (its control aborted): no later signature is read.
     bool abandoned() const;
-    // The gate of the current signature's searches among the entry names: each piece of names looks at its
-    // limit and the caller's abort, as its reads do, so a long missing location ends at the abort.
+    // The gate of the current signature's searches among the entry names: each piece of names is charged its
+    // bytes, and looks at the caller's abort, as the reads do, so a long missing location ends at the budget or
+    // the abort.
     PackageFiles::SearchGate searchGate()
     {
-        return [this](std::uint64_t) { return !operation.reached(); };
+        return [this](std::uint64_t bytes) { return charge(bytes * kNameByteUnits) == Outcome::Read; };
     }
 
 private:
@@ -122,7 +159,9 @@ private:
     RenderControl *control;
     OperationLimit operation;
     std::uint64_t account = 1;
-    std::uint64_t spent = 0;
+    Units spent = 0;
+    Units sinceLook = 0;  // charged since the last look at the clock
+    bool overWork = false;
     std::uint64_t wholeLimit;
     std::uint64_t wholeSpent = 0;
     std::uint64_t keptBytes = 0;  // held in `files`

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -34,14 +35,11 @@ bool isSignatureList(const std::string &path)
            });
 }
 
-// How many namings of protected files the check goes through between two looks at its processor time.
-constexpr size_t kNamingsPerLook = 64;
-
 }  // namespace
 
 // What the steps of one signature read: the files its description names, within the signature's budget and
-// processor time. A read past the budget, or cut by the time or the caller, is said once per signature, as a
-// check that cannot be made.
+// processor time. A read past the budget, work past it, or a check cut by the time or the caller, is said once
+// per signature, as a check that cannot be made.
 struct OFDValidator::SignatureFiles {
     enum class Got { Bytes, Missing, OverBudget, Stopped };
     using Bytes = CheckReads::Bytes;
@@ -61,7 +59,7 @@ struct OFDValidator::SignatureFiles {
                     ? "would take the check of the package's signatures past the " +
                           std::to_string(reads.checkBound()) + " bytes all their files together may inflate"
                     : "would take the signature's check past the " + std::to_string(reads.budget()) +
-                          " bytes it may inflate";
+                          " units of work it may do (a unit a byte inflated)";
             findings.fail(SealVerdict::Uncheckable, SignatureFinding::ContentDigest,
                           "the file " + path + " " + past + ": the signature cannot be checked");
         }
@@ -73,16 +71,28 @@ struct OFDValidator::SignatureFiles {
         return outcome == CheckReads::Outcome::OverBudget || outcome == CheckReads::Outcome::OverCheckBound;
     }
 
-    // The operation's limit logged the end, naming the signature.
-    void sayStopped()
+    // The check ended while doing `what`: by the signature's work budget (said once, as a read past it is),
+    // its processor time or the caller. The operation's limit logged an end by the time or the caller, naming
+    // the signature.
+    void sayStopped(const std::string &what)
     {
+        if (reads.workSpent()) {
+            if (!overBudget)
+                findings.fail(SealVerdict::Uncheckable, SignatureFinding::WorkLimit,
+                              "the signature's check reached the " + std::to_string(reads.budget()) +
+                                  " units of work one check may do (a unit a byte inflated or digested, other steps "
+                                  "priced as bytes) while " + what + ": the signature cannot be checked");
+            overBudget = true;
+            return;
+        }
         if (!stopped) {
             if (reads.abandoned())
                 findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::Stopped, stoppedReason());
             else
                 findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::TimeLimit,
-                                      "the signature's check spent the processor time one check may take: the "
-                                      "signature cannot be checked");
+                                      "the signature's check spent the " + secondsText(reads.backstop()) +
+                                          " s of processor time one check may take, while " + what +
+                                          ": the signature cannot be checked");
         }
         stopped = true;
     }
@@ -93,7 +103,7 @@ struct OFDValidator::SignatureFiles {
         bytes = std::make_shared<const Bytes>();
         std::string entry;
         if (locations.find(location, reads.searchGate(), entry) == PackageFiles::SearchResult::Stopped) {
-            sayStopped();
+            sayStopped("searching the entry names for " + location.getOriginalLocPath());
             return Got::Stopped;
         }
         if (entry.empty())
@@ -104,7 +114,7 @@ struct OFDValidator::SignatureFiles {
             return Got::OverBudget;
         }
         if (got.outcome == CheckReads::Outcome::Stopped) {
-            sayStopped();
+            sayStopped("reading " + location.getOriginalLocPath());
             return Got::Stopped;
         }
         bytes = std::move(got.bytes);
@@ -120,7 +130,7 @@ struct OFDValidator::SignatureFiles {
             return Got::OverBudget;
         }
         if (outcome == CheckReads::Outcome::Stopped) {
-            sayStopped();
+            sayStopped("reading " + location.getOriginalLocPath());
             return Got::Stopped;
         }
         return Got::Bytes;
@@ -139,6 +149,13 @@ struct OFDValidator::SignatureFiles {
         if (got == Got::Bytes)
             digest = EncrDigest_SM3().calcHash(*content);
         return got;
+    }
+
+    static std::string secondsText(double seconds)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", seconds);
+        return text;
     }
 
     static std::string stoppedReason()
@@ -321,16 +338,16 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the signature protects no package file");
         return;
     }
-    size_t looked = 0;
+    // What the namings held, for the words of a check they end.
+    const size_t namings = references.getReferences().size();
+    const auto namingFiles = [namings] { return "naming its " + std::to_string(namings) + " protected files"; };
     // A description naming one file again and again names it as written before: found once.
     const std::string *lastWritten = nullptr;
     std::string entry;
     for (const Reference &reference : references.getReferences()) {
-        // A file named many times over is digested once, yet each naming costs a little: the caller is
-        // looked at for each, the processor time (a dearer look) every kNamingsPerLook namings, and at each
-        // read the reads look at both.
-        if ((files.reads.abandoned() || ++looked % kNamingsPerLook == 0) && files.reads.stopped()) {
-            files.sayStopped();
+        // A file named many times over is digested once, yet each naming costs its work.
+        if (files.reads.charge(CheckReads::kReferenceUnits) != CheckReads::Outcome::Read) {
+            files.sayStopped(namingFiles());
             return;
         }
         // The name as written is wanted only to tell what failed.
@@ -339,7 +356,7 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         if (lastWritten == nullptr || *lastWritten != written) {
             if (files.locations.find(reference.getFileRef(), files.reads.searchGate(), entry) ==
                 PackageFiles::SearchResult::Stopped) {
-                files.sayStopped();
+                files.sayStopped("searching the entry names for " + path());
                 return;
             }
             lastWritten = &written;
@@ -354,7 +371,7 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
             continue;
         }
         if (actual.outcome == CheckReads::Outcome::Stopped) {
-            files.sayStopped();
+            files.sayStopped("digesting " + path());
             return;
         }
         if (!Base64::decodesTo(reference.getCheckValue(), *actual.bytes))
@@ -452,15 +469,20 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     }
     if (!container)
         return;
-    // The value's certificates are decoded under the signature's limit: a value listing thousands of them
-    // ends the check there, said as a check that stopped rather than by what the certificates not decoded
-    // would have made the container say.
+    // The value's parses and certificates are charged to the signature's work: a value listing thousands of
+    // certificates ends the check there, said as a check that stopped rather than by what the certificates not decoded would
+    // have made the container say.
     VerifyFindings valueFindings(findings.subject());
-    certificates.setStop([&files] { return files.reads.stopped(); });
+    certificates.setStop([&files](const DecodedCertificates::Work &work) {
+        return files.reads.charge(work.listed * CheckReads::kListedCertificateUnits +
+                                  work.decoded * CheckReads::kDecodedCertificateUnits +
+                                  work.parsed * CheckReads::kParsedByteUnits) != CheckReads::Outcome::Read;
+    });
     container->check(kind, signatureMethod, contentDigest, value, record, valueFindings);
+    const bool certificatesStopped = certificates.stopped();
     certificates.setStop({});
-    if (files.reads.stopped())
-        files.sayStopped();
+    if (certificatesStopped || files.reads.stopped())
+        files.sayStopped("reading the certificates of its signed value of " + std::to_string(value.size()) + " bytes");
     else
         findings.add(valueFindings);
 }

@@ -5,11 +5,13 @@
 // containers). Every signature gets a record; its status is the ranked outcome of all checks (see
 // VerifyFindings); a signature whose description file is missing gets a failed record too. The validator
 // only reads the package. One check (executeOFDVerify, or one signature or step asked on its own) digests each
-// protected file once and decodes each certificate once (DecodedCertificates); each signature's reads inflate
-// a bounded number of bytes and take a bounded processor time (see CheckReads, OperationLimit), whatever the
-// other signatures take, so that a verdict depends only on its signature and that signature's files; the
-// distinct files of the whole check inflate at most a bound made from what the package stores. A signature
-// whose files lie beyond either bound, or whose check spends its time, cannot be checked, and says which.
+// protected file once and decodes each certificate once (DecodedCertificates); each signature's check does a
+// bounded amount of counted work (bytes inflated, references, certificates, names searched: see CheckReads),
+// whatever the other signatures take, so that a verdict depends only on its signature and that signature's
+// files, never on how fast the machine is; its processor time is bounded far above that, as a backstop
+// (OperationLimit). The distinct files of the whole check inflate at most a bound made from what the package
+// stores. A signature whose work lies beyond either bound, or whose check spends its time, cannot be checked,
+// and says which.
 // When the caller's control (the file's operation control) is aborted, the signatures not checked by then
 // cannot be checked.
 
@@ -61,8 +63,8 @@ public:
     // first entry containing it); empty when not found.
     std::vector<unsigned char> getFileRefBytes(const ST_Loc &location) const;
 
-    // The most bytes the check of one signature inflates, in place of the bound made from the package's size
-    // (for tests).
+    // The most units of work the check of one signature does, in place of the bound made from the package's
+    // size (for tests).
     void setCheckBudget(std::uint64_t bytes) { budget = bytes; }
     // The most bytes the distinct reads of the whole check inflate, in place of the bound made from the
     // package's size (for tests).

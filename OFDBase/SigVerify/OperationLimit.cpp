@@ -1,5 +1,6 @@
 #include "SigVerify/OperationLimit.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "BuildSlowness.h"
@@ -10,7 +11,8 @@ namespace ofd {
 
 namespace {
 
-std::atomic<double> limitOfNewOperations{OperationLimit::kDefaultSeconds};
+// Negative: none set, each operation has its own.
+std::atomic<double> limitOfNewOperations{-1};
 std::atomic<OperationLimit::Clock> clockOfOperations{nullptr};
 
 double threadProcessorSeconds()
@@ -28,14 +30,15 @@ double secondsSpent()
 
 }  // namespace
 
-void OperationLimit::setSeconds(double seconds)
+void OperationLimit::setSeconds(std::optional<double> seconds)
 {
-    limitOfNewOperations.store(seconds);
+    limitOfNewOperations.store(seconds ? std::max(*seconds, 0.0) : -1);
 }
 
-double OperationLimit::seconds()
+std::optional<double> OperationLimit::seconds()
 {
-    return limitOfNewOperations.load();
+    const double seconds = limitOfNewOperations.load();
+    return seconds < 0 ? std::nullopt : std::optional<double>(seconds);
 }
 
 void OperationLimit::setClock(Clock clock)
@@ -43,8 +46,8 @@ void OperationLimit::setClock(Clock clock)
     clockOfOperations.store(clock);
 }
 
-OperationLimit::OperationLimit(std::string what, RenderControl *control)
-    : what(std::move(what)), control(control), limitSeconds(kBuildSlowness * limitOfNewOperations.load()),
+OperationLimit::OperationLimit(std::string what, RenderControl *control, double limit)
+    : what(std::move(what)), control(control), limitSeconds(kBuildSlowness * seconds().value_or(limit)),
       startSeconds(secondsSpent())
 {
 }

@@ -7,9 +7,10 @@
 //
 // What is kept is charged, by its DER bytes and what a decoded certificate holds beside them, and bounded: past
 // kMaxKeptBytes a certificate is decoded for its ask alone, so a signed value listing thousands of certificates
-// cannot make the check hold them all. Each decode asks the check's stop first (a signed value may list tens of
-// thousands of certificates): once it says so, no more are decoded and asks get a certificate that is not
-// loaded; the check then says it stopped, not what such a certificate would make it say.
+// cannot make the check hold them all. Each decode asks the check's stop first, told the work it is about to
+// do (a signed value may list tens of thousands of certificates, and the walk past them asks it too): once it
+// says so, no more are decoded and asks get a certificate that is not loaded; the check then says it stopped,
+// not what such a certificate would make it say.
 
 #include "common/Certificate.h"
 
@@ -30,18 +31,26 @@ public:
     static constexpr std::size_t kDecodedBytes = 8192;
 
     // The certificate of the DER bytes, decoded on the first ask (loaded only for bytes that decode); one that
-    // is not loaded, undecoded, once the stop has said so.
+    // is not loaded, undecoded, once the stop has said so. Every ask tells the stop of a decode.
     std::shared_ptr<const Certificate> of(const std::vector<unsigned char> &der);
+    // The work the stop is told of: certificates walked past (their names read) and decoded, and bytes of a
+    // signed value parsed whole (a parse of megabytes is one step, with a look at the stop after it).
+    struct Work {
+        std::uint64_t listed = 0;
+        std::uint64_t decoded = 0;
+        std::uint64_t parsed = 0;
+    };
     // Asked before each decode from now on; empty: never.
-    void setStop(std::function<bool()> stop)
+    void setStop(std::function<bool(const Work &)> stop)
     {
         this->stop = std::move(stop);
         wasStopped = false;
     }
-    // Asks the stop now (between the steps of a long walk over certificates); true once it has said so.
-    bool stopNow()
+    // Asks the stop now, telling it the work done since the last ask or about to be done (between the steps
+    // of a long walk over certificates); true once it has said so.
+    bool stopNow(const Work &work)
     {
-        wasStopped = wasStopped || (stop && stop());
+        wasStopped = wasStopped || (stop && stop(work));
         return wasStopped;
     }
     // The stop said so.
@@ -53,7 +62,7 @@ public:
 
 private:
     std::map<std::vector<unsigned char>, std::shared_ptr<const Certificate>> known;
-    std::function<bool()> stop;
+    std::function<bool(const Work &)> stop;
     bool wasStopped = false;
     std::size_t kept = 0;
     std::uint64_t decoded = 0;

@@ -13,8 +13,8 @@ enum class SealVerdict : std::int32_t {
     ContentFailed = 1,     // a protected part changed, is missing or unreadable, or a signature does not verify
     OutsideValidity = 3,   // a time lies outside a validity: the seal's, the signer's or the maker's certificate
     CertificateFault = 5,  // a certificate is unreadable or not the seal's, or the maker's signature fails
-    Uncheckable = 6,       // an algorithm, form or time the checker cannot read, or more bytes than one check may
-                           // read; given only when nothing else failed
+    Uncheckable = 6,       // an algorithm, form or time the checker cannot read, or more work than one check may
+                           // do; given only when nothing else failed
 };
 
 }  // namespace ofd

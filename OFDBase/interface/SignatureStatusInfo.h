@@ -36,6 +36,8 @@ struct SignatureFinding {
         SignatureList = 14,                  // the protected signature list changed (a later signature added)
         TimeLimit = 15,                      // the signature's check spent the processor time one check may
         Stopped = 16,                        // the caller stopped the check before this signature was done
+        WorkLimit = 17,                      // the signature's check would do more work than one check may
+                                             // (references, certificates, names searched)
     };
 
     Check check = Description;

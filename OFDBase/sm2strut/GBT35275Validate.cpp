@@ -162,7 +162,11 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
                              const Bytes &signedValue, SignatureStatusInfo &record, VerifyFindings &findings,
                              DecodedCertificates &certificates)
 {
+    // Each parse of the value is one step of work as long as the value: the check's stop is told of it.
+    const DecodedCertificates::Work parse{0, 0, signedValue.size()};
     std::shared_ptr<ContentInfo> contentInfo = ContentInfo::getInstance(signedValue);
+    if (certificates.stopNow(parse))
+        return;
     if (!contentInfo) {
         LOG_INFO << "无法解析ContentInfo结构";
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value is not GB/T 35275 signed data");
@@ -174,6 +178,8 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
         return;
     }
     std::shared_ptr<SignedData> signedData = SignedData::getInstance(contentInfo->getContent());
+    if (certificates.stopNow(parse))
+        return;
     if (!signedData) {
         LOG_INFO << "无法解析签名值格式，不符 GBT35275";
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signed data does not parse");

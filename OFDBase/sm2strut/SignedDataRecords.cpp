@@ -274,7 +274,7 @@ std::shared_ptr<const Certificate> SignedData::getSignCert(const IssuerAndSerial
     size_t listedCount = 0;
     for (const Bytes &entry : certificates) {
         forEachCertificate(entry, [&](const unsigned char *start, const unsigned char *next) {
-            if (++listedCount % kCertificatesPerStop == 0 && decoded.stopNow())
+            if (++listedCount % kCertificatesPerStop == 0 && decoded.stopNow({kCertificatesPerStop, 0}))
                 return false;
             // A certificate of another serial number or issuer is not the signer's: it is passed over undecoded,
             // so that a value listing thousands of certificates costs what reading their names costs.

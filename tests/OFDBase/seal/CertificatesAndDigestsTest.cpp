@@ -182,7 +182,7 @@ TEST(DecodedCertificates, KeepsWithinItsBoundAndStopsDecodingWhenTold)
     EXPECT_EQ(certificates.decodes(), fits + 11) << "one past the bound is";
 
     int asked = 0;
-    certificates.setStop([&asked] { return ++asked == 3; });
+    certificates.setStop([&asked](const DecodedCertificates::Work &) { return ++asked == 3; });
     EXPECT_TRUE(certificates.of(copy(fits + 20))->isLoaded());
     EXPECT_TRUE(certificates.of(copy(fits + 21))->isLoaded());
     EXPECT_FALSE(certificates.of(copy(fits + 22))->isLoaded());

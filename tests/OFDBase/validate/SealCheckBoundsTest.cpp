@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -114,16 +115,16 @@ TEST(SealCheckBounds, AFilePastTheBytesOneCheckMayReadCannotBeChecked)
     EXPECT_GE(ofd::CheckReads::budgetFor(empty), std::uint64_t(64) << 20);
 }
 
-// The seal file and the signed value count too: a budget the protected files take whole leaves the signed
-// value unread, and the signature cannot be checked.
+// The seal file and the signed value count too: a budget the protected files and their namings take whole
+// leaves the signed value unread, and the signature cannot be checked.
 TEST(SealCheckBounds, TheSignedValueCountsAgainstTheBytesOfACheck)
 {
     auto package = sealPackage();
-    std::uint64_t protectedBytes = 0;
+    std::uint64_t protectedWork = 0;
     for (const char *file : {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", "Doc_0/Signs/Sign_0/Seal.esl"})
-        protectedBytes += package->get(file).size();
+        protectedWork += package->get(file).size() + ofd::CheckReads::kReferenceUnits;
     ofd::OFDValidator validator(loadSignatures(package, kList));
-    validator.setCheckBudget(protectedBytes);
+    validator.setCheckBudget(protectedWork);
     const auto records = validator.executeOFDVerify();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.front().verdict(), ofd::SealVerdict::Uncheckable);
@@ -218,18 +219,20 @@ TEST(SealCheckBounds, ASignedValueManyDescriptionsNameIsReadOncePerCheck)
     EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_99/Signature.xml"], 1);
 }
 
-// Each signature may inflate the whole budget, whatever the others read, and what it reads twice counts once
-// against it: a budget of one signature's files once (the seal file twice, digested and compared) checks each
-// of a hundred descriptions of one signed value, which still share their reads; one byte less leaves every
-// one of them unchecked, the first as the last.
+// Each signature may spend the whole budget, whatever the others did, and what it reads twice counts once
+// against it: a budget of one signature's work (its files once, the seal file twice, digested and compared;
+// its four namings; its asks for the signer's certificate, twice, and the maker's) checks each of a hundred
+// descriptions of one signed value, which still share their reads and decodes; one unit less leaves every one
+// of them unchecked, the first as the last.
 TEST(SealCheckBounds, EachSignatureReadsWithinABudgetOfItsOwn)
 {
     auto package = sharedValuePackage(100);
     const char seal[] = "Doc_0/Signs/Sign_0/Seal.esl";
     std::uint64_t oneSignature = package->get(kValue).size() + package->get(seal).size() +
-                                 package->get("Doc_0/Signs/Sign_0/Signature.xml").size();
+                                 package->get("Doc_0/Signs/Sign_0/Signature.xml").size() +
+                                 3 * ofd::CheckReads::kDecodedCertificateUnits;
     for (const char *file : {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", seal})
-        oneSignature += package->get(file).size();
+        oneSignature += package->get(file).size() + ofd::CheckReads::kReferenceUnits;
     for (const std::uint64_t budget : {oneSignature, oneSignature - 1}) {
         ofd::OFDValidator validator(loadSignatures(package, kList));
         validator.setCheckBudget(budget);
@@ -314,7 +317,7 @@ public:
     ~OperationSeconds() { ofd::OperationLimit::setSeconds(before); }
 
 private:
-    double before;
+    std::optional<double> before;
 };
 
 // A processor clock the test moves in place of the thread's: a check spends what the test says.
@@ -355,6 +358,24 @@ std::shared_ptr<WatchedPackage> watchedSealPackage(int signatures)
     return made;
 }
 
+// A record's verdict, and the one finding of an uncheckable record.
+struct ExpectedVerdict {
+    ofd::SealVerdict verdict;
+    ofd::SignatureFinding::Check check = ofd::SignatureFinding::Description;
+};
+
+void expectVerdicts(const std::vector<ofd::SignatureStatusInfo> &records, const std::vector<ExpectedVerdict> &expected)
+{
+    ASSERT_EQ(records.size(), expected.size());
+    for (size_t index = 0; index < records.size(); ++index) {
+        EXPECT_EQ(records[index].verdict(), expected[index].verdict) << index;
+        if (expected[index].verdict == ofd::SealVerdict::Uncheckable) {
+            ASSERT_EQ(records[index].findings.size(), 1u) << index;
+            EXPECT_EQ(records[index].findings.front().check, expected[index].check) << index;
+        }
+    }
+}
+
 // Each signature's check has its processor time: past it, that signature cannot be checked, said as a check
 // out of time, in one log line naming it; the others keep their verdicts. A check cut by its time limit marks
 // its caller's control incomplete. Once the caller aborts, the signatures not checked yet cannot be checked,
@@ -364,10 +385,7 @@ TEST(SealCheckBounds, EachSignatureHasItsOwnTimeAndTheCallerEndsTheCheck)
 {
     using V = ofd::SealVerdict;
     using F = ofd::SignatureFinding;
-    struct Verdict {
-        V verdict;
-        F::Check check = F::Description;  // the one finding of an uncheckable record
-    };
+    using Verdict = ExpectedVerdict;
     const Verdict verified{V::Verified}, outOfTime{V::Uncheckable, F::TimeLimit}, stopped{V::Uncheckable, F::Stopped};
     struct Case {
         const char *name;
@@ -404,14 +422,7 @@ TEST(SealCheckBounds, EachSignatureHasItsOwnTimeAndTheCallerEndsTheCheck)
         marvane::test::newLogLines();
         const auto records = validator.executeOFDVerify();
         const std::string log = marvane::test::newLogLines();
-        ASSERT_EQ(records.size(), c.verdicts.size());
-        for (size_t index = 0; index < records.size(); ++index) {
-            EXPECT_EQ(records[index].verdict(), c.verdicts[index].verdict) << index;
-            if (c.verdicts[index].verdict == V::Uncheckable) {
-                ASSERT_EQ(records[index].findings.size(), 1u) << index;
-                EXPECT_EQ(records[index].findings.front().check, c.verdicts[index].check) << index;
-            }
-        }
+        expectVerdicts(records, c.verdicts);
         EXPECT_EQ(control.isIncomplete(), c.incomplete);
         EXPECT_EQ(countOf(log, " stopped: "), c.stopLines) << log;
         if (c.spendAllAtRead != 0) {
@@ -668,6 +679,10 @@ TEST(SealCheckBounds, AHeavySignatureListedFirstLeavesTheOthersVerdictsAlone)
         EXPECT_EQ(outOfTime[0].verdict(), V::Uncheckable);
         ASSERT_EQ(outOfTime[0].findings.size(), 1u);
         EXPECT_EQ(outOfTime[0].findings.front().check, F::TimeLimit) << "worded as a check out of time";
+        EXPECT_NE(outOfTime[0].findings.front().reason.find("s of processor time one check may take, while digesting "
+                                                            "/Doc_0/Res/heavy_0.bin"),
+                  std::string::npos)
+            << "says the time it had and what it was doing: " << outOfTime[0].findings.front().reason;
         for (size_t index = 0; index < alone.size(); ++index)
             EXPECT_EQ(toldOf(outOfTime[index + 1]), toldOf(alone[index])) << index;
     }
@@ -1030,6 +1045,122 @@ TEST(SealCheckBounds, ASignedValueOfThousandsOfCertificatesDecodesTheSignersAlon
             EXPECT_EQ(g_looks.load(), c.endAtLook) << "no look at the clock after the end";
             ASSERT_EQ(records.front().findings.size(), 1u);
             EXPECT_EQ(records.front().findings.front().check, ofd::SignatureFinding::TimeLimit);
+        }
+    }
+    ofd::OperationLimit::setClock(nullptr);
+}
+
+// ---- Verdicts bound by counted work, whatever the machine's speed.
+
+// A clock for the checks that counts its looks: the thread's own, frozen (a machine infinitely fast), or one
+// that moves a fixed step at each look (a slow one).
+struct LookedClock {
+    enum class Kind { Thread, Frozen, Slow };
+    static inline std::atomic<Kind> kind{Kind::Thread};
+    static inline std::atomic<long> looks{0};
+    static inline std::atomic<double> step{0};
+    static inline std::atomic<double> seconds{0};
+    static double read()
+    {
+        ++looks;
+        switch (kind.load()) {
+        case Kind::Thread: {
+            timespec now{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+        }
+        case Kind::Frozen:
+            return 0;
+        case Kind::Slow:
+            break;
+        }
+        seconds = seconds.load() + step.load();
+        return seconds.load();
+    }
+};
+
+// Signatures dear in units, each within its budget or past it: the references of one part named thousands of
+// times, the parses of a signed value and the certificates it lists, parts of bytes past the budget. Their verdicts and words are
+// the same on the thread's clock, on a frozen one and on one so slow that the looks of the whole check pass
+// nine tenths of one signature's processor time backstop: the counted work decides, and a signature past its
+// budget says which bound it met. A bound that leaves room checks them.
+TEST(SealCheckBounds, VerdictsOfSignaturesDearInWorkAreTheSameOnASlowOrFastClock)
+{
+    using F = ofd::SignatureFinding;
+    using V = ofd::SealVerdict;
+    constexpr int kNamings = 3000, kCertificates = 3000;
+    constexpr std::uint64_t kPart = std::uint64_t(1) << 20;
+    SealFixture named;
+    named.moreParts = {{kBig, Bytes(kPart, 'n')}};
+    named.moreReferences.assign(kNamings, kBig);
+    const auto namingPackage = sealPackage(named, nullptr, 5);
+    SignFixture listing;
+    listing.otherCertificates = kCertificates;
+    const auto listingPackage = signPackage(listing);
+    // The signed value's bytes, read once and parsed whole three times (told apart, opened, read as signed
+    // data), and the other files of the signature.
+    const std::uint64_t listingFiles = 4 * listingPackage->get("Doc_0/Signs/Sign_0/SignedValue.dat").size() + (64 << 10);
+    const std::string heavyZip = twoSeals(false, true);
+    // Each case's check, under the budget it names.
+    const auto checkOf = [&](const std::string &which, std::uint64_t budget) {
+        if (which == "heavy")
+            return verifyZip(heavyZip);
+        ofd::OFDValidator validator(loadSignatures(which == "naming" ? namingPackage : listingPackage, kList));
+        validator.setCheckBudget(budget);
+        return validator.executeOFDVerify();
+    };
+    const struct {
+        const char *name;
+        const char *package;
+        std::uint64_t budget;
+        std::vector<ExpectedVerdict> verdicts;
+    } cases[] = {
+        {"one part named 3,000 times by each of five signatures, room for all", "naming", 4 * kPart,
+         std::vector<ExpectedVerdict>(5, {V::Verified})},
+        {"one part named 3,000 times by each of five signatures, room for half the namings", "naming",
+         kPart + kNamings * ofd::CheckReads::kReferenceUnits / 2,
+         std::vector<ExpectedVerdict>(5, {V::Uncheckable, F::WorkLimit})},
+        {"a signed value of 3,000 certificates, room for all", "listing",
+         listingFiles + 2 * kCertificates * ofd::CheckReads::kListedCertificateUnits, {{V::Verified}}},
+        {"a signed value of 3,000 certificates, room to read it and walk them but not to parse it thrice", "listing",
+         listingFiles / 4 + (64 << 10) + kCertificates * ofd::CheckReads::kListedCertificateUnits * 5 / 4 +
+             4 * ofd::CheckReads::kDecodedCertificateUnits,
+         {{V::Uncheckable, F::WorkLimit}}},
+        {"a signed value of 3,000 certificates, room for a third of them", "listing",
+         listingFiles + kCertificates * ofd::CheckReads::kListedCertificateUnits / 3, {{V::Uncheckable, F::WorkLimit}}},
+        // The heavy signature's parts do not match what it names, and the third is past the budget.
+        {"parts past the budget listed before two seals", "heavy", kSignatureBudget,
+         {{V::ContentFailed}, {V::ContentFailed}, {V::Verified}}},
+    };
+    ofd::OperationLimit::setClock(LookedClock::read);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LookedClock::kind = LookedClock::Kind::Thread;
+        LookedClock::looks = 0;
+        const auto onThreadClock = checkOf(c.package, c.budget);
+        const long looks = LookedClock::looks.load();
+        expectVerdicts(onThreadClock, c.verdicts);
+        for (const ofd::SignatureStatusInfo &record : onThreadClock) {
+            if (!record.findings.empty() && record.findings.front().check == F::WorkLimit)
+                EXPECT_NE(record.findings.front().reason.find("reached the " + std::to_string(c.budget) + " units of work"),
+                          std::string::npos)
+                    << "names the bound it met: " << record.findings.front().reason;
+        }
+        LookedClock::kind = LookedClock::Kind::Frozen;
+        const auto onFrozenClock = checkOf(c.package, c.budget);
+        LookedClock::kind = LookedClock::Kind::Slow;
+        LookedClock::seconds = 0;
+        LookedClock::step = 0.9 * ofd::CheckReads::backstopSeconds(c.budget) / double(std::max(looks, 1L));
+        const auto onSlowClock = checkOf(c.package, c.budget);
+        ASSERT_EQ(onFrozenClock.size(), onThreadClock.size());
+        ASSERT_EQ(onSlowClock.size(), onThreadClock.size());
+        for (size_t index = 0; index < onThreadClock.size(); ++index) {
+            EXPECT_EQ(toldOf(onFrozenClock[index]), toldOf(onThreadClock[index])) << index;
+            EXPECT_EQ(toldOf(onSlowClock[index]), toldOf(onThreadClock[index])) << index;
+            for (const auto *records : {&onThreadClock, &onFrozenClock, &onSlowClock}) {
+                for (const F &finding : (*records)[index].findings)
+                    EXPECT_NE(finding.check, F::TimeLimit) << index << ": " << finding.reason;
+            }
         }
     }
     ofd::OperationLimit::setClock(nullptr);

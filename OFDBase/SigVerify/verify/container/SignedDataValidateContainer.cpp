@@ -29,7 +29,10 @@ void GBT35275ValidateContainer::check(const SigType &type, const std::string &si
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a signature container was asked to check a seal");
         return;
     }
-    if (!GBT35275Validate::isSignedData(value)) {
+    const bool signedData = GBT35275Validate::isSignedData(value);
+    if (certificates.stopNow({0, 0, value.size()}))
+        return;
+    if (!signedData) {
         std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
         SES *seal = holder ? holder->getSESObject() : nullptr;
         if (seal != nullptr && seal->getToSign() != nullptr)
