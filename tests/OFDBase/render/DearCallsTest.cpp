@@ -478,6 +478,63 @@ TEST(DearCalls, AFillDearerInItsPixelsThanTheBudgetIsDrawnUpToIt)
     EXPECT_EQ(beyond, 0);
 }
 
+// Curves 5 mm wide in dashes of 0.3 mm with round caps: every point of such a line lies under a dozen dashes' caps,
+// and the caps are curves that Qt flattens in millimetres, a quarter of a pixel at a time, so that filling the
+// outline of a few centimetres of them takes Qt ten times what the same outline in pixels would. A page of them
+// (four curves across it, each a line of 0.5 mm segments, so that a run cut from one keeps its course) is drawn in
+// runs of dashes, each run's outline priced by that work and drawn in tiles where it is dear: the pixels of one call
+// within antialiasing when the budget has room. With half the units that takes, they are drawn up to where the
+// budget ends, nothing inked that the whole call does not ink.
+TEST(DearCalls, RoundCappedDashesOfCurvesAreDrawnInRunsUpToTheBudget)
+{
+    const QSize size = a4At(150);
+    const double scale = size.width() / 210.0;
+    QPainterPath curves;
+    for (int i = 0; i < 4; ++i) {
+        const double y = 50 + 60.0 * i;
+        QPainterPath curve(QPointF(10, y));
+        curve.cubicTo(67, y - 38, 143, y + 38, 200, y);
+        curves.moveTo(10, y);
+        for (int step = 1; step <= 400; ++step)
+            curves.lineTo(curve.pointAtPercent(step / 400.0));
+    }
+    ofd::LineStyle style;
+    style.width = 5;
+    style.cap = ofd::GraphicUnit::Cap::Round;
+    style.dashPattern = {0.3, 0.3};
+    auto draw = [&](QImage &target, RenderMeter *meter) {
+        QTRender painter;
+        EXPECT_TRUE(painter.paintOn(target));
+        painter.setMeter(meter);
+        painter.setMatrix(QTransform::fromScale(scale, scale));
+        painter.drawPath(curves, qRgb(0, 0, 200), style);
+        return painter.piecesDrawn();
+    };
+    QImage whole = transparentImage(size);
+    draw(whole, nullptr);
+
+    QImage runs = transparentImage(size);
+    ofd::RenderControl roomy;
+    RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
+    EXPECT_GT(draw(runs, &ample), 2);
+    EXPECT_FALSE(roomy.isIncomplete());
+    expectSameInk(compare(runs, whole), "the curves drawn in runs");
+
+    QImage cut = transparentImage(size);
+    ofd::RenderControl control;
+    RenderMeter half(control, ample.spent() / 2);
+    EXPECT_GE(draw(cut, &half), 1);
+    EXPECT_TRUE(control.isIncomplete());
+    const Comparison c = compare(cut, whole);
+    EXPECT_GT(c.ink, c.referenceInk / 5);
+    EXPECT_LT(c.ink, c.referenceInk * 4 / 5);
+    qint64 beyond = 0;  // pixels inked well past what the whole call inks there
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
+    EXPECT_EQ(beyond, 0);
+}
+
 // A 10,000-point data line and 400 rings of Béziers, each one path 0.2646 mm wide (a pixel at 96 dpi), are drawn
 // whole at 96 and 300 dpi, with the ink a plain QPainter gives the same path, pen (as the renderer hands it to Qt)
 // and page matrix. At 300 dpi the lines are three pixels wide, and every row through the rings' middle crosses
