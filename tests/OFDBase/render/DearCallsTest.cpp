@@ -95,6 +95,46 @@ QImage transparentImage(const QSize &size)
     return image;
 }
 
+// The line (in millimetres, drawn at `scale` pixels to one) drawn through a meter in runs, against the line drawn by
+// a painter without one (one call): with an ample budget in more than two pieces, whole, with the pixels of one
+// call; with half the units that spends, in runs up to where the budget ends, between a quarter and three quarters
+// of the ink, every pixel it inks one the whole call inks, and the page marked incomplete.
+void expectDrawnInRunsUpToTheBudget(const QSize &size, double scale, const QPainterPath &path,
+                                    const ofd::LineStyle &style, unsigned color, const std::string &name)
+{
+    auto draw = [&](QImage &target, RenderMeter *meter) {
+        QTRender painter;
+        EXPECT_TRUE(painter.paintOn(target));
+        painter.setMeter(meter);
+        painter.setMatrix(QTransform::fromScale(scale, scale));
+        painter.drawPath(path, color, style);
+        return painter.piecesDrawn();
+    };
+    QImage whole = transparentImage(size);
+    draw(whole, nullptr);
+
+    QImage runs = transparentImage(size);
+    ofd::RenderControl roomy;
+    RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
+    EXPECT_GT(draw(runs, &ample), 2) << name;
+    EXPECT_FALSE(roomy.isIncomplete()) << name;
+    expectSameInk(compare(runs, whole), name);
+
+    QImage cut = transparentImage(size);
+    ofd::RenderControl control;
+    RenderMeter half(control, ample.spent() / 2);
+    EXPECT_GT(draw(cut, &half), 1) << name;
+    EXPECT_TRUE(control.isIncomplete()) << name;
+    const Comparison c = compare(cut, whole);
+    EXPECT_GT(c.ink, c.referenceInk / 4) << name;
+    EXPECT_LT(c.ink, c.referenceInk * 3 / 4) << name;
+    qint64 beyond = 0;  // pixels inked well past what the whole call inks there
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
+    EXPECT_EQ(beyond, 0) << name;
+}
+
 // The path as abbreviated path data.
 std::string pathData(const QPainterPath &path)
 {
@@ -372,37 +412,7 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
     style.width = 0.15;
     for (const auto &[name, path] : {std::pair<std::string, QPainterPath>{"2,400 lines", lines},
                                      std::pair<std::string, QPainterPath>{"a zig-zag of 4,500 segments", zigzag}}) {
-        auto draw = [&](QImage &target, RenderMeter *meter) {
-            QTRender painter;
-            EXPECT_TRUE(painter.paintOn(target));
-            painter.setMeter(meter);
-            painter.setMatrix(QTransform::fromScale(scale, scale));
-            painter.drawPath(path, qRgb(0, 0, 0), style);
-            return painter.piecesDrawn();
-        };
-        QImage whole = transparentImage(size);
-        draw(whole, nullptr);
-
-        QImage runs = transparentImage(size);
-        ofd::RenderControl roomy;
-        RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
-        EXPECT_GT(draw(runs, &ample), 2) << name;
-        EXPECT_FALSE(roomy.isIncomplete()) << name;
-        expectSameInk(compare(runs, whole), name);
-
-        QImage cut = transparentImage(size);
-        ofd::RenderControl control;
-        RenderMeter half(control, ample.spent() / 2);
-        EXPECT_GT(draw(cut, &half), 1) << name;
-        EXPECT_TRUE(control.isIncomplete()) << name;
-        const Comparison c = compare(cut, whole);
-        EXPECT_GT(c.ink, c.referenceInk / 4) << name;
-        EXPECT_LT(c.ink, c.referenceInk * 3 / 4) << name;
-        qint64 beyond = 0;  // pixels inked well past what the whole call inks there
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
-                beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
-        EXPECT_EQ(beyond, 0) << name;
+        expectDrawnInRunsUpToTheBudget(size, scale, path, style, qRgb(0, 0, 0), name);
     }
 }
 
@@ -502,37 +512,7 @@ TEST(DearCalls, RoundCappedDashesOfCurvesAreDrawnInRunsUpToTheBudget)
     style.width = 5;
     style.cap = ofd::GraphicUnit::Cap::Round;
     style.dashPattern = {0.3, 0.3};
-    auto draw = [&](QImage &target, RenderMeter *meter) {
-        QTRender painter;
-        EXPECT_TRUE(painter.paintOn(target));
-        painter.setMeter(meter);
-        painter.setMatrix(QTransform::fromScale(scale, scale));
-        painter.drawPath(curves, qRgb(0, 0, 200), style);
-        return painter.piecesDrawn();
-    };
-    QImage whole = transparentImage(size);
-    draw(whole, nullptr);
-
-    QImage runs = transparentImage(size);
-    ofd::RenderControl roomy;
-    RenderMeter ample(roomy, RenderMeter::Units(1) << 40);
-    EXPECT_GT(draw(runs, &ample), 2);
-    EXPECT_FALSE(roomy.isIncomplete());
-    expectSameInk(compare(runs, whole), "the curves drawn in runs");
-
-    QImage cut = transparentImage(size);
-    ofd::RenderControl control;
-    RenderMeter half(control, ample.spent() / 2);
-    EXPECT_GE(draw(cut, &half), 1);
-    EXPECT_TRUE(control.isIncomplete());
-    const Comparison c = compare(cut, whole);
-    EXPECT_GT(c.ink, c.referenceInk / 5);
-    EXPECT_LT(c.ink, c.referenceInk * 4 / 5);
-    qint64 beyond = 0;  // pixels inked well past what the whole call inks there
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            beyond += qAlpha(cut.pixel(x, y)) > qAlpha(whole.pixel(x, y)) + 64;
-    EXPECT_EQ(beyond, 0);
+    expectDrawnInRunsUpToTheBudget(size, scale, curves, style, qRgb(0, 0, 200), "round-capped dashes of curves");
 }
 
 // A 10,000-point data line and 400 rings of Béziers, each one path 0.2646 mm wide (a pixel at 96 dpi), are drawn
