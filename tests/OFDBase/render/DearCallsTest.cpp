@@ -593,8 +593,9 @@ TEST(DearCalls, AWholePagePictureIsDrawnAtEveryResolution)
 }
 
 // Aborted from another thread while one dear call is being drawn (a picture turned over a large image, a long walk
-// of a wide line, whose outline is made a run at a time, a page filled at 600 dpi and 400 thin rings at 300 dpi): the call ends at the next piece, having drawn at most one piece after
-// the abort.
+// of a wide line, whose outline is made a run at a time, a page filled at 600 dpi, 400 thin rings at 300 dpi and
+// curves in round-capped dashes, drawn in runs of dashes each filled in tiles): the call ends at the next piece,
+// having drawn at most one piece after the abort.
 TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
 {
     QImage picture(1000, 1000, QImage::Format_ARGB32);
@@ -633,6 +634,21 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
              style.width = 0.2646;
              r.setMatrix(QTransform::fromScale(300 / 25.4, 300 / 25.4));
              r.drawPath(dense::rings(400), qRgb(0, 0, 0), style);
+         }},
+        {"20 curves 5 mm wide in round-capped dashes at 300 dpi", a4At(300),
+         [&](QTRender &r) {
+             QPainterPath curves;
+             for (int i = 0; i < 20; ++i) {
+                 const double y = 20 + 257.0 * i / 19;
+                 curves.moveTo(10, y);
+                 curves.cubicTo(70, y - 40, 140, y + 40, 200, y);
+             }
+             ofd::LineStyle style;
+             style.width = 5;
+             style.cap = ofd::GraphicUnit::Cap::Round;
+             style.dashPattern = {0.3, 0.3};
+             r.setMatrix(QTransform::fromScale(300 / 25.4, 300 / 25.4));
+             r.drawPath(curves, qRgb(0, 0, 0), style);
          }},
     };
     for (const auto &c : calls) {
