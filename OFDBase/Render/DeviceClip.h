@@ -131,8 +131,8 @@ public:
     // Curves are taken as the lines Qt flattens them into. Qt flattens an outline handed to it under the painter's
     // matrix in the outline's own coordinates: curveUnit is the device pixels one of those units spans
     // (largestScale of the matrix), 1 for an outline in device pixels. Below one unit Qt halves a curve on down to
-    // pieces about a quarter of a pixel long: a round cap of a 5 mm line at 300 dpi, drawn in millimetres, is a
-    // thousand lines and more.
+    // pieces about a quarter of a pixel long: a round cap of a 5 mm line at 300 dpi, drawn in millimetres, is
+    // hundreds of lines where in pixels it would be a dozen.
     struct Raster {
         double antialiased = 0;
         double aliased = 0;
