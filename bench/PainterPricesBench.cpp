@@ -270,6 +270,12 @@ int main(int argc, char **argv)
                           r.setMatrix(mm(a4));
                           r.drawPath(curves(20), 0, lineStyle(5, 4, {0.3, 0.3}, true));
                       }});
+    shapes.push_back({"the same curves at 300 dpi, in pieces only", a4print,
+                      [=](ofd::QTRender &r) {
+                          r.setMatrix(mm(a4print));
+                          r.drawPath(curves(20), 0, lineStyle(5, 4, {0.3, 0.3}, true));
+                      },
+                      false});
     shapes.push_back({"scribble of 2,000 segments, 0.9 mm (3.4 px)", a4, [=](ofd::QTRender &r) {
                           r.setMatrix(mm(a4));
                           r.drawPath(scribble(2'000), 0, lineStyle(0.9));

@@ -111,9 +111,13 @@ QPolygonF clipToRect(QPolygonF polygon, const QRectF &box)
 }
 
 // Hands on the points Qt flattens a cubic curve into on the device (QBezier's subdivision, to a quarter of a pixel
-// as its rasteriser asks, at most 512 lines), the end last.
+// as its rasteriser asks, at most 512 lines), the end last, each with the count of lines of about one size it ends.
+// Qt subdivides in the curve's own coordinates, `unit` device pixels to one of theirs: a piece whose chord is under
+// one such unit is judged by how far its control points lie from its start, not from its chord, and so is halved on
+// down to about a quarter of a pixel long. Each halving about halves that distance: such a piece is handed on
+// whole with the count of its halves, not walked half by half.
 template <typename Point>
-void flattenCurve(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4, Point point)
+void flattenCurve(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4, double unit, Point point)
 {
     constexpr double kThreshold = 0.25;
     struct Curve {
@@ -128,7 +132,8 @@ void flattenCurve(const QPointF &p1, const QPointF &p2, const QPointF &p3, const
         Curve &curve = stack[top];
         const QPointF chord = curve.d - curve.a;
         double length = std::abs(chord.x()) + std::abs(chord.y()), bend = 0;
-        if (length > 1) {
+        const bool small = !(length > unit);
+        if (!small) {
             bend = std::abs(chord.x() * (curve.a.y() - curve.b.y()) - chord.y() * (curve.a.x() - curve.b.x())) +
                    std::abs(chord.x() * (curve.a.y() - curve.c.y()) - chord.y() * (curve.a.x() - curve.c.x()));
         } else {
@@ -137,7 +142,17 @@ void flattenCurve(const QPointF &p1, const QPointF &p2, const QPointF &p3, const
             length = 1;
         }
         if (bend < kThreshold * length || levels[top] == 0) {
-            point(curve.d);
+            point(curve.d, 1.0);
+            --top;
+            continue;
+        }
+        if (small && unit > 1) {
+            double pieces = 1;
+            for (int level = levels[top]; bend >= kThreshold && level > 0; --level) {
+                bend /= 2;
+                pieces *= 2;
+            }
+            point(curve.d, pieces);
             --top;
             continue;
         }
@@ -851,7 +866,7 @@ bool DeviceClip::isRectangle(const QPainterPath &outline)
 }
 
 DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
-                                          double strokeWidth, double miterLimit)
+                                          double strokeWidth, double miterLimit, double curveUnit)
 {
     // Fitted to Qt's raster engine on the page sizes it draws (a 96 dpi A4 page and up), drawing into the page's own
     // image format: the cells an antialiased band holds, nanoseconds per cell walked again for a band and per step
@@ -876,18 +891,22 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
         return QPointF(std::isnan(point.x()) ? area.left() : std::clamp(point.x(), area.left(), area.right()),
                        std::isnan(point.y()) ? area.top() : std::clamp(point.y(), area.top(), area.bottom()));
     };
-    auto edge = [&](const QPointF &from, const QPointF &to, double edgeSides, double edgeWidth) {
+    bool inCurve = false;  // the edges being counted are the pieces of a curve
+    // pieces: the lines of about one size the edge stands for (a stretch of a curve Qt halves finely).
+    auto edge = [&](const QPointF &from, const QPointF &to, double edgeSides, double edgeWidth, double pieces = 1) {
         const double dy = std::abs(to.y() - from.y()), dx = std::abs(to.x() - from.x());
         // A level edge crosses no row: Qt records one cell for it, however long it is (the edges along the cuts
-        // of a fill drawn in bands are such).
-        const double edgeCells = edgeSides * (dy == 0 ? 1 : dx + dy + 1) + 2 * edgeWidth;
+        // of a fill drawn in bands are such). Of a curve halved in its own units, a piece under a pixel goes on in
+        // the cell the piece before it ended in: it records the cells it passes into, not one more.
+        const double startCells = inCurve && curveUnit > 1 && dx + dy < pieces ? 0 : pieces;
+        const double edgeCells = edgeSides * (dy == 0 ? pieces : dx + dy + startCells) + 2 * edgeWidth * pieces;
         cells += edgeCells;
-        edges += edgeSides;
+        edges += edgeSides * pieces;
         if (dx < 1.0 / 64)
             uprightCells += edgeCells;
         else
-            cellsByRows += edgeCells * (dy + edgeWidth);
-        crossings += edgeSides * (dy + 1) + edgeWidth;
+            cellsByRows += edgeCells * (dy / pieces + edgeWidth);
+        crossings += (edgeSides * (dy / pieces + 1) + edgeWidth) * pieces;
         top = std::min({top, from.y() - edgeWidth / 2, to.y() - edgeWidth / 2});
         bottom = std::max({bottom, from.y() + edgeWidth / 2, to.y() + edgeWidth / 2});
         left = std::min({left, from.x() - edgeWidth / 2, to.x() - edgeWidth / 2});
@@ -918,8 +937,8 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
     bool turns = false;  // whether `current` ends a segment of the subpath, from `previous`
     const bool mitered = stroke && miterLimit > 2 && width > 0;
     const int count = outline.elementCount();
-    auto lineTo = [&](const QPointF &point) {
-        edge(current, point, sides, width);
+    auto lineTo = [&](const QPointF &point, double pieces = 1) {
+        edge(current, point, sides, width, pieces);
         if (mitered && turns)
             miter(previous, current, point);
         if (point != current) {
@@ -944,8 +963,11 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
                 stacked.add(outline.elementAt(at));
             // Qt's rasteriser and stroker take a curve as the lines they flatten it into.
             const QPointF end = matrix.map(QPointF(outline.elementAt(i + 2)));
+            inCurve = true;
             flattenCurve(unclamped, mapped, matrix.map(QPointF(outline.elementAt(i + 1))), end,
-                         [&](const QPointF &point) { lineTo(clamped(point)); });
+                         std::max(1.0, curveUnit),
+                         [&](const QPointF &point, double pieces) { lineTo(clamped(point), pieces); });
+            inCurve = false;
             unclamped = end;
             i += 2;
             continue;

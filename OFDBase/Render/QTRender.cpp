@@ -323,7 +323,7 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
             area.setFillRule(Qt::WindingFill);
             for (const Stroke &stroke : strokes)
                 area.addPath(strokeOutline(stroke.path, stroke.pen));
-            drawFill(area, pen.brush(), antialiased, true, cover.antialiased);
+            drawFill(area, pen.brush(), antialiased, true, cover.antialiased, dashOutlineUnit());
             return;
         }
         if (dearOnlyInPixels(time, antialiased, cover.antialiased)) {
@@ -468,7 +468,8 @@ bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antial
             // One segment far dearer than a piece: its outline filled in pieces, each charged as it is drawn.
             if (dashed && !meter->chargeWithin(unitsOf(dashes * dashMicros(widthPixels))))
                 return false;
-            drawFill(strokeOutline(run.path, runPen), pen.brush(), antialiased, true, cover.antialiased);
+            drawFill(strokeOutline(run.path, runPen), pen.brush(), antialiased, true, cover.antialiased,
+                     dashed ? dashOutlineUnit() : 1);
             if (meter->stopped())
                 return false;
             continue;
@@ -481,7 +482,8 @@ bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antial
             if (!meter->chargeWithin(unitsOf(making)) || !meter->checkpoint())
                 return false;
             ++drawnPieces;
-            drawFill(strokeOutline(run.path, runPen), pen.brush(), antialiased, true, cover.antialiased);
+            drawFill(strokeOutline(run.path, runPen), pen.brush(), antialiased, true, cover.antialiased,
+                     dashOutlineUnit());
             if (meter->stopped())
                 return false;
             if (micros < kPieceUnits / 2)
@@ -596,6 +598,11 @@ double QTRender::dashCount(const std::vector<Stroke> &strokes)
     return dashes;
 }
 
+double QTRender::dashOutlineUnit() const
+{
+    return DeviceClip::largestScale(painter->transform());
+}
+
 QPainterPath QTRender::strokeOutline(const QPainterPath &path, const QPen &pen)
 {
     // Qt's stroker, set up as the painter sets it up for a pen that is not cosmetic: its curves follow the path's
@@ -616,7 +623,7 @@ void QTRender::fillPath(const QPainterPath &outline, const QBrush &brush)
 }
 
 void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool lineOutline,
-                        std::optional<double> coverMicros)
+                        std::optional<double> coverMicros, double curveUnit)
 {
     QPainter *p = activePainter();
     const QTransform matrix = p->transform();
@@ -629,7 +636,7 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
                             : coverOf(matrix.mapRect(outline.controlPointRect()).intersected(deviceRect()), copied)
                                   .antialiased;
     }
-    const DeviceClip::Raster time = fillTime(outline, matrix);
+    const DeviceClip::Raster time = fillTime(outline, matrix, curveUnit);
     if (dearOnlyInPixels(time, antialiased, cover)) {
         p = painterFor(antialiased);
         paintInBands(rowsTouched(matrix.mapRect(outline.controlPointRect())), time, antialiased, cover,
@@ -1331,12 +1338,12 @@ void QTRender::setClipPath(const QPainterPath &deviceOutline, std::optional<bool
                                    : DeviceClip::Raster();
 }
 
-DeviceClip::Raster QTRender::fillTime(const QPainterPath &outline, const QTransform &matrix) const
+DeviceClip::Raster QTRender::fillTime(const QPainterPath &outline, const QTransform &matrix, double curveUnit) const
 {
     // Qt fills a rectangle along the axes span by span, without rasterising it.
     if (!meter || (matrix.type() <= QTransform::TxScale && DeviceClip::isRectangle(outline)))
         return DeviceClip::Raster();
-    return DeviceClip::rasterTime(outline, matrix, deviceRect());
+    return DeviceClip::rasterTime(outline, matrix, deviceRect(), 0, 0, curveUnit);
 }
 
 DeviceClip::Raster QTRender::glyphTime(const QPainterPath &outline, const QTransform &matrix, double lineWidth,

@@ -228,8 +228,9 @@ private:
     // Charges each piece of a long step of a call (cutting an outline to the page or into tiles) before it runs,
     // looking at the abort and the clock; nothing without a meter.
     DeviceClip::Pay payPieces() const;
-    // What Qt spends rasterising the outline filled under the matrix; nothing without a meter.
-    DeviceClip::Raster fillTime(const QPainterPath &outline, const QTransform &matrix) const;
+    // What Qt spends rasterising the outline filled under the matrix, its curves flattened in units of curveUnit
+    // device pixels (DeviceClip::rasterTime); nothing without a meter.
+    DeviceClip::Raster fillTime(const QPainterPath &outline, const QTransform &matrix, double curveUnit = 1) const;
     // What Qt spends rasterising the glyph outline under the matrix, filled and stroked as asked; nothing
     // without a meter.
     DeviceClip::Raster glyphTime(const QPainterPath &outline, const QTransform &matrix, double lineWidth,
@@ -247,9 +248,13 @@ private:
                      const QImage &image);
     // Fills the outline under the painter's matrix with that antialiasing, priced by its rasterising and the
     // pixels it paints (coverMicros; by default those of its bounds), whole or in pieces. lineOutline: the outline
-    // is that of a line, of any width.
+    // is that of a line, of any width. curveUnit: the device pixels a unit of the outline's own coordinates spans
+    // where its curves are priced as Qt flattens them there (DeviceClip::rasterTime); 1 prices them in pixels.
     void drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool lineOutline = false,
-                  std::optional<double> coverMicros = std::nullopt);
+                  std::optional<double> coverMicros = std::nullopt, double curveUnit = 1);
+    // What a unit of a dashed line's outline spans on the device, to price it by: its dashes' round caps are two
+    // curves in the path's own units for every dash, which Qt flattens there, far more finely than in pixels.
+    double dashOutlineUnit() const;
     // Fills the outline under the painter's matrix, cut to the page image first when it reaches far beyond.
     void fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush);
     // The same in about `pieces` bands of rows, each filling its rows of the outline's polygons; a line's outline

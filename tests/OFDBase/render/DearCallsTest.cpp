@@ -504,6 +504,41 @@ TEST(DearCalls, AFillDearerInItsPixelsThanTheBudgetIsDrawnUpToIt)
     EXPECT_EQ(inkedBeyond(cut, whole), 0);
 }
 
+// Curves 5 mm wide in dashes of 0.3 mm with round caps: every point of such a line lies under a dozen dashes' caps,
+// and the caps are curves that Qt flattens in millimetres, a quarter of a pixel at a time, so that filling the
+// outline of a few centimetres of them takes Qt ten times what the same outline in pixels would. A page of them
+// (four curves across it, each a line of 0.5 mm segments, so that a run cut from one keeps its course) is drawn in
+// runs of dashes, each run's outline priced by that work and drawn in tiles where it is dear: the pixels of one call
+// within antialiasing when the budget has room. With half the units that takes, they are drawn up to where the
+// budget ends, nothing inked that the whole call does not ink.
+TEST(DearCalls, RoundCappedDashesOfCurvesAreDrawnInRunsUpToTheBudget)
+{
+    const QSize size = a4At(150);
+    const double scale = size.width() / 210.0;
+    QPainterPath curves;
+    for (int i = 0; i < 4; ++i) {
+        const double y = 50 + 60.0 * i;
+        QPainterPath curve(QPointF(10, y));
+        curve.cubicTo(67, y - 38, 143, y + 38, 200, y);
+        curves.moveTo(10, y);
+        for (int step = 1; step <= 400; ++step)
+            curves.lineTo(curve.pointAtPercent(step / 400.0));
+    }
+    ofd::LineStyle style;
+    style.width = 5;
+    style.cap = ofd::GraphicUnit::Cap::Round;
+    style.dashPattern = {0.3, 0.3};
+    auto draw = [&](QImage &target, RenderMeter *meter) {
+        QTRender painter;
+        EXPECT_TRUE(painter.paintOn(target));
+        painter.setMeter(meter);
+        painter.setMatrix(QTransform::fromScale(scale, scale));
+        painter.drawPath(curves, qRgb(0, 0, 200), style);
+        return painter.piecesDrawn();
+    };
+    expectDrawnUpToTheBudget(size, draw, 3, "round-capped dashes of curves");
+}
+
 // A 10,000-point data line and 400 rings of Béziers, each one path 0.2646 mm wide (a pixel at 96 dpi), are drawn
 // whole at 96 and 300 dpi, with the ink a plain QPainter gives the same path, pen (as the renderer hands it to Qt)
 // and page matrix. At 300 dpi the lines are three pixels wide, and every row through the rings' middle crosses
@@ -582,8 +617,9 @@ TEST(DearCalls, AWholePagePictureIsDrawnAtEveryResolution)
 }
 
 // Aborted from another thread while one dear call is being drawn (a picture turned over a large image, a long walk
-// of a wide line, whose outline is made a run at a time, a page filled at 600 dpi, 400 thin rings at 300 dpi and a
-// glyph dear to rasterise): the call ends at the next piece, having drawn at most one piece after the abort.
+// of a wide line, whose outline is made a run at a time, a page filled at 600 dpi, 400 thin rings at 300 dpi, a
+// glyph dear to rasterise and curves in round-capped dashes, drawn in runs of dashes each filled in tiles): the call
+// ends at the next piece, having drawn at most one piece after the abort.
 TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
 {
     QImage picture(1000, 1000, QImage::Format_ARGB32);
@@ -628,6 +664,21 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
              const double em = 60 / 25.4 * 96 / 1000;
              r.drawText(zigzagGlyph(1000), QTransform(em, 0, 0, em, 30, 200), qRgb(0, 90, 200), qRgb(200, 0, 0), 9,
                         4, 0, true, true);
+         }},
+        {"20 curves 5 mm wide in round-capped dashes at 300 dpi", a4At(300),
+         [&](QTRender &r) {
+             QPainterPath curves;
+             for (int i = 0; i < 20; ++i) {
+                 const double y = 20 + 257.0 * i / 19;
+                 curves.moveTo(10, y);
+                 curves.cubicTo(70, y - 40, 140, y + 40, 200, y);
+             }
+             ofd::LineStyle style;
+             style.width = 5;
+             style.cap = ofd::GraphicUnit::Cap::Round;
+             style.dashPattern = {0.3, 0.3};
+             r.setMatrix(QTransform::fromScale(300 / 25.4, 300 / 25.4));
+             r.drawPath(curves, qRgb(0, 0, 0), style);
          }},
     };
     for (const auto &c : calls) {
