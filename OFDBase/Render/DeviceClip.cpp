@@ -781,20 +781,30 @@ std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons
         if (!stretch.isEmpty())
             endStretch();
     }
-    // The level edges' summed changes, paid for before they are added: a crossing for each side they change.
-    double levelCrossings = 0;
+    // The level edges' summed changes, paid for before they are added, a few heights at a time: a crossing for each
+    // side they change.
+    std::vector<double> levelCrossings;  // at each height
     for (auto &[y, runs] : levelRuns) {
         std::sort(runs.begin(), runs.end());
         int sum = 0;
+        levelCrossings.push_back(0);
         for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
             sum += runs[r].second;
             if (sum != 0)
-                levelCrossings += runs[r + 1].first - runs[r].first;
+                levelCrossings.back() += runs[r + 1].first - runs[r].first;
         }
     }
-    if (pay && levelCrossings > 0 && !pay(levelCrossings * kMicrosPerSideCrossed))
-        return {};
+    std::size_t height = 0, paidUntil = 0;
     for (const auto &[y, runs] : levelRuns) {
+        if (pay && height >= paidUntil) {
+            double micros = 0;
+            while (paidUntil < levelCrossings.size() &&
+                   (paidUntil == height || micros < kPiecesPerPayment * kMicrosPerCutPiece))
+                micros += levelCrossings[paidUntil++] * kMicrosPerSideCrossed;
+            if (micros > 0 && !pay(micros))
+                return {};
+        }
+        ++height;
         int sum = 0;
         for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
             sum += runs[r].second;
