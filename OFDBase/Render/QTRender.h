@@ -312,7 +312,7 @@ private:
     // each element of a path made for it (Qt converts a new path's elements and sets up each edge before it
     // rasterises; ofd_painter_prices_bench). The cutting's pieces pay for themselves (DeviceClip::columnsOf).
     static constexpr int kTileRows = 32, kTileColumns = 32;
-    static constexpr double kMicrosPerTile = 6, kMicrosPerTileElement = 0.1;
+    static constexpr double kMicrosPerTile = 8, kMicrosPerTileElement = 0.08;
     // What pricing a band's tiles and the band whole spends on each of their elements (DeviceClip::rasterTime).
     static constexpr double kMicrosPerPricedElement = 0.05;
     // The most pieces one call is drawn in (before bands far dearer than a piece are halved).
