@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -485,23 +486,37 @@ struct Strips {
     {
         return first == last && bounds.left() >= sideOf(first);
     }
-    // The pieces cutting makes of the polygon: its points when it lies within one strip, else for each edge the
-    // strips it reaches.
-    double piecesOf(const QPolygonF &polygon) const
+    // What cutting makes of a polygon: the pieces of its edges that strips hold (its points when it lies within
+    // one strip), and the sides its edges that cross rows cross.
+    struct Cut {
+        double pieces = 0, sides = 0;
+    };
+    // A level edge crosses no row: of the pieces it reaches only its two ends are kept (the others lie alone in
+    // their strips and cover nothing), and the sides it crosses are summed by height (columnsOf).
+    Cut cutOf(const QPolygonF &polygon) const
     {
+        Cut cut;
         const QRectF bounds = polygon.boundingRect();
         int first = 0, last = 0;
         if (!reached(bounds, first, last))
-            return 0;
-        if (withinOne(bounds, first, last))
-            return polygon.size();
-        double pieces = 0;
-        for (int i = 0; i < polygon.size(); ++i) {
-            const double a = polygon[i].x(), b = polygon[(i + 1) % polygon.size()].x();
-            const int from = std::max(stripOf(std::min(a, b)), 0), to = std::min(stripOf(std::max(a, b)), count - 1);
-            pieces += std::max(to - from + 1, 0);
+            return cut;
+        if (withinOne(bounds, first, last)) {
+            cut.pieces = polygon.size();
+            return cut;
         }
-        return pieces;
+        for (int i = 0; i < polygon.size(); ++i) {
+            const QPointF &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
+            const int from = std::max(stripOf(std::min(a.x(), b.x())), 0);
+            const int to = std::min(stripOf(std::max(a.x(), b.x())), count - 1);
+            const int reachedStrips = std::max(to - from + 1, 0);
+            if (a.y() == b.y()) {
+                cut.pieces += std::min(reachedStrips, 2);
+            } else {
+                cut.pieces += reachedStrips;
+                cut.sides += std::max(reachedStrips - 1, 0);
+            }
+        }
+        return cut;
     }
     // What cutting the polygon and its further copies costs: moving its points into a strip, or cutting its
     // edges at the strips' sides, then adding each copy's pieces; nothing for a copy cut with its first.
@@ -511,12 +526,12 @@ struct Strips {
             return 0;
         const QRectF bounds = polygon.boundingRect();
         int first = 0, last = 0;
-        const double pieces = piecesOf(polygon);
-        const double cut = reached(bounds, first, last) && withinOne(bounds, first, last)
-                               ? polygon.size() * DeviceClip::kMicrosPerKeptPoint
-                               : pieces * DeviceClip::kMicrosPerCutPiece +
-                                     std::max(pieces - polygon.size(), 0.0) * DeviceClip::kMicrosPerSideCrossed;
-        return cut + pieces * (copies - 1) * DeviceClip::kMicrosPerCopiedPiece;
+        const Cut cut = cutOf(polygon);
+        const double micros = reached(bounds, first, last) && withinOne(bounds, first, last)
+                                  ? polygon.size() * DeviceClip::kMicrosPerKeptPoint
+                                  : cut.pieces * DeviceClip::kMicrosPerCutPiece +
+                                        cut.sides * DeviceClip::kMicrosPerSideCrossed;
+        return micros + cut.pieces * (copies - 1) * DeviceClip::kMicrosPerCopiedPiece;
     }
 };
 
@@ -614,7 +629,7 @@ double DeviceClip::cutPieces(const QList<QPolygonF> &polygons, int left, int wid
     const Strips strips{left, width, count};
     double pieces = 0;
     for (const QPolygonF &polygon : polygons)
-        pieces += strips.piecesOf(polygon);
+        pieces += strips.cutOf(polygon).pieces;
     return pieces;
 }
 
@@ -650,6 +665,11 @@ std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons
     auto stripOf = [&](double x) { return layout.stripOf(x); };
     // Where an edge crosses a strip's left side, and the change it makes to the winding down that side.
     std::vector<std::vector<std::pair<double, int>>> crossings(strips.size());
+    // Level edges by their height: where the run of sides each crosses begins (its change) and ends (the change
+    // undone). Cutting a band's rows leaves such an edge along the cut across every ring it cuts, crossing all the
+    // strips between the ring's sides; at one height the changes they make to a side are summed, and only a side
+    // whose winding they change gets a crossing.
+    std::map<double, std::vector<std::pair<int, int>>> levelRuns;
     // The edges within each strip that cross rows: the most they change a winding within it.
     std::vector<int> stripEdges(strips.size(), 0);
     // Copies of a polygon (sharing its points, as outlines stacked on one another come) are cut once, where the
@@ -712,22 +732,49 @@ std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons
         for (int i = 0; i < points; ++i) {
             const QPointF a = polygon[i], b = polygon[(i + 1) % points];
             const double dx = b.x() - a.x();
+            const bool level = a.y() == b.y();
+            const int change = dx > 0 ? -times : times;
             cuts.assign(1, 0.0);
             // The strips' sides the edge crosses, in its order.
             const int from = stripOf(std::min(a.x(), b.x())), to = stripOf(std::max(a.x(), b.x()));
-            for (int side = std::max(from + 1, 0); side <= std::min(to, count); ++side) {
-                const double x = sideOf(side);
-                if ((a.x() < x) == (b.x() < x))
-                    continue;
-                const double t = (x - a.x()) / dx;
-                cuts.push_back(t);
-                if (side < count)
-                    crossings[std::size_t(side)].emplace_back(a.y() + (b.y() - a.y()) * t, dx > 0 ? -times : times);
+            auto crossed = [&](int side) { return (a.x() < sideOf(side)) != (b.x() < sideOf(side)); };
+            if (level) {
+                // The sides it crosses are those from the first to the last: it is cut at those two only.
+                int first = std::max(from + 1, 0), last = std::min(to, count);
+                while (first <= last && !crossed(first))
+                    ++first;
+                while (last >= first && !crossed(last))
+                    --last;
+                for (const int side : {first, last}) {
+                    if (first <= last && (side == first || last > first))
+                        cuts.push_back((sideOf(side) - a.x()) / dx);
+                }
+                if (first <= std::min(last, count - 1)) {
+                    std::vector<std::pair<int, int>> &runs = levelRuns[a.y()];
+                    runs.emplace_back(first, change);
+                    runs.emplace_back(std::min(last, count - 1) + 1, -change);
+                }
+            } else {
+                for (int side = std::max(from + 1, 0); side <= std::min(to, count); ++side) {
+                    if (!crossed(side))
+                        continue;
+                    const double t = (sideOf(side) - a.x()) / dx;
+                    cuts.push_back(t);
+                    if (side < count)
+                        crossings[std::size_t(side)].emplace_back(a.y() + (b.y() - a.y()) * t, change);
+                }
             }
             if (dx < 0)
                 std::reverse(cuts.begin() + 1, cuts.end());
             cuts.push_back(1.0);
             for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+                if (level && c > 0 && c + 2 < cuts.size()) {
+                    // The level pieces between its first and last sides lie alone in their strips and cover
+                    // nothing.
+                    if (!stretch.isEmpty())
+                        endStretch();
+                    continue;
+                }
                 const double t0 = cuts[c], t1 = cuts[c + 1];
                 const QPointF start = t0 > 0 ? a + (b - a) * t0 : a, end = t1 < 1 ? a + (b - a) * t1 : b;
                 const int strip = stripOf((start.x() + end.x()) / 2);
@@ -748,6 +795,37 @@ std::vector<QPainterPath> DeviceClip::columnsOf(const QList<QPolygonF> &polygons
         }
         if (!stretch.isEmpty())
             endStretch();
+    }
+    // The level edges' summed changes, paid for before they are added, a few heights at a time: a crossing for each
+    // side they change.
+    std::vector<double> levelCrossings;  // at each height
+    for (auto &[y, runs] : levelRuns) {
+        std::sort(runs.begin(), runs.end());
+        int sum = 0;
+        levelCrossings.push_back(0);
+        for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+            sum += runs[r].second;
+            if (sum != 0)
+                levelCrossings.back() += runs[r + 1].first - runs[r].first;
+        }
+    }
+    std::size_t height = 0, paidUntil = 0;
+    for (const auto &[y, runs] : levelRuns) {
+        if (pay && height >= paidUntil) {
+            double micros = 0;
+            while (paidUntil < levelCrossings.size() &&
+                   (paidUntil == height || micros < kPiecesPerPayment * kMicrosPerCutPiece))
+                micros += levelCrossings[paidUntil++] * kMicrosPerSideCrossed;
+            if (micros > 0 && !pay(micros))
+                return {};
+        }
+        ++height;
+        int sum = 0;
+        for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+            sum += runs[r].second;
+            for (int side = runs[r].first; sum != 0 && side < runs[r + 1].first; ++side)
+                crossings[std::size_t(side)].emplace_back(y, sum);
+        }
     }
     std::vector<WindingRectangle> rectangles;
     for (std::size_t strip = 0; strip < strips.size(); ++strip) {

@@ -84,15 +84,19 @@ public:
     // The same, paid in pieces before each runs: the strips' set-up (kMicrosPerStrip each), the polygons' edges a
     // group of polygons at a time, each edge priced by the strips it crosses (kMicrosPerCutPiece for each piece of
     // it a strip holds, and kMicrosPerSideCrossed more for each side of a strip it crosses; a polygon within one
-    // strip kMicrosPerKeptPoint for each point), then each strip's winding rectangles (kMicrosPerWindingRectangle
-    // each). Copies of a polygon (sharing its points) are cut once, each further copy paying only for adding its
+    // strip kMicrosPerKeptPoint for each point). A level edge (as cutting a band's rows leaves along the cut across
+    // every ring) is cut at its first and last sides only, keeping its two end pieces; the changes level edges make
+    // at one height are summed, and each side whose winding they change then takes a crossing
+    // (kMicrosPerSideCrossed). Then each strip's winding rectangles (kMicrosPerWindingRectangle each). Copies of a polygon (sharing its points) are cut once, each further copy paying only for adding its
     // pieces to the strips (kMicrosPerCopiedPiece each). An empty list when a piece was refused.
     static std::vector<QPainterPath> columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
                                                Qt::FillRule rule, const Pay &pay);
     // The pieces of edges that cutting the polygons into those strips makes: for each edge the strips it
-    // crosses, for a polygon within one strip its points. What columnsOf pays kMicrosPerCutPiece for.
+    // crosses (at most two for a level edge), for a polygon within one strip its points. What columnsOf pays
+    // kMicrosPerCutPiece for.
     static double cutPieces(const QList<QPolygonF> &polygons, int left, int width, int count);
-    // What columnsOf pays before the winding rectangles: the strips, the pieces and the copies.
+    // What columnsOf pays before the level edges' crossings and the winding rectangles: the strips, the pieces and
+    // the copies.
     static double cutTime(const QList<QPolygonF> &polygons, int left, int width, int count);
     // The most elements (moves, lines) columnsOf adds to the strips for one piece of an edge (its end, and the
     // start and the three closing lines of a stretch), and for one winding rectangle.

@@ -927,12 +927,13 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
         // Drawn in tiles where that costs well below the band drawn whole: where few edges cross each row, or
         // where many polygons overlap (the winding a strip takes in from its left then comes as that many
         // rectangles over each other), the band is drawn whole.
-        // What rasterising each costs, priced once.
+        // What filling each costs, priced once: the call, taking in each of its elements, and rasterising it.
         auto pricesOf = [&](const std::vector<QPainterPath> &all) {
             std::vector<double> prices;
             prices.reserve(all.size());
             for (const QPainterPath &part : all)
-                prices.push_back(priceOf(DeviceClip::rasterTime(part, QTransform(), device), true, false));
+                prices.push_back(kMicrosPerTile + part.elementCount() * kMicrosPerTileElement +
+                                 priceOf(DeviceClip::rasterTime(part, QTransform(), device), true, false));
             return prices;
         };
         std::vector<QPainterPath> parts =
@@ -964,7 +965,7 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
         const std::vector<double> wholePrice = pricesOf(whole);
         double tilesPrice = 0;
         for (const double price : prices)
-            tilesPrice += price + kMicrosPerTile;
+            tilesPrice += price;
         const bool inTiles = tilesPrice < wholePrice.front() / 2;
         if (!inTiles) {
             parts = std::move(whole);
@@ -974,7 +975,7 @@ void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const 
         const double partCover =
             parts.empty() ? 0 : coverPerPixel * covered.width() * (bottom - top) / double(parts.size());
         for (std::size_t index = 0; index < parts.size(); ++index) {
-            const double price = prices[index] + kMicrosPerTile + partCover;
+            const double price = prices[index] + partCover;
             if (micros + price > kPieceUnits && !tiles.empty())
                 draw();
             tiles.push_back(std::move(parts[index]));

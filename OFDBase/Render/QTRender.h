@@ -325,11 +325,12 @@ private:
     // brush placed in device pixels.
     void fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
                      const QBrush &brush, double coverPerPixel);
-    // The rows and columns of the tiles an antialiased fill drawn in pieces is drawn in, and what drawing one, or a
-    // band of them whole (cut into strips and priced first), costs beyond its rasterising (ofd_painter_prices_bench;
-    // the cutting's pieces pay for themselves, DeviceClip::columnsOf).
+    // The rows and columns of the tiles an antialiased fill drawn in pieces is drawn in, and what filling one, or a
+    // band of them whole (cut into strips and priced first), costs beyond its rasterising: the call, and taking in
+    // each element of a path made for it (Qt converts a new path's elements and sets up each edge before it
+    // rasterises; ofd_painter_prices_bench). The cutting's pieces pay for themselves (DeviceClip::columnsOf).
     static constexpr int kTileRows = 32, kTileColumns = 32;
-    static constexpr double kMicrosPerTile = 20;
+    static constexpr double kMicrosPerTile = 8, kMicrosPerTileElement = 0.08;
     // What pricing a band's tiles and the band whole spends on each of their elements (DeviceClip::rasterTime).
     static constexpr double kMicrosPerPricedElement = 0.05;
     // The most pieces one call is drawn in (before bands far dearer than a piece are halved).

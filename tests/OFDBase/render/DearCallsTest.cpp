@@ -24,6 +24,7 @@
 #include "DenseShapes.h"
 #include "HostileFixtures.h"
 #include "RenderFixtures.h"
+#include "RenderTestSupport.h"
 
 using marvane::test::OpenedPage;
 using marvane::test::RenderPackage;
@@ -169,6 +170,7 @@ struct PageDrawing {
     QImage image;
     bool incomplete = false;
     int pieces = 0;
+    RenderMeter::Units spent = 0;
 };
 
 // Page 1 drawn at that size under the budget a page image of the size has.
@@ -183,7 +185,7 @@ PageDrawing drawPage(const RenderPackage &package, const QSize &size)
     render.setProvider(&painter);
     render.createBitmap(size);
     render.renderPage(0, 0, size.width(), size.height());
-    return {render.saveToImage(size), control.isIncomplete(), painter.piecesDrawn()};
+    return {render.saveToImage(size), control.isIncomplete(), painter.piecesDrawn(), meter.spent()};
 }
 
 QSize a4At(double dpi)
@@ -576,6 +578,21 @@ TEST(DearCalls, DenseThinLinesAreDrawnWhole)
             expectSameInk(compare(drawn.image, plain), name);
         }
     }
+}
+
+// A guilloche printed at 600 dpi: 400 rings of a line 0.2646 mm wide, 0.25 mm apart, cut into bands and tiles
+// whose cuts lie across every ring. Drawn whole, within the work its page image's budget admits with room to spare.
+TEST(DearCalls, DenseRingsPrintedAt600DpiAreDrawnWhole)
+{
+    const RenderPackage package = a4Page(
+        R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth="0.2646"><ofd:AbbreviatedData>)" +
+        pathData(dense::rings(400)) + "</ofd:AbbreviatedData></ofd:PathObject>");
+    const QSize size = a4At(600);
+    const PageDrawing drawn = drawPage(package, size);
+    EXPECT_FALSE(drawn.incomplete);
+    EXPECT_GT(drawn.pieces, 1);
+    EXPECT_LT(drawn.spent, RenderMeter::budgetFor(double(size.width()) * size.height()) * 8 / 10);
+    EXPECT_GT(marvane::test::inkedPixels(drawn.image), size.width() * size.height() / 10);
 }
 
 // A page that is one picture over the whole A4 page (a scanned form), drawn at 600 dpi and at the canvas's

@@ -240,6 +240,7 @@ TEST(DeviceClip, StripsOfColumnsFillWhatTheWholeFills)
         QList<QPolygonF> polygons;
     } cases[] = {
         {"rings, each an outer and an inner circle turning the other way", rings},
+        {"the same rings cut to a band of rows, level along the cut", DeviceClip::rowPolygons(rings, 41, 57)},
         {"a star crossing itself", {star}},
         {"two squares overlapping, turning alike", {QPolygonF(QRectF(3.3, 10.2, 120.5, 60.7)),
                                                     QPolygonF(QRectF(60.6, 20.4, 130.1, 70.1))}},
@@ -290,6 +291,21 @@ QPolygonF circle(double radius, bool clockwise)
     return polygon;
 }
 
+// For each edge of the polygons, the strips (`width` wide from `left`) it reaches.
+double stripsReached(const QList<QPolygonF> &polygons, int left, int width, int count)
+{
+    double reached = 0;
+    for (const QPolygonF &polygon : polygons) {
+        for (int i = 0; i < polygon.size(); ++i) {
+            const double a = polygon[i].x(), b = polygon[(i + 1) % polygon.size()].x();
+            const double from = std::max(std::floor((std::min(a, b) - left) / width), 0.0);
+            const double to = std::min(std::floor((std::max(a, b) - left) / width), count - 1.0);
+            reached += std::max(to - from + 1, 0.0);
+        }
+    }
+    return reached;
+}
+
 int elementsOf(const std::vector<QPainterPath> &paths)
 {
     int elements = 0;
@@ -335,10 +351,10 @@ TEST(DeviceClip, StackedOutlinesCutIntoStripsFillWhatTheWholeFills)
     }
 }
 
-// The cut is paid for before it runs, a group of polygons' edges and a strip's rectangles at a time, and what it
-// makes stays within what it paid for. Stacked copies cost their own edges (each copy its own points here, or all
-// sharing one outline's points): the winding they bring into the strips to their right adds a bounded number of
-// rectangles, not one for every copy.
+// The cut is paid for before it runs, a group of polygons' edges, the level edges' crossings and a strip's
+// rectangles at a time, and what it makes stays within what it paid for. Stacked copies cost their own edges (each
+// copy its own points here, or all sharing one outline's points): the winding they bring into the strips to their
+// right adds a bounded number of rectangles, not one for every copy.
 TEST(DeviceClip, TheCutPaysForItsWorkBeforeItRuns)
 {
     const QList<QPolygonF> frame = {QPolygonF(QRectF(3.3, 10.27, 180.5, 60.61))};
@@ -367,8 +383,10 @@ TEST(DeviceClip, TheCutPaysForItsWorkBeforeItRuns)
                     << name << " " << copies << " " << rule;
                 // Paid a piece at a time.
                 EXPECT_GT(payments, 1) << name;
-                // The winding the copies bring in costs less than their own edges.
-                EXPECT_LE(rectangles.back(), pieces) << name << " " << copies << " " << rule;
+                // The winding the copies bring in (with the crossings their level edges make) costs less than
+                // their own edges across the strips they reach.
+                EXPECT_LE(rectangles.back(), stripsReached(polygons, 10, 12, strips)) << name << " " << copies << " "
+                                                                                       << rule;
             }
             // Under the odd-even rule, a hundred times the copies: at most a few rectangles more in each strip.
             if (rule == Qt::OddEvenFill)
@@ -386,6 +404,42 @@ TEST(DeviceClip, TheCutPaysForItsWorkBeforeItRuns)
         });
     EXPECT_TRUE(refused.empty());
     EXPECT_EQ(asked, 2);
+}
+
+// Nested frames cut to a band of rows have a level edge along each cut from one side of every frame to the other,
+// crossing every strip between. The cut pays for a crossing only where the level edges at one height change a
+// side's winding (within a frame's sides, where they do not undo one another), not for every strip each level edge
+// reaches: a frame twice as wide costs the cut no more edges and no more crossings. The strips fill what the band
+// fills whole (StripsOfColumnsFillWhatTheWholeFills).
+TEST(DeviceClip, LevelEdgesAlongACutCostTheSidesWhoseWindingTheyChange)
+{
+    auto frames = [](double width) {
+        QList<QPolygonF> nested;
+        for (int i = 4; i <= 20; ++i) {
+            const QRectF outer(100.3 - width * i, 50.2 - 2.0 * i, 2 * width * i, 4.0 * i);
+            const QRectF inner = outer.adjusted(0.6, 1, -0.6, -1);
+            nested << QPolygonF(outer) << QPolygonF({inner.topLeft(), inner.bottomLeft(), inner.bottomRight(),
+                                                     inner.topRight()});
+        }
+        return DeviceClip::rowPolygons(nested, 44, 56);
+    };
+    for (const Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
+        std::vector<double> paid;
+        std::vector<int> elements;
+        for (const double width : {2.0, 4.0}) {
+            paid.push_back(0);
+            const std::vector<QPainterPath> parts =
+                DeviceClip::columnsOf(frames(width), 10, 1, 180, rule, [&](double micros) {
+                    paid.back() += micros;
+                    return true;
+                });
+            ASSERT_EQ(parts.size(), 180u);
+            elements.push_back(elementsOf(parts));
+        }
+        EXPECT_LT(paid[1], paid[0] * 1.05) << rule;
+        EXPECT_LT(paid[1], stripsReached(frames(4), 10, 1, 180) * DeviceClip::kMicrosPerSideCrossed / 2) << rule;
+        EXPECT_EQ(elements[1], elements[0]) << rule;
+    }
 }
 
 // Cutting polygons to a band of rows is paid a piece of points at a time before each is cut: all the points are

@@ -272,8 +272,8 @@ TEST(PainterCosts, ADearCallIsDrawnWholeInPieces)
         const char *name;
         RenderPackage package;
     } cases[] = {
-        // Its default line, drawn in tiles where they cost less than bands, fits one piece at 20 segments.
-        {"a filled zig-zag of 50 segments", hostile::filledZigzag(50)},
+        // Its default line, drawn in tiles where they cost less than bands, fits one piece up to about 70 segments.
+        {"a filled zig-zag of 80 segments", hostile::filledZigzag(80)},
         {"a filled zig-zag of 100 segments", hostile::filledZigzag(100)},
         {"a zig-zag of 100 segments stroked 1 mm wide", hostile::strokedZigzag(100, 1)},
         {"a zig-zag of 500 segments stroked 1 mm wide", hostile::strokedZigzag(500, 1)},
