@@ -87,8 +87,9 @@ public:
     // strip kMicrosPerKeptPoint for each point). A level edge (as cutting a band's rows leaves along the cut across
     // every ring) is cut at its first and last sides only, keeping its two end pieces; the changes level edges make
     // at one height are summed, and each side whose winding they change then takes a crossing
-    // (kMicrosPerSideCrossed). Then each strip's winding rectangles (kMicrosPerWindingRectangle each). Copies of a polygon (sharing its points) are cut once, each further copy paying only for adding its
-    // pieces to the strips (kMicrosPerCopiedPiece each). An empty list when a piece was refused.
+    // (kMicrosPerSideCrossed). Then each strip's winding rectangles (kMicrosPerWindingRectangle each). Copies of a
+    // polygon (sharing its points) are cut once, each further copy paying only for adding its pieces to the strips
+    // (kMicrosPerCopiedPiece each). An empty list when a piece was refused.
     static std::vector<QPainterPath> columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
                                                Qt::FillRule rule, const Pay &pay);
     // The pieces of edges that cutting the polygons into those strips makes: for each edge the strips it

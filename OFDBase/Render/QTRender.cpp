@@ -1197,8 +1197,9 @@ DeviceClip::Raster QTRender::pictureTime(const QTransform &placement, const QSiz
     bool invertible = false;
     const QTransform inverse = placement.inverted(&invertible);
     const bool fine = turned && invertible && std::abs(inverse.m11()) < kFineStep;
-    const double nanosPerPixel = (fine ? kNanosPerFinelyTurnedPixel : turned ? kNanosPerTurnedPixel : kNanosPerPixel) *
-                                 (opacity < 1 ? kTranslucentFactor : 1);
+    const double nanosPerPixel =
+        (fine ? kNanosPerFinelyTurnedPixel : turned ? kNanosPerTurnedPixel : kNanosPerPixel) *
+        (opacity < 1 ? kTranslucentFactor : 1);
     // Each pixel of the picture that is shown is also read from memory once, at most once for each device pixel
     // (a picture shown larger is read from the cache).
     // A turned picture is walked across its rows, a new line of the cache for nearly every pixel.

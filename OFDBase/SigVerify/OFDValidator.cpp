@@ -470,8 +470,8 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     if (!container)
         return;
     // The value's parses and certificates are charged to the signature's work: a value listing thousands of
-    // certificates ends the check there, said as a check that stopped rather than by what the certificates not decoded would
-    // have made the container say.
+    // certificates ends the check there, said as a check that stopped rather than by what the certificates not decoded
+    // would have made the container say.
     VerifyFindings valueFindings(findings.subject());
     certificates.setStop([&files](const DecodedCertificates::Work &work) {
         return files.reads.charge(work.listed * CheckReads::kListedCertificateUnits +

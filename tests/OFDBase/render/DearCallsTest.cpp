@@ -720,11 +720,12 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
     }
 }
 
-// A glyph whose rasterising alone is dearer than a piece (one closed zig-zag of 1,000 segments across its em, set
-// 60 mm to the em at 96 dpi: every row of it crossed by 1,000 edges), filled, and filled and stroked (under a pixel
-// wide, Qt's thin-line stroker, and wider): with a budget with room, drawn in pieces, at least one for every two pieces its
-// rasterising is priced (a band is halved once dearer than two), with the ink of the one call; with half the budget it spends, drawn in pieces up to where the budget ends, nothing inked that the
-// whole glyph does not ink, and the page marked incomplete.
+// A glyph whose rasterising alone is dearer than a piece (one closed zig-zag of 1,000 segments across its em, set 60 mm
+// to the em at 96 dpi: every row of it crossed by 1,000 edges), filled, and filled and stroked (under a pixel wide,
+// Qt's thin-line stroker, and wider): with a budget with room, drawn in pieces, at least one for every two pieces its
+// rasterising is priced (a band is halved once dearer than two), with the ink of the one call; with half the budget it
+// spends, drawn in pieces up to where the budget ends, nothing inked that the whole glyph does not ink, and the page
+// marked incomplete.
 TEST(DearCalls, AGlyphDearerToRasteriseThanAPieceIsDrawnInPiecesUpToTheBudget)
 {
     const QSize size = a4At(96);

@@ -606,7 +606,8 @@ TEST(QTRender, ATurnedPictureMagnifiedSoThatQtWeighsItFinelyIsPricedDearer)
     const QRectF shown(0, 0, 1000, 1000);
     auto nanosPerPixel = [&](double degrees, double magnification) {
         const QTransform placement = QTransform().rotate(degrees).scale(magnification, magnification);
-        return QTRender::pictureTime(placement, picture, shown, 1).antialiased * 1000 / (shown.width() * shown.height());
+        return QTRender::pictureTime(placement, picture, shown, 1).antialiased * 1000 /
+               (shown.width() * shown.height());
     };
     const struct {
         double degrees, magnification;

@@ -1079,11 +1079,11 @@ struct LookedClock {
     }
 };
 
-// Signatures dear in units, each within its budget or past it: the references of one part named thousands of
-// times, the parses of a signed value and the certificates it lists, parts of bytes past the budget. Their verdicts and words are
-// the same on the thread's clock, on a frozen one and on one so slow that the looks of the whole check pass
-// nine tenths of one signature's processor time backstop: the counted work decides, and a signature past its
-// budget says which bound it met. A bound that leaves room checks them.
+// Signatures dear in units, each within its budget or past it: the references of one part named thousands of times, the
+// parses of a signed value and the certificates it lists, parts of bytes past the budget. Their verdicts and words are
+// the same on the thread's clock, on a frozen one and on one so slow that the looks of the whole check pass nine tenths
+// of one signature's processor time backstop: the counted work decides, and a signature past its budget says which
+// bound it met. A bound that leaves room checks them.
 TEST(SealCheckBounds, VerdictsOfSignaturesDearInWorkAreTheSameOnASlowOrFastClock)
 {
     using F = ofd::SignatureFinding;
@@ -1099,7 +1099,8 @@ TEST(SealCheckBounds, VerdictsOfSignaturesDearInWorkAreTheSameOnASlowOrFastClock
     const auto listingPackage = signPackage(listing);
     // The signed value's bytes, read once and parsed whole three times (told apart, opened, read as signed
     // data), and the other files of the signature.
-    const std::uint64_t listingFiles = 4 * listingPackage->get("Doc_0/Signs/Sign_0/SignedValue.dat").size() + (64 << 10);
+    const std::uint64_t listingFiles =
+        4 * listingPackage->get("Doc_0/Signs/Sign_0/SignedValue.dat").size() + (64 << 10);
     const std::string heavyZip = twoSeals(false, true);
     // Each case's check, under the budget it names.
     const auto checkOf = [&](const std::string &which, std::uint64_t budget) {
@@ -1142,7 +1143,8 @@ TEST(SealCheckBounds, VerdictsOfSignaturesDearInWorkAreTheSameOnASlowOrFastClock
         expectVerdicts(onThreadClock, c.verdicts);
         for (const ofd::SignatureStatusInfo &record : onThreadClock) {
             if (!record.findings.empty() && record.findings.front().check == F::WorkLimit)
-                EXPECT_NE(record.findings.front().reason.find("reached the " + std::to_string(c.budget) + " units of work"),
+                EXPECT_NE(record.findings.front().reason.find("reached the " + std::to_string(c.budget) +
+                                                              " units of work"),
                           std::string::npos)
                     << "names the bound it met: " << record.findings.front().reason;
         }
