@@ -136,12 +136,24 @@ CheckReads::Result CheckReads::remember(Known &known, Result result, std::uint64
     return result;
 }
 
+CheckReads::Known &CheckReads::digestPlace(const std::string &entry, int type)
+{
+    std::vector<std::pair<int, Known *>> &places = digestPlaces[entry];
+    for (const auto &[placeType, known] : places) {
+        if (placeType == type)
+            return *known;
+    }
+    Known &known = digests[std::make_pair(keyOf(entry), type)];
+    places.emplace_back(type, &known);
+    return known;
+}
+
 CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *method)
 {
-    const auto key = std::make_pair(keyOf(entry), method != nullptr ? EVP_MD_get_type(method) : 0);
-    const auto found = digests.find(key);
-    if (found != digests.end()) {
-        if (std::optional<Result> known = recall(found->second))
+    Known &place = digestPlace(entry, method != nullptr ? EVP_MD_get_type(method) : 0);
+    // A place that holds no answer yet (a read the limit stopped gives none) is read.
+    if (place.result.bytes) {
+        if (std::optional<Result> known = recall(place))
             return *known;
     }
     const std::uint64_t leftBefore = std::min(left(), wholeLeft()), spentBefore = spent;
@@ -153,7 +165,7 @@ CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *
     // A read the limit stopped is not an answer about the entry.
     if (result.outcome == Outcome::Stopped)
         return result;
-    return remember(digests[key], std::move(result), spent - spentBefore, leftBefore);
+    return remember(place, std::move(result), spent - spentBefore, leftBefore);
 }
 
 CheckReads::Result CheckReads::bytesOf(const std::string &entry)

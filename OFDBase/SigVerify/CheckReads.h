@@ -14,7 +14,8 @@
 // changes a verdict the budget decides.
 //
 // A protected file is digested once per check and algorithm, however many references of however many
-// signatures name it, and read in pieces, so that a large part is never held whole; any other file (seal
+// signatures name it, and read in pieces, so that a large part is never held whole (one of up to 16 MB is
+// inflated whole first: see ZipArchive::readInPieces); any other file (seal
 // files, signed values, descriptions) is read once and its bytes kept for later asks, while what is kept
 // stays within one budget. A description the check read for its model, taking its digest then, is counted
 // as if read here, and not read again. A file read for an earlier signature counts against each later
@@ -31,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -146,6 +148,9 @@ private:
     // The answer a read by this account would give from what an earlier read found, counting it; no value
     // when the entry must be read again.
     std::optional<Result> recall(Known &known);
+    // The place of the entry's digest by the algorithm's type, found by the name as asked: a check asks the
+    // same names again and again, and a name asked before is not folded again.
+    Known &digestPlace(const std::string &entry, int type);
     // Keeps what a read by this account found.
     Result remember(Known &known, Result result, std::uint64_t inflated, std::uint64_t leftBefore);
     std::uint64_t left() const { return limit > spent ? limit - spent : 0; }
@@ -166,6 +171,7 @@ private:
     std::uint64_t wholeSpent = 0;
     std::uint64_t keptBytes = 0;  // held in `files`
     std::map<std::pair<std::string, int>, Known> digests;  // by folded entry name and the algorithm's type
+    std::unordered_map<std::string, std::vector<std::pair<int, Known *>>> digestPlaces;  // by the name as asked
     std::map<std::string, Known> files;                    // by folded entry name
     std::map<std::string, Known> countedOnly;              // read elsewhere, by folded entry name
 };

@@ -11,8 +11,12 @@
 // do (a signed value may list tens of thousands of certificates, and the walk past them asks it too): once it
 // says so, no more are decoded and asks get a certificate that is not loaded; the check then says it stopped,
 // not what such a certificate would make it say.
+//
+// The signature checks made with those certificates' keys are kept beside them (VerifiedSignatures), for the
+// same check.
 
 #include "common/Certificate.h"
+#include "common/VerifiedSignatures.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +63,8 @@ public:
     std::size_t keptBytes() const { return kept; }
     // The certificates this check has decoded from DER, kept or not.
     std::uint64_t decodes() const { return decoded; }
+    // The signature checks this check has made.
+    VerifiedSignatures &verifications() { return verified; }
 
 private:
     std::map<std::vector<unsigned char>, std::shared_ptr<const Certificate>> known;
@@ -66,6 +72,7 @@ private:
     bool wasStopped = false;
     std::size_t kept = 0;
     std::uint64_t decoded = 0;
+    VerifiedSignatures verified;
 };
 
 }  // namespace ofd

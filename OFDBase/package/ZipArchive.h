@@ -103,8 +103,9 @@ public:
     NameWork nameWork() const { return work; }
 
     enum class ReadResult { Read, Missing, TooLarge, Stopped };
-    // Hands the entry (named as for fetchRaw) to `piece` as it inflates, a piece at a time, so that it is
-    // never held whole; `piece` returning false stops the read. An entry that declares more than `maxBytes`
+    // Hands the entry (named as for fetchRaw) to `piece` a piece at a time: one of up to
+    // LIBZipArchive::kWholeInflateBytes is inflated whole in one call first, a larger one as it inflates, so
+    // that it is never held whole; `piece` returning false stops the read. An entry that declares more than `maxBytes`
     // or kMaxPartBytes is not read (the declared size is all a read ever gives).
     ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes,
                             const std::function<bool(const unsigned char *, std::size_t)> &piece);

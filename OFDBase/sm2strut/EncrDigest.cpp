@@ -5,6 +5,7 @@
 
 #include <openssl/x509.h>
 
+#include <atomic>
 #include <ctime>
 #include <memory>
 
@@ -14,6 +15,8 @@ namespace {
 
 // The distinguishing identifier every SM2 signature of this system is made with (GM/T 0009's default).
 constexpr char kSm2UserId[] = "1234567812345678";
+
+std::atomic<std::uint64_t> sm2Verifications{0};
 
 using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
@@ -96,6 +99,11 @@ std::vector<unsigned char> EncrDigest_SM3::digest(const std::vector<unsigned cha
     return sm3.doFinal();
 }
 
+std::uint64_t EncrDigest_SM2::verificationsMade()
+{
+    return sm2Verifications.load();
+}
+
 bool EncrDigest_SM2::verify(const std::vector<unsigned char> &data, const std::vector<unsigned char> &certificate,
                             const std::vector<unsigned char> &signature)
 {
@@ -118,6 +126,7 @@ bool EncrDigest_SM2::verify(const std::vector<unsigned char> &data, const EvpKey
 {
     if (key == nullptr || key->get() == nullptr || data.empty() || signature.empty())
         return false;
+    ++sm2Verifications;
     DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!context)
         return false;

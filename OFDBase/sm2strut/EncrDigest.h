@@ -6,6 +6,7 @@
 
 #include <openssl/evp.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ public:
     // SEQUENCE of r and s.
     bool verify(const std::vector<unsigned char> &data, const EvpKey *key,
                 const std::vector<unsigned char> &signature) override;
+    // How many signatures with a key the process has checked so far, for tests that count a check's work.
+    static std::uint64_t verificationsMade();
     // A file reference that names SM2 is compared with its SM3 digest.
     const EVP_MD *fileDigestMethod() const override { return EVP_sm3(); }
 };

@@ -185,6 +185,38 @@ TEST_F(ZipArchiveTest, ReadsLargeEntriesWholeAndRefusesSizesTheDataDoesNotHave)
     EXPECT_EQ(entry.readAsBinary(), nullptr);
 }
 
+// An entry up to the size inflated whole and one a byte past it (read through libzip's reader) reach the
+// writer as the same chunks of the same bytes.
+TEST_F(ZipArchiveTest, StreamsTheSameChunksEitherSideOfTheWholeInflate)
+{
+    const std::uint64_t whole = LIBZipArchive::kWholeInflateBytes;
+    std::string content(static_cast<size_t>(whole) + 1, '\0');
+    for (size_t i = 0; i < content.size(); i += 4099)
+        content[i] = static_cast<char>('a' + i % 26);
+    LIBZipArchive archive(zipFile({{"whole.bin", content.substr(0, static_cast<size_t>(whole))}, {"past.bin", content}}));
+    ASSERT_TRUE(archive.open());
+    constexpr std::uint64_t kChunk = std::uint64_t(1) << 20;
+    for (const char *name : {"whole.bin", "past.bin"}) {
+        SCOPED_TRACE(name);
+        const ZipEntry entry = archive.getEntry(name);
+        std::string received;
+        std::vector<std::uint64_t> pieces;
+        const int result = archive.readEntry(
+            entry,
+            [&](const void *data, std::uint64_t length) {
+                received.append(static_cast<const char *>(data), length);
+                pieces.push_back(length);
+                return true;
+            },
+            State::Current, kChunk);
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(received == content.substr(0, static_cast<size_t>(entry.getSize())));
+        ASSERT_EQ(pieces.size(), size_t((entry.getSize() + kChunk - 1) / kChunk));
+        EXPECT_EQ(pieces.front(), kChunk);
+        EXPECT_EQ(pieces.back(), entry.getSize() - (pieces.size() - 1) * kChunk);
+    }
+}
+
 TEST_F(ZipArchiveTest, StreamsContentInChunks)
 {
     std::string big(1000, '\0');

@@ -667,12 +667,20 @@ int LIBZipArchive::readEntry(const ZipEntry &entry, const std::function<bool(con
     if (entry.archive != this)
         return kForeignEntry;
     const std::uint64_t chunk = chunkSize == 0 ? 0x80000 : chunkSize;
-    // An entry that fits one chunk and inflates cleanly to its declared size is inflated whole, several
-    // times faster than through libzip's reader; it reaches the writer as the one chunk the reader gives.
-    // The reader takes the declared size of the stream and never reaches its checksum, so both give the same.
-    if (entry.size <= chunk) {
-        if (const std::unique_ptr<char[]> whole = inflateWhole(entry, state))
-            return writer(whole.get(), entry.size) ? 0 : kWriterRefused;
+    // An entry of up to kWholeInflateBytes that inflates cleanly to its declared size is inflated whole,
+    // several times faster than through libzip's reader, and reaches the writer in the chunks the reader
+    // gives. The reader takes the declared size of the stream and never reaches its checksum, so both give the
+    // same.
+    // Its room is taken at the declared size at once: pages a lying directory claims are never touched.
+    if (entry.size <= std::max(chunk, kWholeInflateBytes) && inflatesWhole(entry)) {
+        const std::unique_ptr<char[]> whole(new (std::nothrow) char[entry.size]);
+        if (whole && inflateInto(entry, whole.get(), state)) {
+            for (std::uint64_t done = 0; done < entry.size; done += chunk) {
+                if (!writer(whole.get() + done, std::min(chunk, entry.size - done)))
+                    return kWriterRefused;
+            }
+            return 0;
+        }
     }
     ZipFile file(zip_fopen_index(zipHandle, entry.index, stateFlags(state)));
     if (!file)

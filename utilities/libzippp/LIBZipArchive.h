@@ -119,6 +119,9 @@ public:
     void *readEntry(const std::string &name, bool asText = false, State state = State::Current,
                     std::uint64_t limit = 0) const;
     // Streams the content to writer in chunks (0: 512 KiB). 0, or one of the negative result codes.
+    // An entry of up to kWholeInflateBytes is inflated whole first (inflateInto), which takes that much
+    // memory for the read.
+    static constexpr std::uint64_t kWholeInflateBytes = std::uint64_t(16) << 20;
     int readEntry(const ZipEntry &entry, const std::function<bool(const void *, std::uint64_t)> &writer,
                   State state = State::Current, std::uint64_t chunkSize = 0) const;
     int readEntry(const ZipEntry &entry, std::ostream &out, State state = State::Current,

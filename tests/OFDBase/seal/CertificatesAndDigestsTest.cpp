@@ -9,6 +9,7 @@
 #include "common/EvpKey.h"
 #include "common/OpenSSLInitializer.h"
 #include "common/SM3.h"
+#include "common/VerifiedSignatures.h"
 #include "common/X500Name.h"
 #include "sm2strut/EncrDigestFactory.h"
 #include "TestSupport.h"
@@ -191,6 +192,60 @@ TEST(DecodedCertificates, KeepsWithinItsBoundAndStopsDecodingWhenTold)
     EXPECT_EQ(asked, 3) << "not asked again once it said so";
     EXPECT_EQ(certificates.decodes(), fits + 13);
     EXPECT_TRUE(certificates.of(copy(1))->isLoaded()) << "what was kept is still given";
+}
+
+// A signature check is made once per exact inputs: asked again with the same algorithm, certificate, bytes
+// and signature it gives the first outcome without checking, and a change of any one byte is checked anew.
+// Past the bound of what it keeps, a check is made for its ask alone.
+TEST(VerifiedSignatures, ChecksEachExactInputsOnceWithinItsBound)
+{
+    const VerifiedSignatures::Inputs inputs{"1.2.156.10197.1.501", Bytes(300, 0x30), Bytes(40, 0x41), Bytes(72, 0x5A)};
+    VerifiedSignatures verified;
+    int checks = 0;
+    const auto check = [&checks](bool outcome) {
+        return [&checks, outcome] {
+            ++checks;
+            return outcome;
+        };
+    };
+    EXPECT_TRUE(verified.verifies(inputs, check(true)));
+    EXPECT_TRUE(verified.verifies(inputs, check(false))) << "the outcome of the first ask";
+    EXPECT_EQ(checks, 1);
+
+    struct Change {
+        const char *what;
+        void (*apply)(VerifiedSignatures::Inputs &);
+    };
+    const Change changes[] = {
+        {"algorithm", [](VerifiedSignatures::Inputs &in) { in.algorithm.back() = '2'; }},
+        {"certificate", [](VerifiedSignatures::Inputs &in) { in.certificate.back() ^= 1; }},
+        {"form", [](VerifiedSignatures::Inputs &in) { in.form.front() ^= 1; }},
+        {"form's length", [](VerifiedSignatures::Inputs &in) { in.form.push_back(0x41); }},
+        {"signature", [](VerifiedSignatures::Inputs &in) { in.signature[10] ^= 1; }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        VerifiedSignatures::Inputs changed = inputs;
+        change.apply(changed);
+        const int before = checks;
+        EXPECT_FALSE(verified.verifies(changed, check(false)));
+        EXPECT_EQ(checks, before + 1) << "checked anew";
+        EXPECT_FALSE(verified.verifies(changed, check(true)));
+        EXPECT_EQ(checks, before + 1) << "and kept";
+    }
+
+    VerifiedSignatures bounded;
+    const VerifiedSignatures::Inputs large{"x", {}, Bytes(VerifiedSignatures::kMaxKeptBytes / 2 + 1, 0x42), {}};
+    bounded.verifies(large, check(true));
+    VerifiedSignatures::Inputs other = large;
+    other.form.back() ^= 1;
+    const int before = checks;
+    bounded.verifies(other, check(true));
+    bounded.verifies(other, check(true));
+    EXPECT_EQ(checks, before + 2) << "past the bound, checked for each ask";
+    EXPECT_LE(bounded.keptBytes(), VerifiedSignatures::kMaxKeptBytes);
+    bounded.verifies(large, check(false));
+    EXPECT_EQ(checks, before + 2) << "what was kept is still given";
 }
 
 TEST(X500Name, NamesAndTheirTexts)

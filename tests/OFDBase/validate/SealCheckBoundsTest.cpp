@@ -9,6 +9,7 @@
 #include "SigVerify/CheckReads.h"
 #include "SigVerify/OperationLimit.h"
 #include "common/Certificate.h"
+#include "sm2strut/EncrDigest.h"
 #include "SignatureFixtures.h"
 #include "Signatures/DescriptionLocations.h"
 #include "Signatures/SealStamps.h"
@@ -724,6 +725,56 @@ TEST(SealCheckBounds, SignaturesSharingCertificatesDecodeThemOnceAndEachHasItsOw
                 const auto &[description, entry] = signatures->getSignatures()[size_t(index)];
                 EXPECT_EQ(toldOf(alone.verifySignature(*description, entry)), toldOf(records[size_t(index)])) << index;
             }
+        }
+    }
+}
+
+// Fifty signatures that carry one seal: the check verifies that seal's maker's signature once, and each
+// signer's signature, so fifty-one signatures in all. A signature among them whose seal's maker signature was
+// changed is still found, and each verdict is what the signature says checked alone.
+TEST(SealCheckBounds, SignaturesSharingOneSealVerifyItsMakerSignatureOnce)
+{
+    using V = ofd::SealVerdict;
+    constexpr int kSignatures = 50;
+    constexpr int kChanged = 23;
+    SealFixture options;
+    options.sameSeal = true;
+    const auto intact = sealPackage(options, nullptr, kSignatures);
+    auto changed = std::make_shared<MemoryPackage>(*intact);
+    {
+        // The last byte of the seal is the last of its maker's signature: changed in the seal file and in the
+        // seal the signed value holds.
+        const std::string folder = "Doc_0/Signs/Sign_" + std::to_string(kChanged) + "/";
+        const Bytes seal = intact->get(folder + "Seal.esl");
+        const Bytes value = intact->get(folder + "SignedValue.dat");
+        const auto at = std::search(value.begin(), value.end(), seal.begin(), seal.end());
+        ASSERT_NE(at, value.end());
+        changed->flipByte(folder + "Seal.esl", -1);
+        changed->flipByte(folder + "SignedValue.dat", long(at - value.begin()) + long(seal.size()) - 1);
+    }
+
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "one seal changed" : "as signed");
+        const auto signatures = loadSignatures(change ? changed : intact, kList);
+        ofd::OFDValidator validator(signatures);
+        const std::uint64_t before = ofd::EncrDigest_SM2::verificationsMade();
+        const auto records = validator.executeOFDVerify();
+        const std::uint64_t verifications = ofd::EncrDigest_SM2::verificationsMade() - before;
+        ASSERT_EQ(records.size(), size_t(kSignatures));
+        for (int index = 0; index < kSignatures; ++index) {
+            const bool bad = change && index == kChanged;
+            EXPECT_EQ(records[size_t(index)].verdict() == V::Verified, !bad) << index;
+            EXPECT_EQ(hasFinding(records[size_t(index)], ofd::SignatureFinding::SealMakerSignature, V::CertificateFault), bad)
+                << index;
+        }
+        if (!change) {
+            EXPECT_EQ(verifications, std::uint64_t(kSignatures) + 1) << "each signer's signature, and the maker's once";
+            continue;
+        }
+        const ofd::OFDValidator alone(signatures);
+        for (const int index : {kChanged - 1, kChanged, kChanged + 1}) {
+            const auto &[description, entry] = signatures->getSignatures()[size_t(index)];
+            EXPECT_EQ(toldOf(alone.verifySignature(*description, entry)), toldOf(records[size_t(index)])) << index;
         }
     }
 }

@@ -152,7 +152,7 @@ struct SealKeys {
 // One Seal-type signature of the options in Doc_0/Signs/Sign_<index>, over the document parts. Its description
 // writes the seal and value locations from the package root, or relative to its own folder.
 void putSealSignature(MemoryPackage &package, const SealFixture &options, const SealKeys &keys, int index,
-                      SealParts *parts, std::map<std::string, std::string> &digests)
+                      SealParts *parts, std::map<std::string, std::string> &digests, Bytes &firstSeal)
 {
     const std::string folder = "Doc_0/Signs/Sign_" + std::to_string(index) + "/";
     const std::string signatureEntry = folder + "Signature.xml";
@@ -175,9 +175,12 @@ void putSealSignature(MemoryPackage &package, const SealFixture &options, const 
     const Bytes makerSigned = sequenceForm ? der::seq({info, makerCertElement, algorithm}) : info;
     const Bytes makerSignature =
         sealtest::sm2Sign(options.makerSignsWithOtherKey ? otherKey : makerKey, makerSigned);
-    const Bytes seal = options.version1
-                           ? der::seq({info, der::seq({makerCertElement, algorithm, der::bits(makerSignature)})})
-                           : der::seq({info, makerCertElement, algorithm, der::bits(makerSignature)});
+    Bytes seal = options.version1
+                     ? der::seq({info, der::seq({makerCertElement, algorithm, der::bits(makerSignature)})})
+                     : der::seq({info, makerCertElement, algorithm, der::bits(makerSignature)});
+    if (options.sameSeal && !firstSeal.empty())
+        seal = firstSeal;
+    firstSeal = seal;
 
     package.put(sealEntry, seal);
     std::vector<std::string> references{"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", sealEntry};
@@ -221,10 +224,11 @@ std::shared_ptr<MemoryPackage> sealPackage(const SealFixture &options, SealParts
     putList(*package, "Seal", signatures);
     std::map<std::string, std::string> digests;
     std::unique_ptr<const SealKeys> keys;
+    Bytes firstSeal;
     for (int index = 0; index < signatures; ++index) {
-        if (!keys || !options.sameCertificates)
+        if (!keys || !(options.sameCertificates || options.sameSeal))
             keys = std::make_unique<const SealKeys>(options);
-        putSealSignature(*package, options, *keys, index, index == 0 ? parts : nullptr, digests);
+        putSealSignature(*package, options, *keys, index, index == 0 ? parts : nullptr, digests, firstSeal);
     }
     return package;
 }

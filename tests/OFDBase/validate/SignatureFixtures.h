@@ -41,6 +41,7 @@ struct SealFixture {
     std::string contentText = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"/>";
     bool relativeLocations = false;       // the description names its seal and value files beside itself
     bool sameCertificates = false;        // every signature has the first one's keys and certificates
+    bool sameSeal = false;                // every signature carries the first one's seal (and its keys)
     std::vector<std::pair<std::string, Bytes>> moreParts;  // further package parts
     std::vector<std::string> moreReferences;  // further protected files, after the usual ones (may repeat)
 };

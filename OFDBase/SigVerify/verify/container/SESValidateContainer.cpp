@@ -71,14 +71,18 @@ std::shared_ptr<const SealPicture> sealPictureOf(const SES_ESPictrueInfo &pictur
 }  // namespace
 
 std::optional<bool> verifyAnyForm(const std::string &algorithm, const Certificate &certificate,
-                                  const std::vector<Bytes> &forms, const Bytes &signature)
+                                  const std::vector<Bytes> &forms, const Bytes &signature, VerifiedSignatures *known)
 {
     const std::unique_ptr<EncrDigest> verifier = sm2Verifier(algorithm);
     if (!verifier)
         return std::nullopt;
     const std::unique_ptr<EvpPublicKey> key = certificate.getPublicKey();
+    const Bytes der = known != nullptr ? certificate.getEncoded() : Bytes();
     for (const Bytes &form : forms) {
-        if (!form.empty() && verifier->verify(form, key.get(), signature))
+        if (form.empty())
+            continue;
+        const auto check = [&] { return verifier->verify(form, key.get(), signature); };
+        if (known != nullptr ? known->verifies({algorithm, der, form, signature}, check) : check())
             return true;
     }
     return false;
@@ -174,7 +178,8 @@ void SESValidateContainer::check(const SigType &type, const std::string &, const
     } else if (!signer->isLoaded()) {
         findings.fail(SealVerdict::CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate does not parse");
     } else if (const std::optional<bool> ok =
-                   verifyAnyForm(algorithm, *signer, {tbs->getOriginalDer()}, signatureBytes);
+                   verifyAnyForm(algorithm, *signer, {tbs->getOriginalDer()}, signatureBytes,
+                                 &certificates.verifications());
                !ok) {
         LOG_INFO << "没有找到 EncrDigest ,oid=" << algorithm;
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the signer's algorithm " + algorithm + " is not a known SM2 signature");
@@ -200,7 +205,8 @@ void SESValidateContainer::checkSeal(SESeal &seal, const MakerSignature &maker, 
     if (!makerCertificate.isLoaded()) {
         findings.fail(SealVerdict::CertificateFault, SignatureFinding::SealMakerSignature, "the seal maker's certificate does not parse");
     } else if (const std::optional<bool> ok =
-                   verifyAnyForm(maker.algorithm, makerCertificate, maker.signedForms, maker.signature);
+                   verifyAnyForm(maker.algorithm, makerCertificate, maker.signedForms, maker.signature,
+                                 &certificates.verifications());
                !ok) {
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the seal maker's algorithm " + maker.algorithm + " is not a known SM2 signature");
     } else if (!*ok) {

@@ -54,8 +54,10 @@ private:
 };
 
 // Whether `signature` by the certificate's key verifies over one of the forms, with the algorithm the OID
-// names; nothing when the algorithm is not an SM2 signature this system knows.
+// names; nothing when the algorithm is not an SM2 signature this system knows. With `known`, a form checked
+// before with the same certificate, algorithm and signature is not checked again.
 std::optional<bool> verifyAnyForm(const std::string &algorithm, const Certificate &certificate,
-                                  const std::vector<Bytes> &forms, const Bytes &signature);
+                                  const std::vector<Bytes> &forms, const Bytes &signature,
+                                  VerifiedSignatures *known = nullptr);
 
 }  // namespace ofd
