@@ -136,6 +136,21 @@ void expectDrawnUpToTheBudget(const QSize &size, const std::function<int(QImage 
     EXPECT_EQ(inkedBeyond(cut, whole), 0) << name;
 }
 
+// Draws the line (in millimetres, at `scale` pixels to one) onto a target through the meter, if any, and gives the
+// pieces it was drawn in: a drawing for expectDrawnUpToTheBudget.
+std::function<int(QImage &, RenderMeter *)> lineDrawing(double scale, const QPainterPath &path, unsigned color,
+                                                        const ofd::LineStyle &style)
+{
+    return [=](QImage &target, RenderMeter *meter) {
+        QTRender painter;
+        EXPECT_TRUE(painter.paintOn(target));
+        painter.setMeter(meter);
+        painter.setMatrix(QTransform::fromScale(scale, scale));
+        painter.drawPath(path, color, style);
+        return painter.piecesDrawn();
+    };
+}
+
 // The path as abbreviated path data.
 std::string pathData(const QPainterPath &path)
 {
@@ -426,15 +441,7 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
     style.width = 0.15;
     for (const auto &[name, path] : {std::pair<std::string, QPainterPath>{"2,400 lines", lines},
                                      std::pair<std::string, QPainterPath>{"a zig-zag of 4,500 segments", zigzag}}) {
-        auto draw = [&](QImage &target, RenderMeter *meter) {
-            QTRender painter;
-            EXPECT_TRUE(painter.paintOn(target));
-            painter.setMeter(meter);
-            painter.setMatrix(QTransform::fromScale(scale, scale));
-            painter.drawPath(path, qRgb(0, 0, 0), style);
-            return painter.piecesDrawn();
-        };
-        expectDrawnUpToTheBudget(size, draw, 3, name);
+        expectDrawnUpToTheBudget(size, lineDrawing(scale, path, qRgb(0, 0, 0), style), 3, name);
     }
 }
 
@@ -530,15 +537,8 @@ TEST(DearCalls, RoundCappedDashesOfCurvesAreDrawnInRunsUpToTheBudget)
     style.width = 5;
     style.cap = ofd::GraphicUnit::Cap::Round;
     style.dashPattern = {0.3, 0.3};
-    auto draw = [&](QImage &target, RenderMeter *meter) {
-        QTRender painter;
-        EXPECT_TRUE(painter.paintOn(target));
-        painter.setMeter(meter);
-        painter.setMatrix(QTransform::fromScale(scale, scale));
-        painter.drawPath(curves, qRgb(0, 0, 200), style);
-        return painter.piecesDrawn();
-    };
-    expectDrawnUpToTheBudget(size, draw, 3, "round-capped dashes of curves");
+    expectDrawnUpToTheBudget(size, lineDrawing(scale, curves, qRgb(0, 0, 200), style), 3,
+                             "round-capped dashes of curves");
 }
 
 // A 10,000-point data line and 400 rings of Béziers, each one path 0.2646 mm wide (a pixel at 96 dpi), are drawn
