@@ -41,8 +41,8 @@ public:
     // it gives whole and reduced (ofd_painter_prices_bench); another format's pixel, and a pixel of a smooth
     // reduction.
     static constexpr double kJpegNanosPerByte = 8;
-    static constexpr double kJpegNanosPerPixel = 28, kJpegNanosPerReducedPixel = 12;
-    static constexpr double kNanosPerPixel = 40;
+    static constexpr double kJpegNanosPerPixel = 6, kJpegNanosPerReducedPixel = 12;
+    static constexpr double kNanosPerPixel = 16;
     static constexpr double kReductionNanosPerPixel = 1;
     // Package bytes read for one unit of the meter (about a microsecond of inflating and copying).
     static constexpr double kBytesPerUnit = 1024;

@@ -159,6 +159,31 @@ TEST(RenderWork, APictureIsReadAndDecodedOncePerRender)
     }
 }
 
+// A page a scanner makes: three full-page scans of 5000 x 5000 pixels (about 600 dpi across A4), each its own
+// resource, as pages stacked in one. Each decode is priced at about what it costs, so the three fit one page's
+// budget and all are drawn; a price several times their cost left the last of them out.
+TEST(RenderWork, APageOfThreeFullPageScansIsDrawnWhole)
+{
+    auto file = [](int i) { return "Res/scan" + std::to_string(i) + ".png"; };
+    std::string objects, media;
+    for (int i = 0; i < 3; ++i) {
+        const std::string id = std::to_string(30 + i);
+        objects += R"(<ofd:ImageObject ID=")" + std::to_string(100 + i) + R"(" ResourceID=")" + id +
+                   R"(" Boundary="0 0 210 297" CTM="210 0 0 297 0 0"/>)";
+        media += R"(<ofd:MultiMedia ID=")" + id + R"(" Type="Image" Format="PNG"><ofd:MediaFile>)" + file(i) +
+                 "</ofd:MediaFile></ofd:MultiMedia>";
+    }
+    auto package = hostile::greenPage(objects);
+    package.resources = "<ofd:MultiMedias>" + media + "</ofd:MultiMedias>";
+    for (int i = 0; i < 3; ++i)
+        package.files[file(i)] = hostile::blackPng(5000 - i);  // bytes of their own
+
+    const Counted counted = renderCounted(OpenedPage(package));
+    EXPECT_EQ(counted.decodes, 3);
+    EXPECT_EQ(counted.images, 3);
+    EXPECT_FALSE(counted.incomplete);
+}
+
 // The decode is charged by the size the picture's header gives before it starts: a budget below it leaves the
 // picture undecoded and the page incomplete.
 TEST(RenderWork, APictureBeyondWhatTheRenderHasLeftIsNotDecoded)
