@@ -647,18 +647,6 @@ bool LIBZipArchive::inflateInto(const ZipEntry &entry, char *output, State state
     return inflateInto(entry, [output](std::uint64_t) { return output; }, state, true);
 }
 
-std::unique_ptr<char[]> LIBZipArchive::inflateWhole(const ZipEntry &entry, State state) const
-{
-    std::unique_ptr<char[]> output;
-    const Room room = [&output](std::uint64_t size) {
-        output.reset(new (std::nothrow) char[size]);
-        return output.get();
-    };
-    if (!inflateInto(entry, room, state))
-        return nullptr;
-    return output;
-}
-
 int LIBZipArchive::readEntry(const ZipEntry &entry, const std::function<bool(const void *, std::uint64_t)> &writer,
                              State state, std::uint64_t chunkSize) const
 {

@@ -183,9 +183,6 @@ private:
     bool fillEntry(ZipEntry &entry, std::uint64_t index, State state) const;
     // inflateInto, offering the whole declared size at once when wholeRoom says the room holds it.
     bool inflateInto(const ZipEntry &entry, const Room &room, State state, bool wholeRoom) const;
-    // The whole content of an entry inflateInto takes, in one block; null otherwise (the chunked read then
-    // decides).
-    std::unique_ptr<char[]> inflateWhole(const ZipEntry &entry, State state) const;
     // The entry's stored (compressed) bytes as the archive holds them: at most the declared compressed size,
     // the block growing as the bytes arrive. False when fewer arrive.
     bool readStored(const ZipEntry &entry, State state, std::vector<char> &stored) const;
