@@ -269,7 +269,9 @@ bool OFDFileHandler::fromBySignatures(DocBody *body)
     _signaturesEntry = entry;
     _signatures = std::make_shared<Signatures>(this);
     const largepages::Text text = readFramePart(name);
-    if (!text.empty() && _signatures->loadStream(std::string(text.begin(), text.end())))
+    if (text.empty())
+        LOG_WARN << "signature list " << name << " cannot be read: the document shows no signatures";
+    else if (_signatures->loadStream(std::string(text.begin(), text.end())))
         LOG_INFO << "parser signatures" << name << "finish";
     _stamps = std::make_shared<SealStamps>(_signatures);
     return true;

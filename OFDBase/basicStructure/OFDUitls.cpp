@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 #include "CNumeric.h"
 #include "StrC.h"
@@ -16,11 +16,14 @@ std::string OFDUitls::joinPaths(const std::string &a, const std::string &b)
 
 bool OFDUitls::isValidFullPath(const std::string &path, const std::vector<std::string> &folders)
 {
-    std::string alternatives;
-    for (const std::string &folder : folders)
-        alternatives += (alternatives.empty() ? "" : "|") + folder;
-    const std::regex pattern("^(/)?(" + alternatives + ")[^/\\\\]*(/[^/\\\\]+)*$");
-    return std::regex_match(path, pattern);
+    // A few passes over the location, whatever its length: it comes from the file, and may be very long.
+    const std::string_view rest = std::string_view(path).substr(!path.empty() && path.front() == '/' ? 1 : 0);
+    if (rest.find('\\') != std::string_view::npos || rest.find("//") != std::string_view::npos ||
+        (!rest.empty() && rest.back() == '/'))
+        return false;
+    const auto opensTheLocation = [rest](const std::string &folder) { return rest.substr(0, folder.size()) == folder; };
+    // No folder names leave the first segment free, as an empty name does.
+    return folders.empty() || std::any_of(folders.begin(), folders.end(), opensTheLocation);
 }
 
 bool OFDUitls::isValidResFullPath(const std::string &path)

@@ -16,7 +16,7 @@ public:
     // a joined with b ("/"-absolute b wins), every backslash turned into "/".
     static std::string joinPaths(const std::string &a, const std::string &b);
     // An optional leading "/", a first segment starting with one of the folder names, then non-empty
-    // "/"-separated segments; no backslash anywhere. Folder names are used as regex text, unescaped.
+    // "/"-separated segments; no backslash anywhere. Folder names are plain names, without "/" or backslash.
     static bool isValidFullPath(const std::string &path, const std::vector<std::string> &folders);
     static bool isValidResFullPath(const std::string &path);
     static bool isValidSignsFullPath(const std::string &path);

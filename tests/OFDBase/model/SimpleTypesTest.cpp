@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <regex>
 #include <algorithm>
 #include <stdexcept>
 
@@ -313,24 +314,91 @@ TEST(OFDUitls, JoinsPaths)
         EXPECT_EQ(OFDUitls::joinPaths(c.a, c.b), c.joined) << c.a << " + " << c.b;
 }
 
-TEST(OFDUitls, ChecksPackagePaths)
+// The package path check is a plain scan; the regular expression it replaces is kept here as the reference on
+// short locations (on long ones the library's matcher recurses once a character and overflows the stack).
+bool regexPathCheck(const std::string &path, const Strings &folders)
 {
+    std::string alternatives;
+    for (const std::string &folder : folders)
+        alternatives += (alternatives.empty() ? "" : "|") + folder;
+    return std::regex_match(path, std::regex("^(/)?(" + alternatives + ")[^/\\\\]*(/[^/\\\\]+)*$"));
+}
+
+TEST(OFDUitls, ChecksPackagePathsAsTheRegularExpressionDid)
+{
+    const Strings res = {"Doc_", "Res"};
     const struct {
         const char *path;
-        bool res;
+        bool valid;
     } cases[] = {
-        {"/Doc_0/Res/img.png", true}, {"Res/img.png", true}, {"Doc_0", true},   {"Pages/x", false},
-        {"Doc_0//x", false},          {"Doc_0/", false},     {"Doc_0\\Res", false}, {"", false},
+        {"/Doc_0/Res/img.png", true},
+        {"Res/img.png", true},
+        {"Doc_0", true},
+        {"Doc_", true},
+        {"Res", true},
+        {"/Res", true},
+        {"Resources/a.png", true},  // the first segment only starts with the folder name
+        {"Doc_0/Pages/Page_0/Content.xml", true},
+        {"Doc_0/a b/c", true},
+        {"Doc_0/\xe5\x9b\xbe.png", true},
+        {"Doc_0/.", true},
+        {"Doc_0/..", true},
+        {"Pages/x", false},
+        {"res/x", false},  // letter case counts
+        {"xDoc_0", false},
+        {"Doc_0//x", false},
+        {"Doc_0/", false},
+        {"Doc_0/a/", false},
+        {"Doc_0\\Res", false},
+        {"Doc_0/a\\b", false},
+        {"\\Doc_0", false},
+        {"//Doc_0", false},
+        {"/", false},
+        {"", false},
+        {" Doc_0", false},
+        {"/Doc_0//", false},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(OFDUitls::isValidResFullPath(c.path), c.res) << c.path;
-    EXPECT_TRUE(OFDUitls::isValidSignsFullPath("/Doc_0/Signs/Sign_0/Signature.xml"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(regexPathCheck(c.path, res), c.valid) << "the table states the old rule";
+        EXPECT_EQ(OFDUitls::isValidResFullPath(c.path), c.valid);
+        EXPECT_EQ(OFDUitls::isValidFullPath(c.path, res), c.valid);
+    }
+    const struct {
+        const char *path;
+        Strings folders;
+    } others[] = {
+        {"/Doc_0/Signs/Sign_0/Signature.xml", {"Doc_", "Signs"}}, {"Signs/x", {"Doc_", "Signs"}},
+        {"Annots/x", {"Doc_", "Signs"}},  {"Annots/Page_0/Annotation.xml", {"Doc_", "Annots"}},
+        {"Res/x", {"Doc_", "Annots"}},    {"Attachs/a.bin", {"Doc_", "Attachs"}},
+        {"x", {}},                        {"Doc_0", {"Doc_"}},
+    };
+    for (const auto &c : others) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(OFDUitls::isValidFullPath(c.path, c.folders), regexPathCheck(c.path, c.folders));
+    }
     EXPECT_TRUE(OFDUitls::isValidSignsFullPath("Signs/x"));
     EXPECT_FALSE(OFDUitls::isValidSignsFullPath("Annots/x"));
     EXPECT_TRUE(OFDUitls::isValidAnnotsFullPath("Annots/Page_0/Annotation.xml"));
     EXPECT_FALSE(OFDUitls::isValidAnnotsFullPath("Res/x"));
     EXPECT_DOUBLE_EQ(OFDUitls::dpiToPpm(254), 10);
     EXPECT_EQ(OFDUitls::getDpi(), 72);
+}
+
+// Locations of hundreds of thousands of characters, as a file may write them, are checked without running out
+// of stack.
+TEST(OFDUitls, ChecksLocationsOfAnyLength)
+{
+    const std::string name(100000, 'A');
+    EXPECT_TRUE(OFDUitls::isValidResFullPath("Doc_" + name));
+    EXPECT_TRUE(OFDUitls::isValidSignsFullPath("/Doc_0/" + name + "/" + name));
+    EXPECT_FALSE(OFDUitls::isValidResFullPath("Doc_" + name + "/"));
+    EXPECT_FALSE(OFDUitls::isValidResFullPath("Doc_" + name + "\\x"));
+    EXPECT_FALSE(OFDUitls::isValidResFullPath(name));
+    std::string segments = "Doc_0";
+    for (int i = 0; i < 100000; ++i)
+        segments += "/a";
+    EXPECT_TRUE(OFDUitls::isValidResFullPath(segments));
 }
 
 TEST(OFDUitls, ExpandsDeltaGroups)
