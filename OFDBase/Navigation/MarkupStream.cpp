@@ -28,7 +28,9 @@ void MarkupStream::feed(std::string_view text)
 {
     if (zeroSeen)
         text = {};
-    if (const void *zero = std::memchr(text.data(), '\0', text.size())) {
+    // A piece of no bytes may point at none (the data of an empty part): memchr is not asked about it.
+    const void *zero = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size());
+    if (zero != nullptr) {
         text = text.substr(0, size_t(static_cast<const char *>(zero) - text.data()));
         zeroSeen = true;
     }

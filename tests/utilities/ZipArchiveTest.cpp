@@ -252,6 +252,17 @@ TEST_F(ZipArchiveTest, StreamsContentInChunks)
     std::ostringstream empty;
     EXPECT_EQ(archive.getEntry("empty.bin").readContent(empty), 0);
     EXPECT_EQ(empty.str(), "");
+    // An empty entry is one piece of no bytes, at an address a writer may hand to memchr or memcpy.
+    std::vector<std::pair<const void *, std::uint64_t>> emptyPieces;
+    EXPECT_EQ(archive.readEntry(archive.getEntry("empty.bin"),
+                                [&](const void *data, std::uint64_t length) {
+                                    emptyPieces.emplace_back(data, length);
+                                    return true;
+                                }),
+              0);
+    ASSERT_EQ(emptyPieces.size(), 1u);
+    EXPECT_NE(emptyPieces[0].first, nullptr);
+    EXPECT_EQ(emptyPieces[0].second, 0u);
 
     int calls = 0;
     EXPECT_EQ(archive.readEntry(entry, [&](const void *, std::uint64_t) { return ++calls < 2; }, State::Current, 100),

@@ -699,7 +699,10 @@ int LIBZipArchive::readEntry(const ZipEntry &entry, const std::function<bool(con
         }
         if (filled != wanted)
             return kShortRead;
-        if (!writer(block.data(), wanted))
+        // An empty entry is handed over as one piece of no bytes, at an address all the same: writers hand
+        // what they get to memchr and memcpy, which take no null pointer even for no bytes.
+        static const char noBytes = 0;
+        if (!writer(wanted == 0 ? &noBytes : block.data(), wanted))
             return kWriterRefused;
         total += wanted;
         if (entry.size == 0)

@@ -406,6 +406,30 @@ TEST(MarkupStream, AnySplitFindsTheMarkupTheWholeTextScanFinds)
     }
 }
 
+// Pieces of no bytes, which may point at none (an empty part's), change nothing, before the text's zero byte
+// and after it.
+TEST(MarkupStream, PiecesOfNoBytesChangeNothing)
+{
+    const std::string text = std::string("<a><b/></a>") + '\0' + "<c/>";
+    const auto markups = [](ofd::MarkupStream &stream) {
+        std::vector<size_t> ends;
+        for (auto markup = stream.next(); markup; markup = stream.next())
+            ends.push_back(markup->end);
+        return ends;
+    };
+    ofd::MarkupStream stream;
+    std::vector<size_t> ends;
+    for (const std::string_view piece : {std::string_view(), std::string_view(text).substr(0, 3), std::string_view(),
+                                         std::string_view(text).substr(3), std::string_view()}) {
+        stream.feed(piece);
+        for (const size_t end : markups(stream))
+            ends.push_back(end);
+    }
+    EXPECT_EQ(ends, std::vector<size_t>({3, 7, 11}));
+    EXPECT_EQ(stream.size(), 11u);
+    EXPECT_TRUE(stream.endedAtZero());
+}
+
 TEST(OutlineSplitter, AnySplitOfARootGivesWhatTheWholeRootGives)
 {
     for (const std::string &text : splitRoots()) {

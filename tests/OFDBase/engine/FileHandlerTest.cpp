@@ -99,6 +99,7 @@ TEST(FileHandler, BrokenPackagesFailTheOpen)
         {"no OFD.xml", buildZip({{"Doc_0/Document.xml", documentRoot("", {})}})},
         {"OFD.xml not XML", buildZip({{"OFD.xml", "<ofd:OFD"}})},
         {"document root missing", buildZip({{"OFD.xml", ofdRoot({"Doc_9/Document.xml"})}})},
+        {"document root empty", buildZip({{"OFD.xml", ofdRoot()}, {"Doc_0/Document.xml", ""}})},
         {"document root of another namespace prefix",
          buildZip({{"OFD.xml", ofdRoot()}, {"Doc_0/Document.xml", "<x:Document xmlns:x=\"y\"/>"}})},
     };
