@@ -87,9 +87,7 @@ void Canvas::setDocument(Engineer *document)
     _document = document;
     // A selection belongs to the pages it was made on.
     _textRange.reset();
-    _lastCharPos.clearData();
-    _selecting = _charSelecting = false;
-    _selectPage = -1;
+    forgetSelectionDrag();
     hideContextTools();
     emit documentChanged(document);
     if (document) {
@@ -653,7 +651,7 @@ void Canvas::mousePressEvent(QMouseEvent *event)
     // Only the left button acts; a right press leaves everything as it is (the context menu follows).
     if (event->button() != Qt::LeftButton)
         return;
-    _lastCharPos.clearData();
+    forgetSelectionDrag();
     _textRange.reset();
     _resizableBox.resetBox();
     hideContextTools();

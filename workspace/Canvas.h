@@ -9,6 +9,7 @@
 // Units: the document area and the page rectangles are device-independent pixels; page sizes come from the
 // engine in millimetres (OFD) or points (PDF) and are converted by getScreenResolution().
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -140,8 +141,12 @@ public:
     static void paintPageImage(QPainter &painter, const QImage &image, const QRect &pageRect, const QRect &exposed);
     void paintSelectionText(QPainter &painter, int page, const QRect &pageRect, const QRect &exposed);
 
-    // Text selection. The character under a document point, -1 when none. The selected text of all pages.
+    // Text selection. The character under a document point, -1 when none, and -1 at once when a render holds
+    // the document's engine or the page's text is not read yet. A press made then is not lost: the canvas
+    // keeps it and the drag after it, and follows them once it can tell the characters (looking again every
+    // kHeldSelectionRetryMs), the release's 复制 included. The selected text of all pages.
     int evaluateSelCharIndexByPoint(const QPoint &point);
+    static constexpr int kHeldSelectionRetryMs = 15;
     QString getSelectText() const;
     SelectedTextRange &textRange() { return _textRange; }
     const BackFrontLastCharPos &lastCharPos() const { return _lastCharPos; }
@@ -227,6 +232,20 @@ private:
     bool selectPress(QMouseEvent *event, const QPoint &point, int page);
     bool selectMove(QMouseEvent *event, const QPoint &point);
     void selectRelease(QMouseEvent *event);
+    // The character under a document point, -1 when none; none when that cannot be told now (a render holds
+    // the engine, or the page's text is not read yet).
+    std::optional<int> charAtPoint(const QPoint &point);
+    void startCharSelection(int charPos);
+    void charDragTo(const QPoint &point, int charPos);
+    void areaDragTo(const QPoint &point);
+    // The release's part once the drag before it is followed: the 复制 window beside what is selected.
+    void endSelection(const QPoint &globalPosition);
+    // Follows what the selection holds, in order, as far as the engine can tell the characters now, and looks
+    // again shortly for the rest.
+    void followHeldSelection();
+    void followHeldSelectionLater();
+    // Drops a selection drag under way, and what it holds (a new press, another document).
+    void forgetSelectionDrag();
     void hideContextTools();
     // The selection's highlight on the screen (global coordinates); null when it cannot be worked out now.
     QRect selectionBounds();
@@ -266,6 +285,14 @@ private:
     bool _selecting = false;
     bool _charSelecting = false;
     int _selectPage = -1;
+    // What a selection's press, drag and release left for the engine to tell: the press's character, the
+    // drag's points not followed yet, and the release (its global position) made meanwhile.
+    struct HeldSelection {
+        bool press = false;
+        std::deque<QPoint> drag;
+        std::optional<QPoint> release;
+        bool retryQueued = false;
+    } _held;
     SelectedTextRange _textRange{this};
     ResizableRectBox _resizableBox{this};
     BackFrontLastCharPos _lastCharPos;

@@ -3,6 +3,7 @@
 // render.
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -74,17 +75,52 @@ struct Range {
     int page, index, count;
 };
 
+// A character of a page, or a plain viewport point.
+struct Point {
+    Point(int page, int index) : page(page), index(index) {}
+    Point(QPoint raw) : raw(raw) {}
+    QPoint on(SelectionFixture &f) const { return page < 0 ? raw : f.at(page, index); }
+    int page = -1, index = -1;
+    QPoint raw;
+};
+
+// A render on another thread that holds the document's engine until let go of, or until a watchdog lets go of
+// it after a few seconds: a window that waited for it fails the checks made meanwhile rather than hangs.
+class WatchedRender {
+public:
+    WatchedRender(FakeEngine &engine, Engineer &document)
+        : _render(engine, document), _watchdog([this, &engine] {
+              std::unique_lock<std::mutex> lock(_mutex);
+              _checked.wait_for(lock, std::chrono::seconds(5), [this] { return _done; });
+              engine.releaseRenders();
+          })
+    {
+    }
+    ~WatchedRender() { letGo(); }
+    void letGo()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(_mutex);
+            _done = true;
+        }
+        _checked.notify_one();
+        if (_watchdog.joinable())
+            _watchdog.join();
+        _render.release();
+    }
+
+private:
+    HeldRender _render;
+    std::mutex _mutex;
+    std::condition_variable _checked;
+    bool _done = false;
+    std::thread _watchdog;
+};
+
 }  // namespace
 
 TEST(CanvasSelectionTest, DragsSelectBetweenThePressedCharacterAndThePointer)
 {
-    // A character of a page, or a plain viewport point.
-    struct Point {
-        Point(int page, int index) : page(page), index(index) {}
-        Point(QPoint raw) : raw(raw) {}
-        int page = -1, index = -1;
-        QPoint raw;
-    };
     struct Case {
         const char *name;
         Point press;
@@ -111,7 +147,7 @@ TEST(CanvasSelectionTest, DragsSelectBetweenThePressedCharacterAndThePointer)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SelectionFixture f;
-        auto point = [&](const Point &p) { return p.page < 0 ? p.raw : f.at(p.page, p.index); };
+        auto point = [&](const Point &p) { return p.on(f); };
         QWidget *view = f.canvas.viewport();
         QTest::mousePress(view, Qt::LeftButton, {}, point(c.press));
         QPoint last = point(c.press);
@@ -411,6 +447,69 @@ TEST(CanvasSelectionTest, TheHighlightsRectanglesNeverWaitForARender)
     }
     ASSERT_TRUE_WITHIN(near(f.pixel({425, 22}), highlighted(page)), 5000);
     EXPECT_EQ(range.getSelRects(0, rect), QList<QRectF>{QRectF(100, 10, 50, 12)});
+}
+
+// A selection made while a render on another thread holds the engine waits for nothing and is not lost: the
+// press, each point of the drag and the release are followed once the render lets go, as they would have been
+// without it, and the 复制 window then shows beside what they selected. The render takes the engine before the
+// press or in the middle of the drag; the release comes while it holds the engine or after.
+TEST(CanvasSelectionTest, ASelectionMadeWhileARenderHoldsTheEngineIsFollowedOnceItLetsGo)
+{
+    const std::vector<Point> ontoPageOne = {{0, 10}, {0, 20}, QPoint(332, 311), {1, 8}};
+    struct Case {
+        const char *name;
+        std::vector<Point> drag;  // pressed at the first point
+        size_t heldFrom;          // the render takes the engine before this point
+        bool releasedWhileHeld;
+        QString text;
+        QRect area;  // of a drag pressed beside the text
+    } cases[] = {
+        {"pressed on text, released while held", ontoPageOne, 0, true, "klmnopqrstu45678", {}},
+        {"pressed on text, released after", ontoPageOne, 0, false, "klmnopqrstu45678", {}},
+        {"held from the middle of the drag", ontoPageOne, 2, true, "klmnopqrstu45678", {}},
+        {"back and forth", {{0, 10}, {0, 6}, {0, 14}}, 0, true, "klmno", {}},
+        {"pressed beside the text", {QPoint(350, 96), QPoint(305, 40)}, 0, true, "", QRect(305, 40, 45, 56)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectionFixture f;
+        QWidget *view = f.canvas.viewport();
+        TextSelectionContextTools *tools = f.canvas.contextTools();
+        std::vector<QPoint> points;  // found through the engine, before a render holds it
+        for (const Point &point : c.drag)
+            points.push_back(point.on(f));
+        std::optional<WatchedRender> render;
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (i == c.heldFrom)
+                render.emplace(*f.engine, *f.document);
+            if (i == 0)
+                QTest::mousePress(view, Qt::LeftButton, {}, points[i]);
+            else
+                QTest::mouseMove(view, points[i]);
+        }
+        if (c.releasedWhileHeld)
+            release(f.canvas, points.back());
+        QTest::qWait(3 * Canvas::kHeldSelectionRetryMs);
+        EXPECT_FALSE(tools->isVisible()) << "nothing waited for the render";
+        if (c.heldFrom == 0) {
+            EXPECT_FALSE(f.canvas.textRange().hasSelectedChars()) << "nothing waited for the render";
+        }
+        render->letGo();
+        if (!c.releasedWhileHeld)
+            release(f.canvas, points.back());
+        if (c.area.isNull()) {
+            ASSERT_TRUE_WITHIN(tools->isVisible(), 5000);
+            EXPECT_EQ(f.canvas.getSelectText(), c.text);
+            QGuiApplication::clipboard()->setText("before");
+            QTest::mouseClick(tools->copyButton(), Qt::LeftButton);
+            ASSERT_EQ_WITHIN(QGuiApplication::clipboard()->text(), c.text, 10000);
+        } else {
+            ASSERT_EQ_WITHIN(f.canvas.areaBox().getRect(), c.area, 5000);
+            EXPECT_FALSE(f.canvas.textRange().isCharSel());
+            QTest::qWait(3 * Canvas::kHeldSelectionRetryMs);
+            EXPECT_FALSE(tools->isVisible());
+        }
+    }
 }
 
 // Copying reads the selected text on the document's worker: a render holding the engine makes the window
