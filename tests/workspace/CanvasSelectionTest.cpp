@@ -512,6 +512,23 @@ TEST(CanvasSelectionTest, ASelectionMadeWhileARenderHoldsTheEngineIsFollowedOnce
     }
 }
 
+// The same for a selection pressed on a page whose text the engine has let go of: a worker reads it again, and
+// the press, the drag and the release are followed once it has.
+TEST(CanvasSelectionTest, ASelectionPressedBeforeItsPagesTextHasComeIsFollowedOnceItHas)
+{
+    SelectionFixture f;
+    const QPoint from = f.at(0, 10), to = f.at(0, 14);
+    f.engine->config.textsLetGo = true;
+    dragThrough(f.canvas, {from, to});
+    release(f.canvas, to);
+    QTest::qWait(3 * Canvas::kHeldSelectionRetryMs);
+    EXPECT_FALSE(f.canvas.textRange().hasSelectedChars());
+    EXPECT_FALSE(f.canvas.contextTools()->isVisible());
+    f.engine->config.textsLetGo = false;
+    ASSERT_TRUE_WITHIN(f.canvas.contextTools()->isVisible(), 5000);
+    EXPECT_EQ(f.canvas.getSelectText(), "klmno");
+}
+
 // Copying reads the selected text on the document's worker: a render holding the engine makes the window
 // wait for nothing, the clipboard takes the text when the render lets go, and the text of a page the engine let
 // go of meanwhile is read again.
