@@ -52,6 +52,9 @@ int main(int argc, char **argv)
         {"dashes_0_13mm_of_26_5mm_lines_round_caps", denseWideDashes(true)},
         {"pictures_500_turned_alpha_128", turnedTranslucentPictures(500)},
         {"picture_5000px_noise_shown_100mm", pictureShownSmaller(noisePng(5000))},
+        // Progressive JPEGs shown 1 mm wide: the decoder keeps every block of the whole picture for each scan.
+        {"progressive_jpeg_8000px_shown_1mm", onePictureManyTimes(jpegFile(greyStripes(8000, 8000), true), 1)},
+        {"progressive_jpeg_16000px_shown_1mm", onePictureManyTimes(jpegFile(greyStripes(16000, 16000), true), 1)},
         // Single lines too dear for one painter call, drawn in runs of segments and dashes: a hairline hatch, a
         // dashed zig-zag and a form's dashed rulings, rings just past and below 3.5 pixels at 300 dpi, and a
         // walk of a million short segments of a wide line, stroked and filled; a scribble in a 3 mm square and over

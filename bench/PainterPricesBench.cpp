@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainterPath>
 
 #include "DenseShapes.h"
@@ -172,12 +173,15 @@ QImage testPicture(int width, int height, bool noise)
     return picture;
 }
 
-QByteArray encoded(const QImage &picture, const char *format)
+QByteArray encoded(const QImage &picture, const char *format, bool progressive = false)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format, 90);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(picture);
     return bytes;
 }
 
@@ -361,7 +365,8 @@ int main(int argc, char **argv)
     // Decodes, priced by what a picture's decode is charged, beside the decoder's time; and the smooth reduction
     // of a decoded picture to a fifth of its side.
     const std::string reduction = "smooth reduction of a 5000 x 5000 picture to 1000 x 1000";
-    if (!only.empty() && ("decode of a 5000 x 5000 PNG of noise, of a pattern, JPEG of noise at a quarter of its side; " +
+    if (!only.empty() && ("decode of a 5000 x 5000 PNG of noise, of a pattern, 3000 x 3000 PNG of 16-bit samples, "
+                          "JPEG of noise, progressive JPEG at a quarter and an eighth of its side; " +
                           reduction).find(only) == std::string::npos)
         return 0;
     const QImage scan = testPicture(5000, 5000, true), form = testPicture(5000, 5000, false);
@@ -372,28 +377,36 @@ int main(int argc, char **argv)
     } decodes[] = {
         {"decode of a 5000 x 5000 PNG of noise", encoded(scan, "PNG"), false},
         {"decode of a 5000 x 5000 PNG of a pattern", encoded(form, "PNG"), false},
+        // Past the image library's allocation limit at 5000 x 5000.
+        {"decode of a 3000 x 3000 PNG of 16-bit samples",
+         encoded(form.copy(0, 0, 3000, 3000).convertToFormat(QImage::Format_RGBX64), "PNG"), false},
         {"decode of a 5000 x 5000 JPEG", encoded(form, "JPEG"), true},
         {"decode of a 5000 x 5000 JPEG of noise", encoded(scan, "JPEG"), true},
+        {"decode of a 5000 x 5000 progressive JPEG", encoded(form, "JPEG", true), true},
+        {"decode of a 5000 x 5000 progressive JPEG of noise", encoded(scan, "JPEG", true), true},
     };
     for (const auto &d : decodes) {
-        for (const int fraction : {1, 4}) {
-            if ((fraction > 1 && !d.jpeg) || std::string(d.name).find(only) == std::string::npos)
+        const std::vector<unsigned char> file(d.bytes.begin(), d.bytes.end());
+        const ofd::PictureUtil::Header header = ofd::PictureUtil::headerOf(file);
+        for (const int fraction : {1, 4, 8}) {
+            const bool progressive = header.layout.coefficientBytes > 0;
+            if ((fraction > 1 && !d.jpeg) || (fraction == 8 && !progressive) ||
+                std::string(d.name).find(only) == std::string::npos)
                 continue;
             std::vector<double> time;
-            QSize size(5000 / fraction, 5000 / fraction);
+            const QSize size = header.size / fraction;
             for (int round = 0; round < rounds; ++round) {
-                QBuffer buffer;
-                buffer.setData(d.bytes);
-                QImageReader reader(&buffer);
+                ofd::PictureUtil::Source source(file, {});
+                QImageReader reader(&source);
                 reader.setScaledSize(size);
                 const double start = processSeconds();
                 reader.read();
                 time.push_back((processSeconds() - start) * 1e6);
             }
-            const double units =
-                double(ofd::PagePictures::decodeUnits(QSize(5000, 5000), size, d.jpeg, double(d.bytes.size())));
-            printLine(d.name + std::string(fraction > 1 ? " at a quarter of its side" : ""), units, median(time),
-                      median(time));
+            const double units = double(ofd::PagePictures::decodeUnits(header, size, double(d.bytes.size())));
+            printLine(d.name + std::string(fraction == 4 ? " at a quarter of its side" : "") +
+                          (fraction == 8 ? " at an eighth of its side" : ""),
+                      units, median(time), median(time));
         }
     }
     if (reduction.find(only) == std::string::npos)

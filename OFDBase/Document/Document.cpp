@@ -570,8 +570,7 @@ bool Document::loadPageContent(Page &page, OperationBudget &budget)
 bool Document::readText(Page &page, RenderControl *control)
 {
     const std::lock_guard<std::recursive_mutex> lock(reading);
-    // The fonts its text needs are in the resource files: read within this operation's control first.
-    if (!readPage(page, control) || !readResources(control))
+    if (!readPage(page, control))
         return false;
     // The page's content is not let go of while its text is extracted from it (reading the fonts may ask for
     // room).
@@ -588,7 +587,9 @@ bool Document::readText(Page &page, RenderControl *control)
     OperationBudget budget(OperationBudget::Kind::Text, control);
     // A page whose text cannot be read keeps what was extracted.
     try {
-        text.init(&budget);
+        // The fonts its texts name are in the resource files: read within this operation's control when the
+        // first is looked up, and not at all for a page whose texts name none.
+        text.init(&budget, [this, control] { return readResources(control); });
     } catch (const std::exception &error) {
         LOG_WARN << "text extraction of page " << page.getCurPageNo() + 1 << " stopped: " << error.what();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "NanoLog.h"
@@ -41,11 +42,9 @@ PagePictures::Source *PagePictures::source(const ST_TID &id)
     }
     if (!known.probed) {
         known.probed = true;
-        const PictureUtil::Header header = PictureUtil::headerOf(bytes);
-        known.size = header.size;
-        known.reducesWhileDecoding = header.reducesWhileDecoding;
-        known.reducedAfterDecoding = header.known && !header.reducesWhileDecoding;
-        known.bitsPerPixel = header.bitsPerPixel;
+        known.header = PictureUtil::headerOf(bytes);
+        known.size = known.header.size;
+        known.reducedAfterDecoding = known.header.known && !known.header.reducesWhileDecoding;
     }
     const qint64 size = qint64(bytes.size());
     known.bytes = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
@@ -55,12 +54,21 @@ PagePictures::Source *PagePictures::source(const ST_TID &id)
     return &known;
 }
 
-RenderMeter::Units PagePictures::decodeUnits(const QSize &whole, const QSize &decoded, bool jpeg, double bytes)
+RenderMeter::Units PagePictures::decodeUnits(const PictureUtil::Header &header, const QSize &decoded, double bytes)
 {
     auto pixels = [](const QSize &size) { return std::max(0.0, double(size.width()) * size.height()); };
-    const double perPixel = pixels(decoded) < pixels(whole) ? kJpegNanosPerReducedPixel : kJpegNanosPerPixel;
-    const double nanos = jpeg ? std::max(0.0, bytes) * kJpegNanosPerByte + pixels(decoded) * perPixel
-                              : pixels(decoded) * kNanosPerPixel;
+    const PictureLayout &layout = header.layout;
+    double nanos = 0;
+    if (header.reducesWhileDecoding) {
+        const bool reduced = header.size.isValid() && pixels(decoded) < pixels(header.size);
+        nanos = std::max(0.0, bytes) * kJpegNanosPerByte +
+                pixels(decoded) * (reduced ? kJpegNanosPerReducedPixel : kJpegNanosPerPixel);
+        const double share = std::min(1.0, layout.coefficientBytes / kUncachedBytes);
+        nanos += layout.blockPasses * (kCachedBlockNanos + share * (kUncachedBlockNanos - kCachedBlockNanos));
+    } else {
+        nanos = pixels(decoded) * kNanosPerPixel * (layout.bitsPerSample > 8 ? kDeepSampleFactor : 1) *
+                (layout.interlaced ? kInterlacedFactor : 1);
+    }
     const double units = nanos / 1000;
     return RenderMeter::kPictureCost + (units < 1e15 ? RenderMeter::Units(units) : RenderMeter::Units(1e15));
 }
@@ -71,15 +79,16 @@ RenderMeter::Units PagePictures::reductionUnits(const QSize &size)
     return units < 1e15 ? RenderMeter::Units(units) : RenderMeter::Units(1e15);
 }
 
-bool PagePictures::chargeDecode(const QSize &whole, const QSize &decoded, bool jpeg, double bytes)
+bool PagePictures::chargeDecode(const Source &source, const QSize &decoded)
 {
-    return meter.charge(decodeUnits(whole, decoded, jpeg, bytes));
+    return meter.charge(decodeUnits(source.header, decoded, source.bytes ? double(source.bytes->size()) : 0));
 }
 
 QImage PagePictures::decode(const Source &source, const QTransform *placement, QTRender &painter)
 {
     std::function<bool()> goesOn;
-    if (!source.size.isValid() || double(source.size.width()) * source.size.height() >= kLookedIntoPixels)
+    if (!source.size.isValid() || double(source.size.width()) * source.size.height() >= kLookedIntoPixels ||
+        source.header.layout.coefficientBytes > 0)
         goesOn = [this] { return meter.checkpoint(); };
     return painter.imageFromData(*source.bytes, false, placement, goesOn);
 }
@@ -116,9 +125,14 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
         return QImage();
     Source &picture = *found;
     ++picture.asked;
-    PictureUtil::Header header;
-    header.bitsPerPixel = picture.bitsPerPixel;
-    if (picture.reducesWhileDecoding) {
+    const PictureUtil::Header &header = picture.header;
+    if (header.holdsTooMuch()) {
+        LOG_INFO << "picture " << id.value << " not drawn: its decoder would hold "
+                 << std::int64_t(header.layout.coefficientBytes) / (1 << 20) << " MB";
+        fail(picture, id);
+        return QImage();
+    }
+    if (header.reducesWhileDecoding) {
         // Decoded straight at the size it is shown at, once per size.
         const QSize size = PictureUtil::jpegDecodeSize(picture.size, placement);
         const auto key = std::make_tuple(id.value, size.width(), size.height());
@@ -129,7 +143,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
             fail(picture, id);
             return QImage();
         }
-        if (!chargeDecode(picture.size, size, true, picture.bytes ? double(picture.bytes->size()) : 0))
+        if (!chargeDecode(picture, size))
             return QImage();
         const QImage result = decode(picture, &placement, painter);
         if (!meter.checkpoint())
@@ -159,7 +173,7 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
             return QImage();
         }
         // Charged before the decode when the header gives the size, else after.
-        if (picture.size.isValid() && !chargeDecode(picture.size, picture.size, false))
+        if (picture.size.isValid() && !chargeDecode(picture, picture.size))
             return QImage();
         whole = decode(picture, nullptr, painter);
         if (!meter.checkpoint())
@@ -168,9 +182,10 @@ QImage PagePictures::decoded(const ST_TID &id, const QTransform &placement, QTRe
             fail(picture, id);
             return QImage();
         }
-        if (!picture.size.isValid() && !chargeDecode(whole.size(), whole.size(), false))
-            return QImage();
+        const bool charged = picture.size.isValid();
         picture.size = whole.size();
+        if (!charged && !chargeDecode(picture, whole.size()))
+            return QImage();
         if (keep(whole, picture)) {
             picture.whole = whole;
             dropBytes(picture);

@@ -20,6 +20,7 @@
 #include <QSize>
 #include <QTransform>
 
+#include "Render/PictureUtil.h"
 #include "Render/RenderMeter.h"
 #include "basicStructure/ST_Base.h"
 
@@ -44,13 +45,23 @@ public:
     static constexpr double kJpegNanosPerPixel = 6, kJpegNanosPerReducedPixel = 12;
     static constexpr double kNanosPerPixel = 16;
     static constexpr double kReductionNanosPerPixel = 1;
+    // A JPEG decoded into a coefficient array of the whole picture: nanoseconds each scan costs a block it
+    // walks, from a small array that stays in the processor's caches to one of kUncachedBytes or more, where
+    // every block is a trip to memory.
+    static constexpr double kCachedBlockNanos = 20, kUncachedBlockNanos = 150;
+    static constexpr double kUncachedBytes = double(128 << 20);
+    // A PNG pixel's cost with 16 bits a sample, and interlaced (its passes put together afterwards), as
+    // measured beside one of 8 bits not interlaced.
+    static constexpr double kDeepSampleFactor = 2.5, kInterlacedFactor = 1.5;
     // Package bytes read for one unit of the meter (about a microsecond of inflating and copying).
     static constexpr double kBytesPerUnit = 1024;
 
-    // What decoding a picture of size `whole` at size `decoded` costs (only a JPEG is decoded smaller than it
+    // What decoding a picture with that header at size `decoded` costs (only a JPEG is decoded smaller than it
     // is): reading and setting up, and the decoder's work on each pixel. A JPEG decodes the coefficients its
-    // `bytes` hold and transforms those of the size it gives; another format inflates and unfilters each pixel.
-    static RenderMeter::Units decodeUnits(const QSize &whole, const QSize &decoded, bool jpeg, double bytes = 0);
+    // `bytes` hold and transforms those of the size it gives, and one kept whole walks its blocks once a scan
+    // and once more to give them; another format inflates and unfilters each pixel, more for deep samples and
+    // interlacing.
+    static RenderMeter::Units decodeUnits(const PictureUtil::Header &header, const QSize &decoded, double bytes = 0);
     // What reducing a decoded picture of that size smoothly costs: every pixel of it is read and weighed.
     static RenderMeter::Units reductionUnits(const QSize &size);
 
@@ -73,10 +84,9 @@ private:
         std::shared_ptr<const std::vector<unsigned char>> bytes;  // kept while a later decode may need them
         bool bytesKept = false;  // the bytes count within kKeptBytes
         bool probed = false;     // its header was read
+        PictureUtil::Header header;
         QSize size;              // from the header (or the decoded picture); invalid when unknown
-        bool reducesWhileDecoding = false;  // a JPEG: decoded straight at its reduced size
         bool reducedAfterDecoding = false;  // decoded whole by the image library, then reduced
-        int bitsPerPixel = 0;
         QImage whole;  // the whole picture, when decoded whole and kept
         int asked = 0;  // times an image object asked for it
     };
@@ -85,8 +95,8 @@ private:
     // The picture decoded and reduced for the placement (as QTRender::imageFromData gives it); null when it
     // cannot be, or the meter says stop.
     QImage decoded(const ST_TID &id, const QTransform &placement, QTRender &painter);
-    // Charges a decode of that size before it starts; false when the render is to stop.
-    bool chargeDecode(const QSize &whole, const QSize &decoded, bool jpeg, double bytes = 0);
+    // Charges the source's decode at that size before it starts; false when the render is to stop.
+    bool chargeDecode(const Source &source, const QSize &decoded);
     // Decodes the source's bytes (for the placement, when given), looking at the meter between the decoder's
     // reads when the decode is large.
     QImage decode(const Source &source, const QTransform *placement, QTRender &painter);

@@ -1,6 +1,8 @@
 #include "Render/PictureUtil.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include <QBuffer>
@@ -78,15 +80,15 @@ PictureUtil::Header PictureUtil::headerOf(const std::vector<unsigned char> &byte
     header.reducesWhileDecoding = reader.format() == "jpeg";
     header.size = reader.size();
     header.bitsPerPixel = int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
+    header.layout = PictureLayout::of(bytes);
     return header;
 }
 
 PictureUtil::Source::Source(const std::vector<unsigned char> &bytes, std::function<bool()> goesOn)
-    : data(QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()))),
-      goesOn(std::move(goesOn))
+    : bytes(bytes.data()), length(bytes.size()), goesOn(std::move(goesOn))
 {
-    setBuffer(&data);
-    open(QIODevice::ReadOnly);
+    // Unbuffered: each piece the decoder reads is asked for here, at the position it reads from.
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 qint64 PictureUtil::Source::readData(char *target, qint64 maxSize)
@@ -95,7 +97,12 @@ qint64 PictureUtil::Source::readData(char *target, qint64 maxSize)
         refused = true;
         return -1;
     }
-    return QBuffer::readData(target, maxSize);
+    const qint64 at = pos();
+    const qint64 count = std::min(maxSize, qint64(length) - at);
+    if (count <= 0)
+        return 0;
+    std::memcpy(target, bytes + at, std::size_t(count));
+    return count;
 }
 
 bool PictureUtil::Header::decodableAt(const QSize &decoded) const

@@ -4,11 +4,12 @@
 #include <functional>
 #include <vector>
 
-#include <QBuffer>
-#include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QTransform>
+
+#include "Render/PictureLayout.h"
 
 namespace ofd {
 
@@ -30,32 +31,43 @@ public:
     // the draw.
     static QSize jpegDecodeSize(const QSize &size, const QTransform &placement);
 
+    // The most a picture's decoder may hold beside the pixels it gives (a JPEG's coefficients of the whole
+    // picture: about 85 megapixels of a colour photo).
+    static constexpr double kMostHeldBytes = double(256 << 20);
+
     // What a picture's header tells before it is decoded.
     struct Header {
         bool known = false;                 // the image library reads the format (else JBIG2 or nothing)
         bool reducesWhileDecoding = false;  // a JPEG: decoded straight at a reduced size when asked
         QSize size;                         // invalid when the header does not say
         int bitsPerPixel = 0;               // of the decoded picture; 0 when the header does not say
+        PictureLayout layout;               // what the decoder holds and does beyond the pixels
         // Whether the image library would decode it at that size: it refuses pictures whose pixels take more
         // than its allocation limit.
         bool decodableAt(const QSize &decoded) const;
+        // Whether the decoder would hold more than kMostHeldBytes beside the pixels it gives, at any size.
+        bool holdsTooMuch() const { return layout.coefficientBytes > kMostHeldBytes; }
     };
     static Header headerOf(const std::vector<unsigned char> &bytes);
 
     // Picture bytes as a decoder reads them, piece by piece. Where `goesOn` is given it is asked before each
     // piece; once it says no the decoder reads nothing more and ends within the piece it has (a decoder reads a
-    // few kilobytes at a time, and one piece of a picture of one colour can decode to megabytes).
-    class Source : public QBuffer {
+    // few kilobytes at a time, and one piece of a picture of one colour can decode to megabytes). Not a
+    // QBuffer: the JPEG decoder takes a QBuffer's bytes all at once and would never read again.
+    class Source : public QIODevice {
     public:
         Source(const std::vector<unsigned char> &bytes, std::function<bool()> goesOn);
         // `goesOn` said no: the decoder was stopped.
         bool stopped() const { return refused; }
+        qint64 size() const override { return qint64(length); }
 
     protected:
         qint64 readData(char *data, qint64 maxSize) override;
+        qint64 writeData(const char *, qint64) override { return -1; }
 
     private:
-        QByteArray data;
+        const unsigned char *bytes;
+        std::size_t length;
         std::function<bool()> goesOn;
         bool refused = false;
     };

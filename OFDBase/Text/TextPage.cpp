@@ -139,7 +139,7 @@ TextPage::TextPage(Page *page)
 
 TextPage::~TextPage() = default;
 
-void TextPage::init(OperationBudget *budget)
+void TextPage::init(OperationBudget *budget, std::function<bool()> readFonts)
 {
     // Another page's text is not appended to.
     if (extracted.use_count() > 1)
@@ -147,6 +147,8 @@ void TextPage::init(OperationBudget *budget)
     extractionBudget = budget;
     extractionCut = false;
     textsRead = 0;
+    fontsReader = std::move(readFonts);
+    fontsUnread = false;
     // Measured on the calling thread: handing each page to another thread cost more than its text.
     const struct Ending {
         TextPage &page;
@@ -154,6 +156,7 @@ void TextPage::init(OperationBudget *budget)
         {
             page.fontSource.reset();  // keeps no font pointers beyond the extraction
             page.extractionBudget = nullptr;
+            page.fontsReader = nullptr;
         }
     } ending{*this};
     processObject();
@@ -264,6 +267,13 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const Syn
 
 TrueTypeFont *TextPage::getFont(CT_Text *text)
 {
+    if (fontsReader && text->getFont().value != 0) {
+        const std::function<bool()> readFonts = std::move(fontsReader);
+        fontsReader = nullptr;
+        fontsUnread = !readFonts();
+    }
+    if (fontsUnread)
+        return nullptr;
     // One renderer for the whole extraction: it finds each font resource once.
     if (!fontSource)
         fontSource = std::make_unique<Render>(ownerPage, RenderOptions());

@@ -9,6 +9,7 @@
 // run and no rectangle; a hit test with tolerance still reaches them.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -69,8 +70,10 @@ public:
     TextPage &operator=(const TextPage &) = delete;
 
     // Extracts the page's text on the calling thread (a second run appends again). With a budget,
-    // extraction ends with the text objects read so far once the budget is spent.
-    void init(OperationBudget *budget = nullptr);
+    // extraction ends with the text objects read so far once the budget is spent. `readFonts` (may be empty)
+    // is called once, before the first font a text names is looked up, and false from it leaves every text
+    // without a font: the document reads its resource files there, so a page naming no font reads none.
+    void init(OperationBudget *budget = nullptr, std::function<bool()> readFonts = {});
     // Takes the text another page extracted from the same content part: both then share it.
     void shareTextOf(const TextPage &extractor)
     {
@@ -155,6 +158,8 @@ private:
     mutable std::vector<TextElement> elementList;
     mutable bool runsCut = false;  // the last read of the runs ended early
     OperationBudget *extractionBudget = nullptr;  // set only while init runs
+    std::function<bool()> fontsReader;            // set only while init runs, until a text names a font
+    bool fontsUnread = false;                     // fontsReader said no
     size_t textsRead = 0;         // text objects the extraction met, for reading its budget now and then
     bool extractionCut = false;   // the budget ended the extraction
 };

@@ -5,6 +5,7 @@
 #include "basicStructure/XmlMemory.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,34 @@ bool startsWith(std::string_view text, std::size_t at, std::string_view prefix)
     return text.substr(at, prefix.size()) == prefix;
 }
 
-// Where a construct that starts at `from` ends: just past the first `close` after it (npos when none).
-std::size_t pastClose(std::string_view text, std::size_t from, std::string_view close)
+// How far the searches for where a comment, instruction or section ends have read, and where the one for the
+// token being scanned may take up again (a long one that has not arrived whole is looked at once more with each
+// piece).
+struct CloseSearch {
+    std::size_t resumeFrom = 0;  // in the text scanned; 0 when the search starts at the construct
+    std::size_t looked = 0;      // bytes read by all searches
+};
+
+// Where a construct whose close may begin at `from` ends: just past the first `close` after it (npos when
+// none). The close's last byte is found with memchr and the bytes before it compared: linear on any text, a run
+// of '-' in a comment included.
+std::size_t pastClose(std::string_view text, std::size_t from, std::string_view close, CloseSearch &search)
 {
-    const std::size_t found = text.find(close, from);
-    return found == npos ? npos : found + close.size();
+    from = std::max(from, search.resumeFrom);
+    const std::size_t lead = close.size() - 1;
+    for (std::size_t pos = from + lead; pos < text.size(); ++pos) {
+        const void *found = std::memchr(text.data() + pos, close.back(), text.size() - pos);
+        if (found == nullptr) {
+            search.looked += text.size() - pos;
+            return npos;
+        }
+        const std::size_t hit = std::size_t(static_cast<const char *>(found) - text.data());
+        search.looked += hit + 1 - pos;
+        pos = hit;
+        if (text.compare(pos - lead, lead, close.substr(0, lead)) == 0)
+            return pos + 1;
+    }
+    return npos;
 }
 
 Token tagEndingAt(Kind kind, std::size_t end, std::string_view name = {})
@@ -90,7 +114,7 @@ Token endTag(std::string_view text, std::size_t at)
 
 // Past a quoted string, a processing instruction or a comment inside a DOCTYPE, as the parser reads them; npos
 // when the text ends first or when anything else starts there, which the parser refuses.
-std::size_t pastDoctypePrimitive(std::string_view text, std::size_t at)
+std::size_t pastDoctypePrimitive(std::string_view text, std::size_t at, CloseSearch &search)
 {
     const char c = text[at];
     if (c == '"' || c == '\'') {
@@ -98,9 +122,9 @@ std::size_t pastDoctypePrimitive(std::string_view text, std::size_t at)
         return close == npos ? npos : close + 1;
     }
     if (startsWith(text, at, "<?"))
-        return pastClose(text, at + 2, "?>");
+        return pastClose(text, at + 2, "?>", search);
     if (startsWith(text, at, "<!--"))
-        return pastClose(text, at + 4, "-->");
+        return pastClose(text, at + 4, "-->", search);
     return npos;
 }
 
@@ -126,8 +150,15 @@ std::size_t pastDoctypeSection(std::string_view text, std::size_t at)
 // A DOCTYPE, its internal subset included, read as the parser reads it: declarations "<!...>" nest, quoted
 // strings, comments and processing instructions are passed over whole, and conditional sections up to their
 // "]]>". The parser keeps nothing of it unless asked to, yet checks it, so it goes to the parser with its piece.
-Token doctype(std::string_view text, std::size_t at)
+Token doctype(std::string_view text, std::size_t at, std::size_t &looked)
 {
+    // The subset's comments are searched from their start each time: the DOCTYPE is read again whole anyway.
+    CloseSearch search;
+    const struct Counted {
+        CloseSearch &search;
+        std::size_t &looked;
+        ~Counted() { looked += search.looked; }
+    } counted{search, looked};
     std::size_t depth = 0;
     for (std::size_t pos = at + 2; pos < text.size();) {
         const char c = text[pos];
@@ -141,7 +172,7 @@ Token doctype(std::string_view text, std::size_t at)
                 ++depth;
             }
         } else if (c == '<' || c == '"' || c == '\'') {
-            pos = pastDoctypePrimitive(text, pos);
+            pos = pastDoctypePrimitive(text, pos, search);
             if (pos == npos)
                 return {Kind::Unknown, npos, {}};
         } else if (c == '>') {
@@ -158,19 +189,19 @@ Token doctype(std::string_view text, std::size_t at)
 
 // A processing instruction (the XML declaration among them): the parser reads a name, then anything up to
 // "?>"; it keeps nothing of one its options do not ask for.
-Token instruction(std::string_view text, std::size_t at, unsigned options)
+Token instruction(std::string_view text, std::size_t at, unsigned options, CloseSearch &search)
 {
     if (at + 2 >= text.size() || !isNameStart(text[at + 2]))
-        return tagEndingAt(Kind::Other, pastClose(text, at + 2, "?>"));
+        return tagEndingAt(Kind::Other, pastClose(text, at + 2, "?>", search));
     const std::size_t targetEnd = nameEnd(text, at + 2);
     const std::string_view target = text.substr(at + 2, targetEnd - at - 2);
     const bool declaration = target.size() == 3 && (target[0] | ' ') == 'x' && (target[1] | ' ') == 'm' &&
                              (target[2] | ' ') == 'l';
     const bool kept = (options & (declaration ? pugi::parse_declaration : pugi::parse_pi)) != 0;
-    return tagEndingAt(kept ? Kind::Other : Kind::Unkept, pastClose(text, targetEnd, "?>"));
+    return tagEndingAt(kept ? Kind::Other : Kind::Unkept, pastClose(text, targetEnd, "?>", search));
 }
 
-Token tokenAt(std::string_view text, std::size_t at, unsigned options)
+Token tokenAt(std::string_view text, std::size_t at, unsigned options, CloseSearch &search)
 {
     if (text[at] != '<') {
         const std::size_t next = text.find('<', at);
@@ -182,13 +213,14 @@ Token tokenAt(std::string_view text, std::size_t at, unsigned options)
     if (next == '/')
         return endTag(text, at);
     if (next == '?')
-        return instruction(text, at, options);
+        return instruction(text, at, options, search);
     if (startsWith(text, at, "<!--"))
-        return tagEndingAt((options & pugi::parse_comments) ? Kind::Other : Kind::Unkept, pastClose(text, at + 4, "-->"));
+        return tagEndingAt((options & pugi::parse_comments) ? Kind::Other : Kind::Unkept,
+                           pastClose(text, at + 4, "-->", search));
     if (startsWith(text, at, "<![CDATA["))
-        return tagEndingAt(Kind::Other, pastClose(text, at + 9, "]]>"));
+        return tagEndingAt(Kind::Other, pastClose(text, at + 9, "]]>", search));
     if (startsWith(text, at, "<!DOCTYPE"))
-        return doctype(text, at);
+        return doctype(text, at, search.looked);
     if (isNameStart(next))
         return startTag(text, at);
     return {};
@@ -269,6 +301,9 @@ void ChunkedXmlParser::start(pugi::xml_document &document)
     held.clear();
     heldFrom = 0;
     wanted = 0;
+    unfinishedAt = npos;
+    searchedTo = 0;
+    closeSearchBytes = 0;
 }
 
 std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::feed(std::string_view piece, bool last,
@@ -309,12 +344,21 @@ std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::scan(const Window &wi
 {
     const std::size_t windowEnd = window.end();
     while (at < windowEnd) {
-        Token token = tokenAt(window.text, at - window.base, options);
+        // A comment, instruction or section whose end had not arrived is searched on from where its search
+        // stopped (less the close's length), never from its start again.
+        CloseSearch search;
+        if (unfinishedAt == at && searchedTo > window.base + 2)
+            search.resumeFrom = searchedTo - 2 - window.base;
+        Token token = tokenAt(window.text, at - window.base, options, search);
+        closeSearchBytes += search.looked;
         if (token.end != npos)
             token.end += window.base;
         // A token the text held so far may not end where the whole text ends it: read again once a quarter
         // more than it spans has come, so that a long one is looked at a few times at most.
         if (!window.last && (token.kind == Kind::Unknown || token.end >= windowEnd)) {
+            // A close found just at the window's end is found again.
+            unfinishedAt = at;
+            searchedTo = token.kind == Kind::Unknown ? windowEnd : 0;
             wanted = windowEnd + std::max(chunkBytes, (windowEnd - at) / 4);
             return std::nullopt;
         }
@@ -517,7 +561,9 @@ std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::finishMalformed(const
     if (window.endsText(last) && end < last) {
         textEnding = Ending::Unfinished;
         for (std::size_t pos = end; pos < last;) {
-            const Token token = tokenAt(window.text, pos - window.base, options);
+            CloseSearch search;
+            const Token token = tokenAt(window.text, pos - window.base, options, search);
+            closeSearchBytes += search.looked;
             const std::size_t tokenEnd = token.end == npos ? npos : token.end + window.base;
             if (token.kind == Kind::Unknown || tokenEnd <= pos) {
                 textEnding = Ending::Unfinished;

@@ -96,6 +96,8 @@ public:
         bytes = held.size();
         return heldFrom == 0 && !held.empty() ? held.data() : nullptr;
     }
+    // The bytes the searches for where comments, instructions and sections end read in the last parse.
+    std::size_t closeSearchedBytes() const { return closeSearchBytes; }
     // The length of the node that made the last parse TooLarge.
     std::size_t tooLargeNode() const { return longestNode; }
 
@@ -180,6 +182,10 @@ private:
     largepages::Text held;
     std::size_t heldFrom = 0;
     std::size_t wanted = 0;
+    // The token whose end had not arrived when the text last ran out, and how far its close was searched.
+    std::size_t unfinishedAt = std::string_view::npos;
+    std::size_t searchedTo = 0;
+    std::size_t closeSearchBytes = 0;
 };
 
 }  // namespace ofd

@@ -1059,6 +1059,50 @@ TEST(HostilePackages, AResourceFileIsReadOnceForEveryAsker)
     EXPECT_EQ(reads, 1u) << log;
 }
 
+// A page's text reads the document's resource files only once one of its texts names a font: the text of a
+// page whose texts name none leaves a resource file of megabytes of drawing parameters unread, and the text of a
+// page naming a font reads the files within the text's control and finds the font.
+TEST(HostilePackages, APagesTextReadsTheResourceFilesOnlyForTheFontsItsTextsName)
+{
+    const std::string text = R"(<ofd:TextObject ID="9" Boundary="0 0 100 20" %s Size="5">)"
+                              R"(<ofd:TextCode X="0" Y="5">abc</ofd:TextCode></ofd:TextObject>)";
+    auto textObject = [&text](const std::string &font) {
+        std::string object = text;
+        return object.replace(object.find("%s"), 2, font);
+    };
+    ZipEntries entries = {{"OFD.xml", marvane::test::ofdRoot()},
+                          {"Doc_0/Pages/Page_0/Content.xml", layerPage(textObject(""))},
+                          {"Doc_0/Pages/Page_1/Content.xml", layerPage(textObject(R"(Font="1")"))}};
+    entries["Doc_0/Document.xml"] =
+        documentRoot("<ofd:PublicRes>PublicRes.xml</ofd:PublicRes><ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>",
+                     {"Pages/Page_0/Content.xml", "Pages/Page_1/Content.xml"});
+    const std::string resHead =
+        R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Res xmlns:ofd="http://www.ofdspec.org/2016" BaseLoc="Res">)";
+    entries["Doc_0/PublicRes.xml"] =
+        resHead + R"(<ofd:Fonts><ofd:Font ID="1" FontName="SimSun" FamilyName="SimSun"/></ofd:Fonts></ofd:Res>)";
+    std::string params = resHead + "<ofd:DrawParams>";
+    for (int id = 100; params.size() < (std::size_t(4) << 20); ++id)
+        params += R"(<ofd:DrawParam ID=")" + std::to_string(id) + R"(" LineWidth="0.5"/>)";
+    entries["Doc_0/DocumentRes.xml"] = params + "</ofd:DrawParams></ofd:Res>";
+    const auto handler = openZip(buildZip(entries));
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    const std::size_t modelBefore = document->modelBytes();
+
+    const std::shared_ptr<ofd::TextPage> unnamed = document->getPages()[0]->textPage();
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(unnamed->getStringAtPos(0, unnamed->countChars()), QStringLiteral("abc"));
+    EXPECT_LT(document->modelBytes(), modelBefore + (std::size_t(1) << 20)) << "no resource file read";
+    const std::size_t withPage = document->modelBytes();
+
+    const std::shared_ptr<ofd::TextPage> named = document->getPages()[1]->textPage();
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->getStringAtPos(0, named->countChars()), QStringLiteral("abc"));
+    EXPECT_GT(document->modelBytes(), withPage + (std::size_t(1) << 20)) << "the resource files read";
+    ofd::CT_Font font;
+    EXPECT_TRUE(handler->getFont(ofd::ST_TID(1), font));
+}
+
 // A resource file named by a location no entry has, "B" and 31,999 "A"s, in a package of sixteen entries of about
 // 64,000 letters in which every "B" is followed by 31,998 "A"s: a search for it compares about the names' bytes.
 // The resources' read searches the names a piece at a time within its budget, so a render aborted as the search

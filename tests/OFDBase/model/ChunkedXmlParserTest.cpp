@@ -486,6 +486,48 @@ TEST(ChunkedXmlParser, ACommentOrInstructionKeptNothingOfIsNoNode)
     EXPECT_EQ(keeping.parse(document, "<r><a/><!--" + fill + "--><b/></r>", {}), ChunkedXmlParser::Outcome::TooLarge);
 }
 
+// The end of a comment, instruction or section is searched for once over its bytes, whatever they repeat (a run
+// of the close's own characters), and a long one arriving in pieces is searched on from where its search
+// stopped, never again from its start: the bytes searched stay within a little over the text's.
+TEST(ChunkedXmlParser, TheSearchForAConstructsEndReadsEachByteOnce)
+{
+    const std::size_t run = std::size_t(6) << 20, chunkBytes = 64 << 10, arriving = 16 << 10;
+    const struct {
+        const char *name;
+        std::string construct;
+    } cases[] = {
+        {"a comment of dashes", "<!--" + std::string(run, '-') + "-->"},
+        {"a comment ending in more dashes", "<!--" + std::string(run, 'c') + "--" + std::string(run, '-') + ">"},
+        {"an instruction of question marks", "<?pi " + std::string(run, '?') + "?>"},
+        {"a section of brackets", "<![CDATA[" + std::string(run, ']') + "]]>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = largePart(std::size_t(1) << 20, "<ofd:Annot>");
+        text += c.construct + "</ofd:Annot><ofd:Annot ID=\"after\"/></ofd:PageAnnot>";
+        pugi::xml_parse_result whole;
+        const std::string expected = wholeParse(text, kCopied, whole);
+        ASSERT_TRUE(whole);
+
+        ChunkedXmlParser parser(kCopied, chunkBytes);
+        pugi::xml_document document;
+        ASSERT_EQ(parser.parse(document, text, {}), ChunkedXmlParser::Outcome::Parsed);
+        EXPECT_EQ(dumped(document), expected);
+        EXPECT_LE(parser.closeSearchedBytes(), c.construct.size() + 1024);
+
+        ChunkedXmlParser fed(kCopied, chunkBytes);
+        pugi::xml_document arrived;
+        fed.start(arrived);
+        std::optional<ChunkedXmlParser::Outcome> outcome;
+        for (std::size_t at = 0; !outcome; at += arriving)
+            outcome = fed.feed(std::string_view(text).substr(std::min(at, text.size()), arriving),
+                               at + arriving >= text.size(), {});
+        ASSERT_EQ(outcome, ChunkedXmlParser::Outcome::Parsed);
+        EXPECT_EQ(dumped(arrived), expected);
+        EXPECT_LE(fed.closeSearchedBytes(), c.construct.size() + 1024);
+    }
+}
+
 // A page part of megabytes with a comment longer than the node bound reads whole; one with a DOCTYPE and an
 // internal subset is read in pieces like any other, its stop heard between them (and a node past the bound
 // refused, below).

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageWriter>
 #include <QtEndian>
 
 #include "TrueTypeFixture.h"
@@ -315,6 +316,29 @@ std::string noisePng(int side)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     return png.toStdString();
+}
+
+QImage greyStripes(int width, int height)
+{
+    // Soft stripes: a small file whose every scan still walks all the picture's blocks.
+    QImage picture(width, height, QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y) {
+        uchar *row = picture.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            row[x] = uchar(x / 4 % 64 + y / 50 % 4 * 40);
+    }
+    return picture;
+}
+
+std::string jpegFile(const QImage &picture, bool progressive)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(picture);
+    return jpeg.toStdString();
 }
 
 RenderPackage manyDrawParams(int params, int paths)

@@ -60,6 +60,9 @@ RenderPackage turnedTranslucentPictures(int objects);
 RenderPackage pictureShownSmaller(const std::string &pictureBytes);
 // A PNG of that side of noise: its deflated rows hold about as many bytes as its pixels.
 std::string noisePng(int side);
+// A grey picture of soft stripes, and a picture's JPEG file, progressive or sequential.
+QImage greyStripes(int width, int height);
+std::string jpegFile(const QImage &picture, bool progressive);
 
 // One path of the data stroked that wide (millimetres) with the further attributes (a dash pattern, caps).
 RenderPackage strokedPath(const std::string &data, double width, const std::string &attributes = "");

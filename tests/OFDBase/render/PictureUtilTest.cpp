@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QByteArray>
 
+#include "HostileFixtures.h"
+#include "Render/PictureLayout.h"
 #include "Render/PictureUtil.h"
 #include "Render/QTRender.h"
 
@@ -103,4 +105,78 @@ TEST(PictureUtil, AJpegDecodedReducedLooksAsTheWholeOneReduced)
     }
     // About 2 of 255 levels on average, most of it along the stripes.
     EXPECT_LT(difference / (3.0 * reduced.width() * reduced.height()), 3.0) << "mean difference per channel";
+}
+
+namespace {
+
+std::vector<unsigned char> jpegOf(const QImage &picture, bool progressive)
+{
+    const std::string file = marvane::test::hostile::jpegFile(picture, progressive);
+    return std::vector<unsigned char>(file.begin(), file.end());
+}
+
+// A PNG's signature and IHDR chunk (its checksum left zero: only the header is read).
+std::vector<unsigned char> pngHeader(int bitDepth, int interlace)
+{
+    std::vector<unsigned char> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                        0, 0, 0x10, 0, 0, 0, 0x10, 0, uchar(bitDepth), 2, 0, 0, uchar(interlace),
+                                        0, 0, 0, 0};
+    return bytes;
+}
+
+}  // namespace
+
+// What a picture's decoder will hold and do is read from its headers before it is decoded: a JPEG decoded into
+// the coefficients of the whole picture (progressive here) holds 128 bytes a block of each component and walks
+// them once a scan and once more to give its pixels, whatever size it gives; one decoded a row of blocks at a
+// time holds none. A PNG's sample depth and interlacing are read from its header. Files that end short or hold
+// no frame give nothing, and a file of a thousand scans is read through once.
+TEST(PictureUtil, ADecodersWorkAndHoldingsAreReadFromThePictureHeaders)
+{
+    const std::vector<unsigned char> progressive = jpegOf(marvane::test::hostile::greyStripes(801, 601), true);
+    std::vector<unsigned char> manyScans = progressive;
+    // The last scan (before EOI) given a thousand times more.
+    std::size_t lastScan = manyScans.size() - 2;
+    while (!(manyScans[lastScan] == 0xFF && manyScans[lastScan + 1] == 0xDA))
+        --lastScan;
+    const std::vector<unsigned char> scan(manyScans.begin() + std::ptrdiff_t(lastScan), manyScans.end() - 2);
+    manyScans.resize(manyScans.size() - 2);
+    for (int i = 0; i < 1000; ++i)
+        manyScans.insert(manyScans.end(), scan.begin(), scan.end());
+    manyScans.insert(manyScans.end(), {0xFF, 0xD9});
+    const double blocks = 101.0 * 76;  // 801 x 601 in blocks of 8 x 8
+    const std::vector<unsigned char> deepPng = pngHeader(16, 1);
+    const struct {
+        const char *name;
+        std::vector<unsigned char> bytes;
+        double coefficientBytes;
+        double blockPasses;
+        int scans;
+        int bitsPerSample = 0;
+        bool interlaced = false;
+    } cases[] = {
+        {"a sequential JPEG", jpegOf(marvane::test::hostile::greyStripes(801, 601), false), 0, 0, 1},
+        {"a progressive JPEG", progressive, blocks * 128, blocks * 7, 6},
+        {"a progressive JPEG of a thousand more scans", manyScans, blocks * 128, blocks * 1007, 1006},
+        {"a JPEG ending inside its frame header", std::vector<unsigned char>(progressive.begin(),
+                                                                             progressive.begin() + 4), 0, 0, 0},
+        {"a JPEG of nothing but its start", {0xFF, 0xD8, 0xFF, 0xC2, 0xFF}, 0, 0, 0},
+        {"a PNG of 8-bit samples", pngHeader(8, 0), 0, 0, 0, 8},
+        {"a PNG of 16-bit samples, interlaced", deepPng, 0, 0, 0, 16, true},
+        {"a PNG cut short", std::vector<unsigned char>(deepPng.begin(), deepPng.begin() + 20), 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ofd::PictureLayout layout = ofd::PictureLayout::of(c.bytes);
+        EXPECT_EQ(layout.coefficientBytes, c.coefficientBytes);
+        EXPECT_EQ(layout.blockPasses, c.blockPasses);
+        EXPECT_EQ(layout.scans, c.scans);
+        EXPECT_EQ(layout.bitsPerSample, c.bitsPerSample);
+        EXPECT_EQ(layout.interlaced, c.interlaced);
+    }
+    // A colour photo's ten scans walk its luminance and colour blocks, each scan those of its components.
+    const ofd::PictureLayout colour = ofd::PictureLayout::of(jpegOf(QImage(800, 608, QImage::Format_RGB32), true));
+    EXPECT_EQ(colour.scans, 10);
+    EXPECT_GE(colour.coefficientBytes, 100.0 * 76 * 128);
+    EXPECT_GT(colour.blockPasses * 128, 3 * colour.coefficientBytes);
 }

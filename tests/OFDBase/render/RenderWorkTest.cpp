@@ -224,32 +224,70 @@ TEST(RenderWork, APictureThatCannotBeDecodedIsTriedOnceAndItsReadStopsAtAnAbort)
 }
 
 // A large picture's decoder looks at the render between the pieces it reads (a 5000 x 5000 PNG of one colour
-// decodes 100 MB from a few kilobytes, in one call of the image library): an abort ends the decode at the next
-// look, however much of the picture is left.
+// decodes 100 MB from a few kilobytes, in one call of the image library; a progressive JPEG decodes all its
+// scans before it gives a pixel): an abort ends the decode at the next look, however much of the picture is
+// left.
 TEST(RenderWork, AnAbortDuringAPicturesDecodeEndsItAtTheNextLook)
 {
     const TimeLimitsGuard untimed(kNoTimeLimit);
     marvane::test::FakeResources resources;
     resources.pictures[1] = hostile::blackPng(5000);
+    resources.pictures[2] = hostile::jpegFile(hostile::greyStripes(3000, 3000), true);
     const QTransform shown = QTransform::fromScale(500, 500);
-    const auto decode = [&](int abortAtLook) {
-        ofd::RenderControl control;
-        RenderMeter meter(control);
-        CountingPainter painter;
-        painter.control = &control;
-        painter.abortAtLook = abortAtLook;
-        ofd::PagePictures pictures(resources, meter);
-        const bool drawn = !pictures.shown(ofd::ST_TID(1), ofd::ST_TID(0), shown, painter).isNull();
-        return std::make_tuple(drawn, painter.looks, meter.aborted());
+    for (const int id : {1, 2}) {
+        SCOPED_TRACE(id == 1 ? "PNG" : "progressive JPEG");
+        const auto decode = [&](int abortAtLook) {
+            ofd::RenderControl control;
+            RenderMeter meter(control);
+            CountingPainter painter;
+            painter.control = &control;
+            painter.abortAtLook = abortAtLook;
+            ofd::PagePictures pictures(resources, meter);
+            const bool drawn = !pictures.shown(ofd::ST_TID(id), ofd::ST_TID(0), shown, painter).isNull();
+            return std::make_tuple(drawn, painter.looks, meter.aborted());
+        };
+        const auto [wholeDrawn, wholeLooks, wholeAborted] = decode(0);
+        EXPECT_TRUE(wholeDrawn);
+        EXPECT_FALSE(wholeAborted);
+        EXPECT_GE(wholeLooks, 10) << "looks in a whole decode";
+        const auto [drawn, looks, aborted] = decode(3);
+        EXPECT_FALSE(drawn);
+        EXPECT_TRUE(aborted);
+        EXPECT_EQ(looks, 3) << "no piece read after the abort";
+    }
+}
+
+// A JPEG whose scans are decoded into the coefficients of the whole picture is priced by what its scans walk
+// before it is decoded, whatever size it is shown at: where a sequential one of the same picture fits what the
+// render has left, it does not. Within a page's budget it is drawn. One whose coefficients alone would take
+// more than a decoder may hold (a 30000 x 30000 picture: 1.8 GB) is refused before anything is decoded.
+TEST(RenderWork, AJpegDecodedWholeIsPricedByItsScansAndBoundedByWhatItsDecoderHolds)
+{
+    const QImage picture = hostile::greyStripes(3000, 3000);
+    const std::string sequential = hostile::jpegFile(picture, false), progressive = hostile::jpegFile(picture, true);
+    std::string huge = progressive;
+    const std::size_t frame = huge.find("\xFF\xC2");
+    ASSERT_NE(frame, std::string::npos);
+    huge.replace(frame + 5, 4, "\x75\x30\x75\x30");  // height and width 30000
+    const struct {
+        const char *name;
+        std::string bytes;
+        RenderMeter::Units budget;
+        int decodes;
+        bool incomplete;
+    } cases[] = {
+        {"sequential, a small budget", sequential, 20'000, 1, false},
+        {"progressive, a small budget", progressive, 20'000, 0, true},
+        {"progressive, a page's budget", progressive, RenderMeter::kPageBudget, 1, false},
+        {"30000 x 30000 progressive", huge, RenderMeter::kPageBudget, 0, false},
     };
-    const auto [wholeDrawn, wholeLooks, wholeAborted] = decode(0);
-    EXPECT_TRUE(wholeDrawn);
-    EXPECT_FALSE(wholeAborted);
-    EXPECT_GE(wholeLooks, 10) << "looks in a whole decode";
-    const auto [drawn, looks, aborted] = decode(3);
-    EXPECT_FALSE(drawn);
-    EXPECT_TRUE(aborted);
-    EXPECT_EQ(looks, 3) << "no piece read after the abort";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Counted counted = renderCounted(OpenedPage(hostile::onePictureManyTimes(c.bytes, 1)), c.budget);
+        EXPECT_EQ(counted.decodes, c.decodes);
+        EXPECT_EQ(counted.images, c.decodes);
+        EXPECT_EQ(counted.incomplete, c.incomplete);
+    }
 }
 
 // What a render keeps of its pictures for later image objects: a small picture once it is asked for a second time
