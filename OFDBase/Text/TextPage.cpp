@@ -265,8 +265,12 @@ void TextPage::processTextObject(CT_Text *text, GlyphMeasure &measure, const Syn
 TrueTypeFont *TextPage::getFont(CT_Text *text)
 {
     // One renderer for the whole extraction: it finds each font resource once.
-    if (!fontSource)
+    if (!fontSource) {
         fontSource = std::make_unique<Render>(ownerPage, RenderOptions());
+        // A font's file searched for under a crafted name is charged to the extraction and hears its abort.
+        if (OperationBudget *budget = extractionBudget)
+            fontSource->stopFontSearchesWhen([budget] { return budget->exhausted(); });
+    }
     return fontSource->getFont(text);
 }
 
