@@ -17,7 +17,8 @@
 // read with the document's resources by the first render. Besides: locations that name no entry, searched
 // for in entries of 65,000 characters; 100,000 entry names chosen to share one run of slots under
 // std::hash; comments of 70 MB in a page and in a document root; DeltaX lists of 200 and 60 MB after a
-// DOCTYPE with an internal subset.
+// DOCTYPE with an internal subset; names of two letters searched for 1,000 missing fonts or pictures, 100,000
+// pages found only by a search inside the names, a page naming 100,000 templates and a page of 20,000 fonts.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -390,6 +391,98 @@ std::string longNamesAndAMissingName(const std::string &missing)
     return marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
 }
 
+// Text of `count` random 'A's and 'B's (the same text for the same seed).
+std::string twoLetters(std::size_t count, std::uint64_t &seed)
+{
+    std::string text(count, 'A');
+    for (char &c : text) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        c = (seed >> 62) & 1 ? 'B' : 'A';
+    }
+    return text;
+}
+
+// 1,000 entries of 2,016 random 'A's and 'B's beside a one-page document whose page names 1,000 different
+// missing fonts (texts) or pictures, each at a location of 2,000 such letters: every lookup searches the names.
+std::string twoLetterNamesAndMissing(const std::string &missing)
+{
+    std::uint64_t seed = 1;
+    ZipEntries entries = {{"OFD.xml", ofdRoot(1)}};
+    for (int entry = 0; entry < 1000; ++entry)
+        entries[twoLetters(2016, seed)] = "x";
+    std::string resources, objects;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string id = std::to_string(1000 + i), location = twoLetters(2000, seed);
+        const std::string box = std::to_string(i % 40 * 5) + " " + std::to_string(i / 40 * 10) + " 5 10";
+        const std::string object = std::to_string(5000 + i);
+        if (missing == "fonts") {
+            resources += R"(<ofd:Font ID=")" + id + R"(" FontName="Missing"><ofd:FontFile>)" + location +
+                         "</ofd:FontFile></ofd:Font>";
+            objects += R"(<ofd:TextObject ID=")" + object + R"(" Boundary=")" + box + R"(" Font=")" + id +
+                       R"(" Size="4"><ofd:TextCode X="0" Y="4">a</ofd:TextCode></ofd:TextObject>)";
+        } else {
+            resources += R"(<ofd:MultiMedia ID=")" + id + R"(" Type="Image"><ofd:MediaFile>)" + location +
+                         "</ofd:MediaFile></ofd:MultiMedia>";
+            objects += R"(<ofd:ImageObject ID=")" + object + R"(" Boundary=")" + box +
+                       R"(" CTM="5 0 0 10 0 0" ResourceID=")" + id + R"("/>)";
+        }
+    }
+    resources = missing == "fonts" ? "<ofd:Fonts>" + resources + "</ofd:Fonts>"
+                                   : "<ofd:MultiMedias>" + resources + "</ofd:MultiMedias>";
+    entries["Doc_0/Document.xml"] = documentRoot(1, "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>");
+    entries["Doc_0/DocumentRes.xml"] = part("Res", resources);
+    entries["Doc_0/Pages/Page_0/Content.xml"] = pageOf(objects);
+    return marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
+}
+
+// `pages` pages of one path, each found only by a search inside the entry names: written "Page_N/Content.xml"
+// for entries "Doc_0/Pages/Page_N/Content.xml".
+std::string pagesFoundByTheirNamesInside(int pages)
+{
+    ZipEntries entries = pagesOfOnePath(pages, {{"OFD.xml", ofdRoot(1)}});
+    std::string root = documentRoot(pages);
+    const std::string written = "BaseLoc=\"Pages/";
+    for (std::size_t at = root.find(written); at != std::string::npos; at = root.find(written, at))
+        root.erase(at + 9, 6);
+    entries["Doc_0/Document.xml"] = root;
+    return marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
+}
+
+// A page naming `templates` template pages, each its own ID, all over one small template part.
+std::string pageOfManyTemplates(int templates)
+{
+    std::string list, references;
+    for (int i = 1; i <= templates; ++i) {
+        list += "<ofd:TemplatePage ID=\"" + std::to_string(i) + "\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"/>";
+        references += "<ofd:Template TemplateID=\"" + std::to_string(i) + "\"/>";
+    }
+    ZipEntries entries = {{"OFD.xml", ofdRoot(1)},
+                          {"Doc_0/Document.xml", documentRoot(1, list)},
+                          {"Doc_0/Tpls/Tpl_0/Content.xml", pageOf(onePath())}};
+    entries["Doc_0/Pages/Page_0/Content.xml"] =
+        part("Page", references + "<ofd:Content><ofd:Layer ID=\"2\">" + onePath() + "</ofd:Layer></ofd:Content>");
+    return marvane::test::buildZip(entries);
+}
+
+// A page of `fonts` texts, each in a font resource of its own with a family name of its own.
+std::string pageOfManyFonts(int fonts)
+{
+    std::string resources, objects;
+    for (int i = 0; i < fonts; ++i) {
+        const std::string id = std::to_string(1000 + i);
+        const std::string family = "Family" + std::to_string(i);
+        resources += "<ofd:Font ID=\"" + id + "\" FontName=\"" + family + "\" FamilyName=\"" + family + "\"/>";
+        objects += "<ofd:TextObject ID=\"" + std::to_string(100000 + i) + "\" Boundary=\"" + std::to_string(i % 40 * 5) +
+                   " " + std::to_string(i / 40 % 28 * 10) + " 5 10\" Font=\"" + id +
+                   "\" Size=\"4\"><ofd:TextCode X=\"0\" Y=\"4\">a</ofd:TextCode></ofd:TextObject>";
+    }
+    return marvane::test::buildZip(
+        {{"OFD.xml", ofdRoot(1)},
+         {"Doc_0/Document.xml", documentRoot(1, "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>")},
+         {"Doc_0/DocumentRes.xml", part("Res", "<ofd:Fonts>" + resources + "</ofd:Fonts>")},
+         {"Doc_0/Pages/Page_0/Content.xml", pageOf(objects)}});
+}
+
 // A one-page document beside 100,000 empty entries: with `crowding`, names whose std::hash (the hash of the
 // entry table once) falls in the first 4,096 of its 262,144 slots, so that they share one run of slots.
 std::string hundredThousandNames(bool crowding)
@@ -533,6 +626,11 @@ int main(int argc, char **argv)
         {"long_names_16_missing_picture", [] { return longNamesAndAMissingName("picture"); }},
         {"long_names_16_missing_font", [] { return longNamesAndAMissingName("font"); }},
         {"long_names_16_missing_signatures", [] { return longNamesAndAMissingName("signatures"); }},
+        {"two_letter_names_1000_missing_fonts", [] { return twoLetterNamesAndMissing("fonts"); }},
+        {"two_letter_names_1000_missing_pictures", [] { return twoLetterNamesAndMissing("pictures"); }},
+        {"pages_100000_found_by_their_names_inside", [] { return pagesFoundByTheirNamesInside(100000); }},
+        {"page_of_100000_templates", [] { return pageOfManyTemplates(100000); }},
+        {"page_of_20000_fonts", [] { return pageOfManyFonts(20000); }},
         {"names_100000_crowding_std_hash", [] { return hundredThousandNames(true); }},
         {"names_100000_ordinary", [] { return hundredThousandNames(false); }},
         {"page_comment_70mb", [] { return commentOf(70 * megabyte, false); }},

@@ -33,6 +33,8 @@ int main(int argc, char **argv)
         {"picture_5000px_100_times", onePictureManyTimes(blackPng(5000), 100)},
         {"zeros_255mb_20_times", onePictureManyTimes(std::string(std::size_t(255) << 20, '\0'), 20)},
         {"drawparams_200000_paths_20000", manyDrawParams(200'000, 20'000)},
+        {"drawparams_600_sharing_each_id_of_a_chain_of_32_one_path", sharedDrawParamChain(600, 32, 1)},
+        {"drawparams_200_sharing_each_id_of_a_chain_of_32_ten_paths", sharedDrawParamChain(200, 32, 10)},
         // Work inside single painter calls: antialiased rasterising of outlines many edges cross on every row.
         {"filled_zigzag_100", filledZigzag(100)},
         {"filled_zigzag_200", filledZigzag(200)},

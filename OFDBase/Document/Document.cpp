@@ -37,12 +37,6 @@ bool readWholeNumber(const std::string &text, int &value)
     return !trimmed.empty() && error == std::errc() && stop == end;
 }
 
-// A search through the entry names that goes on while the caller (may be null) has not aborted.
-ZipArchive::SearchGate notAborted(const RenderControl *control)
-{
-    return [control](std::uint64_t) { return control == nullptr || !control->isAborted(); };
-}
-
 // Keeps a page's content from being let go of while the page is read on (under the document's reading lock).
 class PageInUse {
 public:
@@ -369,6 +363,7 @@ void Document::readTemplatePages(const pugi::xml_node &common)
         templatePage.setID(readSignedID(element));
         templatePage.setTemplatePageName(element.attribute("Name").value());
         templatePage.setBaseLoc(ST_Loc(element.attribute("BaseLoc").value()));
+        templatesByID.emplace(templatePage.getID().value, commonData.getTemplatePages().size());
         commonData.addTemplatePage(templatePage);
     }
 }
@@ -448,8 +443,12 @@ QSizeF Document::pageSize(Page &page, RenderControl *control)
     if (page.sizeFoundUnread())
         return *page.sizeFoundUnread();
     std::string path;
-    if (!resolvePartPath(page.getBaseLoc(), notAborted(control), path))
-        return unreadPageSize();
+    {
+        // A location found only inside the entry names is searched for within the page's budget.
+        OperationBudget lookup(OperationBudget::Kind::Page, control);
+        if (!resolvePartPath(page.getBaseLoc(), [&lookup](std::uint64_t) { return !lookup.exhausted(); }, path))
+            return unreadPageSize();
+    }
     if (const std::shared_ptr<Page> reader = sharedParts.contentReader(path)) {
         page.keepSizeFoundUnread(reader->sizeOfArea());
         return *page.sizeFoundUnread();
@@ -704,13 +703,11 @@ bool Document::getPageTemplateLocByCommonData(const ST_TID &id, ST_Loc &loc)
 {
     if (id == ST_TID(0))
         return false;
-    for (const CT_TemplatePage &templatePage : commonData.getTemplatePages()) {
-        if (templatePage.getID() == id) {
-            loc = templatePage.getBaseLoc();
-            return true;
-        }
-    }
-    return false;
+    const auto found = templatesByID.find(id.value);
+    if (found == templatesByID.end())
+        return false;
+    loc = commonData.getTemplatePages()[found->second].getBaseLoc();
+    return true;
 }
 
 int Document::getPageCount() const

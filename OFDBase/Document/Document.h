@@ -102,7 +102,9 @@ public:
     // The folder holding the root part ("Doc_0" for "Doc_0/Document.xml"); "" at the package's top.
     std::string getRootPagePath() const override;
     void keepPageAnnot(const ST_TID &pageId, std::shared_ptr<PageAnnot> annot) override;
-    // The content location of the template page with that ID; false for ID 0 or an unknown ID.
+    // The content location of the (first) template page with that ID, looked up in the index made when the
+    // template pages were read: a page naming thousands of templates does not walk the list for each.
+    // False for ID 0 or an unknown ID.
     bool getPageTemplateLocByCommonData(const ST_TID &id, ST_Loc &loc);
     // The template page a page's reference names, read once for every page that names it, within the budget
     // (may be null) of the operation reading the page; null when the reference names no part or its part is
@@ -232,9 +234,10 @@ private:
     // read is given up).
     bool loadPageContent(Page &page, OperationBudget &budget);
     // Finds and loads one list part into its reader, logging the outcome under kind. Its search inside the entry
-    // names goes on while `gate` lets it; without one, while the open has time.
+    // names goes on while `gate` lets it; without one, while the open has time. The part's read stops when
+    // `budget` (when given) is aborted, else when the open is out of time.
     bool loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind,
-                      const ZipArchive::SearchGate &gate = {});
+                      const ZipArchive::SearchGate &gate = {}, OperationBudget *budget = nullptr);
 
     // How reading a part for the model ended.
     enum class PartRead {
@@ -271,7 +274,9 @@ private:
         bool outlineRead = false;
         std::mutex outlineReading;
         ST_Loc attachments, customTags, extensions;
-        std::once_flag attachmentsRead, customTagsRead, extensionsRead;
+        bool attachmentsRead = false;  // whole: a read its asker aborted is made again at the next ask
+        std::mutex attachmentsReading;
+        std::once_flag customTagsRead, extensionsRead;
     };
 
     OFDFileHandler *fileHandler;  // not owned
@@ -287,6 +292,7 @@ private:
     // The page whose text was extracted for each content part read (guarded by reading).
     std::map<const PageContent *, TextPage *> textExtractors;
     CommonData commonData;
+    std::unordered_map<unsigned long long, size_t> templatesByID;  // where each ID's first template page is
     // Public files first, then document files; read by readResources, those before resourceFilesRead already.
     std::vector<ResourceFile> resourceFiles;
     std::mutex resourcesReading;  // held while they are read

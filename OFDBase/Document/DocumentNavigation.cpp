@@ -131,7 +131,7 @@ bool Document::admitPart(const PartWeight &weight, const std::string &path)
 }
 
 bool Document::loadListPart(const ST_Loc &location, xmlObject &reader, const char *kind,
-                            const ZipArchive::SearchGate &gate)
+                            const ZipArchive::SearchGate &gate, OperationBudget *budget)
 {
     if (!location.isValid())
         return true;
@@ -146,7 +146,8 @@ bool Document::loadListPart(const ST_Loc &location, xmlObject &reader, const cha
     }
     largepages::Text text;
     PartWeight weight;
-    const PartRead read = readModelPart(path, text, weight, std::numeric_limits<size_t>::max(), true);
+    const PartRead read =
+        readModelPart(path, text, weight, std::numeric_limits<size_t>::max(), budget == nullptr, budget);
     if (read == PartRead::Missing)
         LOG_WARN << "parser " << kind << "  " << path << " faild, is empty";
     else if (read == PartRead::OverBound)
@@ -184,14 +185,22 @@ bool Document::fromExtensions(const pugi::xml_node &root)
 
 std::vector<std::shared_ptr<Attachment>> &Document::getAttachments()
 {
-    std::call_once(deferred.attachmentsRead, [this] {
-        // Asked for by a window with no way to abort: the open's time is the backstop of their searches.
-        OperationBudget budget(OperationBudget::Kind::Open);
-        const ZipArchive::SearchGate hasTime = [&budget](std::uint64_t) { return !budget.exhausted(); };
-        Attachments reader(attachments, fileHandler != nullptr ? fileHandler->getZip() : nullptr, getRootPagePath(),
-                           hasTime);
-        loadListPart(deferred.attachments, reader, "attachment", hasTime);
-    });
+    const std::lock_guard<std::mutex> lock(deferred.attachmentsReading);
+    if (deferred.attachmentsRead)
+        return attachments;
+    // Read within the asker's control (its tab closing stops it), the open's time the backstop of the list's
+    // read and its files' searches.
+    OperationBudget budget(OperationBudget::Kind::Open, fileHandler != nullptr ? fileHandler->operationControl()
+                                                                               : nullptr);
+    const ZipArchive::SearchGate hasTime = [&budget](std::uint64_t) { return !budget.exhausted(); };
+    attachments.clear();
+    Attachments reader(attachments, fileHandler != nullptr ? fileHandler->getZip() : nullptr, getRootPagePath(),
+                       hasTime);
+    loadListPart(deferred.attachments, reader, "attachment", hasTime, &budget);
+    if (budget.aborted())
+        attachments.clear();  // read again, whole, when next asked for
+    else
+        deferred.attachmentsRead = true;
     return attachments;
 }
 

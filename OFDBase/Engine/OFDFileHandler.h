@@ -115,10 +115,12 @@ public:
     std::vector<unsigned char> fetchFontRaw(const CT_Font &font);
     // The same bytes, read from the package once per open document and shared by every text, page and
     // thread that uses the font (the font manager keys its glyph fonts by them); null when the font has no
-    // file or it cannot be read, or when `control` (may be null) was aborted while its entry was searched for.
-    // Released when the document closes. Safe to call from several threads.
+    // file or it cannot be read, or when `control` (may be null) was aborted, or `stop` (may be empty) said
+    // the asker's budget was spent, while its entry was searched for. Released when the document closes. Safe
+    // to call from several threads.
     std::shared_ptr<const std::vector<unsigned char>> fontFileBytes(const CT_Font &font,
-                                                                    RenderControl *control = nullptr);
+                                                                    RenderControl *control = nullptr,
+                                                                    const std::function<bool()> &stop = {});
 
 private:
     template <typename OpenArchive>

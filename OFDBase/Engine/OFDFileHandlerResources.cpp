@@ -154,19 +154,20 @@ std::vector<unsigned char> OFDFileHandler::fetchFontRaw(const CT_Font &font)
 }
 
 std::shared_ptr<const std::vector<unsigned char>> OFDFileHandler::fontFileBytes(const CT_Font &font,
-                                                                                RenderControl *control)
+                                                                                RenderControl *control,
+                                                                                const std::function<bool()> &stop)
 {
     const ST_Loc fontFile = font.getFontFile();
     if (!fontFile.isValid() || !_zip)
         return nullptr;
     const std::string written = fontFile.getOriginalLocPath();
     std::lock_guard<std::mutex> lock(_fontFilesMutex);
-    // A search the caller's abort ended keeps nothing: the next asker goes on with it.
-    const ZipArchive::SearchGate notAborted = [control](std::uint64_t) {
-        return control == nullptr || !control->isAborted();
+    // A search the caller's abort or budget ended keeps nothing: the next asker goes on with it.
+    const ZipArchive::SearchGate goesOn = [control, &stop](std::uint64_t) {
+        return (control == nullptr || !control->isAborted()) && !(stop && stop());
     };
     std::string name;
-    if (PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", false, notAborted, name) ==
+    if (PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", false, goesOn, name) ==
         PackageLocator::SearchResult::Stopped)
         return nullptr;
     const auto known = _fontFiles.find(name);

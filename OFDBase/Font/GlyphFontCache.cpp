@@ -89,14 +89,15 @@ quint64 GlyphFontCache::currentThreadSerial()
 std::vector<GlyphFontCache::Entry> GlyphFontCache::takeReleased(quint64 serial)
 {
     std::vector<Entry> doomed;
-    for (auto it = entries.lower_bound({serial, QString()}); it != entries.end() && it->first.first == serial;) {
-        if (it->second.released) {
-            doomed.push_back(std::move(it->second));
-            it = entries.erase(it);
-        } else {
-            ++it;
-        }
+    const auto released = releasedOf.find(serial);
+    if (released == releasedOf.end())
+        return doomed;
+    for (const Entries::iterator &it : released->second) {
+        doomed.push_back(std::move(it->second));
+        entries.erase(it);
     }
+    visited += released->second.size();
+    releasedOf.erase(released);
     return doomed;
 }
 
@@ -126,49 +127,49 @@ TrueTypeFont *GlyphFontCache::insert(const QString &key, std::unique_ptr<TrueTyp
     return entry.font.get();
 }
 
-template <typename Predicate>
-void GlyphFontCache::eraseIf(Predicate predicate)
-{
-    std::vector<Entry> doomed;
-    {
-        QMutexLocker locker(&mutex);
-        for (auto it = entries.begin(); it != entries.end();) {
-            if (predicate(it->first, it->second)) {
-                doomed.push_back(std::move(it->second));
-                it = entries.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    // The fonts are deleted outside the lock.
-}
-
 void GlyphFontCache::releaseDocument(const void *document)
 {
     if (!document)
         return;
     const quint64 serial = currentThreadSerial();
-    {
-        QMutexLocker locker(&mutex);
-        for (auto &[key, entry] : entries) {
-            if (entry.document == document && key.first != serial)
-                entry.released = true;
+    std::vector<Entry> doomed;  // deleted after the lock is let go
+    QMutexLocker locker(&mutex);
+    doomed = takeReleased(serial);
+    for (auto it = entries.begin(); it != entries.end();) {
+        Entry &entry = it->second;
+        if (entry.document == document && it->first.first == serial) {
+            doomed.push_back(std::move(entry));
+            it = entries.erase(it);
+            continue;
         }
+        if (entry.document == document && !entry.released) {
+            entry.released = true;
+            releasedOf[it->first.first].push_back(it);
+        }
+        ++it;
     }
-    eraseIf([document, serial](const Key &key, const Entry &entry) {
-        return entry.document == document && key.first == serial;
-    });
 }
 
 void GlyphFontCache::releaseThread(quint64 serial)
 {
-    eraseIf([serial](const Key &key, const Entry &) { return key.first == serial; });
+    std::vector<Entry> doomed;  // deleted after the lock is let go
+    QMutexLocker locker(&mutex);
+    releasedOf.erase(serial);
+    for (auto it = entries.lower_bound({serial, QString()}); it != entries.end() && it->first.first == serial;) {
+        doomed.push_back(std::move(it->second));
+        it = entries.erase(it);
+    }
 }
 
 void GlyphFontCache::releaseCallingThread()
 {
     releaseThread(currentThreadSerial());
+}
+
+std::uint64_t GlyphFontCache::entriesVisited() const
+{
+    QMutexLocker locker(&mutex);
+    return visited;
 }
 
 size_t GlyphFontCache::size() const

@@ -11,6 +11,7 @@
 // when the engine stops) releases its own with releaseCallingThread. One mutex guards the map; loading happens
 // outside it.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     void releaseCallingThread();
     // Number of fonts held for use, released ones left out (for tests and diagnostics).
     size_t size() const;
+    // The entries the looks for released fonts have visited, over the cache's life (for tests of their cost:
+    // each released entry once, never the fonts in use).
+    std::uint64_t entriesVisited() const;
 
 private:
     struct Entry {
@@ -55,15 +59,16 @@ private:
         bool released = false;  // its document is released; its thread deletes it
     };
     using Key = std::pair<quint64, QString>;  // thread serial, font key
+    using Entries = std::map<Key, Entry>;
 
-    template <typename Predicate>
-    void eraseIf(Predicate predicate);
     // Takes the calling thread's released fonts out of the map (the caller holds the mutex), for deletion
-    // outside it.
+    // outside it: those its list names, so that a look into a cache of thousands of fonts walks none of them.
     std::vector<Entry> takeReleased(quint64 serial);
 
     mutable QMutex mutex;
-    std::map<Key, Entry> entries;
+    Entries entries;
+    std::uint64_t visited = 0;
+    std::map<quint64, std::vector<Entries::iterator>> releasedOf;  // by thread serial: its released entries
 };
 
 }  // namespace ofd

@@ -9,7 +9,10 @@ namespace {
 
 class HandlerResources : public RenderResources {
 public:
-    HandlerResources(OFDFileHandler *handler, RenderControl *control) : handler(handler), control(control) {}
+    HandlerResources(OFDFileHandler *handler, RenderControl *control, std::function<bool()> stop)
+        : handler(handler), control(control), stop(std::move(stop))
+    {
+    }
 
     bool drawParams(const ST_TID &id, std::vector<CT_DrawParam> &out) override
     {
@@ -22,7 +25,7 @@ public:
     bool font(const ST_TID &id, CT_Font &out) override { return handler && handler->getFont(id, out, control); }
     std::shared_ptr<const std::vector<unsigned char>> fontBytes(const CT_Font &font) override
     {
-        return handler ? handler->fontFileBytes(font, control) : nullptr;
+        return handler ? handler->fontFileBytes(font, control, stop) : nullptr;
     }
     bool pictureBytes(const ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) override
     {
@@ -37,13 +40,15 @@ public:
 private:
     OFDFileHandler *handler;
     RenderControl *control;  // the render's; may be null
+    std::function<bool()> stop;  // the asker's budget; may be empty
 };
 
 }  // namespace
 
-std::unique_ptr<RenderResources> RenderResources::ofHandler(OFDFileHandler *handler, RenderControl *control)
+std::unique_ptr<RenderResources> RenderResources::ofHandler(OFDFileHandler *handler, RenderControl *control,
+                                                           std::function<bool()> stop)
 {
-    return std::make_unique<HandlerResources>(handler, control);
+    return std::make_unique<HandlerResources>(handler, control, std::move(stop));
 }
 
 }  // namespace ofd

@@ -33,6 +33,8 @@ namespace {
 
 // Relative chains longer than this are cut: a parameter names its parent, and a crafted file may loop.
 const int kMaxRelativeChain = 32;
+// Drawing parameters copied for one unit of work (a few tenths of a microsecond each).
+const std::size_t kParamsPerUnit = 8;
 
 const RenderMeter::Units kSegmentsPerUnit = RenderMeter::kSegmentsPerUnit;
 
@@ -168,6 +170,15 @@ Render::Render(Page *page, const RenderOptions &options, RenderMeter *meter)
 
 Render::~Render() = default;
 
+void Render::stopFontSearchesWhen(std::function<bool()> stop)
+{
+    const bool own = resources == packageResources.get();
+    packageResources = RenderResources::ofHandler(page ? page->getFileHandler() : nullptr,
+                                                  meter != &ownMeter ? &meter->control() : nullptr, std::move(stop));
+    if (own)
+        resources = packageResources.get();
+}
+
 void Render::setProvider(QTRender *painter)
 {
     this->painter = painter;
@@ -299,9 +310,9 @@ void Render::RenderContent(const OFD_Rect &rect, CT_PageBlock *block, DrawParamL
     try {
         DrawParamList inherited = params;
         if (auto *layer = dynamic_cast<CT_Layer *>(block))
-            inherited = addDrawParams(inherited, layer->getDrawParam());
+            addDrawParams(inherited, layer->getDrawParam());
         for (const CT_PageBlock::Entry &entry : block->getPageBlocks()) {
-            if (!meter->charge(RenderMeter::kObjectCost))
+            if (!meter->charge(RenderMeter::kObjectCost) || !chargeParams(inherited.size()))
                 break;
             DrawParamList copy = inherited;
             switch (entry.first) {
@@ -315,7 +326,7 @@ void Render::RenderContent(const OFD_Rect &rect, CT_PageBlock *block, DrawParamL
             case PageBlockType::Image:
             case PageBlockType::Composite:
                 if (auto *unit = dynamic_cast<CT_GraphicUnit *>(entry.second.get())) {
-                    copy = addDrawParams(copy, unit->getDrawParam());
+                    addDrawParams(copy, unit->getDrawParam());
                     drawObject(rect, int(entry.first), unit, copy, matrix);
                 }
                 break;
@@ -502,27 +513,66 @@ QPainterPath Render::clipOperation(const QPainterPath &a, const QPainterPath &b,
     return na <= nb ? a.intersected(boxOf(b.boundingRect())) : b.intersected(boxOf(a.boundingRect()));
 }
 
-DrawParamList Render::addDrawParams(DrawParamList &params, const ST_TID &id)
+void Render::addDrawParams(DrawParamList &params, const ST_TID &id)
 {
     if (id.value == 0)
-        return params;
-    DrawParamList found;
+        return;
+    const DrawParamList &found = resolvedDrawParams(id);
+    if (!found.empty() && chargeParams(found.size() + params.size()))
+        params.insert(params.begin(), found.begin(), found.end());
+}
+
+bool Render::chargeParams(std::size_t count)
+{
+    const auto units = static_cast<RenderMeter::Units>(count / kParamsPerUnit);
+    return units == 0 || meter->charge(units);
+}
+
+const DrawParamList &Render::drawParamsWithID(const ST_TID &id)
+{
+    const auto known = paramsWithID.find(id.value);
+    if (known != paramsWithID.end())
+        return known->second;
+    DrawParamList &found = paramsWithID[id.value];
     resources->drawParams(id, found);
+    chargeParams(found.size());
+    return found;
+}
+
+const DrawParamList &Render::resolvedDrawParams(const ST_TID &id)
+{
+    const auto known = resolvedParams.find(id.value);
+    if (known != resolvedParams.end())
+        return known->second;
+    DrawParamList found = drawParamsWithID(id);
+    chargeParams(found.size());
+    // A parameter takes what it leaves unset from the first parent in its chain that sets it, which is what
+    // the chain's parents merged in order give: parameters sharing one parent share one walk of its chain.
+    std::unordered_map<unsigned long long, CT_DrawParam> chains;
     for (CT_DrawParam &param : found) {
-        std::vector<unsigned long long> seen{id.value};
-        ST_TID parent = param.getRelative();
-        while (parent.value != 0 && seen.size() < std::size_t(kMaxRelativeChain) &&
-               std::find(seen.begin(), seen.end(), parent.value) == seen.end()) {
-            DrawParamList parents;
-            if (!resources->drawParams(parent, parents) || parents.empty())
-                break;
-            param.completeFrom(parents.front());
-            seen.push_back(parent.value);
-            parent = parents.front().getRelative();
+        const ST_TID first = param.getRelative();
+        if (first.value == 0)
+            continue;
+        auto chain = chains.find(first.value);
+        if (chain == chains.end()) {
+            CT_DrawParam merged;
+            std::vector<unsigned long long> seen{id.value};
+            ST_TID parent = first;
+            while (parent.value != 0 && seen.size() < std::size_t(kMaxRelativeChain) &&
+                   std::find(seen.begin(), seen.end(), parent.value) == seen.end()) {
+                const DrawParamList &parents = drawParamsWithID(parent);
+                if (parents.empty())
+                    break;
+                merged.completeFrom(parents.front());
+                seen.push_back(parent.value);
+                parent = parents.front().getRelative();
+            }
+            chargeParams(seen.size());
+            chain = chains.emplace(first.value, std::move(merged)).first;
         }
+        param.completeFrom(chain->second);
     }
-    params.insert(params.begin(), found.begin(), found.end());
-    return params;
+    return resolvedParams[id.value] = std::move(found);
 }
 
 const CT_Color *Render::chosenColor(const CT_Color &own, const DrawParamList &params, bool fill)

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,9 @@ public:
     void setProvider(QTRender *painter);
     // Fetches resources from these (not owned) in place of the page's package; for tests.
     void setResources(RenderResources *resources) { this->resources = resources; }
+    // Ends the package's font file searches once `stop` says the asker's budget is spent: for a renderer that
+    // only finds fonts, for an operation without a meter (a page's text).
+    void stopFontSearchesWhen(std::function<bool()> stop);
     void createBitmap(const QSize &size);
     // Draws the page into the device rectangle, turned by the options' quarter turns; always 1.
     int renderPage(int x, int y, int width, int height);
@@ -96,8 +100,8 @@ public:
                                const QTransform &matrix);
 
     // Puts the drawing parameters with that ID in front of the list, each completed from its chain of
-    // Relative parents; returns a copy of the list.
-    DrawParamList addDrawParams(DrawParamList &params, const ST_TID &id);
+    // Relative parents.
+    void addDrawParams(DrawParamList &params, const ST_TID &id);
     // The object's own colour, else the first one the drawing parameters give, else the fallback; as ARGB
     // (0 for no colour).
     unsigned getStrokeColor(const CT_Color &own, const CT_Color &fallback, const DrawParamList &params);
@@ -185,6 +189,13 @@ private:
 
     // Charges walking an outline before it is handed to the painter, which prices the drawing itself.
     bool chargeOutline(const QPainterPath &outline);
+    // The drawing parameters with the ID, each completed from its chain of Relative parents (cut where it
+    // comes back or grows too long): completed once per render, each parent's chain walked once.
+    const DrawParamList &resolvedDrawParams(const ST_TID &id);
+    // Every drawing parameter with the ID, as the package gives them, fetched once per render.
+    const DrawParamList &drawParamsWithID(const ST_TID &id);
+    // Charges copying that many drawing parameters; the few an object names are part of its cost.
+    bool chargeParams(std::size_t count);
 
     Page *page;
     // The page's content, held for the render's length (the document may let go of the page meanwhile): read
@@ -208,6 +219,8 @@ private:
     int cellDepth = 0;                                      // pattern cells being drawn
     std::map<const CT_Path *, QPainterPath> cellOutlines;  // outlines of paths met inside pattern cells
     std::unique_ptr<PagePictures> pagePictures;            // made at the first picture, with the resources then
+    std::unordered_map<unsigned long long, DrawParamList> paramsWithID;    // drawParamsWithID's, by ID
+    std::unordered_map<unsigned long long, DrawParamList> resolvedParams;  // resolvedDrawParams's, by ID
 };
 
 }  // namespace ofd

@@ -39,8 +39,10 @@ public:
     virtual const void *fontOwner() const = 0;
 
     // The lookups of an opened package, for the render whose control (may be null) is given: the package's
-    // resource files are read at the first lookup within it. Answers nothing for a null handler.
-    static std::unique_ptr<RenderResources> ofHandler(OFDFileHandler *handler, RenderControl *control = nullptr);
+    // resource files are read at the first lookup within it. `stop` (may be empty) ends a font file's search
+    // once the asker's budget is spent. Answers nothing for a null handler.
+    static std::unique_ptr<RenderResources> ofHandler(OFDFileHandler *handler, RenderControl *control = nullptr,
+                                                      std::function<bool()> stop = {});
 };
 
 }  // namespace ofd

@@ -275,8 +275,12 @@ TrueTypeFont *TextPage::getFont(CT_Text *text)
     if (fontsUnread)
         return nullptr;
     // One renderer for the whole extraction: it finds each font resource once.
-    if (!fontSource)
+    if (!fontSource) {
         fontSource = std::make_unique<Render>(ownerPage, RenderOptions());
+        // A font's file searched for under a crafted name is charged to the extraction and hears its abort.
+        if (OperationBudget *budget = extractionBudget)
+            fontSource->stopFontSearchesWhen([budget] { return budget->exhausted(); });
+    }
     return fontSource->getFont(text);
 }
 

@@ -641,7 +641,7 @@ struct ZipArchive::Containing {
     // What the search keeps, charged to the archive's bound on kept searches.
     std::uint64_t bytes(size_t wanted) const
     {
-        return 64 + 2 * wanted + found.capacity() * sizeof(size_t) + (matcher ? wanted * (1 + sizeof(size_t)) : 0);
+        return 64 + 2 * wanted + found.capacity() * sizeof(size_t) + (matcher ? matcher->keptBytes() : 0);
     }
 };
 
@@ -678,6 +678,13 @@ std::shared_ptr<ZipArchive::Containing> ZipArchive::containingSearch(const std::
     return made;
 }
 
+void ZipArchive::finishSearch(Containing &search)
+{
+    // A search that has passed every name keeps only its answers.
+    searchBytes -= std::min<std::uint64_t>(searchBytes, search.matcher->keptBytes());
+    search.matcher.reset();
+}
+
 ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wanted,
                                                           const std::function<bool(std::string_view)> &visit,
                                                           const SearchGate &gate)
@@ -703,7 +710,13 @@ ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wan
     // separator, and after a match the search goes on at the next name.
     const std::string_view block = known.foldedNames;
     while (search->matcher) {
-        const size_t to = std::min(block.size(), search->resumeAt + static_cast<size_t>(kSearchPiece));
+        size_t to = std::min(block.size(), search->resumeAt + static_cast<size_t>(kSearchPiece));
+        // A piece that ends at the end of a name leaves the matcher nothing to carry into the next.
+        if (to < block.size()) {
+            const size_t end = block.rfind('\n', to - 1);
+            if (end != std::string_view::npos && end >= search->resumeAt)
+                to = end + 1;
+        }
         if (gate && !gate(to - search->resumeAt))
             return SearchResult::Stopped;
         const std::uint64_t before = search->matcher->comparisons();
@@ -712,7 +725,7 @@ ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wan
         if (match == std::string_view::npos) {
             search->resumeAt = to;
             if (to == block.size())
-                search->matcher.reset();
+                finishSearch(*search);
             continue;
         }
         const size_t position = known.positionAt(match);
@@ -722,7 +735,7 @@ ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wan
         search->resumeAt = position + 1 < known.count() ? known.starts[position + 1] : block.size();
         search->matcher->restart();
         if (search->resumeAt == block.size())
-            search->matcher.reset();
+            finishSearch(*search);
         if (!visit(known.name(position)))
             return SearchResult::Found;
     }

@@ -157,6 +157,7 @@ private:
                                       const SearchGate &gate);
     // The kept search for `wanted` (folded), made when there is none.
     std::shared_ptr<Containing> containingSearch(const std::string &wanted);
+    void finishSearch(Containing &search);
     void forgetNames();
     // The entry named as for fetchRaw that a read of at most maxBytes may take; a null entry, with failure
     // saying why, otherwise.

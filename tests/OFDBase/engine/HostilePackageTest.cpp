@@ -1104,8 +1104,8 @@ TEST(HostilePackages, APagesTextReadsTheResourceFilesOnlyForTheFontsItsTextsName
 }
 
 // A resource file named by a location no entry has, "B" and 31,999 "A"s, in a package of sixteen entries of about
-// 64,000 letters in which every "B" is followed by 31,998 "A"s: a search for it compares about the names' bytes.
-// The resources' read searches the names a piece at a time within its budget, so a render aborted as the search
+// 64,000 letters in which every "B" is followed by 31,998 "A"s: a search for it compares at most a few times the
+// names' bytes. The resources' read searches the names a piece at a time within its budget, so a render aborted as the search
 // starts ends before its first piece; the next render searches to the end, finds nothing, reads the resource
 // file named after it and draws its unit.
 TEST(HostilePackages, AResourceSearchedAmongLongNamesHearsItsCallersAbort)
@@ -1147,7 +1147,7 @@ TEST(HostilePackages, AResourceSearchedAmongLongNamesHearsItsCallersAbort)
     EXPECT_FALSE(again.isIncomplete()) << newLogLines();
     EXPECT_EQ(image.pixelColor(15, 15), QColor(255, 0, 0)) << "the next file's unit is drawn";
     const std::uint64_t searched = archive.nameWork().compared - before;
-    EXPECT_GE(searched, kNames * 2 * halfName.size()) << "searched to the end";
+    EXPECT_GT(searched, 0u) << "searched to the end, its windows passing most of the names unread";
     EXPECT_LE(searched, 3 * kNames * 2 * halfName.size()) << "in work linear in the names";
 }
 
@@ -1163,15 +1163,15 @@ struct LongNames {
         for (std::uint64_t name = 0; name < kEntries; ++name)
             entries["Doc_0/Res/" + half + half + std::to_string(name)] = "x";
     }
-    // About the bytes of the names a search for `missing` must look at.
+    // About the bytes of the names a search for `missing` passes.
     std::uint64_t searched() const { return kEntries * 2 * half.size(); }
 };
 
-// A page, a template page, an annotation file and a font file each named by a location no entry has, among the
-// crafted long names: each search for it compares a few times the names' bytes, and it is made under the
-// asker's control. An asker aborted as the search starts ends it before its first piece of names, keeps
-// nothing, and does not take the location for a missing one; the next asker searches to the end, finds
-// nothing, and takes the part as missing.
+// A page (read, or only sized), a template page, an annotation file, a font file (for a render, or for a page's
+// text) and an attached file each named by a location no entry has, among the crafted long names: each search
+// for it compares at most a few times the names' bytes, and it is made under the asker's control. An asker
+// aborted as the search starts ends it before its first piece of names, keeps nothing, and does not take the
+// location for a missing one; the next asker searches to the end, finds nothing, and takes the part as missing.
 TEST(HostilePackages, APartNamedAmongLongNamesIsSearchedForUnderItsAskersAbort)
 {
     const LongNames names;
@@ -1229,6 +1229,49 @@ TEST(HostilePackages, APartNamedAmongLongNamesIsSearchedForUnderItsAskersAbort)
              EXPECT_EQ(handler.fontFileBytes(font, &control), nullptr);
              return !control.isAborted();
          }},
+        {"a page's size",
+         [&](ZipEntries &entries) { entries["Doc_0/Document.xml"] = documentRoot("", {names.missing}); },
+         {},
+         [&](ofd::OFDFileHandler &handler, ofd::RenderControl &control) {
+             handler.currentDocument()->pageSize(pageOf(handler), &control);
+             return !control.isAborted();
+         }},
+        {"a font for the page's text",
+         [&](ZipEntries &entries) {
+             entries[kPagePart] = layerPage(R"(<ofd:TextObject ID="3" Font="7" Size="5" Boundary="0 0 50 10">)"
+                                            R"(<ofd:TextCode X="0" Y="5">text</ofd:TextCode></ofd:TextObject>)");
+             entries["Doc_0/Document.xml"] =
+                 documentRoot("<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>", {"Pages/Page_0/Content.xml"});
+             entries["Doc_0/PublicRes.xml"] = "<ofd:Res" + ns + R"(><ofd:Fonts><ofd:Font ID="7" FontName="f">)"
+                                              "<ofd:FontFile>" + names.missing +
+                                              "</ofd:FontFile></ofd:Font></ofd:Fonts></ofd:Res>";
+         },
+         [&](ofd::OFDFileHandler &handler) {
+             ofd::Document &document = *handler.currentDocument();
+             EXPECT_TRUE(document.readPage(pageOf(handler), nullptr));
+             EXPECT_TRUE(document.readResources(nullptr));
+         },
+         [&](ofd::OFDFileHandler &handler, ofd::RenderControl &control) {
+             return handler.currentDocument()->readText(pageOf(handler), &control);
+         }},
+        {"an attached file",
+         [&](ZipEntries &entries) {
+             std::string root = documentRoot("", {"Pages/Page_0/Content.xml"});
+             root.insert(root.rfind("</ofd:Document>"), "<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments>");
+             entries["Doc_0/Document.xml"] = root;
+             entries["Doc_0/Attachs/Attachments.xml"] = "<ofd:Attachments" + ns +
+                                                        R"(><ofd:Attachment ID="1" Name="a"><ofd:FileLoc>)" +
+                                                        names.missing + "</ofd:FileLoc></ofd:Attachment></ofd:Attachments>";
+         },
+         {},
+         [&](ofd::OFDFileHandler &handler, ofd::RenderControl &control) {
+             // Asked for by a window, under the file's operation control.
+             handler.setOperationControl(&control);
+             const std::size_t listed = handler.currentDocument()->getAttachments().size();
+             handler.setOperationControl(nullptr);
+             EXPECT_EQ(listed, control.isAborted() ? 0u : 1u) << "an aborted read keeps nothing";
+             return !control.isAborted();
+         }},
     };
     for (const Case &crafted : cases) {
         SCOPED_TRACE(crafted.part);
@@ -1256,9 +1299,31 @@ TEST(HostilePackages, APartNamedAmongLongNamesIsSearchedForUnderItsAskersAbort)
         ofd::RenderControl again;
         EXPECT_TRUE(crafted.ask(*handler, again));
         const std::uint64_t searched = archive.nameWork().compared - before;
-        EXPECT_GE(searched, names.searched()) << "searched to the end";
+        EXPECT_GT(searched, 0u) << "searched to the end, its windows passing most of the names unread";
         EXPECT_LE(searched, 3 * names.searched()) << "in work linear in the names";
     }
+}
+
+// The size of a page named by a location no entry has is found within the page's budget: with no time left, its
+// search among the crafted long names ends before its first piece and the page is taken at the document's size.
+TEST(HostilePackages, APageSizedAmongLongNamesIsSearchedForWithinThePagesBudget)
+{
+    const LongNames names;
+    ZipEntries entries = onePagePackage(onePathPage());
+    entries["Doc_0/Document.xml"] = documentRoot("", {names.missing});
+    names.addTo(entries);
+    const auto handler = openZip(buildZip(entries, marvane::test::ZipMethod::Store));
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    const std::uint64_t before = handler->getZip()->nameWork().compared;
+    const double usual = ofd::OperationBudget::limit(ofd::OperationBudget::Kind::Page);
+    ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Page, 0);
+    ofd::RenderControl control;
+    const QSizeF size = document->pageSize(*document->getPages()[0], &control);
+    ofd::OperationBudget::setLimit(ofd::OperationBudget::Kind::Page, usual);
+    EXPECT_LE(handler->getZip()->nameWork().compared - before, ofd::ZipArchive::kSearchPiece) << "no piece searched";
+    EXPECT_TRUE(control.isIncomplete());
+    EXPECT_EQ(size, document->unreadPageSize());
 }
 
 // An attached file named by a location no entry has is searched for among the crafted long names in work linear
@@ -1291,7 +1356,7 @@ TEST(HostilePackages, AnAttachedFileNamedAmongLongNamesIsSearchedForInLinearWork
         const std::uint64_t searched = handler->getZip()->nameWork().compared - before;
         const std::string log = newLogLines();
         if (withTime) {
-            EXPECT_GE(searched, names.searched());
+            EXPECT_GT(searched, 0u);
             EXPECT_LE(searched, 3 * names.searched());
             EXPECT_NE(log.find("faild, is empty"), std::string::npos);
         } else {

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "FontTestSupport.h"
+#include "Font/GlyphFontCache.h"
 
 namespace {
 
@@ -155,6 +156,35 @@ TEST(FontThreads, ConcurrentLookupsAreSafe)
         thread.join();
     EXPECT_EQ(failures.load(), 0);
     fonts.releaseDocumentFonts(&document);
+}
+
+// A page of 20,000 fonts: a look into the cache visits only the fonts another thread released for this one to
+// delete, never the fonts in use, and each released font once. The owner's own release of a document whose
+// fonts another thread released first takes them too.
+TEST(FontThreads, LooksIntoACacheOfThousandsOfFontsVisitOnlyTheReleasedOnes)
+{
+    constexpr int kFonts = 20000;
+    ofd::GlyphFontCache cache;
+    const int document = 0, other = 0;
+    for (int i = 0; i < kFonts; ++i) {
+        const void *owner = i % 100 == 0 ? &document : &other;
+        cache.insert(QString::number(i), std::make_unique<ofd::TrueTypeFont>(), owner);
+    }
+    for (int i = 0; i < kFonts; ++i)
+        ASSERT_NE(cache.find(QString::number(i)), nullptr);
+    EXPECT_EQ(cache.entriesVisited(), 0u);
+
+    std::thread([&] { cache.releaseDocument(&document); }).join();
+    EXPECT_EQ(cache.find("0"), nullptr) << "released by another thread: taken at this thread's next look";
+    for (int i = 1; i < kFonts; ++i)
+        EXPECT_EQ(cache.find(QString::number(i)) != nullptr, i % 100 != 0);
+    EXPECT_EQ(cache.entriesVisited(), std::uint64_t(kFonts / 100));
+    EXPECT_EQ(cache.size(), std::size_t(kFonts - kFonts / 100));
+
+    std::thread([&] { cache.releaseDocument(&other); }).join();
+    cache.releaseDocument(&other);
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.find("1"), nullptr);
 }
 
 TEST(FontThreads, WithoutInstalledFamiliesEverythingFallsToTheLastResort)

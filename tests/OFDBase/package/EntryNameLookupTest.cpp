@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -39,17 +41,30 @@ std::uint64_t namesBytes(const ZipEntries &entries)
 
 // Searched in pieces of any size, the matcher finds every match std::string_view::find finds, a match
 // straddling two pieces included, looking at each byte searched a few times at most (and again at the names
-// searched again after a match, and the bytes at the end of a piece a match may start in).
+// searched again after a match, and the bytes at the end of a piece a match may start in). Short names and
+// long ones, names that almost match everywhere (where the windows give way to the byte-by-byte search) and
+// names taken from the block.
 TEST(EntryNameLookup, TheMatcherFindsWhatFindFindsInAnyPiecesAndInLinearWork)
 {
     std::mt19937 random(7);
-    for (int round = 0; round < 400; ++round) {
-        std::string block(random() % 300, 'A');
+    for (int round = 0; round < 1200; ++round) {
+        const char *alphabet = round % 3 == 0 ? "AAAAAAAAAAAB\n" : "AAB\n";
+        std::string block(random() % 600, 'A');
         for (char &c : block)
-            c = "AAB\n"[random() % 4];
-        std::string wanted(1 + random() % 6, 'A');
+            c = alphabet[random() % std::strlen(alphabet)];
+        std::string wanted(1 + random() % (round % 2 ? 6 : 30), 'A');
         for (char &c : wanted)
             c = "AB"[random() % 2];
+        if (round % 3 == 0) {
+            std::fill(wanted.begin(), wanted.end(), 'A');
+            wanted[random() % wanted.size()] = 'B';
+        } else if (round % 5 == 0 && block.size() > 40) {
+            const size_t at = random() % (block.size() - 30);
+            wanted = block.substr(at, 8 + random() % 20);
+            wanted.erase(std::remove(wanted.begin(), wanted.end(), '\n'), wanted.end());
+            if (wanted.empty())
+                wanted = "B";
+        }
         const size_t piece = 1 + random() % 17;
         // Skipping to the first byte, or to whichever byte the counts make the rarest.
         ContainedNameSearch::ByteCounts counts{};
@@ -71,7 +86,7 @@ TEST(EntryNameLookup, TheMatcherFindsWhatFindFindsInAnyPiecesAndInLinearWork)
             matcher.restart();
         }
         ASSERT_EQ(found, expected) << "block " << block << " wanted " << wanted << " pieces of " << piece;
-        EXPECT_LE(matcher.comparisons(), 3 * block.size() + (wanted.size() + 1) * (found.size() + block.size() / piece));
+        EXPECT_LE(matcher.comparisons(), 4 * block.size() + (wanted.size() + 1) * (found.size() + block.size() / piece));
     }
 }
 
@@ -106,6 +121,33 @@ TEST(EntryNameLookup, ASearchForAContainedNameComparesAboutTheNamesBytesOnce)
     const std::uint64_t before = archive->nameWork().compared;
     EXPECT_EQ(archive->getRealFile(std::string(65001, 'A')), "");
     EXPECT_EQ(archive->nameWork().compared, before) << "longer than every name: contained in none";
+}
+
+// Names of two letters, where every other byte is either: a package of 200 names of 2,016 random 'A's and
+// 'B's searched for 200 different missing names of 2,000 such letters (a page's missing fonts) compares a small
+// part of the names' bytes for each, and still finds a name that is there.
+TEST(EntryNameLookup, NamesOfTwoLettersAreSearchedInAFractionOfTheirBytes)
+{
+    std::mt19937 random(11);
+    const auto letters = [&random](size_t count) {
+        std::string text(count, 'A');
+        for (char &c : text)
+            c = "AB"[random() % 2];
+        return text;
+    };
+    ZipEntries entries;
+    for (int i = 0; i < 200; ++i)
+        entries[letters(2016)] = "x";
+    const std::uint64_t names = namesBytes(entries);
+    auto archive = openBytes(entries);
+
+    const std::uint64_t before = archive->nameWork().compared;
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(archive->getRealFile(letters(2000)), "");
+    EXPECT_LE(archive->nameWork().compared - before, 200 * names / 20) << "each search a twentieth of the names";
+
+    const std::string &last = entries.rbegin()->first;
+    EXPECT_EQ(archive->getRealFile(last.substr(10, 2000)), last);
 }
 
 // The asker's gate is told the bytes each piece compares and can stop the search; the next asker of the name

@@ -359,6 +359,27 @@ RenderPackage manyDrawParams(int params, int paths)
     return package;
 }
 
+RenderPackage sharedDrawParamChain(int sharing, int chain, int paths)
+{
+    std::string resources = "<ofd:DrawParams>";
+    for (int id = 1; id <= chain; ++id) {
+        const std::string parent = std::to_string(id % chain + 1);
+        const std::string own = id == chain ? R"( LineWidth="0.5"><ofd:StrokeColor Value="255 0 0"/>)" : ">";
+        for (int i = 0; i < sharing; ++i)
+            resources += R"(<ofd:DrawParam ID=")" + std::to_string(id) + R"(" Relative=")" + parent + "\"" + own +
+                         "</ofd:DrawParam>";
+    }
+    resources += "</ofd:DrawParams>";
+    std::string content;
+    for (int i = 0; i < paths; ++i)
+        content += R"(<ofd:PathObject ID=")" + std::to_string(100000 + i) +
+                   R"(" DrawParam="1" Boundary="10 10 50 50"><ofd:AbbreviatedData>M 0 0 L 50 50</ofd:AbbreviatedData>)"
+                   "</ofd:PathObject>";
+    RenderPackage package = greenPage(content);
+    package.resources = resources;
+    return package;
+}
+
 RenderPackage strokedPath(const std::string &data, double width, const std::string &attributes)
 {
     return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth=")" + std::to_string(width) + "\" " +

@@ -50,6 +50,10 @@ RenderPackage onePictureManyTimes(const std::string &pictureBytes, int objects);
 // `params` drawing parameters (red lines 0.5 mm wide, IDs 1000 on) and `paths` lines from (10, 10) to (12, 12) mm
 // naming the last one.
 RenderPackage manyDrawParams(int params, int paths);
+// Drawing parameters in a Relative chain of `chain` IDs (1 to chain, each naming the next as its parent and the
+// last naming the first), `sharing` of them under each ID; only the last ID's give a colour, red, and a width,
+// 0.5 mm. `paths` lines from (10, 10) to (60, 60) mm name the first.
+RenderPackage sharedDrawParamChain(int sharing, int chain, int paths);
 // One stroked path, mitered with a limit of 10,000, of that many subpaths that each turn back on themselves.
 RenderPackage miterSpikes(int subpaths);
 // Ten lines 26.5 mm wide dashed every 0.13 mm, with flat or round caps.

@@ -71,10 +71,14 @@ public:
     int reads = 0;
     int pieces = 0;
     int abortAtPiece = 0;
+    std::size_t paramsCopied = 0;  // drawing parameters handed out
 
     bool drawParams(const ofd::ST_TID &id, std::vector<ofd::CT_DrawParam> &out) override
     {
-        return inner->drawParams(id, out);
+        const std::size_t had = out.size();
+        const bool found = inner->drawParams(id, out);
+        paramsCopied += out.size() - had;
+        return found;
     }
     bool colorSpace(const ofd::ST_TID &id, ofd::CT_ColorSpace &out) override { return inner->colorSpace(id, out); }
     bool font(const ofd::ST_TID &id, ofd::CT_Font &out) override { return inner->font(id, out); }
@@ -110,6 +114,8 @@ struct Counted {
     RenderMeter::Units spent = 0;
     bool incomplete = false;
     bool aborted = false;
+    std::size_t paramsCopied = 0;
+    QImage image;
 };
 
 // Puts the processor time limits back however a test ends.
@@ -137,10 +143,28 @@ Counted renderCounted(const OpenedPage &opened, RenderMeter::Units budget = Rend
     render.createBitmap(kA4);
     render.renderPage(0, 0, kA4.width(), kA4.height());
     return Counted{painter.decodes,  painter.drawn("image"), resources.reads,        resources.pieces,
-                   meter.spent(),    control.isIncomplete(), meter.aborted()};
+                   meter.spent(),    control.isIncomplete(), meter.aborted(),        resources.paramsCopied};
 }
 
 }  // namespace
+
+// Drawing parameters sharing their IDs in a Relative chain that comes back to its start, named by ten lines:
+// each ID's entries are fetched once a render, and each chain is walked once, where every entry once fetched
+// every entry of each of its parents. The lines take the colour and width the chain's end gives.
+TEST(RenderWork, DrawingParametersSharingIDsInAChainAreFetchedOncePerRender)
+{
+    constexpr int kSharing = 200;
+    constexpr int kChain = 20;
+    const OpenedPage opened(hostile::sharedDrawParamChain(kSharing, kChain, 10));
+    const Counted counted = renderCounted(opened);
+    EXPECT_FALSE(counted.incomplete);
+    EXPECT_EQ(counted.paramsCopied, std::size_t(kSharing) * kChain);
+
+    const QImage image = opened.render(kA4);
+    const QRgb onTheLine = image.pixel(132, 132);  // (35, 35) mm
+    EXPECT_GT(qRed(onTheLine), 200);
+    EXPECT_LT(qGreen(onTheLine), 100) << "drawn red over the green page";
+}
 
 // One 5000 x 5000 picture (a few KB deflated, 100 MB decoded) named by many 1 mm image objects: read and decoded
 // once, drawn by each.
