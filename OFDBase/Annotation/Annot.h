@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "Annotation/Annotation.h"
 #include "Annotation/Appearance.h"
@@ -20,9 +21,9 @@ public:
     ST_TID getID() const { return ID; }
     void setType(Annotation::Type type) { Type = type; }
     Annotation::Type getType() const { return Type; }
-    void setSubtype(const std::string &subtype) { Subtype = subtype; }
+    void setSubtype(std::string subtype) { Subtype = std::move(subtype); }
     std::string getSubtype() const { return Subtype; }
-    void setCreator(const std::string &creator) { Creator = creator; }
+    void setCreator(std::string creator) { Creator = std::move(creator); }
     std::string getCreator() const { return Creator; }
     // Seconds since the epoch (UTC) when the file wrote a date; a plain number as written.
     void setLastModDate(unsigned long long date) { LastModDate = date; }
@@ -37,7 +38,7 @@ public:
     bool getNoRotate() const { return NoRotate; }
     void setReadOnly(bool readOnly) { ReadOnly = readOnly; }
     bool getReadOnly() const { return ReadOnly; }
-    void setRemark(const std::string &remark) { Remark = remark; }
+    void setRemark(std::string remark) { Remark = std::move(remark); }
     std::string getRemark() const { return Remark; }
 
     // An empty name adds nothing; a name already present keeps its first value.

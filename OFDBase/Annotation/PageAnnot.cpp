@@ -2,6 +2,8 @@
 
 #include <iterator>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "basicStructure/DateText.h"
 
@@ -27,6 +29,49 @@ bool PageAnnot::loadText(std::string text, std::function<bool()> stopReading)
     return read;
 }
 
+void PageAnnot::readAttributes(Annot &annot, const pugi::xml_node &node)
+{
+    // In one pass over the attributes, each compared by name once: a file of hundreds of thousands of
+    // annotations looked each name up among all of an element's attributes. The first of a name counts, as a
+    // lookup by name finds it.
+    annot.setType(Annotation::getLabelAnnotationType(""));
+    unsigned seen = 0;
+    const auto first = [&seen](unsigned bit) {
+        const bool firstTime = (seen & bit) == 0;
+        seen |= bit;
+        return firstTime;
+    };
+    for (const pugi::xml_attribute &attribute : node.attributes()) {
+        const std::string_view name = attribute.name();
+        if (name == "ID" && first(1 << 0))
+            annot.setID(ST_TID(std::string(attribute.value())));
+        else if (name == "Type" && first(1 << 1))
+            annot.setType(Annotation::getLabelAnnotationType(attribute.value()));
+        else if (name == "Creator" && first(1 << 2))
+            annot.setCreator(attribute.value());
+        else if (name == "LastModDate" && first(1 << 3))
+            annot.setLastModDate(DateText::toSeconds(attribute.value()));
+        else if (name == "Visible" && first(1 << 4))
+            annot.setVisible(attribute.as_bool(true));
+        else if (name == "Print" && first(1 << 5))
+            annot.setPrint(attribute.as_bool(true));
+        else if (name == "NoZoom" && first(1 << 6))
+            annot.setNoZoom(attribute.as_bool(false));
+        else if (name == "NoRotate" && first(1 << 7))
+            annot.setNoRotate(attribute.as_bool(false));
+        else if (name == "ReadOnly" && first(1 << 8))
+            annot.setReadOnly(attribute.as_bool(false));
+        else if (name == "Subtype" && first(1 << 9))
+            annot.setSubtype(attribute.value());
+        else if (name == "Remark" && first(1 << 10))
+            annot.setRemark(attribute.value());
+    }
+    if ((seen & (1 << 0)) == 0)
+        annot.setID(ST_TID(std::string()));
+    if ((seen & (1 << 3)) == 0)
+        annot.setLastModDate(DateText::toSeconds(""));
+}
+
 bool PageAnnot::xmlAnalyzer(const pugi::xml_node &root)
 {
     const pugi::xml_node pageAnnot = root.child(element::Name("PageAnnot").c_str());
@@ -40,17 +85,7 @@ bool PageAnnot::xmlAnalyzer(const pugi::xml_node &root)
             break;
         }
         auto annot = std::make_shared<Annot>();
-        annot->setID(ST_TID(std::string(node.attribute("ID").value())));
-        annot->setType(Annotation::getLabelAnnotationType(node.attribute("Type").value()));
-        annot->setCreator(node.attribute("Creator").value());
-        annot->setLastModDate(DateText::toSeconds(node.attribute("LastModDate").value()));
-        annot->setVisible(node.attribute("Visible").as_bool(true));
-        annot->setPrint(node.attribute("Print").as_bool(true));
-        annot->setNoZoom(node.attribute("NoZoom").as_bool(false));
-        annot->setNoRotate(node.attribute("NoRotate").as_bool(false));
-        annot->setReadOnly(node.attribute("ReadOnly").as_bool(false));
-        annot->setSubtype(node.attribute("Subtype").value());
-        annot->setRemark(node.attribute("Remark").value());
+        readAttributes(*annot, node);
         xmlParameters(annot.get(), node);
         xmlAppearance(annot.get(), node);
         addAnnot(std::move(annot));

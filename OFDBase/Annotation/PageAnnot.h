@@ -31,6 +31,8 @@ public:
     // Loading again adds to what was read.
     void destory() override {}
 
+    // The annotation element's attributes: ID, Type, Creator, LastModDate, the flags, Subtype and Remark.
+    static void readAttributes(Annot &annot, const pugi::xml_node &node);
     // The "ofd:Parameter" children of the annotation element's "ofd:Parameters" (name from "Name", value
     // from the text). Always true.
     static bool xmlParameters(Annot *annot, const pugi::xml_node &annotNode);
