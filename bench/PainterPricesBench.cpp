@@ -365,8 +365,8 @@ int main(int argc, char **argv)
     // Decodes, priced by what a picture's decode is charged, beside the decoder's time; and the smooth reduction
     // of a decoded picture to a fifth of its side.
     const std::string reduction = "smooth reduction of a 5000 x 5000 picture to 1000 x 1000";
-    if (!only.empty() && ("decode of a 5000 x 5000 PNG of noise, of a pattern, of 16-bit samples, JPEG of noise, "
-                          "progressive JPEG at a quarter and an eighth of its side; " +
+    if (!only.empty() && ("decode of a 5000 x 5000 PNG of noise, of a pattern, 3000 x 3000 PNG of 16-bit samples, "
+                          "JPEG of noise, progressive JPEG at a quarter and an eighth of its side; " +
                           reduction).find(only) == std::string::npos)
         return 0;
     const QImage scan = testPicture(5000, 5000, true), form = testPicture(5000, 5000, false);
@@ -377,8 +377,9 @@ int main(int argc, char **argv)
     } decodes[] = {
         {"decode of a 5000 x 5000 PNG of noise", encoded(scan, "PNG"), false},
         {"decode of a 5000 x 5000 PNG of a pattern", encoded(form, "PNG"), false},
-        {"decode of a 5000 x 5000 PNG of 16-bit samples", encoded(form.convertToFormat(QImage::Format_RGBX64), "PNG"),
-         false},
+        // Past the image library's allocation limit at 5000 x 5000.
+        {"decode of a 3000 x 3000 PNG of 16-bit samples",
+         encoded(form.copy(0, 0, 3000, 3000).convertToFormat(QImage::Format_RGBX64), "PNG"), false},
         {"decode of a 5000 x 5000 JPEG", encoded(form, "JPEG"), true},
         {"decode of a 5000 x 5000 JPEG of noise", encoded(scan, "JPEG"), true},
         {"decode of a 5000 x 5000 progressive JPEG", encoded(form, "JPEG", true), true},
@@ -393,7 +394,7 @@ int main(int argc, char **argv)
                 std::string(d.name).find(only) == std::string::npos)
                 continue;
             std::vector<double> time;
-            QSize size(5000 / fraction, 5000 / fraction);
+            const QSize size = header.size / fraction;
             for (int round = 0; round < rounds; ++round) {
                 ofd::PictureUtil::Source source(file, {});
                 QImageReader reader(&source);

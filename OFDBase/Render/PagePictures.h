@@ -50,8 +50,9 @@ public:
     // every block is a trip to memory.
     static constexpr double kCachedBlockNanos = 20, kUncachedBlockNanos = 150;
     static constexpr double kUncachedBytes = double(128 << 20);
-    // A PNG pixel's cost with 16 bits a sample, and interlaced (its passes put together afterwards).
-    static constexpr double kDeepSampleFactor = 2, kInterlacedFactor = 1.5;
+    // A PNG pixel's cost with 16 bits a sample, and interlaced (its passes put together afterwards), as
+    // measured beside one of 8 bits not interlaced.
+    static constexpr double kDeepSampleFactor = 2.5, kInterlacedFactor = 1.5;
     // Package bytes read for one unit of the meter (about a microsecond of inflating and copying).
     static constexpr double kBytesPerUnit = 1024;
 
