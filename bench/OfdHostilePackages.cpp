@@ -173,6 +173,20 @@ std::string publicResOfDrawParams(std::size_t bytes)
             {"Doc_0/PublicRes.xml", part("Res", "<ofd:DrawParams>" + params + "</ofd:DrawParams>")}}));
 }
 
+// A page whose path names a drawing parameter of the public resources, which hold it after a comment of
+// `bytes` dashes.
+std::string publicResCommentOfDashes(std::size_t bytes)
+{
+    const std::string path = R"(<ofd:PathObject ID="3" Boundary="10 10 100 100" DrawParam="1">)"
+                             R"(<ofd:AbbreviatedData>M 0 0 L 100 100</ofd:AbbreviatedData></ofd:PathObject>)";
+    return marvane::test::buildZip(
+        {{"OFD.xml", ofdRoot(1)},
+         {"Doc_0/Document.xml", documentRoot(1, "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>")},
+         {"Doc_0/Pages/Page_0/Content.xml", pageOf(path)},
+         {"Doc_0/PublicRes.xml", part("Res", "<!--" + std::string(bytes, '-') + "--><ofd:DrawParams>"
+                                             R"(<ofd:DrawParam ID="1" LineWidth="2"/></ofd:DrawParams>)")}});
+}
+
 // `files` pages, each with an annotation file of `bytes` of the annotation `annot`.
 std::string annotationFiles(int files, std::size_t bytes,
                             const std::string &annot = R"(<ofd:Annot ID="#" Type="Highlight"><ofd:Appearance )"
@@ -491,6 +505,7 @@ int main(int argc, char **argv)
         {"pages_5_declaring_256mb", pagesDeclaring256MB},
         {"publicres_250mb_drawparams", [] { return publicResOfDrawParams(250 * megabyte); }},
         {"publicres_20mb_drawparams", [] { return publicResOfDrawParams(20 * megabyte); }},
+        {"publicres_comment_160mb_of_dashes", [] { return publicResCommentOfDashes(160 * megabyte); }},
         {"annotation_files_8_of_100mb", [] { return annotationFiles(8, 100 * megabyte); }},
         // Annotations with remarks: few enough elements for a page to read all eight files.
         {"annotation_files_8_of_100mb_with_remarks",
