@@ -154,6 +154,9 @@ bool Document::loadListPart(const ST_Loc &location, xmlObject &reader, const cha
         logOverBound(path);
     else if (read == PartRead::Read && reader.loadWeighed(text))
         LOG_INFO << "parser " << kind << " succ " << path;
+    // An aborted asker keeps nothing of what was read: the part is read and admitted again when next asked for.
+    if (read == PartRead::Read && budget != nullptr && budget->aborted())
+        sharedParts.release(weight);
     return true;
 }
 

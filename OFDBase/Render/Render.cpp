@@ -548,14 +548,15 @@ const DrawParamList &Render::resolvedDrawParams(const ST_TID &id)
     chargeParams(found.size());
     // A parameter takes what it leaves unset from the first parent in its chain that sets it, which is what
     // the chain's parents merged in order give: parameters sharing one parent share one walk of its chain.
-    std::unordered_map<unsigned long long, CT_DrawParam> chains;
+    std::unordered_map<unsigned long long, std::optional<CT_DrawParam>> chains;
     for (CT_DrawParam &param : found) {
         const ST_TID first = param.getRelative();
         if (first.value == 0)
             continue;
         auto chain = chains.find(first.value);
         if (chain == chains.end()) {
-            CT_DrawParam merged;
+            // The first parent, completed from the parents after it.
+            std::optional<CT_DrawParam> merged;
             std::vector<unsigned long long> seen{id.value};
             ST_TID parent = first;
             while (parent.value != 0 && seen.size() < std::size_t(kMaxRelativeChain) &&
@@ -563,14 +564,18 @@ const DrawParamList &Render::resolvedDrawParams(const ST_TID &id)
                 const DrawParamList &parents = drawParamsWithID(parent);
                 if (parents.empty())
                     break;
-                merged.completeFrom(parents.front());
+                if (merged)
+                    merged->completeFrom(parents.front());
+                else
+                    merged = parents.front();
                 seen.push_back(parent.value);
                 parent = parents.front().getRelative();
             }
             chargeParams(seen.size());
             chain = chains.emplace(first.value, std::move(merged)).first;
         }
-        param.completeFrom(chain->second);
+        if (chain->second)
+            param.completeFrom(*chain->second);
     }
     return resolvedParams[id.value] = std::move(found);
 }

@@ -123,9 +123,9 @@ public:
     bool stopped() { return operation.reached(); }
     // True once the caller no longer wants the check (its control aborted): no later signature is read.
     bool abandoned() const;
-    // The gate of the current signature's searches among the entry names: each piece of names is charged its
-    // bytes, and looks at the caller's abort, as the reads do, so a long missing location ends at the budget or
-    // the abort.
+    // The gate of the current signature's searches among the entry names: each piece of names is charged the
+    // bytes its search compared, and looks at the caller's abort, as the reads do, so a long missing location
+    // ends at the budget or the abort.
     PackageFiles::SearchGate searchGate()
     {
         return [this](std::uint64_t bytes) { return charge(bytes * kNameByteUnits) == Outcome::Read; };

@@ -709,6 +709,7 @@ ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wan
     // One search through all names, a piece at a time: a match never spans two names, since the name holds no
     // separator, and after a match the search goes on at the next name.
     const std::string_view block = known.foldedNames;
+    std::uint64_t spent = 0;  // what the piece before compared
     while (search->matcher) {
         size_t to = std::min(block.size(), search->resumeAt + static_cast<size_t>(kSearchPiece));
         // A piece that ends at the end of a name leaves the matcher nothing to carry into the next.
@@ -717,11 +718,12 @@ ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wan
             if (end != std::string_view::npos && end >= search->resumeAt)
                 to = end + 1;
         }
-        if (gate && !gate(to - search->resumeAt))
+        if (gate && !gate(spent))
             return SearchResult::Stopped;
         const std::uint64_t before = search->matcher->comparisons();
         const size_t match = search->matcher->find(block, search->resumeAt, to);
-        work.compared += search->matcher->comparisons() - before;
+        spent = search->matcher->comparisons() - before;
+        work.compared += spent;
         if (match == std::string_view::npos) {
             search->resumeAt = to;
             if (to == block.size())

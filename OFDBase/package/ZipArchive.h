@@ -72,9 +72,10 @@ public:
     // fetchString in a buffer that holds a part of megabytes in large pages (a page's content, parsed once).
     largepages::Text fetchText(const std::string &name);
     bool hasFiles(const std::string &name);
-    // What a search of the entry names may go on spending: told the bytes of names the search is about to
-    // compare (at most kSearchPiece at a time), it returns false once the asker no longer wants the answer
-    // (aborted, or out of budget). An empty gate lets the search run to its end.
+    // What a search of the entry names may go on spending: asked before each piece of names (at most
+    // kSearchPiece of them) and told the bytes the piece before compared (none before the first), the work
+    // done, it returns false once the asker no longer wants the answer (aborted, or out of budget). An empty
+    // gate lets the search run to its end.
     using SearchGate = std::function<bool(std::uint64_t bytes)>;
     static constexpr std::uint64_t kSearchPiece = std::uint64_t(64) << 10;
     // The full name of the first entry (in archive order) that contains the name, compared without regard to

@@ -150,8 +150,8 @@ TEST(EntryNameLookup, NamesOfTwoLettersAreSearchedInAFractionOfTheirBytes)
     EXPECT_EQ(archive->getRealFile(last.substr(10, 2000)), last);
 }
 
-// The asker's gate is told the bytes each piece compares and can stop the search; the next asker of the name
-// goes on where it stopped and gets the answer a search never stopped gives.
+// The asker's gate is asked before each piece, told the bytes the piece before compared, and can stop the
+// search; the next asker of the name goes on where it stopped and gets the answer a search never stopped gives.
 TEST(EntryNameLookup, ASearchStoppedByItsGateGoesOnForTheNextAsker)
 {
     ZipEntries entries;
@@ -164,7 +164,7 @@ TEST(EntryNameLookup, ASearchStoppedByItsGateGoesOnForTheNextAsker)
     std::uint64_t told = 0;
     int pieces = 0;
     const ZipArchive::SearchGate stopAtTheThird = [&](std::uint64_t bytes) {
-        EXPECT_LE(bytes, ZipArchive::kSearchPiece);
+        EXPECT_LE(bytes, 4 * ZipArchive::kSearchPiece) << "a piece's work";
         told += bytes;
         return ++pieces < 3;
     };

@@ -1046,7 +1046,7 @@ TEST(SealCheckBounds, ALongMissingLocationIsSearchedInPiecesThatHearTheCheckAbor
                     EXPECT_EQ(record.findings.front().check, ofd::SignatureFinding::Stopped);
                 }
             } else {
-                EXPECT_GE(compared, kNames * 2 * halfName.size()) << "every name is searched";
+                EXPECT_GT(compared, 0u) << "every name is searched, most passed over unread";
                 EXPECT_LE(compared, 3 * kNames * 2 * halfName.size()) << "in work linear in the names";
                 if (inList) {
                     EXPECT_NE(records.front().verdict(), ofd::SealVerdict::Verified) << "its description is missing";
