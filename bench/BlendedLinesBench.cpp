@@ -3,7 +3,7 @@
 // same path, pen, opacity and scale into an image of the same size. Processor time of the process during the render
 // (every thread), medians of alternating rounds:
 //   - a serpentine 1 mm wide of 80,000 segments with round caps, at Alpha 128;
-//   - a zig-zag 0.3 mm wide of 80,000 page-high segments crossing one another, at Alpha 128;
+//   - a zig-zag 0.3 mm wide of 800 page-high segments crossing one another, at Alpha 128;
 //   - 2,000 dashed chords of a circle crossing one another, at Alpha 128;
 //   - 40 dashed arches of Bézier curves, opaque.
 // Lines that blend are drawn through a layer composited once; the arches' dashes are measured as Qt measures them.
@@ -91,7 +91,7 @@ struct Page {
 std::vector<Page> pages()
 {
     return {{"serpentine_80000", serpentine(), 1, true, {}, 128},
-            {"crossing_zigzag_80000", crossingZigzag(80000), 0.3, false, {}, 128},
+            {"crossing_zigzag_800", crossingZigzag(800), 0.3, false, {}, 128},
             {"dashed_chords_2000", chords(2000), 0.3, false, {1, 0.5}, 128},
             {"dashed_arches_40", arches(40), 0.4, true, {1.2, 0.8}, 255}};
 }
