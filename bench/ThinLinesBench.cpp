@@ -10,8 +10,6 @@
 //   build/test/bin/ofd_thin_lines_bench [--rounds N] [--dpi 96,300]
 //   build/test/bin/ofd_thin_lines_bench --write FOLDER      writes the pages only, to time other builds on them
 //                                                           (ofd_page_hashes --dpi 96 FILE.ofd)
-#include <ctime>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,12 +27,7 @@
 #include <QPen>
 #include <QTemporaryDir>
 
-#include "BenchSupport.h"
-#include "Document/Document.h"
-#include "Document/Page.h"
-#include "Engine/OFDFileHandler.h"
-#include "RenderControl.h"
-#include "RenderFixtures.h"
+#include "OnePathPages.h"
 
 namespace {
 
@@ -86,75 +79,16 @@ std::vector<Page> pages()
             {"thin_page_line_10000", pageFillingLine(10000)}};
 }
 
-// The path as the format's abbreviated path data.
-std::string pathData(const QPainterPath &path)
-{
-    std::string data;
-    auto number = [&data](double value) {
-        char text[32];
-        std::snprintf(text, sizeof text, " %.4f", value);
-        data += text;
-    };
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element element = path.elementAt(i);
-        if (element.isMoveTo())
-            data += data.empty() ? "M" : " M";
-        else if (element.isLineTo())
-            data += " L";
-        else if (element.isCurveTo())
-            data += " B";
-        number(element.x);
-        number(element.y);
-    }
-    return data;
-}
-
 std::string packageOf(const Page &page)
 {
-    marvane::test::RenderPackage package;
-    package.width = kPageWidth;
-    package.height = kPageHeight;
-    package.content = marvane::test::layer("<ofd:PathObject ID=\"10\" Boundary=\"0 0 210 297\" LineWidth=\"" +
-                                           std::to_string(kWidth) + "\"><ofd:AbbreviatedData>" + pathData(page.path) +
-                                           "</ofd:AbbreviatedData></ofd:PathObject>");
-    return marvane::test::packageBytes(package);
-}
-
-double processSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-double timed(const std::function<void()> &work)
-{
-    const double before = processSeconds();
-    work();
-    return processSeconds() - before;
-}
-
-// The renderer's time for page 1 of the file, opened afresh (its content is read by the render); -1 when it
-// fails, and `cut` set when the page was drawn only in part.
-double rendererSeconds(const std::string &file, int dpi, bool &cut)
-{
-    ofd::OFDFileHandler handler;
-    if (!handler.openFile(file) || !handler.currentDocument() || handler.currentDocument()->getPages().empty())
-        return -1;
-    ofd::Page *page = handler.currentDocument()->getPages().front().get();
-    const QSize size = bench::pixelsAt(QSizeF(page->getPageSize()), dpi);
-    ofd::RenderControl control;
-    QImage image;
-    const double seconds = timed([&] { image = page->renderControlled(size, RenderOptions(), control); });
-    cut |= control.isIncomplete();
-    return image.isNull() ? -1 : seconds;
+    return bench::onePathPackage(" LineWidth=\"" + std::to_string(kWidth) + "\"", page.path);
 }
 
 // A plain QPainter drawing the same path with the same pen, or with a one-pixel cosmetic pen, into an image of
 // the same size.
 double plainSeconds(const QPainterPath &path, int dpi, bool onePixel = false)
 {
-    return timed([&] {
+    return bench::timed([&] {
         QImage image(bench::pixelsAt(QSizeF(kPageWidth, kPageHeight), dpi), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -177,25 +111,15 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(bench::quietDebug);
-    const QStringList arguments = app.arguments().mid(1);
-    int rounds = 5;
-    std::vector<int> resolutions = {96, 300};
-    for (int i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--write" && i + 1 < arguments.size()) {
-            QDir().mkpath(arguments[i + 1]);
-            for (const Page &page : pages())
-                std::ofstream((arguments[i + 1] + "/").toStdString() + page.name + ".ofd", std::ios::binary)
-                    << packageOf(page);
-            return 0;
-        }
-        if (arguments[i] == "--rounds" && i + 1 < arguments.size())
-            rounds = std::max(1, arguments[++i].toInt());
-        else if (arguments[i] == "--dpi" && i + 1 < arguments.size()) {
-            resolutions.clear();
-            for (const QString &dpi : arguments[++i].split(','))
-                resolutions.push_back(std::max(1, dpi.toInt()));
-        }
+    const bench::PagesBench options = bench::pagesBenchArguments(app.arguments().mid(1), {5, {96, 300}, {}});
+    if (!options.writeFolder.isEmpty()) {
+        std::vector<std::pair<std::string, std::string>> packages;
+        for (const Page &page : pages())
+            packages.emplace_back(page.name, packageOf(page));
+        bench::writePages(options.writeFolder, packages);
+        return 0;
     }
+    const int rounds = options.rounds;
     // The document model says on standard output how each part loaded: not in the table.
     std::cout.rdbuf(nullptr);
     QTemporaryDir folder;
@@ -204,11 +128,11 @@ int main(int argc, char **argv)
     for (const Page &page : pages()) {
         const std::string file = folder.filePath(QString::fromStdString(page.name + ".ofd")).toStdString();
         std::ofstream(file, std::ios::binary) << packageOf(page);
-        for (int dpi : resolutions) {
+        for (int dpi : options.resolutions) {
             std::vector<double> ours, plain, onePixel;
             bool cut = false;
             for (int round = 0; round < rounds; ++round) {
-                ours.push_back(rendererSeconds(file, dpi, cut));
+                ours.push_back(bench::rendererSeconds(file, dpi, cut));
                 plain.push_back(plainSeconds(page.path, dpi));
                 onePixel.push_back(plainSeconds(page.path, dpi, true));
             }

@@ -50,7 +50,7 @@ void LineRuns::Segment::appendTo(QPainterPath &path) const
         path.lineTo(b);
 }
 
-LineRuns::LineRuns(const QPainterPath &path, std::vector<double> pattern, double offset)
+LineRuns::LineRuns(const QPainterPath &path, std::vector<double> pattern, double offset, double flatness)
     : path(path), pattern(std::move(pattern))
 {
     for (std::size_t i = 0; i < this->pattern.size(); ++i) {
@@ -63,8 +63,82 @@ LineRuns::LineRuns(const QPainterPath &path, std::vector<double> pattern, double
         gaps = false;
     }
     this->offset = period > 0 && std::isfinite(offset) ? offset : 0;
+    // Dashes are measured along the lines Qt's dasher walks: a dashed line's curves become those lines here.
+    if (period > 0)
+        this->path = flattened(path, flatness);
     // A path that does not begin with a move begins at its first point.
     state.index = state.start + 1;
+}
+
+double LineRuns::dashFlatness(const QTransform &matrix)
+{
+    // The scale Qt's painter takes from the matrix: the larger of its axes' scales, measured along its columns or
+    // along its rows, whichever differ more.
+    double scale = 1;
+    const double a = matrix.m11(), b = matrix.m12(), c = matrix.m21(), d = matrix.m22();
+    if (matrix.type() == QTransform::TxScale) {
+        scale = std::max(std::abs(a), std::abs(d));
+    } else if (matrix.type() > QTransform::TxScale) {
+        const double columnX = a * a + c * c, columnY = b * b + d * d;
+        const double rowX = a * a + b * b, rowY = c * c + d * d;
+        scale = std::abs(columnX - columnY) > std::abs(rowX - rowY) ? std::sqrt(std::max(columnX, columnY))
+                                                                     : std::sqrt(std::max(rowX, rowY));
+    }
+    return scale == 0 ? kDasherFlatness : kDasherFlatness / scale;
+}
+
+QPainterPath LineRuns::flattened(const QPainterPath &path, double flatness)
+{
+    QPainterPath lines;
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element &e = path.elementAt(i);
+        if (e.isMoveTo() || i == 0) {
+            lines.moveTo(e.x, e.y);
+        } else if (!e.isCurveTo() || i + 2 >= count) {
+            lines.lineTo(e.x, e.y);
+        } else {
+            struct Bezier {
+                QPointF p1, p2, p3, p4;
+            };
+            Bezier stack[10];
+            int levels[10];
+            stack[0] = {QPointF(path.elementAt(i - 1)), QPointF(e), QPointF(path.elementAt(i + 1)),
+                        QPointF(path.elementAt(i + 2))};
+            levels[0] = 9;
+            // Halved until flat enough, the first half walked first. Flatness is the control points' distance
+            // from the chord, measured by their cross products against the chord's run and rise; a chord of
+            // less than a unit is measured by the control points' steps from the start.
+            for (int top = 0; top >= 0;) {
+                const Bezier &z = stack[top];
+                const double dx = z.p4.x() - z.p1.x(), dy = z.p4.y() - z.p1.y();
+                double chord = std::abs(dx) + std::abs(dy), off = 0;
+                if (chord > 1) {
+                    off = std::abs(dx * (z.p1.y() - z.p2.y()) - dy * (z.p1.x() - z.p2.x())) +
+                          std::abs(dx * (z.p1.y() - z.p3.y()) - dy * (z.p1.x() - z.p3.x()));
+                } else {
+                    off = std::abs(z.p1.x() - z.p2.x()) + std::abs(z.p1.y() - z.p2.y()) +
+                          std::abs(z.p1.x() - z.p3.x()) + std::abs(z.p1.y() - z.p3.y());
+                    chord = 1;
+                }
+                if (off < flatness * chord || levels[top] == 0) {
+                    lines.lineTo(z.p4);
+                    --top;
+                    continue;
+                }
+                const auto mid = [](const QPointF &u, const QPointF &v) { return (u + v) * .5; };
+                const QPointF m12 = mid(z.p1, z.p2), m23 = mid(z.p2, z.p3), m34 = mid(z.p3, z.p4);
+                const QPointF m123 = mid(m12, m23), m234 = mid(m23, m34), m = mid(m123, m234);
+                const Bezier first{z.p1, m12, m123, m}, second{m, m234, m34, z.p4};
+                stack[top] = second;
+                stack[top + 1] = first;
+                levels[top + 1] = --levels[top];
+                ++top;
+            }
+            i += 2;
+        }
+    }
+    return lines;
 }
 
 int LineRuns::subpathEnd(int start) const
@@ -231,12 +305,11 @@ bool LineRuns::next(double quota, Run &run)
         if (units > room) {
             const double cut = cutPoint(state.along, length, length * std::max(0.0, room) / units);
             if (cut > 0) {
-                // t along the segment; a curve's part is measured, so that the dash pattern goes on where it ends.
-                const double t = segment.curve ? (pattern.empty() ? 0.5 : cut / length) : cut / length;
-                const Segment first = segment.before(t);
-                first.appendTo(run.path);
+                // A curve (only a solid line keeps its curves) is cut at its middle, a straight line at the cut.
+                const double t = segment.curve ? 0.5 : cut / length;
+                segment.before(t).appendTo(run.path);
                 run.units += std::max(0.0, room);
-                state.along += segment.curve ? first.length() : cut;
+                state.along += cut;
                 state.rest = segment.after(t);
                 state.inside = true;
                 state.index = next;

@@ -8,20 +8,32 @@
 // (round and square ends overlap within the line's width, which blends a seam within antialiasing). A closed
 // subpath that is cut starts in the middle of its first segment, so that its first corner is joined too. A
 // dashed line is cut in the middle of a gap and the next run goes on in the dash pattern from there: the runs
-// draw the dashes the whole line draws.
+// draw the dashes the whole line draws. Qt's dasher measures dashes along straight lines, its curves flattened
+// first; a dashed line's curves are flattened here the same way, so that distances along it are Qt's.
 
 #include <vector>
 
 #include <QPainterPath>
 #include <QPointF>
+#include <QTransform>
 
 namespace ofd {
 
 class LineRuns {
 public:
     // pattern: the dash pattern in the path's units, on and off in turn (an even count; empty for a solid line);
-    // offset: where in the pattern each subpath starts, in the path's units.
-    LineRuns(const QPainterPath &path, std::vector<double> pattern = {}, double offset = 0);
+    // offset: where in the pattern each subpath starts, in the path's units; flatness: how far a dashed line's
+    // curves may stray from the lines they are flattened to, in the path's units (dashFlatness).
+    LineRuns(const QPainterPath &path, std::vector<double> pattern = {}, double offset = 0,
+             double flatness = kDasherFlatness);
+
+    // What Qt's dasher flattens curves to: half a unit of the coordinates it strokes in. A painter strokes a
+    // path in its own units with that flatness shrunk by the matrix's scale; QPainterPathStroker takes it whole.
+    static constexpr double kDasherFlatness = 0.5;
+    static double dashFlatness(const QTransform &matrix);
+    // The path with its curves flattened as Qt's dasher flattens them (a curve halved until its control points lie
+    // within `flatness` of its chord, nine times at most); lines and moves stay as they are.
+    static QPainterPath flattened(const QPainterPath &path, double flatness);
 
     struct Run {
         QPainterPath path;

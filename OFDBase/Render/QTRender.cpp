@@ -426,19 +426,98 @@ bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widt
 bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
                             double miterLimit)
 {
+    // Runs of an opaque line overlap only along their seams, where each lays the same colour; a line that blends
+    // (a colour with alpha, an opacity, a composition other than source-over) would blend twice there, and
+    // wherever it crosses itself across two runs: it is drawn opaque into a layer composited once.
+    const QPainter *p = painter.get();
+    const QBrush &brush = stroke.pen.brush();
+    const bool blends = brush.style() != Qt::SolidPattern || brush.color().alpha() < 255 || p->opacity() < 1 ||
+                        p->compositionMode() != QPainter::CompositionMode_SourceOver;
+    return blends ? strokeThroughLayer(stroke, wholePrice, antialiased, widthPixels, miterLimit)
+                  : strokeRunsHere(stroke, wholePrice, antialiased, widthPixels, miterLimit);
+}
+
+bool QTRender::strokeThroughLayer(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
+                                  double miterLimit)
+{
+    QPainter *p = painter.get();
+    const QTransform matrix = p->transform();
+    // The line's pixels within the page and the clip, in bands of rows of a bounded layer.
+    const double reach = lineReach(stroke.pen, matrix);
+    QRectF shown = matrix.mapRect(stroke.path.controlPointRect()).adjusted(-reach, -reach, reach, reach);
+    shown = shown.intersected(deviceRect());
+    if (deviceClip)
+        shown = shown.intersected(deviceClip->boundingRect());
+    const QRect area = shown.toAlignedRect();
+    if (area.isEmpty())
+        return true;
+    const int rowsPerBand = int(std::clamp(kMostLayerPixels / area.width(), qint64(1), qint64(area.height())));
+    // The layer holds the line's colour opaque, its alpha put back with the painter's opacity when composited.
+    QPen opaque = stroke.pen;
+    QColor color = stroke.pen.color();
+    double alpha = 1;
+    if (stroke.pen.brush().style() == Qt::SolidPattern) {
+        alpha = color.alphaF();
+        color.setAlpha(255);
+        opaque.setColor(color);
+    }
+    for (int top = area.top(); top <= area.bottom(); top += rowsPerBand) {
+        const QRect band(area.left(), top, area.width(), std::min(rowsPerBand, area.bottom() + 1 - top));
+        // The band's pixels cleared, then blended onto the page once: paid before the layer is made.
+        const double layerMicros = coverOf(band, true).antialiased + coverOf(band).antialiased;
+        if (!meter->chargeWithin(unitsOf(layerMicros)) || !meter->checkpoint())
+            return false;
+        notePixels(meter, coverOf(band).antialiased);
+        QImage layer(band.size(), kPageFormat);
+        if (layer.isNull())
+            return false;
+        layer.fill(Qt::transparent);
+        bool whole = true;
+        {
+            QTRender runs;
+            if (!runs.paintOn(layer))
+                return false;
+            runs.setMeter(meter);
+            runs.setMatrix(matrix * QTransform::fromTranslate(-band.left(), -band.top()));
+            runs.painterFor(antialiased);
+            whole = runs.strokeRunsHere({stroke.path, opaque}, wholePrice, antialiased, widthPixels, miterLimit);
+            drawnPieces += runs.piecesDrawn();
+        }
+        // What the band holds is shown even when the budget ended inside it: it has been paid for.
+        p->save();
+        p->resetTransform();
+        p->setOpacity(p->opacity() * alpha);
+        p->drawImage(band.topLeft(), layer);
+        p->restore();
+        if (!whole)
+            return false;
+    }
+    return true;
+}
+
+bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
+                              double miterLimit)
+{
     QPainter *p = painter.get();
     const QPen &pen = stroke.pen;
     const bool dashed = pen.style() == Qt::CustomDashLine;
-    // Qt measures dashes in line widths; the runs measure them in the path's units.
+    // Qt measures dashes in line widths, from the first 32 lengths of the pattern; the runs measure them in the
+    // path's units, along the lines Qt's painter flattens the path's curves to.
     std::vector<double> pattern;
     double period = 0;
     if (dashed) {
-        for (const qreal length : pen.dashPattern())
-            pattern.push_back(length * pen.widthF());
+        const QList<qreal> lengths = pen.dashPattern();
+        for (qsizetype i = 0; i < std::min(lengths.size(), qsizetype(32)); ++i)
+            pattern.push_back(std::max(lengths[i], qreal(0)) * pen.widthF());
         for (const double length : pattern)
             period += length;
     }
-    LineRuns runs(stroke.path, pattern, dashed ? pen.dashOffset() * pen.widthF() : 0);
+    LineRuns runs(stroke.path, pattern, dashed ? pen.dashOffset() * pen.widthF() : 0,
+                  LineRuns::dashFlatness(p->transform()));
+    // Runs missing this surface (a band of a layer) are passed over: their bounds grown by the line's reach (a
+    // level or upright run's bounds have no area of their own) miss it.
+    const QRectF device = deviceRect();
+    const double reach = lineReach(pen, p->transform());
     // Runs of about a piece's worth, by the whole line's price for each unit; a run far dearer than a piece (the
     // line is denser there) is handed out again at half the size.
     const double all = runs.units();
@@ -446,9 +525,12 @@ bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antial
     double units = most;
     LineRuns::Run run;
     while (runs.next(units, run)) {
+        const QRectF bounds = p->transform().mapRect(run.path.controlPointRect());
+        if (!device.intersects(bounds.adjusted(-reach, -reach, reach, reach)))
+            continue;
         const double dashes = dashed && period > 0 ? run.path.length() / period * double(pattern.size() / 2) : 0;
         // Beyond its rasterising, Qt's stroker makes the outline of a wide line, element by element.
-        const DeviceClip::Raster cover = lineCover(run.path, p->transform(), widthPixels, deviceRect());
+        const DeviceClip::Raster cover = lineCover(run.path, p->transform(), widthPixels, device);
         const double micros = priceOf(sum(lineTime(run.path, pen, widthPixels, miterLimit), cover), antialiased,
                                       false) +
                               dashes * dashMicros(widthPixels) +
@@ -475,10 +557,13 @@ bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antial
             continue;
         }
         if (dashed) {
-            // The dashes' outline is made (its dasher and stroker paid first), then filled priced by its own
-            // edges: dashes lying over one another (round caps, dashes shorter than the line is wide) cost Qt's
-            // rasteriser far more than the line they follow, and a dear outline is filled in tiles or bands.
-            const double making = dashes * kMicrosPerDashSetup + run.path.elementCount() * kMicrosPerStrokedElement;
+            // The dashes' outline is made (its dasher and stroker, and the run's own call and look, paid first),
+            // then filled priced by its own edges: dashes lying over one another (round caps, dashes shorter than
+            // the line is wide) cost Qt's rasteriser far more than the line they follow, and a dear outline is
+            // filled in tiles or bands. Unpaid, the run's own cost would let runs halved near the end of the
+            // budget go on for nothing, each below what a call is charged at all.
+            const double making = dashes * kMicrosPerDashSetup + run.path.elementCount() * kMicrosPerStrokedElement +
+                                  kMicrosPerRun;
             if (!meter->chargeWithin(unitsOf(making)) || !meter->checkpoint())
                 return false;
             ++drawnPieces;

@@ -302,9 +302,20 @@ private:
     static constexpr double kMicrosPerRun = 10;
     // Strokes a line dearer than a piece, or than what the page has left, in runs of its segments (LineRuns), each
     // priced, then charged and stroked with the abort and the clock looked at before it; a single segment far
-    // dearer than a piece is filled as its outline in pieces. False once the meter says stop.
+    // dearer than a piece is filled as its outline in pieces. A line that blends is stroked through a layer, so
+    // that it lays one layer of its colour as one call does. False once the meter says stop.
     bool strokeInRuns(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
                       double miterLimit);
+    // The runs stroked onto this surface, those missing it passed over.
+    bool strokeRunsHere(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
+                        double miterLimit);
+    // The runs stroked opaque onto a transparent layer over the line's pixels within the page and the clip, made a
+    // band of rows of at most kMostLayerPixels at a time, each band composited once with the line's alpha and the
+    // painter's opacity, composition and clip. A band pays for clearing and compositing its pixels before it is
+    // made; what a band holds when the budget ends is composited too.
+    bool strokeThroughLayer(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
+                            double miterLimit);
+    static constexpr qint64 kMostLayerPixels = qint64(1) << 24;
     // Draws the strokes (priced `price` whole) in pieces, under the painter's matrix: a solid line of a bounded
     // outline as its outline filled in pieces (fillOutlineOf), any other in runs (strokeInRuns). The clip Qt
     // builds for them is paid first.

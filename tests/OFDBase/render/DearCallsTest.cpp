@@ -36,7 +36,8 @@ namespace hostile = marvane::test::hostile;
 namespace {
 
 // How far a drawing differs from a reference drawing of the same thing: the ink (alpha) each lays down, and the
-// pixels that differ by more than a quarter (in alpha, or in any colour channel) away from the reference's edges.
+// pixels that differ by more than a quarter (in alpha, or in any colour channel weighted by the alpha: the colour
+// of a pixel all but transparent says nothing) away from the reference's edges.
 // Along an edge, a piece's own antialiasing (or, without it, the rounding of where its edge crosses a row) may
 // put a pixel one level or one place apart; within an area nothing may differ.
 struct Comparison {
@@ -56,8 +57,8 @@ bool apart(QRgb a, QRgb b)
 Comparison compare(const QImage &drawing, const QImage &reference)
 {
     Comparison c;
-    const QImage a = drawing.convertToFormat(QImage::Format_ARGB32);
-    const QImage r = reference.convertToFormat(QImage::Format_ARGB32);
+    const QImage a = drawing.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage r = reference.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < a.height(); ++y) {
         const auto *drawn = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const auto *wanted = reinterpret_cast<const QRgb *>(r.constScanLine(y));
@@ -108,12 +109,23 @@ QImage transparentImage(const QSize &size)
     return image;
 }
 
+// The pixels laid with more alpha than the most one layer of a colour lays.
+qint64 pixelsAbove(const QImage &image, int mostAlpha)
+{
+    qint64 above = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            above += qAlpha(image.pixel(x, y)) > mostAlpha;
+    return above;
+}
+
 // A dear call drawn (by draw, onto a transparent image of the size, through the meter when there is one, giving the
 // pieces it was drawn in) whole when the budget has room: in at least leastPieces pieces, with the ink of the call
 // drawn without a meter; and with half the budget it spent then: in pieces up to where the budget ends, the page
 // marked incomplete, between a quarter and three quarters of the ink drawn, nothing inked past the whole call's ink.
+// Neither drawing has a pixel of more alpha than mostAlpha.
 void expectDrawnUpToTheBudget(const QSize &size, const std::function<int(QImage &, RenderMeter *)> &draw,
-                              int leastPieces, const std::string &name)
+                              int leastPieces, const std::string &name, int mostAlpha = 255)
 {
     QImage whole = transparentImage(size);
     draw(whole, nullptr);
@@ -124,6 +136,7 @@ void expectDrawnUpToTheBudget(const QSize &size, const std::function<int(QImage 
     EXPECT_GE(draw(pieces, &ample), leastPieces) << name;
     EXPECT_FALSE(roomy.isIncomplete()) << name;
     expectSameInk(compare(pieces, whole), name);
+    EXPECT_EQ(pixelsAbove(pieces, mostAlpha), 0) << name;
 
     QImage cut = transparentImage(size);
     ofd::RenderControl control;
@@ -134,17 +147,19 @@ void expectDrawnUpToTheBudget(const QSize &size, const std::function<int(QImage 
     EXPECT_GT(c.ink, c.referenceInk / 4) << name;
     EXPECT_LT(c.ink, c.referenceInk * 3 / 4) << name;
     EXPECT_EQ(inkedBeyond(cut, whole), 0) << name;
+    EXPECT_EQ(pixelsAbove(cut, mostAlpha), 0) << name;
 }
 
-// Draws the line (in millimetres, at `scale` pixels to one) onto a target through the meter, if any, and gives the
-// pieces it was drawn in: a drawing for expectDrawnUpToTheBudget.
+// Draws the line (in millimetres, at `scale` pixels to one, at the opacity) onto a target through the meter, if
+// any, and gives the pieces it was drawn in: a drawing for expectDrawnUpToTheBudget.
 std::function<int(QImage &, RenderMeter *)> lineDrawing(double scale, const QPainterPath &path, unsigned color,
-                                                        const ofd::LineStyle &style)
+                                                        const ofd::LineStyle &style, double opacity = 1)
 {
     return [=](QImage &target, RenderMeter *meter) {
         QTRender painter;
         EXPECT_TRUE(painter.paintOn(target));
         painter.setMeter(meter);
+        painter.setOpacity(opacity);
         painter.setMatrix(QTransform::fromScale(scale, scale));
         painter.drawPath(path, color, style);
         return painter.piecesDrawn();
@@ -476,6 +491,76 @@ TEST(DearCalls, ALongLineEndsAtTheBudgetInFewRuns)
     EXPECT_TRUE(control.isIncomplete());
     EXPECT_GE(cutRuns, 1);
     EXPECT_LE(cutRuns, wholeRuns / 2 + 40);
+}
+
+// Lines at Alpha 128 whose runs meet or cross: a serpentine of 80,000 short segments with round caps (each run's
+// cap lies over the next run's start), a zig-zag crossing itself from edge to edge, and dashed chords of a circle
+// crossing one another. One call lays one layer of the colour wherever the line covers a pixel, however often it
+// crosses itself; drawn in runs, they lay the same, with the ink of the one call, and cut at the budget too.
+TEST(DearCalls, ALineThatBlendsDrawnInRunsLaysOneLayerOfItsColour)
+{
+    const QSize size = a4At(96);
+    const double scale = size.width() / 210.0;
+    QPainterPath serpentine;  // 40 rows of 2,000 segments, each row going on from the end of the one before
+    serpentine.moveTo(10, 20);
+    for (int row = 0; row < 40; ++row) {
+        for (int i = 1; i <= 2000; ++i) {
+            const double t = i / 2000.0;
+            serpentine.lineTo(row % 2 ? 200 - 190 * t : 10 + 190 * t, 20 + row * 6.5 + 1.5 * std::sin(t * 60));
+        }
+    }
+    QPainterPath zigzag(QPointF(10, 20));  // its segments cross one another everywhere between its rows
+    for (int i = 1; i <= 400; ++i)
+        zigzag.lineTo(10 + 190 * std::fmod(i * 0.6180339887, 1.0), i % 2 ? 280 : 20);
+    QPainterPath chords;
+    for (int i = 0; i < 300; ++i) {
+        const double a = i * 0.021, b = a + 2.2;
+        chords.moveTo(105 + 90 * std::cos(a), 148 + 90 * std::sin(a));
+        chords.lineTo(105 + 90 * std::cos(b), 148 + 90 * std::sin(b));
+    }
+    ofd::LineStyle round;
+    round.width = 1;
+    round.cap = ofd::GraphicUnit::Cap::Round;
+    ofd::LineStyle thin;
+    thin.width = 0.5;
+    ofd::LineStyle dashed;  // round caps: Qt strokes a path of flat-capped single lines line by line
+    dashed.width = 1;
+    dashed.cap = ofd::GraphicUnit::Cap::Round;
+    dashed.dashPattern = {2, 1};
+    const struct {
+        const char *name;
+        QPainterPath path;
+        ofd::LineStyle style;
+    } lines[] = {{"a round-capped serpentine of 80,000 segments", serpentine, round},
+                 {"a zig-zag of 400 segments crossing itself", zigzag, thin},
+                 {"300 dashed chords", chords, dashed}};
+    for (const auto &line : lines) {
+        expectDrawnUpToTheBudget(size, lineDrawing(scale, line.path, qRgb(0, 0, 160), line.style, 128 / 255.0), 3,
+                                 line.name, 129);
+    }
+}
+
+// Forty dashed arches of Béziers, one inside the other, at 300 dpi: Qt measures a dashed curve along the lines it
+// flattens it to, and the runs they are cut into measure them the same way, so that every dash lies where one
+// call puts it, none cut short or shifted at a run's end.
+TEST(DearCalls, DashedArchesDrawnInRunsPlaceEveryDashAsOneCall)
+{
+    const double scale = 300 / 25.4;
+    const QSize size(qRound(200 * scale), qRound(110 * scale));
+    QPainterPath arches;
+    const double k = 0.5522847498;
+    for (int i = 0; i < 40; ++i) {
+        const double r = 20 + i * 2, cx = 100, cy = 105;
+        arches.moveTo(cx - r, cy);
+        arches.cubicTo(cx - r, cy - k * r, cx - k * r, cy - r, cx, cy - r);
+        arches.cubicTo(cx + k * r, cy - r, cx + r, cy - k * r, cx + r, cy);
+    }
+    ofd::LineStyle style;
+    style.width = 0.4;
+    style.cap = ofd::GraphicUnit::Cap::Round;
+    style.dashPattern = {1.2, 0.8};
+    style.dashOffset = 0.3;
+    expectDrawnUpToTheBudget(size, lineDrawing(scale, arches, qRgb(0, 0, 0), style), 3, "forty dashed arches");
 }
 
 // A fill dear to rasterise whose pixels alone cost more than the page has left (a zig-zag of 400 segments over a

@@ -1,11 +1,16 @@
 // A line cut into runs of its segments: the runs together walk the whole line once, are cut inside segments (never
-// at a corner), and a dashed line is cut in its gaps with the dash phase carried from run to run.
+// at a corner), and a dashed line is cut in its gaps with the dash phase carried from run to run, measured along
+// its curves as Qt's dasher measures them.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include <QLineF>
+#include <QList>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPen>
 
 #include "Render/LineRuns.h"
 
@@ -114,4 +119,88 @@ TEST(LineRuns, ADashedLineIsCutInItsGapsWithThePhaseCarriedOver)
     const std::vector<LineRuns::Run> pieces = runsOf(long_, 500);
     EXPECT_GE(pieces.size(), 39u);
     EXPECT_LE(pieces.size(), 41u);
+}
+
+namespace {
+
+// The dashes Qt's dasher makes of the path, as an outline of one subpath a dash (flat caps).
+QPainterPath dashesOf(const QPainterPath &path, const std::vector<double> &pattern, double offset, double width)
+{
+    QPen pen(Qt::black, width);
+    pen.setCapStyle(Qt::FlatCap);
+    QList<qreal> widths;
+    for (const double length : pattern)
+        widths.push_back(length / width);
+    pen.setDashPattern(widths);
+    pen.setDashOffset(offset / width);
+    return QPainterPathStroker(pen).createStroke(path);
+}
+
+int subpathsOf(const QPainterPath &path)
+{
+    int count = 0;
+    for (int i = 0; i < path.elementCount(); ++i)
+        count += path.elementAt(i).isMoveTo();
+    return count;
+}
+
+}  // namespace
+
+// Qt's dasher measures along the lines it flattens curves to: curves flattened here the same way give it the very
+// dashes, so that distances measured along them are its distances. A curve a few units long, whose length along
+// its parameter is far from even, and curves smaller than a unit, which Qt measures by another rule, are among them.
+TEST(LineRuns, CurvesAreFlattenedAsQtsDasherFlattensThem)
+{
+    QPainterPath curves(QPointF(0, 0));
+    curves.cubicTo(2, 40, 90, 40, 100, 0);
+    curves.cubicTo(100.2, 0.4, 100.6, 0.1, 100.8, 0.3);
+    curves.moveTo(0, 50);
+    for (int i = 0; i < 30; ++i)
+        curves.cubicTo(i * 7 + 1, 80, i * 7 + 6, 20, i * 7 + 7, 50);
+    const std::vector<double> pattern{3, 1.5, 0.5, 1.5};
+    for (const double flatness : {0.5, 0.05}) {
+        const QPainterPath lines = LineRuns::flattened(curves, flatness);
+        for (int i = 0; i < lines.elementCount(); ++i)
+            ASSERT_FALSE(lines.elementAt(i).isCurveTo());
+        if (flatness == 0.5) {
+            const QPainterPath fromCurves = dashesOf(curves, pattern, 0.7, 0.5);
+            const QPainterPath fromLines = dashesOf(lines, pattern, 0.7, 0.5);
+            ASSERT_EQ(fromCurves.elementCount(), fromLines.elementCount());
+            for (int i = 0; i < fromCurves.elementCount(); ++i)
+                EXPECT_LT(QLineF(QPointF(fromCurves.elementAt(i)), QPointF(fromLines.elementAt(i))).length(), 1e-9);
+        }
+        EXPECT_NEAR(lines.length(), curves.length(), curves.length() * flatness / 50);
+    }
+    // A painter strokes in the path's units, the flatness shrunk by the matrix's scale.
+    EXPECT_DOUBLE_EQ(LineRuns::dashFlatness(QTransform()), 0.5);
+    EXPECT_DOUBLE_EQ(LineRuns::dashFlatness(QTransform::fromScale(4, 10)), 0.05);
+    EXPECT_NEAR(LineRuns::dashFlatness(QTransform().rotate(30).scale(5, 5)), 0.1, 1e-12);
+}
+
+// Forty dashed arches cut into small runs: every cut falls in a gap of the dashes one stroke of the whole path
+// makes, and the runs' dashes, each run begun at its own phase, are the whole path's dashes, none split or lost.
+TEST(LineRuns, ADashedCurveIsCutInTheGapsQtsDasherLeaves)
+{
+    QPainterPath arches;
+    for (int i = 0; i < 40; ++i) {
+        const double x = 10 + i * 25.0, k = 0.5522847498 * 40;
+        arches.moveTo(x, 300);
+        arches.cubicTo(x, 300 - k, x + 40 - k, 260, x + 40, 260);
+        arches.cubicTo(x + 40 + k, 260, x + 80, 300 - k, x + 80, 300);
+    }
+    const std::vector<double> pattern{12, 6, 3, 6};
+    const double offset = 5, width = 3;
+    const QPainterPath whole = dashesOf(arches, pattern, offset, width);
+    LineRuns runs(arches, pattern, offset, LineRuns::kDasherFlatness);
+    const std::vector<LineRuns::Run> all = runsOf(runs, 6);
+    ASSERT_GE(all.size(), 100u);
+    int dashes = 0;
+    for (const LineRuns::Run &run : all) {
+        dashes += subpathsOf(dashesOf(run.path, pattern, run.offset, width));
+        const QPointF end = run.path.currentPosition();
+        if (end.y() < 300) {  // not the arch's own end
+            EXPECT_FALSE(whole.contains(end)) << end.x() << " " << end.y();
+        }
+    }
+    EXPECT_EQ(dashes, subpathsOf(whole));
 }
