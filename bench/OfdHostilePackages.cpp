@@ -371,7 +371,8 @@ std::string heavySignaturesFirst(int heavy, int parts)
 std::string twoSealsAfterHeavySignatures(int heavy, int parts, std::uint64_t partBytes, bool pageChanged)
 {
     ZipEntries entries;
-    for (const auto &[name, bytes] : validatetest::corpusPackage("ofd/two_seals.ofd")->entries) {
+    const auto corpus = validatetest::corpusPackage("ofd/two_seals.ofd");
+    for (const auto &[name, bytes] : corpus->entries) {
         if (!name.empty() && name.back() != '/')
             entries[name] = std::string(bytes.begin(), bytes.end());
     }
