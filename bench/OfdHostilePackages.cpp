@@ -12,8 +12,11 @@
 // one content part and many document bodies naming one document; and the seal checks that cost more than the
 // file holds: a thousand signatures over the same 4 MB of parts, one signature naming one part 500,000 times,
 // sixty signatures listed before a real one, each naming 100 MB of parts of its own, three signed values of
-// 20,000 certificates each, and a real seal over a page padded after signing with a megabyte of blanks (time
-// their checks with seal_verify_bench --once FILE); composite units whose one text has a DeltaX of 63 MB,
+// 20,000 certificates each, a real seal over a page padded after signing with a megabyte of blanks, the two
+// seals of tests/corpus/ofd/two_seals.ofd after signatures that spend one signature's bytes (one part of
+// 65,535 KiB) or the whole check's (20 and 120 signatures of 100 MB, the page changed under the latter), one
+// signature over 22 MB that do not deflate and 2 GB of zeros, and sixty signatures naming forty long
+// locations no entry has before a real seal (time their checks with seal_verify_bench --once FILE); composite units whose one text has a DeltaX of 63 MB,
 // read with the document's resources by the first render. Besides: locations that name no entry, searched
 // for in entries of 65,000 characters; 100,000 entry names chosen to share one run of slots under
 // std::hash; comments of 70 MB in a page and in a document root; DeltaX lists of 200 and 60 MB after a
@@ -25,6 +28,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -338,32 +342,116 @@ std::string sealNamingOnePart(int times)
     return marvane::test::buildZip(entriesOf(*validatetest::sealPackage(options, nullptr, 1)));
 }
 
-// `heavy` signatures listed before one real seal, each protecting `parts` parts of its own of 10 MB of
-// zeros (with check values that match none), over the real seal's signed value.
-std::string heavySignaturesFirst(int heavy, int parts)
+// The heavy signatures' descriptions, each protecting `parts` parts of its own of `partBytes` zeros (with
+// check values that match none) over `signedValue`, added to `entries` with `zeros`; their list entries.
+std::string heavyDescriptions(ZipEntries &entries, std::map<std::string, std::uint64_t> &zeros, int heavy, int parts,
+                              std::uint64_t partBytes, const std::string &signedValue)
 {
-    ZipEntries entries = entriesOf(*validatetest::sealPackage());
-    std::map<std::string, std::uint64_t> zeros;
     std::string list;
     for (int signature = 0; signature < heavy; ++signature) {
         const std::string folder = "Doc_0/Signs/Heavy_" + std::to_string(signature) + "/";
         std::string references;
         for (int part = 0; part < parts; ++part) {
             const std::string name = folder + "part_" + std::to_string(part) + ".bin";
-            zeros[name] = std::uint64_t(10) << 20;
+            zeros[name] = partBytes;
             references += "<ofd:Reference FileRef=\"/" + name + "\"><ofd:CheckValue>AAAA</ofd:CheckValue></ofd:Reference>";
         }
         entries[folder + "Signature.xml"] =
             part("Signature", "<ofd:SignedInfo><ofd:Provider ProviderName=\"heavy\"/><ofd:SignatureMethod>"
                               "1.2.156.10197.1.501</ofd:SignatureMethod><ofd:References CheckMethod=\"SM3\">" +
+                                  references + "</ofd:References></ofd:SignedInfo><ofd:SignedValue>" + signedValue +
+                                  "</ofd:SignedValue>");
+        list += "<ofd:Signature ID=\"h" + std::to_string(signature) + "\" Type=\"Seal\" BaseLoc=\"/" + folder +
+                "Signature.xml\"/>";
+    }
+    return list;
+}
+
+// `heavy` signatures listed before one real seal, each protecting `parts` parts of its own of 10 MB of
+// zeros (with check values that match none), over the real seal's signed value.
+std::string heavySignaturesFirst(int heavy, int parts)
+{
+    ZipEntries entries = entriesOf(*validatetest::sealPackage());
+    std::map<std::string, std::uint64_t> zeros;
+    std::string list = heavyDescriptions(entries, zeros, heavy, parts, std::uint64_t(10) << 20,
+                                         "/Doc_0/Signs/Sign_0/SignedValue.dat");
+    list += R"(<ofd:Signature ID="1" Type="Seal" BaseLoc="/Doc_0/Signs/Sign_0/Signature.xml"/>)";
+    entries["Doc_0/Signs/Signatures.xml"] = part("Signatures", "<ofd:MaxSignId>1</ofd:MaxSignId>" + list);
+    return marvane::test::buildZip(entries, zeros);
+}
+
+// tests/corpus/ofd/two_seals.ofd (a seal that fails and one that verifies) with `heavy` signatures listed
+// before its seals, each protecting `parts` parts of its own of `partBytes` zeros, and page 1's protected
+// content changed by one blank when asked: the seals are to keep the verdicts they have alone.
+std::string twoSealsAfterHeavySignatures(int heavy, int parts, std::uint64_t partBytes, bool pageChanged)
+{
+    ZipEntries entries;
+    const auto corpus = validatetest::corpusPackage("ofd/two_seals.ofd");
+    for (const auto &[name, bytes] : corpus->entries) {
+        if (!name.empty() && name.back() != '/')
+            entries[name] = std::string(bytes.begin(), bytes.end());
+    }
+    if (pageChanged)
+        entries.at("Doc_0/Pages/Page_1/Content.xml") += ' ';
+    std::map<std::string, std::uint64_t> zeros;
+    const std::string list =
+        heavyDescriptions(entries, zeros, heavy, parts, partBytes, "/Doc_0/Signs/Sign_1/SignedValue.dat");
+    std::string &signatures = entries.at("Doc_0/Signs/Signatures.xml");
+    const std::string root = std::string("<ofd:Signatures") + kNamespace + ">";
+    signatures.insert(signatures.find(root) + root.size(), list);
+    return marvane::test::buildZip(entries, zeros);
+}
+
+// One signature over a package of `noiseBytes` that do not deflate, protecting them and `zeroParts` parts of
+// 1 MB of zeros: far more than the package's size allows a check to inflate.
+std::string signatureOverNoiseAndZeros(std::size_t noiseBytes, int zeroParts)
+{
+    ZipEntries entries = entriesOf(*validatetest::sealPackage());
+    std::map<std::string, std::uint64_t> zeros;
+    std::string list = heavyDescriptions(entries, zeros, 1, zeroParts, std::uint64_t(1) << 20,
+                                         "/Doc_0/Signs/Sign_0/SignedValue.dat");
+    std::string noise(noiseBytes, '\0');
+    std::uint32_t random = 12345;
+    for (char &byte : noise) {
+        random = random * 1103515245u + 12345u;
+        byte = static_cast<char>(random >> 24);
+    }
+    entries["Doc_0/Signs/Heavy_0/noise.bin"] = noise;
+    std::string &description = entries.at("Doc_0/Signs/Heavy_0/Signature.xml");
+    description.insert(description.find("<ofd:Reference "),
+                        "<ofd:Reference FileRef=\"/Doc_0/Signs/Heavy_0/noise.bin\"><ofd:CheckValue>AAAA"
+                        "</ofd:CheckValue></ofd:Reference>");
+    entries["Doc_0/Signs/Signatures.xml"] = part("Signatures", "<ofd:MaxSignId>1</ofd:MaxSignId>" + list);
+    return marvane::test::buildZip(entries, zeros);
+}
+
+// `signatures` signatures listed before one real seal, each protecting `locations` locations of its own that
+// no entry has, 2,000 'A's and a number, in a package of 16 entries named with 65,000 'A's: each location is
+// searched for among all the names.
+std::string signaturesNamingLongMissingLocations(int signatures, int locations)
+{
+    ZipEntries entries = entriesOf(*validatetest::sealPackage());
+    for (int entry = 0; entry < 16; ++entry)
+        entries["Doc_0/Res/" + std::string(65000 - std::size_t(entry), 'A')] = "x";
+    std::string list;
+    for (int signature = 0; signature < signatures; ++signature) {
+        const std::string folder = "Doc_0/Signs/Missing_" + std::to_string(signature) + "/";
+        std::string references;
+        for (int location = 0; location < locations; ++location)
+            references += "<ofd:Reference FileRef=\"" + std::string(2000, 'A') + "B" +
+                          std::to_string(signature * locations + location) +
+                          "\"><ofd:CheckValue>AAAA</ofd:CheckValue></ofd:Reference>";
+        entries[folder + "Signature.xml"] =
+            part("Signature", "<ofd:SignedInfo><ofd:Provider ProviderName=\"missing\"/><ofd:SignatureMethod>"
+                              "1.2.156.10197.1.501</ofd:SignatureMethod><ofd:References CheckMethod=\"SM3\">" +
                                   references + "</ofd:References></ofd:SignedInfo><ofd:SignedValue>"
                                                "/Doc_0/Signs/Sign_0/SignedValue.dat</ofd:SignedValue>");
-        list += "<ofd:Signature ID=\"h" + std::to_string(signature) + "\" Type=\"Seal\" BaseLoc=\"/" + folder +
+        list += "<ofd:Signature ID=\"m" + std::to_string(signature) + "\" Type=\"Seal\" BaseLoc=\"/" + folder +
                 "Signature.xml\"/>";
     }
     list += R"(<ofd:Signature ID="1" Type="Seal" BaseLoc="/Doc_0/Signs/Sign_0/Signature.xml"/>)";
     entries["Doc_0/Signs/Signatures.xml"] = part("Signatures", "<ofd:MaxSignId>1</ofd:MaxSignId>" + list);
-    return marvane::test::buildZip(entries, zeros);
+    return marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
 }
 
 // A package of 16 entries named with about 65,000 'A's beside a one-page document whose picture, font or
@@ -640,6 +728,16 @@ int main(int argc, char **argv)
         {"seal_naming_1mb_part_450000_times", [] { return sealNamingOnePart(450000); }},
         {"signatures_3_of_20000_certificates", [] { return signaturesOfManyCertificates(3, 20000); }},
         {"seal_over_page_padded_with_1mb_of_blanks", [] { return sealOverPaddedPage(1100000); }},
+        // Signatures listed before two real seals, spending the whole check's work or one signature's bytes.
+        {"two_seals_after_a_signature_of_65535kib",
+         [] { return twoSealsAfterHeavySignatures(1, 1, 65535 * std::uint64_t(1024), false); }},
+        {"two_seals_page_changed_after_120_signatures_of_100mb",
+         [] { return twoSealsAfterHeavySignatures(120, 100, std::uint64_t(1) << 20, true); }},
+        {"two_seals_after_20_signatures_of_100mb",
+         [] { return twoSealsAfterHeavySignatures(20, 100, std::uint64_t(1) << 20, false); }},
+        {"signature_over_22mb_and_2000_parts_of_zeros", [] { return signatureOverNoiseAndZeros(21 * megabyte, 2000); }},
+        {"signatures_60_naming_40_long_missing_locations_before_a_seal",
+         [] { return signaturesNamingLongMissingLocations(60, 40); }},
         {"composite_units_4_of_63mb_deltax", [] { return compositeUnitsOfLongDeltaX(4, 63 * megabyte, 1); }},
         {"composite_units_4_of_63mb_deltax_in_2_files", [] { return compositeUnitsOfLongDeltaX(4, 63 * megabyte, 2); }},
     };

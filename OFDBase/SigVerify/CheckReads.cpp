@@ -21,11 +21,10 @@ double CheckReads::backstopSeconds(Units budget)
 }
 
 CheckReads::CheckReads(std::shared_ptr<const PackageFiles> package, std::uint64_t budget, std::string what,
-                       RenderControl *control, std::optional<std::uint64_t> checkBound)
+                       RenderControl *control, std::optional<Units> wholeBound)
     : package(std::move(package)), limit(budget), what(std::move(what)), control(control),
-      operation(this->what, control, backstopSeconds(budget))
+      operation(this->what, control, backstopSeconds(budget)), wholeLimit(wholeBound.value_or(wholeBoundFor(budget)))
 {
-    wholeLimit = checkBound ? *checkBound : this->package ? budgetFor(*this->package) : kMinBudget;
 }
 
 void CheckReads::nextSignature(const std::string &name)
@@ -44,6 +43,7 @@ void CheckReads::nextSignature(const std::string &name)
     }
     ++account;
     spent = 0;
+    spentOnFiles = 0;
     sinceLook = 0;
     overWork = false;
     operation = OperationLimit(what + " of " + name, control, backstopSeconds(limit));
@@ -61,6 +61,7 @@ CheckReads::Outcome CheckReads::charge(Units units)
         return Outcome::OverBudget;
     }
     spent += units;
+    wholeSpent += units;
     sinceLook += units;
     if (abandoned() || sinceLook >= kUnitsBetweenLooks) {
         sinceLook = 0;
@@ -88,32 +89,27 @@ CheckReads::Outcome CheckReads::read(const std::string &entry, const PackageFile
         return Outcome::Stopped;
     if (!package || entry.empty())
         return Outcome::Read;
-    // The tighter bound decides, and names the refusal.
-    const bool checkBoundFirst = wholeLeft() < left();
     bool stopped = false;
     const PackageFiles::Piece counted = [&](const unsigned char *data, std::size_t length) {
         spent += length;
+        spentOnFiles += length;
         wholeSpent += length;
         stopped = operation.reached();
         return !stopped && piece(data, length);
     };
-    const std::uint64_t maxBytes = std::min(left(), wholeLeft());
-    const PackageFiles::ReadResult result = declared ? package->readSized(entry, maxBytes, declared, counted)
-                                                     : package->readInPieces(entry, maxBytes, counted);
+    const PackageFiles::ReadResult result = declared ? package->readSized(entry, left(), declared, counted)
+                                                     : package->readInPieces(entry, left(), counted);
     whole = result == PackageFiles::ReadResult::Read;
     if (stopped)
         return Outcome::Stopped;
     if (result == PackageFiles::ReadResult::TooLarge)
-        return checkBoundFirst ? Outcome::OverCheckBound : Outcome::OverBudget;
+        return Outcome::OverBudget;
     return Outcome::Read;
 }
 
 std::optional<CheckReads::Result> CheckReads::recall(Known &known)
 {
     if (known.account == account)
-        return known.result;
-    // What is left of the whole check's bound only shrinks: an entry past it stays past it.
-    if (known.result.outcome == Outcome::OverCheckBound)
         return known.result;
     if (known.result.outcome == Outcome::OverBudget) {
         // Larger than what is left now as well: the same answer. With more left, it may fit.
@@ -124,6 +120,7 @@ std::optional<CheckReads::Result> CheckReads::recall(Known &known)
     if (known.bytes > left())
         return Result{Outcome::OverBudget, std::make_shared<const Bytes>()};
     spent += known.bytes;
+    spentOnFiles += known.bytes;
     known.account = account;
     return known.result;
 }
@@ -156,7 +153,7 @@ CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *
         if (std::optional<Result> known = recall(place))
             return *known;
     }
-    const std::uint64_t leftBefore = std::min(left(), wholeLeft()), spentBefore = spent;
+    const std::uint64_t leftBefore = left(), spentBefore = spent;
     DigestInPieces digest(method);
     bool whole = false;
     Result result;
@@ -178,7 +175,7 @@ CheckReads::Result CheckReads::bytesOf(const std::string &entry)
         if (std::optional<Result> known = recall(found->second))
             return *known;
     }
-    const std::uint64_t leftBefore = std::min(left(), wholeLeft()), spentBefore = spent;
+    const std::uint64_t leftBefore = left(), spentBefore = spent;
     auto bytes = std::make_shared<Bytes>();
     bool whole = false;
     Result result;
@@ -211,13 +208,13 @@ CheckReads::Outcome CheckReads::count(const std::string &entry, std::uint64_t by
         if (std::optional<Result> recalled = recall(known))
             return recalled->outcome;
     }
-    const std::uint64_t leftBefore = std::min(left(), wholeLeft());
+    const std::uint64_t leftBefore = left();
     Result result{Outcome::Read, std::make_shared<const Bytes>()};
     if (bytes > leftBefore) {
-        // As a read past the tighter bound ends, naming it.
-        result.outcome = wholeLeft() < left() ? Outcome::OverCheckBound : Outcome::OverBudget;
+        result.outcome = Outcome::OverBudget;
     } else {
         spent += bytes;
+        spentOnFiles += bytes;
         wholeSpent += bytes;
     }
     return remember(known, std::move(result), bytes, leftBefore).outcome;

@@ -3,12 +3,15 @@
 // account: it may do a budget of work, counted in units, whatever the signatures before it took, so that its
 // verdict depends only on it and its files, and on no clock. A unit is a byte inflated (and digested); the steps
 // that are no reads are priced in the bytes whose read takes as long: a naming of a protected file, a
-// certificate walked past or decoded, a byte of entry names a search compares. The check as a whole inflates
-// at most a bound made from what the package stores (kStoredRatio times it, never less than kMinBudget): each
-// distinct entry it reads counts once against that bound, however many signatures name it, so the check costs
-// what the file holds. A signature whose work would go past its budget, or whose files would take the whole
-// check's reads past the whole bound, cannot be checked, and its verdict says which. The budgets start from
-// what the package stores, which is never taken as more than its size (a zip directory may declare any sizes).
+// certificate walked past or decoded, a byte of entry names a search compares, a signature verified. A
+// signature whose work would go past its budget cannot be checked, and its verdict names the file or the step
+// that would pass it. The budget starts from what the package stores (kStoredRatio times it, never less than
+// kMinBudget), which is never taken as more than its size (a zip directory may declare any sizes).
+//
+// The check as a whole counts the work it really does (each distinct entry inflated once, however many
+// signatures name it) against a bound of its own (wholeBoundFor): it is never looked at within a signature's
+// check, whose verdict it never changes; the caller asks it before starting each signature (wholeRoomFor), so
+// that a check past it leaves the signatures it did not reach unchecked, saying so.
 // Each signature's processor time is bounded too (OperationLimit), as a backstop for work priced wrong:
 // kBackstopFactor times what its budget takes on a quiet machine, so that a slow or busy machine never
 // changes a verdict the budget decides.
@@ -27,6 +30,7 @@
 
 #include "SigVerify/OperationLimit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -43,11 +47,17 @@ public:
     using Units = std::uint64_t;
     // The budget is never below this: the files a real signature reads inflate to some megabytes.
     static constexpr Units kMinBudget = Units(64) << 20;
-    // Nor below this many times what the package stores: deflated XML and pictures inflate about 1 to 20
-    // times, so that only entries that inflate hundreds of times over, or a file read again and again, reach it.
-    static constexpr std::uint64_t kStoredRatio = 64;
-    // The budget of one signature of the package, and the bound of the whole check's distinct reads.
+    // Nor below this many times what the package stores: pictures and fonts, which make up the bulk of large
+    // packages, inflate about once, and deflated XML up to some 20 times, so that only entries that inflate
+    // hundreds of times over, or a file read again and again, reach it; and the check of a package of tens
+    // of megabytes stays within a few seconds.
+    static constexpr std::uint64_t kStoredRatio = 16;
+    // The budget of one signature of the package.
     static std::uint64_t budgetFor(const PackageFiles &package);
+    // The whole check does at least this much work (about 2.5 s on a quiet machine: a thousand seals, each
+    // with its two signatures to verify, fit), and never less than one signature's budget.
+    static constexpr std::uint64_t kMinWholeUnits = std::uint64_t(512) << 20;
+    static std::uint64_t wholeBoundFor(std::uint64_t budget) { return std::max(kMinWholeUnits, budget); }
 
     // What the steps cost. A byte inflated and digested by SM3, the dearest digest, takes about
     // kSecondsPerUnit on a quiet machine (`openssl speed -evp sm3`: 4.7 ns a byte with 15 jobs on 8 cores; the
@@ -57,13 +67,15 @@ public:
     // decoded and compared) about 0.4 us, 128 units; a certificate of a signed value walked past (its issuer
     // and serial number read) at most 11 us with its share of the value's parses, 1024 units beside them; a
     // certificate decoded, which OpenSSL 3 makes dearer than the signature check using its key, 32768 units
-    // (0.16 ms); a byte of entry names compared, or of a signed value parsed whole once more, one unit.
+    // (0.16 ms); a byte of entry names compared, or of a signed value parsed whole once more, one unit; an SM2
+    // signature verified (about 2,000 a second, `openssl speed sm2`), 100,000 units.
     static constexpr double kSecondsPerUnit = 5e-9;
     static constexpr Units kReferenceUnits = 128;
     static constexpr Units kListedCertificateUnits = 1024;
     static constexpr Units kDecodedCertificateUnits = 32768;
     static constexpr Units kNameByteUnits = 1;
     static constexpr Units kParsedByteUnits = 1;
+    static constexpr Units kVerificationUnits = 100000;
     // The processor time a signature's check may take: kBackstopFactor times what its budget (never taken as
     // less than kMinBudget) takes on a quiet machine.
     static constexpr double kBackstopFactor = 4;
@@ -71,9 +83,9 @@ public:
     // Charged work looks at the processor clock once this many units have been charged since its last look.
     static constexpr Units kUnitsBetweenLooks = Units(8) << 10;
 
-    // OverBudget: past what is left of the signature's budget; OverCheckBound: past what is left of the whole
-    // check's bound; Stopped: the operation limit was reached, or the caller aborted, before the read ended.
-    enum class Outcome { Read, OverBudget, OverCheckBound, Stopped };
+    // OverBudget: past what is left of the signature's budget; Stopped: the operation limit was reached, or the
+    // caller aborted, before the read ended.
+    enum class Outcome { Read, OverBudget, Stopped };
     using Bytes = std::vector<unsigned char>;
     struct Result {
         Outcome outcome = Outcome::Read;
@@ -83,12 +95,12 @@ public:
     };
 
     // `budget`: the most units one signature's check may spend (budgetFor the package unless a test sets less);
-    // `checkBound`: the most bytes the distinct reads of the whole check inflate (none: budgetFor the
-    // package). The first signature's account opens now: its processor time starts (`what` names the
-    // operation in the log), with the caller's `control` (may be null, not owned); reads look at it between
-    // pieces.
+    // `wholeBound`: the units the whole check may do before it starts no more signatures (none:
+    // wholeBoundFor the budget). The first signature's account opens now: its processor time starts (`what`
+    // names the operation in the log), with the caller's `control` (may be null, not owned); reads look at it
+    // between pieces.
     CheckReads(std::shared_ptr<const PackageFiles> package, std::uint64_t budget, std::string what = "seal check",
-               RenderControl *control = nullptr, std::optional<std::uint64_t> checkBound = std::nullopt);
+               RenderControl *control = nullptr, std::optional<Units> wholeBound = std::nullopt);
 
     // Opens the next signature's account: the whole budget and a new processor time limit (`name` names the
     // signature in the log). What earlier signatures read is not read again.
@@ -101,23 +113,30 @@ public:
     // Stopped, even for an entry read before, once the signature's check is to end.
     Result bytesOf(const std::string &entry);
     // An existing entry read whole elsewhere (a signature description read for the check's model), `bytes`
-    // long, counted as bytesOf would count it, without reading it again: Read, OverBudget, OverCheckBound, or
-    // Stopped once the signature's check is to end.
+    // long, counted as bytesOf would count it, without reading it again: Read, OverBudget, or Stopped once the
+    // signature's check is to end.
     Outcome count(const std::string &entry, std::uint64_t bytes);
     // Charges work that is no read: Read while the budget holds it, OverBudget once it does not (the
     // signature's work is spent: every later charge says so too), Stopped once the signature's check is to end.
     // The caller's abort is looked at on each charge, the processor clock every kUnitsBetweenLooks units.
     Outcome charge(Units units);
+    // Work done for the signature that its budget does not count (a signature verification, which the same
+    // exact inputs share across signatures), counted in the whole check's work.
+    void chargeWhole(Units units) { wholeSpent += units; }
     // True once a charge found the signature's budget spent.
     bool workSpent() const { return overWork; }
     Units budget() const { return limit; }
     // The processor time the current signature's check may take.
     double backstop() const { return operation.allowance(); }
-    std::uint64_t checkBound() const { return wholeLimit; }
-    // The units the current signature's check spent so far.
+    // The units the current signature's check spent so far, and the part of them its files' bytes took.
     Units used() const { return spent; }
-    // The bytes the whole check's reads inflated so far, each distinct entry once.
-    std::uint64_t inflated() const { return wholeSpent; }
+    Units usedByFiles() const { return spentOnFiles; }
+    // The bound of the whole check's work, and the work it did so far: each distinct entry inflated once,
+    // every step of every signature (a cost recalled for a later signature is no new work).
+    Units wholeBound() const { return wholeLimit; }
+    Units wholeUsed() const { return wholeSpent; }
+    // Whether the whole check may start a signature whose check is expected to take `units` (at most a budget).
+    bool wholeRoomFor(Units units) const { return wholeSpent + std::min(units, limit) <= wholeLimit; }
     // True once the current signature's reads are to end (see OperationLimit); the caller looks between its
     // steps too.
     bool stopped() { return operation.reached(); }
@@ -134,8 +153,8 @@ public:
 private:
     // What a finished read found out about an entry, for later asks.
     struct Known {
-        Result result;  // Read, OverBudget or OverCheckBound
-        // Read: the bytes the entry inflated to; OverBudget, OverCheckBound: it inflates to more than this.
+        Result result;  // Read or OverBudget
+        // Read: the bytes the entry inflated to; OverBudget: it inflates to more than this.
         std::uint64_t bytes = 0;
         // The account that counted it last.
         std::uint64_t account = 0;
@@ -154,7 +173,6 @@ private:
     // Keeps what a read by this account found.
     Result remember(Known &known, Result result, std::uint64_t inflated, std::uint64_t leftBefore);
     std::uint64_t left() const { return limit > spent ? limit - spent : 0; }
-    std::uint64_t wholeLeft() const { return wholeLimit > wholeSpent ? wholeLimit - wholeSpent : 0; }
     // Names that differ in letter case or a leading separator are one entry.
     static std::string keyOf(const std::string &entry);
 
@@ -165,10 +183,11 @@ private:
     OperationLimit operation;
     std::uint64_t account = 1;
     Units spent = 0;
+    Units spentOnFiles = 0;
     Units sinceLook = 0;  // charged since the last look at the clock
     bool overWork = false;
-    std::uint64_t wholeLimit;
-    std::uint64_t wholeSpent = 0;
+    Units wholeLimit;
+    Units wholeSpent = 0;
     std::uint64_t keptBytes = 0;  // held in `files`
     std::map<std::pair<std::string, int>, Known> digests;  // by folded entry name and the algorithm's type
     std::unordered_map<std::string, std::vector<std::pair<int, Known *>>> digestPlaces;  // by the name as asked

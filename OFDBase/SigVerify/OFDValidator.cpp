@@ -10,10 +10,14 @@
 #include "sm2strut/EncrDigestFactory.h"
 #include "sm2strut/GBT35275Validate.h"
 
+#include "NanoLog.h"
+#include "StrC.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace ofd {
@@ -50,26 +54,19 @@ struct OFDValidator::SignatureFiles {
     bool overBudget = false;
     bool stopped = false;
 
-    // Said once per signature, by the bound the read passed.
-    void sayOverBudget(const std::string &path, CheckReads::Outcome outcome)
+    // Said once per signature, naming the file of its own that would pass its budget.
+    void sayOverBudget(const std::string &path)
     {
-        if (!overBudget) {
-            const std::string past =
-                outcome == CheckReads::Outcome::OverCheckBound
-                    ? "would take the check of the package's signatures past the " +
-                          std::to_string(reads.checkBound()) + " bytes all their files together may inflate"
-                    : "would take the signature's check past the " + std::to_string(reads.budget()) +
-                          " units of work it may do (a unit a byte inflated)";
+        if (!overBudget)
             findings.fail(SealVerdict::Uncheckable, SignatureFinding::ContentDigest,
-                          "the file " + path + " " + past + ": the signature cannot be checked");
-        }
+                          "the file " + path + " would take the signature's check past the " +
+                              std::to_string(reads.budget()) + " units of work it may do (a unit a byte inflated; " +
+                              std::to_string(reads.usedByFiles()) +
+                              " taken by its files before it): the signature cannot be checked");
         overBudget = true;
     }
 
-    static bool pastABound(CheckReads::Outcome outcome)
-    {
-        return outcome == CheckReads::Outcome::OverBudget || outcome == CheckReads::Outcome::OverCheckBound;
-    }
+    static bool pastABound(CheckReads::Outcome outcome) { return outcome == CheckReads::Outcome::OverBudget; }
 
     // The check ended while doing `what`: by the signature's work budget (said once, as a read past it is),
     // its processor time or the caller. The operation's limit logged an end by the time or the caller, naming
@@ -81,7 +78,8 @@ struct OFDValidator::SignatureFiles {
                 findings.fail(SealVerdict::Uncheckable, SignatureFinding::WorkLimit,
                               "the signature's check reached the " + std::to_string(reads.budget()) +
                                   " units of work one check may do (a unit a byte inflated or digested, other steps "
-                                  "priced as bytes) while " + what + ": the signature cannot be checked");
+                                  "priced as bytes; " + std::to_string(reads.usedByFiles()) +
+                                  " of them its files' bytes) while " + what + ": the signature cannot be checked");
             overBudget = true;
             return;
         }
@@ -110,7 +108,7 @@ struct OFDValidator::SignatureFiles {
             return Got::Missing;
         CheckReads::Result got = reads.bytesOf(entry);
         if (pastABound(got.outcome)) {
-            sayOverBudget(location.getOriginalLocPath(), got.outcome);
+            sayOverBudget(location.getOriginalLocPath());
             return Got::OverBudget;
         }
         if (got.outcome == CheckReads::Outcome::Stopped) {
@@ -126,7 +124,7 @@ struct OFDValidator::SignatureFiles {
     {
         const CheckReads::Outcome outcome = reads.count(entry, bytes);
         if (pastABound(outcome)) {
-            sayOverBudget(location.getOriginalLocPath(), outcome);
+            sayOverBudget(location.getOriginalLocPath());
             return Got::OverBudget;
         }
         if (outcome == CheckReads::Outcome::Stopped) {
@@ -161,6 +159,14 @@ struct OFDValidator::SignatureFiles {
     static std::string stoppedReason()
     {
         return "the check of the package's signatures was stopped before this one was checked";
+    }
+
+    static std::string notReachedReason(const CheckReads &reads, CheckReads::Units planned)
+    {
+        return "the check of the package's signatures had done " + std::to_string(reads.wholeUsed()) + " of the " +
+               std::to_string(reads.wholeBound()) + " units of work it may do, too little left for this one's (about " +
+               std::to_string(std::min(planned, reads.budget())) +
+               "): its signatures were checked cheapest first and this one was not reached";
     }
 };
 
@@ -208,10 +214,41 @@ CheckReads OFDValidator::startCheck() const
     return CheckReads(files, bytes, "seal check", operationControl(), checkBound);
 }
 
-SignatureStatusInfo OFDValidator::notChecked(const Signature *signature, const SignatureInfo &entry)
+CheckReads::Units OFDValidator::plannedUnits(const Signature &signature) const
+{
+    // Only what the description names exactly is weighed: a location found by a search is charged when the
+    // check searches for it.
+    const DescriptionLocations locations = locationsOf(signature);
+    std::set<std::string> entries;
+    const auto add = [&](const ST_Loc &location) {
+        std::string entry = locations.exactEntryOf(location);
+        if (!entry.empty())
+            entries.insert(StrC::ToUpper(entry));
+    };
+    const SignedInfo *info = signature.getSignedInfo();
+    const std::vector<Reference> &references = info->getReferences().getReferences();
+    const std::string *lastWritten = nullptr;
+    for (const Reference &reference : references) {
+        if (lastWritten == nullptr || *lastWritten != reference.getFileRef().text())
+            add(reference.getFileRef());
+        lastWritten = &reference.getFileRef().text();
+    }
+    add(info->getSeal().getBaseLoc());
+    add(signature.getSignedValue());
+    CheckReads::Units units = references.size() * CheckReads::kReferenceUnits + signature.getReadBytes() +
+                              2 * (CheckReads::kDecodedCertificateUnits + CheckReads::kVerificationUnits);
+    for (const std::string &entry : entries)
+        units += files ? files->declaredBytesOf(entry) : 0;
+    // Signatures that cost about the same keep the order of the list.
+    constexpr CheckReads::Units kGrain = 64 << 10;
+    return (units + kGrain - 1) / kGrain * kGrain;
+}
+
+SignatureStatusInfo OFDValidator::notChecked(const Signature *signature, const SignatureInfo &entry,
+                                             SignatureFinding::Check why, const std::string &reason)
 {
     VerifyFindings findings(describe(entry));
-    findings.failUnlogged(SealVerdict::Uncheckable, SignatureFinding::Stopped, SignatureFiles::stoppedReason());
+    findings.failUnlogged(SealVerdict::Uncheckable, why, reason);
     SignatureStatusInfo record;
     record.sigType = entry.getType();
     record.status = findings.status();
@@ -231,7 +268,7 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
     // abort while they are read leaves every signature unchecked.
     if (!signatures->readDescriptions(operationControl(), files.get(), true)) {
         for (const SignatureInfo &entry : signatures->getSignatureInfos())
-            records.push_back(notChecked(nullptr, entry));
+            records.push_back(notChecked(nullptr, entry, SignatureFinding::Stopped, SignatureFiles::stoppedReason()));
         return records;
     }
     // One check of every signature, each on its own account: a file that several signatures protect is read
@@ -240,23 +277,50 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
     DecodedCertificates certificates;
     // Entries of the list that name one description as one kind are one signature: checked once, they share
     // its verdict.
-    std::map<std::pair<const Signature *, SigType>, SignatureStatusInfo> checked;
+    using Key = std::pair<const Signature *, SigType>;
+    struct Planned {
+        size_t index;
+        Key key;
+        CheckReads::Units units;
+    };
+    std::vector<Planned> plan;
+    std::map<Key, SignatureStatusInfo> checked;
     const std::vector<SignatureInfo> entries = signatures->getSignatureInfos();
     for (size_t index = 0; index < entries.size(); ++index) {
         if (const std::shared_ptr<Signature> description = signatures->getDescription(index)) {
-            const std::pair<const Signature *, SigType> key{description.get(), entries[index].getType()};
-            auto known = checked.find(key);
-            if (known == checked.end()) {
-                // Once the caller no longer wants the check, the signatures left cannot be checked.
-                const bool abandoned = reads.abandoned();
-                if (!abandoned)
-                    reads.nextSignature(describe(entries[index]));
-                known = checked
-                            .emplace(key, abandoned ? notChecked(description.get(), entries[index])
-                                                    : verifySignature(*description, entries[index], reads, certificates))
-                            .first;
-            }
-            records.push_back(known->second);
+            const Key key{description.get(), entries[index].getType()};
+            if (checked.emplace(key, SignatureStatusInfo()).second)
+                plan.push_back({index, key, plannedUnits(*description)});
+        }
+    }
+    // The cheapest first, so that the whole check's bound, reached, leaves only the dearest unchecked, however
+    // the list orders them; each signature is judged on its own budget alone.
+    std::stable_sort(plan.begin(), plan.end(),
+                     [](const Planned &a, const Planned &b) { return a.units < b.units; });
+    size_t notReached = 0;
+    for (const Planned &next : plan) {
+        const SignatureInfo &entry = entries[next.index];
+        const Signature &description = *next.key.first;
+        SignatureStatusInfo &record = checked[next.key];
+        // Once the caller no longer wants the check, the signatures left cannot be checked.
+        if (reads.abandoned()) {
+            record = notChecked(&description, entry, SignatureFinding::Stopped, SignatureFiles::stoppedReason());
+        } else if (notReached > 0 || !reads.wholeRoomFor(next.units)) {
+            record = notChecked(&description, entry, SignatureFinding::CheckLimit,
+                                SignatureFiles::notReachedReason(reads, next.units));
+            ++notReached;
+        } else {
+            reads.nextSignature(describe(entry));
+            record = verifySignature(description, entry, reads, certificates);
+        }
+    }
+    if (notReached > 0)
+        LOG_WARN << "seal check reached the " << reads.wholeBound() << " units of work the check of a package's "
+                 << "signatures may do: " << notReached << " of its " << plan.size() << " signatures not checked";
+    workDone = reads.wholeUsed();
+    for (size_t index = 0; index < entries.size(); ++index) {
+        if (const std::shared_ptr<Signature> description = signatures->getDescription(index)) {
+            records.push_back(checked[{description.get(), entries[index].getType()}]);
             continue;
         }
         // Removing a description must not make its signature disappear from the verdict.
@@ -367,7 +431,7 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         }
         const CheckReads::Result actual = files.reads.digestOf(entry, digest->fileDigestMethod());
         if (SignatureFiles::pastABound(actual.outcome)) {
-            files.sayOverBudget(path(), actual.outcome);
+            files.sayOverBudget(path());
             continue;
         }
         if (actual.outcome == CheckReads::Outcome::Stopped) {
@@ -478,7 +542,12 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
                                   work.decoded * CheckReads::kDecodedCertificateUnits +
                                   work.parsed * CheckReads::kParsedByteUnits) != CheckReads::Outcome::Read;
     });
+    // The verifications are the whole check's work; the signature's budget leaves them out, as a check of the
+    // same exact inputs is made once for all the signatures that ask it.
+    const std::uint64_t verifiedBefore = EncrDigest_SM2::verificationsOnThisThread();
     container->check(kind, signatureMethod, contentDigest, value, record, valueFindings);
+    files.reads.chargeWhole((EncrDigest_SM2::verificationsOnThisThread() - verifiedBefore) *
+                            CheckReads::kVerificationUnits);
     const bool certificatesStopped = certificates.stopped();
     certificates.setStop({});
     if (certificatesStopped || files.reads.stopped())

@@ -8,10 +8,14 @@
 // protected file once and decodes each certificate once (DecodedCertificates); each signature's check does a
 // bounded amount of counted work (bytes inflated, references, certificates, names searched: see CheckReads),
 // whatever the other signatures take, so that a verdict depends only on its signature and that signature's
-// files, never on how fast the machine is; its processor time is bounded far above that, as a backstop
-// (OperationLimit). The distinct files of the whole check inflate at most a bound made from what the package
-// stores. A signature whose work lies beyond either bound, or whose check spends its time, cannot be checked,
-// and says which.
+// files, never on how fast the machine is, nor on the other signatures the list names or their order; its
+// processor time is bounded far above that, as a backstop (OperationLimit). A signature whose work lies beyond
+// its budget, or whose check spends its time, cannot be checked, and says which.
+// The whole check is bounded too: before a byte is inflated, each signature's work is weighed from what its
+// description names and the sizes the package's directory declares, and the signatures are checked cheapest
+// first while the whole check's work (every step, names searched and signatures verified included) leaves
+// room for the next; the dearer ones it does not reach cannot be checked, and say that the whole check
+// stopped before them.
 // When the caller's control (the file's operation control) is aborted, the signatures not checked by then
 // cannot be checked.
 
@@ -66,9 +70,11 @@ public:
     // The most units of work the check of one signature does, in place of the bound made from the package's
     // size (for tests).
     void setCheckBudget(std::uint64_t bytes) { budget = bytes; }
-    // The most bytes the distinct reads of the whole check inflate, in place of the bound made from the
-    // package's size (for tests).
-    void setCheckBound(std::uint64_t bytes) { checkBound = bytes; }
+    // The units of work the whole check may do before it starts no more signatures, in place of the bound
+    // made from the budget (for tests).
+    void setCheckBound(std::uint64_t units) { checkBound = units; }
+    // The units of work the last executeOFDVerify did (each distinct file inflated once, and every step).
+    std::uint64_t checkWork() const { return workDone; }
     // The caller's control of the checks (not owned), in place of the operation control of the file the
     // signatures belong to.
     void setControl(RenderControl *control) { this->control = control; }
@@ -80,9 +86,13 @@ private:
     RenderControl *operationControl() const;
     // A new check's reads, with the check's limit.
     CheckReads startCheck() const;
-    // The record of a signature the caller stopped the check before (its description null when the check
+    // The record of a signature the check did not reach, saying why (its description null when the check
     // stopped before the descriptions were read).
-    static SignatureStatusInfo notChecked(const Signature *signature, const SignatureInfo &entry);
+    static SignatureStatusInfo notChecked(const Signature *signature, const SignatureInfo &entry,
+                                          SignatureFinding::Check why, const std::string &reason);
+    // The units the signature's check is expected to take: the sizes its files declare, its references, its
+    // certificates and verifications.
+    std::uint64_t plannedUnits(const Signature &signature) const;
     SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry, CheckReads &reads,
                                         DecodedCertificates &certificates) const;
     // Each step reads the files a description names through that description's locations, and says what
@@ -105,6 +115,7 @@ private:
     std::optional<std::uint64_t> budget;
     std::optional<std::uint64_t> checkBound;
     RenderControl *control = nullptr;
+    std::uint64_t workDone = 0;
 };
 
 }  // namespace ofd

@@ -53,26 +53,32 @@ std::string DescriptionLocations::entryOf(const ST_Loc &location) const
     return entry;
 }
 
+std::string DescriptionLocations::exactEntryOf(const ST_Loc &location) const
+{
+    const std::string written = location.getOriginalLocPath();
+    if (!package || written.empty())
+        return {};
+    const bool absolute = written.front() == '/' || written.front() == '\\';
+    if (!absolute && !folder.empty()) {
+        std::string beside = StrC::normalizePath(folder + "/" + written);
+        if (!climbsAboveRoot(beside) && package->hasFiles(beside))
+            return beside;
+    }
+    std::string fromRoot = StrC::normalizePath(written);
+    if (!climbsAboveRoot(fromRoot) && package->hasFiles(fromRoot))
+        return fromRoot;
+    return {};
+}
+
 PackageFiles::SearchResult DescriptionLocations::find(const ST_Loc &location, const PackageFiles::SearchGate &gate,
                                                       std::string &entry) const
 {
-    entry.clear();
+    entry = exactEntryOf(location);
+    if (!entry.empty())
+        return PackageFiles::SearchResult::Found;
     const std::string written = location.getOriginalLocPath();
     if (!package || written.empty())
         return PackageFiles::SearchResult::None;
-    const bool absolute = written.front() == '/' || written.front() == '\\';
-    const std::string fromRoot = StrC::normalizePath(written);
-    if (!absolute && !folder.empty()) {
-        const std::string beside = StrC::normalizePath(folder + "/" + written);
-        if (!climbsAboveRoot(beside) && package->hasFiles(beside)) {
-            entry = beside;
-            return PackageFiles::SearchResult::Found;
-        }
-    }
-    if (!climbsAboveRoot(fromRoot) && package->hasFiles(fromRoot)) {
-        entry = fromRoot;
-        return PackageFiles::SearchResult::Found;
-    }
     // The first candidate that is not another signature's decides; the names after it are never looked at.
     return package->firstContaining(
         written, [this](const std::string &candidate) { return !insideAnotherSignature(candidate); }, gate, entry);

@@ -37,6 +37,9 @@ public:
     // it before an answer.
     PackageFiles::SearchResult find(const ST_Loc &location, const PackageFiles::SearchGate &gate,
                                     std::string &entry) const;
+    // The entry the location names exactly (beside the description or from the root), without the search
+    // by contained name; empty when there is none.
+    std::string exactEntryOf(const ST_Loc &location) const;
     // That entry's bytes; nothing when there is no such entry (an empty entry gives empty bytes).
     std::optional<std::vector<unsigned char>> read(const ST_Loc &location) const;
 

@@ -71,7 +71,7 @@ SealStamps::Entities SealStamps::collect(const std::function<bool(const Signatur
                 const CheckReads::Result value = reads.bytesOf(valueEntry);
                 if (value.outcome == CheckReads::Outcome::Stopped)
                     continue;
-                if (value.outcome == CheckReads::Outcome::OverBudget || value.outcome == CheckReads::Outcome::OverCheckBound)
+                if (value.outcome == CheckReads::Outcome::OverBudget)
                     LOG_WARN << "seal picture of " << valueEntry << " not read: the package's seal pictures may inflate "
                              << reads.budget() << " bytes more";
                 std::shared_ptr<const StampPicture> parsed;

@@ -19,7 +19,7 @@ struct SignatureFinding {
     enum Check : std::int32_t {
         Description = 0,                     // the signature's description or value file is missing or unreadable
         ContentDigest = 1,                   // a protected package file changed after signing or is missing
-                                             // (cannot be checked: the files of the signature lie past the
+                                             // (cannot be checked: the signature's own files lie past the
                                              // bytes the check of one signature may read)
         SealFile = 2,                        // the package's seal file is not the seal inside the signed value
         SignedValue = 3,                     // the signer's signature or the signed value's own digest
@@ -38,6 +38,8 @@ struct SignatureFinding {
         Stopped = 16,                        // the caller stopped the check before this signature was done
         WorkLimit = 17,                      // the signature's check would do more work than one check may
                                              // (references, certificates, names searched)
+        CheckLimit = 18,                     // the check of all the package's signatures reached the work it may
+                                             // do before this signature (checked cheapest first) was reached
     };
 
     Check check = Description;

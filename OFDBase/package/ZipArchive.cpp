@@ -618,16 +618,25 @@ std::uint64_t ZipArchive::storedBytes()
     return fileBytes > 0 ? std::min(stored, fileBytes) : stored;
 }
 
-std::uint64_t ZipArchive::storedBytesOf(const std::string &name)
+ZipEntry ZipArchive::entryNamed(const std::string &name)
 {
     if (!archive || name.empty())
-        return 0;
+        return {};
     const NameIndex &known = names();
     const size_t found = known.find(folded(StrC::normalizePath(name)), work.probes);
-    if (found == std::string::npos)
-        return 0;
-    const ZipEntry entry = archive->getEntry(known.entries[found], State::Current);
-    return entry.isNull() ? 0 : std::min(entry.getCompressedSize(), known.room(entry.getIndex()));
+    return found == std::string::npos ? ZipEntry() : archive->getEntry(known.entries[found], State::Current);
+}
+
+std::uint64_t ZipArchive::storedBytesOf(const std::string &name)
+{
+    const ZipEntry entry = entryNamed(name);
+    return entry.isNull() ? 0 : std::min(entry.getCompressedSize(), names().room(entry.getIndex()));
+}
+
+std::uint64_t ZipArchive::declaredBytesOf(const std::string &name)
+{
+    const ZipEntry entry = entryNamed(name);
+    return entry.isNull() ? 0 : std::min<std::uint64_t>(entry.getSize(), possibleSize(entry));
 }
 
 // One name's search over the index's folded names: the entries found so far, in archive order, and where the

@@ -135,6 +135,9 @@ public:
     // What the entry (named as for fetchRaw) stores, as its directory record declares it and at most the
     // bytes up to the next entry; 0 when there is no such entry.
     std::uint64_t storedBytesOf(const std::string &name);
+    // The most bytes the entry (named as for fetchRaw) can give a read: what its directory record declares,
+    // as far as what it stores can inflate to; 0 when there is no such entry.
+    std::uint64_t declaredBytesOf(const std::string &name);
 
     bool addFile(const std::string &entryName, const std::filesystem::path &file);
     bool addEntry(const std::string &directoryName);
@@ -160,6 +163,8 @@ private:
     std::shared_ptr<Containing> containingSearch(const std::string &wanted);
     void finishSearch(Containing &search);
     void forgetNames();
+    // The entry named as for fetchRaw, without a log line; a null entry when there is none.
+    libzippp::ZipEntry entryNamed(const std::string &name);
     // The entry named as for fetchRaw that a read of at most maxBytes may take; a null entry, with failure
     // saying why, otherwise.
     libzippp::ZipEntry entryToRead(const std::string &name, std::uint64_t maxBytes, ReadResult &failure);

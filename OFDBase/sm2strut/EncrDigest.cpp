@@ -17,6 +17,7 @@ namespace {
 constexpr char kSm2UserId[] = "1234567812345678";
 
 std::atomic<std::uint64_t> sm2Verifications{0};
+thread_local std::uint64_t sm2VerificationsOfThread = 0;
 
 using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
@@ -104,6 +105,11 @@ std::uint64_t EncrDigest_SM2::verificationsMade()
     return sm2Verifications.load();
 }
 
+std::uint64_t EncrDigest_SM2::verificationsOnThisThread()
+{
+    return sm2VerificationsOfThread;
+}
+
 bool EncrDigest_SM2::verify(const std::vector<unsigned char> &data, const std::vector<unsigned char> &certificate,
                             const std::vector<unsigned char> &signature)
 {
@@ -127,6 +133,7 @@ bool EncrDigest_SM2::verify(const std::vector<unsigned char> &data, const EvpKey
     if (key == nullptr || key->get() == nullptr || data.empty() || signature.empty())
         return false;
     ++sm2Verifications;
+    ++sm2VerificationsOfThread;
     DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!context)
         return false;

@@ -72,6 +72,8 @@ public:
                 const std::vector<unsigned char> &signature) override;
     // How many signatures with a key the process has checked so far, for tests that count a check's work.
     static std::uint64_t verificationsMade();
+    // The same made by the calling thread, for a check that counts its own work beside others.
+    static std::uint64_t verificationsOnThisThread();
     // A file reference that names SM2 is compared with its SM3 digest.
     const EVP_MD *fileDigestMethod() const override { return EVP_sm3(); }
 };

@@ -25,6 +25,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <random>
 
 #include "LogLines.h"
@@ -570,55 +572,81 @@ std::string noise(size_t bytes, std::uint32_t seed)
     return text;
 }
 
-// tests/corpus/ofd/two_seals.ofd (verdicts 1 and 0) zipped again, with page 1's content changed by one blank
-// when asked, and with a heavy signature listed first when asked: its references name distinct parts of 1 MB
-// each that do not deflate, more than the check of one signature may inflate; its signed value is the second
-// seal's.
-std::string twoSeals(bool pageChanged, bool heavyFirst)
+// What is added to tests/corpus/ofd/two_seals.ofd (verdicts 1 and 0) before it is zipped again: page 1's
+// content changed by one blank, and heavy signatures listed before or after the seals. Each heavy signature's
+// references name parts of its own (noise, which does not deflate, or zeros) and its signed value is the
+// second seal's.
+struct TwoSealsEdit {
+    bool pageChanged = false;
+    int heavy = 0;
+    bool heavyFirst = true;
+    int partsEach = kHeavyParts;
+    std::uint64_t partBytes = std::uint64_t(1) << 20;
+    bool zeros = false;
+};
+
+std::string twoSeals(const TwoSealsEdit &edit)
 {
     marvane::test::ZipEntries entries;
+    std::map<std::string, std::uint64_t> zeros;
     const std::shared_ptr<MemoryPackage> corpus = corpusPackage("ofd/two_seals.ofd");
     for (const auto &[name, bytes] : corpus->entries) {
         if (!name.empty() && name.back() != '/')
             entries[name] = std::string(bytes.begin(), bytes.end());
     }
     EXPECT_EQ(entries.size(), 14u);
-    if (pageChanged)
+    if (edit.pageChanged)
         entries.at("Doc_0/Pages/Page_1/Content.xml") += ' ';
-    if (heavyFirst) {
+    std::string heavyList;
+    for (int signature = 0; signature < edit.heavy; ++signature) {
         std::string references;
-        for (int part = 0; part < kHeavyParts; ++part) {
-            const std::string name = kHeavyPart + std::to_string(part) + ".bin";
-            entries[name] = noise(size_t(1) << 20, std::uint32_t(part));
+        for (int part = 0; part < edit.partsEach; ++part) {
+            const int number = signature * edit.partsEach + part;
+            const std::string name = kHeavyPart + std::to_string(number) + ".bin";
+            if (edit.zeros)
+                zeros[name] = edit.partBytes;
+            else
+                entries[name] = noise(size_t(edit.partBytes), std::uint32_t(number));
             references += "<ofd:Reference FileRef=\"/" + name + "\"><ofd:CheckValue>AAAA</ofd:CheckValue></ofd:Reference>";
         }
-        entries["Doc_0/Signs/Sign_H/Signature.xml"] =
+        const std::string description = "Doc_0/Signs/Sign_H" + std::to_string(signature) + "/Signature.xml";
+        entries[description] =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">"
             "<ofd:SignedValue>/Doc_0/Signs/Sign_1/SignedValue.dat</ofd:SignedValue><ofd:SignedInfo>"
             "<ofd:Provider ProviderName=\"heavy\"/><ofd:SignatureMethod>1.2.156.10197.1.501</ofd:SignatureMethod>"
             "<ofd:References CheckMethod=\"SM3\">" +
             references + "</ofd:References></ofd:SignedInfo></ofd:Signature>";
-        std::string &list = entries.at(kList);
-        const std::string root = "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">";
-        EXPECT_NE(list.find(root), std::string::npos);
-        list.insert(list.find(root) + root.size(),
-                    "<ofd:Signature ID=\"s000\" Type=\"Seal\" BaseLoc=\"/Doc_0/Signs/Sign_H/Signature.xml\"/>");
+        heavyList += "<ofd:Signature ID=\"h" + std::to_string(signature) + "\" Type=\"Seal\" BaseLoc=\"/" +
+                     description + "\"/>";
     }
-    return marvane::test::buildZip(entries);
+    std::string &list = entries.at(kList);
+    const std::string root = "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">";
+    EXPECT_NE(list.find(root), std::string::npos);
+    list.insert(edit.heavyFirst ? list.find(root) + root.size() : list.find("</ofd:Signatures>"), heavyList);
+    return marvane::test::buildZip(entries, zeros);
 }
 
-// The package's signatures checked as an opened file's are: through its zip archive.
-std::vector<ofd::SignatureStatusInfo> verifyZip(const std::string &zip,
-                                                const std::function<void(const std::string &)> &onRead = {})
+// The package's signatures checked as an opened file's are: through its zip archive, each signature within
+// kSignatureBudget unless `ownBounds`, the whole check within `wholeBound` when given.
+struct ZipCheck {
+    std::function<void(const std::string &)> onRead;
+    bool ownBounds = false;
+    std::optional<std::uint64_t> wholeBound;
+};
+
+std::vector<ofd::SignatureStatusInfo> verifyZip(const std::string &zip, const ZipCheck &check = {})
 {
     auto archive = ofd::OFDArchive::getOFDArchive();
     EXPECT_TRUE(archive->openZipStream(Bytes(zip.begin(), zip.end()), ofd::ZipArchive::ReadOnly));
     auto package = std::make_shared<WatchedZipFiles>(archive, "Doc_0");
-    package->onRead = onRead;
+    package->onRead = check.onRead;
     auto signatures = std::make_shared<ofd::Signatures>(package);
     EXPECT_TRUE(signatures->loadStream(archive->fetchString(kList)));
     ofd::OFDValidator validator(signatures);
-    validator.setCheckBudget(kSignatureBudget);
+    if (!check.ownBounds)
+        validator.setCheckBudget(kSignatureBudget);
+    if (check.wholeBound)
+        validator.setCheckBound(*check.wholeBound);
     return validator.executeOFDVerify();
 }
 
@@ -640,7 +668,8 @@ bool hasFinding(const ofd::SignatureStatusInfo &record, ofd::SignatureFinding::C
 
 // A signature listed first that asks for more bytes than one check may read, or more time, leaves the seals
 // after it with the verdicts and the words they have alone, on the file as signed and on the file whose page
-// changed. The heavy one cannot be checked for its bytes, or, when its check spends its time, for its time.
+// changed. The heavy one cannot be checked for its bytes, naming its own file that passes its budget, or,
+// when its check spends its time, for its time.
 TEST(SealCheckBounds, AHeavySignatureListedFirstLeavesTheOthersVerdictsAlone)
 {
     using F = ofd::SignatureFinding;
@@ -654,17 +683,28 @@ TEST(SealCheckBounds, AHeavySignatureListedFirstLeavesTheOthersVerdictsAlone)
     } variants[] = {{"as signed", false, {1, 0}}, {"page 1 changed by one blank", true, {1, 1}}};
     for (const auto &variant : variants) {
         SCOPED_TRACE(variant.name);
-        const auto alone = verifyZip(twoSeals(variant.pageChanged, false));
+        TwoSealsEdit edit;
+        edit.pageChanged = variant.pageChanged;
+        const auto alone = verifyZip(twoSeals(edit));
         ASSERT_EQ(alone.size(), 2u);
         EXPECT_EQ(alone[0].status, variant.verdicts[0]);
         EXPECT_EQ(alone[1].status, variant.verdicts[1]);
 
-        const std::string heavy = twoSeals(variant.pageChanged, true);
+        edit.heavy = 1;
+        const std::string heavy = twoSeals(edit);
         const auto afterHeavy = verifyZip(heavy);
         ASSERT_EQ(afterHeavy.size(), 3u);
         EXPECT_NE(afterHeavy[0].verdict(), V::Verified);
         EXPECT_TRUE(hasFinding(afterHeavy[0], F::ContentDigest, V::Uncheckable)) << "too many bytes";
         EXPECT_FALSE(hasFinding(afterHeavy[0], F::TimeLimit, V::Uncheckable));
+        // Its second part of 1 MB is the one that passes its 2 MB.
+        const auto overBudget = std::find_if(afterHeavy[0].findings.begin(), afterHeavy[0].findings.end(),
+                                             [](const F &finding) { return finding.status == int(V::Uncheckable); });
+        ASSERT_NE(overBudget, afterHeavy[0].findings.end());
+        EXPECT_NE(overBudget->reason.find(
+                      "the file /Doc_0/Res/heavy_1.bin would take the signature's check past the 2097152 units"),
+                  std::string::npos)
+            << overBudget->reason;
         for (size_t index = 0; index < alone.size(); ++index) {
             EXPECT_EQ(toldOf(afterHeavy[index + 1]), toldOf(alone[index])) << index;
             EXPECT_EQ(afterHeavy[index + 1].sealName, alone[index].sealName) << index;
@@ -672,10 +712,12 @@ TEST(SealCheckBounds, AHeavySignatureListedFirstLeavesTheOthersVerdictsAlone)
 
         // The test's clock runs out while the heavy signature reads its parts.
         const TestClock clock;
-        const auto outOfTime = verifyZip(heavy, [](const std::string &name) {
+        ZipCheck spending;
+        spending.onRead = [](const std::string &name) {
             if (name.rfind(kHeavyPart, 0) == 0)
                 TestClock::spendAll();
-        });
+        };
+        const auto outOfTime = verifyZip(heavy, spending);
         ASSERT_EQ(outOfTime.size(), 3u);
         EXPECT_EQ(outOfTime[0].verdict(), V::Uncheckable);
         ASSERT_EQ(outOfTime[0].findings.size(), 1u);
@@ -892,39 +934,80 @@ TEST(SealCheckBounds, AnEntryInflatingFarPastWhatItStoresIsReadAndJudged)
     }
 }
 
-// The distinct files of the whole check inflate at most its bound, each counted once however many signatures
-// read it: with a bound the first signature's files fill, the signatures after it, whose seals, values and
-// descriptions are their own, cannot be checked, and say that the check of the package's signatures would pass
-// its bound; the first keeps its verdict.
-TEST(SealCheckBounds, ACheckWhoseFilesInflatePastItsBoundLeavesTheRestUncheckable)
+// Signatures listed before or after two real seals, which spend the whole check's work or one signature's
+// bytes, leave the seals the verdicts and the words they have alone, on the file as signed and on the file
+// whose page changed: the seals are checked first, as the cheapest, and judged on their own budgets. Of a
+// dozen signatures of 1 MB each, past the whole check's bound together, those it does not reach say that the
+// whole check stopped before them; none says that its own files are too large.
+TEST(SealCheckBounds, ASealKeepsItsVerdictWhateverSignaturesTheListNamesBesideIt)
 {
     using F = ofd::SignatureFinding;
-    auto package = sealPackage({}, nullptr, 3);
-    const std::string sign0 = "Doc_0/Signs/Sign_0/";
-    std::uint64_t firstSignature = 0;
-    // The seal file is read twice: digested as protected and compared with the seal in the value.
-    for (const std::string file : {sign0 + "SignedValue.dat", sign0 + "Seal.esl", sign0 + "Seal.esl",
-                                   sign0 + "Signature.xml", std::string("OFD.xml"), std::string("Doc_0/Document.xml"),
-                                   std::string("Doc_0/Pages/Page_0/Content.xml")})
-        firstSignature += package->get(file).size();
-    for (const std::uint64_t bound : {firstSignature, firstSignature - 1}) {
-        SCOPED_TRACE(bound == firstSignature ? "the first signature's files fit" : "one byte less");
-        ofd::OFDValidator validator(loadSignatures(package, kList));
-        validator.setCheckBound(bound);
-        const auto records = validator.executeOFDVerify();
-        ASSERT_EQ(records.size(), 3u);
-        for (size_t index = 0; index < records.size(); ++index) {
-            const bool checked = index == 0 && bound == firstSignature;
-            EXPECT_EQ(records[index].verdict(), checked ? ofd::SealVerdict::Verified : ofd::SealVerdict::Uncheckable)
-                << index;
-            if (checked)
-                continue;
-            ASSERT_EQ(records[index].findings.size(), 1u) << index;
-            EXPECT_EQ(records[index].findings.front().check, F::ContentDigest) << index;
-            EXPECT_NE(records[index].findings.front().reason.find("the check of the package's signatures past the " +
-                                                                  std::to_string(bound) + " bytes"),
-                      std::string::npos)
-                << records[index].findings.front().reason;
+    using V = ofd::SealVerdict;
+    const OperationSeconds roomy(600);
+    constexpr std::uint64_t kMegabyte = std::uint64_t(1) << 20;
+    struct Case {
+        const char *name;
+        TwoSealsEdit edit;
+        ZipCheck check;
+        bool someNotReached;
+    };
+    const auto edit = [](int heavy, bool first, std::uint64_t partBytes) {
+        TwoSealsEdit made;
+        made.heavy = heavy;
+        made.heavyFirst = first;
+        made.partsEach = 1;
+        made.partBytes = partBytes;
+        made.zeros = true;
+        return made;
+    };
+    ZipCheck sixMegabytes;
+    sixMegabytes.wholeBound = 6 * kMegabyte;
+    ZipCheck ownBounds;
+    ownBounds.ownBounds = true;
+    const Case cases[] = {
+        {"twelve signatures of 1 MB listed first, the whole check bound to 6 MB", edit(12, true, kMegabyte),
+         sixMegabytes, true},
+        {"the same listed last", edit(12, false, kMegabyte), sixMegabytes, true},
+        // Its part fills one signature's budget of 64 MB but for a kilobyte.
+        {"one signature of 65,535 KiB of zeros listed first, the package's own bounds",
+         edit(1, true, 65535 * std::uint64_t(1024)), ownBounds, false},
+    };
+    for (const bool pageChanged : {false, true}) {
+        TwoSealsEdit plain;
+        plain.pageChanged = pageChanged;
+        const auto alone = verifyZip(twoSeals(plain));
+        ASSERT_EQ(alone.size(), 2u);
+        EXPECT_EQ(alone[1].verdict(), pageChanged ? V::ContentFailed : V::Verified);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pageChanged ? ", page 1 changed" : ""));
+            TwoSealsEdit changed = c.edit;
+            changed.pageChanged = pageChanged;
+            const auto records = verifyZip(twoSeals(changed), c.check);
+            ASSERT_EQ(records.size(), size_t(2 + c.edit.heavy));
+            const size_t firstSeal = c.edit.heavyFirst ? size_t(c.edit.heavy) : 0;
+            size_t notReached = 0;
+            for (size_t index = 0; index < records.size(); ++index) {
+                if (index == firstSeal || index == firstSeal + 1) {
+                    EXPECT_EQ(toldOf(records[index]), toldOf(alone[index - firstSeal])) << index;
+                    EXPECT_EQ(records[index].sealName, alone[index - firstSeal].sealName) << index;
+                    EXPECT_EQ(records[index].signer, alone[index - firstSeal].signer) << index;
+                    continue;
+                }
+                // Their own files fit their budgets (the part of 65,535 KiB and the value beside it do not).
+                if (c.someNotReached)
+                    EXPECT_FALSE(hasFinding(records[index], F::ContentDigest, V::Uncheckable)) << index;
+                if (!hasFinding(records[index], F::CheckLimit, V::Uncheckable))
+                    continue;
+                ++notReached;
+                EXPECT_NE(records[index].findings.front().reason.find("this one was not reached"), std::string::npos)
+                    << records[index].findings.front().reason;
+            }
+            if (c.someNotReached) {
+                EXPECT_GT(notReached, 0u);
+                EXPECT_LT(notReached, size_t(c.edit.heavy)) << "the check reaches some of them";
+            } else {
+                EXPECT_EQ(notReached, 0u);
+            }
         }
     }
 }
@@ -1034,6 +1117,7 @@ TEST(SealCheckBounds, ALongMissingLocationIsSearchedInPiecesThatHearTheCheckAbor
             ASSERT_TRUE(signatures->loadStream(archive->fetchString(kList)));
             ofd::OFDValidator validator(signatures);
             validator.setControl(&control);
+            const std::uint64_t verifiedBefore = ofd::EncrDigest_SM2::verificationsMade();
             const auto records = validator.executeOFDVerify();
 
             const std::uint64_t compared = archive->nameWork().compared;
@@ -1046,6 +1130,12 @@ TEST(SealCheckBounds, ALongMissingLocationIsSearchedInPiecesThatHearTheCheckAbor
                     EXPECT_EQ(record.findings.front().check, ofd::SignatureFinding::Stopped);
                 }
             } else {
+                // The search the check makes, for a protected file, and the signatures it verifies are work
+                // of the whole check (a description is searched for before the check).
+                const std::uint64_t searchedByCheck = inList ? 0 : compared;
+                EXPECT_GE(validator.checkWork(), searchedByCheck * ofd::CheckReads::kNameByteUnits +
+                                                     (ofd::EncrDigest_SM2::verificationsMade() - verifiedBefore) *
+                                                         ofd::CheckReads::kVerificationUnits);
                 EXPECT_GT(compared, 0u) << "every name is searched, most passed over unread";
                 EXPECT_LE(compared, 3 * kNames * 2 * halfName.size()) << "in work linear in the names";
                 if (inList) {
@@ -1152,7 +1242,9 @@ TEST(SealCheckBounds, VerdictsOfSignaturesDearInWorkAreTheSameOnASlowOrFastClock
     // data), and the other files of the signature.
     const std::uint64_t listingFiles =
         4 * listingPackage->get("Doc_0/Signs/Sign_0/SignedValue.dat").size() + (64 << 10);
-    const std::string heavyZip = twoSeals(false, true);
+    TwoSealsEdit edit;
+    edit.heavy = 1;
+    const std::string heavyZip = twoSeals(edit);
     // Each case's check, under the budget it names.
     const auto checkOf = [&](const std::string &which, std::uint64_t budget) {
         if (which == "heavy")

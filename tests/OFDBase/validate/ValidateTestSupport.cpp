@@ -72,6 +72,16 @@ Bytes MemoryPackage::fetchRaw(const std::string &name) const
     return {};
 }
 
+std::uint64_t MemoryPackage::declaredBytesOf(const std::string &name) const
+{
+    const std::string wanted = upper(normalised(name));
+    for (const auto &entry : entries) {
+        if (upper(entry.first) == wanted)
+            return entry.second.size();
+    }
+    return 0;
+}
+
 void MemoryPackage::put(const std::string &name, const Bytes &bytes)
 {
     for (auto &entry : entries) {

@@ -25,6 +25,8 @@ public:
     SearchResult firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept,
                                  const SearchGate &gate, std::string &found) const override;
     Bytes fetchRaw(const std::string &name) const override;
+    // The entry's size, without a fetch.
+    std::uint64_t declaredBytesOf(const std::string &name) const override;
     std::string currentDocumentRoot() const override { return documentRoot; }
 
     // Adds or replaces an entry (replacing keeps its place).
