@@ -248,10 +248,10 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
          [&](QTRender &r) { r.fillPath(dense::zigzag(size, 200), qRgb(200, 0, 0), 0, 0); }},
         {"a zig-zag of 200 segments filled with a brush (antialiased)",
          [&](QTRender &r) { r.fillPath(dense::zigzag(size, 200), QBrush(QColor(0, 120, 0))); }},
-        {"a zig-zag of 200 segments stroked 1.5 pixels wide",
+        {"a zig-zag of 200 segments stroked 40 pixels wide",
          [&](QTRender &r) {
              ofd::LineStyle style;
-             style.width = 1.5;
+             style.width = 40;
              r.drawPath(dense::zigzag(size, 200), qRgb(0, 0, 0), style);
          }},
         {"400 rings of Béziers stroked 1.5 pixels wide",
@@ -774,4 +774,74 @@ TEST(DearCalls, AnEmbeddedGlyphDearToRasteriseIsDrawnInPieces)
         for (int x = box.left(); x <= box.right(); ++x)
             inked += qGreen(drawn.image.pixel(x, y)) < 200;
     EXPECT_GT(inked, qint64(box.width()) * box.height() / 2);
+}
+
+// Outlines that cost Qt's rasteriser the square of the edges on a row are drawn whole within the budget of their
+// page image: 2,000 rings lying exactly on one another at 300 dpi (inking what one of them inks, within
+// antialiasing), and a star of 2,001 points filled under either rule, every line of it crossing nearly all the
+// others, at 96 to 600 dpi.
+TEST(DearCalls, StackedRingsAndASelfCrossingStarAreDrawnWhole)
+{
+    using marvane::test::hostile::stackedCirclesData;
+    using marvane::test::hostile::starData;
+    using marvane::test::hostile::strokedPath;
+    const QSize print = a4At(300);
+    const PageDrawing stacked = drawPage(strokedPath(stackedCirclesData(2'000, 40), 0.25), print);
+    const PageDrawing one = drawPage(strokedPath(stackedCirclesData(1, 40), 0.25), print);
+    EXPECT_FALSE(stacked.incomplete);
+    const Comparison rings = compare(stacked.image, one.image);
+    EXPECT_NEAR(rings.ink, rings.referenceInk, rings.referenceInk / 20);
+    EXPECT_EQ(rings.offEdges, 0);
+
+    for (const char *rule : {"NonZero", "Even-Odd"}) {
+        const RenderPackage star = strokedPath(starData(2'001, 90), 0.2,
+                                               std::string(R"(Fill="true" Stroke="false" Rule=")") + rule + "\"");
+        for (const double dpi : {96, 150, 300, 600}) {
+            const PageDrawing drawn = drawPage(star, a4At(dpi));
+            EXPECT_FALSE(drawn.incomplete) << rule << " at " << dpi << " dpi";
+        }
+    }
+}
+
+// A line just wider than a device pixel costs about what the same line a pixel wide (Qt's thin-line stroker)
+// costs, in the meter's units: within 3 times for a data line, rings and a hatch of page-crossing segments, at 96
+// dpi and, the line as thin, at 330 dpi.
+TEST(DearCalls, ALineJustOverAPixelCostsAboutWhatAHairlineCosts)
+{
+    const struct {
+        const char *name;
+        QPainterPath path;  // millimetres
+    } drawings[] = {
+        {"a data line of 10,000 points", dense::dataLine(10'000)},
+        {"400 rings of Béziers", dense::rings(400)},
+        {"a hatch of 3,000 page-crossing segments", [] {
+             QPainterPath hatch(QPointF(5, 50));
+             for (int i = 1; i <= 3'000; ++i)
+                 hatch.lineTo(5 + 200.0 * i / 3'000, i % 2 ? 287 : 10);
+             return hatch;
+         }()},
+    };
+    for (const double dpi : {96.0, 330.0}) {
+        const QSize size = a4At(dpi);
+        const QTransform page = QTransform::fromScale(size.width() / 210.0, size.height() / 297.0);
+        auto unitsAt = [&](const QPainterPath &path, double pixels) {
+            QImage target = transparentImage(size);
+            ofd::RenderControl control;
+            RenderMeter meter(control, RenderMeter::Units(1) << 40);
+            QTRender painter;
+            EXPECT_TRUE(painter.paintOn(target));
+            painter.setMeter(&meter);
+            painter.setMatrix(page);
+            ofd::LineStyle style;
+            style.width = pixels * 25.4 / dpi;
+            painter.drawPath(path, qRgb(0, 0, 0), style);
+            return double(meter.spent());
+        };
+        for (const auto &d : drawings) {
+            const double hairline = unitsAt(d.path, 1.0), wider = unitsAt(d.path, 1.02);
+            const std::string name = std::string(d.name) + " at " + std::to_string(int(dpi)) + " dpi";
+            EXPECT_GT(hairline, 0) << name;
+            EXPECT_LT(wider, 3 * hairline) << name;
+        }
+    }
 }
