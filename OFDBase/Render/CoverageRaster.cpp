@@ -41,13 +41,14 @@ void CoverageRaster::trim()
     std::vector<int>().swap(active);
 }
 
-void CoverageRaster::addPolygon(const QPolygonF &polygon)
+void CoverageRaster::addPolygon(const QPolygonF &polygon, double scale)
 {
     if (polygon.size() < 2 || area.isEmpty())
         return;
     const double left = area.left(), top = area.top();
-    QPointF from = polygon.last();
-    for (const QPointF &to : polygon) {
+    QPointF from = polygon.last() * scale;
+    for (const QPointF &point : polygon) {
+        const QPointF to = point * scale;
         addEdge(from.x() - left, from.y() - top, to.x() - left, to.y() - top);
         from = to;
     }

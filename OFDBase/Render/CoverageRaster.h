@@ -31,9 +31,9 @@ public:
     void trim();
     static constexpr std::size_t kMostKeptEdges = 1 << 18;
 
-    // Adds the closed polygon's edges (device pixels). Parts beyond the area's sides keep their winding for the
+    // Adds the closed polygon's edges (device pixels once its points are multiplied by the scale). Parts beyond the area's sides keep their winding for the
     // pixels within it; parts above and below it are dropped.
-    void addPolygon(const QPolygonF &polygon);
+    void addPolygon(const QPolygonF &polygon, double scale = 1);
     // The microseconds adding that many points spends.
     static double addTime(double points) { return points * kMicrosPerPoint; }
 

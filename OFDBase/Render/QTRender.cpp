@@ -279,10 +279,16 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     QPainter *p = activePainter();
     if (!p)
         return;
+    // Each pass over a long line before its first piece takes a while: the abort is looked at before each.
+    auto look = [&] { return !meter || outline.elementCount() < kElementsPerLook || meter->checkpoint(); };
+    if (!look())
+        return;
     // The dashes are bounded by what the path covers on this page image.
     const QRectF device = deviceRect();
     const QTransform matrix = p->transform();
     const DashSpan span = style.dashPattern.empty() ? DashSpan() : DashSpan::of(outline, matrix, device, style.width);
+    if (!style.dashPattern.empty() && !look())
+        return;
     QPen pen = style.pen(colorOrBlack(color), span);
     if (pen.style() == Qt::NoPen)
         return;
@@ -294,8 +300,8 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         return;
     const std::vector<Stroke> strokes = shownStrokes(outline, pen, style.width);
     if (meter) {
-        // Each pass over a long line before its first piece takes a while: the abort is looked at between them.
-        auto look = [&] { return outline.elementCount() < kElementsPerLook || meter->checkpoint(); };
+        if (!look())
+            return;
         const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(matrix));
         const double miterLimit = pen.joinStyle() == Qt::SvgMiterJoin && !pen.isCosmetic() ? pen.miterLimit() : 0;
         const bool dashed = pen.style() == Qt::CustomDashLine;
@@ -585,9 +591,6 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
         ++drawnPieces;
         return meter->checkpoint();
     };
-    // A long line: the abort is looked at before the first pass over it.
-    if (meter && outline.elementCount() >= kElementsPerLook && !meter->checkpoint())
-        return true;
     const std::vector<Stroke> strokes = shownStrokes(outline, pen, pen.widthF());
     QRectF bounds;
     for (const Stroke &stroke : strokes)
@@ -602,17 +605,18 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
     thread_local CoverageRaster raster;
     raster.reset(area, std::size_t(outline.elementCount()) * kEdgesPerElement);
     for (const Stroke &stroke : strokes) {
-        // Curves offset a quarter of a device pixel close, as the painter sets Qt's stroker for its matrix.
-        QPainterPathStroker stroker(stroke.pen);
-        stroker.setCurveThreshold(0.25 / DeviceClip::largestScale(matrix));
+        // Qt's stroker as the painter sets it up for such a pen: its curves offset in the path's own units.
+        const QPainterPathStroker stroker(stroke.pen);
         LineRuns runs(stroke.path);
         LineRuns::Run run;
         while (runs.next(kOutlineRunElements, run)) {
             if (!pay(run.path.elementCount() * kMicrosPerOutlinedElement))
                 return true;
             double points = 0;
-            for (const QPolygonF &polygon : stroker.createStroke(run.path).toSubpathPolygons(matrix)) {
-                raster.addPolygon(polygon);
+            // Flattened four times as finely as QPainterPath does by itself, as the painter flattens a fill.
+            const QPainterPath runOutline = stroker.createStroke(run.path);
+            for (const QPolygonF &polygon : runOutline.toSubpathPolygons(matrix * QTransform::fromScale(4, 4))) {
+                raster.addPolygon(polygon, 0.25);
                 points += polygon.size();
             }
             if (!pay(CoverageRaster::addTime(points)))

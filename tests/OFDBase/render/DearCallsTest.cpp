@@ -637,6 +637,21 @@ TEST(DearCalls, AWholePagePictureIsDrawnAtEveryResolution)
 // of a wide line, whose outline is made a run at a time, a page filled at 600 dpi, 400 thin rings at 300 dpi, a
 // glyph dear to rasterise and curves in round-capped dashes, drawn in runs of dashes each filled in tiles): the call
 // ends at the next piece, having drawn at most one piece after the abort.
+// A line of 600,000 small arches across and down an A4 page at 96 dpi, 0.5 mm wide, in the dash pattern given.
+void drawArches(QTRender &r, const std::vector<double> &dashes)
+{
+    QPainterPath arches(QPointF(5, 5));
+    for (int i = 0; i < 600'000; ++i) {
+        const double x = 5 + 0.05 * (i % 4'000), y = 5 + 1.8 * (i / 4'000);
+        arches.cubicTo(x + 0.01, y - 0.5, x + 0.04, y - 0.5, x + 0.05, y);
+    }
+    ofd::LineStyle style;
+    style.width = 0.5;
+    style.dashPattern = dashes;
+    r.setMatrix(QTransform::fromScale(96 / 25.4, 96 / 25.4));
+    r.drawPath(arches, qRgb(0, 0, 0), style);
+}
+
 TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
 {
     QImage picture(1000, 1000, QImage::Format_ARGB32);
@@ -682,6 +697,9 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
              r.drawText(zigzagGlyph(1000), QTransform(em, 0, 0, em, 30, 200), qRgb(0, 90, 200), qRgb(200, 0, 0), 9,
                         4, 0, true, true);
          }},
+        // Pricing a long line walks it in pieces too: nothing goes over the whole path before the first look.
+        {"a line of 600,000 arches 0.5 mm wide", a4At(96), [&](QTRender &r) { drawArches(r, {}); }},
+        {"a line of 600,000 arches 0.5 mm wide in dashes", a4At(96), [&](QTRender &r) { drawArches(r, {1, 1}); }},
         {"20 curves 5 mm wide in round-capped dashes at 300 dpi", a4At(300),
          [&](QTRender &r) {
              QPainterPath curves;
