@@ -6,11 +6,18 @@
 //   - 400 concentric rings, each of four Bézier curves;
 //   - a line of 10,000 points filling the page, row by row.
 // A second plain column draws the path with a one-pixel cosmetic pen: Qt's thin-line stroker, its fastest.
+// Then hatches (zig-zags of 15,000 and 50,000 page-crossing segments, 0.08 and 0.04 mm wide) beside `mutool draw` of
+// the same page written as PDF (its processor time as a process of its own).
 //
-//   build/test/bin/ofd_thin_lines_bench [--rounds N] [--dpi 96,300]
+//   build/test/bin/ofd_thin_lines_bench [--rounds N] [--dpi 96,300] [--hatch-dpi 96,300,600,700]
 //   build/test/bin/ofd_thin_lines_bench --write FOLDER      writes the pages only, to time other builds on them
 //                                                           (ofd_page_hashes --dpi 96 FILE.ofd)
 #include <ctime>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,15 +82,31 @@ QPainterPath pageFillingLine(int points)
     return path;
 }
 
+// A hatch: a zig-zag of that many segments across the page, each from 10 mm to 287 mm down.
+QPainterPath hatch(int segments)
+{
+    QPainterPath path(QPointF(5, 50));
+    for (int i = 1; i <= segments; ++i)
+        path.lineTo(5 + 200.0 * i / segments, i % 2 ? 287 : 10);
+    return path;
+}
+
 struct Page {
     std::string name;
     QPainterPath path;  // millimetres
+    double width = kWidth;
+    bool hatch = false;  // timed beside mutool rather than a plain QPainter
 };
 
 std::vector<Page> pages()
 {
-    return {{"thin_line_10000", smoothLine(10000)}, {"thin_rings_400", rings(400)},
-            {"thin_page_line_10000", pageFillingLine(10000)}};
+    return {{"thin_line_10000", smoothLine(10000)},
+            {"thin_rings_400", rings(400)},
+            {"thin_page_line_10000", pageFillingLine(10000)},
+            {"hatch_15000_0_08mm", hatch(15'000), 0.08, true},
+            {"hatch_15000_0_04mm", hatch(15'000), 0.04, true},
+            {"hatch_50000_0_08mm", hatch(50'000), 0.08, true},
+            {"hatch_50000_0_04mm", hatch(50'000), 0.04, true}};
 }
 
 // The path as the format's abbreviated path data.
@@ -115,9 +138,42 @@ std::string packageOf(const Page &page)
     package.width = kPageWidth;
     package.height = kPageHeight;
     package.content = marvane::test::layer("<ofd:PathObject ID=\"10\" Boundary=\"0 0 210 297\" LineWidth=\"" +
-                                           std::to_string(kWidth) + "\"><ofd:AbbreviatedData>" + pathData(page.path) +
+                                           std::to_string(page.width) + "\"><ofd:AbbreviatedData>" + pathData(page.path) +
                                            "</ofd:AbbreviatedData></ofd:PathObject>");
     return marvane::test::packageBytes(package);
+}
+
+// The same page as a one-page PDF: millimetres with y downwards, the format's default miter joins.
+std::string pdfOf(const Page &page)
+{
+    std::string content = "2.834646 0 0 -2.834646 0 841.89 cm " + std::to_string(page.width) + " w 3.528 M\n";
+    char point[64];
+    for (int i = 0; i < page.path.elementCount(); ++i) {
+        const QPainterPath::Element element = page.path.elementAt(i);
+        std::snprintf(point, sizeof point, "%.4f %.4f %s\n", element.x, element.y, element.isMoveTo() ? "m" : "l");
+        content += point;
+    }
+    return bench::onePagePdf(content + "S\n");
+}
+
+// The processor time of mutool drawing the PDF at the resolution, as a process of its own; -1 when it fails.
+double mutoolSeconds(const std::string &pdf, int dpi)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        const std::string resolution = std::to_string(dpi);
+        execlp("mutool", "mutool", "draw", "-q", "-r", resolution.c_str(), "-o", "/dev/null", pdf.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double processSeconds()
@@ -180,6 +236,7 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments().mid(1);
     int rounds = 5;
     std::vector<int> resolutions = {96, 300};
+    std::vector<int> hatchResolutions = {96, 300, 600, 700};
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--write" && i + 1 < arguments.size()) {
             QDir().mkpath(arguments[i + 1]);
@@ -194,6 +251,10 @@ int main(int argc, char **argv)
             resolutions.clear();
             for (const QString &dpi : arguments[++i].split(','))
                 resolutions.push_back(std::max(1, dpi.toInt()));
+        } else if (arguments[i] == "--hatch-dpi" && i + 1 < arguments.size()) {
+            hatchResolutions.clear();
+            for (const QString &dpi : arguments[++i].split(','))
+                hatchResolutions.push_back(std::max(1, dpi.toInt()));
         }
     }
     // The document model says on standard output how each part loaded: not in the table.
@@ -204,6 +265,24 @@ int main(int argc, char **argv)
     for (const Page &page : pages()) {
         const std::string file = folder.filePath(QString::fromStdString(page.name + ".ofd")).toStdString();
         std::ofstream(file, std::ios::binary) << packageOf(page);
+        if (page.hatch) {
+            // Hatches beside mutool drawing the same page as PDF, each a process of its own.
+            const std::string pdf = folder.filePath(QString::fromStdString(page.name + ".pdf")).toStdString();
+            std::ofstream(pdf, std::ios::binary) << pdfOf(page);
+            for (int dpi : hatchResolutions) {
+                std::vector<double> ours, theirs;
+                bool cut = false;
+                for (int round = 0; round < rounds; ++round) {
+                    ours.push_back(rendererSeconds(file, dpi, cut));
+                    theirs.push_back(mutoolSeconds(pdf, dpi));
+                }
+                const double a = bench::median(ours), b = bench::median(theirs);
+                std::printf("%-20s %5d %9.4f %9s %6s %9.4f %6.2f%s   (beside mutool)\n", page.name.c_str(), dpi, a, "",
+                            "", b, b > 0 ? a / b : 0.0, cut ? "   (drawn in part)" : "");
+                std::fflush(stdout);
+            }
+            continue;
+        }
         for (int dpi : resolutions) {
             std::vector<double> ours, plain, onePixel;
             bool cut = false;
