@@ -560,6 +560,7 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
 {
     QPainter *p = painter.get();
     if (!antialiased || pen.isCosmetic() || pen.style() != Qt::SolidLine ||
+        outline.elementCount() > kMostCoverageElements ||
         pen.brush().style() != Qt::SolidPattern || !matrix.isAffine() ||
         p->compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;

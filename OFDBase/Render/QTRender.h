@@ -184,6 +184,9 @@ public:
     // About the most edges the outline of a line's element makes (its two sides, a join and a cap), room made for
     // before the outline is added.
     static constexpr std::size_t kEdgesPerElement = 8;
+    // The most elements of a line drawn so: a longer one keeps Qt's stroker in runs, whose memory does not grow with
+    // the whole line's outline.
+    static constexpr int kMostCoverageElements = 100'000;
     // What Qt's stroker spends making the outline of an element of such a line, a run at a time (the edges it
     // makes are priced as they are added).
     static constexpr double kMicrosPerOutlinedElement = 0.5;
