@@ -20,6 +20,7 @@
 
 #include "Font/TrueTypeFont.h"
 #include "NanoLog.h"
+#include "Render/CoverageRaster.h"
 #include "Render/DeviceClip.h"
 #include "Render/JBIG2Decoder.h"
 #include "Render/LineRuns.h"
@@ -278,10 +279,16 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     QPainter *p = activePainter();
     if (!p)
         return;
+    // Each pass over a long line before its first piece takes a while: the abort is looked at before each.
+    auto look = [&] { return !meter || outline.elementCount() < kElementsPerLook || meter->checkpoint(); };
+    if (!look())
+        return;
     // The dashes are bounded by what the path covers on this page image.
     const QRectF device = deviceRect();
     const QTransform matrix = p->transform();
     const DashSpan span = style.dashPattern.empty() ? DashSpan() : DashSpan::of(outline, matrix, device, style.width);
+    if (!style.dashPattern.empty() && !look())
+        return;
     QPen pen = style.pen(colorOrBlack(color), span);
     if (pen.style() == Qt::NoPen)
         return;
@@ -289,12 +296,12 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     pen.setMiterLimit(boundedMiterLimit(style.miterLimit, pen.widthF(), matrix, device));
     pen = thinPen(pen, matrix);
     const bool antialiased = antialiasingFor(true);
-    if (drawnAsDeviceLine(outline, pen, matrix, antialiased))
+    if (drawnAsDeviceLine(outline, pen, matrix, antialiased) || drawnByCoverage(outline, pen, matrix, antialiased))
         return;
     const std::vector<Stroke> strokes = shownStrokes(outline, pen, style.width);
     if (meter) {
-        // Each pass over a long line before its first piece takes a while: the abort is looked at between them.
-        auto look = [&] { return outline.elementCount() < kElementsPerLook || meter->checkpoint(); };
+        if (!look())
+            return;
         const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(matrix));
         const double miterLimit = pen.joinStyle() == Qt::SvgMiterJoin && !pen.isCosmetic() ? pen.miterLimit() : 0;
         const bool dashed = pen.style() == Qt::CustomDashLine;
@@ -630,6 +637,92 @@ bool QTRender::drawnAsDeviceLine(const QPainterPath &outline, const QPen &pen, c
     p->drawLine(QLineF(a, b));
     p->setPen(kept);
     p->setTransform(matrix);
+    return true;
+}
+
+bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix,
+                               bool antialiased)
+{
+    QPainter *p = painter.get();
+    if (!antialiased || pen.isCosmetic() || pen.style() != Qt::SolidLine ||
+        outline.elementCount() > kMostCoverageElements ||
+        pen.brush().style() != Qt::SolidPattern || !matrix.isAffine() ||
+        p->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const double widthPixels = pen.widthF() * DeviceClip::largestScale(matrix);
+    if (!(widthPixels > kThinLinePixels && widthPixels <= kMostCoveragePixels))
+        return false;
+    QRect area = image->rect();
+    if (deviceClip) {
+        // A rectangle limits the rows and columns painted; any other clip is Qt's to rasterise.
+        if (!DeviceClip::isRectangle(*deviceClip))
+            return false;
+        area &= deviceClip->boundingRect().toRect();
+    }
+    // Paid as it goes, the first microseconds left to the page object's own price; a piece's worth of work
+    // between two looks at the abort and the clock.
+    double micros = 0, pieceEnd = kPieceUnits;
+    RenderMeter::Units charged = 0;
+    auto pay = [&](double more) {
+        micros += more;
+        if (!meter)
+            return true;
+        const RenderMeter::Units units = unitsOf(micros) - charged;
+        if (units > 0 && !meter->chargeWithin(units))
+            return false;
+        charged += std::max<RenderMeter::Units>(units, 0);
+        if (micros < pieceEnd)
+            return true;
+        pieceEnd = micros + kPieceUnits;
+        ++drawnPieces;
+        return meter->checkpoint();
+    };
+    const std::vector<Stroke> strokes = shownStrokes(outline, pen, pen.widthF());
+    QRectF bounds;
+    for (const Stroke &stroke : strokes)
+        bounds |= matrix.mapRect(stroke.path.controlPointRect());
+    const double reach = lineReach(pen, matrix);
+    area &= bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    if (area.isEmpty())
+        return true;
+    // Qt's stroker makes the outline a run of segments at a time, the abort heard between them; the runs meet
+    // edge to edge where they are cut, and their edges there cancel: together they cover what the whole does.
+    // One for each drawing thread, its memory kept for the next line: a fresh block costs a fault for every page.
+    thread_local CoverageRaster raster;
+    raster.reset(area, std::size_t(outline.elementCount()) * kEdgesPerElement);
+    for (const Stroke &stroke : strokes) {
+        // Qt's stroker as the painter sets it up for such a pen: its curves offset in the path's own units.
+        const QPainterPathStroker stroker(stroke.pen);
+        LineRuns runs(stroke.path);
+        LineRuns::Run run;
+        while (runs.next(kOutlineRunElements, run)) {
+            if (!pay(run.path.elementCount() * kMicrosPerOutlinedElement))
+                return true;
+            double points = 0;
+            // Flattened four times as finely as QPainterPath does by itself, as the painter flattens a fill.
+            const QPainterPath runOutline = stroker.createStroke(run.path);
+            for (const QPolygonF &polygon : runOutline.toSubpathPolygons(matrix * QTransform::fromScale(4, 4))) {
+                raster.addPolygon(polygon, 0.25);
+                points += polygon.size();
+            }
+            if (!pay(CoverageRaster::addTime(points)))
+                return true;
+        }
+    }
+    QColor color = pen.color();
+    color.setAlphaF(float(color.alphaF() * opacity));
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    for (int band = 0; band < raster.bands(); ++band) {
+        const double time = raster.bandTime(band);
+        if (time == 0)
+            continue;
+        if (!pay(time))
+            return true;
+        raster.paintBand(band, *image, premultiplied);
+    }
+    raster.trim();
+    if (pieceEnd > kPieceUnits)
+        ++drawnPieces;  // the last piece of one drawn in several
     return true;
 }
 

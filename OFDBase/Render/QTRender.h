@@ -177,6 +177,19 @@ public:
     static constexpr double kMostDeviceLinePixels = 4;
     // A line leaning from upright by less than this (across over down on the device), but leaning, is outlined.
     static constexpr double kMostUprightLean = 0.02;
+    // A solid line wider than kThinLinePixels, up to this width, is drawn from its outline by CoverageRaster: what
+    // it costs follows its pixels and its edges' length, close to the thin-line stroker's cost for the same path,
+    // where Qt's rasteriser costs the square of the edges on a row (a hatch, rings side by side).
+    static constexpr double kMostCoveragePixels = 32;
+    // About the most edges the outline of a line's element makes (its two sides, a join and a cap), room made for
+    // before the outline is added.
+    static constexpr std::size_t kEdgesPerElement = 8;
+    // The most elements of a line drawn so: a longer one keeps Qt's stroker in runs, whose memory does not grow with
+    // the whole line's outline.
+    static constexpr int kMostCoverageElements = 100'000;
+    // What Qt's stroker spends making the outline of an element of such a line, a run at a time (the edges it
+    // makes are priced as they are added).
+    static constexpr double kMicrosPerOutlinedElement = 0.5;
     // How far (pixels) a line drawn with the pen (its miter limit bounded) under the matrix shows beyond its
     // path.
     static double lineReach(const QPen &pen, const QTransform &matrix);
@@ -194,6 +207,10 @@ private:
     // Draws the outline as a straight line in device pixels when it is one that Qt's line drawing takes (see
     // kMostDeviceLinePixels), priced by deviceLineTime; false, and nothing done, for any other.
     bool drawnAsDeviceLine(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, bool antialiased);
+    // Draws the line by its outline's coverage when it is one CoverageRaster takes (see kMostCoveragePixels): the
+    // outline made a run of segments at a time, then painted a band of rows at a time, each paid before it runs;
+    // false, and nothing done, for any other.
+    bool drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, bool antialiased);
     // The active painter with antialiasing on or off and the clip set by setClipPath applied.
     QPainter *painterFor(bool antialiased);
     // The antialiasing a drawing that asks for `wanted` gets under the clip in force.

@@ -263,10 +263,10 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
          [&](QTRender &r) { r.fillPath(dense::zigzag(size, 200), qRgb(200, 0, 0), 0, 0); }},
         {"a zig-zag of 200 segments filled with a brush (antialiased)",
          [&](QTRender &r) { r.fillPath(dense::zigzag(size, 200), QBrush(QColor(0, 120, 0))); }},
-        {"a zig-zag of 200 segments stroked 1.5 pixels wide",
+        {"a zig-zag of 200 segments stroked 40 pixels wide",
          [&](QTRender &r) {
              ofd::LineStyle style;
-             style.width = 1.5;
+             style.width = 40;
              r.drawPath(dense::zigzag(size, 200), qRgb(0, 0, 0), style);
          }},
         {"400 rings of Béziers stroked 1.5 pixels wide",
@@ -722,6 +722,21 @@ TEST(DearCalls, AWholePagePictureIsDrawnAtEveryResolution)
 // of a wide line, whose outline is made a run at a time, a page filled at 600 dpi, 400 thin rings at 300 dpi, a
 // glyph dear to rasterise and curves in round-capped dashes, drawn in runs of dashes each filled in tiles): the call
 // ends at the next piece, having drawn at most one piece after the abort.
+// A line of 600,000 small arches across and down an A4 page at 96 dpi, 0.5 mm wide, in the dash pattern given.
+void drawArches(QTRender &r, const std::vector<double> &dashes)
+{
+    QPainterPath arches(QPointF(5, 5));
+    for (int i = 0; i < 600'000; ++i) {
+        const double x = 5 + 0.05 * (i % 4'000), y = 5 + 1.8 * (i / 4'000);
+        arches.cubicTo(x + 0.01, y - 0.5, x + 0.04, y - 0.5, x + 0.05, y);
+    }
+    ofd::LineStyle style;
+    style.width = 0.5;
+    style.dashPattern = dashes;
+    r.setMatrix(QTransform::fromScale(96 / 25.4, 96 / 25.4));
+    r.drawPath(arches, qRgb(0, 0, 0), style);
+}
+
 TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
 {
     QImage picture(1000, 1000, QImage::Format_ARGB32);
@@ -767,6 +782,9 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
              r.drawText(zigzagGlyph(1000), QTransform(em, 0, 0, em, 30, 200), qRgb(0, 90, 200), qRgb(200, 0, 0), 9,
                         4, 0, true, true);
          }},
+        // Pricing a long line walks it in pieces too: nothing goes over the whole path before the first look.
+        {"a line of 600,000 arches 0.5 mm wide", a4At(96), [&](QTRender &r) { drawArches(r, {}); }},
+        {"a line of 600,000 arches 0.5 mm wide in dashes", a4At(96), [&](QTRender &r) { drawArches(r, {1, 1}); }},
         {"20 curves 5 mm wide in round-capped dashes at 300 dpi", a4At(300),
          [&](QTRender &r) {
              QPainterPath curves;
@@ -859,4 +877,74 @@ TEST(DearCalls, AnEmbeddedGlyphDearToRasteriseIsDrawnInPieces)
         for (int x = box.left(); x <= box.right(); ++x)
             inked += qGreen(drawn.image.pixel(x, y)) < 200;
     EXPECT_GT(inked, qint64(box.width()) * box.height() / 2);
+}
+
+// Outlines that cost Qt's rasteriser the square of the edges on a row are drawn whole within the budget of their
+// page image: 2,000 rings lying exactly on one another at 300 dpi (inking what one of them inks, within
+// antialiasing), and a star of 2,001 points filled under either rule, every line of it crossing nearly all the
+// others, at 96 to 600 dpi.
+TEST(DearCalls, StackedRingsAndASelfCrossingStarAreDrawnWhole)
+{
+    using marvane::test::hostile::stackedCirclesData;
+    using marvane::test::hostile::starData;
+    using marvane::test::hostile::strokedPath;
+    const QSize print = a4At(300);
+    const PageDrawing stacked = drawPage(strokedPath(stackedCirclesData(2'000, 40), 0.25), print);
+    const PageDrawing one = drawPage(strokedPath(stackedCirclesData(1, 40), 0.25), print);
+    EXPECT_FALSE(stacked.incomplete);
+    const Comparison rings = compare(stacked.image, one.image);
+    EXPECT_NEAR(rings.ink, rings.referenceInk, rings.referenceInk / 20);
+    EXPECT_EQ(rings.offEdges, 0);
+
+    for (const char *rule : {"NonZero", "Even-Odd"}) {
+        const RenderPackage star = strokedPath(starData(2'001, 90), 0.2,
+                                               std::string(R"(Fill="true" Stroke="false" Rule=")") + rule + "\"");
+        for (const double dpi : {96, 150, 300, 600}) {
+            const PageDrawing drawn = drawPage(star, a4At(dpi));
+            EXPECT_FALSE(drawn.incomplete) << rule << " at " << dpi << " dpi";
+        }
+    }
+}
+
+// A line just wider than a device pixel costs about what the same line a pixel wide (Qt's thin-line stroker)
+// costs, in the meter's units: within 3 times for a data line, rings and a hatch of page-crossing segments, at 96
+// dpi and, the line as thin, at 330 dpi.
+TEST(DearCalls, ALineJustOverAPixelCostsAboutWhatAHairlineCosts)
+{
+    const struct {
+        const char *name;
+        QPainterPath path;  // millimetres
+    } drawings[] = {
+        {"a data line of 10,000 points", dense::dataLine(10'000)},
+        {"400 rings of Béziers", dense::rings(400)},
+        {"a hatch of 3,000 page-crossing segments", [] {
+             QPainterPath hatch(QPointF(5, 50));
+             for (int i = 1; i <= 3'000; ++i)
+                 hatch.lineTo(5 + 200.0 * i / 3'000, i % 2 ? 287 : 10);
+             return hatch;
+         }()},
+    };
+    for (const double dpi : {96.0, 330.0}) {
+        const QSize size = a4At(dpi);
+        const QTransform page = QTransform::fromScale(size.width() / 210.0, size.height() / 297.0);
+        auto unitsAt = [&](const QPainterPath &path, double pixels) {
+            QImage target = transparentImage(size);
+            ofd::RenderControl control;
+            RenderMeter meter(control, RenderMeter::Units(1) << 40);
+            QTRender painter;
+            EXPECT_TRUE(painter.paintOn(target));
+            painter.setMeter(&meter);
+            painter.setMatrix(page);
+            ofd::LineStyle style;
+            style.width = pixels * 25.4 / dpi;
+            painter.drawPath(path, qRgb(0, 0, 0), style);
+            return double(meter.spent());
+        };
+        for (const auto &d : drawings) {
+            const double hairline = unitsAt(d.path, 1.0), wider = unitsAt(d.path, 1.02);
+            const std::string name = std::string(d.name) + " at " + std::to_string(int(dpi)) + " dpi";
+            EXPECT_GT(hairline, 0) << name;
+            EXPECT_LT(wider, 3 * hairline) << name;
+        }
+    }
 }

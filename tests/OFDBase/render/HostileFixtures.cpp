@@ -480,6 +480,16 @@ std::string stackedCirclesData(int count, double radius)
     return data;
 }
 
+std::string starData(int points, double radius)
+{
+    std::string data;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 6.283185307179586 * double((std::int64_t(i) * (points / 2)) % points) / points;
+        data += (i ? " L " : "M ") + number(105 + radius * std::cos(angle)) + " " + number(148 + radius * std::sin(angle));
+    }
+    return data + " C";
+}
+
 std::string curvesData(int count)
 {
     std::string data;

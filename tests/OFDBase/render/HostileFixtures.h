@@ -84,6 +84,9 @@ std::string squareWalkData(int segments, double side);
 std::string stackedCirclesData(int count, double radius);
 // That many Bézier curves across the page, one under another, each its own subpath.
 std::string curvesData(int count);
+// A closed star of that many points (odd) on a circle of that radius (millimetres) around the page's middle, each
+// joined to the one half way round: every line crosses nearly all the others.
+std::string starData(int points, double radius);
 
 // One text object of that many glyphs of an embedded font, `size` millimetres each, a square filling its em, set
 // 0.1 mm apart from the page's left edge with their baseline `size` plus 20 mm down: each covers the page's width.

@@ -272,11 +272,13 @@ TEST(PainterCosts, ADearCallIsDrawnWholeInPieces)
         const char *name;
         RenderPackage package;
     } cases[] = {
-        // Its default line, drawn in tiles where they cost less than bands, fits one piece up to about 70 segments.
-        {"a filled zig-zag of 80 segments", hostile::filledZigzag(80)},
-        {"a filled zig-zag of 100 segments", hostile::filledZigzag(100)},
-        {"a zig-zag of 100 segments stroked 1 mm wide", hostile::strokedZigzag(100, 1)},
-        {"a zig-zag of 500 segments stroked 1 mm wide", hostile::strokedZigzag(500, 1)},
+        // Lines wider than the coverage drawing takes, stroked by Qt: drawn in tiles where they cost less than bands.
+        {"a filled zig-zag of 80 segments with a line 10 mm wide",
+         hostile::strokedPath(zigzagData(80), 10, R"(Fill="true")")},
+        {"a filled zig-zag of 100 segments with a line 10 mm wide",
+         hostile::strokedPath(zigzagData(100), 10, R"(Fill="true")")},
+        {"a zig-zag of 100 segments stroked 10 mm wide", hostile::strokedZigzag(100, 10)},
+        {"a zig-zag of 500 segments stroked 10 mm wide", hostile::strokedZigzag(500, 10)},
     };
     for (const auto &c : cases) {
         const Drawn drawn = drawnWithin(c.package);
@@ -314,7 +316,7 @@ TEST(PainterCosts, CostlyCallsEndAtThePagesBudget)
 {
     std::string objects;
     for (int i = 0; i < 12; ++i)
-        objects += R"(<ofd:PathObject ID=")" + std::to_string(100 + i) + R"(" Boundary="0 0 210 297" LineWidth="1">)" +
+        objects += R"(<ofd:PathObject ID=")" + std::to_string(100 + i) + R"(" Boundary="0 0 210 297" LineWidth="10">)" +
                    "<ofd:AbbreviatedData>" + zigzagData(60) + "</ofd:AbbreviatedData></ofd:PathObject>";
     const RenderMeter::Units budget = 100'000;
     const Drawn drawn = drawnWithin(hostile::greenPage(objects), budget);

@@ -1,7 +1,7 @@
 // Lines no wider than a device pixel are drawn with Qt's thin-line stroker: which pens become cosmetic under
 // which matrices, and that such a line puts down the ink its outline at the exact width would, within
-// antialiasing. A straight line of two points a few pixels wide is drawn by Qt's line drawing in device pixels:
-// the outline's pixels within antialiasing.
+// antialiasing. A straight line of two points a few pixels wide is drawn by Qt's line drawing in device pixels,
+// any other line a few pixels wide from its outline's coverage: the outline's pixels within antialiasing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,35 +183,43 @@ TEST(ThinLines, AThinLineInksWhatItsOutlineWould)
 // A straight line of two points, solid with butt caps, 1.33 to 4 pixels wide under a page's matrix, is drawn by
 // Qt's line drawing in device pixels: its pixels are the outline's within antialiasing (a few levels along its
 // edges, and its ink within a few per cent). Lines of other shapes, caps, widths and matrices, and lines leaning
-// a hair from upright (whose end rows Qt's line drawing leaves out), are drawn as they were, the very pixels of
-// their outline.
+// a hair from upright (whose end rows Qt's line drawing leaves out), are drawn from their outline's coverage: its
+// pixels within antialiasing.
 TEST(ThinLines, AStraightLineAFewPixelsWideDrawsItsOutlinesPixelsWithinAntialiasing)
 {
     const QTransform turned = QTransform().rotate(30) * kPage;
     QPainterPath bent = segment({20, 20}, {60, 50});
     bent.lineTo(90, 20);
+    // A seal's ring: four curves back to where they start, not closed, under a turned matrix.
+    QPainterPath ring(QPointF(30.001984, 10.501842));
+    ring.cubicTo(30.001984, 15.748706, 23.510166, 20.002148, 15.50176, 20.002148);
+    ring.cubicTo(7.493704, 20.002148, 1.001888, 15.748706, 1.001888, 10.501842);
+    ring.cubicTo(1.001888, 5.255331, 7.493704, 1.001888, 15.50176, 1.001888);
+    ring.cubicTo(23.510166, 1.001888, 30.001984, 5.255331, 30.001984, 10.501842);
+    const QTransform sealTurn = QTransform(0.952714, 0.303886, -0.303886, 0.952714, 0, 0).translate(60, 60) * kPage;
     const struct {
         const char *name;
         QPainterPath path;
         double width;  // millimetres
         ofd::GraphicUnit::Cap cap;
         QTransform matrix;
-        int mostApart;  // 0: the very pixels
+        bool lineDrawing;  // drawn by Qt's line drawing; else from its outline's coverage
     } cases[] = {
-        {"a diagonal 1.33 px wide", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Butt, kPage, 12},
-        {"a level line 2 px wide", segment({20.3, 30.7}, {180, 30.7}), 0.53, ofd::GraphicUnit::Cap::Butt, kPage, 12},
-        {"an upright line 4 px wide", segment({20.3, 30.7}, {20.3, 280}), 1.05, ofd::GraphicUnit::Cap::Butt, kPage, 12},
-        {"a steep line on a turned page", segment({100, 10}, {110, 90}), 0.353, ofd::GraphicUnit::Cap::Butt, turned, 12},
-        {"a line over the page's edge", segment({-30, 100}, {60, 120}), 0.353, ofd::GraphicUnit::Cap::Butt, kPage, 12},
-        {"an upright line 3 px wide", segment({146.05, 12.52}, {146.05, 244.47}), 0.85, ofd::GraphicUnit::Cap::Butt, kPage, 12},
+        {"a diagonal 1.33 px wide", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Butt, kPage, true},
+        {"a level line 2 px wide", segment({20.3, 30.7}, {180, 30.7}), 0.53, ofd::GraphicUnit::Cap::Butt, kPage, true},
+        {"an upright line 4 px wide", segment({20.3, 30.7}, {20.3, 280}), 1.05, ofd::GraphicUnit::Cap::Butt, kPage, true},
+        {"a steep line on a turned page", segment({100, 10}, {110, 90}), 0.353, ofd::GraphicUnit::Cap::Butt, turned, true},
+        {"a line over the page's edge", segment({-30, 100}, {60, 120}), 0.353, ofd::GraphicUnit::Cap::Butt, kPage, true},
+        {"an upright line 3 px wide", segment({146.05, 12.52}, {146.05, 244.47}), 0.85, ofd::GraphicUnit::Cap::Butt, kPage, true},
         {"a line leaning a tenth of a degree from upright", segment({146.05, 12.52}, {145.7, 244.47}), 0.85,
-         ofd::GraphicUnit::Cap::Butt, kPage, 0},
-        {"a line of three points", bent, 0.353, ofd::GraphicUnit::Cap::Butt, kPage, 0},
-        {"a line with square caps", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Square, kPage, 0},
-        {"a line with round caps", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Round, kPage, 0},
-        {"a line 8 px wide", segment({20.3, 30.7}, {29.3, 39.7}), 2.1, ofd::GraphicUnit::Cap::Butt, kPage, 0},
+         ofd::GraphicUnit::Cap::Butt, kPage, false},
+        {"a line of three points", bent, 0.353, ofd::GraphicUnit::Cap::Butt, kPage, false},
+        {"a line with square caps", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Square, kPage, false},
+        {"a line with round caps", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Round, kPage, false},
+        {"a line 8 px wide", segment({20.3, 30.7}, {29.3, 39.7}), 2.1, ofd::GraphicUnit::Cap::Butt, kPage, false},
         {"a line under a matrix that halves one axis", segment({20.3, 30.7}, {29.3, 39.7}), 0.353,
-         ofd::GraphicUnit::Cap::Butt, QTransform::fromScale(1, 0.5) * kPage, 0},
+         ofd::GraphicUnit::Cap::Butt, QTransform::fromScale(1, 0.5) * kPage, false},
+        {"a seal's ring 1 mm wide under a turned matrix", ring, 1, ofd::GraphicUnit::Cap::Butt, sealTurn, false},
     };
     for (const auto &c : cases) {
         ofd::LineStyle style;
@@ -220,12 +228,8 @@ TEST(ThinLines, AStraightLineAFewPixelsWideDrawsItsOutlinesPixelsWithinAntialias
         const auto [drawn, outlined] = drawnAndOutlined(c.path, style, c.matrix);
         const double ink = inkOf(drawn), outlinedInk = inkOf(outlined);
         ASSERT_GT(outlinedInk, 0) << c.name;
-        if (c.mostApart == 0) {
-            EXPECT_EQ(drawn, outlined) << c.name;
-            continue;
-        }
-        EXPECT_NE(drawn, outlined) << c.name << ": drawn by the line drawing";
-        EXPECT_LE(mostAlphaApart(drawn, outlined), c.mostApart) << c.name;
+        // Curves and round ends are flattened a little otherwise than Qt flattens them: a few levels more there.
+        EXPECT_LE(mostAlphaApart(drawn, outlined), c.lineDrawing ? 12 : 20) << c.name;
         EXPECT_NEAR(ink / outlinedInk, 1, 0.03) << c.name;
         EXPECT_EQ(strayPixels(drawn, outlined, 16, 1), 0) << c.name;
         EXPECT_EQ(strayPixels(outlined, drawn, 16, 1), 0) << c.name;

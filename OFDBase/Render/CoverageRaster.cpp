@@ -1,0 +1,242 @@
+#include "Render/CoverageRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ofd {
+
+namespace {
+
+// Each byte of the pixel times a / 255, rounded (Qt's own blending arithmetic).
+inline quint32 byteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+}  // namespace
+
+void CoverageRaster::reset(const QRect &area, std::size_t expectedEdges)
+{
+    this->area = area.isValid() ? area : QRect();
+    edges.clear();
+    // Room untouched costs nothing; growing by copies costs the copies and faults on every new block.
+    edges.reserve(std::min(expectedEdges, std::size_t(1) << 26));
+    active.clear();
+    byBand.clear();
+    bandStarts.clear();
+    bandCells.assign(std::size_t(this->area.isEmpty() ? 0 : (this->area.height() + kBandRows - 1) / kBandRows), 0.0);
+    nextBand = 0;
+}
+
+void CoverageRaster::trim()
+{
+    if (edges.capacity() <= kMostKeptEdges)
+        return;
+    std::vector<Edge>().swap(edges);
+    std::vector<int>().swap(byBand);
+    std::vector<int>().swap(active);
+}
+
+void CoverageRaster::addPolygon(const QPolygonF &polygon, double scale)
+{
+    if (polygon.size() < 2 || area.isEmpty())
+        return;
+    const double left = area.left(), top = area.top();
+    QPointF from = polygon.last() * scale;
+    for (const QPointF &point : polygon) {
+        const QPointF to = point * scale;
+        addEdge(from.x() - left, from.y() - top, to.x() - left, to.y() - top);
+        from = to;
+    }
+}
+
+void CoverageRaster::addEdge(double x0, double y0, double x1, double y1)
+{
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || y0 == y1)
+        return;
+    const float direction = y0 < y1 ? 1.0f : -1.0f;
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    // Rows above and below the area are not painted: the edge is cut to its rows.
+    const double height = area.height();
+    if (y1 <= 0 || y0 >= height)
+        return;
+    const double slope = (x1 - x0) / (y1 - y0);
+    if (y0 < 0) {
+        x0 += slope * -y0;
+        y0 = 0;
+    }
+    if (y1 > height) {
+        x1 -= slope * (y1 - height);
+        y1 = height;
+    }
+    if (!(y1 > y0))
+        return;
+    addInColumns(x0, y0, x1, y1, direction);
+}
+
+void CoverageRaster::addInColumns(double x0, double y0, double x1, double y1, float direction)
+{
+    // A part left of the area goes down its left side, giving every pixel right of it its winding; a part right of
+    // it down the column past its right side, which no pixel sums. The edge is cut where it crosses either side.
+    const double width = area.width();
+    for (const double side : {0.0, width}) {
+        if ((x0 < side) != (x1 < side) && x0 != side && x1 != side) {
+            const double y = y0 + (side - x0) * (y1 - y0) / (x1 - x0);
+            addInColumns(x0, y0, side, y, direction);
+            addInColumns(side, y, x1, y1, direction);
+            return;
+        }
+    }
+    x0 = std::clamp(x0, 0.0, width);
+    x1 = std::clamp(x1, 0.0, width);
+    if (!(y1 > y0))
+        return;
+    const int first = std::min(int(y0) / kBandRows, bands() - 1);
+    const int last = std::min(int(std::ceil(y1) - 1) / kBandRows, bands() - 1);
+    const double across = std::abs(x1 - x0) / (y1 - y0);
+    for (int band = first; band <= last; ++band) {
+        const double rows = std::min(y1, double((band + 1) * kBandRows)) - std::max(y0, double(band * kBandRows));
+        bandCells[std::size_t(band)] += std::max(rows, 0.0) * (1 + across) + 1;
+    }
+    edges.push_back({float(x0), float(y0), float(x1), float(y1), direction});
+}
+
+double CoverageRaster::bandTime(int band) const
+{
+    if (band < 0 || band >= bands() || bandCells[std::size_t(band)] == 0)
+        return 0;
+    const int rows = std::min(kBandRows, area.height() - band * kBandRows);
+    return bandCells[std::size_t(band)] * kMicrosPerCell + double(rows) * area.width() * kMicrosPerPixel;
+}
+
+void CoverageRaster::accumulate(const Edge &edge, int band)
+{
+    // The signed area the edge leaves in each cell of a row, and the rest of its height in the cell after it, so
+    // that summing the row from the left gives each pixel its covered part of the winding. The edge lies within
+    // the columns, so truncating gives the cell (a rounding a hair below 0 lands in the spare cell on the left).
+    const double top = double(band) * kBandRows;
+    const double bottom = std::min(top + kBandRows, double(area.height()));
+    const double x0 = edge.x0, y0 = edge.y0, x1 = edge.x1, y1 = edge.y1;
+    const double ya = std::max(y0, top), yb = std::min(y1, bottom);
+    if (!(yb > ya))
+        return;
+    const double slope = (x1 - x0) / (y1 - y0);
+    const std::size_t stride = std::size_t(area.width()) + kSpareCells;
+    double x = x0 + (ya - y0) * slope;
+    const int firstRow = int(ya), endRow = int(std::ceil(yb));
+    float *row = cells.data() + std::size_t(firstRow - int(top)) * stride + 1;
+    for (int y = firstRow; y < endRow; ++y, row += stride) {
+        const double dy = y == firstRow || y + 1 == endRow ? std::min(double(y + 1), yb) - std::max(double(y), ya) : 1;
+        const double xNext = x + slope * dy;
+        const float d = float(dy) * edge.direction;
+        const double low = std::min(x, xNext), high = std::max(x, xNext);
+        const int lowCell = int(low), highFloor = int(high);
+        const int highCell = high > highFloor ? highFloor + 1 : highFloor;
+        if (highCell <= lowCell + 1) {
+            const float middle = float(0.5 * (x + xNext) - lowCell);
+            row[lowCell] += d - d * middle;
+            row[lowCell + 1] += d * middle;
+        } else {
+            const double step = 1 / (high - low);
+            const double lowPart = low - lowCell;
+            const double first = 0.5 * step * (1 - lowPart) * (1 - lowPart);
+            const double highPart = high - highCell + 1;
+            const double lastArea = 0.5 * step * highPart * highPart;
+            row[lowCell] += float(d * first);
+            if (highCell == lowCell + 2) {
+                row[lowCell + 1] += float(d * (1 - first - lastArea));
+            } else {
+                const double second = step * (1.5 - lowPart);
+                row[lowCell + 1] += float(d * (second - first));
+                const float middle = float(d * step);
+                for (int cell = lowCell + 2; cell < highCell - 1; ++cell)
+                    row[cell] += middle;
+                const double before = second + (highCell - lowCell - 3) * step;
+                row[highCell - 1] += float(d * (1 - before - lastArea));
+            }
+            row[highCell] += float(d * lastArea);
+        }
+        x = xNext;
+    }
+}
+
+void CoverageRaster::sortByBands()
+{
+    // A counting sort: the edges of each band in the order they came.
+    const std::size_t count = bandCells.size();
+    bandStarts.assign(count + 1, 0);
+    auto bandOf = [&](const Edge &edge) { return std::min(std::size_t(edge.y0) / kBandRows, count - 1); };
+    for (const Edge &edge : edges)
+        ++bandStarts[bandOf(edge) + 1];
+    for (std::size_t band = 0; band < count; ++band)
+        bandStarts[band + 1] += bandStarts[band];
+    std::vector<std::size_t> next(bandStarts.begin(), bandStarts.end() - 1);
+    byBand.resize(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        byBand[next[bandOf(edges[i])]++] = int(i);
+}
+
+void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
+{
+    if (band < nextBand || band >= bands())
+        return;
+    if (bandStarts.empty())
+        sortByBands();
+    // Edges of bands skipped over are still taken in: they may reach into this one.
+    for (; nextBand <= band; ++nextBand) {
+        for (std::size_t i = bandStarts[std::size_t(nextBand)]; i < bandStarts[std::size_t(nextBand) + 1]; ++i)
+            active.push_back(byBand[i]);
+        if (nextBand < band) {
+            const double below = double(nextBand + 1) * kBandRows;
+            active.erase(std::remove_if(active.begin(), active.end(),
+                                        [&](int index) { return edges[std::size_t(index)].y1 <= below; }),
+                         active.end());
+        }
+    }
+    if (active.empty())
+        return;
+    const int top = band * kBandRows;
+    const int rows = std::min(kBandRows, area.height() - top);
+    const int width = area.width();
+    const std::size_t stride = std::size_t(width) + kSpareCells;
+    if (cells.size() < stride * kBandRows)
+        cells.assign(stride * kBandRows, 0.0f);
+    for (const int index : active)
+        accumulate(edges[std::size_t(index)], band);
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [&](int index) { return edges[std::size_t(index)].y1 <= double(top + rows); }),
+                 active.end());
+
+    const bool opaque = qAlpha(premultipliedColor) == 255;
+    for (int r = 0; r < rows; ++r) {
+        float *row = cells.data() + std::size_t(r) * stride + 1;
+        const int y = area.top() + top + r;
+        const bool inside = y >= 0 && y < image.height();
+        auto *pixels = inside ? reinterpret_cast<quint32 *>(image.scanLine(y)) + area.left() : nullptr;
+        float sum = row[-1];
+        for (int x = 0; x < width; ++x) {
+            sum += row[x];
+            row[x] = 0;
+            const float cover = std::min(1.0f, std::abs(sum));
+            if (cover < 1.0f / 512 || !pixels)
+                continue;
+            const quint32 level = quint32(cover * 255 + 0.5f);
+            if (level == 255 && opaque) {
+                pixels[x] = premultipliedColor;
+                continue;
+            }
+            const quint32 source = level == 255 ? premultipliedColor : byteMul(premultipliedColor, level);
+            pixels[x] = source + byteMul(pixels[x], 255 - qAlpha(source));
+        }
+        row[-1] = row[width] = row[width + 1] = 0;
+    }
+}
+
+}  // namespace ofd

@@ -1,0 +1,78 @@
+#pragma once
+// Paints filled outlines (a line's stroke outline) with antialiasing by accumulating each edge's signed area into
+// the cells it crosses, then summing every row from left to right: the coverage of a pixel is the winding it
+// lies in, taken up to 1 (the non-zero rule as Qt fills a stroke; outlines lying over one another cover once).
+// The work is the cells the edges cross and the pixels of the rows painted, however many edges share a row:
+// Qt's rasteriser keeps each row's cells in a list it walks for every cell it records, so a hatch of thousands of
+// lines, or hundreds of rings, costs it the square of the edges on a row. The whole outline is blended once, in
+// one layer of its colour, whatever its parts lie over.
+//
+// The rows are painted in bands, kBandRows high, so that a dear outline is drawn in pieces with a look at the
+// abort between them; each band's price is known before it is painted (bandTime).
+
+#include <cstddef>
+#include <vector>
+
+#include <QImage>
+#include <QPolygonF>
+#include <QRect>
+#include <QRgb>
+
+namespace ofd {
+
+class CoverageRaster {
+public:
+    // Paints within the area (device pixels).
+    explicit CoverageRaster(const QRect &area = QRect()) { reset(area); }
+    // Starts again on the area, with nothing added: the memory of earlier outlines is kept for the next (a fresh
+    // block costs a fault for every page of it).
+    void reset(const QRect &area, std::size_t expectedEdges = 0);
+    // Gives back the memory held once it is past this many edges.
+    void trim();
+    static constexpr std::size_t kMostKeptEdges = 1 << 18;
+
+    // Adds the closed polygon's edges (device pixels once its points are multiplied by the scale). Parts beyond the area's sides keep their winding for the
+    // pixels within it; parts above and below it are dropped.
+    void addPolygon(const QPolygonF &polygon, double scale = 1);
+    // The microseconds adding that many points spends.
+    static double addTime(double points) { return points * kMicrosPerPoint; }
+
+    int bands() const { return int(bandCells.size()); }
+    // The microseconds painting a band costs: the cells its edges cross and its pixels.
+    double bandTime(int band) const;
+    // Paints the band onto the image (premultiplied ARGB32) in the colour (premultiplied, its alpha the
+    // opacity). Bands are painted in order, each once.
+    void paintBand(int band, QImage &image, QRgb premultipliedColor);
+
+    static constexpr int kBandRows = 32;
+    // What each step costs (ofd_thin_lines_bench): an edge's cell, a pixel summed and blended, a point added.
+    static constexpr double kMicrosPerCell = 0.006, kMicrosPerPixel = 0.0015, kMicrosPerPoint = 0.03;
+
+private:
+    struct Edge {
+        float x0, y0, x1, y1;  // top to bottom, in the area's own pixels
+        float direction;       // +1 going down in the outline, -1 going up
+    };
+    // The edge (area pixels) with its sides cut to the area's columns.
+    void addEdge(double x0, double y0, double x1, double y1);
+    void addInColumns(double x0, double y0, double x1, double y1, float direction);
+    // Adds the edge's area over the rows from top to bottom (band rows) into the band's cells.
+    void accumulate(const Edge &edge, int band);
+
+    QRect area;
+    std::vector<Edge> edges;
+    // The edges in the order of the bands their tops lie in, and where each band's start in it (made at the first
+    // band painted).
+    void sortByBands();
+    std::vector<int> byBand;
+    std::vector<std::size_t> bandStarts;
+    std::vector<double> bandCells;
+    std::vector<int> active;  // edges reaching into the band being painted
+    // A band's rows, each of a spare cell on the left, a cell for each column, and two on the right that take what
+    // edges along the right side leave (no pixel sums them).
+    std::vector<float> cells;
+    static constexpr int kSpareCells = 3;
+    int nextBand = 0;
+};
+
+}  // namespace ofd

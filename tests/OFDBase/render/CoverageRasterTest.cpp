@@ -1,0 +1,148 @@
+// Outlines painted by their coverage: the pixels Qt's antialiased fill of the same outline (non-zero) paints, within
+// a few levels, whatever reaches beyond the area, lies stacked or is translucent; and the work it is priced at
+// follows the cells its edges cross and the pixels it paints, not the edges sharing a row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPen>
+
+#include "Render/CoverageRaster.h"
+#include "Render/QTRender.h"
+
+using ofd::CoverageRaster;
+
+namespace {
+
+const QSize kSize(300, 240);
+
+QList<QPolygonF> strokeOf(const QPainterPath &path, double width, Qt::PenJoinStyle join = Qt::MiterJoin)
+{
+    QPen pen(Qt::black, width);
+    pen.setJoinStyle(join);
+    return QPainterPathStroker(pen).createStroke(path).toSubpathPolygons();
+}
+
+QImage painted(const QList<QPolygonF> &polygons, const QRect &area, QRgb premultiplied, QRgb background)
+{
+    QImage image(kSize, ofd::QTRender::kPageFormat);
+    image.fill(background);
+    CoverageRaster raster(area);
+    for (const QPolygonF &polygon : polygons)
+        raster.addPolygon(polygon);
+    for (int band = 0; band < raster.bands(); ++band)
+        raster.paintBand(band, image, premultiplied);
+    return image;
+}
+
+QImage filledByQt(const QList<QPolygonF> &polygons, const QRect &area, const QColor &color, QRgb background)
+{
+    QImage image(kSize, ofd::QTRender::kPageFormat);
+    image.fill(background);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const QPolygonF &polygon : polygons)
+        path.addPolygon(polygon);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(area);
+    p.fillPath(path, color);
+    return image;
+}
+
+int mostApart(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                             std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
+
+QPainterPath zigzag(int segments, double left, double right, double top, double bottom)
+{
+    QPainterPath path;
+    path.moveTo(left, top);
+    for (int i = 1; i <= segments; ++i)
+        path.lineTo(left + (right - left) * i / segments, i % 2 ? bottom : top);
+    return path;
+}
+
+QPainterPath rings(int count, const QPointF &centre, double apart)
+{
+    QPainterPath path;
+    for (int i = 1; i <= count; ++i)
+        path.addEllipse(centre, apart * i, apart * i);
+    return path;
+}
+
+}  // namespace
+
+TEST(CoverageRaster, PaintsWhatQtsAntialiasedFillPaints)
+{
+    const QRect whole(0, 0, kSize.width(), kSize.height());
+    QList<QPolygonF> stacked;
+    for (int i = 0; i < 50; ++i)
+        stacked += strokeOf(rings(1, {150, 120}, 60), 3);
+    const struct {
+        const char *name;
+        QList<QPolygonF> polygons;
+        QRect area;
+        QColor color;
+        int mostApart;  // levels of a colour or alpha
+    } cases[] = {
+        {"a zig-zag of sharp turns 1.5 px wide", strokeOf(zigzag(60, 10, 290, 10, 230), 1.5), whole, Qt::black, 6},
+        {"rings side by side 2.2 px wide", strokeOf(rings(30, {150, 120}, 3.7), 2.2), whole, QColor(20, 90, 200), 6},
+        {"a line crossing every side of the area", strokeOf(zigzag(5, -80, 380, -50, 300), 4),
+         QRect(40, 30, 200, 150), Qt::black, 6},
+        {"a line beyond the area's left side", strokeOf(zigzag(3, -90, -10, 10, 230), 4), whole, Qt::black, 6},
+        // Stacked edges cover a pixel many times over in both; Qt's fixed-point cells saturate a few of them
+        // sooner.
+        {"50 rings stacked exactly", stacked, whole, Qt::black, 40},
+        {"a translucent zig-zag crossing itself", strokeOf(zigzag(9, 10, 290, 10, 230) + zigzag(9, 290, 10, 20, 220), 6),
+         whole, QColor(200, 0, 0, 128), 6},
+    };
+    for (const QRgb background : {qRgba(0, 0, 0, 0), qRgb(255, 255, 255)}) {
+        for (const auto &c : cases) {
+            const QImage ours = painted(c.polygons, c.area, qPremultiply(c.color.rgba()), background);
+            const QImage qts = filledByQt(c.polygons, c.area, c.color, background);
+            EXPECT_LE(mostApart(ours, qts), c.mostApart) << c.name;
+
+        }
+    }
+}
+
+TEST(CoverageRaster, IsPricedByTheCellsItsEdgesCrossAndThePixelsOfItsBands)
+{
+    // A hatch of 2,000 upright edges on every row costs its cells, as a single one of them costs its own: 2,000
+    // times, not 2,000 squared.
+    const QRect area(0, 0, 1000, 320);
+    auto price = [&](const QList<QPolygonF> &polygons) {
+        CoverageRaster raster(area);
+        for (const QPolygonF &polygon : polygons)
+            raster.addPolygon(polygon);
+        double micros = 0;
+        for (int band = 0; band < raster.bands(); ++band)
+            micros += raster.bandTime(band);
+        return micros;
+    };
+    QList<QPolygonF> one = strokeOf(zigzag(1, 10, 10.5, 0, 320), 1.5);
+    QList<QPolygonF> hatch = strokeOf(zigzag(1'000, 10, 990, 0, 320), 1.5);
+    const double pixels = double(area.width()) * area.height() * CoverageRaster::kMicrosPerPixel;
+    const double cellsOfOne = price(one) - pixels;
+    const double cellsOfHatch = price(hatch) - pixels;
+    EXPECT_GT(cellsOfOne, 0);
+    EXPECT_LT(cellsOfHatch, 1'500 * cellsOfOne);
+    EXPECT_GT(cellsOfHatch, 500 * cellsOfOne);
+    // Nothing to paint costs nothing.
+    EXPECT_EQ(price({}), 0);
+}
