@@ -145,7 +145,7 @@ double mutoolSeconds(const std::string &pdf, int dpi)
 // the same size.
 double plainSeconds(const QPainterPath &path, int dpi, bool onePixel = false)
 {
-    return timed([&] {
+    return bench::timed([&] {
         QImage image(bench::pixelsAt(QSizeF(kPageWidth, kPageHeight), dpi), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -202,7 +202,7 @@ int main(int argc, char **argv)
                 std::vector<double> ours, theirs;
                 bool cut = false;
                 for (int round = 0; round < rounds; ++round) {
-                    ours.push_back(rendererSeconds(file, dpi, cut));
+                    ours.push_back(bench::rendererSeconds(file, dpi, cut));
                     theirs.push_back(mutoolSeconds(pdf, dpi));
                 }
                 const double a = bench::median(ours), b = bench::median(theirs);
@@ -216,7 +216,7 @@ int main(int argc, char **argv)
             std::vector<double> ours, plain, onePixel;
             bool cut = false;
             for (int round = 0; round < rounds; ++round) {
-                ours.push_back(rendererSeconds(file, dpi, cut));
+                ours.push_back(bench::rendererSeconds(file, dpi, cut));
                 plain.push_back(plainSeconds(page.path, dpi));
                 onePixel.push_back(plainSeconds(page.path, dpi, true));
             }

@@ -493,19 +493,21 @@ TEST(DearCalls, ALongLineEndsAtTheBudgetInFewRuns)
     EXPECT_LE(cutRuns, wholeRuns / 2 + 40);
 }
 
-// Lines at Alpha 128 whose runs meet or cross: a serpentine of 80,000 short segments with round caps (each run's
-// cap lies over the next run's start), a zig-zag crossing itself from edge to edge, and dashed chords of a circle
-// crossing one another. One call lays one layer of the colour wherever the line covers a pixel, however often it
-// crosses itself; drawn in runs, they lay the same, with the ink of the one call, and cut at the budget too.
+// Lines at Alpha 128 whose runs meet or cross: a serpentine of 104,000 short segments with round caps (each run's
+// cap lies over the next run's start), a zig-zag 9 mm wide crossing itself from edge to edge, and dashed chords of
+// a circle crossing one another (each of them a line Qt's stroker draws in runs, not one filled from its coverage:
+// too many elements, too wide, dashed). One call lays one layer of the colour wherever the line covers a pixel,
+// however often it crosses itself; drawn in runs, they lay the same, with the ink of the one call, and cut at the
+// budget too.
 TEST(DearCalls, ALineThatBlendsDrawnInRunsLaysOneLayerOfItsColour)
 {
     const QSize size = a4At(96);
     const double scale = size.width() / 210.0;
-    QPainterPath serpentine;  // 40 rows of 2,000 segments, each row going on from the end of the one before
+    QPainterPath serpentine;  // 40 rows of 2,600 segments, each row going on from the end of the one before
     serpentine.moveTo(10, 20);
     for (int row = 0; row < 40; ++row) {
-        for (int i = 1; i <= 2000; ++i) {
-            const double t = i / 2000.0;
+        for (int i = 1; i <= 2600; ++i) {
+            const double t = i / 2600.0;
             serpentine.lineTo(row % 2 ? 200 - 190 * t : 10 + 190 * t, 20 + row * 6.5 + 1.5 * std::sin(t * 60));
         }
     }
@@ -521,8 +523,8 @@ TEST(DearCalls, ALineThatBlendsDrawnInRunsLaysOneLayerOfItsColour)
     ofd::LineStyle round;
     round.width = 1;
     round.cap = ofd::GraphicUnit::Cap::Round;
-    ofd::LineStyle thin;
-    thin.width = 0.5;
+    ofd::LineStyle wide;
+    wide.width = 9;
     ofd::LineStyle dashed;  // round caps: Qt strokes a path of flat-capped single lines line by line
     dashed.width = 1;
     dashed.cap = ofd::GraphicUnit::Cap::Round;
@@ -531,8 +533,8 @@ TEST(DearCalls, ALineThatBlendsDrawnInRunsLaysOneLayerOfItsColour)
         const char *name;
         QPainterPath path;
         ofd::LineStyle style;
-    } lines[] = {{"a round-capped serpentine of 80,000 segments", serpentine, round},
-                 {"a zig-zag of 400 segments crossing itself", zigzag, thin},
+    } lines[] = {{"a round-capped serpentine of 104,000 segments", serpentine, round},
+                 {"a zig-zag of 400 segments crossing itself", zigzag, wide},
                  {"300 dashed chords", chords, dashed}};
     for (const auto &line : lines) {
         expectDrawnUpToTheBudget(size, lineDrawing(scale, line.path, qRgb(0, 0, 160), line.style, 128 / 255.0), 3,
