@@ -6,6 +6,10 @@
 //   build/test/bin/seal_verify_bench --once file.ofd   (one engine check and its verdicts, for /usr/bin/time)
 //   build/test/bin/seal_verify_bench --abort-after MS file.ofd
 //
+// `--once` also prints the check's processor time beside that of as many SM2 verifications alone as the check
+// made (a fresh key's signature verified over and over, each as the check verifies one), the floor a check of
+// many seals cannot go under.
+//
 // `--abort-after MS` starts one engine check on a worker thread, as the program's seal service does, closes
 // the document MS milliseconds later, as closing its tab does (which aborts the check), and prints how long
 // after that the check ended (goal: 100 ms).
@@ -19,6 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include <ctime>
+#include <memory>
+
+#include <openssl/evp.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -28,6 +37,8 @@
 #include "Engineer.h"
 #include "RenderControl.h"
 #include "StampVerifyManager.h"
+#include "common/EvpKey.h"
+#include "sm2strut/EncrDigest.h"
 
 namespace {
 
@@ -73,6 +84,40 @@ ServiceRun serviceRun(StampVerifyManager &manager, const Engineer &doc)
     // The interval in progress when the result came counts too.
     run.worstStallMs = std::max(run.worstStallMs, tick.nsecsElapsed() / 1e6 - 10.0);
     return run;
+}
+
+double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// The processor time of `count` SM2 verifications alone, each made as the check makes one (a key already
+// decoded); negative when no key could be made.
+double verificationsAlone(std::uint64_t count)
+{
+    EVP_PKEY *made = EVP_PKEY_Q_keygen(nullptr, nullptr, "SM2");
+    if (made == nullptr)
+        return -1;
+    const ofd::EvpPublicKey key(made);
+    const std::vector<unsigned char> data(2048, 'd');
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    EVP_PKEY_CTX *keyContext = nullptr;
+    std::vector<unsigned char> signature(EVP_PKEY_get_size(made));
+    size_t length = signature.size();
+    static const char id[] = "1234567812345678";
+    if (EVP_DigestSignInit(context.get(), &keyContext, EVP_sm3(), nullptr, made) != 1 ||
+        EVP_PKEY_CTX_set1_id(keyContext, id, sizeof id - 1) <= 0 ||
+        EVP_DigestSign(context.get(), signature.data(), &length, data.data(), data.size()) != 1)
+        return -1;
+    signature.resize(length);
+    ofd::EncrDigest_SM2 sm2;
+    const double start = processorSeconds();
+    for (std::uint64_t i = 0; i < count; ++i)
+        if (!sm2.verify(data, &key, signature))
+            return -1;
+    return processorSeconds() - start;
 }
 
 // One check on a worker, the document closed `ms` after it started: how late after the close the check ended.
@@ -130,9 +175,13 @@ int main(int argc, char **argv)
         if (!doc)
             return 1;
         QElapsedTimer timer;
+        const std::uint64_t verifiedBefore = ofd::EncrDigest_SM2::verificationsMade();
+        const double processorBefore = processorSeconds();
         timer.start();
         const auto records = doc->signValidator();
         const double ms = timer.nsecsElapsed() / 1e6;
+        const double processor = processorSeconds() - processorBefore;
+        const std::uint64_t verifications = ofd::EncrDigest_SM2::verificationsMade() - verifiedBefore;
         std::fflush(stdout);
         for (const auto &record : records) {
             std::printf("status %d, %zu finding(s)\n", record.status, record.findings.size());
@@ -140,7 +189,12 @@ int main(int argc, char **argv)
             if (!record.findings.empty())
                 std::printf("  %s\n", record.findings.front().reason.c_str());
         }
-        std::printf("one check: %.2f ms\n", ms);
+        std::printf("one check: %.2f ms, %.3f s of processor time\n", ms, processor);
+        if (verifications > 0) {
+            const double alone = verificationsAlone(verifications);
+            std::printf("its %llu SM2 verifications alone: %.3f s of processor time (check / verifications: %.2f)\n",
+                        static_cast<unsigned long long>(verifications), alone, alone > 0 ? processor / alone : 0.0);
+        }
         return 0;
     }
     if (files.isEmpty())

@@ -17,7 +17,9 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
-#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace ofd {
@@ -41,6 +43,38 @@ bool isSignatureList(const std::string &path)
 
 }  // namespace
 
+// The entries the descriptions of one check name exactly, each location resolved once for the whole check:
+// the signatures of a document sealed again and again name the same parts, and a thousand of them would
+// otherwise each normalise and look up every name again. A location found by no exact name is not kept: its
+// search is the asking signature's own work.
+struct OFDValidator::NamedEntries {
+    struct Entry {
+        std::string name;    // as the package names it
+        std::string folded;  // in upper case, as names compare
+        std::optional<std::uint64_t> declared;  // the bytes the zip directory declares, once asked
+    };
+
+    // The entry `location`, written in the description read from `descriptionEntry`, names exactly; null for
+    // none.
+    Entry *of(const DescriptionLocations &locations, const std::string &descriptionEntry, const ST_Loc &location)
+    {
+        const std::string &written = location.text();
+        // Only a location relative to its description depends on where that description is.
+        const bool absolute = !written.empty() && (written.front() == '/' || written.front() == '\\');
+        std::string key = absolute ? written : descriptionEntry + '\n' + written;
+        auto found = known.find(key);
+        if (found == known.end()) {
+            std::string name = locations.exactEntryOf(location);
+            std::string folded = StrC::ToUpper(name);
+            found = known.emplace(std::move(key), Entry{std::move(name), std::move(folded), std::nullopt}).first;
+        }
+        return found->second.name.empty() ? nullptr : &found->second;
+    }
+
+private:
+    std::unordered_map<std::string, Entry> known;
+};
+
 // What the steps of one signature read: the files its description names, within the signature's budget and
 // processor time. A read past the budget, work past it, or a check cut by the time or the caller, is said once
 // per signature, as a check that cannot be made.
@@ -51,6 +85,7 @@ struct OFDValidator::SignatureFiles {
     const DescriptionLocations &locations;
     CheckReads &reads;
     VerifyFindings &findings;
+    NamedEntries &named;
     bool overBudget = false;
     bool stopped = false;
 
@@ -214,31 +249,43 @@ CheckReads OFDValidator::startCheck() const
     return CheckReads(files, bytes, "seal check", operationControl(), checkBound);
 }
 
-CheckReads::Units OFDValidator::plannedUnits(const Signature &signature) const
+std::optional<CheckReads::Units> OFDValidator::plannedUnits(const Signature &signature, NamedEntries &named,
+                                                            const CheckReads &reads) const
 {
     // Only what the description names exactly is weighed: a location found by a search is charged when the
     // check searches for it.
     const DescriptionLocations locations = locationsOf(signature);
-    std::set<std::string> entries;
+    std::unordered_set<std::string_view> entries;
+    CheckReads::Units declared = 0;
     const auto add = [&](const ST_Loc &location) {
-        std::string entry = locations.exactEntryOf(location);
-        if (!entry.empty())
-            entries.insert(StrC::ToUpper(entry));
+        NamedEntries::Entry *entry = named.of(locations, signature.getEntry(), location);
+        if (entry == nullptr || !entries.insert(entry->folded).second)
+            return;
+        if (!entry->declared)
+            entry->declared = files ? files->declaredBytesOf(entry->folded) : 0;
+        declared += *entry->declared;
     };
     const SignedInfo *info = signature.getSignedInfo();
     const std::vector<Reference> &references = info->getReferences().getReferences();
     const std::string *lastWritten = nullptr;
+    // A description may name hundreds of thousands of files: the caller's abort is heard between pieces.
+    constexpr size_t kNamingsBetweenLooks = 4096;
+    size_t sinceLook = 0;
     for (const Reference &reference : references) {
+        if (++sinceLook == kNamingsBetweenLooks) {
+            sinceLook = 0;
+            if (reads.abandoned())
+                return std::nullopt;
+        }
         if (lastWritten == nullptr || *lastWritten != reference.getFileRef().text())
             add(reference.getFileRef());
         lastWritten = &reference.getFileRef().text();
     }
     add(info->getSeal().getBaseLoc());
     add(signature.getSignedValue());
-    CheckReads::Units units = references.size() * CheckReads::kReferenceUnits + signature.getReadBytes() +
-                              2 * (CheckReads::kDecodedCertificateUnits + CheckReads::kVerificationUnits);
-    for (const std::string &entry : entries)
-        units += files ? files->declaredBytesOf(entry) : 0;
+    const CheckReads::Units units = references.size() * CheckReads::kReferenceUnits + signature.getReadBytes() +
+                                    2 * (CheckReads::kDecodedCertificateUnits + CheckReads::kVerificationUnits) +
+                                    declared;
     // Signatures that cost about the same keep the order of the list.
     constexpr CheckReads::Units kGrain = 64 << 10;
     return (units + kGrain - 1) / kGrain * kGrain;
@@ -275,6 +322,7 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
     // once, a certificate that several name decoded once.
     CheckReads reads = startCheck();
     DecodedCertificates certificates;
+    NamedEntries named;
     // Entries of the list that name one description as one kind are one signature: checked once, they share
     // its verdict.
     using Key = std::pair<const Signature *, SigType>;
@@ -289,8 +337,12 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
     for (size_t index = 0; index < entries.size(); ++index) {
         if (const std::shared_ptr<Signature> description = signatures->getDescription(index)) {
             const Key key{description.get(), entries[index].getType()};
-            if (checked.emplace(key, SignatureStatusInfo()).second)
-                plan.push_back({index, key, plannedUnits(*description)});
+            if (!checked.emplace(key, SignatureStatusInfo()).second)
+                continue;
+            // Once the caller no longer wants the check, nothing is weighed: every signature is left unchecked.
+            const std::optional<CheckReads::Units> units =
+                reads.abandoned() ? std::nullopt : plannedUnits(*description, named, reads);
+            plan.push_back({index, key, units.value_or(0)});
         }
     }
     // The cheapest first, so that the whole check's bound, reached, leaves only the dearest unchecked, however
@@ -311,7 +363,7 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
             ++notReached;
         } else {
             reads.nextSignature(describe(entry));
-            record = verifySignature(description, entry, reads, certificates);
+            record = verifySignature(description, entry, reads, certificates, named);
         }
     }
     if (notReached > 0)
@@ -339,11 +391,13 @@ SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, co
 {
     CheckReads reads = startCheck();
     DecodedCertificates certificates;
-    return verifySignature(signature, entry, reads, certificates);
+    NamedEntries named;
+    return verifySignature(signature, entry, reads, certificates, named);
 }
 
 SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, const SignatureInfo &entry,
-                                                  CheckReads &reads, DecodedCertificates &certificates) const
+                                                  CheckReads &reads, DecodedCertificates &certificates,
+                                                  NamedEntries &named) const
 {
     VerifyFindings findings(describe(entry));
     SignatureStatusInfo record;
@@ -351,7 +405,7 @@ SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, co
     record.sigType = type;
 
     const DescriptionLocations locations = locationsOf(signature);
-    SignatureFiles files{locations, reads, findings};
+    SignatureFiles files{locations, reads, findings, named};
     checkFileIntegrity(signature, files);
     const SignedInfo *info = signature.getSignedInfo();
     const ST_Loc signedValue = signature.getSignedValue();
@@ -383,7 +437,8 @@ bool OFDValidator::checkFileIntegrity(const Signature *signature) const
     VerifyFindings findings("file integrity");
     CheckReads reads = startCheck();
     const DescriptionLocations locations = locationsOf(*signature);
-    SignatureFiles files{locations, reads, findings};
+    NamedEntries named;
+    SignatureFiles files{locations, reads, findings, named};
     checkFileIntegrity(*signature, files);
     return findings.passed();
 }
@@ -407,7 +462,9 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
     const auto namingFiles = [namings] { return "naming its " + std::to_string(namings) + " protected files"; };
     // A description naming one file again and again names it as written before: found once.
     const std::string *lastWritten = nullptr;
-    std::string entry;
+    // The entry of the naming: one the check's descriptions name exactly, else one found by a search.
+    const std::string *entry = nullptr;
+    std::string searched;
     for (const Reference &reference : references.getReferences()) {
         // A file named many times over is digested once, yet each naming costs its work.
         if (files.reads.charge(CheckReads::kReferenceUnits) != CheckReads::Outcome::Read) {
@@ -418,18 +475,23 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         const auto path = [&reference] { return reference.getFileRef().getOriginalLocPath(); };
         const std::string &written = reference.getFileRef().text();
         if (lastWritten == nullptr || *lastWritten != written) {
-            if (files.locations.find(reference.getFileRef(), files.reads.searchGate(), entry) ==
-                PackageFiles::SearchResult::Stopped) {
+            if (const NamedEntries::Entry *exact =
+                    files.named.of(files.locations, signature.getEntry(), reference.getFileRef())) {
+                entry = &exact->name;
+            } else if (files.locations.find(reference.getFileRef(), files.reads.searchGate(), searched) ==
+                       PackageFiles::SearchResult::Stopped) {
                 files.sayStopped("searching the entry names for " + path());
                 return;
+            } else {
+                entry = &searched;
             }
             lastWritten = &written;
         }
-        if (entry.empty()) {
+        if (entry->empty()) {
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path() + " is missing");
             continue;
         }
-        const CheckReads::Result actual = files.reads.digestOf(entry, digest->fileDigestMethod());
+        const CheckReads::Result actual = files.reads.digestOf(*entry, digest->fileDigestMethod());
         if (SignatureFiles::pastABound(actual.outcome)) {
             files.sayOverBudget(path());
             continue;
@@ -450,7 +512,8 @@ bool OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedVa
     VerifyFindings findings("seal match");
     CheckReads reads = startCheck();
     const DescriptionLocations locations = rootLocations();
-    SignatureFiles files{locations, reads, findings};
+    NamedEntries named;
+    SignatureFiles files{locations, reads, findings, named};
     checkSealMatch(sealFile, signedValueFile, files);
     return findings.passed();
 }
@@ -481,7 +544,8 @@ bool OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     VerifyFindings findings("signed value");
     CheckReads reads = startCheck();
     const DescriptionLocations locations = rootLocations();
-    SignatureFiles files{locations, reads, findings};
+    NamedEntries named;
+    SignatureFiles files{locations, reads, findings, named};
     DecodedCertificates certificates;
     checkSignedValue(type, signatureMethod, signatureFile, nullptr, signedValueFile, files, certificates, record);
     record.status = findings.status();

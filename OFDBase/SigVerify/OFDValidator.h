@@ -83,6 +83,7 @@ public:
 
 private:
     struct SignatureFiles;
+    struct NamedEntries;
     RenderControl *operationControl() const;
     // A new check's reads, with the check's limit.
     CheckReads startCheck() const;
@@ -91,10 +92,11 @@ private:
     static SignatureStatusInfo notChecked(const Signature *signature, const SignatureInfo &entry,
                                           SignatureFinding::Check why, const std::string &reason);
     // The units the signature's check is expected to take: the sizes its files declare, its references, its
-    // certificates and verifications.
-    std::uint64_t plannedUnits(const Signature &signature) const;
+    // certificates and verifications; nothing once the caller of `reads` aborted.
+    std::optional<std::uint64_t> plannedUnits(const Signature &signature, NamedEntries &named,
+                                              const CheckReads &reads) const;
     SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry, CheckReads &reads,
-                                        DecodedCertificates &certificates) const;
+                                        DecodedCertificates &certificates, NamedEntries &named) const;
     // Each step reads the files a description names through that description's locations, and says what
     // it found in their findings.
     void checkFileIntegrity(const Signature &signature, SignatureFiles &files) const;
