@@ -5,10 +5,11 @@
 //   build/test/bin/seal_verify_bench [file.ofd ...]
 //   build/test/bin/seal_verify_bench --once file.ofd   (one engine check and its verdicts, for /usr/bin/time)
 //   build/test/bin/seal_verify_bench --abort-after MS file.ofd
+//   build/test/bin/seal_verify_bench --verifications N
 //
-// `--once` also prints the check's processor time beside that of as many SM2 verifications alone as the check
-// made (a fresh key's signature verified over and over, each as the check verifies one), the floor a check of
-// many seals cannot go under.
+// `--once` also prints the check's processor time and how many SM2 signatures it verified; `--verifications N`
+// prints the processor time of N SM2 verifications alone (a fresh key's signature verified over and over, each as
+// the check verifies one), the floor a check of that many signatures cannot go under.
 //
 // `--abort-after MS` starts one engine check on a worker thread, as the program's seal service does, closes
 // the document MS milliseconds later, as closing its tab does (which aborts the check), and prints how long
@@ -170,6 +171,12 @@ int main(int argc, char **argv)
     QStringList files = app.arguments().mid(1);
     if (files.size() == 3 && files.front() == QStringLiteral("--abort-after"))
         return reportAbort(files.back(), files.at(1).toInt());
+    if (files.size() == 2 && files.front() == QStringLiteral("--verifications")) {
+        const std::uint64_t count = files.back().toULongLong();
+        std::printf("%llu SM2 verifications alone: %.3f s of processor time\n",
+                    static_cast<unsigned long long>(count), verificationsAlone(count));
+        return 0;
+    }
     if (files.size() == 2 && files.front() == QStringLiteral("--once")) {
         std::shared_ptr<Engineer> doc = Engineer::makeEngineer(files.back());
         if (!doc)
@@ -189,12 +196,8 @@ int main(int argc, char **argv)
             if (!record.findings.empty())
                 std::printf("  %s\n", record.findings.front().reason.c_str());
         }
-        std::printf("one check: %.2f ms, %.3f s of processor time\n", ms, processor);
-        if (verifications > 0) {
-            const double alone = verificationsAlone(verifications);
-            std::printf("its %llu SM2 verifications alone: %.3f s of processor time (check / verifications: %.2f)\n",
-                        static_cast<unsigned long long>(verifications), alone, alone > 0 ? processor / alone : 0.0);
-        }
+        std::printf("one check: %.2f ms, %.3f s of processor time, %llu SM2 verifications\n", ms, processor,
+                    static_cast<unsigned long long>(verifications));
         return 0;
     }
     if (files.isEmpty())
