@@ -512,9 +512,9 @@ TEST(SealCheckBounds, ASignatureNamingOnePartOverAndOverEndsAtItsLimitOrAbortAtO
     ofd::OperationLimit::setClock(nullptr);
 }
 
-// Forty signatures, each protecting the same three parts besides its own files: each part is digested once
-// for all of them, and each signature's seal file once as protected and once as compared.
-TEST(SealCheckBounds, ManySignaturesOverTheSamePartsDigestEachPartOnce)
+// Forty signatures, each protecting the same three parts besides its own files: each part is looked up and
+// digested once for all of them, and each signature's seal file read once as protected and once as compared.
+TEST(SealCheckBounds, ManySignaturesOverTheSamePartsLookUpAndDigestEachPartOnce)
 {
     SealFixture options;
     const std::vector<std::string> parts = {"Doc_0/Res/a.bin", "Doc_0/Res/b.bin", "Doc_0/Res/c.bin"};
@@ -525,15 +525,40 @@ TEST(SealCheckBounds, ManySignaturesOverTheSamePartsDigestEachPartOnce)
     auto package = sealPackage(options, nullptr, 40);
     ofd::OFDValidator validator(loadSignatures(package, kList));
     package->fetches.clear();
+    package->lookups.clear();
     const auto records = validator.executeOFDVerify();
     ASSERT_EQ(records.size(), 40u);
     for (size_t index = 0; index < records.size(); ++index)
         EXPECT_EQ(records[index].verdict(), ofd::SealVerdict::Verified) << index;
     for (const char *part : {"Doc_0/Res/a.bin", "Doc_0/Res/b.bin", "Doc_0/Res/c.bin", "OFD.xml", "Doc_0/Document.xml",
-                             "Doc_0/Pages/Page_0/Content.xml"})
+                             "Doc_0/Pages/Page_0/Content.xml"}) {
         EXPECT_EQ(package->fetches[part], 1) << part;
+        // Found once for the check and once more by its one read, however many signatures name it.
+        EXPECT_LE(package->lookups[part], 2) << part;
+    }
     for (int signature = 0; signature < 40; ++signature)
         EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_" + std::to_string(signature) + "/Seal.esl"], 2) << signature;
+}
+
+// A check aborted once its descriptions are read weighs and reads nothing more: every signature says the check
+// stopped before it, and no part a description names is looked up.
+TEST(SealCheckBounds, ACheckAbortedOnceItsDescriptionsAreReadLooksUpNoPart)
+{
+    SealFixture options;
+    options.moreParts.emplace_back("Doc_0/Res/a.bin", Bytes(1024, 'a'));
+    options.moreReferences.push_back("Doc_0/Res/a.bin");
+    auto package = sealPackage(options, nullptr, 3);
+    const auto signatures = loadSignatures(package, kList);
+    ASSERT_TRUE(signatures->readDescriptions(nullptr, nullptr, true));
+    ofd::OFDValidator validator(signatures);
+    ofd::RenderControl control;
+    control.abort();
+    validator.setControl(&control);
+    package->lookups.clear();
+    const ExpectedVerdict stopped{ofd::SealVerdict::Uncheckable, ofd::SignatureFinding::Stopped};
+    expectVerdicts(validator.executeOFDVerify(), {stopped, stopped, stopped});
+    for (const char *part : {"Doc_0/Res/a.bin", "Doc_0/Document.xml"})
+        EXPECT_EQ(package->lookups[part], 0) << part;
 }
 
 // ---- A heavy signature listed before the others.

@@ -29,6 +29,7 @@ std::string upper(std::string text)
 
 bool MemoryPackage::hasFiles(const std::string &name) const
 {
+    ++lookups[normalised(name)];
     const std::string wanted = upper(normalised(name));
     return !name.empty() && std::any_of(entries.begin(), entries.end(),
                                         [&](const auto &entry) { return upper(entry.first) == wanted; });

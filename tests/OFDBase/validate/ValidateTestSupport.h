@@ -40,8 +40,10 @@ public:
 
     std::vector<std::pair<std::string, Bytes>> entries;
     std::string documentRoot = "Doc_0";
-    // How often each entry was fetched, and how many names the searches by contained text looked at.
+    // How often each entry was fetched, how often each name was looked up, and how many names
+    // the searches by contained text looked at.
     mutable std::map<std::string, int> fetches;
+    mutable std::map<std::string, int> lookups;
     mutable std::size_t namesSearched = 0;
 };
 
