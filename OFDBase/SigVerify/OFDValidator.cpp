@@ -45,8 +45,8 @@ bool isSignatureList(const std::string &path)
 
 // The entries the descriptions of one check name exactly, each location resolved once for the whole check:
 // the signatures of a document sealed again and again name the same parts, and a thousand of them would
-// otherwise each normalise and look up every name again. A location no entry has exactly is still searched
-// for by each signature that names it: that search is the signature's own work.
+// otherwise each normalise and look up every name again. A location no entry has exactly is not kept (a long
+// one would take room for nothing): each signature that names it looks it up and searches for it, its own work.
 struct OFDValidator::NamedEntries {
     struct Entry {
         std::string name;    // as the package names it
@@ -59,24 +59,22 @@ struct OFDValidator::NamedEntries {
     Entry *of(const DescriptionLocations &locations, const std::string &descriptionEntry, const ST_Loc &location)
     {
         const std::string &written = location.text();
-        // Only a location relative to its description depends on where that description is; one from the root
-        // is looked up as written, without a key made for it.
+        // Only a location relative to its description depends on where that description is.
         const bool absolute = !written.empty() && (written.front() == '/' || written.front() == '\\');
-        std::unordered_map<std::string, Entry> &known = absolute ? fromRoot : beside;
-        const std::string key = absolute ? std::string() : descriptionEntry + '\n' + written;
-        auto found = known.find(absolute ? written : key);
-        if (found == known.end()) {
-            std::string name = locations.exactEntryOf(location);
-            std::string folded = StrC::ToUpper(name);
-            found = known.emplace(absolute ? written : key, Entry{std::move(name), std::move(folded), std::nullopt})
-                        .first;
-        }
-        return found->second.name.empty() ? nullptr : &found->second;
+        std::unordered_map<std::string, Entry> &known = absolute ? fromRoot : beside[descriptionEntry];
+        if (const auto found = known.find(written); found != known.end())
+            return &found->second;
+        std::string name = locations.exactEntryOf(location);
+        if (name.empty())
+            return nullptr;
+        std::string folded = StrC::ToUpper(name);
+        return &known.emplace(written, Entry{std::move(name), std::move(folded), std::nullopt}).first->second;
     }
 
 private:
-    std::unordered_map<std::string, Entry> fromRoot;  // by the location as written
-    std::unordered_map<std::string, Entry> beside;    // by the description's entry and the location
+    // By the location as written: from the package root, and beside each description (by its entry).
+    std::unordered_map<std::string, Entry> fromRoot;
+    std::unordered_map<std::string, std::unordered_map<std::string, Entry>> beside;
 };
 
 // What the steps of one signature read: the files its description names, within the signature's budget and
