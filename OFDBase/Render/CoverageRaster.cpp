@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace ofd {
 
@@ -15,6 +17,18 @@ inline quint32 byteMul(quint32 x, quint32 a)
     x = ((x >> 8) & 0xff00ff) * a;
     x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
     return x | t;
+}
+
+// Coverage below this paints nothing.
+constexpr float kFaintest = 1.0f / 512;
+constexpr int kSpan = 8;
+
+// Whether the span of cells is all zero (as every cell no edge reached is).
+inline bool untouched(const float *cells)
+{
+    std::uint64_t bits[kSpan / 2];
+    std::memcpy(bits, cells, sizeof bits);
+    return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
 }
 
 }  // namespace
@@ -164,11 +178,12 @@ void CoverageRaster::accumulate(const Edge &edge, int band)
     const double slope = (x1 - x0) / (y1 - y0);
     const std::size_t stride = std::size_t(area.width()) + kSpareCells;
     const float d = edge.direction;
+    const double inverseSlope = 1 / std::abs(slope);  // used only where the edge moves across a row
     double x = x0 + (ya - y0) * slope;
     int y = int(ya);
     float *row = cells.data() + std::size_t(y - int(top)) * stride + 1;
     if (ya > y) {
-        addRowPart(row, x, slope, std::min(double(y + 1), yb) - ya, d);
+        addRowPart(row, x, slope, inverseSlope, std::min(double(y + 1), yb) - ya, d);
         ++y;
         row += stride;
     }
@@ -179,7 +194,7 @@ void CoverageRaster::accumulate(const Edge &edge, int band)
         const int cell = int(x);
         const double next = x + slope;
         if (!(next >= cell && next <= cell + 1)) {
-            addRowPart(row, x, slope, 1, d);
+            addRowPart(row, x, slope, inverseSlope, 1, d);
             ++y;
             row += stride;
             continue;
@@ -196,10 +211,11 @@ void CoverageRaster::accumulate(const Edge &edge, int band)
         y += rows;
     }
     if (yb > y)
-        addRowPart(row, x, slope, yb - y, d);
+        addRowPart(row, x, slope, inverseSlope, yb - y, d);
 }
 
-void CoverageRaster::addRowPart(float *row, double &x, double slope, double dy, float direction)
+void CoverageRaster::addRowPart(float *row, double &x, double slope, double inverseSlope, double dy,
+                                float direction)
 {
     const double xNext = x + slope * dy;
     const float d = float(dy) * direction;
@@ -211,7 +227,8 @@ void CoverageRaster::addRowPart(float *row, double &x, double slope, double dy, 
         row[lowCell] += d - d * middle;
         row[lowCell + 1] += d * middle;
     } else {
-        const double step = 1 / (high - low);
+        // The share of the part's height for each column it moves; a whole row's is known for the edge.
+        const double step = dy == 1 ? inverseSlope : inverseSlope / dy;
         const double lowPart = low - lowCell;
         const double first = 0.5 * step * (1 - lowPart) * (1 - lowPart);
         const double highPart = high - highCell + 1;
@@ -288,10 +305,15 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
         auto *pixels = inside ? reinterpret_cast<quint32 *>(image.scanLine(y)) + area.left() : nullptr;
         float sum = row[-1];
         for (int x = 0; x < width; ++x) {
+            // Outside the outline, where no edge left a cell, a span of cells is passed over at once.
+            while (std::abs(sum) < kFaintest && x + kSpan <= width && untouched(row + x))
+                x += kSpan;
+            if (x >= width)
+                break;
             sum += row[x];
             row[x] = 0;
             const float cover = std::min(1.0f, std::abs(sum));
-            if (cover < 1.0f / 512 || !pixels)
+            if (cover < kFaintest || !pixels)
                 continue;
             const quint32 level = quint32(cover * 255 + 0.5f);
             if (level == 255 && opaque) {

@@ -70,8 +70,8 @@ private:
     // Adds the edge's area over the rows from top to bottom (band rows) into the band's cells.
     void accumulate(const Edge &edge, int band);
     // Adds the area of the edge's part dy rows high starting at x (area pixels) into the row's cells, in any
-    // number of cells, and moves x to the part's end.
-    static void addRowPart(float *row, double &x, double slope, double dy, float direction);
+    // number of cells, and moves x to the part's end (inverseSlope: 1 / |slope|).
+    static void addRowPart(float *row, double &x, double slope, double inverseSlope, double dy, float direction);
 
     QRect area;
     std::vector<Edge> edges;
