@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace ofd {
 
@@ -17,6 +19,18 @@ inline quint32 byteMul(quint32 x, quint32 a)
     return x | t;
 }
 
+// Coverage below this paints nothing.
+constexpr float kFaintest = 1.0f / 512;
+constexpr int kSpan = 8;
+
+// Whether the span of cells is all zero (as every cell no edge reached is).
+inline bool untouched(const float *cells)
+{
+    std::uint64_t bits[kSpan / 2];
+    std::memcpy(bits, cells, sizeof bits);
+    return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
+}
+
 }  // namespace
 
 void CoverageRaster::reset(const QRect &area, std::size_t expectedEdges)
@@ -28,7 +42,8 @@ void CoverageRaster::reset(const QRect &area, std::size_t expectedEdges)
     active.clear();
     byBand.clear();
     bandStarts.clear();
-    bandCells.assign(std::size_t(this->area.isEmpty() ? 0 : (this->area.height() + kBandRows - 1) / kBandRows), 0.0);
+    const std::size_t bandCount = this->area.isEmpty() ? 0 : std::size_t(this->area.height() + kBandRows - 1) / kBandRows;
+    bandMicros.assign(bandCount, 0.0);
     nextBand = 0;
 }
 
@@ -101,19 +116,52 @@ void CoverageRaster::addInColumns(double x0, double y0, double x1, double y1, fl
     const int first = std::min(int(y0) / kBandRows, bands() - 1);
     const int last = std::min(int(std::ceil(y1) - 1) / kBandRows, bands() - 1);
     const double across = std::abs(x1 - x0) / (y1 - y0);
+    bandMicros[std::size_t(first)] += kMicrosPerBentRow;  // its ends, each a part of a row
+    bandMicros[std::size_t(last)] += kMicrosPerBentRow;
     for (int band = first; band <= last; ++band) {
         const double rows = std::min(y1, double((band + 1) * kBandRows)) - std::max(y0, double(band * kBandRows));
-        bandCells[std::size_t(band)] += std::max(rows, 0.0) * (1 + across) + 1;
+        bandMicros[std::size_t(band)] += rowsTime(std::max(rows, 0.0), across) + kMicrosPerEdge;
     }
     edges.push_back({float(x0), float(y0), float(x1), float(y1), direction});
 }
 
 double CoverageRaster::bandTime(int band) const
 {
-    if (band < 0 || band >= bands() || bandCells[std::size_t(band)] == 0)
+    if (band < 0 || band >= bands() || bandMicros[std::size_t(band)] == 0)
         return 0;
     const int rows = std::min(kBandRows, area.height() - band * kBandRows);
-    return bandCells[std::size_t(band)] * kMicrosPerCell + double(rows) * area.width() * kMicrosPerPixel;
+    return bandMicros[std::size_t(band)] + double(rows) * area.width() * kMicrosPerPixel;
+}
+
+double CoverageRaster::lineTime(const QPainterPath &line, const QTransform &matrix, const QRectF &area)
+{
+    auto clamped = [&area](const QPointF &point) {
+        return QPointF(std::isnan(point.x()) ? area.left() : std::clamp(point.x(), area.left(), area.right()),
+                       std::isnan(point.y()) ? area.top() : std::clamp(point.y(), area.top(), area.bottom()));
+    };
+    double micros = 0;
+    QPointF current;
+    QRectF spanned;
+    for (int i = 0; i < line.elementCount(); ++i) {
+        const QPainterPath::Element element = line.elementAt(i);
+        const QPointF point = clamped(matrix.map(QPointF(element.x, element.y)));
+        if (!element.isMoveTo()) {
+            const double rows = std::abs(point.y() - current.y()), columns = std::abs(point.x() - current.x());
+            const double bands = rows / kBandRows + 1;
+            micros += 2 * (rowsTime(rows, rows > 0 ? columns / rows : 0) + 2 * kMicrosPerBentRow +
+                           bands * kMicrosPerEdge + 2 * kMicrosPerPoint);
+            spanned |= QRectF(current, point).normalized();
+        }
+        current = point;
+    }
+    return micros + spanned.width() * spanned.height() * kMicrosPerPixel;
+}
+
+double CoverageRaster::rowsTime(double rows, double across)
+{
+    // Every row costs a step; a row where the edge moves on to another cell costs the general case, and each
+    // cell it crosses along the row one more.
+    return rows * (kMicrosPerRow + std::min(1.0, across) * kMicrosPerBentRow + across * kMicrosPerCell);
 }
 
 void CoverageRaster::accumulate(const Edge &edge, int band)
@@ -129,48 +177,83 @@ void CoverageRaster::accumulate(const Edge &edge, int band)
         return;
     const double slope = (x1 - x0) / (y1 - y0);
     const std::size_t stride = std::size_t(area.width()) + kSpareCells;
+    const float d = edge.direction;
+    const double inverseSlope = 1 / std::abs(slope);  // used only where the edge moves across a row
     double x = x0 + (ya - y0) * slope;
-    const int firstRow = int(ya), endRow = int(std::ceil(yb));
-    float *row = cells.data() + std::size_t(firstRow - int(top)) * stride + 1;
-    for (int y = firstRow; y < endRow; ++y, row += stride) {
-        const double dy = y == firstRow || y + 1 == endRow ? std::min(double(y + 1), yb) - std::max(double(y), ya) : 1;
-        const double xNext = x + slope * dy;
-        const float d = float(dy) * edge.direction;
-        const double low = std::min(x, xNext), high = std::max(x, xNext);
-        const int lowCell = int(low), highFloor = int(high);
-        const int highCell = high > highFloor ? highFloor + 1 : highFloor;
-        if (highCell <= lowCell + 1) {
-            const float middle = float(0.5 * (x + xNext) - lowCell);
-            row[lowCell] += d - d * middle;
-            row[lowCell + 1] += d * middle;
-        } else {
-            const double step = 1 / (high - low);
-            const double lowPart = low - lowCell;
-            const double first = 0.5 * step * (1 - lowPart) * (1 - lowPart);
-            const double highPart = high - highCell + 1;
-            const double lastArea = 0.5 * step * highPart * highPart;
-            row[lowCell] += float(d * first);
-            if (highCell == lowCell + 2) {
-                row[lowCell + 1] += float(d * (1 - first - lastArea));
-            } else {
-                const double second = step * (1.5 - lowPart);
-                row[lowCell + 1] += float(d * (second - first));
-                const float middle = float(d * step);
-                for (int cell = lowCell + 2; cell < highCell - 1; ++cell)
-                    row[cell] += middle;
-                const double before = second + (highCell - lowCell - 3) * step;
-                row[highCell - 1] += float(d * (1 - before - lastArea));
-            }
-            row[highCell] += float(d * lastArea);
-        }
-        x = xNext;
+    int y = int(ya);
+    float *row = cells.data() + std::size_t(y - int(top)) * stride + 1;
+    if (ya > y) {
+        addRowPart(row, x, slope, inverseSlope, std::min(double(y + 1), yb) - ya, d);
+        ++y;
+        row += stride;
     }
+    // Whole rows. A steep edge stays in one cell for many rows, where a row's area is two additions: those rows
+    // are done together, the edge's middle in the cell stepping by the slope.
+    const int wholeEnd = int(yb);
+    while (y < wholeEnd) {
+        const int cell = int(x);
+        const double next = x + slope;
+        if (!(next >= cell && next <= cell + 1)) {
+            addRowPart(row, x, slope, inverseSlope, 1, d);
+            ++y;
+            row += stride;
+            continue;
+        }
+        const double inCell = slope > 0 ? (cell + 1 - x) / slope : slope < 0 ? (x - cell) / -slope : wholeEnd;
+        const int rows = int(std::clamp(inCell, 1.0, double(wholeEnd - y)));
+        double middle = x + 0.5 * slope - cell;
+        for (int r = 0; r < rows; ++r, row += stride, middle += slope) {
+            const float m = d * float(middle);
+            row[cell] += d - m;
+            row[cell + 1] += m;
+        }
+        x += rows * slope;
+        y += rows;
+    }
+    if (yb > y)
+        addRowPart(row, x, slope, inverseSlope, yb - y, d);
+}
+
+void CoverageRaster::addRowPart(float *row, double &x, double slope, double inverseSlope, double dy,
+                                float direction)
+{
+    const double xNext = x + slope * dy;
+    const float d = float(dy) * direction;
+    const double low = std::min(x, xNext), high = std::max(x, xNext);
+    const int lowCell = int(low), highFloor = int(high);
+    const int highCell = high > highFloor ? highFloor + 1 : highFloor;
+    if (highCell <= lowCell + 1) {
+        const float middle = float(0.5 * (x + xNext) - lowCell);
+        row[lowCell] += d - d * middle;
+        row[lowCell + 1] += d * middle;
+    } else {
+        // The share of the part's height for each column it moves; a whole row's is known for the edge.
+        const double step = dy == 1 ? inverseSlope : inverseSlope / dy;
+        const double lowPart = low - lowCell;
+        const double first = 0.5 * step * (1 - lowPart) * (1 - lowPart);
+        const double highPart = high - highCell + 1;
+        const double lastArea = 0.5 * step * highPart * highPart;
+        row[lowCell] += float(d * first);
+        if (highCell == lowCell + 2) {
+            row[lowCell + 1] += float(d * (1 - first - lastArea));
+        } else {
+            const double second = step * (1.5 - lowPart);
+            row[lowCell + 1] += float(d * (second - first));
+            const float middle = float(d * step);
+            for (int cell = lowCell + 2; cell < highCell - 1; ++cell)
+                row[cell] += middle;
+            const double before = second + (highCell - lowCell - 3) * step;
+            row[highCell - 1] += float(d * (1 - before - lastArea));
+        }
+        row[highCell] += float(d * lastArea);
+    }
+    x = xNext;
 }
 
 void CoverageRaster::sortByBands()
 {
     // A counting sort: the edges of each band in the order they came.
-    const std::size_t count = bandCells.size();
+    const std::size_t count = bandMicros.size();
     bandStarts.assign(count + 1, 0);
     auto bandOf = [&](const Edge &edge) { return std::min(std::size_t(edge.y0) / kBandRows, count - 1); };
     for (const Edge &edge : edges)
@@ -222,10 +305,15 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
         auto *pixels = inside ? reinterpret_cast<quint32 *>(image.scanLine(y)) + area.left() : nullptr;
         float sum = row[-1];
         for (int x = 0; x < width; ++x) {
+            // Outside the outline, where no edge left a cell, a span of cells is passed over at once.
+            while (std::abs(sum) < kFaintest && x + kSpan <= width && untouched(row + x))
+                x += kSpan;
+            if (x >= width)
+                break;
             sum += row[x];
             row[x] = 0;
             const float cover = std::min(1.0f, std::abs(sum));
-            if (cover < 1.0f / 512 || !pixels)
+            if (cover < kFaintest || !pixels)
                 continue;
             const quint32 level = quint32(cover * 255 + 0.5f);
             if (level == 255 && opaque) {

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QRect>
 #include <QRgb>
+#include <QTransform>
 
 namespace ofd {
 
@@ -37,16 +39,25 @@ public:
     // The microseconds adding that many points spends.
     static double addTime(double points) { return points * kMicrosPerPoint; }
 
-    int bands() const { return int(bandCells.size()); }
-    // The microseconds painting a band costs: the cells its edges cross and its pixels.
+    int bands() const { return int(bandMicros.size()); }
+    // The microseconds painting a band costs: its edges' rows and cells, and its pixels.
     double bandTime(int band) const;
     // Paints the band onto the image (premultiplied ARGB32) in the colour (premultiplied, its alpha the
     // opacity). Bands are painted in order, each once.
     void paintBand(int band, QImage &image, QRgb premultipliedColor);
 
     static constexpr int kBandRows = 32;
-    // What each step costs (ofd_thin_lines_bench): an edge's cell, a pixel summed and blended, a point added.
-    static constexpr double kMicrosPerCell = 0.006, kMicrosPerPixel = 0.0015, kMicrosPerPoint = 0.03;
+    // About what adding and painting the outline of the line costs, before it is made: the two sides of each of
+    // its segments (device pixels under the matrix, within the area) and the pixels of the area they span.
+    static double lineTime(const QPainterPath &line, const QTransform &matrix, const QRectF &area);
+    // The microseconds painting an edge's part that many rows high costs, moving that many columns a row, beyond
+    // its setup in the band.
+    static double rowsTime(double rows, double across);
+    // What each step costs (ofd_thin_lines_bench): a row of an edge that stays in one cell, a row where it moves
+    // on (or an end of it), a cell it crosses along a row, its setup in a band, a pixel summed and blended, a point
+    // added.
+    static constexpr double kMicrosPerRow = 0.0015, kMicrosPerBentRow = 0.02, kMicrosPerCell = 0.001,
+                            kMicrosPerEdge = 0.01, kMicrosPerPixel = 0.0015, kMicrosPerPoint = 0.03;
 
 private:
     struct Edge {
@@ -58,6 +69,9 @@ private:
     void addInColumns(double x0, double y0, double x1, double y1, float direction);
     // Adds the edge's area over the rows from top to bottom (band rows) into the band's cells.
     void accumulate(const Edge &edge, int band);
+    // Adds the area of the edge's part dy rows high starting at x (area pixels) into the row's cells, in any
+    // number of cells, and moves x to the part's end (inverseSlope: 1 / |slope|).
+    static void addRowPart(float *row, double &x, double slope, double inverseSlope, double dy, float direction);
 
     QRect area;
     std::vector<Edge> edges;
@@ -66,7 +80,7 @@ private:
     void sortByBands();
     std::vector<int> byBand;
     std::vector<std::size_t> bandStarts;
-    std::vector<double> bandCells;
+    std::vector<double> bandMicros;  // what painting each band's edges costs
     std::vector<int> active;  // edges reaching into the band being painted
     // A band's rows, each of a spare cell on the left, a cell for each column, and two on the right that take what
     // edges along the right side leave (no pixel sums them).

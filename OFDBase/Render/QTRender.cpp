@@ -3,6 +3,7 @@
 #include "LargePages.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -644,13 +645,9 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
                                bool antialiased)
 {
     QPainter *p = painter.get();
-    if (!antialiased || pen.isCosmetic() || pen.style() != Qt::SolidLine ||
-        outline.elementCount() > kMostCoverageElements ||
+    if (!antialiased || pen.style() != Qt::SolidLine || outline.elementCount() > kMostCoverageElements ||
         pen.brush().style() != Qt::SolidPattern || !matrix.isAffine() ||
         p->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    const double widthPixels = pen.widthF() * DeviceClip::largestScale(matrix);
-    if (!(widthPixels > kThinLinePixels && widthPixels <= kMostCoveragePixels))
         return false;
     QRect area = image->rect();
     if (deviceClip) {
@@ -659,6 +656,29 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
             return false;
         area &= deviceClip->boundingRect().toRect();
     }
+    const double scale = DeviceClip::largestScale(matrix);
+    if (pen.isCosmetic()) {
+        // A line thinPen gave Qt's thin-line stroker, which takes every pixel step of every segment on its own: a
+        // dear one (a hatch of thousands of page-crossing strokes) costs far less from its outline's coverage.
+        const double thinMicros = priceOf(DeviceClip::thinLineTime(outline, matrix, deviceRect()), antialiased);
+        if (!(thinMicros > kMostThinMicros && scale > 0) ||
+            !(coverageTime(outline, matrix) * kCoverageOverThin < thinMicros))
+            return false;
+        QPen line = pen;
+        line.setCosmetic(false);
+        line.setWidthF(pen.widthF() / scale);
+        drawByCoverage(outline, line, matrix, area);
+        return true;
+    }
+    const double widthPixels = pen.widthF() * scale;
+    if (!(widthPixels > kThinLinePixels && widthPixels <= kMostCoveragePixels))
+        return false;
+    drawByCoverage(outline, pen, matrix, area);
+    return true;
+}
+
+void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area)
+{
     // Paid as it goes, the first microseconds left to the page object's own price; a piece's worth of work
     // between two looks at the abort and the clock.
     double micros = 0, pieceEnd = kPieceUnits;
@@ -684,20 +704,29 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
     const double reach = lineReach(pen, matrix);
     area &= bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect();
     if (area.isEmpty())
-        return true;
+        return;
     // Qt's stroker makes the outline a run of segments at a time, the abort heard between them; the runs meet
     // edge to edge where they are cut, and their edges there cancel: together they cover what the whole does.
     // One for each drawing thread, its memory kept for the next line: a fresh block costs a fault for every page.
     thread_local CoverageRaster raster;
     raster.reset(area, std::size_t(outline.elementCount()) * kEdgesPerElement);
+    // The outline may spend half of what the budget has left, the rest kept for painting it: a line too dear to
+    // draw whole shows the runs outlined within that half, as far down as their bands are paid.
+    const double outlineMicros = meter ? double(meter->left()) / 2 : std::numeric_limits<double>::infinity();
+    bool outlinedWhole = true;
     for (const Stroke &stroke : strokes) {
         // Qt's stroker as the painter sets it up for such a pen: its curves offset in the path's own units.
         const QPainterPathStroker stroker(stroke.pen);
         LineRuns runs(stroke.path);
         LineRuns::Run run;
-        while (runs.next(kOutlineRunElements, run)) {
-            if (!pay(run.path.elementCount() * kMicrosPerOutlinedElement))
-                return true;
+        while (outlinedWhole && runs.next(kOutlineRunElements, run)) {
+            const double runMicros = run.path.elementCount() * kMicrosPerOutlinedElement;
+            if (micros + runMicros > outlineMicros) {
+                outlinedWhole = false;
+                break;
+            }
+            if (!pay(runMicros))
+                return;
             double points = 0;
             // Flattened four times as finely as QPainterPath does by itself, as the painter flattens a fill.
             const QPainterPath runOutline = stroker.createStroke(run.path);
@@ -706,7 +735,7 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
                 points += polygon.size();
             }
             if (!pay(CoverageRaster::addTime(points)))
-                return true;
+                return;
         }
     }
     QColor color = pen.color();
@@ -717,13 +746,23 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
         if (time == 0)
             continue;
         if (!pay(time))
-            return true;
+            return;
         raster.paintBand(band, *image, premultiplied);
     }
+    // The runs left out end the render as a spent budget does.
+    if (!outlinedWhole)
+        meter->chargeWithin(std::numeric_limits<RenderMeter::Units>::max());
     raster.trim();
     if (pieceEnd > kPieceUnits)
         ++drawnPieces;  // the last piece of one drawn in several
-    return true;
+}
+
+double QTRender::coverageTime(const QPainterPath &outline, const QTransform &matrix) const
+{
+    // A line no wider than a pixel shows at most a pixel or two beyond its path.
+    const QRectF device = deviceRect();
+    return CoverageRaster::lineTime(outline, matrix, device.adjusted(-2, -2, 2, 2)) +
+           outline.elementCount() * kMicrosPerOutlinedElement;
 }
 
 std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline, const QPen &pen,

@@ -190,6 +190,10 @@ public:
     // What Qt's stroker spends making the outline of an element of such a line, a run at a time (the edges it
     // makes are priced as they are added).
     static constexpr double kMicrosPerOutlinedElement = 0.5;
+    // A line no wider than a pixel is drawn from its outline's coverage rather than by Qt's thin-line stroker when
+    // that stroker's price passes kMostThinMicros (below it the stroker is quick, and its pixels are kept) and is
+    // this many times the coverage's.
+    static constexpr double kCoverageOverThin = 2, kMostThinMicros = 100'000;
     // How far (pixels) a line drawn with the pen (its miter limit bounded) under the matrix shows beyond its
     // path.
     static double lineReach(const QPen &pen, const QTransform &matrix);
@@ -207,10 +211,14 @@ private:
     // Draws the outline as a straight line in device pixels when it is one that Qt's line drawing takes (see
     // kMostDeviceLinePixels), priced by deviceLineTime; false, and nothing done, for any other.
     bool drawnAsDeviceLine(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, bool antialiased);
-    // Draws the line by its outline's coverage when it is one CoverageRaster takes (see kMostCoveragePixels): the
-    // outline made a run of segments at a time, then painted a band of rows at a time, each paid before it runs;
-    // false, and nothing done, for any other.
+    // Draws the line by its outline's coverage when it is one CoverageRaster takes (see kMostCoveragePixels and
+    // kCoverageOverThin); false, and nothing done, for any other.
     bool drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, bool antialiased);
+    // Draws it so within the area (device pixels): the outline made a run of segments at a time, then painted a
+    // band of rows at a time, each paid before it runs.
+    void drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area);
+    // About what drawing the line from its outline's coverage costs (CoverageRaster::lineTime and the outlining).
+    double coverageTime(const QPainterPath &outline, const QTransform &matrix) const;
     // The active painter with antialiasing on or off and the clip set by setClipPath applied.
     QPainter *painterFor(bool antialiased);
     // The antialiasing a drawing that asks for `wanted` gets under the clip in force.

@@ -15,6 +15,7 @@
 
 #include "Render/CoverageRaster.h"
 #include "Render/QTRender.h"
+#include "Render/RenderMeter.h"
 
 using ofd::CoverageRaster;
 
@@ -145,4 +146,31 @@ TEST(CoverageRaster, IsPricedByTheCellsItsEdgesCrossAndThePixelsOfItsBands)
     EXPECT_GT(cellsOfHatch, 500 * cellsOfOne);
     // Nothing to paint costs nothing.
     EXPECT_EQ(price({}), 0);
+}
+
+// A hatch of 50,000 page-crossing segments 0.08 mm wide over an A4 page image at 700 dpi is priced, its outline's
+// making and adding and every band's painting, within the budget of that page image.
+TEST(CoverageRaster, PricesAHatchOfFiftyThousandSegmentsAt700DpiWithinItsPagesBudget)
+{
+    const double scale = 700 / 25.4;
+    const QRect area(0, 0, int(210 * scale), int(297 * scale));
+    QPainterPath hatch(QPointF(5, 50));
+    for (int i = 1; i <= 50'000; ++i)
+        hatch.lineTo(5 + 200.0 * i / 50'000, i % 2 ? 287 : 10);
+    QPen pen(Qt::black, 0.08);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::SvgMiterJoin);
+    CoverageRaster raster(area);
+    double points = 0;
+    for (const QPolygonF &polygon :
+         QPainterPathStroker(pen).createStroke(hatch).toSubpathPolygons(QTransform::fromScale(scale, scale))) {
+        raster.addPolygon(polygon);
+        points += polygon.size();
+    }
+    double micros = hatch.elementCount() * ofd::QTRender::kMicrosPerOutlinedElement + CoverageRaster::addTime(points);
+    for (int band = 0; band < raster.bands(); ++band)
+        micros += raster.bandTime(band);
+    EXPECT_LT(micros, double(ofd::RenderMeter::budgetFor(double(area.width()) * area.height())));
+    // Each of its 100,000 sides crosses every row: at least a step for each.
+    EXPECT_GT(micros, 100'000 * area.height() * CoverageRaster::kMicrosPerRow);
 }

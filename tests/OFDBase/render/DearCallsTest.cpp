@@ -17,6 +17,7 @@
 #include <QPen>
 
 #include "Document/Page.h"
+#include "Render/DeviceClip.h"
 #include "Render/QTRender.h"
 #include "Render/Render.h"
 #include "Render/RenderMeter.h"
@@ -665,6 +666,101 @@ TEST(DearCalls, DenseThinLinesAreDrawnWhole)
             expectSameInk(compare(drawn.image, plain), name);
         }
     }
+}
+
+// A zig-zag of that many segments across an A4 page (millimetres), each from 10 mm to 287 mm down.
+QPainterPath pageHatch(int segments, double startY)
+{
+    QPainterPath hatch(QPointF(5, startY));
+    for (int i = 1; i <= segments; ++i)
+        hatch.lineTo(5 + 200.0 * i / segments, i % 2 ? 287 : 10);
+    return hatch;
+}
+
+// A black line that many device pixels wide drawn by the painter alone onto a transparent A4 page image at the dpi,
+// through a meter of the budget.
+struct MeteredLine {
+    QImage image;
+    RenderMeter::Units spent = 0;
+    bool incomplete = false;
+};
+
+MeteredLine meteredLine(const QPainterPath &path, double widthPixels, double dpi, RenderMeter::Units budget)
+{
+    const QSize size = a4At(dpi);
+    MeteredLine drawn{transparentImage(size)};
+    ofd::RenderControl control;
+    RenderMeter meter(control, budget);
+    QTRender painter;
+    EXPECT_TRUE(painter.paintOn(drawn.image));
+    painter.setMeter(&meter);
+    painter.setMatrix(QTransform::fromScale(size.width() / 210.0, size.height() / 297.0));
+    ofd::LineStyle style;
+    style.width = widthPixels * 25.4 / dpi;
+    painter.drawPath(path, qRgb(0, 0, 0), style);
+    drawn.spent = meter.spent();
+    drawn.incomplete = control.isIncomplete();
+    return drawn;
+}
+
+// A hatch of hairlines dear to Qt's thin-line stroker (2,000 page-crossing lines a pixel wide, 1.3 pixels apart,
+// at 330 dpi) is drawn from its outline's coverage, for far less work, with the pixels that stroker lays within
+// antialiasing.
+TEST(DearCalls, ADearHairlineHatchIsDrawnFromItsCoverageWithTheThinStrokersInk)
+{
+    const double dpi = 330;
+    const QSize size = a4At(dpi);
+    const QTransform page = QTransform::fromScale(size.width() / 210.0, size.height() / 297.0);
+    QPainterPath hatch;
+    for (int i = 0; i < 2'000; ++i) {
+        hatch.moveTo(5 + i * 0.1, 10);
+        hatch.lineTo(5 + i * 0.1, 287);
+    }
+    const MeteredLine drawn = meteredLine(hatch, 1, dpi, RenderMeter::Units(1) << 40);
+    const double thinPrice = ofd::DeviceClip::thinLineTime(hatch, page, QRectF(QPointF(), size)).antialiased;
+    EXPECT_LT(double(drawn.spent), thinPrice / QTRender::kCoverageOverThin);
+
+    QImage plain = transparentImage(size);
+    QPainter p(&plain);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(page);
+    QPen pen(Qt::black, 25.4 / dpi);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::SvgMiterJoin);
+    pen.setMiterLimit(ofd::LineStyle::kDefaultMiterLimit);
+    p.strokePath(hatch, QTRender::thinPen(pen, page));
+    p.end();
+    // Its ink is the lines' area; the thin-line stroker lays a little less where two lines share a pixel.
+    const Comparison c = compare(drawn.image, plain);
+    const double area = 2'000 * 277 * page.m22();
+    EXPECT_NEAR(c.ink, area, area / 100);
+    EXPECT_NEAR(c.ink, c.referenceInk, c.referenceInk / 10);
+    EXPECT_EQ(c.offEdges, 0);
+}
+
+// A wide line whose outline alone is past half of what the budget has left keeps the other half for painting: the
+// runs outlined within the first half are inked, band by band from the top, as far as the budget goes, and the page
+// is marked incomplete; the units spent stay within the budget.
+TEST(DearCalls, ALineTooDearForTheBudgetInksTheBandsThatFit)
+{
+    const double dpi = 330;
+    const RenderMeter::Units budget = 3'000;  // the outline of the 3,000 segments alone is priced past 1,500
+    const MeteredLine drawn = meteredLine(pageHatch(3'000, 10), 1.5, dpi, budget);
+    EXPECT_TRUE(drawn.incomplete);
+    EXPECT_LE(drawn.spent, budget);
+    EXPECT_GT(drawn.spent, budget / 2);
+    // Ink in the line's first rows, none in its last.
+    auto inkedIn = [&](int top, int bottom) {
+        qint64 inked = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < drawn.image.width(); ++x)
+                inked += qAlpha(drawn.image.pixel(x, y)) > 0;
+        return inked;
+    };
+    const double rowsPerMillimetre = drawn.image.height() / 297.0;
+    const int firstRow = int(10 * rowsPerMillimetre), lastRow = int(287 * rowsPerMillimetre);
+    EXPECT_GT(inkedIn(firstRow, firstRow + 32), 1'000);
+    EXPECT_EQ(inkedIn(lastRow - 32, lastRow), 0);
 }
 
 // A guilloche printed at 600 dpi: 400 rings of a line 0.2646 mm wide, 0.25 mm apart, cut into bands and tiles
