@@ -5,10 +5,13 @@
 #include "NanoLog.h"
 
 #include <openssl/bio.h>
+#include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
+#include <openssl/provider.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -72,6 +75,54 @@ X509_EXTENSION *extensionByName(X509 *certificate, const char *name)
     return index < 0 ? nullptr : X509_get_ext(certificate, index);
 }
 
+// A library context without algorithms: a certificate read in it has all its fields and its encoding but no
+// key, as there is no decoder to build for it. Null when it cannot be made.
+OSSL_LIB_CTX *keylessContext()
+{
+    static OSSL_LIB_CTX *const context = [] {
+        OSSL_LIB_CTX *made = OSSL_LIB_CTX_new();
+        if (made != nullptr && OSSL_PROVIDER_load(made, "null") == nullptr) {
+            OSSL_LIB_CTX_free(made);
+            made = nullptr;
+        }
+        return made;
+    }();
+    return context;
+}
+
+// Whether the certificate's key is an EC point on the curve named SM2, and the key made from it (null for a
+// point off the curve, which the decoder refuses too).
+bool sm2KeyOfPoint(X509 *certificate, EVP_PKEY *&key)
+{
+    key = nullptr;
+    ASN1_OBJECT *algorithm = nullptr;
+    const unsigned char *point = nullptr;
+    int length = 0;
+    X509_ALGOR *parameters = nullptr;
+    if (X509_PUBKEY_get0_param(&algorithm, &point, &length, &parameters, X509_get_X509_PUBKEY(certificate)) != 1 ||
+        OBJ_obj2nid(algorithm) != NID_X9_62_id_ecPublicKey || parameters == nullptr)
+        return false;
+    int type = V_ASN1_UNDEF;
+    const void *curve = nullptr;
+    X509_ALGOR_get0(nullptr, &type, &curve, parameters);
+    if (type != V_ASN1_OBJECT || OBJ_obj2nid(static_cast<const ASN1_OBJECT *>(curve)) != NID_sm2)
+        return false;
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
+        EVP_PKEY_CTX_new_from_name(nullptr, "SM2", nullptr), &EVP_PKEY_CTX_free);
+    char group[] = "SM2";
+    OSSL_PARAM fields[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group, 0),
+        OSSL_PARAM_construct_octet_string(OSSL_PKEY_PARAM_PUB_KEY, const_cast<unsigned char *>(point),
+                                          static_cast<size_t>(std::max(length, 0))),
+        OSSL_PARAM_construct_end()};
+    if (!context || EVP_PKEY_fromdata_init(context.get()) <= 0 ||
+        EVP_PKEY_fromdata(context.get(), &key, EVP_PKEY_PUBLIC_KEY, fields) <= 0) {
+        EVP_PKEY_free(key);
+        key = nullptr;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<unsigned char> extractDataFromASN1(asn1_string_st *value)
@@ -91,6 +142,33 @@ Certificate::Certificate(const std::vector<unsigned char> &der)
     x509 = d2i_X509(nullptr, &cursor, static_cast<long>(der.size()));
 }
 
+std::shared_ptr<const Certificate> Certificate::forCheck(const std::vector<unsigned char> &der)
+{
+    OSSL_LIB_CTX *keyless = der.empty() ? nullptr : keylessContext();
+    X509 *read = keyless != nullptr ? X509_new_ex(keyless, nullptr) : nullptr;
+    if (read == nullptr)
+        return std::make_shared<const Certificate>(der);
+    // What the keyless context cannot do (the key's decode) leaves no error behind.
+    ERR_set_mark();
+    const unsigned char *cursor = der.data();
+    if (d2i_X509(&read, &cursor, static_cast<long>(der.size())) == nullptr)
+        read = nullptr;  // freed by the failed decode
+    ERR_pop_to_mark();
+    EVP_PKEY *key = nullptr;
+    if (read != nullptr && !sm2KeyOfPoint(read, key)) {
+        X509_free(read);
+        return std::make_shared<const Certificate>(der);
+    }
+    derDecodes.fetch_add(1, std::memory_order_relaxed);
+    auto certificate = std::make_shared<Certificate>();
+    if (read == nullptr)
+        return certificate;
+    certificate->x509 = read;
+    certificate->keyMadeApart = key;
+    certificate->readWithoutKey = true;
+    return certificate;
+}
+
 std::uint64_t Certificate::decodedFromDer()
 {
     return derDecodes.load(std::memory_order_relaxed);
@@ -104,12 +182,16 @@ Certificate::Certificate(const std::filesystem::path &file)
 Certificate::~Certificate()
 {
     X509_free(x509);
+    EVP_PKEY_free(keyMadeApart);
 }
 
 void Certificate::loadCertificate(const std::filesystem::path &file)
 {
     X509_free(x509);
     x509 = nullptr;
+    EVP_PKEY_free(keyMadeApart);
+    keyMadeApart = nullptr;
+    readWithoutKey = false;
     FILE *stream = std::fopen(file.c_str(), "r");
     if (stream == nullptr) {
         LOG_INFO << "Unable to open file: " << file.string();
@@ -145,6 +227,11 @@ std::unique_ptr<EvpPublicKey> Certificate::getPublicKey() const
 {
     if (x509 == nullptr)
         return nullptr;
+    if (readWithoutKey) {
+        if (keyMadeApart == nullptr || EVP_PKEY_up_ref(keyMadeApart) != 1)
+            return nullptr;
+        return std::make_unique<EvpPublicKey>(keyMadeApart);
+    }
     EVP_PKEY *key = X509_get_pubkey(x509);
     if (key == nullptr)
         return nullptr;
@@ -187,6 +274,9 @@ bool Certificate::verifyCertificate(x509_st *issuer) const
 {
     if (issuer == nullptr || x509 == nullptr)
         return false;
+    // The chain's check needs the certificate as OpenSSL reads it, key and all.
+    if (readWithoutKey)
+        return Certificate(getEncoded()).verifyCertificate(issuer);
     // An SM2 signature is checked with the default user identifier, which OpenSSL does not assume.
     if (X509_get_signature_nid(x509) == NID_SM2_with_SM3 && X509_get0_distinguishing_id(x509) == nullptr) {
         ASN1_OCTET_STRING *id = ASN1_OCTET_STRING_new();

@@ -20,6 +20,12 @@ public:
     explicit Certificate(x509_st *x) : x509(x) {}
     // One DER certificate; no certificate for empty or undecodable bytes.
     explicit Certificate(const std::vector<unsigned char> &der);
+    // One DER certificate for a seal check, which reads its names, dates, serial number, encoding and key:
+    // the same as Certificate(der) for those, made cheaper. OpenSSL 3.0 decodes a certificate's key through a
+    // chain of decoders it builds anew for each certificate, which costs several times the rest of the decode;
+    // an SM2 key named by its curve is made from its point directly instead, as that decoder makes it (any
+    // other key is decoded the usual way). Checking it against an issuer decodes it whole first.
+    static std::shared_ptr<const Certificate> forCheck(const std::vector<unsigned char> &der);
     // How many certificates the process has decoded from DER bytes so far, for tests that count a check's
     // work (OpenSSL's decode of a certificate's key is dear).
     static std::uint64_t decodedFromDer();
@@ -62,6 +68,9 @@ public:
 
 private:
     X509 *x509 = nullptr;
+    // The key made from the certificate's point (forCheck), for a certificate read without its key.
+    EVP_PKEY *keyMadeApart = nullptr;
+    bool readWithoutKey = false;
 };
 
 // The data bytes of a string value; empty for null.

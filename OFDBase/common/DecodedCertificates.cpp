@@ -13,7 +13,7 @@ std::shared_ptr<const Certificate> DecodedCertificates::of(const std::vector<uns
         static const std::shared_ptr<const Certificate> notLoaded = std::make_shared<const Certificate>();
         return notLoaded;
     }
-    auto certificate = std::make_shared<const Certificate>(der);
+    std::shared_ptr<const Certificate> certificate = Certificate::forCheck(der);
     ++decoded;
     const std::size_t charge = der.size() + kDecodedBytes;
     if (kept <= kMaxKeptBytes && charge <= kMaxKeptBytes - kept) {

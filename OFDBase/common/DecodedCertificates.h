@@ -2,7 +2,8 @@
 // The certificates one seal check has decoded, each once, by its DER bytes. The signatures of one signer and
 // the seals of one maker name the same certificate again and again, and OpenSSL 3 decodes a certificate's key
 // through a chain of decoders it builds anew for every decode, which costs more than the signature check that
-// uses the key. A decoded certificate and its key are only read afterwards, so every signature that names the
+// uses the key (each is read as Certificate::forCheck reads it, an SM2 key made from its point without that
+// chain). A decoded certificate and its key are only read afterwards, so every signature that names the
 // same bytes is checked with the same objects, and its verdict is still its own. One check uses it at a time.
 //
 // What is kept is charged, by its DER bytes and what a decoded certificate holds beside them, and bounded: past

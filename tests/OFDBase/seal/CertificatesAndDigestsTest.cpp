@@ -18,6 +18,10 @@
 
 #include <QTemporaryDir>
 
+#include <openssl/core_names.h>
+
+#include <algorithm>
+
 #include <fstream>
 
 using namespace ofd;
@@ -192,6 +196,80 @@ TEST(DecodedCertificates, KeepsWithinItsBoundAndStopsDecodingWhenTold)
     EXPECT_EQ(asked, 3) << "not asked again once it said so";
     EXPECT_EQ(certificates.decodes(), fits + 13);
     EXPECT_TRUE(certificates.of(copy(1))->isLoaded()) << "what was kept is still given";
+}
+
+// A certificate read for a check gives what a whole decode gives: its names, serial number, dates, encoding,
+// whether it is loaded, a key that verifies what the decoded key verifies (or no key where that has none), and
+// the same answer against its issuer; whatever its key (an SM2 point, a point off the curve, another curve).
+TEST(Certificate, ReadForACheckGivesWhatAWholeDecodeGives)
+{
+    auto issuerKey = sealtest::generateSm2Key();
+    auto sm2Key = sealtest::generateSm2Key();
+    sealtest::KeyPtr p256Key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), &EVP_PKEY_free);
+    ASSERT_TRUE(p256Key);
+    const Bytes sm2Der = sealtest::makeCertificate(sm2Key.get(), issuerKey.get());
+    // The same certificate with the last byte of its key's point changed: off the curve.
+    Bytes offCurve = sm2Der;
+    {
+        unsigned char point[65] = {};
+        size_t length = 0;
+        ASSERT_EQ(EVP_PKEY_get_octet_string_param(sm2Key.get(), OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, point,
+                                                  sizeof point, &length), 1);
+        const auto at = std::search(offCurve.begin(), offCurve.end(), point, point + length);
+        ASSERT_NE(at, offCurve.end());
+        at[static_cast<std::ptrdiff_t>(length) - 1] ^= 0x01;
+    }
+    const Bytes data = bytesOf("the to-be-signed bytes of a seal");
+    const Bytes signature = sealtest::sm2Sign(sm2Key.get(), data);
+    const Bytes cut(sm2Der.begin(), sm2Der.begin() + static_cast<std::ptrdiff_t>(sm2Der.size() / 2));
+    struct Case {
+        const char *what;
+        Bytes der;
+        bool loaded;
+        bool keyed;
+    };
+    const Case cases[] = {
+        {"an SM2 key", sm2Der, true, true},
+        {"an SM2 point off the curve", offCurve, true, false},
+        {"a key on another curve", sealtest::makeCertificate(p256Key.get(), issuerKey.get()), true, true},
+        {"cut short", cut, false, false},
+        {"no bytes", Bytes(), false, false},
+    };
+    sealtest::CertificateRequest authorityRequest;
+    authorityRequest.subjectCommonName = authorityRequest.issuerCommonName;
+    authorityRequest.subjectOrganisation = authorityRequest.issuerOrganisation;
+    authorityRequest.authority = true;
+    const Certificate issuer(sealtest::makeCertificate(issuerKey.get(), issuerKey.get(), authorityRequest));
+    ASSERT_TRUE(issuer.isLoaded());
+    auto sm2 = lookUp("1.2.156.10197.1.501");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Certificate whole(c.der);
+        const std::shared_ptr<const Certificate> forCheck = Certificate::forCheck(c.der);
+        ASSERT_TRUE(forCheck);
+        EXPECT_EQ(whole.isLoaded(), c.loaded);
+        EXPECT_EQ(forCheck->isLoaded(), c.loaded);
+        EXPECT_EQ(forCheck->getSubject(), whole.getSubject());
+        EXPECT_EQ(forCheck->getIssuer(), whole.getIssuer());
+        EXPECT_EQ(forCheck->getSerialNumber(), whole.getSerialNumber());
+        EXPECT_EQ(forCheck->getStartDate(), whole.getStartDate());
+        EXPECT_EQ(forCheck->getEndDate(), whole.getEndDate());
+        EXPECT_EQ(forCheck->getEncoded(), whole.getEncoded());
+        EXPECT_EQ(forCheck->getEncoded(), c.loaded ? c.der : Bytes());
+        EXPECT_EQ(forCheck->toString(), whole.toString());
+        const std::unique_ptr<EvpPublicKey> wholeKey = whole.getPublicKey();
+        const std::unique_ptr<EvpPublicKey> checkKey = forCheck->getPublicKey();
+        EXPECT_EQ(wholeKey != nullptr, c.keyed);
+        EXPECT_EQ(checkKey != nullptr, c.keyed);
+        if (wholeKey && checkKey) {
+            EXPECT_EQ(checkKey->toDEREncode(), wholeKey->toDEREncode());
+            EXPECT_EQ(sm2->verify(data, checkKey.get(), signature), sm2->verify(data, wholeKey.get(), signature));
+        }
+        EXPECT_EQ(forCheck->verifyCertificate(issuer.get()), whole.verifyCertificate(issuer.get()));
+    }
+    const std::shared_ptr<const Certificate> checked = Certificate::forCheck(sm2Der);
+    EXPECT_TRUE(sm2->verify(data, checked->getPublicKey().get(), signature));
+    EXPECT_TRUE(checked->verifyCertificate(issuer.get()));
 }
 
 // A signature check is made once per exact inputs: asked again with the same algorithm, certificate, bytes
