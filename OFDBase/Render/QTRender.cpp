@@ -26,6 +26,7 @@
 #include "Render/LineRuns.h"
 #include "Render/PictureUtil.h"
 #include "Render/RenderMeter.h"
+#include "Render/SpanFill.h"
 #include "RenderControl.h"
 
 namespace ofd {
@@ -918,7 +919,7 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     if (antialiased && lineOutline) {
         // Each band of a tile's height is drawn in tiles where they cost well below the band drawn whole.
         fillInTiles(p, polygons, covered, outline.fillRule(), placed, coverPerPixel);
-    } else {
+    } else if (antialiased || !fillInSpans(p, polygons, covered, outline.fillRule(), brush, coverPerPixel, pieces)) {
         QPainterPath part;
         drawInBands(covered, pieces, antialiased,
                     [&](int top, int bottom) {
@@ -932,6 +933,44 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
                     });
     }
     p.setTransform(matrix);
+}
+
+bool QTRender::fillInSpans(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
+                           const QBrush &brush, double coverPerPixel, int pieces)
+{
+    if (brush.style() != Qt::SolidPattern || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        covered.isEmpty())
+        return false;
+    double points = 0;
+    for (const QPolygonF &polygon : polygons)
+        points += double(polygon.size());
+    if (!meter->chargeWithin(unitsOf(points * SpanFill::kMicrosPerPoint)) || !meter->checkpoint())
+        return true;
+    const SpanFill spans(polygons, rule);
+    const int top = covered.top(), bottom = covered.bottom() + 1;
+    if (spans.crossings(top, bottom) <= SpanFill::kFewCrossings * (bottom - top))
+        return false;  // few edges on a row: Qt's own fill is as cheap
+    // Each band's spans are written opaque into a layer of its rows, then laid over the page once with the
+    // painter's opacity and clip: the fill blends as one call of Qt's.
+    const QRgb color = qPremultiply(brush.color().rgba());
+    drawInBands(covered, pieces, false,
+                [&](int from, int to) {
+                    const double micros = spans.rowsTime(from, to, covered.width()) +
+                                          coverOf(QRectF(covered.left(), from, covered.width(), to - from), true)
+                                              .aliased +
+                                          coverPerPixel * covered.width() * (to - from);
+                    return DeviceClip::Raster{micros, micros};
+                },
+                [&](int from, int to) {
+                    notePixels(meter, coverPerPixel * covered.width() * (to - from));
+                    QImage layer(covered.width(), to - from, kPageFormat);
+                    if (layer.isNull())
+                        return;
+                    layer.fill(Qt::transparent);
+                    spans.paintRows(from, to, layer, QPoint(covered.left(), from), color);
+                    p.drawImage(QPoint(covered.left(), from), layer);
+                });
+    return true;
 }
 
 namespace {

@@ -281,6 +281,10 @@ private:
     // Each piece pays its share, by area, of the pixels the whole fill paints (coverMicros).
     void fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces, bool antialiased,
                      bool lineOutline, double coverMicros);
+    // Fills the polygons (device pixels) of a solid fill without antialiasing in spans (SpanFill) in about `pieces`
+    // bands of rows, when many edges cross its rows; false, and nothing done, for any other fill.
+    bool fillInSpans(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
+                     const QBrush &brush, double coverPerPixel, int pieces);
     // The outline's subpaths flattened four times as finely as QPainterPath does by itself, in device pixels,
     // kFlattenedElements elements at a time, each group paid before it runs; empty once the meter says stop.
     QList<QPolygonF> flattenedInPieces(const QPainterPath &area);
