@@ -254,12 +254,12 @@ RenderPackage miterSpikes(int subpaths)
 
 RenderPackage packedMiterSpikes(int spikes)
 {
-    // A zig-zag 1 mm high across 190 mm whose teeth lie a few thousandths of a millimetre apart: each corner turns
-    // back on itself, and its miter reaches out about 30 mm, beside the thousands of others.
-    std::string data = "M 10 100";
+    // A zig-zag 0.3 mm high across 190 mm, 2 mm wide, whose teeth lie a few thousandths of a millimetre apart: each
+    // corner turns back on itself, and its miter reaches out about 95 mm, beside the thousands of others.
+    std::string data = "M 10 150";
     for (int i = 1; i <= spikes; ++i)
-        data += " L " + std::to_string(10 + 190.0 * i / spikes) + (i % 2 ? " 101" : " 100");
-    return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth="3" Join="Miter" MiterLimit="10000">)"
+        data += " L " + std::to_string(10 + 190.0 * i / spikes) + (i % 2 ? " 150.3" : " 150");
+    return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth="2" Join="Miter" MiterLimit="10000">)"
                      "<ofd:AbbreviatedData>" +
                      data + "</ofd:AbbreviatedData></ofd:PathObject>");
 }

@@ -58,7 +58,7 @@ RenderPackage sharedDrawParamChain(int sharing, int chain, int paths);
 RenderPackage miterSpikes(int subpaths);
 // Ten lines 26.5 mm wide dashed every 0.13 mm, with flat or round caps.
 RenderPackage denseWideDashes(bool roundCaps);
-// One mitered zig-zag of that many teeth packed side by side, each corner's miter spike about 30 mm long.
+// One mitered zig-zag 2 mm wide of that many teeth packed side by side, each corner's miter spike about 95 mm long.
 RenderPackage packedMiterSpikes(int spikes);
 // That many image objects of one picture, each turned over the whole page at Alpha 128.
 RenderPackage turnedTranslucentPictures(int objects);
