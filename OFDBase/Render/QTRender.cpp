@@ -946,13 +946,14 @@ bool QTRender::fillInSpans(QPainter &p, const QList<QPolygonF> &polygons, const 
         points += double(polygon.size());
     if (!meter->chargeWithin(unitsOf(points * SpanFill::kMicrosPerPoint)) || !meter->checkpoint())
         return true;
-    const SpanFill spans(polygons, rule);
+    SpanFill spans(polygons, rule);
     const int top = covered.top(), bottom = covered.bottom() + 1;
     if (spans.crossings(top, bottom) <= SpanFill::kFewCrossings * (bottom - top))
         return false;  // few edges on a row: Qt's own fill is as cheap
     // Each band's spans are written opaque into a layer of its rows, then laid over the page once with the
     // painter's opacity and clip: the fill blends as one call of Qt's.
     const QRgb color = qPremultiply(brush.color().rgba());
+    QImage layer;  // made for the first band, as high as the first bands, and kept for the others
     drawInBands(covered, pieces, false,
                 [&](int from, int to) {
                     const double micros = spans.rowsTime(from, to, covered.width()) +
@@ -963,12 +964,15 @@ bool QTRender::fillInSpans(QPainter &p, const QList<QPolygonF> &polygons, const 
                 },
                 [&](int from, int to) {
                     notePixels(meter, coverPerPixel * covered.width() * (to - from));
-                    QImage layer(covered.width(), to - from, kPageFormat);
+                    if (layer.height() < to - from)
+                        layer = QImage(covered.width(), to - from, kPageFormat);
                     if (layer.isNull())
                         return;
-                    layer.fill(Qt::transparent);
+                    const QRect rows(0, 0, covered.width(), to - from);
+                    for (int y = 0; y < rows.height(); ++y)
+                        std::fill_n(reinterpret_cast<QRgb *>(layer.scanLine(y)), rows.width(), QRgb(0));
                     spans.paintRows(from, to, layer, QPoint(covered.left(), from), color);
-                    p.drawImage(QPoint(covered.left(), from), layer);
+                    p.drawImage(QPoint(covered.left(), from), layer, rows);
                 });
     return true;
 }

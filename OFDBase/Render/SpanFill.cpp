@@ -79,32 +79,42 @@ double SpanFill::rowsTime(int top, int bottom, int width) const
            rows * width * kMicrosPerPixel;
 }
 
-void SpanFill::paintRows(int top, int bottom, QImage &image, const QPoint &origin, QRgb premultipliedColor) const
+void SpanFill::paintRows(int top, int bottom, QImage &image, const QPoint &origin, QRgb premultipliedColor)
 {
     top = std::max(top, origin.y());
     bottom = std::min(bottom, origin.y() + image.height());
     if (top >= bottom)
         return;
-    // The crossings of each row of the band, gathered edge by edge.
-    std::vector<std::vector<std::pair<double, int>>> rows(std::size_t(bottom - top));
+    // The crossings of the band's rows, row by row: counted, then placed (the memory kept for the next band).
+    rowStarts.assign(std::size_t(bottom - top) + 1, 0);
     edgesOf(top, bottom, [&](const Edge &edge) {
         const auto [first, last] = middlesIn(edge.top, edge.bottom, top, bottom);
         for (int y = first; y < last; ++y)
-            rows[std::size_t(y - top)].emplace_back(edge.x + edge.slope * (y + 0.5), edge.direction);
+            ++rowStarts[std::size_t(y - top) + 1];
+    });
+    for (std::size_t row = 1; row < rowStarts.size(); ++row)
+        rowStarts[row] += rowStarts[row - 1];
+    crossingsOfRows.resize(rowStarts.back());
+    std::vector<std::size_t> next(rowStarts.begin(), rowStarts.end() - 1);
+    edgesOf(top, bottom, [&](const Edge &edge) {
+        const auto [first, last] = middlesIn(edge.top, edge.bottom, top, bottom);
+        for (int y = first; y < last; ++y)
+            crossingsOfRows[next[std::size_t(y - top)]++] = {edge.x + edge.slope * (y + 0.5), edge.direction};
     });
     const int left = origin.x(), right = origin.x() + image.width();
     for (int y = top; y < bottom; ++y) {
-        std::vector<std::pair<double, int>> &row = rows[std::size_t(y - top)];
-        std::sort(row.begin(), row.end());
+        const auto begin = crossingsOfRows.begin() + std::ptrdiff_t(rowStarts[std::size_t(y - top)]);
+        const auto end = crossingsOfRows.begin() + std::ptrdiff_t(rowStarts[std::size_t(y - top) + 1]);
+        std::sort(begin, end);
         auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y - origin.y()));
         int winding = 0;
-        for (std::size_t i = 0; i + 1 < row.size(); ++i) {
-            winding += row[i].second;
+        for (auto crossing = begin; crossing != end && crossing + 1 != end; ++crossing) {
+            winding += crossing->second;
             const bool inside = rule == Qt::OddEvenFill ? (winding & 1) != 0 : winding != 0;
             if (!inside)
                 continue;
             // Pixels whose middles x + 0.5 lie in (from, to].
-            const auto [from, to] = middlesIn(row[i].first, row[i + 1].first, left, right);
+            const auto [from, to] = middlesIn(crossing->first, (crossing + 1)->first, left, right);
             std::fill(pixels + (from - left), pixels + (to - left), premultipliedColor);
         }
     }

@@ -27,7 +27,7 @@ public:
     double rowsTime(int top, int bottom, int width) const;
     // Writes the colour (premultiplied) over the pixels of the rows top..bottom the polygons fill, into the image
     // (premultiplied ARGB32) whose first row and column are the device's `origin`.
-    void paintRows(int top, int bottom, QImage &image, const QPoint &origin, QRgb premultipliedColor) const;
+    void paintRows(int top, int bottom, QImage &image, const QPoint &origin, QRgb premultipliedColor);
 
     // What each step costs (ofd_painter_prices_bench's star): an edge looked at for a band, a crossing found and
     // sorted, a pixel written.
@@ -49,6 +49,9 @@ private:
     void edgesOf(int top, int bottom, Visit visit) const;
     std::vector<Edge> edges;
     Qt::FillRule rule;
+    // A band's crossings (x, direction), row after row, and where each row's start.
+    std::vector<std::pair<double, int>> crossingsOfRows;
+    std::vector<std::size_t> rowStarts;
 };
 
 }  // namespace ofd

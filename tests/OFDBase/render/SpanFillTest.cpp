@@ -81,7 +81,7 @@ TEST(SpanFill, FillsThePixelsQtFillsWithoutAntialiasing)
             }
             // Drawn in bands of 7 rows, each into a layer laid over the page as the renderer lays it.
             QImage drawn = background();
-            const SpanFill spans(c.polygons, rule);
+            SpanFill spans(c.polygons, rule);
             for (int top = 0; top < kSize.height(); top += 7) {
                 const int bottom = std::min(top + 7, kSize.height());
                 QImage layer(kSize.width(), bottom - top, ofd::QTRender::kPageFormat);
