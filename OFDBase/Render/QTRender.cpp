@@ -964,15 +964,19 @@ bool QTRender::fillInSpans(QPainter &p, const QList<QPolygonF> &polygons, const 
                 },
                 [&](int from, int to) {
                     notePixels(meter, coverPerPixel * covered.width() * (to - from));
-                    if (layer.height() < to - from)
-                        layer = QImage(covered.width(), to - from, kPageFormat);
+                    // At most kMostLayerPixels at a time.
+                    const int most = int(std::clamp(kMostLayerPixels / covered.width(), qint64(1), qint64(to - from)));
+                    if (layer.height() < most)
+                        layer = QImage(covered.width(), most, kPageFormat);
                     if (layer.isNull())
                         return;
-                    const QRect rows(0, 0, covered.width(), to - from);
-                    for (int y = 0; y < rows.height(); ++y)
-                        std::fill_n(reinterpret_cast<QRgb *>(layer.scanLine(y)), rows.width(), QRgb(0));
-                    spans.paintRows(from, to, layer, QPoint(covered.left(), from), color);
-                    p.drawImage(QPoint(covered.left(), from), layer, rows);
+                    for (int top = from; top < to; top += most) {
+                        const QRect rows(0, 0, covered.width(), std::min(most, to - top));
+                        for (int y = 0; y < rows.height(); ++y)
+                            std::fill_n(reinterpret_cast<QRgb *>(layer.scanLine(y)), rows.width(), QRgb(0));
+                        spans.paintRows(top, top + rows.height(), layer, QPoint(covered.left(), top), color);
+                        p.drawImage(QPoint(covered.left(), top), layer, rows);
+                    }
                 });
     return true;
 }

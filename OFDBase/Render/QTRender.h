@@ -282,7 +282,8 @@ private:
     void fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces, bool antialiased,
                      bool lineOutline, double coverMicros);
     // Fills the polygons (device pixels) of a solid fill without antialiasing in spans (SpanFill) in about `pieces`
-    // bands of rows, when many edges cross its rows; false, and nothing done, for any other fill.
+    // bands of rows, when many edges cross its rows, each band's spans written into a layer of at most
+    // kMostLayerPixels at a time laid over the page once; false, and nothing done, for any other fill.
     bool fillInSpans(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
                      const QBrush &brush, double coverPerPixel, int pieces);
     // The outline's subpaths flattened four times as finely as QPainterPath does by itself, in device pixels,
