@@ -908,11 +908,14 @@ TEST(DearCalls, StackedRingsAndASelfCrossingStarAreDrawnWhole)
             const std::string name = std::string(rule) + " at " + std::to_string(int(dpi)) + " dpi";
             EXPECT_FALSE(drawn.incomplete) << name;
             auto blackOf = [](const QImage &image) {
+                const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
                 qint64 black = 0;
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = 0; x < image.width(); ++x)
-                        black += qGreen(image.pixel(x, y)) < 128;
-                return double(black) / (double(image.width()) * image.height());
+                for (int y = 0; y < pixels.height(); ++y) {
+                    const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+                    for (int x = 0; x < pixels.width(); ++x)
+                        black += qGreen(row[x]) < 128;
+                }
+                return double(black) / (double(pixels.width()) * pixels.height());
             };
             const double black = blackOf(drawn.image);
             if (dpi == 96) {
