@@ -52,6 +52,7 @@ int main(int argc, char **argv)
         // laid over at an opacity, a large decode reduced.
         {"miter_spikes_1000_subpaths", miterSpikes(1000)},
         {"miter_spikes_30000_packed", packedMiterSpikes(30'000)},
+        {"miter_spikes_60000_packed", packedMiterSpikes(60'000)},
         {"dashes_0_13mm_of_26_5mm_lines", denseWideDashes(false)},
         {"dashes_0_13mm_of_26_5mm_lines_round_caps", denseWideDashes(true)},
         {"pictures_500_turned_alpha_128", turnedTranslucentPictures(500)},

@@ -564,12 +564,17 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
                 return false;
             continue;
         }
-        if (dashed) {
-            // The dashes' outline is made (its dasher and stroker, and the run's own call and look, paid first),
-            // then filled priced by its own edges: dashes lying over one another (round caps, dashes shorter than
-            // the line is wide) cost Qt's rasteriser far more than the line they follow, and a dear outline is
-            // filled in tiles or bands. Unpaid, the run's own cost would let runs halved near the end of the
-            // budget go on for nothing, each below what a call is charged at all.
+        // Miter spikes packed side by side (a zig-zag whose teeth turn back on themselves) overlap one another
+        // along their whole length, which costs Qt's rasteriser far more than the run's price says.
+        const bool spiked = !dashed && miterLimit > 0 &&
+                            priceOf(lineTime(run.path, pen, widthPixels, miterLimit), antialiased, false) >
+                                kSpikedPrice * priceOf(lineTime(run.path, pen, widthPixels, 0), antialiased, false);
+        if (dashed || spiked) {
+            // The dashes' (or spikes') outline is made (its dasher and stroker, and the run's own call and look,
+            // paid first), then filled priced by its own edges: dashes lying over one another (round caps, dashes
+            // shorter than the line is wide) cost Qt's rasteriser far more than the line they follow, and a dear
+            // outline is filled in tiles or bands. Unpaid, the run's own cost would let runs halved near the end
+            // of the budget go on for nothing, each below what a call is charged at all.
             const double making = dashes * kMicrosPerDashSetup + run.path.elementCount() * kMicrosPerStrokedElement +
                                   kMicrosPerRun;
             if (!meter->chargeWithin(unitsOf(making)) || !meter->checkpoint())

@@ -322,6 +322,9 @@ private:
     // the clock before it. Without it a line near the end of the budget would be halved into runs of a segment
     // each, every one priced below what drawing it takes.
     static constexpr double kMicrosPerRun = 10;
+    // A run whose miter spikes make its price more than this many times its price without them is filled as the
+    // outline Qt's stroker makes of it, priced by that outline's own edges, as a dashed run is.
+    static constexpr double kSpikedPrice = 2;
     // Strokes a line dearer than a piece, or than what the page has left, in runs of its segments (LineRuns), each
     // priced, then charged and stroked with the abort and the clock looked at before it; a single segment far
     // dearer than a piece is filled as its outline in pieces. A line that blends is stroked through a layer, so
