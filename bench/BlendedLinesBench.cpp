@@ -4,6 +4,8 @@
 // (every thread), medians of alternating rounds:
 //   - a serpentine 1 mm wide of 80,000 segments with round caps, at Alpha 128;
 //   - a zig-zag 0.3 mm wide of 800 page-high segments crossing one another, at Alpha 128;
+//   - the same zig-zag of 80,000 segments 1 mm wide with round caps, at Alpha 128 (beside no QPainter figure: one call
+//     of it takes Qt many minutes);
 //   - 2,000 dashed chords of a circle crossing one another, at Alpha 128;
 //   - 40 dashed arches of Bézier curves, opaque.
 // Lines that blend are drawn through a layer composited once; the arches' dashes are measured as Qt measures them.
@@ -86,12 +88,14 @@ struct Page {
     bool round = false;
     std::vector<double> dashes;  // millimetres
     int alpha = 255;
+    bool plain = true;  // timed beside a plain QPainter call
 };
 
 std::vector<Page> pages()
 {
     return {{"serpentine_80000", serpentine(), 1, true, {}, 128},
             {"crossing_zigzag_800", crossingZigzag(800), 0.3, false, {}, 128},
+            {"crossing_zigzag_80000", crossingZigzag(80'000), 1, true, {}, 128, false},
             {"dashed_chords_2000", chords(2000), 0.3, false, {1, 0.5}, 128},
             {"dashed_arches_40", arches(40), 0.4, true, {1.2, 0.8}, 255}};
 }
@@ -164,9 +168,10 @@ int main(int argc, char **argv)
             bool cut = false;
             for (int round = 0; round < rounds; ++round) {
                 ours.push_back(bench::rendererSeconds(file, dpi, cut));
-                plain.push_back(plainSeconds(page, dpi));
+                if (page.plain)
+                    plain.push_back(plainSeconds(page, dpi));
             }
-            const double a = bench::median(ours), b = bench::median(plain);
+            const double a = bench::median(ours), b = plain.empty() ? 0 : bench::median(plain);
             std::printf("%-22s %5d %9.4f %9.4f %6.2f%s\n", page.name.c_str(), dpi, a, b, b > 0 ? a / b : 0.0,
                         cut ? "   (drawn in part)" : "");
             std::fflush(stdout);

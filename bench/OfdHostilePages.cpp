@@ -1,9 +1,10 @@
 // Writes the crafted pages that once kept a page render busy for seconds or minutes, at their full sizes, as OFD
 // files into a folder, to time any build on them (ofd_page_hashes --dpi 96 FILE under /usr/bin/time -v):
 //
-//   build/test/bin/ofd_hostile_pages FOLDER
+//   build/test/bin/ofd_hostile_pages FOLDER [NAME ...]    (only the pages named, when names are given)
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include <QDir>
@@ -12,8 +13,8 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ofd_hostile_pages FOLDER\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: ofd_hostile_pages FOLDER [NAME ...]\n");
         return 2;
     }
     using namespace marvane::test::hostile;
@@ -50,6 +51,8 @@ int main(int argc, char **argv)
         // Calls whose cost lies in what Qt makes of them: miter spikes, dashes with their caps, pictures turned and
         // laid over at an opacity, a large decode reduced.
         {"miter_spikes_1000_subpaths", miterSpikes(1000)},
+        {"miter_spikes_30000_packed", packedMiterSpikes(30'000)},
+        {"miter_spikes_60000_packed", packedMiterSpikes(60'000)},
         {"dashes_0_13mm_of_26_5mm_lines", denseWideDashes(false)},
         {"dashes_0_13mm_of_26_5mm_lines_round_caps", denseWideDashes(true)},
         {"pictures_500_turned_alpha_128", turnedTranslucentPictures(500)},
@@ -74,6 +77,8 @@ int main(int argc, char **argv)
         {"rings_400_0_32mm", strokedPath(ringsData(400), 0.32)},
         {"walk_100000_segments_in_3mm_square_0_9mm", strokedPath(squareWalkData(100'000, 3), 0.9)},
         {"circles_2000_stacked_0_25mm", strokedPath(stackedCirclesData(2'000, 40), 0.25)},
+        {"star_2001_points_filled_nonzero", filledPath(starData(2'001, 90), "NonZero")},
+        {"star_2001_points_filled_even_odd", filledPath(starData(2'001, 90), "Even-Odd")},
         {"scribble_10000_segments_0_9mm", strokedPath(scribbleData(10'000), 0.9)},
         {"scribble_10000_segments_0_95mm", strokedPath(scribbleData(10'000), 0.95)},
         {"curves_200_5mm_round_dashes_0_3mm",
@@ -84,7 +89,10 @@ int main(int argc, char **argv)
         {"glyphs_20_zigzag_20000_points_60mm", zigzagGlyphs(20, 20'000, 60)},
     };
     QDir().mkpath(argv[1]);
+    const std::set<std::string> named(argv + 2, argv + argc);
     for (const auto &page : pages) {
+        if (!named.empty() && !named.count(page.name))
+            continue;
         std::ofstream out(std::string(argv[1]) + "/" + page.name + ".ofd", std::ios::binary);
         out << marvane::test::packageBytes(page.package);
     }

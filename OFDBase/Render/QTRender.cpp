@@ -27,6 +27,7 @@
 #include "Render/LineRuns.h"
 #include "Render/PictureUtil.h"
 #include "Render/RenderMeter.h"
+#include "Render/SpanFill.h"
 #include "RenderControl.h"
 
 namespace ofd {
@@ -564,12 +565,17 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
                 return false;
             continue;
         }
-        if (dashed) {
-            // The dashes' outline is made (its dasher and stroker, and the run's own call and look, paid first),
-            // then filled priced by its own edges: dashes lying over one another (round caps, dashes shorter than
-            // the line is wide) cost Qt's rasteriser far more than the line they follow, and a dear outline is
-            // filled in tiles or bands. Unpaid, the run's own cost would let runs halved near the end of the
-            // budget go on for nothing, each below what a call is charged at all.
+        // Miter spikes packed side by side (a zig-zag whose teeth turn back on themselves) overlap one another
+        // along their whole length, which costs Qt's rasteriser far more than the run's price says.
+        const bool spiked = !dashed && miterLimit > 0 &&
+                            priceOf(lineTime(run.path, pen, widthPixels, miterLimit), antialiased, false) >
+                                kSpikedPrice * priceOf(lineTime(run.path, pen, widthPixels, 0), antialiased, false);
+        if (dashed || spiked) {
+            // The dashes' (or spikes') outline is made (its dasher and stroker, and the run's own call and look,
+            // paid first), then filled priced by its own edges: dashes lying over one another (round caps, dashes
+            // shorter than the line is wide) cost Qt's rasteriser far more than the line they follow, and a dear
+            // outline is filled in tiles or bands. Unpaid, the run's own cost would let runs halved near the end
+            // of the budget go on for nothing, each below what a call is charged at all.
             const double making = dashes * kMicrosPerDashSetup + run.path.elementCount() * kMicrosPerStrokedElement +
                                   kMicrosPerRun;
             if (!meter->chargeWithin(unitsOf(making)) || !meter->checkpoint())
@@ -957,7 +963,7 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
     if (antialiased && lineOutline) {
         // Each band of a tile's height is drawn in tiles where they cost well below the band drawn whole.
         fillInTiles(p, polygons, covered, outline.fillRule(), placed, coverPerPixel);
-    } else {
+    } else if (antialiased || !fillInSpans(p, polygons, covered, outline.fillRule(), brush, coverPerPixel, pieces)) {
         QPainterPath part;
         drawInBands(covered, pieces, antialiased,
                     [&](int top, int bottom) {
@@ -971,6 +977,52 @@ void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrus
                     });
     }
     p.setTransform(matrix);
+}
+
+bool QTRender::fillInSpans(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
+                           const QBrush &brush, double coverPerPixel, int pieces)
+{
+    if (brush.style() != Qt::SolidPattern || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        covered.isEmpty())
+        return false;
+    double points = 0;
+    for (const QPolygonF &polygon : polygons)
+        points += double(polygon.size());
+    if (!meter->chargeWithin(unitsOf(points * SpanFill::kMicrosPerPoint)) || !meter->checkpoint())
+        return true;
+    SpanFill spans(polygons, rule);
+    const int top = covered.top(), bottom = covered.bottom() + 1;
+    if (spans.crossings(top, bottom) <= SpanFill::kFewCrossings * (bottom - top))
+        return false;  // few edges on a row: Qt's own fill is as cheap
+    // Each band's spans are written opaque into a layer of its rows, then laid over the page once with the
+    // painter's opacity and clip: the fill blends as one call of Qt's.
+    const QRgb color = qPremultiply(brush.color().rgba());
+    QImage layer;  // made for the first band, as high as the first bands, and kept for the others
+    drawInBands(covered, pieces, false,
+                [&](int from, int to) {
+                    const double micros = spans.rowsTime(from, to, covered.width()) +
+                                          coverOf(QRectF(covered.left(), from, covered.width(), to - from), true)
+                                              .aliased +
+                                          coverPerPixel * covered.width() * (to - from);
+                    return DeviceClip::Raster{micros, micros};
+                },
+                [&](int from, int to) {
+                    notePixels(meter, coverPerPixel * covered.width() * (to - from));
+                    // At most kMostLayerPixels at a time.
+                    const int most = int(std::clamp(kMostLayerPixels / covered.width(), qint64(1), qint64(to - from)));
+                    if (layer.height() < most)
+                        layer = QImage(covered.width(), most, kPageFormat);
+                    if (layer.isNull())
+                        return;
+                    for (int top = from; top < to; top += most) {
+                        const QRect rows(0, 0, covered.width(), std::min(most, to - top));
+                        for (int y = 0; y < rows.height(); ++y)
+                            std::fill_n(reinterpret_cast<QRgb *>(layer.scanLine(y)), rows.width(), QRgb(0));
+                        spans.paintRows(top, top + rows.height(), layer, QPoint(covered.left(), top), color);
+                        p.drawImage(QPoint(covered.left(), top), layer, rows);
+                    }
+                });
+    return true;
 }
 
 namespace {

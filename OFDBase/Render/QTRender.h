@@ -289,6 +289,11 @@ private:
     // Each piece pays its share, by area, of the pixels the whole fill paints (coverMicros).
     void fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces, bool antialiased,
                      bool lineOutline, double coverMicros);
+    // Fills the polygons (device pixels) of a solid fill without antialiasing in spans (SpanFill) in about `pieces`
+    // bands of rows, when many edges cross its rows, each band's spans written into a layer of at most
+    // kMostLayerPixels at a time laid over the page once; false, and nothing done, for any other fill.
+    bool fillInSpans(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
+                     const QBrush &brush, double coverPerPixel, int pieces);
     // The outline's subpaths flattened four times as finely as QPainterPath does by itself, in device pixels,
     // kFlattenedElements elements at a time, each group paid before it runs; empty once the meter says stop.
     QList<QPolygonF> flattenedInPieces(const QPainterPath &area);
@@ -325,6 +330,9 @@ private:
     // the clock before it. Without it a line near the end of the budget would be halved into runs of a segment
     // each, every one priced below what drawing it takes.
     static constexpr double kMicrosPerRun = 10;
+    // A run whose miter spikes make its price more than this many times its price without them is filled as the
+    // outline Qt's stroker makes of it, priced by that outline's own edges, as a dashed run is.
+    static constexpr double kSpikedPrice = 2;
     // Strokes a line dearer than a piece, or than what the page has left, in runs of its segments (LineRuns), each
     // priced, then charged and stroked with the abort and the clock looked at before it; a single segment far
     // dearer than a piece is filled as its outline in pieces. A line that blends is stroked through a layer, so

@@ -979,10 +979,11 @@ TEST(DearCalls, AnEmbeddedGlyphDearToRasteriseIsDrawnInPieces)
 
 // Outlines that cost Qt's rasteriser the square of the edges on a row are drawn whole within the budget of their
 // page image: 2,000 rings lying exactly on one another at 300 dpi (inking what one of them inks, within
-// antialiasing), and a star of 2,001 points filled under either rule, every line of it crossing nearly all the
-// others, at 96 to 600 dpi.
+// antialiasing), and a star of 2,001 points filled black under either rule, every line of it crossing nearly all
+// the others (Qt sorts the 2,001 crossings of each row), at 96 to 600 dpi, with the pixels of one call.
 TEST(DearCalls, StackedRingsAndASelfCrossingStarAreDrawnWhole)
 {
+    using marvane::test::hostile::filledPath;
     using marvane::test::hostile::stackedCirclesData;
     using marvane::test::hostile::starData;
     using marvane::test::hostile::strokedPath;
@@ -994,12 +995,57 @@ TEST(DearCalls, StackedRingsAndASelfCrossingStarAreDrawnWhole)
     EXPECT_NEAR(rings.ink, rings.referenceInk, rings.referenceInk / 20);
     EXPECT_EQ(rings.offEdges, 0);
 
-    for (const char *rule : {"NonZero", "Even-Odd"}) {
-        const RenderPackage star = strokedPath(starData(2'001, 90), 0.2,
-                                               std::string(R"(Fill="true" Stroke="false" Rule=")") + rule + "\"");
+    for (const auto &[rule, qtRule] : {std::pair("NonZero", Qt::WindingFill), std::pair("Even-Odd", Qt::OddEvenFill)}) {
+        const RenderPackage star = filledPath(starData(2'001, 90), rule);
+        double blackAt96 = 0;  // black pixels for each pixel of the page at 96 dpi
         for (const double dpi : {96, 150, 300, 600}) {
-            const PageDrawing drawn = drawPage(star, a4At(dpi));
-            EXPECT_FALSE(drawn.incomplete) << rule << " at " << dpi << " dpi";
+            const QSize size = a4At(dpi);
+            const PageDrawing drawn = drawPage(star, size);
+            const std::string name = std::string(rule) + " at " + std::to_string(int(dpi)) + " dpi";
+            EXPECT_FALSE(drawn.incomplete) << name;
+            auto blackOf = [](const QImage &image) {
+                const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                qint64 black = 0;
+                for (int y = 0; y < pixels.height(); ++y) {
+                    const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+                    for (int x = 0; x < pixels.width(); ++x)
+                        black += qGreen(row[x]) < 128;
+                }
+                return double(black) / (double(pixels.width()) * pixels.height());
+            };
+            const double black = blackOf(drawn.image);
+            if (dpi == 96) {
+                // The same fill in one call of Qt's (seconds at more), over the green page, without antialiasing as
+                // the page draws it: its lines' crossings make a moiré that a shift of a 65,536th of a pixel
+                // changes, so a pixel in a hundred may differ.
+                QImage reference(size, QImage::Format_ARGB32_Premultiplied);
+                reference.fill(qRgb(0, 255, 0));
+                QPainterPath outline;
+                outline.setFillRule(qtRule);
+                for (int i = 0; i < 2'001; ++i) {
+                    const double angle = 6.283185307179586 * double((i * 1'000) % 2'001) / 2'001;
+                    // At the hundredths of a millimetre the page's data gives.
+                    const QPointF point(std::round(10'500 + 9'000 * std::cos(angle)) / 100,
+                                        std::round(14'800 + 9'000 * std::sin(angle)) / 100);
+                    if (i == 0)
+                        outline.moveTo(point);
+                    else
+                        outline.lineTo(point);
+                }
+                outline.closeSubpath();
+                QPainter painter(&reference);
+                painter.scale(size.width() / 210.0, size.height() / 297.0);
+                painter.fillPath(outline, Qt::black);
+                painter.end();
+                const double referenceBlack = blackOf(reference);
+                EXPECT_NEAR(black, referenceBlack, referenceBlack / 100) << name;
+                EXPECT_LT(compare(drawn.image, reference).differing,
+                          referenceBlack * size.width() * size.height() / 50)
+                    << name;
+                blackAt96 = black;
+            }
+            // The same share of the page black at every resolution.
+            EXPECT_NEAR(black, blackAt96, blackAt96 / 50) << name;
         }
     }
 }

@@ -247,7 +247,19 @@ RenderPackage miterSpikes(int subpaths)
         data += "M 105 148 L " + std::to_string(x) + " " + std::to_string(y) + " L " +
                 std::to_string(105 + 0.01 * std::sin(angle)) + " " + std::to_string(148 - 0.01 * std::cos(angle)) + " ";
     }
-    return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth="1" Join="Miter" MiterLimit="10000">)"
+    return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth="3" Join="Miter" MiterLimit="10000">)"
+                     "<ofd:AbbreviatedData>" +
+                     data + "</ofd:AbbreviatedData></ofd:PathObject>");
+}
+
+RenderPackage packedMiterSpikes(int spikes)
+{
+    // A zig-zag 0.3 mm high across 190 mm, 2 mm wide, whose teeth lie a few thousandths of a millimetre apart: each
+    // corner turns back on itself, and its miter reaches out about 95 mm, beside the thousands of others.
+    std::string data = "M 10 150";
+    for (int i = 1; i <= spikes; ++i)
+        data += " L " + std::to_string(10 + 190.0 * i / spikes) + (i % 2 ? " 150.3" : " 150");
+    return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth="2" Join="Miter" MiterLimit="10000">)"
                      "<ofd:AbbreviatedData>" +
                      data + "</ofd:AbbreviatedData></ofd:PathObject>");
 }
@@ -384,6 +396,13 @@ RenderPackage strokedPath(const std::string &data, double width, const std::stri
 {
     return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" LineWidth=")" + std::to_string(width) + "\" " +
                      attributes + "><ofd:AbbreviatedData>" + data + "</ofd:AbbreviatedData></ofd:PathObject>");
+}
+
+RenderPackage filledPath(const std::string &data, const std::string &rule)
+{
+    return greenPage(R"(<ofd:PathObject ID="5" Boundary="0 0 210 297" Stroke="false" Fill="true" Rule=")" + rule +
+                     R"("><ofd:FillColor Value="0 0 0"/><ofd:AbbreviatedData>)" + data +
+                     "</ofd:AbbreviatedData></ofd:PathObject>");
 }
 
 namespace {

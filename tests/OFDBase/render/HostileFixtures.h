@@ -58,6 +58,8 @@ RenderPackage sharedDrawParamChain(int sharing, int chain, int paths);
 RenderPackage miterSpikes(int subpaths);
 // Ten lines 26.5 mm wide dashed every 0.13 mm, with flat or round caps.
 RenderPackage denseWideDashes(bool roundCaps);
+// One mitered zig-zag 2 mm wide of that many teeth packed side by side, each corner's miter spike about 95 mm long.
+RenderPackage packedMiterSpikes(int spikes);
 // That many image objects of one picture, each turned over the whole page at Alpha 128.
 RenderPackage turnedTranslucentPictures(int objects);
 // One image object showing the picture (PNG bytes) 100 mm square.
@@ -70,6 +72,8 @@ std::string jpegFile(const QImage &picture, bool progressive);
 
 // One path of the data stroked that wide (millimetres) with the further attributes (a dash pattern, caps).
 RenderPackage strokedPath(const std::string &data, double width, const std::string &attributes = "");
+// A green page with one path of that data filled black under the rule ("NonZero" or "Even-Odd"), not stroked.
+RenderPackage filledPath(const std::string &data, const std::string &rule);
 // That many concentric rings of four Béziers each around the page's middle, the outer one 100 mm from it.
 std::string ringsData(int count);
 // A walk of that many short segments (at most 0.2 mm each) around the page's middle, over itself again and again.
