@@ -30,51 +30,41 @@ Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t 
 {
     PageFile file;
     LOG_INFO << "load Annotations " << path;
-    // Weighed and parsed as it inflates, never held whole: a file past what the page may hold, or past what
-    // any part may weigh, is given up there. An annotation's text is drawn, never extracted: it is charged for
-    // its bytes, not for the records an extracted character takes.
+    // Read twice as it inflates, never held whole. First weighed: a file past what the page may hold, or past
+    // what any part may weigh, is given up there, no tree made of it. An annotation's text is drawn, never
+    // extracted: it is charged for its bytes, not for the records an extracted character takes.
     ZipArchive *zip = package->getZip();
-    PartWeight weight;
-    ZipArchive::ReadResult read = ZipArchive::ReadResult::Missing;
     bool abortedWhileInflating = false;
-    std::size_t bytes = 0;
-    // Each reading of the text (a text the pieces leave to one parse is read twice) weighs it anew.
-    const xmlObject::TextSource source = [&](const std::function<bool(std::string_view)> &piece) {
-        PartWeigher weigher;
-        bytes = 0;
-        read = zip->readInPieces(path, ZipArchive::kMaxPartBytes, [&](const unsigned char *data, std::size_t size) {
-            const std::string_view text(reinterpret_cast<const char *>(data), size);
-            weigher.add(text);
-            bytes += size;
-            const PartWeight sofar = PartWeights::withoutExtractedText(weigher.sofar());
-            abortedWhileInflating = aborted && aborted();
-            return !abortedWhileInflating && sofar.elements <= room &&
-                   sofar.modelBytes <= PartWeights::modelByteLimit() && piece(text);
-        });
-        weight = PartWeights::withoutExtractedText(read == ZipArchive::ReadResult::Read ? weigher.finish()
-                                                                                        : weigher.sofar());
-        return read == ZipArchive::ReadResult::Read;
+    const auto goOn = [&aborted, &abortedWhileInflating] {
+        abortedWhileInflating = aborted && aborted();
+        return !abortedWhileInflating;
     };
-    bool stopHeard = false;
-    auto pageAnnot = std::make_shared<PageAnnot>();
-    const bool loaded = pageAnnot->loadArrivingText(source, [&stop, &stopHeard] {
-        stopHeard = stopHeard || (stop && stop());
-        return stopHeard;
-    });
+    PartWeigher weigher;
+    std::size_t bytes = 0;
+    const ZipArchive::ReadResult read =
+        zip->readInPieces(path, ZipArchive::kMaxPartBytes, [&](const unsigned char *data, std::size_t size) {
+            weigher.add(std::string_view(reinterpret_cast<const char *>(data), size));
+            bytes += size;
+            const PartWeight sofar = weigher.sofar();
+            return goOn() && sofar.elements <= room &&
+                   PartWeights::withoutExtractedText(sofar).modelBytes <= PartWeights::modelByteLimit();
+        });
     if (abortedWhileInflating) {
         file.stopped = true;
         return file;
     }
+    const PartWeight weight =
+        PartWeights::withoutExtractedText(read == ZipArchive::ReadResult::Read ? weigher.finish() : weigher.sofar());
     file.elements = weight.elements;
     if (read == ZipArchive::ReadResult::Stopped && weight.elements > room)
         return file;
     file.settled = true;
-    if (read == ZipArchive::ReadResult::Stopped && weight.modelBytes > PartWeights::modelByteLimit()) {
+    if (read == ZipArchive::ReadResult::Stopped) {
         LOG_CRIT << "annotation file " << path << " is not read: it weighs more than the "
                  << PartWeights::modelByteLimit() << " bytes any part may";
         return file;
     }
-    if ((read != ZipArchive::ReadResult::Read && read != ZipArchive::ReadResult::Stopped) || bytes == 0) {
+    if (read != ZipArchive::ReadResult::Read || bytes == 0) {
         LOG_INFO << "load xmlAnnotPageData empty";
         file.elements = 0;
         return file;
@@ -82,11 +72,23 @@ Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t 
     if (!document->admitPart(weight, path))
         return file;
     file.charged = weight;
-    if (loaded) {
+    // Then parsed as it inflates again, a piece at a time.
+    const xmlObject::TextSource source = [&](const std::function<bool(std::string_view)> &piece) {
+        return zip->readInPieces(path, ZipArchive::kMaxPartBytes, [&](const unsigned char *data, std::size_t size) {
+            return goOn() && piece(std::string_view(reinterpret_cast<const char *>(data), size));
+        }) == ZipArchive::ReadResult::Read;
+    };
+    bool stopHeard = false;
+    auto pageAnnot = std::make_shared<PageAnnot>();
+    const bool loaded = pageAnnot->loadArrivingText(source, [&stop, &stopHeard] {
+        stopHeard = stopHeard || (stop && stop());
+        return stopHeard;
+    });
+    if (loaded && !abortedWhileInflating) {
         LOG_INFO << "load PageAnnotPtr res" << path;
         file.annot = std::move(pageAnnot);
     }
-    if (stopHeard) {
+    if (stopHeard || abortedWhileInflating) {
         // What was read is the asking page's alone: the file is read again for the next one.
         document->releasePart(weight);
         file.charged = PartWeight{};
