@@ -30,23 +30,31 @@ Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t 
 {
     PageFile file;
     LOG_INFO << "load Annotations " << path;
-    // Weighed as it inflates: a file past what the page may hold, or past what any part may weigh, is given
-    // up there, never inflated whole. An annotation's text is drawn, never extracted: it is charged for its
-    // bytes, not for the records an extracted character takes.
-    std::string text;
-    PartWeight weight;
+    // Read twice as it inflates, never held whole. First weighed: a file past what the page may hold, or past
+    // what any part may weigh, is given up there, no tree made of it. An annotation's text is drawn, never
+    // extracted: it is charged for its bytes, not for the records an extracted character takes.
+    ZipArchive *zip = package->getZip();
     bool abortedWhileInflating = false;
+    const auto goOn = [&aborted, &abortedWhileInflating] {
+        abortedWhileInflating = aborted && aborted();
+        return !abortedWhileInflating;
+    };
+    PartWeigher weigher;
+    std::size_t bytes = 0;
     const ZipArchive::ReadResult read =
-        package->getZip()->fetchWeighed(path, text, weight, [&](const PartWeight &sofar) {
-            abortedWhileInflating = aborted && aborted();
-            return !abortedWhileInflating && sofar.elements <= room &&
+        zip->readInPieces(path, ZipArchive::kMaxPartBytes, [&](const unsigned char *data, std::size_t size) {
+            weigher.add(std::string_view(reinterpret_cast<const char *>(data), size));
+            bytes += size;
+            const PartWeight sofar = weigher.sofar();
+            return goOn() && sofar.elements <= room &&
                    PartWeights::withoutExtractedText(sofar).modelBytes <= PartWeights::modelByteLimit();
         });
     if (abortedWhileInflating) {
         file.stopped = true;
         return file;
     }
-    weight = PartWeights::withoutExtractedText(weight);
+    const PartWeight weight =
+        PartWeights::withoutExtractedText(read == ZipArchive::ReadResult::Read ? weigher.finish() : weigher.sofar());
     file.elements = weight.elements;
     if (read == ZipArchive::ReadResult::Stopped && weight.elements > room)
         return file;
@@ -56,7 +64,7 @@ Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t 
                  << PartWeights::modelByteLimit() << " bytes any part may";
         return file;
     }
-    if (read != ZipArchive::ReadResult::Read || text.empty()) {
+    if (read != ZipArchive::ReadResult::Read || bytes == 0) {
         LOG_INFO << "load xmlAnnotPageData empty";
         file.elements = 0;
         return file;
@@ -64,12 +72,23 @@ Annotations::PageFile Annotations::readPageFile(const std::string &path, size_t 
     if (!document->admitPart(weight, path))
         return file;
     file.charged = weight;
+    // Then parsed as it inflates again, a piece at a time.
+    const xmlObject::TextSource source = [&](const std::function<bool(std::string_view)> &piece) {
+        return zip->readInPieces(path, ZipArchive::kMaxPartBytes, [&](const unsigned char *data, std::size_t size) {
+            return goOn() && piece(std::string_view(reinterpret_cast<const char *>(data), size));
+        }) == ZipArchive::ReadResult::Read;
+    };
+    bool stopHeard = false;
     auto pageAnnot = std::make_shared<PageAnnot>();
-    if (pageAnnot->loadText(std::move(text), stop)) {
+    const bool loaded = pageAnnot->loadArrivingText(source, [&stop, &stopHeard] {
+        stopHeard = stopHeard || (stop && stop());
+        return stopHeard;
+    });
+    if (loaded && !abortedWhileInflating) {
         LOG_INFO << "load PageAnnotPtr res" << path;
         file.annot = std::move(pageAnnot);
     }
-    if (file.annot && file.annot->stopped()) {
+    if (stopHeard || abortedWhileInflating) {
         // What was read is the asking page's alone: the file is read again for the next one.
         document->releasePart(weight);
         file.charged = PartWeight{};

@@ -16,13 +16,25 @@ constexpr size_t kAnnotsPerQuestion = 256;
 
 bool PageAnnot::loadText(std::string text, std::function<bool()> stopReading)
 {
+    // The tree points into the text, which goes with it.
+    return readWithStop(std::move(stopReading),
+                        [&] { return loadInPlace(text.data(), text.size(), PageObjectReader::stopNow); });
+}
+
+bool PageAnnot::loadArrivingText(const TextSource &source, std::function<bool()> stopReading)
+{
+    return readWithStop(std::move(stopReading), [&] { return loadArriving(source, PageObjectReader::stopNow); });
+}
+
+bool PageAnnot::readWithStop(std::function<bool()> stopReading, const std::function<bool()> &load)
+{
     // The objects of the appearances stop with the annotations.
     std::optional<PageObjectReader::ScopedStop> objects;
     if (stopReading)
         objectStop = &objects.emplace(stopReading);
     stop = std::move(stopReading);
-    const bool read = loadInPlace(text.data(), text.size(), PageObjectReader::stopNow);
-    document.reset();  // it points into the text
+    const bool read = load();
+    document.reset();  // what the annotations hold is all the file costs afterwards
     stoppedEarly = stoppedEarly || (objects && objects->stopped());
     stop = nullptr;
     objectStop = nullptr;

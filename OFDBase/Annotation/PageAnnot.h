@@ -24,6 +24,9 @@ public:
     // empty) is asked every few hundred annotations: once it says true, reading ends with the annotations
     // read so far, and stopped() tells.
     bool loadText(std::string text, std::function<bool()> stop = {});
+    // The same of a text read as it arrives (xmlObject::loadArriving), never held whole; stop is asked between
+    // its pieces too.
+    bool loadArrivingText(const TextSource &source, std::function<bool()> stop = {});
     bool stopped() const { return stoppedEarly; }
     // Reads the "ofd:PageAnnot" element's "ofd:Annot" children; a part without that element has no
     // annotations. Always true.
@@ -44,8 +47,11 @@ public:
     const std::vector<std::shared_ptr<Annot>> &getAnnots() const { return annots; }
 
 private:
+    // Runs load with stop heard by the parse, the appearances' objects and the annotations, keeping no tree.
+    bool readWithStop(std::function<bool()> stopReading, const std::function<bool()> &load);
+
     std::vector<std::shared_ptr<Annot>> annots;
-    // Set while loadText reads.
+    // Set while loadText or loadArrivingText reads.
     std::function<bool()> stop;
     PageObjectReader::ScopedStop *objectStop = nullptr;
     bool stoppedEarly = false;

@@ -24,7 +24,9 @@
 #include "Render/CoverageRaster.h"
 #include "Render/DeviceClip.h"
 #include "Render/JBIG2Decoder.h"
+#include "Render/JpegScans.h"
 #include "Render/LineRuns.h"
+#include "Render/PictureLayout.h"
 #include "Render/PictureUtil.h"
 #include "Render/RenderMeter.h"
 #include "Render/SpanFill.h"
@@ -1385,13 +1387,24 @@ QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whi
     // decoders decode the whole picture and then scale it in a slower way than reducedFor does, so they decode
     // whole and the picture is reduced afterwards.
     const bool reducesWhileDecoding = reader.format() == "jpeg";
+    QImage picture;
+    bool decodedByScans = false;
     if (placement && reducesWhileDecoding) {
         const QSize size = reader.size();
         const QSize reduced = size.isValid() ? PictureUtil::jpegDecodeSize(size, *placement) : size;
-        if (reduced != size)
+        // A JPEG of several scans is read into the coefficients of the whole picture before a row is given, a few
+        // of its bytes walking all its blocks: decoded so that its rows of blocks are each heard between.
+        JpegScans scans;
+        if (PictureLayout::of(bytes).coefficientBytes > 0)
+            picture = scans.decode(bytes.data(), bytes.size(), reduced, goesOn);
+        if (scans.stopped())
+            return QImage();
+        decodedByScans = scans.read();
+        if (!decodedByScans && reduced != size)
             reader.setScaledSize(reduced);
     }
-    QImage picture = reader.read();
+    if (!decodedByScans)
+        picture = reader.read();
     if (source.stopped())
         return QImage();
     if (picture.isNull()) {

@@ -187,6 +187,14 @@ Token doctype(std::string_view text, std::size_t at, std::size_t &looked)
     return {Kind::Unknown, npos, {}};
 }
 
+// Whether the options keep an instruction of that target (the XML declaration's is "xml").
+bool keepsInstruction(std::string_view target, unsigned options)
+{
+    const bool declaration = target.size() == 3 && (target[0] | ' ') == 'x' && (target[1] | ' ') == 'm' &&
+                             (target[2] | ' ') == 'l';
+    return (options & (declaration ? pugi::parse_declaration : pugi::parse_pi)) != 0;
+}
+
 // A processing instruction (the XML declaration among them): the parser reads a name, then anything up to
 // "?>"; it keeps nothing of one its options do not ask for.
 Token instruction(std::string_view text, std::size_t at, unsigned options, CloseSearch &search)
@@ -194,11 +202,24 @@ Token instruction(std::string_view text, std::size_t at, unsigned options, Close
     if (at + 2 >= text.size() || !isNameStart(text[at + 2]))
         return tagEndingAt(Kind::Other, pastClose(text, at + 2, "?>", search));
     const std::size_t targetEnd = nameEnd(text, at + 2);
-    const std::string_view target = text.substr(at + 2, targetEnd - at - 2);
-    const bool declaration = target.size() == 3 && (target[0] | ' ') == 'x' && (target[1] | ' ') == 'm' &&
-                             (target[2] | ' ') == 'l';
-    const bool kept = (options & (declaration ? pugi::parse_declaration : pugi::parse_pi)) != 0;
+    const bool kept = keepsInstruction(text.substr(at + 2, targetEnd - at - 2), options);
     return tagEndingAt(kept ? Kind::Other : Kind::Unkept, pastClose(text, targetEnd, "?>", search));
+}
+
+// The close of a comment or instruction at `at` that the options keep nothing of, once so much of it has
+// arrived that it is known to be one, with where its close may begin; empty otherwise.
+std::string_view unkeptClose(std::string_view text, std::size_t at, unsigned options, std::size_t &closeFrom)
+{
+    if (startsWith(text, at, "<!--")) {
+        closeFrom = at + 4;
+        return (options & pugi::parse_comments) ? std::string_view() : "-->";
+    }
+    if (!startsWith(text, at, "<?") || at + 2 >= text.size() || !isNameStart(text[at + 2]))
+        return {};
+    closeFrom = nameEnd(text, at + 2);
+    if (closeFrom >= text.size() || keepsInstruction(text.substr(at + 2, closeFrom - at - 2), options))
+        return {};
+    return "?>";
 }
 
 Token tokenAt(std::string_view text, std::size_t at, unsigned options, CloseSearch &search)
@@ -304,6 +325,8 @@ void ChunkedXmlParser::start(pugi::xml_document &document)
     unfinishedAt = npos;
     searchedTo = 0;
     closeSearchBytes = 0;
+    passing = {};
+    lastStopLook = 0;
 }
 
 std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::feed(std::string_view piece, bool last,
@@ -315,21 +338,89 @@ std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::feed(std::string_view
     if (held.capacity() < room)
         held.reserve(room);
     held.append(piece.data(), piece.size());
-    if (!last && heldFrom + held.size() < wanted)
+    std::optional<Outcome> outcome;
+    if (!passing.empty()) {
+        outcome = passOn(last, stop);
+        if (!outcome && !passing.empty())
+            return std::nullopt;
+    }
+    if (!outcome && !last && heldFrom + held.size() < wanted)
         return std::nullopt;
-    const std::optional<Outcome> outcome = scan(Window{held, heldFrom, last}, stop);
+    if (!outcome)
+        outcome = scan(Window{held, heldFrom, last}, stop);
     if (outcome) {
         // A text left to the whole parse may still be held whole (wholeTextHeld).
         if (*outcome != Outcome::Unhandled)
             largepages::Text().swap(held);
         return outcome;
     }
+    if (!passing.empty())
+        return std::nullopt;  // held from where the close may begin
     // Only the text from the current piece's start on is read again; what lies before it is dropped once it
     // is at least half of what is held, so that each byte is moved a bounded number of times.
     const std::size_t unneeded = pieceStart - heldFrom;
     if (unneeded > 0 && unneeded >= held.size() / 2) {
         held.erase(0, unneeded);
         heldFrom = pieceStart;
+    }
+    return std::nullopt;
+}
+
+std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::passOver(const Window &window, std::string_view close,
+                                                                    std::size_t closeFrom,
+                                                                    const std::function<bool()> &stop)
+{
+    // What lies before it is a piece of its own; the next begins past its close.
+    if (const std::optional<Outcome> ended = cutBefore(window, at, stop))
+        return ended;
+    passing = close;
+    passStart = at;
+    // Only the bytes its close may begin in are kept: those its search has not passed.
+    const std::size_t keepFrom = std::max(closeFrom, window.end() - std::min(window.end(), close.size() - 1));
+    held.erase(0, keepFrom - heldFrom);
+    heldFrom = keepFrom;
+    lastStopLook = keepFrom;
+    return std::nullopt;
+}
+
+std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::passOn(bool last, const std::function<bool()> &stop)
+{
+    CloseSearch search;
+    const std::size_t end = pastClose(held, 0, passing, search);
+    closeSearchBytes += search.looked;
+    if (end != npos) {
+        passing = {};
+        held.erase(0, end);
+        heldFrom += end;
+        at = pieceStart = heldFrom;
+        lastTextStart = npos;
+        textEnding = Ending::Tag;
+        unfinishedAt = npos;
+        wanted = 0;
+        return std::nullopt;
+    }
+    if (last) {
+        // The text ends inside it. Longer than a node may be, it is refused as a text read whole refuses it;
+        // else the parser's search for its close fails at the text's last byte, which it reads apart (and which
+        // only a parse where the text lies can tell).
+        const std::size_t textEnd = heldFrom + held.size();
+        if (textEnd - passStart > maxNodeBytes) {
+            target->reset();
+            longestNode = textEnd - passStart;
+            return Outcome::TooLarge;
+        }
+        parsed.status = passing == "-->" ? pugi::status_bad_comment : pugi::status_bad_pi;
+        parsed.offset = static_cast<std::ptrdiff_t>(textEnd - 1);
+        parsed.encoding = pugi::encoding_utf8;
+        return inPlace ? unhandled() : Outcome::Parsed;
+    }
+    const std::size_t passed = held.size() - std::min(held.size(), passing.size() - 1);
+    held.erase(0, passed);
+    heldFrom += passed;
+    if (heldFrom - lastStopLook >= chunkBytes) {
+        lastStopLook = heldFrom;
+        if (stop && stop())
+            return stoppedAt(heldFrom);
     }
     return std::nullopt;
 }
@@ -356,6 +447,15 @@ std::optional<ChunkedXmlParser::Outcome> ChunkedXmlParser::scan(const Window &wi
         // A token the text held so far may not end where the whole text ends it: read again once a quarter
         // more than it spans has come, so that a long one is looked at a few times at most.
         if (!window.last && (token.kind == Kind::Unknown || token.end >= windowEnd)) {
+            // A comment or instruction kept nothing of, a piece long (and longer than the few bytes held anyway)
+            // and still arriving, is passed over as the rest of it comes, never held.
+            std::size_t closeFrom = 0;
+            const std::string_view close =
+                token.kind == Kind::Unknown && windowEnd - at >= std::max(chunkBytes, kLookahead)
+                    ? unkeptClose(window.text, at - window.base, options, closeFrom)
+                    : std::string_view();
+            if (!close.empty())
+                return passOver(window, close, closeFrom + window.base, stop);
             // A close found just at the window's end is found again.
             unfinishedAt = at;
             searchedTo = token.kind == Kind::Unknown ? windowEnd : 0;

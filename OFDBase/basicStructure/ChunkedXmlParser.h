@@ -79,7 +79,8 @@ public:
 
     // The same parse of a text that arrives a piece at a time, so that it need never be held whole: start,
     // then feed each piece as it comes, the last one marked (it may be empty). Only the text from the current
-    // piece's start on is kept (one long tag at most, besides a piece). Empty while more text is wanted; the
+    // piece's start on is kept (one long tag at most, besides a piece; a long comment or instruction the options
+    // keep nothing of is passed over as it arrives, never held). Empty while more text is wanted; the
     // outcome once the parse has ended (Unhandled: parse the whole text in one call).
     void start(pugi::xml_document &document);
     std::optional<Outcome> feed(std::string_view piece, bool last, const std::function<bool()> &stop);
@@ -157,6 +158,13 @@ private:
     // Ends a text with a broken end tag at `at` of the element made from its start tag, the tag read up to
     // `end`; empty while the few bytes past it have not arrived.
     std::optional<Outcome> finishAtBrokenEndTag(const Window &window, std::size_t end);
+    // A comment or instruction kept nothing of, still arriving at `at`: what lies before it is cut off, and the
+    // rest of it is searched for `close` (which may begin at `closeFrom` at the earliest) as it arrives.
+    std::optional<Outcome> passOver(const Window &window, std::string_view close, std::size_t closeFrom,
+                                    const std::function<bool()> &stop);
+    // The held text searched on for the close of what is passed over: past it, the scan goes on there; the
+    // outcome when the text ends before it, or when the stop, asked once a piece passed, says so.
+    std::optional<Outcome> passOn(bool last, const std::function<bool()> &stop);
     Outcome acceptError(const Appended &appended);
     bool endsAsTheWholeParse(bool exact);
     Outcome unhandled();
@@ -186,6 +194,11 @@ private:
     std::size_t unfinishedAt = std::string_view::npos;
     std::size_t searchedTo = 0;
     std::size_t closeSearchBytes = 0;
+    // The close of the comment or instruction being passed over as it arrives (empty when none): only the
+    // bytes its close may begin in are held. The stop was last asked when the text held began there.
+    std::string_view passing;
+    std::size_t passStart = 0;
+    std::size_t lastStopLook = 0;
 };
 
 }  // namespace ofd

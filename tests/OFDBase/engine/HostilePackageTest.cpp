@@ -31,6 +31,7 @@
 #include "RenderControl.h"
 #include "RenderOptions.h"
 #include "Text/TextPage.h"
+#include "libzippp/LIBZipArchive.h"
 #include "package/ZipArchive.h"
 
 namespace {
@@ -557,6 +558,17 @@ TEST(HostilePackages, AnAnnotationFileOfMoreElementsThanAPageMayHoldIsNotParsed)
     EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
 }
 
+// The package of these entries opened as openMeasured opens it, the log so far dropped; null when it does not
+// open.
+std::unique_ptr<ofd::OFDFileHandler> openedWithoutLog(const ZipEntries &entries)
+{
+    bool opened = false;
+    std::size_t largest = 0;
+    auto handler = openMeasured(buildZip(entries), opened, largest);
+    newLogLines();
+    return opened ? std::move(handler) : nullptr;
+}
+
 // An annotation file is weighed as it inflates: one heavier than the document's model bound is given up once the
 // inflated part of it passes the bound, never inflated whole; a light one on the next page is read whole.
 TEST(HostilePackages, AnAnnotationFileHeavierThanTheModelBoundIsGivenUpAsItInflates)
@@ -573,12 +585,9 @@ TEST(HostilePackages, AnAnnotationFileHeavierThanTheModelBoundIsGivenUpAsItInfla
     ASSERT_GT(ofd::SharedParts::weigh(heavy).modelBytes, 20 * bound);
     ModelLimit limit(bound);
 
-    bool opened = false;
-    std::size_t largest = 0;
-    const auto handler = openMeasured(buildZip(entries), opened, largest);
-    ASSERT_TRUE(opened);
+    const auto handler = openedWithoutLog(entries);
+    ASSERT_NE(handler, nullptr);
     ofd::Document *document = handler->currentDocument();
-    newLogLines();
     allocatedInAll = 0;
     EXPECT_EQ(document->getPages()[0]->annotations(nullptr), nullptr);
     EXPECT_LT(allocatedInAll.load(), heavyBytes / 8) << "inflated a little past the bound, not whole";
@@ -590,6 +599,37 @@ TEST(HostilePackages, AnAnnotationFileHeavierThanTheModelBoundIsGivenUpAsItInfla
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->getAnnots().size(), 1u);
     EXPECT_EQ(document->unreadablePages(), std::vector<int>{0});
+}
+
+// A page reads its own annotation file alone, and as it inflates: a file longer than the package inflates in
+// one call is parsed a piece at a time and never held whole, and the other page's file is not read until that
+// page is drawn.
+TEST(HostilePackages, APageReadsOnlyItsOwnAnnotationFileAsItInflates)
+{
+    const std::string annot = R"(<ofd:Annot ID="1" Type="Highlight" Remark=")" + std::string(200, 'r') +
+                              R"("><ofd:Appearance Boundary="0 0 10 10"/></ofd:Annot>)";
+    ZipEntries entries = twoAnnotatedPages(annot);
+    std::string large = "<ofd:PageAnnot" + kOfdNamespace + ">";
+    int annots = 0;
+    for (; large.size() < libzippp::LIBZipArchive::kWholeInflateBytes + (std::size_t(1) << 20); ++annots)
+        large += annot;
+    large += "</ofd:PageAnnot>";
+    entries[kFirstAnnotationFile] = large;
+    entries["Doc_0/Annots/Page_1/Annotation.xml"] = large;
+
+    const auto handler = openedWithoutLog(entries);
+    ASSERT_NE(handler, nullptr);
+    ofd::Document *document = handler->currentDocument();
+    largestAllocation = 0;
+    const std::shared_ptr<ofd::PageAnnot> first = document->getPages()[0]->annotations(nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getAnnots().size(), std::size_t(annots));
+    EXPECT_EQ(first->getAnnots().back()->getRemark(), std::string(200, 'r'));
+    EXPECT_LT(largestAllocation.load(), large.size() / 4) << "the file is never held whole";
+    const std::string log = newLogLines();
+    EXPECT_NE(log.find(std::string("load Annotations ") + kFirstAnnotationFile), std::string::npos);
+    EXPECT_EQ(log.find("Page_1/Annotation.xml"), std::string::npos) << "the second page's file is not read";
+    EXPECT_EQ(document->getPageAnnots().size(), 1u);
 }
 
 // Pages of many small objects, named as a document of `pages` pages, each with `objects` copies of object

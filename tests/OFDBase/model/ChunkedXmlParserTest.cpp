@@ -528,6 +528,80 @@ TEST(ChunkedXmlParser, TheSearchForAConstructsEndReadsEachByteOnce)
     }
 }
 
+// A comment or instruction kept nothing of that is longer than the node bound, arriving in pieces, is passed
+// over as it comes: searched once, byte by byte (a run of the close's own characters too), never held beyond a
+// piece, its stop heard a piece at a time; one the text ends inside is refused as the text given whole is.
+TEST(ChunkedXmlParser, ALongCommentArrivingIsPassedOverUnheld)
+{
+    const std::size_t chunkBytes = 64 << 10, arriving = 16 << 10, bound = 1 << 20, run = 8 * bound;
+    const std::string head = largePart(std::size_t(1) << 20, "<ofd:Annot>");
+    const std::string after = "<ofd:Annot ID=\"after\"/></ofd:PageAnnot>";
+    const struct {
+        const char *name;
+        std::string construct;
+        std::string tail;
+    } cases[] = {
+        {"a comment of dashes", "<!--" + std::string(run, '-') + "-->", "</ofd:Annot>" + after},
+        {"a comment ending in dashes and '>'", "<!--" + std::string(run, 'c') + "--" + std::string(run, '-') + ">",
+         "</ofd:Annot>" + after},
+        {"an instruction of question marks", "<?pi " + std::string(run, '?') + "?>", "</ofd:Annot>" + after},
+        {"a comment the text ends inside", "<!--" + std::string(run, '-'), ""},
+        {"an instruction the text ends inside", "<?pi " + std::string(run, '?'), ""},
+    };
+    for (const auto &c : cases) {
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? ", in place" : ", copied"));
+            const unsigned options = inPlace ? kInPlace : kCopied;
+            const std::string text = head + c.construct + c.tail;
+            const Fed fed = feedInPieces(options, chunkBytes, text, arriving, bound, inPlace);
+            EXPECT_LE(fed.mostHeld, 2 * chunkBytes + 2 * arriving) << "the construct is never held";
+            if (c.tail.empty()) {
+                ChunkedXmlParser given(options, chunkBytes, bound, inPlace);
+                pugi::xml_document document;
+                EXPECT_EQ(given.parse(document, text, {}), ChunkedXmlParser::Outcome::TooLarge);
+                EXPECT_EQ(fed.outcome, ChunkedXmlParser::Outcome::TooLarge);
+                EXPECT_EQ(fed.tree, dumped(document));
+                continue;
+            }
+            pugi::xml_parse_result whole;
+            const std::string expected = wholeParse(text, options, whole);
+            ASSERT_TRUE(whole);
+            EXPECT_EQ(fed.outcome, ChunkedXmlParser::Outcome::Parsed);
+            EXPECT_EQ(fed.tree, expected);
+            EXPECT_TRUE(fed.result);
+        }
+    }
+    // Searched once over its bytes, the stop asked once a piece passed over, and heard there.
+    const std::string text = head + cases[0].construct + cases[0].tail;
+    ChunkedXmlParser parser(kCopied, chunkBytes, bound);
+    pugi::xml_document document;
+    parser.start(document);
+    std::size_t asked = 0, stopAt = 0;
+    std::optional<ChunkedXmlParser::Outcome> outcome;
+    const auto stop = [&] { return ++asked == stopAt; };
+    for (std::size_t at = 0; !outcome; at += arriving)
+        outcome = parser.feed(std::string_view(text).substr(std::min(at, text.size()), arriving),
+                              at + arriving >= text.size(), stop);
+    ASSERT_EQ(outcome, ChunkedXmlParser::Outcome::Parsed);
+    EXPECT_LE(parser.closeSearchedBytes(), run + 1024);
+    EXPECT_GE(asked, run / chunkBytes);
+    EXPECT_LE(asked, (text.size() + chunkBytes - 1) / chunkBytes + 2);
+    stopAt = asked - 4;
+    asked = 0;
+    parser.start(document);
+    outcome.reset();
+    std::size_t fedBytes = 0;
+    for (std::size_t at = 0; !outcome; at += arriving) {
+        outcome = parser.feed(std::string_view(text).substr(std::min(at, text.size()), arriving),
+                              at + arriving >= text.size(), stop);
+        fedBytes = std::min(at + arriving, text.size());
+    }
+    EXPECT_EQ(outcome, ChunkedXmlParser::Outcome::Stopped);
+    EXPECT_EQ(asked, stopAt);
+    EXPECT_LE(std::size_t(parser.result().offset) + chunkBytes + arriving, text.size()) << "stopped inside it";
+    EXPECT_LE(fedBytes - std::size_t(parser.result().offset), chunkBytes + arriving) << "within a piece of its stop";
+}
+
 // A page part of megabytes with a comment longer than the node bound reads whole; one with a DOCTYPE and an
 // internal subset is read in pieces like any other, its stop heard between them (and a node past the bound
 // refused, below).

@@ -7,8 +7,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 
 #include "HostileFixtures.h"
+#include "Render/JpegScans.h"
 #include "Render/PictureLayout.h"
 #include "Render/PictureUtil.h"
 #include "Render/QTRender.h"
@@ -72,16 +74,42 @@ TEST(PictureUtil, JpegsAreDecodedReducedOnlyWhenFarLargerThanShown)
     }
 }
 
-// A large photo decoded at a third of its size for a place of that size looks as the whole photo reduced
-// smoothly to it does.
-TEST(PictureUtil, AJpegDecodedReducedLooksAsTheWholeOneReduced)
+namespace {
+
+// Colours graded across and down under a chequer of two levels of blue.
+QImage gradedPhoto(int width, int height)
 {
-    QImage photo(2400, 1800, QImage::Format_RGB32);
+    QImage photo(width, height, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(photo.scanLine(y));
         for (int x = 0; x < photo.width(); ++x)
             row[x] = qRgb(x * 255 / photo.width(), y * 255 / photo.height(), (x / 40 + y / 30) % 2 ? 190 : 60);
     }
+    return photo;
+}
+
+// The mean difference per colour channel of two pictures of one size, in levels of 255.
+double meanDifference(const QImage &one, const QImage &other)
+{
+    const QImage a = one.convertToFormat(QImage::Format_RGB32), b = other.convertToFormat(QImage::Format_RGB32);
+    double difference = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *ours = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *theirs = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            difference += std::abs(qRed(ours[x]) - qRed(theirs[x])) + std::abs(qGreen(ours[x]) - qGreen(theirs[x])) +
+                          std::abs(qBlue(ours[x]) - qBlue(theirs[x]));
+    }
+    return difference / (3.0 * a.width() * a.height());
+}
+
+}  // namespace
+
+// A large photo decoded at a third of its size for a place of that size looks as the whole photo reduced
+// smoothly to it does.
+TEST(PictureUtil, AJpegDecodedReducedLooksAsTheWholeOneReduced)
+{
+    const QImage photo = gradedPhoto(2400, 1800);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
@@ -95,16 +123,8 @@ TEST(PictureUtil, AJpegDecodedReducedLooksAsTheWholeOneReduced)
     const QImage expected = painter.imageFromData(bytes, false)
                                 .scaled(reduced.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                 .convertToFormat(QImage::Format_RGB32);
-    double difference = 0;
-    for (int y = 0; y < reduced.height(); ++y) {
-        const auto *ours = reinterpret_cast<const QRgb *>(reduced.constScanLine(y));
-        const auto *theirs = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
-        for (int x = 0; x < reduced.width(); ++x)
-            difference += std::abs(qRed(ours[x]) - qRed(theirs[x])) + std::abs(qGreen(ours[x]) - qGreen(theirs[x])) +
-                          std::abs(qBlue(ours[x]) - qBlue(theirs[x]));
-    }
     // About 2 of 255 levels on average, most of it along the stripes.
-    EXPECT_LT(difference / (3.0 * reduced.width() * reduced.height()), 3.0) << "mean difference per channel";
+    EXPECT_LT(meanDifference(reduced, expected), 3.0) << "mean difference per channel";
 }
 
 namespace {
@@ -179,4 +199,62 @@ TEST(PictureUtil, ADecodersWorkAndHoldingsAreReadFromThePictureHeaders)
     EXPECT_EQ(colour.scans, 10);
     EXPECT_GE(colour.coefficientBytes, 100.0 * 76 * 128);
     EXPECT_GT(colour.blockPasses * 128, 3 * colour.coefficientBytes);
+}
+
+// A JPEG of several scans is decoded reduced as the image library decodes it, asking whether to go on between
+// the rows of blocks of every scan and the rows it gives: told no, it ends there, asking no more. Files it does
+// not read (not a JPEG, cut inside its header) give nothing and are told apart from a stop.
+TEST(PictureUtil, AJpegOfSeveralScansHearsItsStopBetweenRowsOfBlocks)
+{
+    const struct {
+        const char *name;
+        std::vector<unsigned char> bytes;
+        int scans;
+    } cases[] = {
+        {"grey", jpegOf(marvane::test::hostile::greyStripes(801, 601), true), 6},
+        {"colour", jpegOf(gradedPhoto(640, 480), true), 10},
+    };
+    const QSize wanted(90, 70);
+    const QTransform place = QTransform::fromScale(wanted.width(), wanted.height());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(ofd::PictureLayout::of(c.bytes).coefficientBytes, 0);
+        ofd::JpegScans scans;
+        const QImage ours = scans.decode(c.bytes.data(), c.bytes.size(), wanted, {});
+        EXPECT_TRUE(scans.read());
+        EXPECT_FALSE(scans.stopped());
+        ASSERT_EQ(ours.size(), wanted);
+        QByteArray data(reinterpret_cast<const char *>(c.bytes.data()), qsizetype(c.bytes.size()));
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer, "jpeg");
+        reader.setScaledSize(wanted);
+        const QImage theirs = reader.read();
+        ASSERT_EQ(theirs.size(), wanted);
+        EXPECT_LT(meanDifference(ours, theirs), 3.0) << "mean difference per channel";
+
+        // Asked at least once for each scan's rows of blocks (of 16 pixels at most, where colours are halved),
+        // whatever the few bytes of a scan.
+        const std::size_t looks = scans.looks();
+        EXPECT_GE(looks, std::size_t(c.scans) * 480 / 16);
+        for (const std::size_t stopAt : {std::size_t(1), looks / 2, looks}) {
+            std::size_t asked = 0;
+            const QImage stopped =
+                scans.decode(c.bytes.data(), c.bytes.size(), wanted, [&asked, stopAt] { return ++asked < stopAt; });
+            EXPECT_TRUE(stopped.isNull());
+            EXPECT_TRUE(scans.stopped());
+            EXPECT_EQ(asked, stopAt) << "not asked again once told to stop";
+            EXPECT_EQ(scans.looks(), stopAt);
+        }
+        // Through the painter, as a page draws it: the same picture.
+        ofd::QTRender painter;
+        EXPECT_EQ(painter.imageFromData(c.bytes, false, &place), ours);
+    }
+    const std::vector<unsigned char> cut(cases[0].bytes.begin(), cases[0].bytes.begin() + 4);
+    const std::vector<unsigned char> notAJpeg(100, 'x');
+    for (const std::vector<unsigned char> *bytes : {&cut, &notAJpeg}) {
+        ofd::JpegScans scans;
+        EXPECT_TRUE(scans.decode(bytes->data(), bytes->size(), wanted, {}).isNull());
+        EXPECT_FALSE(scans.read());
+        EXPECT_FALSE(scans.stopped());
+    }
 }
