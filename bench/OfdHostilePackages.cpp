@@ -21,7 +21,8 @@
 // for in entries of 65,000 characters; 100,000 entry names chosen to share one run of slots under
 // std::hash; comments of 70 MB in a page and in a document root; DeltaX lists of 200 and 60 MB after a
 // DOCTYPE with an internal subset; names of two letters searched for 1,000 missing fonts or pictures, 100,000
-// pages found only by a search inside the names, a page naming 100,000 templates and a page of 20,000 fonts.
+// pages found only by a search inside the names (and as many found by their names), a page naming 100,000
+// templates and a page of 20,000 fonts.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -524,13 +525,13 @@ std::string twoLetterNamesAndMissing(const std::string &missing)
 }
 
 // `pages` pages of one path, each found only by a search inside the entry names: written "Page_N/Content.xml"
-// for entries "Doc_0/Pages/Page_N/Content.xml".
-std::string pagesFoundByTheirNamesInside(int pages)
+// for entries "Doc_0/Pages/Page_N/Content.xml"; or, `exactly`, found in the name table.
+std::string pagesFoundByTheirNamesInside(int pages, bool exactly = false)
 {
     ZipEntries entries = pagesOfOnePath(pages, {{"OFD.xml", ofdRoot(1)}});
     std::string root = documentRoot(pages);
     const std::string written = "BaseLoc=\"Pages/";
-    for (std::size_t at = root.find(written); at != std::string::npos; at = root.find(written, at))
+    for (std::size_t at = root.find(written); !exactly && at != std::string::npos; at = root.find(written, at))
         root.erase(at + 9, 6);
     entries["Doc_0/Document.xml"] = root;
     return marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
@@ -717,6 +718,7 @@ int main(int argc, char **argv)
         {"two_letter_names_1000_missing_fonts", [] { return twoLetterNamesAndMissing("fonts"); }},
         {"two_letter_names_1000_missing_pictures", [] { return twoLetterNamesAndMissing("pictures"); }},
         {"pages_100000_found_by_their_names_inside", [] { return pagesFoundByTheirNamesInside(100000); }},
+        {"pages_100000_written_exactly", [] { return pagesFoundByTheirNamesInside(100000, true); }},
         {"page_of_100000_templates", [] { return pageOfManyTemplates(100000); }},
         {"page_of_20000_fonts", [] { return pageOfManyFonts(20000); }},
         {"names_100000_crowding_std_hash", [] { return hundredThousandNames(true); }},
