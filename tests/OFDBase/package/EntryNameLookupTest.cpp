@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "StrC.h"
 #include "TestSupport.h"
 #include "package/ContainedNameSearch.h"
 #include "package/OFDArchive.h"
@@ -189,6 +190,145 @@ TEST(EntryNameLookup, ASearchStoppedByItsGateGoesOnForTheNextAsker)
         << "an answer found before costs no search";
     EXPECT_EQ(archive->firstContaining("nothing here", {}, refuse, found), ZipArchive::SearchResult::Stopped);
     EXPECT_EQ(archive->getRealFile("nothing here"), "");
+}
+
+// What a search through every name answers, worked out here: the entries whose names contain `wanted`
+// (normalised as every lookup normalises a name) without regard to ASCII case, in archive order (the
+// fixtures' order).
+std::vector<std::string> containing(const ZipEntries &entries, std::string wanted)
+{
+    wanted = StrC::normalizePath(wanted);
+    const auto upper = [](std::string text) {
+        for (char &c : text)
+            c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        return text;
+    };
+    wanted = upper(wanted);
+    std::vector<std::string> found;
+    for (const auto &entry : entries) {
+        if (upper(entry.first).find(wanted) != std::string::npos)
+            found.push_back(entry.first);
+    }
+    return found;
+}
+
+// Searches for missing names until the searches through every name have made the index of contained names.
+void makeTheIndex(ZipArchive &archive)
+{
+    for (int i = 0; i < 10000 && archive.nameWork().indexed == 0; ++i)
+        EXPECT_EQ(archive.getRealFile("Missing/" + std::to_string(i) + "/Name.xml"), "");
+    ASSERT_GT(archive.nameWork().indexed, 0u);
+}
+
+ZipEntries pagesOf(int pages)
+{
+    ZipEntries entries = {{"OFD.xml", "x"}, {"Doc_0/Document.xml", "x"}};
+    for (int page = 0; page < pages; ++page)
+        entries["Doc_0/Pages/Page_" + std::to_string(page) + "/Content.xml"] = "x";
+    return entries;
+}
+
+// The index answers every name as the search through every name does: the same first entry and the same
+// entries in the same order, for names written exactly, contained at a folder or inside a word, contained in
+// several names (the first in archive order wins, also between names differing only in case), in none (some
+// whose every run of eight bytes some name holds), shorter than the index's runs, and random names of a small
+// alphabet.
+TEST(EntryNameLookup, TheIndexOfContainedNamesAnswersAsTheSearchThroughEveryName)
+{
+    ZipEntries entries = pagesOf(300);
+    entries["Doc_0/Res/Image_A.png"] = "x";
+    entries["Doc_0/Res/image_a.png"] = "x";
+    entries["Doc_1/Res/Image_A.png"] = "x";
+    entries["Doc_0/Tpls/Tpl_0/Content.xml"] = "x";
+    std::mt19937 random(5);
+    for (int i = 0; i < 200; ++i) {
+        std::string name(5 + random() % 40, 'a');
+        for (char &c : name)
+            c = "aB/"[random() % 3];
+        entries[name] = "x";
+    }
+    std::vector<std::string> wanted = {
+        "Doc_0/Pages/Page_17/Content.xml",  // exact
+        "Page_17/Content.xml",              // at a folder
+        "ge_17/content.XM",                 // inside words, another case
+        "Page_1/Content.xml",               // one page, not Page_10 nor Page_100
+        "Content.xml",                      // in every page and the template
+        "Res/IMAGE_A.PNG",                  // in three names, two differing only in case
+        "Tpls/Tpl_0/",
+        "Page_300/Content.xml",             // in none
+        "Content.xmlDoc_0/Pages",           // in none, its runs each in some name
+        "Page_",                            // shorter than a run
+        "A.png",
+    };
+    for (int i = 0; i < 200; ++i) {
+        std::string name(1 + random() % 20, 'a');
+        for (char &c : name)
+            c = "aB/"[random() % 3];
+        wanted.push_back(name);
+    }
+    auto searched = openBytes(entries);
+    auto indexed = openBytes(entries);
+    makeTheIndex(*indexed);
+    for (const std::string &name : wanted) {
+        if (StrC::normalizePath(name).empty())
+            continue;  // no name to look for
+        const std::vector<std::string> expected = containing(entries, name);
+        const std::string first = expected.empty() ? "" : expected.front();
+        EXPECT_EQ(searched->getRealFile(name), first) << name;
+        EXPECT_EQ(indexed->getRealFile(name), first) << name;
+        EXPECT_EQ(indexed->getRealFiles(name), expected) << name;
+    }
+}
+
+// Pages each found only by a search inside the names, as a document root writing "Page_N/Content.xml" for
+// entries "Doc_0/Pages/Page_N/Content.xml" makes them: every page found costs a few bytes of names once the
+// index is made, so that all of them together cost a few times the names' bytes, where a search through the
+// names for each would cost them half the names each.
+TEST(EntryNameLookup, PagesFoundInsideTheNamesCostAFewTimesTheNamesBytes)
+{
+    constexpr int kPages = 5000;
+    const ZipEntries entries = pagesOf(kPages);
+    const std::uint64_t names = namesBytes(entries);
+    auto archive = openBytes(entries);
+    for (int page = 0; page < kPages; ++page) {
+        const std::string written = "Page_" + std::to_string(page) + "/Content.xml";
+        ASSERT_EQ(archive->getRealFile(written), "Doc_0/Pages/" + written);
+    }
+    const ZipArchive::NameWork work = archive->nameWork();
+    EXPECT_GT(work.indexed, 0u);
+    EXPECT_LE(work.indexed, 2 * names) << "each name read once a pass";
+    EXPECT_LE(work.compared + work.indexed, 6 * names);
+}
+
+// The index is made under the gate of the asker whose search makes it, a piece at a time: a gate that stops
+// it stops it within a piece, and the next asker goes on from there, gets the answer and reads no name twice.
+TEST(EntryNameLookup, TheIndexIsMadeAPieceAtATimeUnderItsAskersGate)
+{
+    const ZipEntries entries = pagesOf(20000);
+    const std::uint64_t names = namesBytes(entries);
+    ASSERT_GT(names, 6 * ZipArchive::kSearchPiece);
+    auto archive = openBytes(entries);
+    // Searches through every name, until the next would make the index.
+    for (int i = 0; archive->nameWork().compared < names; ++i)
+        EXPECT_EQ(archive->getRealFile("Missing/" + std::to_string(i) + "/Name.xml"), "");
+    EXPECT_EQ(archive->nameWork().indexed, 0u);
+
+    int asked = 0;
+    const ZipArchive::SearchGate stopAtTheThird = [&](std::uint64_t bytes) {
+        EXPECT_LE(bytes, 2 * ZipArchive::kSearchPiece) << "a piece's work";
+        return ++asked < 3;
+    };
+    std::string found;
+    EXPECT_EQ(archive->firstContaining("Page_12345/Content.xml", {}, stopAtTheThird, found),
+              ZipArchive::SearchResult::Stopped);
+    EXPECT_EQ(asked, 3);
+    const std::uint64_t stoppedAt = archive->nameWork().indexed;
+    EXPECT_GT(stoppedAt, 0u);
+    EXPECT_LE(stoppedAt, 2 * (ZipArchive::kSearchPiece + 64));
+
+    EXPECT_EQ(archive->firstContaining("Page_12345/Content.xml", {}, {}, found), ZipArchive::SearchResult::Found);
+    EXPECT_EQ(found, "Doc_0/Pages/Page_12345/Content.xml");
+    EXPECT_EQ(archive->nameWork().indexed, 2 * names) << "each name read once a pass, over both askers";
 }
 
 // 100,000 names chosen so that the hash everyone knows puts them in one run of slots of the table they once
