@@ -352,7 +352,7 @@ constexpr char kPageSizesOption[] = "--page-sizes";
 
 // Every page's size, as the page-size reader asks for them after the open: the time and the processor time of
 // the sizes, and how many pages have a size. With `abortMs` > 0 the sizes' operation is aborted that long
-// after they start, and the line says how long after its abort the last size was answered.
+// after they start, and the line says how long after its abort the size being read was answered.
 int reportPageSizes(const QString &file, int abortMs)
 {
     ofd::OFDFileHandler handler;
@@ -368,8 +368,9 @@ int reportPageSizes(const QString &file, int abortMs)
     timer.start();
     const double processorStart = processorSeconds();
     size_t sized = 0;
-    for (const auto &page : pages)
-        sized += page->getPageSize().isEmpty() ? 0 : 1;
+    // The reader stops between pages once it is stopped, as when its document's tab closes.
+    for (size_t index = 0; index < pages.size() && !control.isAborted(); ++index)
+        sized += pages[index]->getPageSize().isEmpty() ? 0 : 1;
     const double processor = processorSeconds() - processorStart;
     const double ms = timer.nsecsElapsed() / 1e6;
     const double late = abort.finish();
