@@ -726,12 +726,13 @@ ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wan
     }
     std::uint64_t spent = 0;  // what the piece before compared
     if (search->fresh() && indexPays(wanted)) {
-        // The look-up in the index is a piece of its own: it hashes every gram of the name.
-        if (!makeIndex(gate, spent) || (gate && !gate(spent)))
+        if (!makeIndex(gate, spent))
             return SearchResult::Stopped;
-        spent = 0;
-        search->candidates = containedIndex->candidates(wanted, spent);
-        work.compared += spent;
+        // The look-up hashes the name's grams, work told the gate with the first candidates' piece.
+        std::uint64_t hashed = 0;
+        search->candidates = containedIndex->candidates(wanted, hashed);
+        work.compared += hashed;
+        spent += hashed;
         search->indexed = true;
     }
     if (search->indexed)
