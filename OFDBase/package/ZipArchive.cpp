@@ -807,28 +807,35 @@ ZipArchive::SearchResult ZipArchive::visitCandidates(Containing &search,
 {
     const NameIndex &known = names();
     const std::string_view block = known.foldedNames;
-    // Each candidate name is checked whole, the gate asked before each piece of them.
-    std::uint64_t piece = 0;
+    // Each candidate name is checked whole, the gate asked before each piece of them; the first few bytes of
+    // names go unasked, as asking reads the thread's processor time and a page's location has a name or two
+    // to check.
+    constexpr std::uint64_t kUnaskedBytes = 4096;
+    std::uint64_t sinceAsked = spent;  // bytes read, hashed or checked since the gate was last asked
+    std::uint64_t piece = kUnaskedBytes;
     while (search.matcher) {
         if (search.nextCandidate == search.candidates.count) {
             finishSearch(search);
             break;
         }
-        if (piece == 0) {
+        const size_t position = search.candidates.first[search.nextCandidate];
+        const size_t from = known.starts[position];
+        const size_t to = position + 1 < known.count() ? known.starts[position + 1] : block.size();
+        if (sinceAsked + (to - from) > piece) {
             if (gate && !gate(spent))
                 return SearchResult::Stopped;
             spent = 0;
+            sinceAsked = 0;
+            piece = kSearchPiece;
         }
-        const size_t position = search.candidates.first[search.nextCandidate++];
-        const size_t from = known.starts[position];
-        const size_t to = position + 1 < known.count() ? known.starts[position + 1] : block.size();
+        ++search.nextCandidate;
         search.matcher->restart();
         const std::uint64_t before = search.matcher->comparisons();
         const size_t match = search.matcher->find(block, from, to);
         const std::uint64_t compared = search.matcher->comparisons() - before;
         work.compared += compared;
         spent += compared;
-        piece = piece + (to - from) >= kSearchPiece ? 0 : piece + (to - from);
+        sinceAsked += to - from;
         if (match == std::string_view::npos)
             continue;
         const size_t had = search.found.capacity();
