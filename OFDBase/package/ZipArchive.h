@@ -78,8 +78,9 @@ public:
     bool hasFiles(const std::string &name);
     // What a search of the entry names may go on spending: asked before each piece of names (at most
     // kSearchPiece of them) and told the bytes the piece before compared (none before the first), the work
-    // done, it returns false once the asker no longer wants the answer (aborted, or out of budget). An empty
-    // gate lets the search run to its end.
+    // done, it returns false once the asker no longer wants the answer (aborted, or out of budget). A search
+    // through the index of contained names asks before each piece of the index's making and of the names it
+    // checks, but checks its first few kilobytes of names unasked. An empty gate lets the search run to its end.
     using SearchGate = std::function<bool(std::uint64_t bytes)>;
     static constexpr std::uint64_t kSearchPiece = std::uint64_t(64) << 10;
     // The full name of the first entry (in archive order) that contains the name, compared without regard to
