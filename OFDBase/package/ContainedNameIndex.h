@@ -5,7 +5,8 @@
 // only ones that can contain it: checked in order, they give the same names, in the same order, as a search
 // through the whole block, at the cost of those few names. Grams that share a slot only add names to check.
 // Made once in two passes over the names (counting, then filling), each a piece at a time so that its maker
-// can stop between pieces and go on later; it keeps a slot a name at most, four bytes each, and a count a slot.
+// can stop between pieces and go on later. It keeps each name once under each slot its grams fall in (at most
+// four bytes a byte of names) and a count a slot (a slot for every four bytes of names).
 
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +57,8 @@ private:
     std::uint64_t read = 0;
     // offsets[slot] .. offsets[slot + 1]: the slot's names in `names`; while counting, each slot's count.
     std::vector<std::uint32_t> offsets;
-    // While made: the last name each slot took (so that a name is listed once a slot), then where it fills.
+    // While counting, the last name each slot counted, + 1 (so that a name is listed once a slot); while
+    // filling, where each slot's next name goes.
     std::vector<std::uint32_t> cursor;
     std::vector<std::uint32_t> names;
 };
