@@ -124,21 +124,35 @@ TEST(EntryNameLookup, ASearchForAContainedNameComparesAboutTheNamesBytesOnce)
     EXPECT_EQ(archive->nameWork().compared, before) << "longer than every name: contained in none";
 }
 
+// Random 'A's and 'B's.
+struct TwoLetters {
+    std::mt19937 &random;
+    std::string operator()(size_t count)
+    {
+        std::string text(count, 'A');
+        for (char &c : text)
+            c = "AB"[random() % 2];
+        return text;
+    }
+};
+
+// 200 entries of 2,016 such letters.
+ZipEntries twoLetterNames(TwoLetters &letters)
+{
+    ZipEntries entries;
+    for (int i = 0; i < 200; ++i)
+        entries[letters(2016)] = "x";
+    return entries;
+}
+
 // Names of two letters, where every other byte is either: a package of 200 names of 2,016 random 'A's and
 // 'B's searched for 200 different missing names of 2,000 such letters (a page's missing fonts) compares a small
 // part of the names' bytes for each, and still finds a name that is there.
 TEST(EntryNameLookup, NamesOfTwoLettersAreSearchedInAFractionOfTheirBytes)
 {
     std::mt19937 random(11);
-    const auto letters = [&random](size_t count) {
-        std::string text(count, 'A');
-        for (char &c : text)
-            c = "AB"[random() % 2];
-        return text;
-    };
-    ZipEntries entries;
-    for (int i = 0; i < 200; ++i)
-        entries[letters(2016)] = "x";
+    TwoLetters letters{random};
+    const ZipEntries entries = twoLetterNames(letters);
     const std::uint64_t names = namesBytes(entries);
     auto archive = openBytes(entries);
 
@@ -329,6 +343,47 @@ TEST(EntryNameLookup, TheIndexIsMadeAPieceAtATimeUnderItsAskersGate)
     EXPECT_EQ(archive->firstContaining("Page_12345/Content.xml", {}, {}, found), ZipArchive::SearchResult::Found);
     EXPECT_EQ(found, "Doc_0/Pages/Page_12345/Content.xml");
     EXPECT_EQ(archive->nameWork().indexed, 2 * names) << "each name read once a pass, over both askers";
+}
+
+// A search through the index whose gate stops it while it checks the names holding the wanted name's rarest
+// run stops within a piece of them, and the next asker goes on from the next name to check: names of two
+// letters, where every name holds every run of eight, searched for a name none holds.
+TEST(EntryNameLookup, AStoppedSearchThroughTheIndexGoesOnFromTheNextNameToCheck)
+{
+    std::mt19937 random(13);
+    TwoLetters letters{random};
+    const ZipEntries entries = twoLetterNames(letters);
+    auto archive = openBytes(entries);
+    makeTheIndex(*archive);
+    const std::string missing = letters(2000);
+
+    int asked = 0;
+    const ZipArchive::SearchGate stopAtTheSecond = [&](std::uint64_t bytes) {
+        EXPECT_LE(bytes, 2 * ZipArchive::kSearchPiece) << "a piece's work";
+        return ++asked < 2;
+    };
+    std::string found;
+    const std::uint64_t before = archive->nameWork().compared;
+    EXPECT_EQ(archive->firstContaining(missing, {}, stopAtTheSecond, found), ZipArchive::SearchResult::Stopped);
+    EXPECT_EQ(asked, 2);
+    const std::uint64_t stoppedAfter = archive->nameWork().compared - before;
+    EXPECT_GT(stoppedAfter, 0u);
+    EXPECT_LE(stoppedAfter, 2 * ZipArchive::kSearchPiece);
+
+    const ZipArchive::SearchGate carryOn = [](std::uint64_t bytes) {
+        EXPECT_LE(bytes, 2 * ZipArchive::kSearchPiece) << "a piece's work";
+        return true;
+    };
+    EXPECT_EQ(archive->firstContaining(missing, {}, carryOn, found), ZipArchive::SearchResult::None);
+    const std::uint64_t both = archive->nameWork().compared - before;
+    EXPECT_LT(stoppedAfter, both);
+
+    // Both askers together compare what one search that nothing stops compares: no name is checked twice.
+    auto whole = openBytes(entries);
+    makeTheIndex(*whole);
+    const std::uint64_t beforeWhole = whole->nameWork().compared;
+    EXPECT_EQ(whole->getRealFile(missing), "");
+    EXPECT_EQ(both, whole->nameWork().compared - beforeWhole);
 }
 
 // 100,000 names chosen so that the hash everyone knows puts them in one run of slots of the table they once
