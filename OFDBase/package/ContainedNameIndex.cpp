@@ -6,8 +6,8 @@
 namespace ofd {
 
 ContainedNameIndex::ContainedNameIndex(std::string_view names, const std::vector<std::size_t> &nameStarts,
-                                       std::size_t key)
-    : block(names), starts(nameStarts), seed(key)
+                                       std::size_t key, std::size_t gramLength)
+    : block(names), starts(nameStarts), gram(gramLength), seed(key)
 {
     // About a slot for every four bytes of names: most names repeat most of their grams ("content.xml").
     std::size_t slots = 1024;
@@ -21,10 +21,16 @@ ContainedNameIndex::ContainedNameIndex(std::string_view names, const std::vector
     cursor.assign(slots, 0);
 }
 
-std::size_t ContainedNameIndex::slotOf(const char *gram) const
+std::size_t ContainedNameIndex::slotOf(const char *bytes) const
 {
     std::uint64_t value;
-    std::memcpy(&value, gram, kGram);
+    if (gram == kLongGram) {
+        std::memcpy(&value, bytes, kLongGram);
+    } else {
+        std::uint32_t four;
+        std::memcpy(&four, bytes, kShortGram);
+        value = four;
+    }
     value ^= seed;
     value *= 0x9E3779B97F4A7C15ull;
     value ^= value >> 29;
@@ -36,7 +42,7 @@ template <typename Visit>
 void ContainedNameIndex::forEachSlot(std::size_t position, Visit &&visit)
 {
     const std::size_t end = (position + 1 < starts.size() ? starts[position + 1] : block.size()) - 1;
-    for (std::size_t at = starts[position]; at + kGram <= end; ++at)
+    for (std::size_t at = starts[position]; at + gram <= end; ++at)
         visit(slotOf(block.data() + at));
 }
 
@@ -91,7 +97,7 @@ ContainedNameIndex::Candidates ContainedNameIndex::candidates(std::string_view w
 {
     Candidates rarest;
     bool any = false;
-    for (std::size_t at = 0; at + kGram <= wanted.size(); ++at) {
+    for (std::size_t at = 0; at + gram <= wanted.size(); ++at) {
         ++hashed;
         const std::size_t slot = slotOf(wanted.data() + at);
         const std::size_t count = offsets[slot + 1] - offsets[slot];

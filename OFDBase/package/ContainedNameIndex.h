@@ -1,7 +1,7 @@
 #pragma once
-// An index of the runs of eight bytes ("grams") in a block of entry names, each ended by '\n': for each gram,
-// under a hash keyed per archive, the names that hold it, in block order. Every name that contains a name of
-// eight bytes or more holds each of its grams, so the names listed under the wanted name's rarest gram are the
+// An index of the runs of eight (or four) bytes ("grams") in a block of entry names, each ended by '\n': for
+// each gram, under a hash keyed per archive, the names that hold it, in block order. Every name that contains a
+// name at least a gram long holds each of its grams, so the names listed under the wanted name's rarest gram are the
 // only ones that can contain it: checked in order, they give the same names, in the same order, as a search
 // through the whole block, at the cost of those few names. Grams that share a slot only add names to check.
 // Made once in two passes over the names (counting, then filling), each a piece at a time so that its maker
@@ -17,10 +17,15 @@ namespace ofd {
 
 class ContainedNameIndex {
 public:
-    static constexpr std::size_t kGram = 8;
+    // Long grams tell names apart far better; short ones index the names of four to seven bytes.
+    static constexpr std::size_t kLongGram = 8;
+    static constexpr std::size_t kShortGram = 4;
 
-    // block: the names, each ended by '\n'; starts: where each begins. Both must outlive the index.
-    ContainedNameIndex(std::string_view block, const std::vector<std::size_t> &starts, std::size_t key);
+    // block: the names, each ended by '\n'; starts: where each begins. Both must outlive the index. gram:
+    // kLongGram or kShortGram.
+    ContainedNameIndex(std::string_view block, const std::vector<std::size_t> &starts, std::size_t key,
+                       std::size_t gram);
+    std::size_t gramBytes() const { return gram; }
 
     // Goes on making the index over at least `bytes` of names (whole names), or to its end; true once made.
     bool make(std::uint64_t bytes);
@@ -28,7 +33,7 @@ public:
     // The bytes of names read so far, over both passes.
     std::uint64_t bytesRead() const { return read; }
 
-    // The positions (ascending) of the names that may contain `wanted` (at least kGram bytes, made index):
+    // The positions (ascending) of the names that may contain `wanted` (at least a gram long, made index):
     // every name that does is among them. Empty when no name holds one of its grams. Each gram of `wanted`
     // hashed adds one to `hashed`.
     struct Candidates {
@@ -50,6 +55,7 @@ private:
 
     std::string_view block;
     const std::vector<std::size_t> &starts;
+    std::size_t gram;
     std::uint64_t seed;
     unsigned shift = 0;
     Phase phase = Phase::Counting;

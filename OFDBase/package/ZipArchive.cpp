@@ -667,8 +667,8 @@ void ZipArchive::forgetNames()
     byteCounts.reset();
     searches.clear();
     searchBytes = 0;
-    containedIndex.reset();
-    searchedWithoutIndex = 0;
+    containedIndexes = {};
+    searchedWithoutIndex = {};
 }
 
 std::shared_ptr<ZipArchive::Containing> ZipArchive::containingSearch(const std::string &wanted)
@@ -725,12 +725,13 @@ ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wan
             return SearchResult::Found;
     }
     std::uint64_t spent = 0;  // what the piece before compared
+    const int kind = indexKind(wanted);
     if (search->fresh() && indexPays(wanted)) {
-        if (!makeIndex(gate, spent))
+        if (!makeIndex(kind, gate, spent))
             return SearchResult::Stopped;
         // The look-up hashes the name's grams, work told the gate with the first candidates' piece.
         std::uint64_t hashed = 0;
-        search->candidates = containedIndex->candidates(wanted, hashed);
+        search->candidates = containedIndexes[kind]->candidates(wanted, hashed);
         work.compared += hashed;
         spent += hashed;
         search->indexed = true;
@@ -754,7 +755,8 @@ ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wan
         const size_t match = search->matcher->find(block, search->resumeAt, to);
         spent = search->matcher->comparisons() - before;
         work.compared += spent;
-        searchedWithoutIndex += spent;
+        if (kind >= 0)
+            searchedWithoutIndex[kind] += spent;
         if (match == std::string_view::npos) {
             search->resumeAt = to;
             if (to == block.size())
@@ -775,27 +777,38 @@ ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wan
     return SearchResult::None;
 }
 
-bool ZipArchive::indexPays(const std::string &wanted)
+int ZipArchive::indexKind(const std::string &wanted)
 {
-    // Past some millions of names' bytes the index would hold too much; the searches stay linear in them.
-    constexpr std::uint64_t kMostIndexedBytes = std::uint64_t(16) << 20;
-    const NameIndex &known = names();
-    if (wanted.size() < ContainedNameIndex::kGram || known.foldedNames.size() > kMostIndexedBytes)
-        return false;
-    return containedIndex || searchedWithoutIndex >= known.foldedNames.size();
+    if (wanted.size() >= ContainedNameIndex::kLongGram)
+        return 1;
+    return wanted.size() >= ContainedNameIndex::kShortGram ? 0 : -1;
 }
 
-bool ZipArchive::makeIndex(const SearchGate &gate, std::uint64_t &spent)
+bool ZipArchive::indexPays(const std::string &wanted)
+{
+    // Past some millions of names' bytes an index would hold too much; the searches stay linear in them.
+    constexpr std::uint64_t kMostIndexedBytes = std::uint64_t(16) << 20;
+    const NameIndex &known = names();
+    const int kind = indexKind(wanted);
+    if (kind < 0 || known.foldedNames.size() > kMostIndexedBytes)
+        return false;
+    return containedIndexes[kind] || searchedWithoutIndex[kind] >= known.foldedNames.size();
+}
+
+bool ZipArchive::makeIndex(int kind, const SearchGate &gate, std::uint64_t &spent)
 {
     const NameIndex &known = names();
-    if (!containedIndex)
-        containedIndex = std::make_unique<ContainedNameIndex>(known.foldedNames, known.starts, key);
-    while (!containedIndex->made()) {
+    std::unique_ptr<ContainedNameIndex> &index = containedIndexes[kind];
+    if (!index) {
+        const std::size_t gram = kind == 1 ? ContainedNameIndex::kLongGram : ContainedNameIndex::kShortGram;
+        index = std::make_unique<ContainedNameIndex>(known.foldedNames, known.starts, key, gram);
+    }
+    while (!index->made()) {
         if (gate && !gate(spent))
             return false;
-        const std::uint64_t before = containedIndex->bytesRead();
-        containedIndex->make(kSearchPiece);
-        spent = containedIndex->bytesRead() - before;
+        const std::uint64_t before = index->bytesRead();
+        index->make(kSearchPiece);
+        spent = index->bytesRead() - before;
         work.indexed += spent;
     }
     return true;

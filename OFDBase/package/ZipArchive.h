@@ -9,9 +9,9 @@
 // thousands of pages is not searched entry by entry for each of its parts: a table of the names under a hash
 // keyed for this archive, so that no chosen set of names can crowd it, and a search for a name contained in
 // entry names that is linear in the names' bytes, done once per name and state, its answer kept; once such
-// searches have cost what the names hold, an index of the names' runs of eight bytes answers the next ones
-// from the few names that hold the rarest run of the name sought (a document whose thousands of pages are all
-// found so would otherwise search the names once a page). Reads never trust the size an
+// searches have cost what the names hold, an index of the names' runs of eight (or four) bytes answers the
+// next ones from the few names that hold the rarest run of the name sought (a document whose thousands of
+// pages are all found so would otherwise search the names once a page). Reads never trust the size an
 // entry declares: a part is read with a bound and refused beyond kMaxPartBytes, and memory is taken as its
 // bytes arrive, so that a directory claiming gigabytes over a few stored bytes costs no more than those.
 
@@ -168,12 +168,15 @@ private:
                                       const SearchGate &gate);
     // The kept search for `wanted` (folded), made when there is none.
     std::shared_ptr<Containing> containingSearch(const std::string &wanted);
-    // Whether a fresh search for `wanted` goes through the index of contained names: once the searches through
-    // every name have compared as many bytes as the names hold, for names it can answer.
+    // Which of the indexes of contained names (of long or short grams) answers a name as long as `wanted`: -1
+    // for a name shorter than the short grams.
+    static int indexKind(const std::string &wanted);
+    // Whether a fresh search for `wanted` goes through its index of contained names: once the searches through
+    // every name for names it can answer have compared as many bytes as the names hold.
     bool indexPays(const std::string &wanted);
-    // Makes the index, or goes on making it, under the gate; false when the gate stopped it. `spent` carries
+    // Makes that index, or goes on making it, under the gate; false when the gate stopped it. `spent` carries
     // the bytes read since the gate was last asked.
-    bool makeIndex(const SearchGate &gate, std::uint64_t &spent);
+    bool makeIndex(int kind, const SearchGate &gate, std::uint64_t &spent);
     SearchResult visitCandidates(Containing &search, const std::function<bool(std::string_view)> &visit,
                                  const SearchGate &gate, std::uint64_t spent);
     void finishSearch(Containing &search);
@@ -211,10 +214,10 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Containing>, std::function<std::size_t(const std::string &)>>
         searches;
     std::uint64_t searchBytes = 0;
-    // The index of the current names' grams, made once the searches through every name have cost as much as
-    // the names hold; what those searches compared until then.
-    std::unique_ptr<ContainedNameIndex> containedIndex;
-    std::uint64_t searchedWithoutIndex = 0;
+    // The indexes of the current names' long and short grams, each made once the searches through every name
+    // for names it answers have cost as much as the names hold; what those searches compared until then.
+    std::array<std::unique_ptr<ContainedNameIndex>, 2> containedIndexes;
+    std::array<std::uint64_t, 2> searchedWithoutIndex{};
     // How often each byte occurs in the current index's folded names, counted for its first search.
     std::unique_ptr<std::array<std::uint64_t, 256>> byteCounts;
     // The key of this archive's name table and searches.

@@ -226,12 +226,17 @@ std::vector<std::string> containing(const ZipEntries &entries, std::string wante
     return found;
 }
 
-// Searches for missing names until the searches through every name have made the index of contained names.
+// Searches for missing names until the searches through every name have made the indexes of contained names,
+// of long names and of short ones (the folded names hold no 'Q').
 void makeTheIndex(ZipArchive &archive)
 {
     for (int i = 0; i < 10000 && archive.nameWork().indexed == 0; ++i)
         EXPECT_EQ(archive.getRealFile("Missing/" + std::to_string(i) + "/Name.xml"), "");
-    ASSERT_GT(archive.nameWork().indexed, 0u);
+    const std::uint64_t one = archive.nameWork().indexed;
+    ASSERT_GT(one, 0u);
+    for (int i = 0; i < 10000 && archive.nameWork().indexed == one; ++i)
+        EXPECT_EQ(archive.getRealFile("Q/" + std::to_string(i)), "");
+    ASSERT_GT(archive.nameWork().indexed, one);
 }
 
 ZipEntries pagesOf(int pages)
@@ -271,8 +276,12 @@ TEST(EntryNameLookup, TheIndexOfContainedNamesAnswersAsTheSearchThroughEveryName
         "Tpls/Tpl_0/",
         "Page_300/Content.xml",             // in none
         "Content.xmlDoc_0/Pages",           // in none, its runs each in some name
-        "Page_",                            // shorter than a run
+        "Page_",                            // shorter than a long run
         "A.png",
+        "/c.x",                             // shorter than a short run
+        "e_7/",
+        "Res/",
+        "xml",
     };
     for (int i = 0; i < 200; ++i) {
         std::string name(1 + random() % 20, 'a');
@@ -295,23 +304,28 @@ TEST(EntryNameLookup, TheIndexOfContainedNamesAnswersAsTheSearchThroughEveryName
 }
 
 // Pages each found only by a search inside the names, as a document root writing "Page_N/Content.xml" for
-// entries "Doc_0/Pages/Page_N/Content.xml" makes them: every page found costs a few bytes of names once the
-// index is made, so that all of them together cost a few times the names' bytes, where a search through the
-// names for each would cost them half the names each.
+// entries "Doc_0/Pages/Page_N/Content.xml" makes them (or "pN/c" for "D/pN/c", names of four to seven bytes):
+// every page found costs a few bytes of names once the index is made, so that all of them together cost a few
+// times the names' bytes, where a search through the names for each would cost them half the names each.
 TEST(EntryNameLookup, PagesFoundInsideTheNamesCostAFewTimesTheNamesBytes)
 {
     constexpr int kPages = 5000;
-    const ZipEntries entries = pagesOf(kPages);
-    const std::uint64_t names = namesBytes(entries);
-    auto archive = openBytes(entries);
-    for (int page = 0; page < kPages; ++page) {
-        const std::string written = "Page_" + std::to_string(page) + "/Content.xml";
-        ASSERT_EQ(archive->getRealFile(written), "Doc_0/Pages/" + written);
+    const auto longName = [](int page) { return "Page_" + std::to_string(page) + "/Content.xml"; };
+    const auto shortName = [](int page) { return "p" + std::to_string(page) + "/c"; };
+    for (const auto &[written, folder] : {std::make_pair(std::function<std::string(int)>(longName), "Doc_0/Pages/"),
+                                          std::make_pair(std::function<std::string(int)>(shortName), "D/")}) {
+        ZipEntries entries = {{"OFD.xml", "x"}};
+        for (int page = 0; page < kPages; ++page)
+            entries[folder + written(page)] = "x";
+        const std::uint64_t names = namesBytes(entries);
+        auto archive = openBytes(entries);
+        for (int page = 0; page < kPages; ++page)
+            ASSERT_EQ(archive->getRealFile(written(page)), folder + written(page));
+        const ZipArchive::NameWork work = archive->nameWork();
+        EXPECT_GT(work.indexed, 0u) << folder;
+        EXPECT_LE(work.indexed, 2 * names) << "each name read once a pass";
+        EXPECT_LE(work.compared + work.indexed, 6 * names) << folder;
     }
-    const ZipArchive::NameWork work = archive->nameWork();
-    EXPECT_GT(work.indexed, 0u);
-    EXPECT_LE(work.indexed, 2 * names) << "each name read once a pass";
-    EXPECT_LE(work.compared + work.indexed, 6 * names);
 }
 
 // The index is made under the gate of the asker whose search makes it, a piece at a time: a gate that stops
