@@ -20,8 +20,9 @@
 // read with the document's resources by the first render. Besides: locations that name no entry, searched
 // for in entries of 65,000 characters; 100,000 entry names chosen to share one run of slots under
 // std::hash; comments of 70 MB in a page and in a document root; DeltaX lists of 200 and 60 MB after a
-// DOCTYPE with an internal subset; names of two letters searched for 1,000 missing fonts or pictures, 100,000
-// pages found only by a search inside the names, a page naming 100,000 templates and a page of 20,000 fonts.
+// DOCTYPE with an internal subset; names of two letters searched for 1,000 missing fonts, pictures or pages, 100,000
+// pages found only by a search inside the names (and as many found by their names), a page naming 100,000
+// templates and a page of 20,000 fonts.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -523,14 +524,31 @@ std::string twoLetterNamesAndMissing(const std::string &missing)
     return marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
 }
 
+// 1,000 entries of 2,016 random 'A's and 'B's beside a document of 1,000 pages whose locations are 2,000 such
+// letters that no entry has: every page's size searches the names for its location.
+std::string twoLetterNamesAndMissingPages()
+{
+    std::uint64_t seed = 2;
+    ZipEntries entries = {{"OFD.xml", ofdRoot(1)}};
+    for (int entry = 0; entry < 1000; ++entry)
+        entries[twoLetters(2016, seed)] = "x";
+    std::string list;
+    for (int page = 0; page < 1000; ++page)
+        list += "<ofd:Page ID=\"" + std::to_string(page + 1) + "\" BaseLoc=\"" + twoLetters(2000, seed) + "\"/>";
+    std::string root = documentRoot(0);
+    root.insert(root.find("</ofd:Pages>"), list);
+    entries["Doc_0/Document.xml"] = root;
+    return marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
+}
+
 // `pages` pages of one path, each found only by a search inside the entry names: written "Page_N/Content.xml"
-// for entries "Doc_0/Pages/Page_N/Content.xml".
-std::string pagesFoundByTheirNamesInside(int pages)
+// for entries "Doc_0/Pages/Page_N/Content.xml"; or, `exactly`, found in the name table.
+std::string pagesFoundByTheirNamesInside(int pages, bool exactly = false)
 {
     ZipEntries entries = pagesOfOnePath(pages, {{"OFD.xml", ofdRoot(1)}});
     std::string root = documentRoot(pages);
     const std::string written = "BaseLoc=\"Pages/";
-    for (std::size_t at = root.find(written); at != std::string::npos; at = root.find(written, at))
+    for (std::size_t at = root.find(written); !exactly && at != std::string::npos; at = root.find(written, at))
         root.erase(at + 9, 6);
     entries["Doc_0/Document.xml"] = root;
     return marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
@@ -716,7 +734,9 @@ int main(int argc, char **argv)
         {"long_names_16_missing_signatures", [] { return longNamesAndAMissingName("signatures"); }},
         {"two_letter_names_1000_missing_fonts", [] { return twoLetterNamesAndMissing("fonts"); }},
         {"two_letter_names_1000_missing_pictures", [] { return twoLetterNamesAndMissing("pictures"); }},
+        {"two_letter_names_1000_missing_pages", twoLetterNamesAndMissingPages},
         {"pages_100000_found_by_their_names_inside", [] { return pagesFoundByTheirNamesInside(100000); }},
+        {"pages_100000_written_exactly", [] { return pagesFoundByTheirNamesInside(100000, true); }},
         {"page_of_100000_templates", [] { return pageOfManyTemplates(100000); }},
         {"page_of_20000_fonts", [] { return pageOfManyFonts(20000); }},
         {"names_100000_crowding_std_hash", [] { return hundredThousandNames(true); }},

@@ -6,6 +6,7 @@
 //   build/test/bin/ofd_open_bench --text FILE
 //   build/test/bin/ofd_open_bench --first-page FILE
 //   build/test/bin/ofd_open_bench --abort-after MS FILE
+//   build/test/bin/ofd_open_bench --page-sizes FILE [ABORT_MS]
 //
 // Makes a long package the way a producer writes one: the pages of the corpus's eleven_pages_font.ofd
 // repeated until there are `pages` of them (default 1000), each page its own content part, every page using
@@ -27,6 +28,9 @@
 // open plus render (the process's first time and the median of five more).
 // `--abort-after MS FILE` opens the file and draws each page at 96 dpi (each read and drawn anew), aborting each
 // draw MS milliseconds after it starts, and prints how long after its abort each draw ended (goal: 100 ms).
+// `--page-sizes FILE [ABORT_MS]` opens the file and asks every page's size, as the page-size reader does after
+// an open, and prints their time; with ABORT_MS, their operation is aborted so long after they start, and it
+// prints how long after the abort the sizes ended (goal: 100 ms).
 //
 // Goals: open plus text of 1000 pages under 0.3 s and under 150 MB peak; a first page under 100 ms. A Java
 // OFD library was measured at 0.25-0.6 s for the same work on a 1012-page package. The figures go to the
@@ -287,6 +291,39 @@ int reportFirstPage(const QString &file)
 
 constexpr char kAbortOption[] = "--abort-after";
 
+// Aborts a control `ms` after it is made (never for `ms` <= 0) unless finish() comes first, which says how
+// many milliseconds after the abort it came (0 when it came first).
+class AbortAfter {
+public:
+    AbortAfter(ofd::RenderControl &control, int ms)
+        : aborter([this, &control, ms] {
+              const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+              while (ms > 0 && !done.load() && std::chrono::steady_clock::now() < until)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              if (ms <= 0 || done.load())
+                  return;
+              sinceAbort.start();
+              aborted = true;
+              control.abort();
+          })
+    {
+    }
+    ~AbortAfter() { finish(); }
+    double finish()
+    {
+        done = true;
+        if (aborter.joinable())
+            aborter.join();
+        return aborted ? sinceAbort.nsecsElapsed() / 1e6 : 0;
+    }
+
+private:
+    std::atomic<bool> done{false};
+    bool aborted = false;
+    QElapsedTimer sinceAbort;
+    std::thread aborter;  // last: it starts once the rest is made
+};
+
 // Every page drawn and aborted after `ms`: the longest time from an abort to the end of its draw.
 int reportAborts(const QString &file, int ms)
 {
@@ -299,27 +336,50 @@ int reportAborts(const QString &file, int ms)
     double latest = 0;
     for (size_t index = 0; index < pages.size() && index < 20; ++index) {
         ofd::RenderControl control;
-        std::atomic<bool> done{false};
-        QElapsedTimer sinceAbort;
-        std::thread aborter([&] {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-            while (!done.load() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (done.load())
-                return;
-            sinceAbort.start();
-            control.abort();
-        });
+        AbortAfter abort(control, ms);
         pages[index]->renderControlled(pixelsAt(QSizeF(210, 297), 96), RenderOptions(), control);
-        done = true;
-        aborter.join();
-        const double late = control.isAborted() ? sinceAbort.nsecsElapsed() / 1e6 : 0;
+        const double late = abort.finish();
         latest = std::max(latest, late);
         std::fprintf(stderr, "  page %zu: draw ended %.1f ms after its abort%s\n", index + 1, late,
                      late > 0 ? "" : " (ended before it)");
     }
     std::fprintf(stderr, "  %s: latest %.1f ms after an abort (goal: 100 ms)\n", qPrintable(QFileInfo(file).fileName()),
                  latest);
+    return 0;
+}
+
+constexpr char kPageSizesOption[] = "--page-sizes";
+
+// Every page's size, as the page-size reader asks for them after the open: the time and the processor time of
+// the sizes, and how many pages have a size. With `abortMs` > 0 the sizes' operation is aborted that long
+// after they start, and the line says how long after its abort the size being read was answered.
+int reportPageSizes(const QString &file, int abortMs)
+{
+    ofd::OFDFileHandler handler;
+    if (!handler.openFile(file.toStdString()) || !handler.currentDocument()) {
+        std::fprintf(stderr, "  %s does not open\n", qPrintable(file));
+        return 1;
+    }
+    ofd::RenderControl control;
+    handler.setOperationControl(&control);
+    const auto &pages = handler.currentDocument()->getPages();
+    AbortAfter abort(control, abortMs);
+    QElapsedTimer timer;
+    timer.start();
+    const double processorStart = processorSeconds();
+    size_t sized = 0;
+    // The reader stops between pages once it is stopped, as when its document's tab closes.
+    for (size_t index = 0; index < pages.size() && !control.isAborted(); ++index)
+        sized += pages[index]->getPageSize().isEmpty() ? 0 : 1;
+    const double processor = processorSeconds() - processorStart;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const double late = abort.finish();
+    handler.setOperationControl(nullptr);
+    std::fprintf(stderr, "  %s: %zu pages, %zu sized in %.1f ms (processor %.3f s)", qPrintable(QFileInfo(file).fileName()),
+                 pages.size(), sized, ms, processor);
+    if (control.isAborted())
+        std::fprintf(stderr, ", ended %.1f ms after an abort at %d ms (goal: 100 ms)", late, abortMs);
+    std::fprintf(stderr, "\n");
     return 0;
 }
 
@@ -405,6 +465,8 @@ int main(int argc, char **argv)
         return reportFirstPage(QString::fromLocal8Bit(argv[2]));
     if (argc > 3 && std::strcmp(argv[1], kAbortOption) == 0)
         return reportAborts(QString::fromLocal8Bit(argv[3]), std::atoi(argv[2]));
+    if (argc > 2 && std::strcmp(argv[1], kPageSizesOption) == 0)
+        return reportPageSizes(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 0);
     if (argc > 2 && std::strcmp(argv[1], kTextOption) == 0)
         return reportOpen(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     const QString source = corpusFile("ofd/eleven_pages_font.ofd");

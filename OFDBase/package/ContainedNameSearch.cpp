@@ -7,7 +7,7 @@ namespace ofd {
 
 namespace {
 
-constexpr std::size_t kMoveBits = 12;
+constexpr std::size_t kMostMoveBits = 12;
 constexpr std::size_t kLongestMove = UINT16_MAX;
 
 }  // namespace
@@ -33,7 +33,10 @@ ContainedNameSearch::ContainedNameSearch(std::string name, const ByteCounts *cou
         return;
     // Eight bytes tell windows apart on a small alphabet; a name of fewer than 16 would move too little by them.
     gram = length >= 16 ? 8 : 4;
-    moves.assign(std::size_t(1) << kMoveBits, static_cast<std::uint16_t>(std::min(length - gram + 1, kLongestMove)));
+    // About two slots a gram of the name, so that a short name (most locations) makes a small table.
+    while (moveBits < kMostMoveBits && (std::size_t(1) << moveBits) < 2 * length)
+        ++moveBits;
+    moves.assign(std::size_t(1) << moveBits, static_cast<std::uint16_t>(std::min(length - gram + 1, kLongestMove)));
     for (std::size_t i = 0; i + gram < length; ++i)
         moves[hashAt(wanted.data() + i)] = static_cast<std::uint16_t>(std::min(length - gram - i, kLongestMove));
     std::uint16_t &last = moves[hashAt(wanted.data() + length - gram)];
@@ -56,7 +59,7 @@ std::uint32_t ContainedNameSearch::hashAt(const char *bytes) const
         std::memcpy(&four, bytes, 4);
         value = four;
     }
-    return static_cast<std::uint32_t>((value * 0x9E3779B97F4A7C15ull) >> (64 - kMoveBits));
+    return static_cast<std::uint32_t>((value * 0x9E3779B97F4A7C15ull) >> (64 - moveBits));
 }
 
 std::size_t ContainedNameSearch::find(std::string_view block, std::size_t from, std::size_t to)

@@ -53,6 +53,7 @@ private:
     std::size_t anchor = 0;  // where the byte skipped to lies in the name
     // The windows' moves by the hash of their last `gram` bytes; empty for a name too short for them.
     std::vector<std::uint16_t> moves;
+    std::size_t moveBits = 6;  // the table holds 2^moveBits moves
     std::size_t gram = 0;
     std::size_t moveOnMatch = 1;  // the move past a window whose last bytes are the name's last bytes
     std::size_t matched = 0;

@@ -14,6 +14,7 @@
 #include "NanoLog.h"
 #include "StrC.h"
 #include "libzippp/LIBZipArchive.h"
+#include "package/ContainedNameIndex.h"
 #include "package/ContainedNameSearch.h"
 #include "package/ZipExtents.h"
 
@@ -646,6 +647,12 @@ struct ZipArchive::Containing {
     std::vector<size_t> found;                     // positions of the names found so far
     size_t resumeAt = 0;                           // the offset in the folded names where the search goes on
     std::unique_ptr<ContainedNameSearch> matcher;  // null once the search has passed every name
+    // Through the index: the names that may contain the name, and the next of them to check.
+    bool indexed = false;
+    ContainedNameIndex::Candidates candidates;
+    size_t nextCandidate = 0;
+
+    bool fresh() const { return matcher && !indexed && resumeAt == 0 && found.empty(); }
 
     // What the search keeps, charged to the archive's bound on kept searches.
     std::uint64_t bytes(size_t wanted) const
@@ -660,6 +667,8 @@ void ZipArchive::forgetNames()
     byteCounts.reset();
     searches.clear();
     searchBytes = 0;
+    containedIndexes = {};
+    searchedWithoutIndex = {};
 }
 
 std::shared_ptr<ZipArchive::Containing> ZipArchive::containingSearch(const std::string &wanted)
@@ -715,10 +724,23 @@ ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wan
         if (!visit(known.name(search->found[at])))
             return SearchResult::Found;
     }
+    std::uint64_t spent = 0;  // what the piece before compared
+    const int kind = indexKind(wanted);
+    if (search->fresh() && indexPays(wanted)) {
+        if (!makeIndex(kind, gate, spent))
+            return SearchResult::Stopped;
+        // The look-up hashes the name's grams, work told the gate with the first candidates' piece.
+        std::uint64_t hashed = 0;
+        search->candidates = containedIndexes[kind]->candidates(wanted, hashed);
+        work.compared += hashed;
+        spent += hashed;
+        search->indexed = true;
+    }
+    if (search->indexed)
+        return visitCandidates(*search, visit, gate, spent);
     // One search through all names, a piece at a time: a match never spans two names, since the name holds no
     // separator, and after a match the search goes on at the next name.
     const std::string_view block = known.foldedNames;
-    std::uint64_t spent = 0;  // what the piece before compared
     while (search->matcher) {
         size_t to = std::min(block.size(), search->resumeAt + static_cast<size_t>(kSearchPiece));
         // A piece that ends at the end of a name leaves the matcher nothing to carry into the next.
@@ -733,6 +755,8 @@ ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wan
         const size_t match = search->matcher->find(block, search->resumeAt, to);
         spent = search->matcher->comparisons() - before;
         work.compared += spent;
+        if (kind >= 0)
+            searchedWithoutIndex[kind] += spent;
         if (match == std::string_view::npos) {
             search->resumeAt = to;
             if (to == block.size())
@@ -747,6 +771,91 @@ ZipArchive::SearchResult ZipArchive::visitNamesContaining(const std::string &wan
         search->matcher->restart();
         if (search->resumeAt == block.size())
             finishSearch(*search);
+        if (!visit(known.name(position)))
+            return SearchResult::Found;
+    }
+    return SearchResult::None;
+}
+
+int ZipArchive::indexKind(const std::string &wanted)
+{
+    if (wanted.size() >= ContainedNameIndex::kLongGram)
+        return 1;
+    return wanted.size() >= ContainedNameIndex::kShortGram ? 0 : -1;
+}
+
+bool ZipArchive::indexPays(const std::string &wanted)
+{
+    // Past some millions of names' bytes an index would hold too much; the searches stay linear in them.
+    constexpr std::uint64_t kMostIndexedBytes = std::uint64_t(16) << 20;
+    const NameIndex &known = names();
+    const int kind = indexKind(wanted);
+    if (kind < 0 || known.foldedNames.size() > kMostIndexedBytes)
+        return false;
+    return containedIndexes[kind] || searchedWithoutIndex[kind] >= known.foldedNames.size();
+}
+
+bool ZipArchive::makeIndex(int kind, const SearchGate &gate, std::uint64_t &spent)
+{
+    const NameIndex &known = names();
+    std::unique_ptr<ContainedNameIndex> &index = containedIndexes[kind];
+    if (!index) {
+        const std::size_t gram = kind == 1 ? ContainedNameIndex::kLongGram : ContainedNameIndex::kShortGram;
+        index = std::make_unique<ContainedNameIndex>(known.foldedNames, known.starts, key, gram);
+    }
+    while (!index->made()) {
+        if (gate && !gate(spent))
+            return false;
+        const std::uint64_t before = index->bytesRead();
+        index->make(kSearchPiece);
+        spent = index->bytesRead() - before;
+        work.indexed += spent;
+    }
+    return true;
+}
+
+ZipArchive::SearchResult ZipArchive::visitCandidates(Containing &search,
+                                                     const std::function<bool(std::string_view)> &visit,
+                                                     const SearchGate &gate, std::uint64_t spent)
+{
+    const NameIndex &known = names();
+    const std::string_view block = known.foldedNames;
+    // Each candidate name is checked whole, the gate asked before each piece of them; the first few bytes of
+    // names go unasked, as asking reads the thread's processor time and a page's location has a name or two
+    // to check.
+    constexpr std::uint64_t kUnaskedBytes = 4096;
+    std::uint64_t sinceAsked = spent;  // bytes read, hashed or checked since the gate was last asked
+    std::uint64_t piece = kUnaskedBytes;
+    while (search.matcher) {
+        if (search.nextCandidate == search.candidates.count) {
+            finishSearch(search);
+            break;
+        }
+        const size_t position = search.candidates.first[search.nextCandidate];
+        const size_t from = known.starts[position];
+        const size_t to = position + 1 < known.count() ? known.starts[position + 1] : block.size();
+        if (sinceAsked + (to - from) > piece) {
+            if (gate && !gate(spent))
+                return SearchResult::Stopped;
+            spent = 0;
+            sinceAsked = 0;
+            piece = kSearchPiece;
+        }
+        ++search.nextCandidate;
+        search.matcher->restart();
+        const std::uint64_t before = search.matcher->comparisons();
+        const size_t match = search.matcher->find(block, from, to);
+        const std::uint64_t compared = search.matcher->comparisons() - before;
+        work.compared += compared;
+        spent += compared;
+        sinceAsked += to - from;
+        if (match == std::string_view::npos)
+            continue;
+        const size_t had = search.found.capacity();
+        search.found.push_back(position);
+        searchBytes += (search.found.capacity() - had) * sizeof(size_t);
+        if (search.nextCandidate == search.candidates.count)
+            finishSearch(search);
         if (!visit(known.name(position)))
             return SearchResult::Found;
     }

@@ -8,7 +8,10 @@
 // Lookups go through an index of the entry names made once per archive state, so that a package of
 // thousands of pages is not searched entry by entry for each of its parts: a table of the names under a hash
 // keyed for this archive, so that no chosen set of names can crowd it, and a search for a name contained in
-// entry names that is linear in the names' bytes, done once per name and state, its answer kept. Reads never trust the size an
+// entry names that is linear in the names' bytes, done once per name and state, its answer kept; once such
+// searches have cost what the names hold, an index of the names' runs of eight (or four) bytes answers the
+// next ones from the few names that hold the rarest run of the name sought (a document whose thousands of
+// pages are all found so would otherwise search the names once a page). Reads never trust the size an
 // entry declares: a part is read with a bound and refused beyond kMaxPartBytes, and memory is taken as its
 // bytes arrive, so that a directory claiming gigabytes over a few stored bytes costs no more than those.
 
@@ -32,6 +35,7 @@ class ZipEntry;
 
 namespace ofd {
 
+class ContainedNameIndex;
 class ZipExtents;
 
 class ZipArchive : public std::enable_shared_from_this<ZipArchive> {
@@ -74,8 +78,9 @@ public:
     bool hasFiles(const std::string &name);
     // What a search of the entry names may go on spending: asked before each piece of names (at most
     // kSearchPiece of them) and told the bytes the piece before compared (none before the first), the work
-    // done, it returns false once the asker no longer wants the answer (aborted, or out of budget). An empty
-    // gate lets the search run to its end.
+    // done, it returns false once the asker no longer wants the answer (aborted, or out of budget). A search
+    // through the index of contained names asks before each piece of the index's making and of the names it
+    // checks, but checks its first few kilobytes of names unasked. An empty gate lets the search run to its end.
     using SearchGate = std::function<bool(std::uint64_t bytes)>;
     static constexpr std::uint64_t kSearchPiece = std::uint64_t(64) << 10;
     // The full name of the first entry (in archive order) that contains the name, compared without regard to
@@ -96,10 +101,12 @@ public:
                                  const SearchGate &gate, std::string &found);
 
     // The work the name lookups of this archive have done, for tests of their bounds: slots of the name table
-    // looked at, and characters compared by the searches for a contained name.
+    // looked at, characters compared (and grams hashed) by the searches for a contained name, and bytes of
+    // names read making the index of contained names.
     struct NameWork {
         std::uint64_t probes = 0;
         std::uint64_t compared = 0;
+        std::uint64_t indexed = 0;
     };
     NameWork nameWork() const { return work; }
 
@@ -161,6 +168,17 @@ private:
                                       const SearchGate &gate);
     // The kept search for `wanted` (folded), made when there is none.
     std::shared_ptr<Containing> containingSearch(const std::string &wanted);
+    // Which of the indexes of contained names (of long or short grams) answers a name as long as `wanted`: -1
+    // for a name shorter than the short grams.
+    static int indexKind(const std::string &wanted);
+    // Whether a fresh search for `wanted` goes through its index of contained names: once the searches through
+    // every name for names it can answer have compared as many bytes as the names hold.
+    bool indexPays(const std::string &wanted);
+    // Makes that index, or goes on making it, under the gate; false when the gate stopped it. `spent` carries
+    // the bytes read since the gate was last asked.
+    bool makeIndex(int kind, const SearchGate &gate, std::uint64_t &spent);
+    SearchResult visitCandidates(Containing &search, const std::function<bool(std::string_view)> &visit,
+                                 const SearchGate &gate, std::uint64_t spent);
     void finishSearch(Containing &search);
     void forgetNames();
     // The entry named as for fetchRaw, without a log line; a null entry when there is none.
@@ -196,6 +214,10 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Containing>, std::function<std::size_t(const std::string &)>>
         searches;
     std::uint64_t searchBytes = 0;
+    // The indexes of the current names' long and short grams, each made once the searches through every name
+    // for names it answers have cost as much as the names hold; what those searches compared until then.
+    std::array<std::unique_ptr<ContainedNameIndex>, 2> containedIndexes;
+    std::array<std::uint64_t, 2> searchedWithoutIndex{};
     // How often each byte occurs in the current index's folded names, counted for its first search.
     std::unique_ptr<std::array<std::uint64_t, 256>> byteCounts;
     // The key of this archive's name table and searches.

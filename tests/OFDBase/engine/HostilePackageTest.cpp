@@ -840,6 +840,22 @@ TEST(HostilePackages, AnOpenAllocatesAFewTimesForEachPageAndNotForEachEntry)
     EXPECT_LE(made, 3 * kPages + 300) << "in an open of " << entries.size() << " entries";
 }
 
+// A package of empty pages at the entries "Doc_0/Pages/Page_N/Content.xml", one for each location its document
+// root names them at, opened; `names`, when given, takes the entry names' bytes (each with a separator).
+std::unique_ptr<ofd::OFDFileHandler> openPagesWrittenAt(const std::vector<std::string> &locations,
+                                                        std::uint64_t *names = nullptr)
+{
+    ZipEntries entries{{"OFD.xml", ofdRoot()}, {"Doc_0/Document.xml", documentRoot("", locations)}};
+    for (size_t page = 0; page < locations.size(); ++page)
+        entries["Doc_0/Pages/Page_" + std::to_string(page) + "/Content.xml"] = layerPage("");
+    if (names != nullptr) {
+        *names = 0;
+        for (const auto &entry : entries)
+            *names += entry.first.size() + 1;
+    }
+    return openZip(buildZip(entries, marvane::test::ZipMethod::Store));
+}
+
 // Each page's part is found in the table of entry names, as written or against the document's folder, in any
 // letter case, never by a search inside the entry names (which would cost every page the names before its
 // own): reading every page of a document costs a few probes a page, for 10,000 pages as for 1,000.
@@ -847,16 +863,13 @@ TEST(HostilePackages, EveryPageOfALongDocumentIsFoundInTheNameTable)
 {
     for (const size_t pages : {size_t(1000), size_t(10000)}) {
         SCOPED_TRACE(pages);
-        ZipEntries entries{{"OFD.xml", ofdRoot()}};
         std::vector<std::string> locations;
         for (size_t page = 0; page < pages; ++page) {
             const std::string part = "Pages/Page_" + std::to_string(page) + "/Content.xml";
-            entries["Doc_0/" + part] = layerPage("");
             const std::string written[] = {part, "/Doc_0/" + part, "pages/PAGE_" + std::to_string(page) + "/content.xml"};
             locations.push_back(written[page % 3]);
         }
-        entries["Doc_0/Document.xml"] = documentRoot("", locations);
-        const auto handler = openZip(buildZip(entries, marvane::test::ZipMethod::Store));
+        const auto handler = openPagesWrittenAt(locations);
         ofd::Document *document = handler->currentDocument();
         ASSERT_NE(document, nullptr);
         ASSERT_EQ(document->getPages().size(), pages);
@@ -869,6 +882,33 @@ TEST(HostilePackages, EveryPageOfALongDocumentIsFoundInTheNameTable)
         EXPECT_EQ(after.compared, before.compared) << "no search inside the names";
         EXPECT_LE(after.probes - before.probes, 8 * pages);
     }
+}
+
+// Pages whose locations name no entry (written "Page_N/Content.xml" for the entries
+// "Doc_0/Pages/Page_N/Content.xml") are each found by a search inside the entry names; the sizes of all of
+// them, as the page-size reader asks for them, cost a few times the names' bytes, not the names before each
+// page for every page.
+TEST(HostilePackages, EveryPageFoundOnlyInsideTheNamesIsSizedInWorkLinearInTheNames)
+{
+    constexpr size_t kPages = 4000;
+    std::vector<std::string> locations;
+    for (size_t page = 0; page < kPages; ++page)
+        locations.push_back("Page_" + std::to_string(page) + "/Content.xml");
+    std::uint64_t names = 0;
+    const auto handler = openPagesWrittenAt(locations, &names);
+    ofd::Document *document = handler->currentDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->getPages().size(), kPages);
+
+    const ofd::ZipArchive::NameWork before = handler->getZip()->nameWork();
+    for (const auto &page : document->getPages())
+        document->pageSize(*page, nullptr);
+    EXPECT_TRUE(document->unreadablePages().empty()) << "every page found";
+    EXPECT_EQ(document->pagesRead() + document->sizesFoundWithoutContent(), kPages);
+    const ofd::ZipArchive::NameWork after = handler->getZip()->nameWork();
+    EXPECT_GT(after.indexed, before.indexed);
+    EXPECT_LE(after.compared + after.indexed - before.compared - before.indexed, 6 * names)
+        << "searching the names before each page would cost " << kPages / 2 << " times them";
 }
 
 // A page read whose budget ends (its caller aborts, or its time is spent) ends at the next look between the

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "StrC.h"
 #include "TestSupport.h"
 #include "package/ContainedNameSearch.h"
 #include "package/OFDArchive.h"
@@ -123,21 +124,35 @@ TEST(EntryNameLookup, ASearchForAContainedNameComparesAboutTheNamesBytesOnce)
     EXPECT_EQ(archive->nameWork().compared, before) << "longer than every name: contained in none";
 }
 
+// Random 'A's and 'B's.
+struct TwoLetters {
+    std::mt19937 &random;
+    std::string operator()(size_t count)
+    {
+        std::string text(count, 'A');
+        for (char &c : text)
+            c = "AB"[random() % 2];
+        return text;
+    }
+};
+
+// 200 entries of 2,016 such letters.
+ZipEntries twoLetterNames(TwoLetters &letters)
+{
+    ZipEntries entries;
+    for (int i = 0; i < 200; ++i)
+        entries[letters(2016)] = "x";
+    return entries;
+}
+
 // Names of two letters, where every other byte is either: a package of 200 names of 2,016 random 'A's and
 // 'B's searched for 200 different missing names of 2,000 such letters (a page's missing fonts) compares a small
 // part of the names' bytes for each, and still finds a name that is there.
 TEST(EntryNameLookup, NamesOfTwoLettersAreSearchedInAFractionOfTheirBytes)
 {
     std::mt19937 random(11);
-    const auto letters = [&random](size_t count) {
-        std::string text(count, 'A');
-        for (char &c : text)
-            c = "AB"[random() % 2];
-        return text;
-    };
-    ZipEntries entries;
-    for (int i = 0; i < 200; ++i)
-        entries[letters(2016)] = "x";
+    TwoLetters letters{random};
+    const ZipEntries entries = twoLetterNames(letters);
     const std::uint64_t names = namesBytes(entries);
     auto archive = openBytes(entries);
 
@@ -189,6 +204,200 @@ TEST(EntryNameLookup, ASearchStoppedByItsGateGoesOnForTheNextAsker)
         << "an answer found before costs no search";
     EXPECT_EQ(archive->firstContaining("nothing here", {}, refuse, found), ZipArchive::SearchResult::Stopped);
     EXPECT_EQ(archive->getRealFile("nothing here"), "");
+}
+
+// What a search through every name answers, worked out here: the entries whose names contain `wanted`
+// (normalised as every lookup normalises a name) without regard to ASCII case, in archive order (the
+// fixtures' order).
+std::vector<std::string> containing(const ZipEntries &entries, std::string wanted)
+{
+    wanted = StrC::normalizePath(wanted);
+    const auto upper = [](std::string text) {
+        for (char &c : text)
+            c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        return text;
+    };
+    wanted = upper(wanted);
+    std::vector<std::string> found;
+    for (const auto &entry : entries) {
+        if (upper(entry.first).find(wanted) != std::string::npos)
+            found.push_back(entry.first);
+    }
+    return found;
+}
+
+// Searches for missing names until the searches through every name have made the indexes of contained names,
+// of long names and of short ones (the folded names hold no 'Q').
+void makeTheIndex(ZipArchive &archive)
+{
+    for (int i = 0; i < 10000 && archive.nameWork().indexed == 0; ++i)
+        EXPECT_EQ(archive.getRealFile("Missing/" + std::to_string(i) + "/Name.xml"), "");
+    const std::uint64_t one = archive.nameWork().indexed;
+    ASSERT_GT(one, 0u);
+    for (int i = 0; i < 10000 && archive.nameWork().indexed == one; ++i)
+        EXPECT_EQ(archive.getRealFile("Q/" + std::to_string(i)), "");
+    ASSERT_GT(archive.nameWork().indexed, one);
+}
+
+ZipEntries pagesOf(int pages)
+{
+    ZipEntries entries = {{"OFD.xml", "x"}, {"Doc_0/Document.xml", "x"}};
+    for (int page = 0; page < pages; ++page)
+        entries["Doc_0/Pages/Page_" + std::to_string(page) + "/Content.xml"] = "x";
+    return entries;
+}
+
+// The index answers every name as the search through every name does: the same first entry and the same
+// entries in the same order, for names written exactly, contained at a folder or inside a word, contained in
+// several names (the first in archive order wins, also between names differing only in case), in none (some
+// whose every run of eight bytes some name holds), shorter than the index's runs, and random names of a small
+// alphabet.
+TEST(EntryNameLookup, TheIndexOfContainedNamesAnswersAsTheSearchThroughEveryName)
+{
+    ZipEntries entries = pagesOf(300);
+    entries["Doc_0/Res/Image_A.png"] = "x";
+    entries["Doc_0/Res/image_a.png"] = "x";
+    entries["Doc_1/Res/Image_A.png"] = "x";
+    entries["Doc_0/Tpls/Tpl_0/Content.xml"] = "x";
+    std::mt19937 random(5);
+    for (int i = 0; i < 200; ++i) {
+        std::string name(5 + random() % 40, 'a');
+        for (char &c : name)
+            c = "aB/"[random() % 3];
+        entries[name] = "x";
+    }
+    std::vector<std::string> wanted = {
+        "Doc_0/Pages/Page_17/Content.xml",  // exact
+        "Page_17/Content.xml",              // at a folder
+        "ge_17/content.XM",                 // inside words, another case
+        "Page_1/Content.xml",               // one page, not Page_10 nor Page_100
+        "Content.xml",                      // in every page and the template
+        "Res/IMAGE_A.PNG",                  // in three names, two differing only in case
+        "Tpls/Tpl_0/",
+        "Page_300/Content.xml",             // in none
+        "Content.xmlDoc_0/Pages",           // in none, its runs each in some name
+        "Page_",                            // shorter than a long run
+        "A.png",
+        "/c.x",                             // shorter than a short run
+        "e_7/",
+        "Res/",
+        "xml",
+    };
+    for (int i = 0; i < 200; ++i) {
+        std::string name(1 + random() % 20, 'a');
+        for (char &c : name)
+            c = "aB/"[random() % 3];
+        wanted.push_back(name);
+    }
+    auto searched = openBytes(entries);
+    auto indexed = openBytes(entries);
+    makeTheIndex(*indexed);
+    for (const std::string &name : wanted) {
+        if (StrC::normalizePath(name).empty())
+            continue;  // no name to look for
+        const std::vector<std::string> expected = containing(entries, name);
+        const std::string first = expected.empty() ? "" : expected.front();
+        EXPECT_EQ(searched->getRealFile(name), first) << name;
+        EXPECT_EQ(indexed->getRealFile(name), first) << name;
+        EXPECT_EQ(indexed->getRealFiles(name), expected) << name;
+    }
+}
+
+// Pages each found only by a search inside the names, as a document root writing "Page_N/Content.xml" for
+// entries "Doc_0/Pages/Page_N/Content.xml" makes them (or "pN/c" for "D/pN/c", names of four to seven bytes):
+// every page found costs a few bytes of names once the index is made, so that all of them together cost a few
+// times the names' bytes, where a search through the names for each would cost them half the names each.
+TEST(EntryNameLookup, PagesFoundInsideTheNamesCostAFewTimesTheNamesBytes)
+{
+    constexpr int kPages = 5000;
+    const auto longName = [](int page) { return "Page_" + std::to_string(page) + "/Content.xml"; };
+    const auto shortName = [](int page) { return "p" + std::to_string(page) + "/c"; };
+    for (const auto &[written, folder] : {std::make_pair(std::function<std::string(int)>(longName), "Doc_0/Pages/"),
+                                          std::make_pair(std::function<std::string(int)>(shortName), "D/")}) {
+        ZipEntries entries = {{"OFD.xml", "x"}};
+        for (int page = 0; page < kPages; ++page)
+            entries[folder + written(page)] = "x";
+        const std::uint64_t names = namesBytes(entries);
+        auto archive = openBytes(entries);
+        for (int page = 0; page < kPages; ++page)
+            ASSERT_EQ(archive->getRealFile(written(page)), folder + written(page));
+        const ZipArchive::NameWork work = archive->nameWork();
+        EXPECT_GT(work.indexed, 0u) << folder;
+        EXPECT_LE(work.indexed, 2 * names) << "each name read once a pass";
+        EXPECT_LE(work.compared + work.indexed, 6 * names) << folder;
+    }
+}
+
+// The index is made under the gate of the asker whose search makes it, a piece at a time: a gate that stops
+// it stops it within a piece, and the next asker goes on from there, gets the answer and reads no name twice.
+TEST(EntryNameLookup, TheIndexIsMadeAPieceAtATimeUnderItsAskersGate)
+{
+    const ZipEntries entries = pagesOf(20000);
+    const std::uint64_t names = namesBytes(entries);
+    ASSERT_GT(names, 6 * ZipArchive::kSearchPiece);
+    auto archive = openBytes(entries);
+    // Searches through every name, until the next would make the index.
+    for (int i = 0; archive->nameWork().compared < names; ++i)
+        EXPECT_EQ(archive->getRealFile("Missing/" + std::to_string(i) + "/Name.xml"), "");
+    EXPECT_EQ(archive->nameWork().indexed, 0u);
+
+    int asked = 0;
+    const ZipArchive::SearchGate stopAtTheThird = [&](std::uint64_t bytes) {
+        EXPECT_LE(bytes, 2 * ZipArchive::kSearchPiece) << "a piece's work";
+        return ++asked < 3;
+    };
+    std::string found;
+    EXPECT_EQ(archive->firstContaining("Page_12345/Content.xml", {}, stopAtTheThird, found),
+              ZipArchive::SearchResult::Stopped);
+    EXPECT_EQ(asked, 3);
+    const std::uint64_t stoppedAt = archive->nameWork().indexed;
+    EXPECT_GT(stoppedAt, 0u);
+    EXPECT_LE(stoppedAt, 2 * (ZipArchive::kSearchPiece + 64));
+
+    EXPECT_EQ(archive->firstContaining("Page_12345/Content.xml", {}, {}, found), ZipArchive::SearchResult::Found);
+    EXPECT_EQ(found, "Doc_0/Pages/Page_12345/Content.xml");
+    EXPECT_EQ(archive->nameWork().indexed, 2 * names) << "each name read once a pass, over both askers";
+}
+
+// A search through the index whose gate stops it while it checks the names holding the wanted name's rarest
+// run stops within a piece of them, and the next asker goes on from the next name to check: names of two
+// letters, where every name holds every run of eight, searched for a name none holds.
+TEST(EntryNameLookup, AStoppedSearchThroughTheIndexGoesOnFromTheNextNameToCheck)
+{
+    std::mt19937 random(13);
+    TwoLetters letters{random};
+    const ZipEntries entries = twoLetterNames(letters);
+    auto archive = openBytes(entries);
+    makeTheIndex(*archive);
+    const std::string missing = letters(2000);
+
+    int asked = 0;
+    const ZipArchive::SearchGate stopAtTheSecond = [&](std::uint64_t bytes) {
+        EXPECT_LE(bytes, 2 * ZipArchive::kSearchPiece) << "a piece's work";
+        return ++asked < 2;
+    };
+    std::string found;
+    const std::uint64_t before = archive->nameWork().compared;
+    EXPECT_EQ(archive->firstContaining(missing, {}, stopAtTheSecond, found), ZipArchive::SearchResult::Stopped);
+    EXPECT_EQ(asked, 2);
+    const std::uint64_t stoppedAfter = archive->nameWork().compared - before;
+    EXPECT_GT(stoppedAfter, 0u);
+    EXPECT_LE(stoppedAfter, 2 * ZipArchive::kSearchPiece);
+
+    const ZipArchive::SearchGate carryOn = [](std::uint64_t bytes) {
+        EXPECT_LE(bytes, 2 * ZipArchive::kSearchPiece) << "a piece's work";
+        return true;
+    };
+    EXPECT_EQ(archive->firstContaining(missing, {}, carryOn, found), ZipArchive::SearchResult::None);
+    const std::uint64_t both = archive->nameWork().compared - before;
+    EXPECT_LT(stoppedAfter, both);
+
+    // Both askers together compare what one search that nothing stops compares: no name is checked twice.
+    auto whole = openBytes(entries);
+    makeTheIndex(*whole);
+    const std::uint64_t beforeWhole = whole->nameWork().compared;
+    EXPECT_EQ(whole->getRealFile(missing), "");
+    EXPECT_EQ(both, whole->nameWork().compared - beforeWhole);
 }
 
 // 100,000 names chosen so that the hash everyone knows puts them in one run of slots of the table they once
