@@ -45,6 +45,13 @@ RenderMeter::Units unitsOf(double micros)
     return micros > kUnpricedMicros ? RenderMeter::Units(std::min(micros, 1e15)) : 0;
 }
 
+// The same for a call paid as it goes: what it spends past the first kUnpricedMicros, so that a small call paid in
+// parts is not charged, once past them, for the microseconds its page object's price already holds.
+RenderMeter::Units unitsPast(double micros)
+{
+    return micros > kUnpricedMicros ? RenderMeter::Units(std::min(micros - kUnpricedMicros, 1e15)) : 0;
+}
+
 // Tells the meter that microseconds charged were for pixels painted (its figures only).
 void notePixels(RenderMeter *meter, double micros)
 {
@@ -695,7 +702,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         micros += more;
         if (!meter)
             return true;
-        const RenderMeter::Units units = unitsOf(micros) - charged;
+        const RenderMeter::Units units = unitsPast(micros) - charged;
         if (units > 0 && !meter->chargeWithin(units))
             return false;
         charged += std::max<RenderMeter::Units>(units, 0);

@@ -1050,6 +1050,25 @@ TEST(DearCalls, StackedRingsAndASelfCrossingStarAreDrawnWhole)
     }
 }
 
+// The units a meter charges the painter alone for drawing the path (millimetres) in black under each of the
+// matrices onto a transparent A4 page image at the dpi, as a line that many device pixels wide.
+double unitsOfLine(const QPainterPath &path, double pixels, double dpi, const std::vector<QTransform> &matrices)
+{
+    QImage target = transparentImage(a4At(dpi));
+    ofd::RenderControl control;
+    RenderMeter meter(control, RenderMeter::Units(1) << 40);
+    QTRender painter;
+    EXPECT_TRUE(painter.paintOn(target));
+    painter.setMeter(&meter);
+    ofd::LineStyle style;
+    style.width = pixels * 25.4 / dpi;
+    for (const QTransform &matrix : matrices) {
+        painter.setMatrix(matrix);
+        painter.drawPath(path, qRgb(0, 0, 0), style);
+    }
+    return double(meter.spent());
+}
+
 // A line just wider than a device pixel costs about what the same line a pixel wide (Qt's thin-line stroker)
 // costs, in the meter's units: within 3 times for a data line, rings and a hatch of page-crossing segments, at 96
 // dpi and, the line as thin, at 330 dpi.
@@ -1071,24 +1090,32 @@ TEST(DearCalls, ALineJustOverAPixelCostsAboutWhatAHairlineCosts)
     for (const double dpi : {96.0, 330.0}) {
         const QSize size = a4At(dpi);
         const QTransform page = QTransform::fromScale(size.width() / 210.0, size.height() / 297.0);
-        auto unitsAt = [&](const QPainterPath &path, double pixels) {
-            QImage target = transparentImage(size);
-            ofd::RenderControl control;
-            RenderMeter meter(control, RenderMeter::Units(1) << 40);
-            QTRender painter;
-            EXPECT_TRUE(painter.paintOn(target));
-            painter.setMeter(&meter);
-            painter.setMatrix(page);
-            ofd::LineStyle style;
-            style.width = pixels * 25.4 / dpi;
-            painter.drawPath(path, qRgb(0, 0, 0), style);
-            return double(meter.spent());
-        };
         for (const auto &d : drawings) {
-            const double hairline = unitsAt(d.path, 1.0), wider = unitsAt(d.path, 1.02);
+            const double hairline = unitsOfLine(d.path, 1.0, dpi, {page});
+            const double wider = unitsOfLine(d.path, 1.02, dpi, {page});
             const std::string name = std::string(d.name) + " at " + std::to_string(int(dpi)) + " dpi";
             EXPECT_GT(hairline, 0) << name;
             EXPECT_LT(wider, 3 * hairline) << name;
         }
     }
+}
+
+// Small triangles a few pixels wide, each drawn by a call of its own as a page of many small strokes draws them,
+// are charged no more than what their outlines' coverage costs beyond a hairline's (about 1.5 us each): their page
+// object's price holds the first microseconds of each call, however the call is paid.
+TEST(DearCalls, SmallLinesJustOverAPixelCostAboutWhatHairlinesCost)
+{
+    QPainterPath triangle(QPointF(0, 0));
+    triangle.lineTo(3, 3);
+    triangle.lineTo(0, 3);
+    triangle.closeSubpath();
+    const double dpi = 96;
+    const QSize size = a4At(dpi);
+    const QTransform page = QTransform::fromScale(size.width() / 210.0, size.height() / 297.0);
+    std::vector<QTransform> places;
+    for (int i = 0; i < 500; ++i)
+        places.push_back(QTransform::fromTranslate(5 + i % 25 * 8, 5 + i / 25 * 8) * page);
+    const double hairline = unitsOfLine(triangle, 1.0, dpi, places);
+    for (const double pixels : {1.13, 1.9, 3.0})
+        EXPECT_LE(unitsOfLine(triangle, pixels, dpi, places), hairline + 2.0 * places.size()) << pixels << " px";
 }
