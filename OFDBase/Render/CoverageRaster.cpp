@@ -31,6 +31,45 @@ inline bool untouched(const float *cells)
     return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
 }
 
+// Adds the cubic Bézier curve's flattening from p1 on, each point through lineTo.
+template <typename LineTo>
+void flatten(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4, LineTo &lineTo)
+{
+    // Halved until flat within half a unit of the distance between its ends, or nine times; the halves on a
+    // stack, the first on top, so the points come out in order.
+    struct Curve {
+        QPointF p1, p2, p3, p4;
+        int halvingsLeft;
+    };
+    Curve stack[10];
+    stack[0] = {p1, p2, p3, p4, 9};
+    auto cross = [](const QPointF &a, const QPointF &b) { return std::abs(a.x() * b.y() - a.y() * b.x()); };
+    auto middle = [](const QPointF &a, const QPointF &b) { return (a + b) / 2; };
+    for (int top = 0; top >= 0;) {
+        Curve &c = stack[top];
+        const QPointF across = c.p4 - c.p1;
+        double length = std::abs(across.x()) + std::abs(across.y());
+        double off;
+        if (length > 1) {
+            off = cross(across, c.p1 - c.p2) + cross(across, c.p1 - c.p3);
+        } else {
+            off = (c.p1 - c.p2).manhattanLength() + (c.p1 - c.p3).manhattanLength();
+            length = 1;
+        }
+        if (off < 0.5 * length || c.halvingsLeft == 0) {
+            lineTo(c.p4);
+            --top;
+            continue;
+        }
+        const QPointF a = middle(c.p1, c.p2), b = middle(c.p2, c.p3), d = middle(c.p3, c.p4);
+        const QPointF ab = middle(a, b), bd = middle(b, d), half = middle(ab, bd);
+        const int left = c.halvingsLeft - 1;
+        const Curve first{c.p1, a, ab, half, left};
+        c = {half, bd, d, c.p4, left};
+        stack[++top] = first;
+    }
+}
+
 }  // namespace
 
 void CoverageRaster::reset(const QRect &area, std::size_t expectedEdges)
@@ -56,17 +95,56 @@ void CoverageRaster::trim()
     std::vector<int>().swap(active);
 }
 
-void CoverageRaster::addPolygon(const QPolygonF &polygon, double scale)
+void CoverageRaster::addPolygon(const QPolygonF &polygon)
 {
     if (polygon.size() < 2 || area.isEmpty())
         return;
     const double left = area.left(), top = area.top();
-    QPointF from = polygon.last() * scale;
-    for (const QPointF &point : polygon) {
-        const QPointF to = point * scale;
+    QPointF from = polygon.last();
+    for (const QPointF &to : polygon) {
         addEdge(from.x() - left, from.y() - top, to.x() - left, to.y() - top);
         from = to;
     }
+}
+
+double CoverageRaster::addPath(const QPainterPath &outline, const QTransform &matrix)
+{
+    // Points are flattened in quarter pixels, as the painter flattens a fill, and added back in pixels.
+    constexpr double kFine = 4;
+    const QTransform fine = matrix * QTransform::fromScale(kFine, kFine);
+    const double left = area.left(), top = area.top();
+    QPointF start, current;
+    double points = 0;
+    auto edgeTo = [&](const QPointF &to) {
+        addEdge(current.x() / kFine - left, current.y() / kFine - top, to.x() / kFine - left, to.y() / kFine - top);
+        current = to;
+    };
+    auto lineTo = [&](const QPointF &to) {
+        edgeTo(to);
+        ++points;
+    };
+    auto pointAt = [&](int i) {
+        const QPainterPath::Element element = outline.elementAt(i);
+        return fine.map(QPointF(element.x, element.y));
+    };
+    const int count = outline.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element element = outline.elementAt(i);
+        if (element.isMoveTo()) {
+            if (i > 0)
+                edgeTo(start);  // every subpath is closed
+            start = current = pointAt(i);
+            ++points;
+        } else if (element.isLineTo()) {
+            lineTo(pointAt(i));
+        } else if (element.isCurveTo() && i + 2 < count) {
+            flatten(current, pointAt(i), pointAt(i + 1), pointAt(i + 2), lineTo);
+            i += 2;
+        }
+    }
+    if (count > 0)
+        edgeTo(start);
+    return points;
 }
 
 void CoverageRaster::addEdge(double x0, double y0, double x1, double y1)

@@ -742,13 +742,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
             }
             if (!pay(runMicros))
                 return;
-            double points = 0;
-            // Flattened four times as finely as QPainterPath does by itself, as the painter flattens a fill.
-            const QPainterPath runOutline = stroker.createStroke(run.path);
-            for (const QPolygonF &polygon : runOutline.toSubpathPolygons(matrix * QTransform::fromScale(4, 4))) {
-                raster.addPolygon(polygon, 0.25);
-                points += polygon.size();
-            }
+            const double points = raster.addPath(stroker.createStroke(run.path), matrix);
             if (!pay(CoverageRaster::addTime(points)))
                 return;
         }

@@ -122,6 +122,40 @@ TEST(CoverageRaster, PaintsWhatQtsAntialiasedFillPaints)
     }
 }
 
+// An outline added as a path, its curves flattened on the way, paints what its polygons flattened by Qt (four
+// times as finely, as Qt flattens a fill) paint, from as many points.
+TEST(CoverageRaster, AddsAPathsCurvesFlattenedAsQtFlattensThem)
+{
+    const QTransform matrix = QTransform::fromScale(2.5, 2.5) * QTransform::fromTranslate(-30, 7);
+    const QPen round(Qt::black, 1.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const struct {
+        const char *name;
+        QPainterPath outline;
+    } cases[] = {
+        {"rings of Béziers", QPainterPathStroker(QPen(Qt::black, 0.9)).createStroke(rings(12, {70, 45}, 3))},
+        {"a round-joined zig-zag", QPainterPathStroker(round).createStroke(zigzag(20, 15, 120, 5, 90))},
+    };
+    const QRect whole(0, 0, kSize.width(), kSize.height());
+    const QRgb black = qRgb(0, 0, 0);
+    for (const auto &c : cases) {
+        QImage ours(kSize, ofd::QTRender::kPageFormat);
+        ours.fill(0);
+        CoverageRaster raster(whole);
+        const double points = raster.addPath(c.outline, matrix);
+        for (int band = 0; band < raster.bands(); ++band)
+            raster.paintBand(band, ours, black);
+        QList<QPolygonF> flattened = c.outline.toSubpathPolygons(matrix * QTransform::fromScale(4, 4));
+        double qtPoints = 0;
+        for (QPolygonF &polygon : flattened) {
+            qtPoints += polygon.size();
+            for (QPointF &point : polygon)
+                point /= 4;
+        }
+        EXPECT_EQ(points, qtPoints) << c.name;
+        EXPECT_EQ(mostApart(ours, painted(flattened, whole, black, 0)), 0) << c.name;
+    }
+}
+
 TEST(CoverageRaster, IsPricedByTheCellsItsEdgesCrossAndThePixelsOfItsBands)
 {
     // A hatch of 2,000 upright edges on every row costs its cells, as a single one of them costs its own: 2,000
