@@ -265,9 +265,28 @@ void CoverageRaster::accumulate(const Edge &edge, int band)
         ++y;
         row += stride;
     }
+    const int wholeEnd = int(yb);
+    // Whole rows of an edge moving a fair part of a cell, but less than one, each row: a row meets at most two
+    // cells, and its part in each adds to that cell and the next. Done alike whether or not the row crosses, as
+    // deciding costs more than the arithmetic where about every other row does.
+    if (std::abs(slope) >= kLeastSlopeCrossing && std::abs(slope) < 1) {
+        for (; y < wholeEnd; ++y, row += stride) {
+            const double next = x + slope;
+            const int cell = int(x), nextCell = int(next);
+            const double crossing =
+                std::clamp(double(std::max(cell, nextCell)), std::min(x, next), std::max(x, next));
+            const float first = float(std::abs(crossing - x) * inverseSlope) * d, second = d - first;
+            const float middle = float(0.5 * (x + crossing) - cell);
+            const float nextMiddle = float(0.5 * (crossing + next) - nextCell);
+            row[cell] += first - first * middle;
+            row[cell + 1] += first * middle;
+            row[nextCell] += second - second * nextMiddle;
+            row[nextCell + 1] += second * nextMiddle;
+            x = next;
+        }
+    }
     // Whole rows. A steep edge stays in one cell for many rows, where a row's area is two additions: those rows
     // are done together, the edge's middle in the cell stepping by the slope.
-    const int wholeEnd = int(yb);
     while (y < wholeEnd) {
         const int cell = int(x);
         const double next = x + slope;

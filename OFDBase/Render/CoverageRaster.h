@@ -90,6 +90,8 @@ private:
     // edges along the right side leave (no pixel sums them).
     std::vector<float> cells;
     static constexpr int kSpareCells = 3;
+    // The least cells an edge moves a row for its rows to be added without looking for the rows it crosses in.
+    static constexpr double kLeastSlopeCrossing = 0.125;
     int nextBand = 0;
 };
 

@@ -105,6 +105,7 @@ TEST(CoverageRaster, PaintsWhatQtsAntialiasedFillPaints)
         {"rings side by side 2.2 px wide", strokeOf(rings(30, {150, 120}, 3.7), 2.2), whole, QColor(20, 90, 200), 6},
         {"a line crossing every side of the area", strokeOf(zigzag(5, -80, 380, -50, 300), 4),
          QRect(40, 30, 200, 150), Qt::black, 6},
+        {"a zig-zag moving about half a pixel a row", strokeOf(zigzag(3, 10, 290, 10, 230), 2.5), whole, Qt::black, 6},
         {"a line beyond the area's left side", strokeOf(zigzag(3, -90, -10, 10, 230), 4), whole, Qt::black, 6},
         // Stacked edges cover a pixel many times over in both; Qt's fixed-point cells saturate a few of them
         // sooner.
