@@ -108,8 +108,7 @@ bool OFDFileHandler::readImage(const ST_TID &id, std::vector<unsigned char> &out
         std::string name;
         const bool inDocument = currentDocument() != nullptr || OFDUitls::isValidResFullPath(written);
         const PackageLocator::SearchResult located =
-            inDocument ? PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", true,
-                                                         searchGate, name)
+            inDocument ? PackageLocator::resolveResource(_zip.get(), written, currentRootFolder(), true, searchGate, name)
                        : PackageLocator::findEntry(_zip.get(), written, searchGate, name);
         if (located == PackageLocator::SearchResult::Stopped || name.empty())
             return false;
@@ -167,7 +166,7 @@ std::shared_ptr<const std::vector<unsigned char>> OFDFileHandler::fontFileBytes(
         return (control == nullptr || !control->isAborted()) && !(stop && stop());
     };
     std::string name;
-    if (PackageLocator::resolveInFolder(_zip.get(), written, currentRootFolder(), "Res", false, goesOn, name) ==
+    if (PackageLocator::resolveResource(_zip.get(), written, currentRootFolder(), false, goesOn, name) ==
         PackageLocator::SearchResult::Stopped)
         return nullptr;
     const auto known = _fontFiles.find(name);

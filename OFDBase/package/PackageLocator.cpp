@@ -21,8 +21,8 @@ PackageLocator::SearchResult PackageLocator::findEntry(ZipArchive *zip, const st
 }
 
 PackageLocator::SearchResult PackageLocator::resolve(ZipArchive *zip, const std::string &written,
-                                                     const std::string &fallback, const ZipArchive::SearchGate &gate,
-                                                     std::string &path)
+                                                     const std::string &fallback, const std::string &alsoExact,
+                                                     const ZipArchive::SearchGate &gate, std::string &path)
 {
     path.clear();
     SearchResult found = SearchResult::None;
@@ -33,6 +33,10 @@ PackageLocator::SearchResult PackageLocator::resolve(ZipArchive *zip, const std:
         }
         if (zip->hasFiles(fallback)) {
             path = fallback;
+            return SearchResult::Found;
+        }
+        if (!alsoExact.empty() && zip->hasFiles(alsoExact)) {
+            path = alsoExact;
             return SearchResult::Found;
         }
         found = zip->firstContaining(written, {}, gate, path);
@@ -46,7 +50,15 @@ PackageLocator::SearchResult PackageLocator::resolvePart(ZipArchive *zip, const 
                                                          const std::string &rootFolder,
                                                          const ZipArchive::SearchGate &gate, std::string &path)
 {
-    return resolve(zip, written, OFDUitls::joinPaths(rootFolder, written), gate, path);
+    return resolve(zip, written, OFDUitls::joinPaths(rootFolder, written), {}, gate, path);
+}
+
+std::string PackageLocator::folderFallback(const std::string &written, const std::string &rootFolder,
+                                           const std::string &folder, bool acceptWrittenFullPath)
+{
+    return acceptWrittenFullPath && OFDUitls::isValidFullPath(written, {"Doc_", folder})
+               ? written
+               : OFDUitls::joinPaths((std::filesystem::path(rootFolder) / folder).string(), written);
 }
 
 PackageLocator::SearchResult PackageLocator::resolveInFolder(ZipArchive *zip, const std::string &written,
@@ -54,10 +66,17 @@ PackageLocator::SearchResult PackageLocator::resolveInFolder(ZipArchive *zip, co
                                                              bool acceptWrittenFullPath,
                                                              const ZipArchive::SearchGate &gate, std::string &path)
 {
-    const std::string fallback = acceptWrittenFullPath && OFDUitls::isValidFullPath(written, {"Doc_", folder})
-                                     ? written
-                                     : OFDUitls::joinPaths((std::filesystem::path(rootFolder) / folder).string(), written);
-    return resolve(zip, written, fallback, gate, path);
+    return resolve(zip, written, folderFallback(written, rootFolder, folder, acceptWrittenFullPath), {}, gate, path);
+}
+
+PackageLocator::SearchResult PackageLocator::resolveResource(ZipArchive *zip, const std::string &written,
+                                                             const std::string &rootFolder,
+                                                             bool acceptWrittenFullPath,
+                                                             const ZipArchive::SearchGate &gate, std::string &path)
+{
+    const std::string inDocumentFolder = rootFolder.empty() ? std::string() : OFDUitls::joinPaths(rootFolder, written);
+    return resolve(zip, written, folderFallback(written, rootFolder, "Res", acceptWrittenFullPath), inDocumentFolder,
+                   gate, path);
 }
 
 }  // namespace ofd

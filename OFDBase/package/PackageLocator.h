@@ -39,11 +39,22 @@ public:
     static SearchResult resolveInFolder(ZipArchive *zip, const std::string &written, const std::string &rootFolder,
                                         const std::string &folder, bool acceptWrittenFullPath,
                                         const ZipArchive::SearchGate &gate, std::string &path);
+    // resolveInFolder in the "Res" folder for a picture or font file, which also tries in the table, before the
+    // search, the document folder joined with the text: a resource file sits in its document's folder, and
+    // without a base folder of its own its locations are relative to that folder ("Res/p0.png" of
+    // Doc_0/DocumentRes.xml is Doc_0/Res/p0.png).
+    static SearchResult resolveResource(ZipArchive *zip, const std::string &written, const std::string &rootFolder,
+                                        bool acceptWrittenFullPath, const ZipArchive::SearchGate &gate,
+                                        std::string &path);
 
 private:
-    // Steps 1 and 2 with `fallback` as step 3.
+    // Steps 1 and 2 with `fallback` as step 3; `alsoExact`, when not empty, is tried in the table after the
+    // fallback.
     static SearchResult resolve(ZipArchive *zip, const std::string &written, const std::string &fallback,
-                                const ZipArchive::SearchGate &gate, std::string &path);
+                                const std::string &alsoExact, const ZipArchive::SearchGate &gate,
+                                std::string &path);
+    static std::string folderFallback(const std::string &written, const std::string &rootFolder,
+                                      const std::string &folder, bool acceptWrittenFullPath);
 };
 
 }  // namespace ofd

@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "package/ContainedNameSearch.h"
 #include "package/OFDArchive.h"
+#include "package/PackageLocator.h"
 #include "package/ZipArchive.h"
 
 namespace {
@@ -420,6 +421,51 @@ TEST(EntryNameLookup, NamesChosenAgainstAKnownHashDoNotCrowdTheTable)
     // Made once and looked up once for each name: some three slots a name, not the tens of thousands a
     // crowded run makes.
     EXPECT_LE(archive->nameWork().probes, 6 * kNames);
+}
+
+// A picture's or font's location is looked up where its resource file puts it before any search of the names: in
+// the document folder ("Res/p0.png" of a resource file without a base folder), in its "Res" folder (a resource
+// file based there) or as written from the package root; a location found in none of them is searched for, and
+// one found nowhere gets the folder's path. No direct case compares a byte of the names.
+TEST(EntryNameLookup, AResourcesLocationIsLookedUpWhereItsResourceFilePutsItBeforeAnySearch)
+{
+    using Result = ofd::PackageLocator::SearchResult;
+    const struct {
+        const char *name;
+        std::vector<std::string> entries;
+        std::string written;
+        bool picture;  // a picture takes a location written from a document or "Res" folder as it is
+        Result result;
+        std::string path;
+        bool direct;
+    } cases[] = {
+        {"a picture in the document folder", {"Doc_0/Res/p1.png", "Doc_0/Res/p0.png"}, "Res/p0.png", true,
+         Result::Found, "Doc_0/Res/p0.png", true},
+        {"a font in the document folder", {"Doc_0/Res/f.ttf"}, "Res/f.ttf", false, Result::Found, "Doc_0/Res/f.ttf",
+         true},
+        {"a picture in the Res folder", {"Doc_0/Res/p0.png"}, "p0.png", true, Result::Found, "Doc_0/Res/p0.png", true},
+        {"a picture from the root", {"Doc_0/Res/p0.png"}, "/Doc_0/Res/p0.png", true, Result::Found,
+         "/Doc_0/Res/p0.png", true},
+        {"a font in both folders: the Res folder's first", {"Doc_0/Res/f.ttf", "Doc_0/Res/Res/f.ttf"}, "Res/f.ttf",
+         false, Result::Found, "Doc_0/Res/Res/f.ttf", true},
+        {"a picture of another document, searched for", {"Doc_1/Res/p0.png"}, "Res/p0.png", true, Result::Found,
+         "Doc_1/Res/p0.png", false},
+        {"a missing picture", {"Doc_0/Res/p0.png"}, "Res/none.png", true, Result::None, "Res/none.png", false},
+        {"a missing font", {"Doc_0/Res/f.ttf"}, "Res/none.ttf", false, Result::None, "Doc_0/Res/Res/none.ttf",
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZipEntries entries;
+        for (const std::string &entry : c.entries)
+            entries[entry] = "x";
+        auto archive = openBytes(entries);
+        std::string path;
+        EXPECT_EQ(ofd::PackageLocator::resolveResource(archive.get(), c.written, "Doc_0", c.picture, {}, path),
+                  c.result);
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(archive->nameWork().compared == 0, c.direct);
+    }
 }
 
 }  // namespace
