@@ -90,7 +90,7 @@ QImage PagePictures::decode(const Source &source, const QTransform *placement, Q
     if (!source.size.isValid() || double(source.size.width()) * source.size.height() >= kLookedIntoPixels ||
         source.header.layout.coefficientBytes > 0)
         goesOn = [this] { return meter.checkpoint(); };
-    return painter.imageFromData(*source.bytes, false, placement, goesOn);
+    return painter.imageFromData(*source.bytes, false, placement, goesOn, source.header.format);
 }
 
 bool PagePictures::keep(const QImage &picture, const Source &source)

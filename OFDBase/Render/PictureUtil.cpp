@@ -77,7 +77,8 @@ PictureUtil::Header PictureUtil::headerOf(const std::vector<unsigned char> &byte
     header.known = reader.canRead();
     if (!header.known)
         return header;
-    header.reducesWhileDecoding = reader.format() == "jpeg";
+    header.format = reader.format();
+    header.reducesWhileDecoding = header.format == "jpeg";
     header.size = reader.size();
     header.bitsPerPixel = int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
     header.layout = PictureLayout::of(bytes);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QImage>
 #include <QSize>
@@ -38,6 +39,7 @@ public:
     // What a picture's header tells before it is decoded.
     struct Header {
         bool known = false;                 // the image library reads the format (else JBIG2 or nothing)
+        QByteArray format;                  // the image library's name of it ("png", "jpeg"), empty when unknown
         bool reducesWhileDecoding = false;  // a JPEG: decoded straight at a reduced size when asked
         QSize size;                         // invalid when the header does not say
         int bitsPerPixel = 0;               // of the decoded picture; 0 when the header does not say

@@ -1378,12 +1378,13 @@ void QTRender::drawPolygon(const QPolygon &polygon)
 }
 
 QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,
-                               const QTransform *placement, const std::function<bool()> &goesOn)
+                               const QTransform *placement, const std::function<bool()> &goesOn,
+                               const QByteArray &format)
 {
     if (bytes.empty())
         return QImage();
     PictureUtil::Source source(bytes, goesOn);
-    QImageReader reader(&source);
+    QImageReader reader(&source, format);
     // Only the JPEG decoder reduces while it decodes (a scaled inverse DCT). Asked for a smaller size, other
     // decoders decode the whole picture and then scale it in a slower way than reducedFor does, so they decode
     // whole and the picture is reduced afterwards.

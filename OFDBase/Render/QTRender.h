@@ -99,9 +99,11 @@ public:
     // (PictureUtil::jpegDecodeSize), in a fraction of the time of the whole picture; other formats far larger
     // than shown are decoded whole and then reduced (PictureUtil::reducedSize).
     // With `goesOn`, the decoder asks it between the pieces it reads and ends when it says no (PictureUtil::Source;
-    // what it gives then is not to be drawn).
+    // what it gives then is not to be drawn). A `format` the picture's header already told (PictureUtil::Header)
+    // spares the image library asking each of its decoders whether it reads the bytes.
     virtual QImage imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,
-                                 const QTransform *placement = nullptr, const std::function<bool()> &goesOn = {});
+                                 const QTransform *placement = nullptr, const std::function<bool()> &goesOn = {},
+                                 const QByteArray &format = QByteArray());
     // Draws a picture with its top-left corner at (x, y) under the matrix, at the opacity (0..1).
     virtual void drawImage(int x, int y, const QTransform &matrix, float opacity, const std::vector<char> &bytes);
     virtual void drawImage(int x, int y, const QTransform &matrix, float opacity, const QImage &image);

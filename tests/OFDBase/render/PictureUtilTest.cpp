@@ -258,3 +258,40 @@ TEST(PictureUtil, AJpegOfSeveralScansHearsItsStopBetweenRowsOfBlocks)
         EXPECT_FALSE(scans.stopped());
     }
 }
+
+// The header names the picture's format, and the decoder handed that name gives what the image library gives
+// when it asks each of its decoders: whole and reduced, for each format the pages use. A file no decoder reads
+// has no format.
+TEST(PictureUtil, APictureDecodedWithTheFormatItsHeaderNamedIsTheSame)
+{
+    const QImage photo = gradedPhoto(240, 180);
+    const auto saved = [&photo](const char *format) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, format);
+        return std::vector<unsigned char>(data.begin(), data.end());
+    };
+    const struct {
+        const char *format;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"png", saved("PNG")},
+        {"jpeg", saved("JPEG")},
+        {"jpeg", jpegOf(photo, true)},
+        {"bmp", saved("BMP")},
+    };
+    ofd::QTRender painter;
+    const QTransform place = QTransform::fromScale(40, 30);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        const PictureUtil::Header header = PictureUtil::headerOf(c.bytes);
+        EXPECT_EQ(header.format, QByteArray(c.format));
+        EXPECT_EQ(painter.imageFromData(c.bytes, false, nullptr, {}, header.format),
+                  painter.imageFromData(c.bytes, false));
+        const QImage reduced = painter.imageFromData(c.bytes, false, &place, {}, header.format);
+        EXPECT_EQ(reduced.size(), QSize(40, 30));
+        EXPECT_EQ(reduced, painter.imageFromData(c.bytes, false, &place));
+    }
+    EXPECT_TRUE(PictureUtil::headerOf(std::vector<unsigned char>(64, 'x')).format.isEmpty());
+}

@@ -38,7 +38,8 @@ public:
     int abortAtLook = 0;
     ofd::RenderControl *control = nullptr;
     QImage imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,
-                         const QTransform *placement, const std::function<bool()> &goesOn) override
+                         const QTransform *placement, const std::function<bool()> &goesOn,
+                         const QByteArray &format) override
     {
         ++decodes;
         std::function<bool()> counted;
@@ -49,7 +50,7 @@ public:
                 return goesOn();
             };
         }
-        return QTRender::imageFromData(bytes, whiteToTransparent, placement, counted);
+        return QTRender::imageFromData(bytes, whiteToTransparent, placement, counted, format);
     }
     int drawn(const std::string &operation) const
     {
