@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace ofd {
 
@@ -39,12 +40,22 @@ struct Component {
 
 }  // namespace
 
-PictureLayout PictureLayout::of(const std::vector<unsigned char> &bytes)
+const char *PictureLayout::formatOf(const std::vector<unsigned char> &bytes)
 {
     static const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
-        return ofJpeg(bytes.data(), bytes.size());
+        return "jpeg";
     if (bytes.size() >= sizeof png && std::memcmp(bytes.data(), png, sizeof png) == 0)
+        return "png";
+    return "";
+}
+
+PictureLayout PictureLayout::of(const std::vector<unsigned char> &bytes)
+{
+    const std::string_view format = formatOf(bytes);
+    if (format == "jpeg")
+        return ofJpeg(bytes.data(), bytes.size());
+    if (format == "png")
         return ofPng(bytes.data(), bytes.size());
     return PictureLayout();
 }

@@ -26,6 +26,8 @@ struct PictureLayout {
 
     // The layout of a JPEG or PNG file; all zero for another format or where the headers end short.
     static PictureLayout of(const std::vector<unsigned char> &bytes);
+    // "jpeg" or "png", the image library's names, for a file that starts with that format's signature; else "".
+    static const char *formatOf(const std::vector<unsigned char> &bytes);
     static PictureLayout ofJpeg(const unsigned char *data, std::size_t size);
     static PictureLayout ofPng(const unsigned char *data, std::size_t size);
 };

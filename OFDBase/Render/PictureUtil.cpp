@@ -73,7 +73,8 @@ PictureUtil::Header PictureUtil::headerOf(const std::vector<unsigned char> &byte
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // A JPEG or PNG named by its signature spares the image library asking each of its decoders.
+    QImageReader reader(&buffer, PictureLayout::formatOf(bytes));
     header.known = reader.canRead();
     if (!header.known)
         return header;
