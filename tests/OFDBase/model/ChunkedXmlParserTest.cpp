@@ -248,6 +248,10 @@ TEST(ChunkedXmlParser, ALongStartTagsValuesReadAsTheParserReadsThemUnderEachOpti
     }
 }
 
+// The random texts below are a few hundred bytes: a node bound far above them but below a large page keeps each
+// parser's room in ordinary heap memory, where the full bound would map and drop tens of megabytes per parser.
+constexpr std::size_t kSmallTextsNodeBytes = 4096;
+
 // Long start tags made at random, well-formed or not: read in pieces, given whole or arriving a byte or two at a
 // time, they give the whole parse's tree, error and byte.
 TEST(ChunkedXmlParser, RandomLongStartTagsReadAsTheWholeParseReadsThem)
@@ -279,12 +283,11 @@ TEST(ChunkedXmlParser, RandomLongStartTagsReadAsTheWholeParseReadsThem)
         for (const unsigned options : {kCopied, kInPlace}) {
             pugi::xml_parse_result whole;
             const std::string expected = wholeParse(text, options, whole);
-            ChunkedXmlParser parser(options, 3, ChunkedXmlParser::kMaxNodeBytes, options == kInPlace);
+            ChunkedXmlParser parser(options, 3, kSmallTextsNodeBytes, options == kInPlace);
             pugi::xml_document document;
             const ChunkedXmlParser::Outcome outcome = parser.parse(document, text, {});
             for (const size_t arriving : {1, 2}) {
-                const Fed fed = feedInPieces(options, 3, text, arriving, ChunkedXmlParser::kMaxNodeBytes,
-                                             options == kInPlace);
+                const Fed fed = feedInPieces(options, 3, text, arriving, kSmallTextsNodeBytes, options == kInPlace);
                 ASSERT_EQ(fed.outcome, outcome) << text;
                 ASSERT_EQ(fed.tree, dumped(document)) << text;
                 ASSERT_EQ(fed.result.status, parser.result().status) << text;
@@ -369,12 +372,12 @@ TEST(ChunkedXmlParser, RandomTextsReadInPiecesAsTheWholeParseReadsThem)
             pugi::xml_parse_result whole;
             const std::string expected = wholeParse(text, options, whole);
             for (const size_t chunkBytes : {1, 3}) {
-                ChunkedXmlParser parser(options, chunkBytes, ChunkedXmlParser::kMaxNodeBytes, options == kInPlace);
+                ChunkedXmlParser parser(options, chunkBytes, kSmallTextsNodeBytes, options == kInPlace);
                 pugi::xml_document document;
                 const ChunkedXmlParser::Outcome outcome = parser.parse(document, text, {});
                 // Arriving a byte or two at a time, split anywhere, it reads as the same parser given it whole.
                 for (const size_t arriving : {1, 2}) {
-                    const Fed fed = feedInPieces(options, chunkBytes, text, arriving, ChunkedXmlParser::kMaxNodeBytes,
+                    const Fed fed = feedInPieces(options, chunkBytes, text, arriving, kSmallTextsNodeBytes,
                                                  options == kInPlace);
                     ASSERT_EQ(fed.outcome, outcome) << shown(text, options) << ", arriving " << arriving;
                     ASSERT_EQ(fed.tree, dumped(document)) << shown(text, options) << ", arriving " << arriving;
