@@ -498,7 +498,7 @@ bool ZipArchive::isOpen() const
 
 std::shared_ptr<ZipArchive> ZipArchive::openAgain(const std::function<bool()> &stopped) const
 {
-    if (!isOpen() || (filePath.empty() && (bytes.empty() || bytes.size() > UINT_MAX)))
+    if (!isOpen())
         return nullptr;
     auto again = std::make_shared<ZipArchive>();
     again->filePath = filePath;
