@@ -79,10 +79,11 @@ struct OFDValidator::NamedEntries {
         const std::string &written = location.text();
         if (written.empty() || (written.front() != '/' && written.front() != '\\'))
             return of(locations, descriptionEntry, location);
-        const auto [known, added] = byText.emplace(&written, nullptr);
-        if (added)
-            known->second = of(locations, descriptionEntry, location);
-        return known->second;
+        if (const auto known = byText.find(&written); known != byText.end())
+            return known->second;
+        Entry *entry = of(locations, descriptionEntry, location);
+        byText.emplace(&written, entry);
+        return entry;
     }
 
 private:
