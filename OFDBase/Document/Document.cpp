@@ -735,8 +735,14 @@ IDocument::StampCheck Document::stampCheck() const
         fileHandler->hasSignature() ? fileHandler->getSignaturesObject().lock() : nullptr;
     if (!signatures)
         return [](RenderControl &) { return std::vector<SignatureStatusInfo>(); };
-    const std::shared_ptr<ZipArchive> again = fileHandler->getZip() ? fileHandler->getZip()->openAgain() : nullptr;
-    if (!again)
+    // The reader of its own is opened under the operation's control: a close meanwhile ends the open of a
+    // directory of thousands of entries, and the check then says that every signature was stopped, reading
+    // nothing.
+    RenderControl *control = fileHandler->operationControl();
+    const auto stopped = [control] { return control != nullptr && control->isAborted(); };
+    const ZipArchive *zip = fileHandler->getZip();
+    const std::shared_ptr<ZipArchive> again = zip ? zip->openAgain(stopped) : nullptr;
+    if (!again && !stopped())
         return {};
     // The list is only read afterwards, which any thread may do; its descriptions, when nothing has read them
     // yet, are read by the check through its own reader, without the lock.

@@ -71,7 +71,24 @@ struct OFDValidator::NamedEntries {
         return &known.emplace(written, Entry{std::move(name), std::move(folded), std::nullopt}).first->second;
     }
 
+    // `of` for a location a reference of a description names, which stays where it is for the whole check:
+    // one written from the root is known by the address of its text, as the descriptions read together hold
+    // the texts they name alike once (SharedNamings), and a part named a thousand times is hashed once.
+    Entry *ofNaming(const DescriptionLocations &locations, const std::string &descriptionEntry, const ST_Loc &location)
+    {
+        const std::string &written = location.text();
+        if (written.empty() || (written.front() != '/' && written.front() != '\\'))
+            return of(locations, descriptionEntry, location);
+        if (const auto known = byText.find(&written); known != byText.end())
+            return known->second;
+        Entry *entry = of(locations, descriptionEntry, location);
+        byText.emplace(&written, entry);
+        return entry;
+    }
+
 private:
+    // The entries of locations written from the root, by the address of the reference's text.
+    std::unordered_map<const std::string *, Entry *> byText;
     // By the location as written: from the package root, and beside each description (by its entry).
     std::unordered_map<std::string, Entry> fromRoot;
     std::unordered_map<std::string, std::unordered_map<std::string, Entry>> beside;
@@ -259,13 +276,16 @@ std::optional<CheckReads::Units> OFDValidator::plannedUnits(const Signature &sig
     const DescriptionLocations locations = locationsOf(signature);
     std::unordered_set<std::string_view> entries;
     CheckReads::Units declared = 0;
-    const auto add = [&](const ST_Loc &location) {
-        NamedEntries::Entry *entry = named.of(locations, signature.getEntry(), location);
+    const auto account = [&](NamedEntries::Entry *entry) {
         if (entry == nullptr || !entries.insert(entry->folded).second)
             return;
         if (!entry->declared)
             entry->declared = files ? files->declaredBytesOf(entry->folded) : 0;
         declared += *entry->declared;
+    };
+    const auto add = [&](const ST_Loc &location) { account(named.of(locations, signature.getEntry(), location)); };
+    const auto addNaming = [&](const ST_Loc &location) {
+        account(named.ofNaming(locations, signature.getEntry(), location));
     };
     const SignedInfo *info = signature.getSignedInfo();
     const std::vector<Reference> &references = info->getReferences().getReferences();
@@ -280,7 +300,7 @@ std::optional<CheckReads::Units> OFDValidator::plannedUnits(const Signature &sig
                 return std::nullopt;
         }
         if (lastWritten == nullptr || *lastWritten != reference.getFileRef().text())
-            add(reference.getFileRef());
+            addNaming(reference.getFileRef());
         lastWritten = &reference.getFileRef().text();
     }
     add(info->getSeal().getBaseLoc());
@@ -478,7 +498,7 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         const std::string &written = reference.getFileRef().text();
         if (lastWritten == nullptr || *lastWritten != written) {
             if (const NamedEntries::Entry *exact =
-                    files.named.of(files.locations, signature.getEntry(), reference.getFileRef())) {
+                    files.named.ofNaming(files.locations, signature.getEntry(), reference.getFileRef())) {
                 entry = &exact->name;
             } else if (files.locations.find(reference.getFileRef(), files.reads.searchGate(), searched) ==
                        PackageFiles::SearchResult::Stopped) {

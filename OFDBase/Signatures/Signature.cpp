@@ -39,9 +39,26 @@ bool References::hasFile(const ST_Loc &location) const
     return false;
 }
 
-bool Signature::load(char *text, size_t size, const std::function<bool()> &stop)
+std::shared_ptr<const Reference::Naming> SharedNamings::of(std::string_view fileRef, std::string_view checkValue)
 {
+    const size_t hash = std::hash<std::string_view>()(fileRef) * 31 + std::hash<std::string_view>()(checkValue);
+    std::vector<std::shared_ptr<const Reference::Naming>> &alike = byHash[hash];
+    for (const std::shared_ptr<const Reference::Naming> &naming : alike) {
+        if (naming->fileRef.text() == fileRef && naming->checkValue == checkValue)
+            return naming;
+    }
+    auto made = std::make_shared<const Reference::Naming>(
+        Reference::Naming{ST_Loc(std::string(fileRef)), std::string(checkValue)});
+    if (alike.size() < kMostAlike)
+        alike.push_back(made);
+    return made;
+}
+
+bool Signature::load(char *text, size_t size, const std::function<bool()> &stop, SharedNamings *namings)
+{
+    shared = namings;
     const bool loaded = size > 0 && withinModelBound(std::string_view(text, size)) && loadInPlace(text, size, stop);
+    shared = nullptr;
     document.reset();
     return loaded;
 }
@@ -91,8 +108,10 @@ void Signature::getXmlSignedInfo(const pugi::xml_node &node, SignedInfo &info) c
             break;
         // The location is kept as written: valid UTF-8 passes unchanged, and other bytes cannot make the
         // reader fail.
-        references.addReference(Reference(ST_Loc(attribute(reference, "FileRef")),
-                                          text(reference.child(checkValueName.c_str()))));
+        const char *fileRef = reference.attribute("FileRef").as_string();
+        const char *checkValue = reference.child(checkValueName.c_str()).text().as_string();
+        references.addReference(shared != nullptr ? Reference(shared->of(fileRef, checkValue))
+                                                  : Reference(ST_Loc(fileRef), checkValue));
     }
     if (const pugi::xml_node checkMethod = node.child(Name("CheckMethod").c_str()))
         references.setCheckMethod(text(checkMethod));

@@ -43,8 +43,8 @@ public:
     // asked between them (false once it says so), and lets go of the parsed tree afterwards: everything is read
     // into this object, and a description naming a part hundreds of thousands of times would otherwise be held
     // twice. Its references are read a few thousand at a time, the thread's reading stop
-    // (PageObjectReader::ScopedStop) asked between them.
-    bool load(char *text, size_t size, const std::function<bool()> &stop);
+    // (PageObjectReader::ScopedStop) asked between them; they share their texts through `namings` when given.
+    bool load(char *text, size_t size, const std::function<bool()> &stop, SharedNamings *namings = nullptr);
     // Reads the "Signature" element; true in every case (a file without one is an empty signature).
     bool xmlAnalyzer(const pugi::xml_node &root) override;
     // Reads one "SignedInfo" element into `info`. Without a "Provider" element nothing is read.
@@ -58,6 +58,7 @@ private:
     std::string entry;
     std::vector<unsigned char> readDigest;
     std::uint64_t readBytes = 0;
+    SharedNamings *shared = nullptr;  // while a load reads references
 };
 
 }  // namespace ofd

@@ -171,6 +171,8 @@ bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderC
     const PackageFiles::SearchGate searchGate = [control](std::uint64_t) {
         return control == nullptr || !control->isAborted();
     };
+    // Descriptions of one document name its parts again and again: each naming is held once.
+    SharedNamings namings;
     for (size_t index = 0; index < signatureInfos.size(); ++index) {
         if (control != nullptr && control->isAborted())
             return false;
@@ -182,7 +184,7 @@ bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderC
         auto known = loadedByEntry.find(entry);
         if (known == loadedByEntry.end()) {
             std::shared_ptr<Signature> loaded;
-            if (loadDescription(path, bytesLeft, files, control, withDigests, loaded) == Loaded::Stopped)
+            if (loadDescription(path, bytesLeft, files, control, withDigests, namings, loaded) == Loaded::Stopped)
                 return false;
             known = loadedByEntry.emplace(entry, std::move(loaded)).first;
         }
@@ -202,7 +204,7 @@ bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderC
 
 Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uint64_t &bytesLeft,
                                                const PackageFiles *files, RenderControl *control, bool withDigest,
-                                               std::shared_ptr<Signature> &signature) const
+                                               SharedNamings &namings, std::shared_ptr<Signature> &signature) const
 {
     LOG_INFO << "load Signatures " << path;
     // Parsed where it lies; one of megabytes is filled in large pages, a few faults instead of one per 4 KB.
@@ -241,7 +243,7 @@ Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uin
     // A description of megabytes is parsed, and its references read, in pieces, the caller's abort heard between
     // them.
     const PageObjectReader::ScopedStop stop([control] { return control != nullptr && control->isAborted(); });
-    const bool loaded = parsed->load(description.data(), description.size(), PageObjectReader::stopNow);
+    const bool loaded = parsed->load(description.data(), description.size(), PageObjectReader::stopNow, &namings);
     if (control != nullptr && control->isAborted())
         return Loaded::Stopped;
     if (!loaded)

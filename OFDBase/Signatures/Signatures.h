@@ -113,9 +113,11 @@ private:
     enum class Loaded { Parsed, Failed, Stopped };
     // The description read from the package entry `path` into `signature`, taking its bytes from bytesLeft:
     // Failed when it is missing, empty, unreadable or larger than what is left, Stopped when the control was
-    // aborted during its reading; with its digest when asked.
+    // aborted during its reading; with its digest when asked. Its references share their texts through
+    // `namings`.
     Loaded loadDescription(const std::string &path, std::uint64_t &bytesLeft, const PackageFiles *files,
-                           RenderControl *control, bool withDigest, std::shared_ptr<Signature> &signature) const;
+                           RenderControl *control, bool withDigest, SharedNamings &namings,
+                           std::shared_ptr<Signature> &signature) const;
 
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const PackageFiles> package;

@@ -7,7 +7,10 @@
 #include "basicStructure/ST_Box.h"
 #include "basicStructure/ST_Loc.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,20 +57,47 @@ private:
     std::vector<char> ExtendData;
 };
 
-// One protected package file and the Base64 text of its digest.
+// One protected package file and the Base64 text of its digest. The two texts are held once for every
+// reference that names that file with that digest (see SharedNamings): a document sealed a thousand times
+// names its parts a thousand times over.
 class Reference {
 public:
+    struct Naming {
+        ST_Loc fileRef;
+        std::string checkValue;
+    };
+
     Reference() = default;
-    // Taken over, not copied: a description may name hundreds of thousands of files.
-    Reference(ST_Loc fileRef, std::string checkValue) : FileRef(std::move(fileRef)), CheckValue(std::move(checkValue)) {}
-    void setFileRef(const ST_Loc &value) { FileRef = value; }
-    const ST_Loc &getFileRef() const { return FileRef; }
-    void setCheckValue(const std::string &value) { CheckValue = value; }
-    const std::string &getCheckValue() const { return CheckValue; }
+    Reference(ST_Loc fileRef, std::string checkValue)
+        : naming(std::make_shared<const Naming>(Naming{std::move(fileRef), std::move(checkValue)}))
+    {
+    }
+    explicit Reference(std::shared_ptr<const Naming> naming) : naming(std::move(naming)) {}
+    void setFileRef(const ST_Loc &value) { *this = Reference(value, getCheckValue()); }
+    const ST_Loc &getFileRef() const { return texts().fileRef; }
+    void setCheckValue(const std::string &value) { *this = Reference(getFileRef(), value); }
+    const std::string &getCheckValue() const { return texts().checkValue; }
 
 private:
-    ST_Loc FileRef;
-    std::string CheckValue;
+    const Naming &texts() const
+    {
+        static const Naming none;
+        return naming ? *naming : none;
+    }
+
+    std::shared_ptr<const Naming> naming;
+};
+
+// The namings a reading of descriptions has made, each given again to every later reference of the same
+// two texts. A run of texts whose hashes meet more than kMostAlike times is not looked through further:
+// such references get namings of their own, so that no chosen set of texts makes the look-ups quadratic.
+class SharedNamings {
+public:
+    static constexpr size_t kMostAlike = 8;
+    std::shared_ptr<const Reference::Naming> of(std::string_view fileRef, std::string_view checkValue);
+
+private:
+    std::unordered_map<size_t, std::vector<std::shared_ptr<const Reference::Naming>>> byHash;
 };
 
 class References {

@@ -90,6 +90,28 @@ OSSL_LIB_CTX *keylessContext()
     return context;
 }
 
+// A key of the curve named SM2 without a point, made once by each thread that asks; null when it cannot be.
+EVP_PKEY *sm2Curve()
+{
+    thread_local const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> curve(
+        [] {
+            std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
+                EVP_PKEY_CTX_new_from_name(nullptr, "SM2", nullptr), &EVP_PKEY_CTX_free);
+            char group[] = "SM2";
+            OSSL_PARAM fields[] = {OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group, 0),
+                                   OSSL_PARAM_construct_end()};
+            EVP_PKEY *made = nullptr;
+            if (!context || EVP_PKEY_fromdata_init(context.get()) <= 0 ||
+                EVP_PKEY_fromdata(context.get(), &made, EVP_PKEY_KEY_PARAMETERS, fields) <= 0) {
+                EVP_PKEY_free(made);
+                made = nullptr;
+            }
+            return made;
+        }(),
+        &EVP_PKEY_free);
+    return curve.get();
+}
+
 // Whether the certificate's key is an EC point on the curve named SM2, and the key made from it (null for a
 // point off the curve, which the decoder refuses too).
 bool sm2KeyOfPoint(X509 *certificate, EVP_PKEY *&key)
@@ -107,16 +129,13 @@ bool sm2KeyOfPoint(X509 *certificate, EVP_PKEY *&key)
     X509_ALGOR_get0(nullptr, &type, &curve, parameters);
     if (type != V_ASN1_OBJECT || OBJ_obj2nid(static_cast<const ASN1_OBJECT *>(curve)) != NID_sm2)
         return false;
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
-        EVP_PKEY_CTX_new_from_name(nullptr, "SM2", nullptr), &EVP_PKEY_CTX_free);
-    char group[] = "SM2";
-    OSSL_PARAM fields[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_PKEY_PARAM_PUB_KEY, const_cast<unsigned char *>(point),
-                                          static_cast<size_t>(std::max(length, 0))),
-        OSSL_PARAM_construct_end()};
-    if (!context || EVP_PKEY_fromdata_init(context.get()) <= 0 ||
-        EVP_PKEY_fromdata(context.get(), &key, EVP_PKEY_PUBLIC_KEY, fields) <= 0) {
+    // A copy of a key holding only the curve takes the curve's tables as they are, where a key made from its
+    // name builds them again: several times the cost, for each certificate. Setting the point checks that it
+    // lies on the curve.
+    EVP_PKEY *curveOnly = sm2Curve();
+    key = curveOnly != nullptr ? EVP_PKEY_dup(curveOnly) : nullptr;
+    if (key != nullptr &&
+        EVP_PKEY_set1_encoded_public_key(key, point, static_cast<size_t>(std::max(length, 0))) != 1) {
         EVP_PKEY_free(key);
         key = nullptr;
     }

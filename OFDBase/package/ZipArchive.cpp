@@ -496,15 +496,26 @@ bool ZipArchive::isOpen() const
     return archive && archive->isOpen();
 }
 
-std::shared_ptr<ZipArchive> ZipArchive::openAgain() const
+std::shared_ptr<ZipArchive> ZipArchive::openAgain(const std::function<bool()> &stopped) const
 {
     if (!isOpen())
         return nullptr;
     auto again = std::make_shared<ZipArchive>();
-    const bool opened = filePath.empty() ? again->openZipStream(bytes, ReadOnly) : again->openZip(filePath, ReadOnly);
-    if (!opened || again->fileBytes != fileBytes)
+    again->filePath = filePath;
+    if (filePath.empty()) {
+        again->bytes = bytes;
+        again->fileBytes = again->bytes.size();
+    } else {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(filePath, error);
+        again->fileBytes = error ? 0 : static_cast<std::uint64_t>(size);
+    }
+    if (again->fileBytes != fileBytes || fileBytes == 0)
         return nullptr;
-    return again;
+    const bool opened = filePath.empty()
+                            ? again->archive->openStoppable({}, again->bytes.data(), again->fileBytes, stopped)
+                            : again->archive->openStoppable(filePath.native(), nullptr, again->fileBytes, stopped);
+    return opened ? again : nullptr;
 }
 
 bool ZipArchive::save(const fs::path &)

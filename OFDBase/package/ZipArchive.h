@@ -62,8 +62,10 @@ public:
     bool isOpen() const;
     // Another read-only archive over the file or the bytes this one was opened from, for a reader on another
     // thread (this class is not thread-safe); null when this one is not open, or when its file is gone or no
-    // longer has the size it had at the open (it was replaced meanwhile).
-    std::shared_ptr<ZipArchive> openAgain() const;
+    // longer has the size it had at the open (it was replaced meanwhile). `stopped` (may be empty) is asked
+    // before each read of the archive's directory: once it says so, the open ends there and gives null, so that
+    // an asker given up meanwhile does not wait for a directory of thousands of entries to be read.
+    std::shared_ptr<ZipArchive> openAgain(const std::function<bool()> &stopped = {}) const;
     void setOpenMode(const ZipOpenMode &mode) { this->mode = mode; }
     ZipOpenMode getOpenMode() const { return mode; }
     // Closes the archive, writing pending changes to its own file (path is not used).

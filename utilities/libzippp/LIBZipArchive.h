@@ -75,6 +75,13 @@ public:
               bool checkConsistency = false);
     // A read-only memory archive over the bytes (mode is not used); the bytes must outlive it.
     bool open(void *data, unsigned int size, OpenMode mode = ReadOnly, bool checkConsistency = false);
+    // Opens read-only the file at `path`, or when `path` is empty the `size` bytes at `data` (read in place: they
+    // must outlive the archive), through a source that asks `stopped` before each read while the archive opens
+    // and fails the read once it says so: libzip reads a directory too large for its first read an entry at a
+    // time, so that the open of an archive of thousands of entries ends soon after its asker gives it up. An
+    // open so stopped is false, and not reported. Later reads are not asked.
+    bool openStoppable(const std::string &path, const void *data, std::uint64_t size,
+                       const std::function<bool()> &stopped);
     // 0, or kCloseFailed / kOutOfMemory. Writes the changes; a failed write leaves the archive open.
     int close();
     void discard();

@@ -316,6 +316,41 @@ TEST_F(PackageFiles, OpensFromAPath)
     EXPECT_FALSE(missingWrite.hasFiles("OFD.xml"));
 }
 
+// A directory too large for libzip's first read is read an entry at a time: the reader opened again for another
+// thread asks its asker before each read and ends there once given up, from a file as from bytes, and its
+// later reads no longer ask.
+TEST_F(PackageFiles, AnOpenAgainEndsWhereItsAskerGivesItUp)
+{
+    ZipEntries entries = kPackage;
+    for (int index = 0; index < 1000; ++index)
+        entries["Doc_0/Res/a_resource_of_a_long_name_that_fills_the_directory_" + std::to_string(index)] = "x";
+    const std::string zip = marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
+    std::ofstream(path("many.ofd"), std::ios::binary) << zip;
+    ZipArchive fromFile;
+    ASSERT_TRUE(fromFile.openZip(path("many.ofd"), ZipArchive::ReadOnly));
+    auto fromBytes = std::make_shared<ZipArchive>();
+    ASSERT_TRUE(fromBytes->openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()), ZipArchive::ReadOnly));
+    for (const std::shared_ptr<ZipArchive> &first :
+         {std::shared_ptr<ZipArchive>(&fromFile, [](ZipArchive *) {}), fromBytes}) {
+        SCOPED_TRACE(first.get() == &fromFile ? "from a file" : "from bytes");
+        int asks = 0;
+        const std::shared_ptr<ZipArchive> whole = first->openAgain([&asks] { return ++asks < 0; });
+        ASSERT_TRUE(whole);
+        EXPECT_GT(asks, 1000) << "asked between the entries of the directory";
+        const int asksOfTheOpen = asks;
+        EXPECT_EQ(whole->fetchString("Doc_0/Document.xml"), "<ofd:Document/>");
+        EXPECT_EQ(whole->fetchString("Doc_0/Res/a_resource_of_a_long_name_that_fills_the_directory_999"), "x");
+        EXPECT_EQ(asks, asksOfTheOpen) << "only the open asks";
+
+        for (const int givenUpAt : {1, 100, asksOfTheOpen / 2}) {
+            asks = 0;
+            EXPECT_FALSE(first->openAgain([&asks, givenUpAt] { return ++asks >= givenUpAt; }));
+            EXPECT_EQ(asks, givenUpAt) << "no read after the one given up";
+        }
+        EXPECT_TRUE(first->openAgain()) << "an open that nothing stops";
+    }
+}
+
 TEST_F(PackageFiles, WritesChangesOnSave)
 {
     {

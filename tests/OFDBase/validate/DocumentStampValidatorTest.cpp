@@ -147,3 +147,27 @@ TEST(DocumentStampValidator, TheCheckThroughAReaderOfItsOwnGivesTheRecordsOfTheO
         EXPECT_EQ(underTheLock.empty(), std::string(file) == "ofd/helloworld.ofd");
     }
 }
+
+// The check's own reader is opened under the operation's control: a close that aborted it before or while
+// that reader opens gives a check that says every signature was stopped, and never that the package is damaged.
+TEST(DocumentStampValidator, ACheckWhoseReaderTheCloseStoppedSaysEverySignatureWasStopped)
+{
+    ofd::OFDFileHandler handler;
+    ASSERT_TRUE(handler.openFile(marvane::test::corpusPath("ofd/two_seals.ofd").toUtf8().toStdString()));
+    ofd::IDocument *document = handler.getCurrDoc();
+    ASSERT_NE(document, nullptr);
+    ofd::RenderControl control;
+    control.abort();
+    handler.setOperationControl(&control);
+    const ofd::IDocument::StampCheck check = document->stampCheck();
+    handler.setOperationControl(nullptr);
+    ASSERT_TRUE(check) << "not left to a check under the lock";
+    handler.closeFile();
+    const auto records = check(control);
+    ASSERT_EQ(records.size(), 2u);
+    for (const ofd::SignatureStatusInfo &record : records) {
+        EXPECT_EQ(record.verdict(), ofd::SealVerdict::Uncheckable);
+        ASSERT_EQ(record.findings.size(), 1u);
+        EXPECT_EQ(record.findings.front().check, ofd::SignatureFinding::Stopped);
+    }
+}

@@ -210,3 +210,27 @@ TEST(StampAnnotEntity, CarriesTheSealPicture)
 }
 
 }  // namespace
+
+// The descriptions of a document sealed again and again name the same parts with the same digests: read
+// together, their references hold those texts once, and each its own where they differ.
+TEST(SignatureDescription, DescriptionsReadTogetherHoldTheTextsTheyShareOnce)
+{
+    const auto list = loadSignatures(sealPackage({}, nullptr, 3), "Doc_0/Signs/Signatures.xml");
+    ASSERT_EQ(list->getSignatures().size(), 3u);
+    const auto referencesOf = [&list](size_t index) -> const std::vector<ofd::Reference> & {
+        return list->getSignatures()[index].first->getSignedInfo()->getReferences().getReferences();
+    };
+    const std::vector<ofd::Reference> &first = referencesOf(0);
+    for (size_t index = 1; index < 3; ++index) {
+        const std::vector<ofd::Reference> &other = referencesOf(index);
+        ASSERT_EQ(other.size(), first.size());
+        for (size_t at = 0; at < first.size(); ++at) {
+            const bool alike = other[at].getFileRef().text() == first[at].getFileRef().text() &&
+                               other[at].getCheckValue() == first[at].getCheckValue();
+            EXPECT_EQ(&other[at].getFileRef() == &first[at].getFileRef(), alike) << other[at].getFileRef().text();
+            EXPECT_EQ(&other[at].getCheckValue() == &first[at].getCheckValue(), alike);
+        }
+    }
+    EXPECT_EQ(&referencesOf(2)[0].getFileRef(), &first[0].getFileRef()) << "OFD.xml, unchanged by the seals";
+    EXPECT_EQ(referencesOf(2)[0].getFileRef().text(), "/OFD.xml");
+}
