@@ -90,16 +90,34 @@ void Document::keepPageAnnot(const ST_TID &pageId, std::shared_ptr<PageAnnot> an
     pageAnnots[pageId] = std::move(annot);
 }
 
+void Document::setDocBody(DocBody *body)
+{
+    docBody = body;
+    rootFolder = docBody != nullptr ? docBody->getDocRoot().getRootName() : std::string();
+}
+
 std::string Document::getRootPagePath() const
 {
-    return docBody != nullptr ? docBody->getDocRoot().getRootName() : std::string();
+    return rootFolder;
 }
 
 bool Document::resolvePartPath(const ST_Loc &location, const ZipArchive::SearchGate &gate, std::string &path) const
 {
     ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
-    return PackageLocator::resolvePart(zip, location.getOriginalLocPath(), getRootPagePath(), gate, path) !=
+    return PackageLocator::resolvePart(zip, location.text(), rootFolder, gate, path) !=
            PackageLocator::SearchResult::Stopped;
+}
+
+bool Document::locatePage(Page &page, const ZipArchive::SearchGate &gate, std::string &path) const
+{
+    if (const std::optional<std::string> &known = page.partPath()) {
+        path = *known;
+        return true;
+    }
+    if (!resolvePartPath(page.getBaseLoc(), gate, path))
+        return false;
+    page.keepPartPath(path);
+    return true;
 }
 
 template <typename Text>
@@ -409,10 +427,11 @@ bool Document::fromPages(const pugi::xml_node &root)
 
 size_t Document::pageEntryBytes()
 {
-    // The page object and the content it starts with, each with its shared count, and its location's text.
+    // The page object and the content it starts with, each with its shared count, its location's text and the
+    // entry that location resolves to.
     constexpr size_t kSharedCount = 16;
     constexpr size_t kLocationBytes = 48;
-    return sizeof(Page) + sizeof(PageContent) + 2 * kSharedCount + sizeof(std::shared_ptr<Page>) + kLocationBytes;
+    return sizeof(Page) + sizeof(PageContent) + 2 * kSharedCount + sizeof(std::shared_ptr<Page>) + 2 * kLocationBytes;
 }
 
 bool Document::readPage(Page &page, RenderControl *control)
@@ -446,7 +465,7 @@ QSizeF Document::pageSize(Page &page, RenderControl *control)
     {
         // A location found only inside the entry names is searched for within the page's budget.
         OperationBudget lookup(OperationBudget::Kind::Page, control);
-        if (!resolvePartPath(page.getBaseLoc(), [&lookup](std::uint64_t) { return !lookup.exhausted(); }, path))
+        if (!locatePage(page, [&lookup](std::uint64_t) { return !lookup.exhausted(); }, path))
             return unreadPageSize();
     }
     if (const std::shared_ptr<Page> reader = sharedParts.contentReader(path)) {
@@ -495,7 +514,7 @@ bool Document::loadPageContent(Page &page, OperationBudget &budget)
 {
     const int number = page.getCurPageNo() + 1;
     std::string path;
-    if (!resolvePartPath(page.getBaseLoc(), [&budget](std::uint64_t) { return !budget.exhausted(); }, path)) {
+    if (!locatePage(page, [&budget](std::uint64_t) { return !budget.exhausted(); }, path)) {
         if (budget.aborted())
             return false;  // read again, whole, when next needed
         page.setUnreadable();

@@ -62,7 +62,7 @@ public:
     ~Document() override;
 
     // The body of the package root that names this document; not owned. Set before parsing.
-    void setDocBody(DocBody *body) { docBody = body; }
+    void setDocBody(DocBody *body);
     DocBody *getDocBody() const { return docBody; }
 
     // Reads the root part's text, its outline taken out as it was read (OutlineSplitter) and the rest weighed
@@ -230,6 +230,10 @@ private:
     // The file at path parsed into a new resource file as it inflates, within the budget; null, with read
     // saying why, when it does not load.
     void readTemplatePages(const pugi::xml_node &commonDataElement);
+    // The entry the page's location means into `path` (resolvePartPath), resolved once and kept on the page:
+    // its size and its reading each need it, and a location found only inside the entry names costs a search.
+    // False, with `path` empty, when `gate` stopped the search (it is resolved again when next asked).
+    bool locatePage(Page &page, const ZipArchive::SearchGate &gate, std::string &path) const;
     // Reads a page's content part within the budget; false when the budget's control was aborted (what was
     // read is given up).
     bool loadPageContent(Page &page, OperationBudget &budget);
@@ -281,6 +285,7 @@ private:
 
     OFDFileHandler *fileHandler;  // not owned
     DocBody *docBody = nullptr;   // not owned
+    std::string rootFolder;       // the folder of the body's root part (getRootPagePath)
     // Held while a page or its text is read; recursive, as a page's reading may ask for what it reads.
     mutable std::recursive_mutex reading;
     std::atomic<size_t> contentReads{0};
