@@ -16,6 +16,7 @@
 #include "SigVerify/OFDValidator.h"
 #include "Signatures/Signatures.h"
 #include "Signatures/ZipPackageFiles.h"
+#include "LargePageSlots.h"
 #include "NanoLog.h"
 #include "RenderControl.h"
 #include "Text/TextPage.h"
@@ -407,6 +408,9 @@ bool Document::fromPages(const pugi::xml_node &root)
         return false;
     }
     pages.reserve(count);
+    // The page objects of a long list are made in large pages: one each of 4 KB faulted in costs more than the
+    // page object.
+    const largepages::SlotAllocator<Page> inSlots(std::make_shared<largepages::Slots>(count));
     // How many pages are made between two looks at the open's time.
     constexpr size_t kPagesPerLook = 4096;
     for (pugi::xml_node element = list.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
@@ -416,7 +420,7 @@ bool Document::fromPages(const pugi::xml_node &root)
                      << count << " pages";
             return false;
         }
-        auto page = std::make_shared<Page>(fileHandler, this);
+        auto page = std::allocate_shared<Page>(inSlots, fileHandler, this);
         page->setID(readSignedID(element));
         page->setBaseLoc(ST_Loc(element.attribute("BaseLoc").value()));
         pages.push_back(page);
