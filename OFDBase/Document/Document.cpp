@@ -476,11 +476,14 @@ QSizeF Document::pageSize(Page &page, RenderControl *control)
         page.keepSizeFoundUnread(reader->sizeOfArea());
         return *page.sizeFoundUnread();
     }
-    // While the document holds less than half its bound, the page is read and kept: a page sized is most
-    // often drawn soon after (the first pages of a document), and is then not read twice.
-    if (sharedParts.admittedBytes() < sharedParts.boundBytes() / 2) {
+    // While the document holds less than half its bound, the first pages are read and kept: a page sized is
+    // most often drawn soon after (the first pages of a document), and is then not read twice. Past the first
+    // kPagesKeptForSize such pages the ones after are not drawn soon, and keeping them would only fault in
+    // memory for each.
+    if (pagesKeptForSize < kPagesKeptForSize && sharedParts.admittedBytes() < sharedParts.boundBytes() / 2) {
         if (!readPage(page, control))
             return unreadPageSize();
+        ++pagesKeptForSize;
         return page.sizeOfArea();
     }
     // Weighed against the whole bound, not what is left of it: nothing read here is kept.

@@ -129,13 +129,14 @@ public:
     // what could be read) and says why in the log.
     bool readPage(Page &page, RenderControl *control);
     // The page's size: its area's once its content is read, or the size it kept when let go of. For a page
-    // not read yet: while the document holds less than half its model bound the page is read (readPage) and
-    // kept; past that its size is found without keeping what its content part holds: the page-size reader asks
-    // every page's size, and a long document's pages would otherwise all stay read for their sizes alone,
-    // spending the bound that the pages shown need. The part is then parsed into a stand-in page that is let go
+    // not read yet: while the document holds less than half its model bound, the first kPagesKeptForSize pages
+    // asked so are read (readPage) and kept; past that its size is found without keeping what its content part
+    // holds: the page-size reader asks every page's size, and a long document's pages would otherwise all stay
+    // read for their sizes alone, spending the bound that the pages shown need and faulting in memory for each. The part is then parsed into a stand-in page that is let go
     // of at once (its template pages are kept, as for any page), once per page. The document's page area for a page whose reading the control aborts (found again
     // when next asked); a page whose part cannot be read takes it as a read page does.
     QSizeF pageSize(Page &page, RenderControl *control);
+    static constexpr size_t kPagesKeptForSize = 1000;
     // Reads the page (readPage) and then its annotation files unless they are read already, within the
     // control and a page budget of their own; a file past the elements the page may still hold, or past the
     // document's bound, is left out, and one the budget cuts is read in part: the page is then drawn without
@@ -290,6 +291,7 @@ private:
     mutable std::recursive_mutex reading;
     std::atomic<size_t> contentReads{0};
     std::atomic<size_t> sizesFoundUnread{0};
+    size_t pagesKeptForSize = 0;  // read and kept by pageSize (guarded by reading)
     std::atomic<size_t> textReads{0};
     std::atomic<size_t> contentsLetGoCount{0};
     // The page contents read and kept, in the order of their last use (guarded by reading).
