@@ -7,11 +7,10 @@
 // for, on the asking thread, within that operation's control and a budget of the page's own. What is read is
 // kept while it fits the document's model bound; when a part does not fit, the pages used least recently are
 // let go of (PageStore, makeRoom) and read again when next needed, so that the bound limits what is held at
-// once and not which pages can be shown. A page asked only its size once the document holds half its bound is
-// measured and let go of at once (pageSize). A page that fails or runs out of its budget is unreadable
-// alone. It answers IDocument for the
-// workspace; the services beyond the pages (outline tree, attachments, text pages, metadata, permissions)
-// are in DocumentServices.cpp.
+// once and not which pages can be shown. A page asked only its size once the document holds half its bound,
+// or past the first thousand such pages, is measured and let go of at once (pageSize). A page that fails or
+// runs out of its budget is unreadable alone. It answers IDocument for the workspace; the services beyond the
+// pages (outline tree, attachments, text pages, metadata, permissions) are in DocumentServices.cpp.
 //
 // Threads: reading a page or its text, and letting go of it, takes the document's reading lock, so any number
 // of threads may ask for pages. A page's content and text never change once read; whoever uses them holds
@@ -132,10 +131,12 @@ public:
     // not read yet: while the document holds less than half its model bound, the first kPagesKeptForSize pages
     // asked so are read (readPage) and kept; past that its size is found without keeping what its content part
     // holds: the page-size reader asks every page's size, and a long document's pages would otherwise all stay
-    // read for their sizes alone, spending the bound that the pages shown need and faulting in memory for each. The part is then parsed into a stand-in page that is let go
-    // of at once (its template pages are kept, as for any page), once per page. The document's page area for a page whose reading the control aborts (found again
-    // when next asked); a page whose part cannot be read takes it as a read page does.
+    // read for their sizes alone, spending the bound that the pages shown need and faulting in memory for
+    // each. The part is then parsed into a stand-in page that is let go of at once (its template pages are
+    // kept, as for any page), once per page. The document's page area for a page whose reading the control
+    // aborts (found again when next asked); a page whose part cannot be read takes it as a read page does.
     QSizeF pageSize(Page &page, RenderControl *control);
+    // How many pages read for their size alone are kept: the first ones, which are shown first.
     static constexpr size_t kPagesKeptForSize = 1000;
     // Reads the page (readPage) and then its annotation files unless they are read already, within the
     // control and a page budget of their own; a file past the elements the page may still hold, or past the
