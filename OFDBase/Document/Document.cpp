@@ -16,6 +16,7 @@
 #include "SigVerify/OFDValidator.h"
 #include "Signatures/Signatures.h"
 #include "Signatures/ZipPackageFiles.h"
+#include "LargePageSlots.h"
 #include "NanoLog.h"
 #include "RenderControl.h"
 #include "Text/TextPage.h"
@@ -90,16 +91,34 @@ void Document::keepPageAnnot(const ST_TID &pageId, std::shared_ptr<PageAnnot> an
     pageAnnots[pageId] = std::move(annot);
 }
 
+void Document::setDocBody(DocBody *body)
+{
+    docBody = body;
+    rootFolder = docBody != nullptr ? docBody->getDocRoot().getRootName() : std::string();
+}
+
 std::string Document::getRootPagePath() const
 {
-    return docBody != nullptr ? docBody->getDocRoot().getRootName() : std::string();
+    return rootFolder;
 }
 
 bool Document::resolvePartPath(const ST_Loc &location, const ZipArchive::SearchGate &gate, std::string &path) const
 {
     ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
-    return PackageLocator::resolvePart(zip, location.getOriginalLocPath(), getRootPagePath(), gate, path) !=
+    return PackageLocator::resolvePart(zip, location.text(), rootFolder, gate, path) !=
            PackageLocator::SearchResult::Stopped;
+}
+
+bool Document::locatePage(Page &page, const ZipArchive::SearchGate &gate, std::string &path) const
+{
+    if (const std::optional<std::string> &known = page.partPath()) {
+        path = *known;
+        return true;
+    }
+    if (!resolvePartPath(page.getBaseLoc(), gate, path))
+        return false;
+    page.keepPartPath(path);
+    return true;
 }
 
 template <typename Text>
@@ -389,6 +408,9 @@ bool Document::fromPages(const pugi::xml_node &root)
         return false;
     }
     pages.reserve(count);
+    // The page objects of a long list are made in large pages: one each of 4 KB faulted in costs more than the
+    // page object.
+    const largepages::SlotAllocator<Page> inSlots(std::make_shared<largepages::Slots>(count));
     // How many pages are made between two looks at the open's time.
     constexpr size_t kPagesPerLook = 4096;
     for (pugi::xml_node element = list.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
@@ -398,7 +420,7 @@ bool Document::fromPages(const pugi::xml_node &root)
                      << count << " pages";
             return false;
         }
-        auto page = std::make_shared<Page>(fileHandler, this);
+        auto page = std::allocate_shared<Page>(inSlots, fileHandler, this);
         page->setID(readSignedID(element));
         page->setBaseLoc(ST_Loc(element.attribute("BaseLoc").value()));
         pages.push_back(page);
@@ -409,10 +431,11 @@ bool Document::fromPages(const pugi::xml_node &root)
 
 size_t Document::pageEntryBytes()
 {
-    // The page object and the content it starts with, each with its shared count, and its location's text.
+    // The page object and the content it starts with, each with its shared count, its location's text and the
+    // entry that location resolves to.
     constexpr size_t kSharedCount = 16;
     constexpr size_t kLocationBytes = 48;
-    return sizeof(Page) + sizeof(PageContent) + 2 * kSharedCount + sizeof(std::shared_ptr<Page>) + kLocationBytes;
+    return sizeof(Page) + sizeof(PageContent) + 2 * kSharedCount + sizeof(std::shared_ptr<Page>) + 2 * kLocationBytes;
 }
 
 bool Document::readPage(Page &page, RenderControl *control)
@@ -446,18 +469,21 @@ QSizeF Document::pageSize(Page &page, RenderControl *control)
     {
         // A location found only inside the entry names is searched for within the page's budget.
         OperationBudget lookup(OperationBudget::Kind::Page, control);
-        if (!resolvePartPath(page.getBaseLoc(), [&lookup](std::uint64_t) { return !lookup.exhausted(); }, path))
+        if (!locatePage(page, [&lookup](std::uint64_t) { return !lookup.exhausted(); }, path))
             return unreadPageSize();
     }
     if (const std::shared_ptr<Page> reader = sharedParts.contentReader(path)) {
         page.keepSizeFoundUnread(reader->sizeOfArea());
         return *page.sizeFoundUnread();
     }
-    // While the document holds less than half its bound, the page is read and kept: a page sized is most
-    // often drawn soon after (the first pages of a document), and is then not read twice.
-    if (sharedParts.admittedBytes() < sharedParts.boundBytes() / 2) {
+    // While the document holds less than half its bound, the first pages are read and kept: a page sized is
+    // most often drawn soon after (the first pages of a document), and is then not read twice. Past the first
+    // kPagesKeptForSize such pages the ones after are not drawn soon, and keeping them would only fault in
+    // memory for each.
+    if (pagesKeptForSize < kPagesKeptForSize && sharedParts.admittedBytes() < sharedParts.boundBytes() / 2) {
         if (!readPage(page, control))
             return unreadPageSize();
+        ++pagesKeptForSize;
         return page.sizeOfArea();
     }
     // Weighed against the whole bound, not what is left of it: nothing read here is kept.
@@ -495,7 +521,7 @@ bool Document::loadPageContent(Page &page, OperationBudget &budget)
 {
     const int number = page.getCurPageNo() + 1;
     std::string path;
-    if (!resolvePartPath(page.getBaseLoc(), [&budget](std::uint64_t) { return !budget.exhausted(); }, path)) {
+    if (!locatePage(page, [&budget](std::uint64_t) { return !budget.exhausted(); }, path)) {
         if (budget.aborted())
             return false;  // read again, whole, when next needed
         page.setUnreadable();

@@ -7,11 +7,10 @@
 // for, on the asking thread, within that operation's control and a budget of the page's own. What is read is
 // kept while it fits the document's model bound; when a part does not fit, the pages used least recently are
 // let go of (PageStore, makeRoom) and read again when next needed, so that the bound limits what is held at
-// once and not which pages can be shown. A page asked only its size once the document holds half its bound is
-// measured and let go of at once (pageSize). A page that fails or runs out of its budget is unreadable
-// alone. It answers IDocument for the
-// workspace; the services beyond the pages (outline tree, attachments, text pages, metadata, permissions)
-// are in DocumentServices.cpp.
+// once and not which pages can be shown. A page asked only its size once the document holds half its bound,
+// or past the first thousand such pages, is measured and let go of at once (pageSize). A page that fails or
+// runs out of its budget is unreadable alone. It answers IDocument for the workspace; the services beyond the
+// pages (outline tree, attachments, text pages, metadata, permissions) are in DocumentServices.cpp.
 //
 // Threads: reading a page or its text, and letting go of it, takes the document's reading lock, so any number
 // of threads may ask for pages. A page's content and text never change once read; whoever uses them holds
@@ -62,7 +61,7 @@ public:
     ~Document() override;
 
     // The body of the package root that names this document; not owned. Set before parsing.
-    void setDocBody(DocBody *body) { docBody = body; }
+    void setDocBody(DocBody *body);
     DocBody *getDocBody() const { return docBody; }
 
     // Reads the root part's text, its outline taken out as it was read (OutlineSplitter) and the rest weighed
@@ -129,13 +128,16 @@ public:
     // what could be read) and says why in the log.
     bool readPage(Page &page, RenderControl *control);
     // The page's size: its area's once its content is read, or the size it kept when let go of. For a page
-    // not read yet: while the document holds less than half its model bound the page is read (readPage) and
-    // kept; past that its size is found without keeping what its content part holds: the page-size reader asks
-    // every page's size, and a long document's pages would otherwise all stay read for their sizes alone,
-    // spending the bound that the pages shown need. The part is then parsed into a stand-in page that is let go
-    // of at once (its template pages are kept, as for any page), once per page. The document's page area for a page whose reading the control aborts (found again
-    // when next asked); a page whose part cannot be read takes it as a read page does.
+    // not read yet: while the document holds less than half its model bound, the first kPagesKeptForSize pages
+    // asked so are read (readPage) and kept; past that its size is found without keeping what its content part
+    // holds: the page-size reader asks every page's size, and a long document's pages would otherwise all stay
+    // read for their sizes alone, spending the bound that the pages shown need and faulting in memory for
+    // each. The part is then parsed into a stand-in page that is let go of at once (its template pages are
+    // kept, as for any page), once per page. The document's page area for a page whose reading the control
+    // aborts (found again when next asked); a page whose part cannot be read takes it as a read page does.
     QSizeF pageSize(Page &page, RenderControl *control);
+    // How many pages read for their size alone are kept: the first ones, which are shown first.
+    static constexpr size_t kPagesKeptForSize = 1000;
     // Reads the page (readPage) and then its annotation files unless they are read already, within the
     // control and a page budget of their own; a file past the elements the page may still hold, or past the
     // document's bound, is left out, and one the budget cuts is read in part: the page is then drawn without
@@ -230,6 +232,10 @@ private:
     // The file at path parsed into a new resource file as it inflates, within the budget; null, with read
     // saying why, when it does not load.
     void readTemplatePages(const pugi::xml_node &commonDataElement);
+    // The entry the page's location means into `path` (resolvePartPath), resolved once and kept on the page:
+    // its size and its reading each need it, and a location found only inside the entry names costs a search.
+    // False, with `path` empty, when `gate` stopped the search (it is resolved again when next asked).
+    bool locatePage(Page &page, const ZipArchive::SearchGate &gate, std::string &path) const;
     // Reads a page's content part within the budget; false when the budget's control was aborted (what was
     // read is given up).
     bool loadPageContent(Page &page, OperationBudget &budget);
@@ -281,10 +287,12 @@ private:
 
     OFDFileHandler *fileHandler;  // not owned
     DocBody *docBody = nullptr;   // not owned
+    std::string rootFolder;       // the folder of the body's root part (getRootPagePath)
     // Held while a page or its text is read; recursive, as a page's reading may ask for what it reads.
     mutable std::recursive_mutex reading;
     std::atomic<size_t> contentReads{0};
     std::atomic<size_t> sizesFoundUnread{0};
+    size_t pagesKeptForSize = 0;  // read and kept by pageSize (guarded by reading)
     std::atomic<size_t> textReads{0};
     std::atomic<size_t> contentsLetGoCount{0};
     // The page contents read and kept, in the order of their last use (guarded by reading).

@@ -163,7 +163,11 @@ public:
     void setID(const ST_TID &pageID) { id = pageID; }
     ST_TID getID() const { return id; }
     void setBaseLoc(ST_Loc location) { baseLoc = std::move(location); }
-    ST_Loc getBaseLoc() const { return baseLoc; }
+    const ST_Loc &getBaseLoc() const { return baseLoc; }
+    // The package entry its location means, once the document has resolved it (Document::locatePage); both
+    // under the document's reading lock.
+    const std::optional<std::string> &partPath() const { return locatedPart; }
+    void keepPartPath(std::string path) { locatedPart = std::move(path); }
     void setArea(const CT_PageArea &pageArea) { area = pageArea; }
     CT_PageArea getArea() const
     {
@@ -272,6 +276,7 @@ private:
     std::optional<QSizeF> sizeWithoutContent;  // guarded by the document's reading lock
     ST_TID id;
     ST_Loc baseLoc;
+    std::optional<std::string> locatedPart;  // guarded by the document's reading lock
     CT_PageArea area;
     std::shared_ptr<PageContent> parsed;
     // Made when first asked for: a long document's page list makes a page object for every entry, and most

@@ -35,7 +35,7 @@ double OperationBudget::limit(Kind kind)
 OperationBudget::OperationBudget(Kind kind, RenderControl *control)
     : control(control), seconds(kBuildSlowness * limit(kind))
 {
-    clock.used();  // the count starts now, on this thread
+    clock.begin();  // the count starts now, on this thread
 }
 
 double OperationBudget::usedSeconds()
@@ -52,7 +52,8 @@ bool OperationBudget::spent(double share)
 {
     if (aborted())
         return true;
-    if (usedSeconds() <= seconds * share)
+    // The processor clock is read only once the steady time since its last reading could have spent the share.
+    if (clock.usedAtMost() <= seconds * share || usedSeconds() <= seconds * share)
         return false;
     if (!timeout && control != nullptr)
         control->markIncomplete();

@@ -29,7 +29,8 @@ public:
     explicit OperationBudget(Kind kind, RenderControl *control = nullptr);
 
     // True when the operation must end: its control was aborted, or its time is spent (the control is then
-    // marked incomplete). Reads the thread's clock: call it between steps, not for every small one.
+    // marked incomplete). Reads the steady clock, and the thread's processor clock once the time could be
+    // spent: call it between steps, not for every small one.
     bool exhausted() { return spent(1.0); }
     // The same for a share of the time, so that a first step leaves the rest to the steps after it.
     bool spent(double share);

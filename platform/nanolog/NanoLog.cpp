@@ -395,21 +395,29 @@ std::string linePrefix(LogLevel level, const char *file, const char *function, u
     const auto now = std::chrono::system_clock::now();
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
     const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char stamp[64];
-    const size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %T.", &utc);
-    std::snprintf(stamp + length, sizeof stamp - length, "%06llu",
-                  static_cast<unsigned long long>(micros % 1000000));
+    // A thread writes many lines a second: its date and time are formatted once a second, its id asked once.
+    thread_local std::time_t stampSeconds = -1;
+    thread_local char stamp[64];
+    thread_local size_t length = 0;
+    thread_local const long threadId = static_cast<long>(::syscall(SYS_gettid));
+    if (seconds != stampSeconds) {
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        length = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %T.", &utc);
+        stampSeconds = seconds;
+    }
+    char fraction[16];
+    std::snprintf(fraction, sizeof fraction, "%06llu", static_cast<unsigned long long>(micros % 1000000));
 
     std::string out;
     out.reserve(128);
     out += '[';
-    out += stamp;
+    out.append(stamp, length);
+    out += fraction;
     out += "][";
     out += levelName(level);
     out += "][";
-    appendNumber(out, static_cast<long>(::syscall(SYS_gettid)));
+    appendNumber(out, threadId);
     out += "][";
     out += baseName(file);
     out += ':';

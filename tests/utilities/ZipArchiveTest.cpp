@@ -156,6 +156,47 @@ TEST_F(ZipArchiveTest, ReadsWholeOrLimitedContent)
     EXPECT_EQ(root.readAsText(), "");
 }
 
+// A file's archive is read through a window of the bytes read last: entries of every size, lying across the
+// window's edges or longer than it, read the same in any order; a file cut short under the open archive
+// makes the entries past the cut unreadable, never a crash.
+TEST_F(ZipArchiveTest, EntriesReadTheSameAcrossTheFileWindowAndFailPastACut)
+{
+    ZipEntries entries;
+    const std::vector<std::size_t> sizes = {1000, 30000, 65535, 65536, 65537, 70000, 200000, 1, 0, 5000};
+    for (std::size_t index = 0; index < 60; ++index) {
+        std::string bytes(sizes[index % sizes.size()], '\0');
+        for (std::size_t at = 0; at < bytes.size(); ++at)
+            bytes[at] = char('a' + (at * 7 + index) % 26);
+        entries["entry_" + std::to_string(100 + index)] = bytes;
+    }
+    const fs::path path = file("window.zip");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
+
+    LIBZipArchive archive(path.string());
+    ASSERT_TRUE(archive.open(LIBZipArchive::ReadOnly));
+    std::vector<std::string> order = names(archive);
+    ASSERT_EQ(order.size(), entries.size());
+    for (const bool backwards : {false, true}) {
+        if (backwards)
+            std::reverse(order.begin(), order.end());
+        for (const std::string &name : order)
+            ASSERT_EQ(archive.getEntry(name).readAsText(), entries.at(name)) << name << (backwards ? " backwards" : "");
+    }
+
+    // Cut at half the file: the entries before the cut are still read, those past it fail.
+    fs::resize_file(path, fs::file_size(path) / 2);
+    std::size_t failed = 0;
+    for (const std::string &name : order) {
+        char *bytes = static_cast<char *>(archive.readEntry(name));
+        failed += bytes == nullptr && !entries.at(name).empty() ? 1 : 0;
+        delete[] bytes;
+    }
+    EXPECT_GT(failed, 0u);
+    EXPECT_LT(failed, order.size());
+    archive.close();
+    EXPECT_FALSE(archive.open(LIBZipArchive::ReadOnly)) << "its directory is gone";
+}
+
 TEST_F(ZipArchiveTest, ReadsLargeEntriesWholeAndRefusesSizesTheDataDoesNotHave)
 {
     // Several megabytes arrive in growing blocks and come out whole.

@@ -13,6 +13,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include "libzippp/FileWindowSource.h"
 #include "libzippp/ZipFlags.h"
 
 namespace libzippp {
@@ -263,6 +264,11 @@ bool LIBZipArchive::open(OpenMode openMode, bool checkConsistency)
         return openMode == mode;
     if (openMode < ReadOnly || openMode > New)
         return false;
+    if (openMode == ReadOnly) {
+        // Read through a window rather than libzip's stdio stream, which seeks before every entry.
+        return openReadOnly([this](zip_error_t *error) { return fileWindowSource(path.c_str(), error); },
+                            "unable to open archive: %s\n", checkConsistency);
+    }
     int code = 0;
     zipHandle = zip_open(path.c_str(), openFlags(openMode, checkConsistency), &code);
     if (!zipHandle) {
@@ -289,11 +295,18 @@ bool LIBZipArchive::open(void *data, unsigned int size, OpenMode, bool checkCons
         return mode == ReadOnly;
     path.clear();
     password.clear();
+    return openReadOnly([&](zip_error_t *error) { return zip_source_buffer_create(data, size, 0, error); },
+                        "can't create zip source: %s\n", checkConsistency);
+}
+
+bool LIBZipArchive::openReadOnly(const std::function<zip_source *(zip_error *)> &makeSource, const char *failure,
+                                 bool checkConsistency)
+{
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(data, size, 0, &error);
+    zip_source_t *source = makeSource(&error);
     if (!source) {
-        reportError("can't create zip source: %s\n", zip_error_strerror(&error));
+        reportError(failure, zip_error_strerror(&error));
         zip_error_fini(&error);
         return false;
     }

@@ -17,6 +17,7 @@
 
 struct zip;
 struct zip_source;
+struct zip_error;
 
 namespace libzippp {
 
@@ -182,6 +183,9 @@ public:
 
 private:
     bool openSource(zip_source *source, OpenMode openMode, bool checkConsistency);
+    // Opens read-only over the source makeSource makes, reporting `failure` with libzip's text when it makes none.
+    bool openReadOnly(const std::function<zip_source *(zip_error *)> &makeSource, const char *failure,
+                      bool checkConsistency);
     int readBackIntoBuffer();
     void releaseSource();
     void reportError(const std::string &message, const std::string &zipError) const;

@@ -887,7 +887,7 @@ TEST(HostilePackages, EveryPageOfALongDocumentIsFoundInTheNameTable)
 // Pages whose locations name no entry (written "Page_N/Content.xml" for the entries
 // "Doc_0/Pages/Page_N/Content.xml") are each found by a search inside the entry names; the sizes of all of
 // them, as the page-size reader asks for them, cost a few times the names' bytes, not the names before each
-// page for every page.
+// page for every page, and reading the pages then finds each where its size found it.
 TEST(HostilePackages, EveryPageFoundOnlyInsideTheNamesIsSizedInWorkLinearInTheNames)
 {
     constexpr size_t kPages = 4000;
@@ -909,6 +909,21 @@ TEST(HostilePackages, EveryPageFoundOnlyInsideTheNamesIsSizedInWorkLinearInTheNa
     EXPECT_GT(after.indexed, before.indexed);
     EXPECT_LE(after.compared + after.indexed - before.compared - before.indexed, 6 * names)
         << "searching the names before each page would cost " << kPages / 2 << " times them";
+    EXPECT_EQ(document->pagesRead(), ofd::Document::kPagesKeptForSize) << "the first pages sized are kept";
+
+    // Each page's location is resolved once, its entry kept: reading the pages after their sizes searches the
+    // names no more.
+    for (size_t page = 0; page < kPages; ++page) {
+        const auto &located = document->getPages()[page]->partPath();
+        ASSERT_TRUE(located.has_value()) << page;
+        ASSERT_EQ(*located, "Doc_0/Pages/Page_" + std::to_string(page) + "/Content.xml");
+    }
+    for (const auto &page : document->getPages())
+        ASSERT_TRUE(document->readPage(*page, nullptr));
+    const ofd::ZipArchive::NameWork read = handler->getZip()->nameWork();
+    EXPECT_EQ(read.compared, after.compared);
+    EXPECT_EQ(read.indexed, after.indexed);
+    EXPECT_EQ(document->pagesRead(), kPages);
 }
 
 // A page read whose budget ends (its caller aborts, or its time is spent) ends at the next look between the

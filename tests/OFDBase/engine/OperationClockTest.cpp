@@ -1,5 +1,7 @@
 // An operation's clock counts the processor time of a step it hands to another thread and waits for, also
-// when it is looked at only on the thread that handed the step off.
+// when it is looked at only on the thread that handed the step off; between readings of the processor clock
+// it answers a bound that is never below the time used.
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,38 @@ TEST(OperationClock, AStepHandedToAPoolThreadIsLentBackAndOneRunHereIsNot)
         EXPECT_NEAR(lentAfter, lentBefore, 1e-9);
     else
         EXPECT_GT(lentAfter, lentBefore);
+}
+
+// Between readings of the processor clock the clock answers from the steady time gone by: never less than
+// the processor time used, a lent step included; a count begun from the thread's last reading holds at most
+// a millisecond more than the operation used.
+TEST(OperationClock, ItsBoundBetweenReadingsIsNeverBelowTheTimeUsed)
+{
+    const auto steadySeconds = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    ofd::OperationClock::ownSeconds();  // a reading of this thread to begin from
+    ofd::OperationClock clock;
+    clock.begin();
+    const double begun = clock.used();
+    EXPECT_GE(begun, 0.0);
+    EXPECT_LT(begun, 0.0011);
+
+    volatile unsigned sink = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (unsigned i = 0; i < 300000; ++i)
+            sink = sink + i;
+        if (round == 10)
+            ofd::OperationClock::lend(0.5);
+        const double bound = clock.usedAtMost();
+        const double boundAt = steadySeconds();
+        const double used = clock.used();
+        // What was used after the bound was taken is at most the steady time since.
+        EXPECT_GE(bound, used - (steadySeconds() - boundAt)) << round;
+        if (round == 10)
+            EXPECT_GE(bound, 0.5);
+    }
+    ofd::OperationClock::lend(-0.5);  // leave this thread's books as they were
 }
 
 }  // namespace
