@@ -18,12 +18,14 @@ constexpr zip_uint64_t kWindowBytes = 64 * 1024;
 
 struct FileWindow {
     int descriptor = -1;
+    const unsigned char *data = nullptr;  // read in place instead of the file, when set
     zip_uint64_t size = 0;
     zip_uint64_t position = 0;
     zip_uint64_t windowStart = 0;
     zip_uint64_t windowBytes = 0;  // what the window holds from windowStart
     std::unique_ptr<unsigned char[]> window{new (std::nothrow) unsigned char[kWindowBytes]};
     zip_error_t error{};
+    std::shared_ptr<ReadStop> stop;
 
     ~FileWindow()
     {
@@ -54,11 +56,19 @@ struct FileWindow {
 
     zip_int64_t read(unsigned char *out, zip_uint64_t length)
     {
+        if (stop && stop->stopped && stop->stopped()) {
+            stop->refused = true;
+            zip_error_set(&error, ZIP_ER_READ, ECANCELED);
+            return -1;
+        }
         length = std::min(length, size > position ? size - position : 0);
         if (length == 0)
             return 0;
         zip_int64_t got = 0;
-        if (position >= windowStart && position + length <= windowStart + windowBytes) {
+        if (data != nullptr) {
+            std::memcpy(out, data + position, length);
+            got = static_cast<zip_int64_t>(length);
+        } else if (position >= windowStart && position + length <= windowStart + windowBytes) {
             std::memcpy(out, window.get() + (position - windowStart), length);
             got = static_cast<zip_int64_t>(length);
         } else if (length >= kWindowBytes || !window) {
@@ -122,12 +132,32 @@ zip_int64_t command(void *state, void *data, zip_uint64_t length, zip_source_cmd
     }
 }
 
+// The source over `file`, which it then owns; null with `error` set when libzip makes none.
+zip_source_t *sourceOver(std::unique_ptr<FileWindow> file, zip_error_t *error)
+{
+    zip_source_t *source = zip_source_function_create(command, file.get(), error);
+    if (source != nullptr)
+        file.release();  // the source frees it (ZIP_SOURCE_FREE)
+    return source;
+}
+
 }  // namespace
 
-zip_source_t *fileWindowSource(const char *path, zip_error_t *error)
+zip_source_t *memorySource(const void *data, zip_uint64_t size, zip_error_t *error, std::shared_ptr<ReadStop> stop)
+{
+    auto memory = std::make_unique<FileWindow>();
+    zip_error_init(&memory->error);
+    memory->data = static_cast<const unsigned char *>(data);
+    memory->size = size;
+    memory->stop = std::move(stop);
+    return sourceOver(std::move(memory), error);
+}
+
+zip_source_t *fileWindowSource(const char *path, zip_error_t *error, std::shared_ptr<ReadStop> stop)
 {
     auto file = std::make_unique<FileWindow>();
     zip_error_init(&file->error);
+    file->stop = std::move(stop);
     file->descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (file->descriptor < 0 || ::fstat(file->descriptor, &status) != 0) {
@@ -139,10 +169,7 @@ zip_source_t *fileWindowSource(const char *path, zip_error_t *error)
         return nullptr;
     }
     file->size = static_cast<zip_uint64_t>(status.st_size);
-    zip_source_t *source = zip_source_function_create(command, file.get(), error);
-    if (source != nullptr)
-        file.release();  // the source frees it (ZIP_SOURCE_FREE)
-    return source;
+    return sourceOver(std::move(file), error);
 }
 
 }  // namespace libzippp

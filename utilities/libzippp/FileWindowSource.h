@@ -7,11 +7,24 @@
 // descriptor's own position out of it, and a file that shrinks under the archive gives short reads, which
 // libzip reports as a damaged entry.
 
+#include <functional>
+#include <memory>
+
 #include <zip.h>
 
 namespace libzippp {
 
+// Asked before each read while `stopped` is set: a read it stops fails, and `refused` then says so. libzip
+// reads a directory too large for its first read an entry at a time, so an open of thousands of entries
+// hears it between entries.
+struct ReadStop {
+    std::function<bool()> stopped;
+    bool refused = false;
+};
+
 // A source reading `path`, for zip_open_from_source; null with `error` set when the file does not open.
-zip_source_t *fileWindowSource(const char *path, zip_error_t *error);
+zip_source_t *fileWindowSource(const char *path, zip_error_t *error, std::shared_ptr<ReadStop> stop = {});
+// A source reading the `size` bytes at `data` in place (they must outlive it), asking `stop` as a file's does.
+zip_source_t *memorySource(const void *data, zip_uint64_t size, zip_error_t *error, std::shared_ptr<ReadStop> stop);
 
 }  // namespace libzippp

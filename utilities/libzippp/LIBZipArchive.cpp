@@ -1,7 +1,6 @@
 #include "libzippp/LIBZipArchive.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,109 +76,6 @@ libdeflate_decompressor *threadDecompressor()
         libdeflate_alloc_decompressor());
     return decompressor.get();
 }
-
-// A read-only source over a file, or over bytes in memory, whose reads fail while `stopped` says so.
-struct StoppableSource {
-    std::string path;
-    const unsigned char *data = nullptr;
-    zip_uint64_t size = 0;
-    std::function<bool()> stopped;
-    bool refused = false;  // a read was failed because `stopped` said so
-    FILE *file = nullptr;
-    zip_uint64_t offset = 0;
-    zip_error_t error;
-
-    StoppableSource() { zip_error_init(&error); }
-    ~StoppableSource()
-    {
-        if (file != nullptr)
-            std::fclose(file);
-        zip_error_fini(&error);
-    }
-
-    zip_int64_t failed(int code, int systemError)
-    {
-        zip_error_set(&error, code, systemError);
-        return -1;
-    }
-
-    zip_int64_t read(void *into, zip_uint64_t length)
-    {
-        if (stopped && stopped()) {
-            refused = true;
-            return failed(ZIP_ER_READ, ECANCELED);
-        }
-        const zip_uint64_t wanted = std::min(length, size > offset ? size - offset : 0);
-        if (data != nullptr) {
-            std::memcpy(into, data + offset, wanted);
-        } else if (wanted > 0 && std::fread(into, 1, wanted, file) != wanted) {
-            return failed(ZIP_ER_READ, errno);
-        }
-        offset += wanted;
-        return static_cast<zip_int64_t>(wanted);
-    }
-
-    zip_int64_t command(void *buffer, zip_uint64_t length, zip_source_cmd_t what)
-    {
-        switch (what) {
-        case ZIP_SOURCE_OPEN:
-            offset = 0;
-            if (data == nullptr) {
-                file = std::fopen(path.c_str(), "rb");
-                if (file == nullptr)
-                    return failed(ZIP_ER_OPEN, errno);
-            }
-            return 0;
-        case ZIP_SOURCE_READ:
-            return read(buffer, length);
-        case ZIP_SOURCE_CLOSE:
-            if (file != nullptr)
-                std::fclose(file);
-            file = nullptr;
-            return 0;
-        case ZIP_SOURCE_SEEK: {
-            const zip_int64_t to =
-                zip_source_seek_compute_offset(offset, size, buffer, length, &error);
-            if (to < 0)
-                return -1;
-            if (data == nullptr && fseeko(file, static_cast<off_t>(to), SEEK_SET) != 0)
-                return failed(ZIP_ER_SEEK, errno);
-            offset = static_cast<zip_uint64_t>(to);
-            return 0;
-        }
-        case ZIP_SOURCE_TELL:
-            return static_cast<zip_int64_t>(offset);
-        case ZIP_SOURCE_STAT: {
-            zip_stat_t *stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, buffer, length, &error);
-            if (stat == nullptr)
-                return -1;
-            zip_stat_init(stat);
-            stat->size = size;
-            stat->comp_size = size;
-            stat->comp_method = ZIP_CM_STORE;
-            stat->encryption_method = ZIP_EM_NONE;
-            stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&error, buffer, length);
-        case ZIP_SOURCE_FREE:
-            delete this;
-            return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK,
-                                                  ZIP_SOURCE_TELL, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                                  ZIP_SOURCE_SUPPORTS, -1);
-        default:
-            return failed(ZIP_ER_OPNOTSUPP, 0);
-        }
-    }
-
-    static zip_int64_t callback(void *self, void *buffer, zip_uint64_t length, zip_source_cmd_t what)
-    {
-        return static_cast<StoppableSource *>(self)->command(buffer, length, what);
-    }
-};
 
 struct ZipFileCloser {
     void operator()(zip_file_t *file) const { zip_fclose(file); }
@@ -321,40 +217,28 @@ bool LIBZipArchive::openReadOnly(const std::function<zip_source *(zip_error *)> 
 bool LIBZipArchive::openStoppable(const std::string &newPath, const void *data, std::uint64_t size,
                                   const std::function<bool()> &stopped)
 {
-    if (zipHandle)
+    if (zipHandle || newPath.empty() == (data == nullptr))
         return false;
-    auto *state = new StoppableSource();
-    state->path = newPath;
-    state->data = static_cast<const unsigned char *>(data);
-    state->size = size;
-    if (newPath.empty() == (data == nullptr)) {
-        delete state;
-        return false;
-    }
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_function_create(StoppableSource::callback, state, &error);
-    zip_error_fini(&error);
-    if (!source) {
-        delete state;
-        return false;
-    }
-    // Only the open is asked: once it ends, a stop belongs to the readers of its entries.
-    state->stopped = stopped;
+    auto stop = std::make_shared<ReadStop>();
+    stop->stopped = stopped;
+    // An open stopped is not a damaged archive: it is not reported.
     const ErrorHandler reported = errorHandler;
-    errorHandler = [state, &reported](const std::string &message, const std::string &zipError) {
-        if (!state->refused && reported)
+    errorHandler = [&stop, &reported](const std::string &message, const std::string &zipError) {
+        if (!stop->refused && reported)
             reported(message, zipError);
     };
-    const bool opened = openSource(source, ReadOnly, false);
+    const bool opened = openReadOnly(
+        [&](zip_error_t *error) {
+            return newPath.empty() ? memorySource(data, size, error, stop)
+                                   : fileWindowSource(newPath.c_str(), error, stop);
+        },
+        "unable to open archive: %s\n", false);
     errorHandler = reported;
-    state->stopped = nullptr;
-    if (!opened) {
-        zip_source_free(source);
-        return false;
-    }
-    path = newPath;
-    return true;
+    // Only the open is asked: once it ends, a stop belongs to the readers of its entries.
+    stop->stopped = nullptr;
+    if (opened)
+        path = newPath;
+    return opened;
 }
 
 bool LIBZipArchive::openSource(zip_source *source, OpenMode openMode, bool checkConsistency)
