@@ -147,7 +147,17 @@ CheckReads::Known &CheckReads::digestPlace(const std::string &entry, int type)
 
 CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *method)
 {
-    Known &place = digestPlace(entry, method != nullptr ? EVP_MD_get_type(method) : 0);
+    DigestPlace place;
+    return digestOf(entry, method, place);
+}
+
+CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *method, DigestPlace &kept)
+{
+    if (!kept.holds(method)) {
+        kept.method = method;
+        kept.known = &digestPlace(entry, method != nullptr ? EVP_MD_get_type(method) : 0);
+    }
+    Known &place = *kept.known;
     // A place that holds no answer yet (a read the limit stopped gives none) is read.
     if (place.result.bytes) {
         if (std::optional<Result> known = recall(place))

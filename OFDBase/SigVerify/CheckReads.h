@@ -43,6 +43,8 @@
 namespace ofd {
 
 class CheckReads {
+    struct Known;
+
 public:
     using Units = std::uint64_t;
     // The budget is never below this: the files a real signature reads inflate to some megabytes.
@@ -109,6 +111,19 @@ public:
     // The digest of an existing entry (its full name) by the algorithm: a digest made before is given again
     // without a look at the limit, which the caller makes between its asks.
     Result digestOf(const std::string &entry, const EVP_MD *method);
+    // Where these reads keep an entry's digest by one algorithm. A caller that asks for the same entry again and
+    // again keeps it from its first ask (`digestOf` with an empty place fills it), and its later asks look
+    // no name up. Valid as long as these reads.
+    class DigestPlace {
+    public:
+        bool holds(const EVP_MD *method) const { return known != nullptr && this->method == method; }
+
+    private:
+        friend class CheckReads;
+        const EVP_MD *method = nullptr;
+        Known *known = nullptr;
+    };
+    Result digestOf(const std::string &entry, const EVP_MD *method, DigestPlace &place);
     // The bytes of an existing entry, read on the first ask and counted once against each signature that asks;
     // Stopped, even for an entry read before, once the signature's check is to end.
     Result bytesOf(const std::string &entry);

@@ -52,6 +52,7 @@ struct OFDValidator::NamedEntries {
         std::string name;    // as the package names it
         std::string folded;  // in upper case, as names compare
         std::optional<std::uint64_t> declared;  // the bytes the zip directory declares, once asked
+        CheckReads::DigestPlace digest;         // where the check's reads keep its digest, once asked
     };
 
     // The entry `location`, written in the description read from `descriptionEntry`, names exactly; null for
@@ -484,8 +485,9 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
     const auto namingFiles = [namings] { return "naming its " + std::to_string(namings) + " protected files"; };
     // A description naming one file again and again names it as written before: found once.
     const std::string *lastWritten = nullptr;
-    // The entry of the naming: one the check's descriptions name exactly, else one found by a search.
+    // The entry of the naming: one the check's descriptions name exactly (`exact`), else one found by a search.
     const std::string *entry = nullptr;
+    NamedEntries::Entry *exact = nullptr;
     std::string searched;
     for (const Reference &reference : references.getReferences()) {
         // A file named many times over is digested once, yet each naming costs its work.
@@ -497,8 +499,8 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         const auto path = [&reference] { return reference.getFileRef().getOriginalLocPath(); };
         const std::string &written = reference.getFileRef().text();
         if (lastWritten == nullptr || *lastWritten != written) {
-            if (const NamedEntries::Entry *exact =
-                    files.named.ofNaming(files.locations, signature.getEntry(), reference.getFileRef())) {
+            exact = files.named.ofNaming(files.locations, signature.getEntry(), reference.getFileRef());
+            if (exact != nullptr) {
                 entry = &exact->name;
             } else if (files.locations.find(reference.getFileRef(), files.reads.searchGate(), searched) ==
                        PackageFiles::SearchResult::Stopped) {
@@ -513,7 +515,9 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the protected file " + path() + " is missing");
             continue;
         }
-        const CheckReads::Result actual = files.reads.digestOf(*entry, digest->fileDigestMethod());
+        const CheckReads::Result actual = exact != nullptr
+                                              ? files.reads.digestOf(*entry, digest->fileDigestMethod(), exact->digest)
+                                              : files.reads.digestOf(*entry, digest->fileDigestMethod());
         if (SignatureFiles::pastABound(actual.outcome)) {
             files.sayOverBudget(path());
             continue;
@@ -606,11 +610,15 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     } else if (kind == 0) {
         std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
         SES *seal = holder ? holder->getSESObject() : nullptr;
-        if (seal != nullptr && holder->getVersion() == 1)
-            container = std::make_unique<SESV1ValidateContainer>(certificates);
-        else if (seal != nullptr && holder->getVersion() == 4)
-            container = std::make_unique<SESV4ValidateContainer>(certificates);
-        else if (GBT35275Validate::isSignedData(value))
+        if (seal != nullptr && (holder->getVersion() == 1 || holder->getVersion() == 4)) {
+            std::unique_ptr<SESValidateContainer> seals;
+            if (holder->getVersion() == 1)
+                seals = std::make_unique<SESV1ValidateContainer>(certificates);
+            else
+                seals = std::make_unique<SESV4ValidateContainer>(certificates);
+            seals->useRead(std::move(holder));
+            container = std::move(seals);
+        } else if (GBT35275Validate::isSignedData(value))
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a seal signature holds GB/T 35275 signed data");
         else
             findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value is neither a seal signature nor signed data");

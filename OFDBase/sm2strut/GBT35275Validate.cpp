@@ -90,10 +90,14 @@ void describeSigner(const X509 *certificate, SignatureStatusInfo &record)
 
 bool GBT35275Validate::isSignedData(const Bytes &value)
 {
-    std::shared_ptr<ContentInfo> info = ContentInfo::getInstance(value);
-    if (!info)
+    return isSignedData(ContentInfo::getInstance(value).get());
+}
+
+bool GBT35275Validate::isSignedData(const ContentInfo *value)
+{
+    if (value == nullptr)
         return false;
-    const ASN1Ptr<asn1_object_st> type = info->getContentType();
+    const ASN1Ptr<asn1_object_st> type = value->getContentType();
     return ASN1Utils::ASN1ObjectToString(type.get()) == OIDs::signedData;
 }
 
@@ -163,22 +167,27 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
                              DecodedCertificates &certificates)
 {
     // Each parse of the value is one step of work as long as the value: the check's stop is told of it.
-    const DecodedCertificates::Work parse{0, 0, signedValue.size()};
     std::shared_ptr<ContentInfo> contentInfo = ContentInfo::getInstance(signedValue);
-    if (certificates.stopNow(parse))
+    if (certificates.stopNow({0, 0, signedValue.size()}))
         return;
     if (!contentInfo) {
         LOG_INFO << "无法解析ContentInfo结构";
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value is not GB/T 35275 signed data");
         return;
     }
-    const ASN1Ptr<asn1_object_st> contentType = contentInfo->getContentType();
-    if (ASN1Utils::ASN1ObjectToString(contentType.get()) != OIDs::signedData) {
+    check(signatureMethod, signedFileDigest, *contentInfo, signedValue.size(), record, findings, certificates);
+}
+
+void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &signedFileDigest,
+                             const ContentInfo &value, std::size_t valueSize, SignatureStatusInfo &record,
+                             VerifyFindings &findings, DecodedCertificates &certificates)
+{
+    if (!isSignedData(&value)) {
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value's content type is not signed data");
         return;
     }
-    std::shared_ptr<SignedData> signedData = SignedData::getInstance(contentInfo->getContent());
-    if (certificates.stopNow(parse))
+    std::shared_ptr<SignedData> signedData = SignedData::getInstance(value.getContent());
+    if (certificates.stopNow({0, 0, valueSize}))
         return;
     if (!signedData) {
         LOG_INFO << "无法解析签名值格式，不符 GBT35275";

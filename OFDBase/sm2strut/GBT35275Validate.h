@@ -26,6 +26,10 @@ public:
     // `certificates`.
     static void check(const std::string &signatureMethod, const Bytes &signedFileDigest, const Bytes &signedValue,
                       SignatureStatusInfo &record, VerifyFindings &findings, DecodedCertificates &certificates);
+    // The same check of a value already read as a ContentInfo (`valueSize` bytes long).
+    static void check(const std::string &signatureMethod, const Bytes &signedFileDigest, const ContentInfo &value,
+                      std::size_t valueSize, SignatureStatusInfo &record, VerifyFindings &findings,
+                      DecodedCertificates &certificates);
 
     // Whether the attributes' message digest equals the expected bytes (an absent digest matches only empty).
     static bool validatePKCS9(const ASN1SetEncodable *attributes, const Bytes &expected);
@@ -36,6 +40,8 @@ public:
 
     // Whether the bytes are GB/T 35275 signed data (a ContentInfo of that content type).
     static bool isSignedData(const Bytes &value);
+    // Whether a value read as a ContentInfo (null: it was not one) is signed data.
+    static bool isSignedData(const ContentInfo *value);
     // The complete encoding of the first value of the attribute of that type; empty when there is none.
     static Bytes attributeValue(const ASN1SetEncodable *attributes, const std::string &type);
 };

@@ -7,6 +7,8 @@
 
 #include <openssl/x509.h>
 
+#include <optional>
+
 namespace ofd {
 
 namespace {
@@ -36,6 +38,106 @@ std::shared_ptr<ASN1Sequence> sequenceOf(const ASN1_TYPE *element)
     if (element == nullptr || element->type != V_ASN1_SEQUENCE)
         return nullptr;
     return ASN1Sequence::getInstance(elementEncoding(element));
+}
+
+// One element of a DER SEQUENCE: where its whole encoding lies, its type as an ASN1_TYPE's, and its value
+// decoded unless it is only located (see sequenceElements).
+struct DerElement {
+    int type = V_ASN1_UNDEF;
+    const unsigned char *start = nullptr;
+    const unsigned char *end = nullptr;
+    std::unique_ptr<ASN1_TYPE, decltype(&ASN1_TYPE_free)> value{nullptr, &ASN1_TYPE_free};
+};
+
+// The elements of the DER SEQUENCE the bytes start with, read as d2i_ASN1_SEQUENCE_ANY reads them and refused
+// where it refuses them, one element at a time. A SEQUENCE, SET or tagged element of definite length, which
+// that reader keeps as its encoding without looking inside, is only located: a signed value's certificate set
+// of megabytes is then copied once, where it is kept, instead of at each step of the parse. Nothing for an
+// indefinite or malformed SEQUENCE.
+std::optional<std::vector<DerElement>> sequenceElements(const Bytes &der)
+{
+    const unsigned char *cursor = der.data();
+    long length = 0;
+    int tag = 0;
+    int tagClass = 0;
+    if (der.empty() ||
+        ASN1_get_object(&cursor, &length, &tag, &tagClass, static_cast<long>(der.size())) != V_ASN1_CONSTRUCTED ||
+        tag != V_ASN1_SEQUENCE || tagClass != V_ASN1_UNIVERSAL)
+        return std::nullopt;
+    const unsigned char *end = cursor + length;
+    std::vector<DerElement> elements;
+    while (cursor < end) {
+        // An end-of-contents marker has no place in a SEQUENCE of definite length.
+        if (end - cursor >= 2 && cursor[0] == 0 && cursor[1] == 0)
+            return std::nullopt;
+        DerElement element;
+        element.start = cursor;
+        const unsigned char *content = cursor;
+        const int form = ASN1_get_object(&content, &length, &tag, &tagClass, end - cursor);
+        if ((form & 0x80) != 0)
+            return std::nullopt;
+        const bool keptEncoded = tagClass != V_ASN1_UNIVERSAL ||
+                                 ((form & V_ASN1_CONSTRUCTED) != 0 && (tag == V_ASN1_SEQUENCE || tag == V_ASN1_SET));
+        if (keptEncoded && (form & 0x01) == 0) {
+            element.type = tagClass != V_ASN1_UNIVERSAL ? V_ASN1_OTHER : tag;
+            element.end = content + length;
+        } else {
+            element.end = cursor;
+            element.value.reset(d2i_ASN1_TYPE(nullptr, &element.end, end - cursor));
+            if (!element.value)
+                return std::nullopt;
+            element.type = element.value->type;
+        }
+        cursor = element.end;
+        elements.push_back(std::move(element));
+    }
+    return elements;
+}
+
+// A tagged element's class, number and content octets (none for an indefinite length), as ASN1TaggedObject
+// reads them.
+struct TaggedElement {
+    int tagClass = -1;
+    int number = -1;
+    const unsigned char *content = nullptr;
+    const unsigned char *contentEnd = nullptr;
+};
+
+TaggedElement taggedOf(const DerElement &element)
+{
+    TaggedElement tagged;
+    if (element.type != V_ASN1_OTHER)
+        return tagged;
+    const unsigned char *content = element.start;
+    long length = 0;
+    if ((ASN1_get_object(&content, &length, &tagged.number, &tagged.tagClass, element.end - element.start) &
+         0x80) != 0)
+        return {};
+    tagged.content = content;
+    tagged.contentEnd = content + length;
+    return tagged;
+}
+
+bool isContextTagged(const DerElement *element)
+{
+    return element != nullptr && taggedOf(*element).tagClass == V_ASN1_CONTEXT_SPECIFIC;
+}
+
+ASN1Ptr<asn1_string_st> stringOf(const DerElement *element, int type)
+{
+    if (element == nullptr || element->type != type)
+        return {};
+    if (element->value)
+        return stringOf(element->value.get(), type);
+    ASN1Ptr<asn1_string_st> encoding(ASN1_STRING_type_new(type));
+    if (!encoding || !ASN1_STRING_set(encoding.get(), element->start, static_cast<int>(element->end - element->start)))
+        return {};
+    return encoding;
+}
+
+const DerElement *elementAt(const std::vector<DerElement> &elements, size_t index)
+{
+    return index < elements.size() ? &elements[index] : nullptr;
 }
 
 // Where the certificate that starts at `cursor` ends: after the element its header gives the length of, or,
@@ -148,20 +250,19 @@ std::vector<Bytes> derElements(const Bytes &der)
 
 std::shared_ptr<ContentInfo> ContentInfo::getInstance(const Bytes &der)
 {
-    std::shared_ptr<ASN1Sequence> sequence = ASN1Sequence::getInstance(der);
-    if (!sequence || sequence->isEmpty())
+    const std::optional<std::vector<DerElement>> elements = sequenceElements(der);
+    if (!elements || elements->empty())
         return nullptr;
     auto info = std::make_shared<ContentInfo>();
-    ASN1_TYPE *type = sequence->getSequenceValue(0);
-    if (type->type == V_ASN1_OBJECT)
-        info->contentType = ASN1Ptr<asn1_object_st>::copyOf(type->value.object);
-    if (ASN1_TYPE *content = sequence->getSequenceValue(1); isContextTagged(content)) {
-        const ASN1TaggedObject tagged = taggedOf(content);
-        if (tagged.getTagNo() != 0)
+    const DerElement &type = elements->front();
+    if (type.type == V_ASN1_OBJECT)
+        info->contentType = ASN1Ptr<asn1_object_st>::copyOf(type.value->value.object);
+    if (const DerElement *content = elementAt(*elements, 1); isContextTagged(content)) {
+        const TaggedElement tagged = taggedOf(*content);
+        if (tagged.number != 0)
             return nullptr;
-        info->content = tagged.getContent();
+        info->content.assign(tagged.content, tagged.contentEnd);
     }
-    info->setOriginalDer(sequence->getOriginalDer());
     return info;
 }
 
@@ -216,29 +317,28 @@ std::shared_ptr<SignerInfo> SignerInfo::getInstance(ASN1Sequence *sequence)
 
 std::shared_ptr<SignedData> SignedData::getInstance(const Bytes &der)
 {
-    std::shared_ptr<ASN1Sequence> sequence = ASN1Sequence::getInstance(der);
-    if (!sequence || sequence->isEmpty())
+    const std::optional<std::vector<DerElement>> elements = sequenceElements(der);
+    if (!elements || elements->empty())
         return nullptr;
     auto signedData = std::make_shared<SignedData>();
-    signedData->version = stringOf(sequence->getSequenceValue(0), V_ASN1_INTEGER);
-    signedData->digestAlgorithms = stringOf(sequence->getSequenceValue(1), V_ASN1_SET);
-    if (ASN1_TYPE *inner = sequence->getSequenceValue(2); inner != nullptr && inner->type == V_ASN1_SEQUENCE)
-        signedData->contentInfo = ContentInfo::getInstance(elementEncoding(inner));
-    for (int i = 3; i < sequence->getSequenceCount(); ++i) {
-        ASN1_TYPE *element = sequence->getSequenceValue(i);
-        if (element->type == V_ASN1_SET) {
-            signedData->signerInfos.push_back(stringOf(element, V_ASN1_SET));
-        } else if (isContextTagged(element)) {
-            const ASN1TaggedObject tagged = taggedOf(element);
-            if (tagged.getTagNo() == 0)
-                signedData->certificates.push_back(tagged.getContent());
-            else if (tagged.getTagNo() == 1)
-                signedData->crls.push_back(tagged.getContent());
+    signedData->version = stringOf(elementAt(*elements, 0), V_ASN1_INTEGER);
+    signedData->digestAlgorithms = stringOf(elementAt(*elements, 1), V_ASN1_SET);
+    if (const DerElement *inner = elementAt(*elements, 2); inner != nullptr && inner->type == V_ASN1_SEQUENCE)
+        signedData->contentInfo = ContentInfo::getInstance(Bytes(inner->start, inner->end));
+    for (size_t i = 3; i < elements->size(); ++i) {
+        const DerElement &element = (*elements)[i];
+        if (element.type == V_ASN1_SET) {
+            signedData->signerInfos.push_back(stringOf(&element, V_ASN1_SET));
+        } else if (isContextTagged(&element)) {
+            const TaggedElement tagged = taggedOf(element);
+            if (tagged.number == 0)
+                signedData->certificates.emplace_back(tagged.content, tagged.contentEnd);
+            else if (tagged.number == 1)
+                signedData->crls.emplace_back(tagged.content, tagged.contentEnd);
             else
-                LOG_INFO << "无法接 标签参数 " << tagged.getTagNo();
+                LOG_INFO << "无法接 标签参数 " << tagged.number;
         }
     }
-    signedData->setOriginalDer(sequence->getOriginalDer());
     return signedData;
 }
 

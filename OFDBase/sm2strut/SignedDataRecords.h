@@ -1,7 +1,9 @@
 #pragma once
 // The records of a GB/T 35275 signed-data value, read positionally from DER: ContentInfo, SignedData,
-// SignerInfo and IssuerAndSerialNumber. Each keeps private copies of what it reads and the bytes it was
-// read from; a missing or malformed element leaves its member empty. Nothing here throws or writes DER.
+// SignerInfo and IssuerAndSerialNumber. Each keeps private copies of what it reads (and SignerInfo and
+// IssuerAndSerialNumber the bytes they were read from; ContentInfo and SignedData, which nothing is checked
+// over and which may hold megabytes of certificates, do not); a missing or malformed element leaves its member
+// empty. Nothing here throws or writes DER.
 
 #include "common/ASN1Object.h"
 #include "common/ASN1Sequence.h"
@@ -26,7 +28,7 @@ public:
     void setContentType(const ASN1Ptr<asn1_object_st> &value) { contentType = value.copy(); }
     void setContent(const Bytes &value) { content = value; }
     ASN1Ptr<asn1_object_st> getContentType() const { return contentType.copy(); }
-    Bytes getContent() const { return content; }
+    const Bytes &getContent() const { return content; }
 
     void addASN1Primitive() const override { addASN1(contentType); }
 

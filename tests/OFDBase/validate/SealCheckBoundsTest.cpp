@@ -540,6 +540,29 @@ TEST(SealCheckBounds, ManySignaturesOverTheSamePartsLookUpAndDigestEachPartOnce)
         EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_" + std::to_string(signature) + "/Seal.esl"], 2) << signature;
 }
 
+// A digest's place kept by its asker answers as the entry's name does, the entry read once; kept for one
+// algorithm and asked for another, it is that algorithm's place.
+TEST(SealCheckBounds, ADigestPlaceKeptByItsAskerAnswersAsTheNameDoes)
+{
+    auto package = std::make_shared<MemoryPackage>();
+    package->put("Doc_0/Res/a.bin", Bytes(size_t(64) << 10, 'a'));
+    ofd::CheckReads reads(package, ofd::CheckReads::kMinBudget);
+    ofd::CheckReads::DigestPlace place;
+    EXPECT_FALSE(place.holds(EVP_sm3()));
+    const ofd::CheckReads::Result first = reads.digestOf("Doc_0/Res/a.bin", EVP_sm3(), place);
+    EXPECT_TRUE(place.holds(EVP_sm3()));
+    const ofd::CheckReads::Result again = reads.digestOf("Doc_0/Res/a.bin", EVP_sm3(), place);
+    const ofd::CheckReads::Result byName = reads.digestOf("doc_0/res/A.bin", EVP_sm3());
+    ASSERT_EQ(first.bytes->size(), 32u);
+    EXPECT_EQ(*again.bytes, *first.bytes);
+    EXPECT_EQ(*byName.bytes, *first.bytes);
+    const ofd::CheckReads::Result other = reads.digestOf("Doc_0/Res/a.bin", EVP_sha256(), place);
+    EXPECT_TRUE(place.holds(EVP_sha256()));
+    EXPECT_NE(*other.bytes, *first.bytes);
+    EXPECT_EQ(*reads.digestOf("Doc_0/Res/a.bin", EVP_sha256()).bytes, *other.bytes);
+    EXPECT_EQ(package->fetches["Doc_0/Res/a.bin"], 2) << "once for each algorithm";
+}
+
 // A check aborted once its descriptions are read weighs and reads nothing more: every signature says the check
 // stopped before it, and no part a description names is looked up.
 TEST(SealCheckBounds, ACheckAbortedOnceItsDescriptionsAreReadLooksUpNoPart)

@@ -3,10 +3,14 @@
 
 #include "SignatureFixtures.h"
 #include "common/ASN1Utils.h"
+#include "sm2strut/EncrDigest.h"
 #include "sm2strut/GBT35275Validate.h"
 #include "sm2strut/SignTime.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
 
 using namespace validatetest;
 namespace der = sealtest::der;
@@ -26,6 +30,16 @@ std::vector<Bytes> signedDataElements(const Bytes &value)
 Bytes rebuilt(const std::vector<Bytes> &elements)
 {
     return der::seq({der::oid("1.2.156.10197.6.1.4.2.2"), der::contextTag(0, der::seq(elements))});
+}
+
+// A self-signed certificate with the signer's serial number from another issuer: not the signer's.
+Bytes otherIssuersCertificate()
+{
+    const sealtest::KeyPtr stranger = sealtest::generateSm2Key();
+    sealtest::CertificateRequest sameSerialOtherIssuer;
+    sameSerialOtherIssuer.serial = 4242;
+    sameSerialOtherIssuer.issuerCommonName = "Another CA";
+    return sealtest::makeCertificate(stranger.get(), stranger.get(), sameSerialOtherIssuer);
 }
 
 int statusOf(const Bytes &value, const std::string &method = "1.2.156.10197.1.501")
@@ -81,15 +95,96 @@ TEST(SignedDataRecords, ReadPositionally)
     EXPECT_FALSE(ofd::SignedData::getInstance(Bytes{0x04, 0x01, 0x00}));
 }
 
+TEST(SignedDataRecords, RefusesWhatADerSequenceReaderRefuses)
+{
+    const Bytes type = der::oid("1.2.156.10197.6.1.4.2.2");
+    const Bytes inner = der::contextTag(0, der::seq({der::integer(1)}));
+    const auto joined = [](std::initializer_list<Bytes> parts) {
+        Bytes bytes;
+        for (const Bytes &part : parts)
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    };
+    const Bytes indefinite = joined({{0x30, 0x80}, type, inner, {0x00, 0x00}});
+    const Bytes endMarkerInside = der::seq({type, Bytes{0x00, 0x00}, inner});
+    const Bytes primitiveSequence = der::seq({type, Bytes{0x10, 0x01, 0x00}});
+    const Bytes badInteger = der::seq({type, Bytes{0x02, 0x02, 0x00, 0x01}, inner});
+    const Bytes tooLong = der::seq({type, Bytes{0xa0, 0x05, 0x30, 0x00}});
+    const std::vector<std::pair<Bytes, bool>> cases = {
+        {der::seq({type, inner}), true},
+        {indefinite, false},
+        {endMarkerInside, false},
+        {primitiveSequence, false},
+        {badInteger, false},
+        {tooLong, false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(ofd::ContentInfo::getInstance(cases[i].first) != nullptr, cases[i].second) << i;
+        EXPECT_EQ(ofd::SignedData::getInstance(cases[i].first) != nullptr, cases[i].second) << i;
+    }
+    const Bytes indefiniteContent = der::seq({type, joined({{0xa0, 0x80}, der::seq({der::integer(1)}), {0, 0}})});
+    const std::shared_ptr<ofd::ContentInfo> info = ofd::ContentInfo::getInstance(indefiniteContent);
+    ASSERT_TRUE(info) << "a tagged element of indefinite length is read";
+    EXPECT_TRUE(info->getContent().empty()) << "but holds no content of a known length";
+}
+
+// A value listing thousands of certificates before the signer's: the walk past them asks the check's stop
+// every few hundred, and a stop said during it ends the walk at the next ask, decoding nothing more.
+TEST(SignedDataCheck, TheWalkPastThousandsOfCertificatesHearsTheStop)
+{
+    std::vector<Bytes> elements = signedDataElements(signedDataValue(kSignedFile, {}));
+    const Bytes certificate = otherIssuersCertificate();
+    constexpr size_t kListed = 3000;
+    Bytes many;
+    for (size_t i = 0; i < kListed; ++i)
+        many.insert(many.end(), certificate.begin(), certificate.end());
+    elements.insert(elements.begin() + 3, der::contextTag(0, many));
+    const Bytes value = rebuilt(elements);
+    const Bytes digest = ofd::EncrDigest_SM3().calcHash(kSignedFile);
+
+    const auto check = [&](std::uint64_t stopAtListed, std::vector<ofd::DecodedCertificates::Work> &asks,
+                           ofd::DecodedCertificates &certificates) {
+        certificates.setStop([&asks, stopAtListed](const ofd::DecodedCertificates::Work &work) {
+            asks.push_back(work);
+            std::uint64_t listed = 0;
+            for (const ofd::DecodedCertificates::Work &ask : asks)
+                listed += ask.listed;
+            return listed >= stopAtListed;
+        });
+        ofd::SignatureStatusInfo record;
+        ofd::VerifyFindings findings("signed data");
+        ofd::GBT35275Validate::check("1.2.156.10197.1.501", digest, value, record, findings, certificates);
+        return findings.passed();
+    };
+
+    std::vector<ofd::DecodedCertificates::Work> asks;
+    ofd::DecodedCertificates unstopped;
+    EXPECT_TRUE(check(UINT64_MAX, asks, unstopped));
+    std::uint64_t listed = 0;
+    size_t walkAsks = 0;
+    for (const ofd::DecodedCertificates::Work &ask : asks) {
+        EXPECT_LE(ask.listed, 256u) << "one piece of the walk";
+        listed += ask.listed;
+        walkAsks += ask.listed != 0 ? 1 : 0;
+    }
+    EXPECT_GE(listed, kListed - 256) << "the walk is told of what it passes";
+    EXPECT_GE(walkAsks, kListed / 256);
+
+    asks.clear();
+    ofd::DecodedCertificates stopped;
+    EXPECT_FALSE(check(1, asks, stopped));
+    EXPECT_TRUE(stopped.stopped());
+    ASSERT_FALSE(asks.empty());
+    EXPECT_NE(asks.back().listed, 0u) << "stopped at the first piece of the walk";
+    EXPECT_EQ(std::count_if(asks.begin(), asks.end(), [](const auto &ask) { return ask.listed != 0; }), 1)
+        << "and not asked again";
+    EXPECT_EQ(stopped.decodes(), 1u) << "only the first certificate, read before the walk, was decoded";
+}
+
 TEST(SignedDataCheck, FindsTheSignerAmongSeveralCertificates)
 {
     std::vector<Bytes> elements = signedDataElements(signedDataValue(kSignedFile, {}));
-    const sealtest::KeyPtr stranger = sealtest::generateSm2Key();
-    sealtest::CertificateRequest sameSerialOtherIssuer;
-    sameSerialOtherIssuer.serial = 4242;
-    sameSerialOtherIssuer.issuerCommonName = "Another CA";
-    elements.insert(elements.begin() + 3,
-                    der::contextTag(0, sealtest::makeCertificate(stranger.get(), stranger.get(), sameSerialOtherIssuer)));
+    elements.insert(elements.begin() + 3, der::contextTag(0, otherIssuersCertificate()));
     EXPECT_EQ(statusOf(rebuilt(elements)), 0) << "the signer's certificate comes second";
 
     std::vector<Bytes> onlyStranger = elements;

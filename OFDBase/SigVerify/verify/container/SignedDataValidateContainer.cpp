@@ -29,10 +29,11 @@ void GBT35275ValidateContainer::check(const SigType &type, const std::string &si
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a signature container was asked to check a seal");
         return;
     }
-    const bool signedData = GBT35275Validate::isSignedData(value);
+    // The value is read once: the ContentInfo that says it is signed data is the one checked.
+    const std::shared_ptr<ContentInfo> contentInfo = ContentInfo::getInstance(value);
     if (certificates.stopNow({0, 0, value.size()}))
         return;
-    if (!signedData) {
+    if (!GBT35275Validate::isSignedData(contentInfo.get())) {
         std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
         SES *seal = holder ? holder->getSESObject() : nullptr;
         if (seal != nullptr && seal->getToSign() != nullptr)
@@ -42,7 +43,8 @@ void GBT35275ValidateContainer::check(const SigType &type, const std::string &si
         return;
     }
     const size_t before = findings.failures().size();
-    GBT35275Validate::check(signatureMethod, contentDigest, value, record, findings, certificates);
+    GBT35275Validate::check(signatureMethod, contentDigest, *contentInfo, value.size(), record, findings,
+                            certificates);
     if (findings.failures().size() != before)
         LOG_INFO << "GBT35275ValidateContainer 验证失败";
 }
