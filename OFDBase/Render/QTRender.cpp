@@ -735,7 +735,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         LineRuns runs(stroke.path);
         LineRuns::Run run;
         while (outlinedWhole && runs.next(kOutlineRunElements, run)) {
-            const double runMicros = run.path.elementCount() * kMicrosPerOutlinedElement;
+            const double runMicros = segmentsOf(run.path) * kMicrosPerOutlinedSegment;
             if (micros + runMicros > outlineMicros) {
                 outlinedWhole = false;
                 break;
@@ -771,7 +771,16 @@ double QTRender::coverageTime(const QPainterPath &outline, const QTransform &mat
     // A line no wider than a pixel shows at most a pixel or two beyond its path.
     const QRectF device = deviceRect();
     return CoverageRaster::lineTime(outline, matrix, device.adjusted(-2, -2, 2, 2)) +
-           outline.elementCount() * kMicrosPerOutlinedElement;
+           segmentsOf(outline) * kMicrosPerOutlinedSegment;
+}
+
+double QTRender::segmentsOf(const QPainterPath &path)
+{
+    // A curve is three elements: its end's and its two control points'.
+    double segments = 0;
+    for (int i = 0; i < path.elementCount(); ++i)
+        segments += path.elementAt(i).type != QPainterPath::CurveToDataElement;
+    return segments;
 }
 
 std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline, const QPen &pen,

@@ -202,7 +202,8 @@ TEST(CoverageRaster, PricesAHatchOfFiftyThousandSegmentsAt700DpiWithinItsPagesBu
         raster.addPolygon(polygon);
         points += polygon.size();
     }
-    double micros = hatch.elementCount() * ofd::QTRender::kMicrosPerOutlinedElement + CoverageRaster::addTime(points);
+    double micros = ofd::QTRender::segmentsOf(hatch) * ofd::QTRender::kMicrosPerOutlinedSegment +
+                    CoverageRaster::addTime(points);
     for (int band = 0; band < raster.bands(); ++band)
         micros += raster.bandTime(band);
     EXPECT_LT(micros, double(ofd::RenderMeter::budgetFor(double(area.width()) * area.height())));
