@@ -36,9 +36,9 @@ public:
     // Adds the closed polygon's edges (device pixels). Parts beyond the area's sides keep their winding for the
     // pixels within it; parts above and below it are dropped.
     void addPolygon(const QPolygonF &polygon);
-    // Adds the closed subpaths of the outline under the matrix (to device pixels), its curves flattened as Qt
-    // flattens a fill's (toSubpathPolygons four times as fine), without making its polygons; returns the points
-    // added.
+    // Adds the closed subpaths of the outline under the matrix (to device pixels), its curves flattened as Qt's
+    // rasteriser flattens a fill's (to a quarter pixel: toSubpathPolygons twice as fine), without making its
+    // polygons; returns the points added.
     double addPath(const QPainterPath &outline, const QTransform &matrix);
     // The microseconds adding that many points spends.
     static double addTime(double points) { return points * kMicrosPerPoint; }

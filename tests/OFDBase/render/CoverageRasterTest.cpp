@@ -123,8 +123,8 @@ TEST(CoverageRaster, PaintsWhatQtsAntialiasedFillPaints)
     }
 }
 
-// An outline added as a path, its curves flattened on the way, paints what its polygons flattened by Qt (four
-// times as finely, as Qt flattens a fill) paint, from as many points.
+// An outline added as a path, its curves flattened on the way, paints what its polygons flattened by Qt (twice as
+// finely, to the quarter pixel Qt's rasteriser flattens a fill's curves to) paint, from as many points.
 TEST(CoverageRaster, AddsAPathsCurvesFlattenedAsQtFlattensThem)
 {
     const QTransform matrix = QTransform::fromScale(2.5, 2.5) * QTransform::fromTranslate(-30, 7);
@@ -145,12 +145,12 @@ TEST(CoverageRaster, AddsAPathsCurvesFlattenedAsQtFlattensThem)
         const double points = raster.addPath(c.outline, matrix);
         for (int band = 0; band < raster.bands(); ++band)
             raster.paintBand(band, ours, black);
-        QList<QPolygonF> flattened = c.outline.toSubpathPolygons(matrix * QTransform::fromScale(4, 4));
+        QList<QPolygonF> flattened = c.outline.toSubpathPolygons(matrix * QTransform::fromScale(2, 2));
         double qtPoints = 0;
         for (QPolygonF &polygon : flattened) {
             qtPoints += polygon.size();
             for (QPointF &point : polygon)
-                point /= 4;
+                point /= 2;
         }
         EXPECT_EQ(points, qtPoints) << c.name;
         EXPECT_EQ(mostApart(ours, painted(flattened, whole, black, 0)), 0) << c.name;
