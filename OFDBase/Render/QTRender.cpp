@@ -25,6 +25,7 @@
 #include "Render/DeviceClip.h"
 #include "Render/JBIG2Decoder.h"
 #include "Render/JpegScans.h"
+#include "Render/LineOutline.h"
 #include "Render/LineRuns.h"
 #include "Render/PictureLayout.h"
 #include "Render/PictureUtil.h"
@@ -730,8 +731,11 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     const double outlineMicros = meter ? double(meter->left()) / 2 : std::numeric_limits<double>::infinity();
     bool outlinedWhole = true;
     for (const Stroke &stroke : strokes) {
-        // Qt's stroker as the painter sets it up for such a pen: its curves offset in the path's own units.
+        // Outlined in device pixels where the matrix keeps shapes, else by Qt's stroker as the painter sets it up
+        // for such a pen: its curves offset in the path's own units.
         const QPainterPathStroker stroker(stroke.pen);
+        LineOutline outliner(stroke.pen, matrix);
+        const bool outlinedHere = LineOutline::takes(stroke.pen, matrix);
         LineRuns runs(stroke.path);
         LineRuns::Run run;
         while (outlinedWhole && runs.next(kOutlineRunElements, run)) {
@@ -742,7 +746,9 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
             }
             if (!pay(runMicros))
                 return;
-            const double points = raster.addPath(stroker.createStroke(run.path), matrix);
+            const double points = outlinedHere && outliner.fits(run.path)
+                                      ? outliner.add(run.path, raster)
+                                      : raster.addPath(stroker.createStroke(run.path), matrix);
             if (!pay(CoverageRaster::addTime(points)))
                 return;
         }
