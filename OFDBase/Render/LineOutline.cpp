@@ -169,16 +169,16 @@ void LineOutline::join(const QPointF &v, const QPointF &in, const QPointF &out)
     const QPointF before = leftOf(in) * halfWidth, after = leftOf(out) * halfWidth;
     const double turnCosine = dot(in, out), turnSine = cross(in, out);
     // Where the two sides' lines cross: halfWidth over the cosine of half the turn from v, along its bisector.
-    const QPointF meeting = v + (before + after) / (1 + turnCosine);
+    auto meeting = [&] { return v + (before + after) / (1 + turnCosine); };
     if (std::abs(turnSine) < kStraightSine && turnCosine > 0) {
-        lineTo(meeting);
+        lineTo(meeting());
         return;
     }
     lineTo(v + before);
     if (turnSine > 0)
         lineTo(v);  // the inner side, turning towards it: through the corner's point
     else if (joinStyle == Qt::SvgMiterJoin && turnCosine > -1 && 1 / std::sqrt((1 + turnCosine) / 2) <= miterLimit)
-        lineTo(meeting);  // a miter within its limit; past it, bevelled
+        lineTo(meeting());  // a miter within its limit; past it, bevelled
     lineTo(v + after);
 }
 
