@@ -12,8 +12,10 @@ namespace {
 // Points closer than this (device pixels, across and down together) are one: a direction between them means
 // nothing.
 constexpr double kSamePoint = 1e-4;
-// A corner turning less than this (its sine) is not joined: its sides meet where their lines cross.
-constexpr double kStraightSine = 1e-3;
+// A corner turning less than this (its sine) is not joined: its sides meet where their lines cross. Qt's stroker
+// takes the inner side through the corner's point, covering twice a sliver as narrow as the turn, of which the
+// pixels along the side show a few levels.
+constexpr double kSlightTurnSine = 0.05;
 
 double cross(const QPointF &a, const QPointF &b)
 {
@@ -170,16 +172,18 @@ void LineOutline::join(const QPointF &v, const QPointF &in, const QPointF &out)
     const double turnCosine = dot(in, out), turnSine = cross(in, out);
     // Where the two sides' lines cross: halfWidth over the cosine of half the turn from v, along its bisector.
     auto meeting = [&] { return v + (before + after) / (1 + turnCosine); };
-    if (std::abs(turnSine) < kStraightSine && turnCosine > 0) {
+    const bool mitered =
+        joinStyle == Qt::SvgMiterJoin && turnCosine > -1 && 1 / std::sqrt((1 + turnCosine) / 2) <= miterLimit;
+    if ((std::abs(turnSine) < kSlightTurnSine && turnCosine > 0) || (turnSine <= 0 && mitered)) {
+        // The sides go on to where their lines cross: the outer side of a miter within its limit (its ends lie on
+        // those lines), or either side of a slight turn.
         lineTo(meeting());
         return;
     }
     lineTo(v + before);
     if (turnSine > 0)
         lineTo(v);  // the inner side, turning towards it: through the corner's point
-    else if (joinStyle == Qt::SvgMiterJoin && turnCosine > -1 && 1 / std::sqrt((1 + turnCosine) / 2) <= miterLimit)
-        lineTo(meeting());  // a miter within its limit; past it, bevelled
-    lineTo(v + after);
+    lineTo(v + after);  // past the miter's limit, bevelled
 }
 
 void LineOutline::cap(const QPointF &v, const QPointF &along)
