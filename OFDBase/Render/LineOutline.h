@@ -30,6 +30,9 @@ public:
     bool fits(const QPainterPath &path) const;
     // Adds the outline of the path to the raster; returns the points added.
     double add(const QPainterPath &path, CoverageRaster &raster);
+    // What working out the outline of a segment costs (its corner's points), beyond adding its edges
+    // (CoverageRaster::addTime): about a third of what Qt's stroker spends making a path of it.
+    static constexpr double kMicrosPerSegment = 0.1;
 
 private:
     // Adds the outline of the subpath gathered.

@@ -739,16 +739,17 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         LineRuns runs(stroke.path);
         LineRuns::Run run;
         while (outlinedWhole && runs.next(kOutlineRunElements, run)) {
-            const double runMicros = segmentsOf(run.path) * kMicrosPerOutlinedSegment;
+            const bool here = outlinedHere && outliner.fits(run.path);
+            const double runMicros =
+                segmentsOf(run.path) * (here ? LineOutline::kMicrosPerSegment : kMicrosPerOutlinedSegment);
             if (micros + runMicros > outlineMicros) {
                 outlinedWhole = false;
                 break;
             }
             if (!pay(runMicros))
                 return;
-            const double points = outlinedHere && outliner.fits(run.path)
-                                      ? outliner.add(run.path, raster)
-                                      : raster.addPath(stroker.createStroke(run.path), matrix);
+            const double points =
+                here ? outliner.add(run.path, raster) : raster.addPath(stroker.createStroke(run.path), matrix);
             if (!pay(CoverageRaster::addTime(points)))
                 return;
         }
