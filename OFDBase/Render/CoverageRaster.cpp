@@ -109,8 +109,9 @@ void CoverageRaster::addPolygon(const QPolygonF &polygon)
 
 double CoverageRaster::addPath(const QPainterPath &outline, const QTransform &matrix)
 {
-    // Points are flattened in quarter pixels, as the painter flattens a fill, and added back in pixels.
-    constexpr double kFine = 4;
+    // Curves are flattened to within a quarter pixel, as Qt's rasteriser flattens a fill's: in half pixels, and
+    // added back in pixels.
+    constexpr double kFine = 2;
     const QTransform fine = matrix * QTransform::fromScale(kFine, kFine);
     const double left = area.left(), top = area.top();
     QPointF start, current;

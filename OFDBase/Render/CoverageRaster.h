@@ -36,9 +36,15 @@ public:
     // Adds the closed polygon's edges (device pixels). Parts beyond the area's sides keep their winding for the
     // pixels within it; parts above and below it are dropped.
     void addPolygon(const QPolygonF &polygon);
-    // Adds the closed subpaths of the outline under the matrix (to device pixels), its curves flattened as Qt
-    // flattens a fill's (toSubpathPolygons four times as fine), without making its polygons; returns the points
-    // added.
+    // Adds an edge of closed outlines (device pixels), as addPolygon adds each of its polygon's: every outline
+    // added so must close.
+    void addSide(const QPointF &from, const QPointF &to)
+    {
+        addEdge(from.x() - area.left(), from.y() - area.top(), to.x() - area.left(), to.y() - area.top());
+    }
+    // Adds the closed subpaths of the outline under the matrix (to device pixels), its curves flattened as Qt's
+    // rasteriser flattens a fill's (to a quarter pixel: toSubpathPolygons twice as fine), without making its
+    // polygons; returns the points added.
     double addPath(const QPainterPath &outline, const QTransform &matrix);
     // The microseconds adding that many points spends.
     static double addTime(double points) { return points * kMicrosPerPoint; }

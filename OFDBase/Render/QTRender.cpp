@@ -25,6 +25,7 @@
 #include "Render/DeviceClip.h"
 #include "Render/JBIG2Decoder.h"
 #include "Render/JpegScans.h"
+#include "Render/LineOutline.h"
 #include "Render/LineRuns.h"
 #include "Render/PictureLayout.h"
 #include "Render/PictureUtil.h"
@@ -730,19 +731,25 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     const double outlineMicros = meter ? double(meter->left()) / 2 : std::numeric_limits<double>::infinity();
     bool outlinedWhole = true;
     for (const Stroke &stroke : strokes) {
-        // Qt's stroker as the painter sets it up for such a pen: its curves offset in the path's own units.
+        // Outlined in device pixels where the matrix keeps shapes, else by Qt's stroker as the painter sets it up
+        // for such a pen: its curves offset in the path's own units.
         const QPainterPathStroker stroker(stroke.pen);
+        LineOutline outliner(stroke.pen, matrix);
+        const bool outlinedHere = LineOutline::takes(stroke.pen, matrix);
         LineRuns runs(stroke.path);
         LineRuns::Run run;
         while (outlinedWhole && runs.next(kOutlineRunElements, run)) {
-            const double runMicros = run.path.elementCount() * kMicrosPerOutlinedElement;
+            const bool here = outlinedHere && outliner.fits(run.path);
+            const double runMicros =
+                segmentsOf(run.path) * (here ? LineOutline::kMicrosPerSegment : kMicrosPerOutlinedSegment);
             if (micros + runMicros > outlineMicros) {
                 outlinedWhole = false;
                 break;
             }
             if (!pay(runMicros))
                 return;
-            const double points = raster.addPath(stroker.createStroke(run.path), matrix);
+            const double points =
+                here ? outliner.add(run.path, raster) : raster.addPath(stroker.createStroke(run.path), matrix);
             if (!pay(CoverageRaster::addTime(points)))
                 return;
         }
@@ -771,7 +778,16 @@ double QTRender::coverageTime(const QPainterPath &outline, const QTransform &mat
     // A line no wider than a pixel shows at most a pixel or two beyond its path.
     const QRectF device = deviceRect();
     return CoverageRaster::lineTime(outline, matrix, device.adjusted(-2, -2, 2, 2)) +
-           outline.elementCount() * kMicrosPerOutlinedElement;
+           segmentsOf(outline) * kMicrosPerOutlinedSegment;
+}
+
+double QTRender::segmentsOf(const QPainterPath &path)
+{
+    // A curve is three elements: its end's and its two control points'.
+    double segments = 0;
+    for (int i = 0; i < path.elementCount(); ++i)
+        segments += path.elementAt(i).type != QPainterPath::CurveToDataElement;
+    return segments;
 }
 
 std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline, const QPen &pen,

@@ -189,9 +189,12 @@ public:
     // The most elements of a line drawn so: a longer one keeps Qt's stroker in runs, whose memory does not grow with
     // the whole line's outline.
     static constexpr int kMostCoverageElements = 100'000;
-    // What Qt's stroker spends making the outline of an element of such a line, a run at a time (the edges it
-    // makes are priced as they are added).
-    static constexpr double kMicrosPerOutlinedElement = 0.5;
+    // What Qt's stroker spends making the outline of a segment of such a line, a run at a time (the edges it
+    // makes are priced as they are added): a move, a straight segment or a whole curve, which it offsets as a
+    // curve or two, about as quickly as a straight segment.
+    static constexpr double kMicrosPerOutlinedSegment = 0.5;
+    // The moves, straight segments and curves of the path.
+    static double segmentsOf(const QPainterPath &path);
     // A line no wider than a pixel is drawn from its outline's coverage rather than by Qt's thin-line stroker when
     // that stroker's price passes kMostThinMicros (below it the stroker is quick, and its pixels are kept) and is
     // this many times the coverage's.

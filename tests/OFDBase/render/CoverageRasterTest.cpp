@@ -14,6 +14,7 @@
 #include <QPen>
 
 #include "Render/CoverageRaster.h"
+#include "Render/LineOutline.h"
 #include "Render/QTRender.h"
 #include "Render/RenderMeter.h"
 
@@ -123,8 +124,8 @@ TEST(CoverageRaster, PaintsWhatQtsAntialiasedFillPaints)
     }
 }
 
-// An outline added as a path, its curves flattened on the way, paints what its polygons flattened by Qt (four
-// times as finely, as Qt flattens a fill) paint, from as many points.
+// An outline added as a path, its curves flattened on the way, paints what its polygons flattened by Qt (twice as
+// finely, to the quarter pixel Qt's rasteriser flattens a fill's curves to) paint, from as many points.
 TEST(CoverageRaster, AddsAPathsCurvesFlattenedAsQtFlattensThem)
 {
     const QTransform matrix = QTransform::fromScale(2.5, 2.5) * QTransform::fromTranslate(-30, 7);
@@ -145,12 +146,12 @@ TEST(CoverageRaster, AddsAPathsCurvesFlattenedAsQtFlattensThem)
         const double points = raster.addPath(c.outline, matrix);
         for (int band = 0; band < raster.bands(); ++band)
             raster.paintBand(band, ours, black);
-        QList<QPolygonF> flattened = c.outline.toSubpathPolygons(matrix * QTransform::fromScale(4, 4));
+        QList<QPolygonF> flattened = c.outline.toSubpathPolygons(matrix * QTransform::fromScale(2, 2));
         double qtPoints = 0;
         for (QPolygonF &polygon : flattened) {
             qtPoints += polygon.size();
             for (QPointF &point : polygon)
-                point /= 4;
+                point /= 2;
         }
         EXPECT_EQ(points, qtPoints) << c.name;
         EXPECT_EQ(mostApart(ours, painted(flattened, whole, black, 0)), 0) << c.name;
@@ -202,10 +203,106 @@ TEST(CoverageRaster, PricesAHatchOfFiftyThousandSegmentsAt700DpiWithinItsPagesBu
         raster.addPolygon(polygon);
         points += polygon.size();
     }
-    double micros = hatch.elementCount() * ofd::QTRender::kMicrosPerOutlinedElement + CoverageRaster::addTime(points);
+    double micros = ofd::QTRender::segmentsOf(hatch) * ofd::QTRender::kMicrosPerOutlinedSegment +
+                    CoverageRaster::addTime(points);
     for (int band = 0; band < raster.bands(); ++band)
         micros += raster.bandTime(band);
     EXPECT_LT(micros, double(ofd::RenderMeter::budgetFor(double(area.width()) * area.height())));
     // Each of its 100,000 sides crosses every row: at least a step for each.
     EXPECT_GT(micros, 100'000 * area.height() * CoverageRaster::kMicrosPerRow);
+}
+
+// A solid line of straight segments outlined in device pixels paints what Qt's stroker and antialiased fill paint
+// in one call, within antialiasing: its corners mitered (bevelled past the limit) or bevelled, its ends capped flat
+// or square, a closed one joined where it closes, under a scale, a turn or a mirror.
+TEST(CoverageRaster, ALineOutlinedInDevicePixelsPaintsWhatQtsStrokePaints)
+{
+    QPainterPath data;
+    for (int i = 0; i <= 300; ++i)
+        i == 0 ? data.moveTo(5, 60) : data.lineTo(5 + i * 0.95, 60 + 25 * std::sin(i * 0.05) + 6 * std::sin(i * 0.7));
+    QPainterPath triangle(QPointF(20, 20));
+    triangle.lineTo(120, 40);
+    triangle.lineTo(60, 110);
+    triangle.closeSubpath();
+    QPainterPath strokes;
+    for (int i = 0; i < 40; ++i) {
+        strokes.moveTo(10 + i * 7, 150);
+        strokes.lineTo(14 + i * 7, 150 + i * 2);
+    }
+    const QTransform turned = QTransform().translate(150, -40).rotate(37);
+    const QTransform mirrored = QTransform::fromScale(-1.3, 1.3) * QTransform::fromTranslate(290, 0);
+    const struct {
+        const char *name;
+        QPainterPath path;
+        double width;  // device pixels
+        Qt::PenCapStyle cap;
+        Qt::PenJoinStyle join;
+        QTransform matrix;
+    } cases[] = {
+        {"a data line 1.5 px wide", data, 1.5, Qt::FlatCap, Qt::SvgMiterJoin, {}},
+        {"a zig-zag of sharp turns, mitered and bevelled past the limit", zigzag(14, 10, 290, 20, 220), 2.5,
+         Qt::FlatCap, Qt::SvgMiterJoin, {}},
+        {"a zig-zag with bevel joins and square caps", zigzag(9, 30, 270, 30, 210), 4, Qt::SquareCap,
+         Qt::BevelJoin, {}},
+        {"short strokes with square caps", strokes, 2.2, Qt::SquareCap, Qt::SvgMiterJoin, {}},
+        {"a closed triangle, turned", triangle, 3, Qt::FlatCap, Qt::SvgMiterJoin, turned},
+        {"a data line, mirrored and scaled", data, 1.2, Qt::SquareCap, Qt::SvgMiterJoin, mirrored},
+    };
+    const QRect whole(0, 0, kSize.width(), kSize.height());
+    const QRgb black = qRgb(0, 0, 0);
+    for (const auto &c : cases) {
+        QPen pen(Qt::black, c.width / std::sqrt(std::abs(c.matrix.determinant())), Qt::SolidLine, c.cap, c.join);
+        ASSERT_TRUE(ofd::LineOutline::takes(pen, c.matrix)) << c.name;
+        const ofd::LineOutline outline(pen, c.matrix);
+        ASSERT_TRUE(outline.fits(c.path)) << c.name;
+        QImage ours(kSize, ofd::QTRender::kPageFormat);
+        ours.fill(0);
+        CoverageRaster raster(whole);
+        EXPECT_GT(ofd::LineOutline(pen, c.matrix).add(c.path, raster), 0) << c.name;
+        for (int band = 0; band < raster.bands(); ++band)
+            raster.paintBand(band, ours, black);
+        QImage qts(kSize, ofd::QTRender::kPageFormat);
+        qts.fill(0);
+        QPainter p(&qts);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(c.matrix);
+        p.strokePath(c.path, pen);
+        p.end();
+        // Qt's stroker takes the inner side of a slight turn through the corner's point, covering a sliver twice
+        // that a pixel's coverage shows by a few levels.
+        EXPECT_LE(mostApart(ours, qts), 10) << c.name;
+    }
+}
+
+// What is not outlined here is left to Qt's stroker: curves, a subpath of one point, round joins and caps, a dashed
+// or cosmetic pen, a matrix that does not keep shapes.
+TEST(CoverageRaster, LeavesToQtsStrokerWhatItDoesNotOutline)
+{
+    QPen pen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap, Qt::SvgMiterJoin);
+    const QTransform square = QTransform::fromScale(2, 2);
+    QPainterPath curve(QPointF(0, 0));
+    curve.cubicTo(10, 0, 10, 10, 0, 10);
+    QPainterPath dot(QPointF(5, 5));
+    dot.lineTo(5 + 1e-7, 5);
+    dot.moveTo(8, 8);
+    dot.lineTo(9, 9);
+    const ofd::LineOutline outline(pen, square);
+    EXPECT_FALSE(outline.fits(curve));
+    EXPECT_FALSE(outline.fits(dot));
+    EXPECT_TRUE(ofd::LineOutline::takes(pen, square));
+    EXPECT_FALSE(ofd::LineOutline::takes(pen, QTransform::fromScale(2, 3)));
+    EXPECT_FALSE(ofd::LineOutline::takes(pen, QTransform(2, 0, 0.5, 2, 0, 0)));
+    for (const Qt::PenStyle style : {Qt::DashLine, Qt::NoPen}) {
+        QPen other = pen;
+        other.setStyle(style);
+        EXPECT_FALSE(ofd::LineOutline::takes(other, square));
+    }
+    QPen roundJoin = pen, roundCap = pen;
+    roundJoin.setJoinStyle(Qt::RoundJoin);
+    roundCap.setCapStyle(Qt::RoundCap);
+    EXPECT_FALSE(ofd::LineOutline::takes(roundJoin, square));
+    EXPECT_FALSE(ofd::LineOutline::takes(roundCap, square));
+    QPen cosmetic = pen;
+    cosmetic.setCosmetic(true);
+    EXPECT_FALSE(ofd::LineOutline::takes(cosmetic, square));
 }

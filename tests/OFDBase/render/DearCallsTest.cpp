@@ -1051,8 +1051,9 @@ TEST(DearCalls, StackedRingsAndASelfCrossingStarAreDrawnWhole)
 }
 
 // The units a meter charges the painter alone for drawing the path (millimetres) in black under each of the
-// matrices onto a transparent A4 page image at the dpi, as a line that many device pixels wide.
-double unitsOfLine(const QPainterPath &path, double pixels, double dpi, const std::vector<QTransform> &matrices)
+// matrices onto a transparent A4 page image at the dpi, as a line that many device pixels wide with the cap.
+double unitsOfLine(const QPainterPath &path, double pixels, double dpi, const std::vector<QTransform> &matrices,
+                   ofd::GraphicUnit::Cap cap = ofd::GraphicUnit::Cap::Butt)
 {
     QImage target = transparentImage(a4At(dpi));
     ofd::RenderControl control;
@@ -1062,6 +1063,7 @@ double unitsOfLine(const QPainterPath &path, double pixels, double dpi, const st
     painter.setMeter(&meter);
     ofd::LineStyle style;
     style.width = pixels * 25.4 / dpi;
+    style.cap = cap;
     for (const QTransform &matrix : matrices) {
         painter.setMatrix(matrix);
         painter.drawPath(path, qRgb(0, 0, 0), style);
@@ -1100,6 +1102,17 @@ TEST(DearCalls, ALineJustOverAPixelCostsAboutWhatAHairlineCosts)
     }
 }
 
+// 500 places 8 mm apart over an A4 page image at the dpi (millimetres to device pixels), for small drawings.
+std::vector<QTransform> placesOnA4(double dpi)
+{
+    const QSize size = a4At(dpi);
+    const QTransform page = QTransform::fromScale(size.width() / 210.0, size.height() / 297.0);
+    std::vector<QTransform> places;
+    for (int i = 0; i < 500; ++i)
+        places.push_back(QTransform::fromTranslate(5 + i % 25 * 8, 5 + i / 25 * 8) * page);
+    return places;
+}
+
 // Small triangles a few pixels wide, each drawn by a call of its own as a page of many small strokes draws them,
 // are charged no more than what their outlines' coverage costs beyond a hairline's (about 1.5 us each): their page
 // object's price holds the first microseconds of each call, however the call is paid.
@@ -1110,12 +1123,33 @@ TEST(DearCalls, SmallLinesJustOverAPixelCostAboutWhatHairlinesCost)
     triangle.lineTo(0, 3);
     triangle.closeSubpath();
     const double dpi = 96;
-    const QSize size = a4At(dpi);
-    const QTransform page = QTransform::fromScale(size.width() / 210.0, size.height() / 297.0);
-    std::vector<QTransform> places;
-    for (int i = 0; i < 500; ++i)
-        places.push_back(QTransform::fromTranslate(5 + i % 25 * 8, 5 + i / 25 * 8) * page);
+    const std::vector<QTransform> places = placesOnA4(dpi);
     const double hairline = unitsOfLine(triangle, 1.0, dpi, places);
     for (const double pixels : {1.13, 1.9, 3.0})
         EXPECT_LE(unitsOfLine(triangle, pixels, dpi, places), hairline + 2.0 * places.size()) << pixels << " px";
+}
+
+// Small curved lines a little over a pixel wide (rings of Bézier curves, short lines with round caps), each drawn by
+// a call of its own, are charged about what their outlines' coverage costs beyond a hairline's (a few
+// microseconds): a curve is outlined by the stroker about as quickly as a straight segment, not as three.
+TEST(DearCalls, SmallCurvedLinesJustOverAPixelCostAboutWhatHairlinesCost)
+{
+    QPainterPath ring;
+    ring.addEllipse(QPointF(1.5, 1.5), 1.5, 1.5);
+    QPainterPath stroke(QPointF(0, 0));
+    stroke.lineTo(3, 3);
+    const struct {
+        const char *name;
+        QPainterPath path;  // millimetres
+        ofd::GraphicUnit::Cap cap;
+    } drawings[] = {{"a ring", ring, ofd::GraphicUnit::Cap::Butt},
+                    {"a short round-capped line", stroke, ofd::GraphicUnit::Cap::Round}};
+    const double dpi = 96;
+    const std::vector<QTransform> places = placesOnA4(dpi);
+    for (const auto &d : drawings) {
+        const double hairline = unitsOfLine(d.path, 1.0, dpi, places, d.cap);
+        for (const double pixels : {1.13, 1.9, 3.0})
+            EXPECT_LE(unitsOfLine(d.path, pixels, dpi, places, d.cap), hairline + 4.0 * places.size())
+                << d.name << ", " << pixels << " px";
+    }
 }
