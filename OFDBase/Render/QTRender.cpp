@@ -40,6 +40,13 @@ namespace {
 // line or glyph costs nothing more here.
 constexpr double kUnpricedMicros = 4;
 
+// One for each drawing thread, its memory kept for the next outline: a fresh block costs a fault for every page.
+CoverageRaster &threadRaster()
+{
+    thread_local CoverageRaster raster;
+    return raster;
+}
+
 RenderMeter::Units unitsOf(double micros)
 {
     return micros > kUnpricedMicros ? RenderMeter::Units(std::min(micros, 1e15)) : 0;
@@ -379,7 +386,7 @@ void QTRender::strokeInPieces(const std::vector<Stroke> &strokes, double price, 
         // as Qt blends them in one call; any other is stroked in runs one by one.
         const bool asOutline = stroke.pen.style() != Qt::CustomDashLine && !stroke.pen.isCosmetic() &&
                                stroke.path.elementCount() <= kMostOutlineElements;
-        if (asOutline ? !fillOutlineOf(stroke, antialiased, widthPixels)
+        if (asOutline ? !fillOutlineOf(stroke, antialiased, widthPixels, miterLimit)
                       : !strokeInRuns(stroke, price, antialiased, widthPixels, miterLimit))
             return;
     }
@@ -420,7 +427,7 @@ DeviceClip::Raster QTRender::coverOf(const QRectF &shown, bool copied)
     return {micros, micros};
 }
 
-bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels)
+bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels, double miterLimit)
 {
     // Qt's stroker makes the outline of a run of segments at a time, each paid before it is made, with the abort
     // heard between them; the runs' outlines meet where they are cut and together cover what the whole outline
@@ -435,9 +442,17 @@ bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widt
             return false;
         area.addPath(strokeOutline(run.path, stroke.pen));
     }
-    const QRectF device = deviceRect();
-    drawFill(area, stroke.pen.brush(), antialiased, true,
-             lineCover(stroke.path, painter->transform(), widthPixels, device).antialiased);
+    // Miter spikes packed side by side are long thin slivers lying over one another, whose rows Qt's rasteriser
+    // walks cell by cell for every edge it records there, in every band and tile: filled from their coverage
+    // where the surface allows, they cost their edges' rows.
+    auto price = [&](double limit) {
+        return priceOf(lineTime(stroke.path, stroke.pen, widthPixels, limit), antialiased, false);
+    };
+    const bool spiked = miterLimit > 0 && price(miterLimit) > kSpikedPrice * price(0);
+    if (!(spiked && filledByCoverage(area, stroke.pen, antialiased))) {
+        drawFill(area, stroke.pen.brush(), antialiased, true,
+                 lineCover(stroke.path, painter->transform(), widthPixels, deviceRect()).antialiased);
+    }
     return !meter->stopped();
 }
 
@@ -692,6 +707,48 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
     return true;
 }
 
+bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bool antialiased)
+{
+    QPainter *p = painter.get();
+    const QTransform matrix = p->transform();
+    if (!antialiased || pen.brush().style() != Qt::SolidPattern || !matrix.isAffine() ||
+        p->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        (deviceClip && !DeviceClip::isRectangle(*deviceClip)))
+        return false;
+    QRect area = image->rect() & matrix.mapRect(outline.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (deviceClip)
+        area &= deviceClip->boundingRect().toRect();
+    if (area.isEmpty())
+        return true;
+    CoverageRaster &raster = threadRaster();
+    raster.reset(area, std::size_t(outline.elementCount()));
+    const double points = raster.addPath(outline, matrix);
+    // Each band paid before it is painted, with a look at the abort and the clock a piece's worth apart.
+    double micros = CoverageRaster::addTime(points), sinceLook = 0;
+    QColor color = pen.color();
+    color.setAlphaF(float(color.alphaF() * p->opacity()));
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    bool whole = true;
+    for (int band = 0; band < raster.bands() && whole; ++band) {
+        micros += raster.bandTime(band);
+        const RenderMeter::Units units = unitsOf(micros);
+        if (meter && units > 0) {
+            whole = meter->chargeWithin(units);
+            sinceLook += micros;
+            micros = 0;
+            if (whole && sinceLook > kPieceUnits) {
+                sinceLook = 0;
+                ++drawnPieces;
+                whole = meter->checkpoint();
+            }
+        }
+        if (whole)
+            raster.paintBand(band, *image, premultiplied);
+    }
+    raster.trim();
+    return true;
+}
+
 void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area)
 {
     // Paid as it goes, the first microseconds left to the page object's own price; a piece's worth of work
@@ -722,8 +779,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         return;
     // Qt's stroker makes the outline a run of segments at a time, the abort heard between them; the runs meet
     // edge to edge where they are cut, and their edges there cancel: together they cover what the whole does.
-    // One for each drawing thread, its memory kept for the next line: a fresh block costs a fault for every page.
-    thread_local CoverageRaster raster;
+    CoverageRaster &raster = threadRaster();
     raster.reset(area, std::size_t(outline.elementCount()) * kEdgesPerElement);
     // The outline may spend half of what the budget has left, the rest kept for painting it: a line too dear to
     // draw whole shows the runs outlined within that half, as far down as their bands are paid.

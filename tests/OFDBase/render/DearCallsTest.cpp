@@ -1119,3 +1119,42 @@ TEST(DearCalls, SmallLinesJustOverAPixelCostAboutWhatHairlinesCost)
     for (const double pixels : {1.13, 1.9, 3.0})
         EXPECT_LE(unitsOfLine(triangle, pixels, dpi, places), hairline + 2.0 * places.size()) << pixels << " px";
 }
+
+// Miter spikes packed side by side (a zig-zag 2 mm wide whose 1,000 teeth turn back on themselves 0.02 mm apart,
+// printed at 600 dpi): long thin slivers lying over one another, which Qt's rasteriser walks cell by cell for every
+// edge on a row. Filled from their coverage, the line is drawn whole for a small part of what its slivers are priced
+// at there, with the ink of one plain stroke of it.
+TEST(DearCalls, PackedMiterSpikesAreFilledFromTheirCoverage)
+{
+    const double scale = 600 / 25.4;
+    const QSize size(qRound(30 * scale), qRound(60 * scale));
+    QPainterPath teeth(QPointF(5, 30));
+    for (int i = 1; i <= 1'000; ++i)
+        teeth.lineTo(5 + 20.0 * i / 1'000, i % 2 ? 30.3 : 30);
+    ofd::LineStyle style;
+    style.width = 2;
+    style.miterLimit = 10'000;
+    QImage drawn = transparentImage(size);
+    ofd::RenderControl control;
+    RenderMeter meter(control, RenderMeter::Units(1) << 40);
+    lineDrawing(scale, teeth, qRgb(0, 0, 0), style)(drawn, &meter);
+    EXPECT_FALSE(control.isIncomplete());
+
+    const QTransform matrix = QTransform::fromScale(scale, scale);
+    const QRectF device(QPointF(), size);
+    QPen pen(Qt::black, style.width);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::SvgMiterJoin);
+    pen.setMiterLimit(QTRender::boundedMiterLimit(style.miterLimit, style.width, matrix, device));
+    const double sliversPrice =
+        ofd::DeviceClip::rasterTime(teeth, matrix, device, style.width * scale, pen.miterLimit()).antialiased;
+    EXPECT_LT(double(meter.spent()), sliversPrice / 4);
+
+    QImage plain = transparentImage(size);
+    QPainter p(&plain);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(matrix);
+    p.strokePath(teeth, pen);
+    p.end();
+    expectSameInk(compare(drawn, plain), "400 packed miter spikes");
+}
