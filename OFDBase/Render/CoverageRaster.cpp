@@ -293,7 +293,8 @@ void CoverageRaster::accumulate(const Edge &edge, int band)
     // it leaves beside the boundary go to the two cells around it, and the cell it crosses into takes the rest.
     // Its place steps in fixed point, 32 bits of a cell, so that finding the cells takes shifts, not conversions.
     if (std::abs(slope) >= kLeastSlopeCrossing && std::abs(slope) < 1) {
-        constexpr double kOne = 4294967296.0;
+        constexpr std::int64_t kCell = std::int64_t(1) << 32;
+        constexpr double kOne = double(kCell);
         constexpr float kHalfBack = float(0.5 / kOne), kBack = float(1 / kOne);
         const float halfInverse = float(0.5 * inverseSlope) * d;
         std::int64_t place = std::int64_t(std::floor(x * kOne));
@@ -303,11 +304,11 @@ void CoverageRaster::accumulate(const Edge &edge, int band)
             const std::int64_t low = std::min(place, next), high = std::max(place, next);
             const int lowCell = int(low >> 32), highCell = int(high >> 32);
             if (lowCell == highCell) {
-                const float middle = d * (float(low + high - (std::int64_t(lowCell) << 33)) * kHalfBack);
+                const float middle = d * (float(low + high - 2 * lowCell * kCell) * kHalfBack);
                 row[lowCell] += d - middle;
                 row[lowCell + 1] += middle;
             } else {
-                const std::int64_t boundary = std::int64_t(highCell) << 32;
+                const std::int64_t boundary = highCell * kCell;
                 const float before = float(boundary - low) * kBack, after = float(high - boundary) * kBack;
                 const float first = halfInverse * before * before, last = halfInverse * after * after;
                 row[lowCell] += first;
