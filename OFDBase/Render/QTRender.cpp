@@ -569,9 +569,18 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
                               dashes * dashMicros(widthPixels) +
                               (pen.isCosmetic() ? 0 : run.path.elementCount() * kMicrosPerStrokedElement) +
                               kMicrosPerRun;
+        // Miter spikes packed side by side (a zig-zag whose teeth turn back on themselves) overlap one another
+        // along their whole length, which costs Qt's rasteriser far more than the run's price says. Filled from
+        // their coverage they cost their edges' rows, paid a band at a time: such a run is not halved for a
+        // price Qt's rasteriser would spend.
+        const bool spiked = !dashed && miterLimit > 0 &&
+                            priceOf(lineTime(run.path, pen, widthPixels, miterLimit), antialiased, false) >
+                                kSpikedPrice * priceOf(lineTime(run.path, pen, widthPixels, 0), antialiased, false);
+        const bool byCoverage = spiked && coverageFills(pen, antialiased);
         // A run dearer than what the page has left is halved too, so that the line is drawn up to where the
         // budget ends rather than stopping a whole run short of it.
-        if ((micros > 2 * kPieceUnits || unitsOf(micros) > meter->left()) && run.units > 1 && units > 1) {
+        if (!byCoverage && (micros > 2 * kPieceUnits || unitsOf(micros) > meter->left()) && run.units > 1 &&
+            units > 1) {
             runs.back();
             units = std::max(1.0, std::min(units, run.units) / 2);
             continue;
@@ -579,7 +588,7 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
         QPen runPen = pen;
         if (dashed)
             runPen.setDashOffset(run.offset / pen.widthF());
-        if (micros > 2 * kPieceUnits) {
+        if (!byCoverage && micros > 2 * kPieceUnits) {
             // One segment far dearer than a piece: its outline filled in pieces, each charged as it is drawn.
             if (dashed && !meter->chargeWithin(unitsOf(dashes * dashMicros(widthPixels))))
                 return false;
@@ -589,11 +598,6 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
                 return false;
             continue;
         }
-        // Miter spikes packed side by side (a zig-zag whose teeth turn back on themselves) overlap one another
-        // along their whole length, which costs Qt's rasteriser far more than the run's price says.
-        const bool spiked = !dashed && miterLimit > 0 &&
-                            priceOf(lineTime(run.path, pen, widthPixels, miterLimit), antialiased, false) >
-                                kSpikedPrice * priceOf(lineTime(run.path, pen, widthPixels, 0), antialiased, false);
         if (dashed || spiked) {
             // The dashes' (or spikes') outline is made (its dasher and stroker, and the run's own call and look,
             // paid first), then filled priced by its own edges: dashes lying over one another (round caps, dashes
@@ -605,11 +609,14 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
             if (!meter->chargeWithin(unitsOf(making)) || !meter->checkpoint())
                 return false;
             ++drawnPieces;
-            drawFill(strokeOutline(run.path, runPen), pen.brush(), antialiased, true, cover.antialiased,
-                     dashOutlineUnit());
+            const QPainterPath outline = strokeOutline(run.path, runPen);
+            if (!(byCoverage && filledByCoverage(outline, pen, antialiased)))
+                drawFill(outline, pen.brush(), antialiased, true, cover.antialiased, dashOutlineUnit());
             if (meter->stopped())
                 return false;
-            if (micros < kPieceUnits / 2)
+            if (byCoverage)
+                units = std::max(units, kOutlineRunElements);
+            else if (micros < kPieceUnits / 2)
                 units = std::min(most, units * 2);
             continue;
         }
@@ -707,14 +714,20 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
     return true;
 }
 
+bool QTRender::coverageFills(const QPen &pen, bool antialiased) const
+{
+    const QPainter *p = painter.get();
+    return antialiased && pen.brush().style() == Qt::SolidPattern && p->transform().isAffine() &&
+           p->compositionMode() == QPainter::CompositionMode_SourceOver &&
+           (!deviceClip || DeviceClip::isRectangle(*deviceClip));
+}
+
 bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bool antialiased)
 {
+    if (!coverageFills(pen, antialiased))
+        return false;
     QPainter *p = painter.get();
     const QTransform matrix = p->transform();
-    if (!antialiased || pen.brush().style() != Qt::SolidPattern || !matrix.isAffine() ||
-        p->compositionMode() != QPainter::CompositionMode_SourceOver ||
-        (deviceClip && !DeviceClip::isRectangle(*deviceClip)))
-        return false;
     QRect area = image->rect() & matrix.mapRect(outline.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
     if (deviceClip)
         area &= deviceClip->boundingRect().toRect();

@@ -223,6 +223,8 @@ private:
     // is painted, where the surface lets CoverageRaster paint it as Qt would (antialiased, a solid colour blended
     // over, a clip no more than a rectangle); false, and nothing done, otherwise.
     bool filledByCoverage(const QPainterPath &outline, const QPen &pen, bool antialiased);
+    // Whether the surface lets CoverageRaster fill an outline in the pen's colour as Qt would.
+    bool coverageFills(const QPen &pen, bool antialiased) const;
     // About what drawing the line from its outline's coverage costs (CoverageRaster::lineTime and the outlining).
     double coverageTime(const QPainterPath &outline, const QTransform &matrix) const;
     // The active painter with antialiasing on or off and the clip set by setClipPath applied.
