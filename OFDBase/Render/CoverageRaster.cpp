@@ -83,6 +83,7 @@ void CoverageRaster::reset(const QRect &area, std::size_t expectedEdges)
     bandStarts.clear();
     const std::size_t bandCount = this->area.isEmpty() ? 0 : std::size_t(this->area.height() + kBandRows - 1) / kBandRows;
     bandMicros.assign(bandCount, 0.0);
+    wholeBandChanges.assign(bandCount, 0.0);
     nextBand = 0;
 }
 
@@ -197,16 +198,34 @@ void CoverageRaster::addInColumns(double x0, double y0, double x1, double y1, fl
     const double across = std::abs(x1 - x0) / (y1 - y0);
     bandMicros[std::size_t(first)] += kMicrosPerBentRow;  // its ends, each a part of a row
     bandMicros[std::size_t(last)] += kMicrosPerBentRow;
-    for (int band = first; band <= last; ++band) {
+    // The bands between its first and last it crosses whole, each at one price: added to them all at once, as a
+    // change of the price from band to band, summed when the bands are priced.
+    auto addPart = [&](int band) {
         const double rows = std::min(y1, double((band + 1) * kBandRows)) - std::max(y0, double(band * kBandRows));
         bandMicros[std::size_t(band)] += rowsTime(std::max(rows, 0.0), across) + kMicrosPerEdge;
+    };
+    addPart(first);
+    if (last > first)
+        addPart(last);
+    if (last > first + 1) {
+        const double whole = rowsTime(kBandRows, across) + kMicrosPerEdge;
+        wholeBandChanges[std::size_t(first + 1)] += whole;
+        wholeBandChanges[std::size_t(last)] -= whole;
     }
     edges.push_back({float(x0), float(y0), float(x1), float(y1), direction});
 }
 
-double CoverageRaster::bandTime(int band) const
+double CoverageRaster::bandTime(int band)
 {
-    if (band < 0 || band >= bands() || bandMicros[std::size_t(band)] == 0)
+    if (band < 0 || band >= bands())
+        return 0;
+    if (!wholeBandChanges.empty()) {
+        double whole = 0;
+        for (std::size_t b = 0; b < bandMicros.size(); ++b)
+            bandMicros[b] += whole += wholeBandChanges[b];
+        wholeBandChanges.clear();
+    }
+    if (bandMicros[std::size_t(band)] == 0)
         return 0;
     const int rows = std::min(kBandRows, area.height() - band * kBandRows);
     return bandMicros[std::size_t(band)] + double(rows) * area.width() * kMicrosPerPixel;
@@ -238,8 +257,11 @@ double CoverageRaster::lineTime(const QPainterPath &line, const QTransform &matr
 
 double CoverageRaster::rowsTime(double rows, double across)
 {
-    // Every row costs a step; a row where the edge moves on to another cell costs the general case, and each
-    // cell it crosses along the row one more.
+    // An edge moving a fair part of a cell a row, but less than one, steps through its rows in fixed point
+    // whether or not they cross. Otherwise every row costs a step; a row where the edge moves on to another cell
+    // costs the general case, and each cell it crosses along the row one more.
+    if (across >= kLeastSlopeCrossing && across < 1)
+        return rows * kMicrosPerSteppedRow;
     return rows * (kMicrosPerRow + std::min(1.0, across) * kMicrosPerBentRow + across * kMicrosPerCell);
 }
 
@@ -267,24 +289,36 @@ void CoverageRaster::accumulate(const Edge &edge, int band)
         row += stride;
     }
     const int wholeEnd = int(yb);
-    // Whole rows of an edge moving a fair part of a cell, but less than one, each row: a row meets at most two
-    // cells, and its part in each adds to that cell and the next. Done alike whether or not the row crosses, as
-    // deciding costs more than the arithmetic where about every other row does.
+    // Whole rows of an edge moving a fair part of a cell, but less than one, each row: a row meets one cell, or
+    // crosses into the next. In one cell its part adds to the cell and the one after it; crossing, the triangles
+    // it leaves beside the boundary go to the two cells around it, and the cell it crosses into takes the rest.
+    // Its place steps in fixed point, 32 bits of a cell, so that finding the cells takes shifts, not conversions.
     if (std::abs(slope) >= kLeastSlopeCrossing && std::abs(slope) < 1) {
+        constexpr std::int64_t kCell = std::int64_t(1) << 32;
+        constexpr double kOne = double(kCell);
+        constexpr float kHalfBack = float(0.5 / kOne), kBack = float(1 / kOne);
+        const float halfInverse = float(0.5 * inverseSlope) * d;
+        std::int64_t place = std::int64_t(std::floor(x * kOne));
+        const std::int64_t step = std::int64_t(std::floor(slope * kOne));
         for (; y < wholeEnd; ++y, row += stride) {
-            const double next = x + slope;
-            const int cell = int(x), nextCell = int(next);
-            const double crossing =
-                std::clamp(double(std::max(cell, nextCell)), std::min(x, next), std::max(x, next));
-            const float first = float(std::abs(crossing - x) * inverseSlope) * d, second = d - first;
-            const float middle = float(0.5 * (x + crossing) - cell);
-            const float nextMiddle = float(0.5 * (crossing + next) - nextCell);
-            row[cell] += first - first * middle;
-            row[cell + 1] += first * middle;
-            row[nextCell] += second - second * nextMiddle;
-            row[nextCell + 1] += second * nextMiddle;
-            x = next;
+            const std::int64_t next = place + step;
+            const std::int64_t low = std::min(place, next), high = std::max(place, next);
+            const int lowCell = int(low >> 32), highCell = int(high >> 32);
+            if (lowCell == highCell) {
+                const float middle = d * (float(low + high - 2 * lowCell * kCell) * kHalfBack);
+                row[lowCell] += d - middle;
+                row[lowCell + 1] += middle;
+            } else {
+                const std::int64_t boundary = highCell * kCell;
+                const float before = float(boundary - low) * kBack, after = float(high - boundary) * kBack;
+                const float first = halfInverse * before * before, last = halfInverse * after * after;
+                row[lowCell] += first;
+                row[lowCell + 1] += d - first - last;
+                row[lowCell + 2] += last;
+            }
+            place = next;
         }
+        x = double(place) / kOne;
     }
     // Whole rows. A steep edge stays in one cell for many rows, where a row's area is two additions: those rows
     // are done together, the edge's middle in the cell stepping by the slope.

@@ -51,7 +51,7 @@ public:
 
     int bands() const { return int(bandMicros.size()); }
     // The microseconds painting a band costs: its edges' rows and cells, and its pixels.
-    double bandTime(int band) const;
+    double bandTime(int band);
     // Paints the band onto the image (premultiplied ARGB32) in the colour (premultiplied, its alpha the
     // opacity). Bands are painted in order, each once.
     void paintBand(int band, QImage &image, QRgb premultipliedColor);
@@ -63,11 +63,12 @@ public:
     // The microseconds painting an edge's part that many rows high costs, moving that many columns a row, beyond
     // its setup in the band.
     static double rowsTime(double rows, double across);
-    // What each step costs (ofd_thin_lines_bench): a row of an edge that stays in one cell, a row where it moves
-    // on (or an end of it), a cell it crosses along a row, its setup in a band, a pixel summed and blended, a point
-    // added.
+    // What each step costs (ofd_thin_lines_bench, ofd_blended_lines_bench): a row of an edge that stays in one
+    // cell, a row where it moves on (or an end of it), a cell it crosses along a row, a row of an edge moving
+    // between an eighth of a cell and a cell a row, its setup in a band, a pixel summed and blended, a point added.
     static constexpr double kMicrosPerRow = 0.0015, kMicrosPerBentRow = 0.02, kMicrosPerCell = 0.001,
-                            kMicrosPerEdge = 0.01, kMicrosPerPixel = 0.0015, kMicrosPerPoint = 0.03;
+                            kMicrosPerSteppedRow = 0.0025, kMicrosPerEdge = 0.01, kMicrosPerPixel = 0.0015,
+                            kMicrosPerPoint = 0.03;
 
 private:
     struct Edge {
@@ -91,6 +92,9 @@ private:
     std::vector<int> byBand;
     std::vector<std::size_t> bandStarts;
     std::vector<double> bandMicros;  // what painting each band's edges costs
+    // For each band, how much more (or less) the edges crossing whole bands cost in it than in the band before;
+    // emptied once summed into bandMicros.
+    std::vector<double> wholeBandChanges;
     std::vector<int> active;  // edges reaching into the band being painted
     // A band's rows, each of a spare cell on the left, a cell for each column, and two on the right that take what
     // edges along the right side leave (no pixel sums them).

@@ -41,6 +41,13 @@ namespace {
 // line or glyph costs nothing more here.
 constexpr double kUnpricedMicros = 4;
 
+// One for each drawing thread, its memory kept for the next outline: a fresh block costs a fault for every page.
+CoverageRaster &threadRaster()
+{
+    thread_local CoverageRaster raster;
+    return raster;
+}
+
 RenderMeter::Units unitsOf(double micros)
 {
     return micros > kUnpricedMicros ? RenderMeter::Units(std::min(micros, 1e15)) : 0;
@@ -380,7 +387,7 @@ void QTRender::strokeInPieces(const std::vector<Stroke> &strokes, double price, 
         // as Qt blends them in one call; any other is stroked in runs one by one.
         const bool asOutline = stroke.pen.style() != Qt::CustomDashLine && !stroke.pen.isCosmetic() &&
                                stroke.path.elementCount() <= kMostOutlineElements;
-        if (asOutline ? !fillOutlineOf(stroke, antialiased, widthPixels)
+        if (asOutline ? !fillOutlineOf(stroke, antialiased, widthPixels, miterLimit)
                       : !strokeInRuns(stroke, price, antialiased, widthPixels, miterLimit))
             return;
     }
@@ -421,7 +428,7 @@ DeviceClip::Raster QTRender::coverOf(const QRectF &shown, bool copied)
     return {micros, micros};
 }
 
-bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels)
+bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels, double miterLimit)
 {
     // Qt's stroker makes the outline of a run of segments at a time, each paid before it is made, with the abort
     // heard between them; the runs' outlines meet where they are cut and together cover what the whole outline
@@ -436,9 +443,17 @@ bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widt
             return false;
         area.addPath(strokeOutline(run.path, stroke.pen));
     }
-    const QRectF device = deviceRect();
-    drawFill(area, stroke.pen.brush(), antialiased, true,
-             lineCover(stroke.path, painter->transform(), widthPixels, device).antialiased);
+    // Miter spikes packed side by side are long thin slivers lying over one another, whose rows Qt's rasteriser
+    // walks cell by cell for every edge it records there, in every band and tile: filled from their coverage
+    // where the surface allows, they cost their edges' rows.
+    auto price = [&](double limit) {
+        return priceOf(lineTime(stroke.path, stroke.pen, widthPixels, limit), antialiased, false);
+    };
+    const bool spiked = miterLimit > 0 && price(miterLimit) > kSpikedPrice * price(0);
+    if (!(spiked && filledByCoverage(area, stroke.pen, antialiased))) {
+        drawFill(area, stroke.pen.brush(), antialiased, true,
+                 lineCover(stroke.path, painter->transform(), widthPixels, deviceRect()).antialiased);
+    }
     return !meter->stopped();
 }
 
@@ -555,9 +570,18 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
                               dashes * dashMicros(widthPixels) +
                               (pen.isCosmetic() ? 0 : run.path.elementCount() * kMicrosPerStrokedElement) +
                               kMicrosPerRun;
+        // Miter spikes packed side by side (a zig-zag whose teeth turn back on themselves) overlap one another
+        // along their whole length, which costs Qt's rasteriser far more than the run's price says. Filled from
+        // their coverage they cost their edges' rows, paid a band at a time: such a run is not halved for a
+        // price Qt's rasteriser would spend.
+        const bool spiked = !dashed && miterLimit > 0 &&
+                            priceOf(lineTime(run.path, pen, widthPixels, miterLimit), antialiased, false) >
+                                kSpikedPrice * priceOf(lineTime(run.path, pen, widthPixels, 0), antialiased, false);
+        const bool byCoverage = spiked && coverageFills(pen, antialiased);
         // A run dearer than what the page has left is halved too, so that the line is drawn up to where the
         // budget ends rather than stopping a whole run short of it.
-        if ((micros > 2 * kPieceUnits || unitsOf(micros) > meter->left()) && run.units > 1 && units > 1) {
+        if (!byCoverage && (micros > 2 * kPieceUnits || unitsOf(micros) > meter->left()) && run.units > 1 &&
+            units > 1) {
             runs.back();
             units = std::max(1.0, std::min(units, run.units) / 2);
             continue;
@@ -565,7 +589,7 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
         QPen runPen = pen;
         if (dashed)
             runPen.setDashOffset(run.offset / pen.widthF());
-        if (micros > 2 * kPieceUnits) {
+        if (!byCoverage && micros > 2 * kPieceUnits) {
             // One segment far dearer than a piece: its outline filled in pieces, each charged as it is drawn.
             if (dashed && !meter->chargeWithin(unitsOf(dashes * dashMicros(widthPixels))))
                 return false;
@@ -575,11 +599,6 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
                 return false;
             continue;
         }
-        // Miter spikes packed side by side (a zig-zag whose teeth turn back on themselves) overlap one another
-        // along their whole length, which costs Qt's rasteriser far more than the run's price says.
-        const bool spiked = !dashed && miterLimit > 0 &&
-                            priceOf(lineTime(run.path, pen, widthPixels, miterLimit), antialiased, false) >
-                                kSpikedPrice * priceOf(lineTime(run.path, pen, widthPixels, 0), antialiased, false);
         if (dashed || spiked) {
             // The dashes' (or spikes') outline is made (its dasher and stroker, and the run's own call and look,
             // paid first), then filled priced by its own edges: dashes lying over one another (round caps, dashes
@@ -591,11 +610,14 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
             if (!meter->chargeWithin(unitsOf(making)) || !meter->checkpoint())
                 return false;
             ++drawnPieces;
-            drawFill(strokeOutline(run.path, runPen), pen.brush(), antialiased, true, cover.antialiased,
-                     dashOutlineUnit());
+            const QPainterPath outline = strokeOutline(run.path, runPen);
+            if (!(byCoverage && filledByCoverage(outline, pen, antialiased)))
+                drawFill(outline, pen.brush(), antialiased, true, cover.antialiased, dashOutlineUnit());
             if (meter->stopped())
                 return false;
-            if (micros < kPieceUnits / 2)
+            if (byCoverage)
+                units = std::max(units, kOutlineRunElements);
+            else if (micros < kPieceUnits / 2)
                 units = std::min(most, units * 2);
             continue;
         }
@@ -693,6 +715,54 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
     return true;
 }
 
+bool QTRender::coverageFills(const QPen &pen, bool antialiased) const
+{
+    const QPainter *p = painter.get();
+    return antialiased && pen.brush().style() == Qt::SolidPattern && p->transform().isAffine() &&
+           p->compositionMode() == QPainter::CompositionMode_SourceOver &&
+           (!deviceClip || DeviceClip::isRectangle(*deviceClip));
+}
+
+bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bool antialiased)
+{
+    if (!coverageFills(pen, antialiased))
+        return false;
+    QPainter *p = painter.get();
+    const QTransform matrix = p->transform();
+    QRect area = image->rect() & matrix.mapRect(outline.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (deviceClip)
+        area &= deviceClip->boundingRect().toRect();
+    if (area.isEmpty())
+        return true;
+    CoverageRaster &raster = threadRaster();
+    raster.reset(area, std::size_t(outline.elementCount()));
+    const double points = raster.addPath(outline, matrix);
+    // Each band paid before it is painted, with a look at the abort and the clock a piece's worth apart.
+    double micros = CoverageRaster::addTime(points), sinceLook = 0;
+    QColor color = pen.color();
+    color.setAlphaF(float(color.alphaF() * p->opacity()));
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    bool whole = true;
+    for (int band = 0; band < raster.bands() && whole; ++band) {
+        micros += raster.bandTime(band);
+        const RenderMeter::Units units = unitsOf(micros);
+        if (meter && units > 0) {
+            whole = meter->chargeWithin(units);
+            sinceLook += micros;
+            micros = 0;
+            if (whole && sinceLook > kPieceUnits) {
+                sinceLook = 0;
+                ++drawnPieces;
+                whole = meter->checkpoint();
+            }
+        }
+        if (whole)
+            raster.paintBand(band, *image, premultiplied);
+    }
+    raster.trim();
+    return true;
+}
+
 void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area)
 {
     // Paid as it goes, the first microseconds left to the page object's own price; a piece's worth of work
@@ -723,8 +793,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         return;
     // Qt's stroker makes the outline a run of segments at a time, the abort heard between them; the runs meet
     // edge to edge where they are cut, and their edges there cancel: together they cover what the whole does.
-    // One for each drawing thread, its memory kept for the next line: a fresh block costs a fault for every page.
-    thread_local CoverageRaster raster;
+    CoverageRaster &raster = threadRaster();
     raster.reset(area, std::size_t(outline.elementCount()) * kEdgesPerElement);
     // The outline may spend half of what the budget has left, the rest kept for painting it: a line too dear to
     // draw whole shows the runs outlined within that half, as far down as their bands are paid.

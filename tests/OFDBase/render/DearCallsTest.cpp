@@ -1153,3 +1153,76 @@ TEST(DearCalls, SmallCurvedLinesJustOverAPixelCostAboutWhatHairlinesCost)
                 << d.name << ", " << pixels << " px";
     }
 }
+
+// A black line of that width (millimetres) with a miter limit of 10,000 drawn by the painter alone onto a
+// transparent image of the size, at `scale` pixels to a millimetre, through a meter with ample room.
+MeteredLine spikesDrawn(const QSize &size, double scale, const QPainterPath &path, double width)
+{
+    MeteredLine drawn{transparentImage(size)};
+    ofd::LineStyle style;
+    style.width = width;
+    style.miterLimit = 10'000;
+    ofd::RenderControl control;
+    RenderMeter meter(control, RenderMeter::Units(1) << 40);
+    lineDrawing(scale, path, qRgb(0, 0, 0), style)(drawn.image, &meter);
+    drawn.spent = meter.spent();
+    drawn.incomplete = control.isIncomplete();
+    return drawn;
+}
+
+// Miter spikes packed side by side (a zig-zag 2 mm wide whose 1,000 teeth turn back on themselves 0.02 mm apart,
+// printed at 600 dpi): long thin slivers lying over one another, which Qt's rasteriser walks cell by cell for every
+// edge on a row. Filled from their coverage, the line is drawn whole for a small part of what its slivers are priced
+// at there, with the ink of one plain stroke of it.
+TEST(DearCalls, PackedMiterSpikesAreFilledFromTheirCoverage)
+{
+    const double scale = 600 / 25.4;
+    const QSize size(qRound(30 * scale), qRound(60 * scale));
+    QPainterPath teeth(QPointF(5, 30));
+    for (int i = 1; i <= 1'000; ++i)
+        teeth.lineTo(5 + 20.0 * i / 1'000, i % 2 ? 30.3 : 30);
+    const MeteredLine drawn = spikesDrawn(size, scale, teeth, 2);
+    EXPECT_FALSE(drawn.incomplete);
+
+    const QTransform matrix = QTransform::fromScale(scale, scale);
+    const QRectF device(QPointF(), size);
+    QPen pen(Qt::black, 2);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::SvgMiterJoin);
+    pen.setMiterLimit(QTRender::boundedMiterLimit(10'000, 2, matrix, device));
+    const double sliversPrice =
+        ofd::DeviceClip::rasterTime(teeth, matrix, device, 2 * scale, pen.miterLimit()).antialiased;
+    EXPECT_LT(double(drawn.spent), sliversPrice / 4);
+
+    QImage plain = transparentImage(size);
+    QPainter p(&plain);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(matrix);
+    p.strokePath(teeth, pen);
+    p.end();
+    expectSameInk(compare(drawn.image, plain), "1,000 packed miter spikes");
+}
+
+// The same spikes in a line of too many elements to be outlined whole (60,000 teeth 0.0032 mm apart, 3 mm wide,
+// at 300 dpi), drawn in runs: each run's spikes filled from their coverage, the runs not halved for what Qt's
+// rasteriser would spend on them. Whole, within the budget of its page image, with the ink of its two halves each
+// outlined whole.
+TEST(DearCalls, PackedMiterSpikesDrawnInRunsAreFilledFromTheirCoverage)
+{
+    const double scale = 300 / 25.4;
+    const QSize size(qRound(200 * scale), qRound(300 * scale));
+    auto teeth = [](int from, int to) {
+        QPainterPath path(QPointF(5 + 190.0 * from / 60'000, 150));
+        for (int i = from + 1; i <= to; ++i)
+            path.lineTo(5 + 190.0 * i / 60'000, i % 2 ? 150.3 : 150);
+        return path;
+    };
+    const MeteredLine inRuns = spikesDrawn(size, scale, teeth(0, 60'000), 3);
+    EXPECT_FALSE(inRuns.incomplete);
+    EXPECT_LT(inRuns.spent, RenderMeter::budgetFor(double(size.width()) * size.height()));
+    const MeteredLine first = spikesDrawn(size, scale, teeth(0, 30'000), 3);
+    const MeteredLine second = spikesDrawn(size, scale, teeth(30'000, 60'000), 3);
+    QImage halves = first.image;
+    QPainter(&halves).drawImage(0, 0, second.image);
+    expectSameInk(compare(inRuns.image, halves), "60,000 packed miter spikes");
+}
