@@ -60,9 +60,10 @@ public:
     static double rowsTime(double rows, double across);
     // What each step costs (ofd_thin_lines_bench, ofd_blended_lines_bench): a row of an edge that stays in one
     // cell, a row where it moves on (or an end of it), a cell it crosses along a row, a row of an edge moving
-    // between an eighth of a cell and a cell a row, its setup in a band, a pixel summed and blended, a point added.
+    // between an eighth of a cell and a cell a row, taking it up again in a band, a pixel summed and blended, a
+    // point added.
     static constexpr double kMicrosPerRow = 0.0015, kMicrosPerBentRow = 0.02, kMicrosPerCell = 0.001,
-                            kMicrosPerSteppedRow = 0.0025, kMicrosPerEdge = 0.01, kMicrosPerPixel = 0.0015,
+                            kMicrosPerSteppedRow = 0.0024, kMicrosPerEdge = 0.003, kMicrosPerPixel = 0.0015,
                             kMicrosPerPoint = 0.03;
 
 private:
