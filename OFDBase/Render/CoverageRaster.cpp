@@ -19,6 +19,11 @@ inline quint32 byteMul(quint32 x, quint32 a)
     return x | t;
 }
 
+// An edge moving a fair part of a cell a row steps through its rows in fixed point, 32 bits of a cell.
+constexpr std::int64_t kCell = std::int64_t(1) << 32;
+constexpr double kOne = double(kCell);
+constexpr float kBack = float(1 / kOne);
+
 // Coverage below this paints nothing.
 constexpr float kFaintest = 1.0f / 512;
 constexpr int kSpan = 8;
@@ -93,7 +98,7 @@ void CoverageRaster::trim()
         return;
     std::vector<Edge>().swap(edges);
     std::vector<int>().swap(byBand);
-    std::vector<int>().swap(active);
+    std::vector<Active>().swap(active);
 }
 
 void CoverageRaster::addPolygon(const QPolygonF &polygon)
@@ -265,22 +270,31 @@ double CoverageRaster::rowsTime(double rows, double across)
     return rows * (kMicrosPerRow + std::min(1.0, across) * kMicrosPerBentRow + across * kMicrosPerCell);
 }
 
-void CoverageRaster::accumulate(const Edge &edge, int band)
+CoverageRaster::Active CoverageRaster::activeOf(const Edge &edge) const
+{
+    const double slope = (double(edge.x1) - edge.x0) / (double(edge.y1) - edge.y0);
+    Active active{edge.x0, slope, 1 / std::abs(slope), 0, 0, edge.y0, edge.y1, edge.direction};
+    if (std::abs(slope) >= kLeastSlopeCrossing && std::abs(slope) < 1) {
+        active.step = std::int64_t(std::floor(slope * kOne));
+        active.perColumn = edge.direction / (float(std::abs(active.step)) * kBack);
+    }
+    return active;
+}
+
+void CoverageRaster::accumulate(Active &edge, int band)
 {
     // The signed area the edge leaves in each cell of a row, and the rest of its height in the cell after it, so
     // that summing the row from the left gives each pixel its covered part of the winding. The edge lies within
     // the columns, so truncating gives the cell (a rounding a hair below 0 lands in the spare cell on the left).
     const double top = double(band) * kBandRows;
     const double bottom = std::min(top + kBandRows, double(area.height()));
-    const double x0 = edge.x0, y0 = edge.y0, x1 = edge.x1, y1 = edge.y1;
-    const double ya = std::max(y0, top), yb = std::min(y1, bottom);
+    const double ya = std::max(double(edge.y0), top), yb = std::min(double(edge.y1), bottom);
     if (!(yb > ya))
         return;
-    const double slope = (x1 - x0) / (y1 - y0);
+    const double slope = edge.slope, inverseSlope = edge.inverseSlope;
     const std::size_t stride = std::size_t(area.width()) + kSpareCells;
     const float d = edge.direction;
-    const double inverseSlope = 1 / std::abs(slope);  // used only where the edge moves across a row
-    double x = x0 + (ya - y0) * slope;
+    double x = edge.x;
     int y = int(ya);
     float *row = cells.data() + std::size_t(y - int(top)) * stride + 1;
     if (ya > y) {
@@ -289,33 +303,27 @@ void CoverageRaster::accumulate(const Edge &edge, int band)
         row += stride;
     }
     const int wholeEnd = int(yb);
-    // Whole rows of an edge moving a fair part of a cell, but less than one, each row: a row meets one cell, or
-    // crosses into the next. In one cell its part adds to the cell and the one after it; crossing, the triangles
-    // it leaves beside the boundary go to the two cells around it, and the cell it crosses into takes the rest.
-    // Its place steps in fixed point, 32 bits of a cell, so that finding the cells takes shifts, not conversions.
-    if (std::abs(slope) >= kLeastSlopeCrossing && std::abs(slope) < 1) {
-        constexpr std::int64_t kCell = std::int64_t(1) << 32;
-        constexpr double kOne = double(kCell);
-        constexpr float kHalfBack = float(0.5 / kOne), kBack = float(1 / kOne);
-        const float halfInverse = float(0.5 * inverseSlope) * d;
+    // Whole rows of an edge moving a fair part of a cell, but less than one, each row: a row meets its first cell
+    // and the next, and the one after that where it crosses into it. Before the boundary it leaves the part of
+    // the cell right of it; past it, a triangle in the cell after; the cell between takes the rest. Done alike
+    // whether or not the row crosses (a branch that goes either way costs more than the arithmetic). Its place
+    // steps in fixed point, 32 bits of a cell, so that finding the cell takes a shift, not a conversion.
+    if (edge.step != 0) {
         std::int64_t place = std::int64_t(std::floor(x * kOne));
-        const std::int64_t step = std::int64_t(std::floor(slope * kOne));
+        const std::int64_t step = edge.step;
+        const float span = float(std::abs(step)) * kBack;  // the columns it moves a row
+        const float perColumn = edge.perColumn, halfPerColumn = 0.5f * perColumn;
         for (; y < wholeEnd; ++y, row += stride) {
             const std::int64_t next = place + step;
-            const std::int64_t low = std::min(place, next), high = std::max(place, next);
-            const int lowCell = int(low >> 32), highCell = int(high >> 32);
-            if (lowCell == highCell) {
-                const float middle = d * (float(low + high - 2 * lowCell * kCell) * kHalfBack);
-                row[lowCell] += d - middle;
-                row[lowCell + 1] += middle;
-            } else {
-                const std::int64_t boundary = highCell * kCell;
-                const float before = float(boundary - low) * kBack, after = float(high - boundary) * kBack;
-                const float first = halfInverse * before * before, last = halfInverse * after * after;
-                row[lowCell] += first;
-                row[lowCell + 1] += d - first - last;
-                row[lowCell + 2] += last;
-            }
+            const std::int64_t low = std::min(place, next);
+            const int cell = int(low >> 32);
+            const float toBoundary = float(kCell - (low & (kCell - 1))) * kBack;
+            const float before = std::min(span, toBoundary), after = span - before;
+            const float first = perColumn * before * (toBoundary - 0.5f * before);
+            const float last = halfPerColumn * after * after;
+            row[cell] += first;
+            row[cell + 1] += d - first - last;
+            row[cell + 2] += last;
             place = next;
         }
         x = double(place) / kOne;
@@ -344,6 +352,8 @@ void CoverageRaster::accumulate(const Edge &edge, int band)
     }
     if (yb > y)
         addRowPart(row, x, slope, inverseSlope, yb - y, d);
+    edge.x = x;
+    edge.y0 = float(yb);
 }
 
 void CoverageRaster::addRowPart(float *row, double &x, double slope, double inverseSlope, double dy,
@@ -407,11 +417,18 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
     // Edges of bands skipped over are still taken in: they may reach into this one.
     for (; nextBand <= band; ++nextBand) {
         for (std::size_t i = bandStarts[std::size_t(nextBand)]; i < bandStarts[std::size_t(nextBand) + 1]; ++i)
-            active.push_back(byBand[i]);
+            active.push_back(activeOf(edges[std::size_t(byBand[i])]));
         if (nextBand < band) {
+            // An edge passed over is carried to the band's bottom as if painted.
             const double below = double(nextBand + 1) * kBandRows;
+            for (Active &edge : active) {
+                if (edge.y0 < below && edge.y1 > below) {
+                    edge.x += (below - edge.y0) * edge.slope;
+                    edge.y0 = float(below);
+                }
+            }
             active.erase(std::remove_if(active.begin(), active.end(),
-                                        [&](int index) { return edges[std::size_t(index)].y1 <= below; }),
+                                        [&](const Active &edge) { return edge.y1 <= below; }),
                          active.end());
         }
     }
@@ -423,10 +440,10 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
     const std::size_t stride = std::size_t(width) + kSpareCells;
     if (cells.size() < stride * kBandRows)
         cells.assign(stride * kBandRows, 0.0f);
-    for (const int index : active)
-        accumulate(edges[std::size_t(index)], band);
+    for (Active &edge : active)
+        accumulate(edge, band);
     active.erase(std::remove_if(active.begin(), active.end(),
-                                [&](int index) { return edges[std::size_t(index)].y1 <= double(top + rows); }),
+                                [&](const Active &edge) { return edge.y1 <= double(top + rows); }),
                  active.end());
 
     const bool opaque = qAlpha(premultipliedColor) == 255;
@@ -455,7 +472,7 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
             const quint32 source = level == 255 ? premultipliedColor : byteMul(premultipliedColor, level);
             pixels[x] = source + byteMul(pixels[x], 255 - qAlpha(source));
         }
-        row[-1] = row[width] = row[width + 1] = 0;
+        row[-1] = row[width] = row[width + 1] = row[width + 2] = 0;
     }
 }
 

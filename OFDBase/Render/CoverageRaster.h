@@ -11,6 +11,7 @@
 // abort between them; each band's price is known before it is painted (bandTime).
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <QImage>
@@ -65,9 +66,10 @@ public:
     static double rowsTime(double rows, double across);
     // What each step costs (ofd_thin_lines_bench, ofd_blended_lines_bench): a row of an edge that stays in one
     // cell, a row where it moves on (or an end of it), a cell it crosses along a row, a row of an edge moving
-    // between an eighth of a cell and a cell a row, its setup in a band, a pixel summed and blended, a point added.
+    // between an eighth of a cell and a cell a row, taking it up again in a band, a pixel summed and blended, a
+    // point added.
     static constexpr double kMicrosPerRow = 0.0015, kMicrosPerBentRow = 0.02, kMicrosPerCell = 0.001,
-                            kMicrosPerSteppedRow = 0.0025, kMicrosPerEdge = 0.01, kMicrosPerPixel = 0.0015,
+                            kMicrosPerSteppedRow = 0.0024, kMicrosPerEdge = 0.003, kMicrosPerPixel = 0.0015,
                             kMicrosPerPoint = 0.03;
 
 private:
@@ -78,8 +80,24 @@ private:
     // The edge (area pixels) with its sides cut to the area's columns.
     void addEdge(double x0, double y0, double x1, double y1);
     void addInColumns(double x0, double y0, double x1, double y1, float direction);
-    // Adds the edge's area over the rows from top to bottom (band rows) into the band's cells.
-    void accumulate(const Edge &edge, int band);
+    // An edge reaching into the band being painted, with its place carried from band to band so that it is set
+    // up once, not again in every band it crosses.
+    struct Active {
+        double x;             // where the edge is at the top of its rows still to paint (area pixels)
+        double slope;         // columns it moves a row
+        double inverseSlope;  // 1 / |slope|, used only where it moves across a row
+        // Of an edge moving a fair part of a cell a row, but less than one: its move a row in fixed point (0 for
+        // another edge), and its direction for each column it moves.
+        std::int64_t step;
+        float perColumn;
+        float y0, y1;  // its rows still to paint
+        float direction;
+    };
+    // The edge set up to be painted from its top.
+    Active activeOf(const Edge &edge) const;
+    // Adds the edge's area over its rows within the band (band rows) into the band's cells, and carries it to the
+    // band's bottom.
+    void accumulate(Active &edge, int band);
     // Adds the area of the edge's part dy rows high starting at x (area pixels) into the row's cells, in any
     // number of cells, and moves x to the part's end (inverseSlope: 1 / |slope|).
     static void addRowPart(float *row, double &x, double slope, double inverseSlope, double dy, float direction);
@@ -95,11 +113,11 @@ private:
     // For each band, how much more (or less) the edges crossing whole bands cost in it than in the band before;
     // emptied once summed into bandMicros.
     std::vector<double> wholeBandChanges;
-    std::vector<int> active;  // edges reaching into the band being painted
-    // A band's rows, each of a spare cell on the left, a cell for each column, and two on the right that take what
+    std::vector<Active> active;  // edges reaching into the band being painted
+    // A band's rows, each of a spare cell on the left, a cell for each column, and three on the right that take what
     // edges along the right side leave (no pixel sums them).
     std::vector<float> cells;
-    static constexpr int kSpareCells = 3;
+    static constexpr int kSpareCells = 4;
     // The least cells an edge moves a row for its rows to be added without looking for the rows it crosses in.
     static constexpr double kLeastSlopeCrossing = 0.125;
     int nextBand = 0;

@@ -158,6 +158,30 @@ TEST(CoverageRaster, AddsAPathsCurvesFlattenedAsQtFlattensThem)
     }
 }
 
+// Bands passed over are not painted, and the edges crossing them reach the bands after them where they would
+// have: those bands paint what they paint when every band is painted.
+TEST(CoverageRaster, PaintsTheBandsAfterOnesPassedOverAsWhenAllArePainted)
+{
+    const QRect whole(0, 0, kSize.width(), kSize.height());
+    const QList<QPolygonF> crossing =
+        strokeOf(zigzag(9, 10, 290, 10, 230) + zigzag(40, 290, 10, 20, 220) + rings(6, {150, 120}, 17), 2.5);
+    const QRgb red = qPremultiply(qRgba(200, 0, 0, 128));
+    const QImage all = painted(crossing, whole, red, 0);
+    for (const int from : {1, 3, 6}) {
+        QImage some(kSize, ofd::QTRender::kPageFormat);
+        some.fill(0);
+        CoverageRaster raster(whole);
+        for (const QPolygonF &polygon : crossing)
+            raster.addPolygon(polygon);
+        for (int band = from; band < raster.bands(); band += 1 + band % 2)
+            raster.paintBand(band, some, red);
+        for (int band = from; band < raster.bands(); band += 1 + band % 2) {
+            const QRect rows(0, band * CoverageRaster::kBandRows, kSize.width(), CoverageRaster::kBandRows);
+            EXPECT_EQ(some.copy(rows), all.copy(rows)) << "from band " << from << ", band " << band;
+        }
+    }
+}
+
 TEST(CoverageRaster, IsPricedByTheCellsItsEdgesCrossAndThePixelsOfItsBands)
 {
     // A hatch of 2,000 upright edges on every row costs its cells, as a single one of them costs its own: 2,000
