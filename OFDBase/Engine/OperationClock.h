@@ -67,6 +67,8 @@ public:
     static double ownSeconds() { return read().ownSeconds; }
     // Counts seconds another thread used for the calling thread's work, which it waited for.
     static void lend(double seconds) { lent() += seconds; }
+    // How many times the calling thread has read its processor clock (the system calls the bounds save).
+    static unsigned long long processorReadings() { return readings(); }
 
 private:
     // How old a reading of the thread's processor clock begin() may start from.
@@ -91,9 +93,15 @@ private:
         const double steady = steadyNow();
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        ++readings();
         Reading &kept = lastReading();
         kept = {double(now.tv_sec) + double(now.tv_nsec) * 1e-9, steady};
         return kept;
+    }
+    static unsigned long long &readings()
+    {
+        thread_local unsigned long long count = 0;
+        return count;
     }
     // The thread's last reading of its own processor time.
     static Reading &lastReading()

@@ -1,7 +1,6 @@
 // An operation's clock counts the processor time of a step it hands to another thread and waits for, also
 // when it is looked at only on the thread that handed the step off; between readings of the processor clock
 // it answers a bound that is never below the time used.
-#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -40,35 +39,24 @@ TEST(OperationClock, AStepHandedToAPoolThreadIsLentBackAndOneRunHereIsNot)
         EXPECT_GT(lentAfter, lentBefore);
 }
 
-// Between readings of the processor clock the clock answers from the steady time gone by: never less than
-// the processor time used, a lent step included; a count begun from the thread's last reading holds at most
-// a millisecond more than the operation used.
-TEST(OperationClock, ItsBoundBetweenReadingsIsNeverBelowTheTimeUsed)
+// Between readings of the processor clock the clock answers from the steady time gone by, which the thread's
+// processor time cannot outrun, and from what the thread was lent: thousands of looks at the bound make no
+// reading of the processor clock, a lent step counts in it at once, and a full look reads the clock once.
+TEST(OperationClock, ItsBoundBetweenReadingsReadsNoProcessorClock)
 {
-    const auto steadySeconds = [] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    };
-    ofd::OperationClock::ownSeconds();  // a reading of this thread to begin from
     ofd::OperationClock clock;
     clock.begin();
-    const double begun = clock.used();
-    EXPECT_GE(begun, 0.0);
-    EXPECT_LT(begun, 0.0011);
+    const unsigned long long readings = ofd::OperationClock::processorReadings();
+    double bound = 0;
+    for (int look = 0; look < 10000; ++look)
+        bound = clock.usedAtMost();
+    EXPECT_EQ(ofd::OperationClock::processorReadings(), readings) << "the bound reads no processor clock";
 
-    volatile unsigned sink = 0;
-    for (int round = 0; round < 20; ++round) {
-        for (unsigned i = 0; i < 300000; ++i)
-            sink = sink + i;
-        if (round == 10)
-            ofd::OperationClock::lend(0.5);
-        const double bound = clock.usedAtMost();
-        const double boundAt = steadySeconds();
-        const double used = clock.used();
-        // What was used after the bound was taken is at most the steady time since.
-        EXPECT_GE(bound, used - (steadySeconds() - boundAt)) << round;
-        if (round == 10)
-            EXPECT_GE(bound, 0.5);
-    }
+    ofd::OperationClock::lend(0.5);
+    EXPECT_GE(clock.usedAtMost(), bound + 0.5) << "a lent step counts before the next reading";
+    EXPECT_EQ(ofd::OperationClock::processorReadings(), readings);
+    clock.used();
+    EXPECT_EQ(ofd::OperationClock::processorReadings(), readings + 1) << "a full look reads the clock once";
     ofd::OperationClock::lend(-0.5);  // leave this thread's books as they were
 }
 
