@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ofd {
 
 namespace {
@@ -273,12 +277,53 @@ double CoverageRaster::rowsTime(double rows, double across)
 CoverageRaster::Active CoverageRaster::activeOf(const Edge &edge) const
 {
     const double slope = (double(edge.x1) - edge.x0) / (double(edge.y1) - edge.y0);
-    Active active{edge.x0, slope, 1 / std::abs(slope), 0, 0, edge.y0, edge.y1, edge.direction};
+    Active active{edge.x0, slope, 0, 0, edge.y0, edge.y1, edge.direction};
     if (std::abs(slope) >= kLeastSlopeCrossing && std::abs(slope) < 1) {
         active.step = std::int64_t(std::floor(slope * kOne));
         active.perColumn = edge.direction / (float(std::abs(active.step)) * kBack);
     }
     return active;
+}
+
+// A part within two cells, as most of a steep edge's are, costs two additions: kept inline, and the general case
+// apart.
+inline void CoverageRaster::addRowPart(float *row, double &x, double slope, double dy, float direction)
+{
+    const double xNext = x + slope * dy;
+    const float d = float(dy) * direction;
+    const double low = std::min(x, xNext), high = std::max(x, xNext);
+    const int lowCell = int(low), highFloor = int(high);
+    const int highCell = high > highFloor ? highFloor + 1 : highFloor;
+    if (highCell <= lowCell + 1) {
+        const float middle = float(0.5 * (x + xNext) - lowCell);
+        row[lowCell] += d - d * middle;
+        row[lowCell + 1] += d * middle;
+    } else {
+        addAcrossCells(row, low, high, lowCell, highCell, d);
+    }
+    x = xNext;
+}
+
+void CoverageRaster::addAcrossCells(float *row, double low, double high, int lowCell, int highCell, float d)
+{
+    const double step = 1 / (high - low);  // the share of the part's height for each column it moves
+    const double lowPart = low - lowCell;
+    const double first = 0.5 * step * (1 - lowPart) * (1 - lowPart);
+    const double highPart = high - highCell + 1;
+    const double lastArea = 0.5 * step * highPart * highPart;
+    row[lowCell] += float(d * first);
+    if (highCell == lowCell + 2) {
+        row[lowCell + 1] += float(d * (1 - first - lastArea));
+    } else {
+        const double second = step * (1.5 - lowPart);
+        row[lowCell + 1] += float(d * (second - first));
+        const float middle = float(d * step);
+        for (int cell = lowCell + 2; cell < highCell - 1; ++cell)
+            row[cell] += middle;
+        const double before = second + (highCell - lowCell - 3) * step;
+        row[highCell - 1] += float(d * (1 - before - lastArea));
+    }
+    row[highCell] += float(d * lastArea);
 }
 
 void CoverageRaster::accumulate(Active &edge, int band)
@@ -291,14 +336,14 @@ void CoverageRaster::accumulate(Active &edge, int band)
     const double ya = std::max(double(edge.y0), top), yb = std::min(double(edge.y1), bottom);
     if (!(yb > ya))
         return;
-    const double slope = edge.slope, inverseSlope = edge.inverseSlope;
+    const double slope = edge.slope;
     const std::size_t stride = std::size_t(area.width()) + kSpareCells;
     const float d = edge.direction;
     double x = edge.x;
     int y = int(ya);
     float *row = cells.data() + std::size_t(y - int(top)) * stride + 1;
     if (ya > y) {
-        addRowPart(row, x, slope, inverseSlope, std::min(double(y + 1), yb) - ya, d);
+        addRowPart(row, x, slope, std::min(double(y + 1), yb) - ya, d);
         ++y;
         row += stride;
     }
@@ -334,7 +379,7 @@ void CoverageRaster::accumulate(Active &edge, int band)
         const int cell = int(x);
         const double next = x + slope;
         if (!(next >= cell && next <= cell + 1)) {
-            addRowPart(row, x, slope, inverseSlope, 1, d);
+            addRowPart(row, x, slope, 1, d);
             ++y;
             row += stride;
             continue;
@@ -351,45 +396,9 @@ void CoverageRaster::accumulate(Active &edge, int band)
         y += rows;
     }
     if (yb > y)
-        addRowPart(row, x, slope, inverseSlope, yb - y, d);
+        addRowPart(row, x, slope, yb - y, d);
     edge.x = x;
     edge.y0 = float(yb);
-}
-
-void CoverageRaster::addRowPart(float *row, double &x, double slope, double inverseSlope, double dy,
-                                float direction)
-{
-    const double xNext = x + slope * dy;
-    const float d = float(dy) * direction;
-    const double low = std::min(x, xNext), high = std::max(x, xNext);
-    const int lowCell = int(low), highFloor = int(high);
-    const int highCell = high > highFloor ? highFloor + 1 : highFloor;
-    if (highCell <= lowCell + 1) {
-        const float middle = float(0.5 * (x + xNext) - lowCell);
-        row[lowCell] += d - d * middle;
-        row[lowCell + 1] += d * middle;
-    } else {
-        // The share of the part's height for each column it moves; a whole row's is known for the edge.
-        const double step = dy == 1 ? inverseSlope : inverseSlope / dy;
-        const double lowPart = low - lowCell;
-        const double first = 0.5 * step * (1 - lowPart) * (1 - lowPart);
-        const double highPart = high - highCell + 1;
-        const double lastArea = 0.5 * step * highPart * highPart;
-        row[lowCell] += float(d * first);
-        if (highCell == lowCell + 2) {
-            row[lowCell + 1] += float(d * (1 - first - lastArea));
-        } else {
-            const double second = step * (1.5 - lowPart);
-            row[lowCell + 1] += float(d * (second - first));
-            const float middle = float(d * step);
-            for (int cell = lowCell + 2; cell < highCell - 1; ++cell)
-                row[cell] += middle;
-            const double before = second + (highCell - lowCell - 3) * step;
-            row[highCell - 1] += float(d * (1 - before - lastArea));
-        }
-        row[highCell] += float(d * lastArea);
-    }
-    x = xNext;
 }
 
 void CoverageRaster::sortByBands()
@@ -452,25 +461,55 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
         const int y = area.top() + top + r;
         const bool inside = y >= 0 && y < image.height();
         auto *pixels = inside ? reinterpret_cast<quint32 *>(image.scanLine(y)) + area.left() : nullptr;
+        // Blends the pixel at its coverage (the winding's sum up to it, taken up to 1).
+        auto put = [&](int x, float cover) {
+            if (cover < kFaintest || !pixels)
+                return;
+            const quint32 level = quint32(cover * 255 + 0.5f);
+            if (level == 255 && opaque) {
+                pixels[x] = premultipliedColor;
+                return;
+            }
+            const quint32 source = level == 255 ? premultipliedColor : byteMul(premultipliedColor, level);
+            pixels[x] = source + byteMul(pixels[x], 255 - qAlpha(source));
+        };
         float sum = row[-1];
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+        while (x < width) {
             // Outside the outline, where no edge left a cell, a span of cells is passed over at once.
             while (std::abs(sum) < kFaintest && x + kSpan <= width && untouched(row + x))
                 x += kSpan;
             if (x >= width)
                 break;
-            sum += row[x];
-            row[x] = 0;
-            const float cover = std::min(1.0f, std::abs(sum));
-            if (cover < kFaintest || !pixels)
-                continue;
-            const quint32 level = quint32(cover * 255 + 0.5f);
-            if (level == 255 && opaque) {
-                pixels[x] = premultipliedColor;
+#if defined(__SSE2__)
+            // Four cells summed at once, as a prefix sum within the register; four covered pixels of an opaque
+            // colour (inside a filled outline, the most of its pixels) written in one store.
+            if (x + 4 <= width) {
+                __m128 cover = _mm_loadu_ps(row + x);
+                cover = _mm_add_ps(cover, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(cover), 4)));
+                cover = _mm_add_ps(cover, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(cover), 8)));
+                cover = _mm_add_ps(cover, _mm_set1_ps(sum));
+                _mm_storeu_ps(row + x, _mm_setzero_ps());
+                sum = _mm_cvtss_f32(_mm_shuffle_ps(cover, cover, _MM_SHUFFLE(3, 3, 3, 3)));
+                cover = _mm_min_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), cover), _mm_set1_ps(1.0f));
+                const __m128 levels = _mm_add_ps(_mm_mul_ps(cover, _mm_set1_ps(255)), _mm_set1_ps(0.5f));
+                if (opaque && pixels && _mm_movemask_ps(_mm_cmpge_ps(levels, _mm_set1_ps(255))) == 0xf) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + x),
+                                     _mm_set1_epi32(int(premultipliedColor)));
+                } else {
+                    alignas(16) float covers[4];
+                    _mm_store_ps(covers, cover);
+                    for (int i = 0; i < 4; ++i)
+                        put(x + i, covers[i]);
+                }
+                x += 4;
                 continue;
             }
-            const quint32 source = level == 255 ? premultipliedColor : byteMul(premultipliedColor, level);
-            pixels[x] = source + byteMul(pixels[x], 255 - qAlpha(source));
+#endif
+            sum += row[x];
+            row[x] = 0;
+            put(x, std::min(1.0f, std::abs(sum)));
+            ++x;
         }
         row[-1] = row[width] = row[width + 1] = row[width + 2] = 0;
     }

@@ -85,7 +85,6 @@ private:
     struct Active {
         double x;             // where the edge is at the top of its rows still to paint (area pixels)
         double slope;         // columns it moves a row
-        double inverseSlope;  // 1 / |slope|, used only where it moves across a row
         // Of an edge moving a fair part of a cell a row, but less than one: its move a row in fixed point (0 for
         // another edge), and its direction for each column it moves.
         std::int64_t step;
@@ -99,8 +98,11 @@ private:
     // band's bottom.
     void accumulate(Active &edge, int band);
     // Adds the area of the edge's part dy rows high starting at x (area pixels) into the row's cells, in any
-    // number of cells, and moves x to the part's end (inverseSlope: 1 / |slope|).
-    static void addRowPart(float *row, double &x, double slope, double inverseSlope, double dy, float direction);
+    // number of cells, and moves x to the part's end.
+    static void addRowPart(float *row, double &x, double slope, double dy, float direction);
+    // Adds a part reaching into more than two cells, from low to high (area pixels; d: its height times its
+    // direction).
+    static void addAcrossCells(float *row, double low, double high, int lowCell, int highCell, float d);
 
     QRect area;
     std::vector<Edge> edges;
