@@ -107,6 +107,11 @@ TEST(CoverageRaster, PaintsWhatQtsAntialiasedFillPaints)
         {"a line crossing every side of the area", strokeOf(zigzag(5, -80, 380, -50, 300), 4),
          QRect(40, 30, 200, 150), Qt::black, 6},
         {"a zig-zag moving about half a pixel a row", strokeOf(zigzag(3, 10, 290, 10, 230), 2.5), whole, Qt::black, 6},
+        // Rows summed four cells at a time, and the last cells of a row not a multiple of four wide one by one.
+        {"a wide line over an area 203 px wide", strokeOf(zigzag(5, -80, 380, -50, 300), 9), QRect(41, 30, 203, 151),
+         QColor(20, 90, 200), 6},
+        {"a wide translucent line over an area 203 px wide", strokeOf(zigzag(5, -80, 380, -50, 300), 9),
+         QRect(41, 30, 203, 151), QColor(20, 90, 200, 100), 6},
         {"a line beyond the area's left side", strokeOf(zigzag(3, -90, -10, 10, 230), 4), whole, Qt::black, 6},
         // Stacked edges cover a pixel many times over in both; Qt's fixed-point cells saturate a few of them
         // sooner.
