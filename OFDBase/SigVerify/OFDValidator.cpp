@@ -17,9 +17,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
-#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace ofd {
@@ -48,11 +46,16 @@ bool isSignatureList(const std::string &path)
 // otherwise each normalise and look up every name again. A location no entry has exactly is not kept (a long
 // one would take room for nothing): each signature that names it looks it up and searches for it, its own work.
 struct OFDValidator::NamedEntries {
-    struct Entry {
-        std::string name;    // as the package names it
-        std::string folded;  // in upper case, as names compare
+    // One package entry, however many written locations name it.
+    struct Part {
+        const std::string *folded = nullptr;    // its name in upper case, as names compare
         std::optional<std::uint64_t> declared;  // the bytes the zip directory declares, once asked
-        CheckReads::DigestPlace digest;         // where the check's reads keep its digest, once asked
+        std::uint64_t countedBy = 0;            // the last plan (newPlan) that counted it
+    };
+    struct Entry {
+        std::string name;  // as the package names it
+        Part *part = nullptr;
+        CheckReads::DigestPlace digest;  // where the check's reads keep its digest, once asked
     };
 
     // The entry `location`, written in the description read from `descriptionEntry`, names exactly; null for
@@ -68,8 +71,12 @@ struct OFDValidator::NamedEntries {
         std::string name = locations.exactEntryOf(location);
         if (name.empty())
             return nullptr;
-        std::string folded = StrC::ToUpper(name);
-        return &known.emplace(written, Entry{std::move(name), std::move(folded), std::nullopt}).first->second;
+        const auto part = parts.try_emplace(StrC::ToUpper(name)).first;
+        part->second.folded = &part->first;
+        Entry &entry = known[written];
+        entry.name = std::move(name);
+        entry.part = &part->second;
+        return &entry;
     }
 
     // `of` for a location a reference of a description names, which stays where it is for the whole check:
@@ -87,7 +94,13 @@ struct OFDValidator::NamedEntries {
         return entry;
     }
 
+    // A new mark for the parts one signature's plan counts, each once.
+    std::uint64_t newPlan() { return ++plans; }
+
 private:
+    // By the name in upper case.
+    std::unordered_map<std::string, Part> parts;
+    std::uint64_t plans = 0;
     // The entries of locations written from the root, by the address of the reference's text.
     std::unordered_map<const std::string *, Entry *> byText;
     // By the location as written: from the package root, and beside each description (by its entry).
@@ -275,14 +288,16 @@ std::optional<CheckReads::Units> OFDValidator::plannedUnits(const Signature &sig
     // Only what the description names exactly is weighed: a location found by a search is charged when the
     // check searches for it.
     const DescriptionLocations locations = locationsOf(signature);
-    std::unordered_set<std::string_view> entries;
+    const std::uint64_t plan = named.newPlan();
     CheckReads::Units declared = 0;
     const auto account = [&](NamedEntries::Entry *entry) {
-        if (entry == nullptr || !entries.insert(entry->folded).second)
+        if (entry == nullptr || entry->part->countedBy == plan)
             return;
-        if (!entry->declared)
-            entry->declared = files ? files->declaredBytesOf(entry->folded) : 0;
-        declared += *entry->declared;
+        NamedEntries::Part &part = *entry->part;
+        part.countedBy = plan;
+        if (!part.declared)
+            part.declared = files ? files->declaredBytesOf(*part.folded) : 0;
+        declared += *part.declared;
     };
     const auto add = [&](const ST_Loc &location) { account(named.of(locations, signature.getEntry(), location)); };
     const auto addNaming = [&](const ST_Loc &location) {
