@@ -82,15 +82,29 @@ struct OFDValidator::NamedEntries {
     // `of` for a location a reference of a description names, which stays where it is for the whole check:
     // one written from the root is known by the address of its text, as the descriptions read together hold
     // the texts they name alike once (SharedNamings), and a part named a thousand times is hashed once.
-    Entry *ofNaming(const DescriptionLocations &locations, const std::string &descriptionEntry, const ST_Loc &location)
+    // `place` is the reference's place in its description: the descriptions of a document sealed again and
+    // again name the same parts in the same order, so that the text found last at that place is most often
+    // the one asked for again, and then needs no look-up.
+    Entry *ofNaming(const DescriptionLocations &locations, const std::string &descriptionEntry, const ST_Loc &location,
+                    size_t place)
     {
         const std::string &written = location.text();
         if (written.empty() || (written.front() != '/' && written.front() != '\\'))
             return of(locations, descriptionEntry, location);
-        if (const auto known = byText.find(&written); known != byText.end())
-            return known->second;
-        Entry *entry = of(locations, descriptionEntry, location);
-        byText.emplace(&written, entry);
+        if (place < byPlace.size() && byPlace[place].first == &written)
+            return byPlace[place].second;
+        Entry *entry = nullptr;
+        if (const auto known = byText.find(&written); known != byText.end()) {
+            entry = known->second;
+        } else {
+            entry = of(locations, descriptionEntry, location);
+            byText.emplace(&written, entry);
+        }
+        if (place < kPlaces) {
+            if (place >= byPlace.size())
+                byPlace.resize(place + 1);
+            byPlace[place] = {&written, entry};
+        }
         return entry;
     }
 
@@ -98,6 +112,9 @@ struct OFDValidator::NamedEntries {
     std::uint64_t newPlan() { return ++plans; }
 
 private:
+    // The places of a description's references whose last text is kept.
+    static constexpr size_t kPlaces = 1 << 16;
+    std::vector<std::pair<const std::string *, Entry *>> byPlace;
     // By the name in upper case.
     std::unordered_map<std::string, Part> parts;
     std::uint64_t plans = 0;
@@ -300,8 +317,8 @@ std::optional<CheckReads::Units> OFDValidator::plannedUnits(const Signature &sig
         declared += *part.declared;
     };
     const auto add = [&](const ST_Loc &location) { account(named.of(locations, signature.getEntry(), location)); };
-    const auto addNaming = [&](const ST_Loc &location) {
-        account(named.ofNaming(locations, signature.getEntry(), location));
+    const auto addNaming = [&](const ST_Loc &location, size_t place) {
+        account(named.ofNaming(locations, signature.getEntry(), location, place));
     };
     const SignedInfo *info = signature.getSignedInfo();
     const std::vector<Reference> &references = info->getReferences().getReferences();
@@ -309,15 +326,16 @@ std::optional<CheckReads::Units> OFDValidator::plannedUnits(const Signature &sig
     // A description may name hundreds of thousands of files: the caller's abort is heard between pieces.
     constexpr size_t kNamingsBetweenLooks = 4096;
     size_t sinceLook = 0;
-    for (const Reference &reference : references) {
+    for (size_t place = 0; place < references.size(); ++place) {
         if (++sinceLook == kNamingsBetweenLooks) {
             sinceLook = 0;
             if (reads.abandoned())
                 return std::nullopt;
         }
-        if (lastWritten == nullptr || *lastWritten != reference.getFileRef().text())
-            addNaming(reference.getFileRef());
-        lastWritten = &reference.getFileRef().text();
+        const ST_Loc &location = references[place].getFileRef();
+        if (lastWritten == nullptr || *lastWritten != location.text())
+            addNaming(location, place);
+        lastWritten = &location.text();
     }
     add(info->getSeal().getBaseLoc());
     add(signature.getSignedValue());
@@ -504,7 +522,9 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
     const std::string *entry = nullptr;
     NamedEntries::Entry *exact = nullptr;
     std::string searched;
+    size_t place = 0;
     for (const Reference &reference : references.getReferences()) {
+        ++place;
         // A file named many times over is digested once, yet each naming costs its work.
         if (files.reads.charge(CheckReads::kReferenceUnits) != CheckReads::Outcome::Read) {
             files.sayStopped(namingFiles());
@@ -514,7 +534,7 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         const auto path = [&reference] { return reference.getFileRef().getOriginalLocPath(); };
         const std::string &written = reference.getFileRef().text();
         if (lastWritten == nullptr || *lastWritten != written) {
-            exact = files.named.ofNaming(files.locations, signature.getEntry(), reference.getFileRef());
+            exact = files.named.ofNaming(files.locations, signature.getEntry(), reference.getFileRef(), place - 1);
             if (exact != nullptr) {
                 entry = &exact->name;
             } else if (files.locations.find(reference.getFileRef(), files.reads.searchGate(), searched) ==
