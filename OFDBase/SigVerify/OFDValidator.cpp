@@ -17,9 +17,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
-#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace ofd {
@@ -48,11 +46,16 @@ bool isSignatureList(const std::string &path)
 // otherwise each normalise and look up every name again. A location no entry has exactly is not kept (a long
 // one would take room for nothing): each signature that names it looks it up and searches for it, its own work.
 struct OFDValidator::NamedEntries {
-    struct Entry {
-        std::string name;    // as the package names it
-        std::string folded;  // in upper case, as names compare
+    // One package entry, however many written locations name it.
+    struct Part {
+        const std::string *folded = nullptr;    // its name in upper case, as names compare
         std::optional<std::uint64_t> declared;  // the bytes the zip directory declares, once asked
-        CheckReads::DigestPlace digest;         // where the check's reads keep its digest, once asked
+        std::uint64_t countedBy = 0;            // the last plan (newPlan) that counted it
+    };
+    struct Entry {
+        std::string name;  // as the package names it
+        Part *part = nullptr;
+        CheckReads::DigestPlace digest;  // where the check's reads keep its digest, once asked
     };
 
     // The entry `location`, written in the description read from `descriptionEntry`, names exactly; null for
@@ -68,26 +71,53 @@ struct OFDValidator::NamedEntries {
         std::string name = locations.exactEntryOf(location);
         if (name.empty())
             return nullptr;
-        std::string folded = StrC::ToUpper(name);
-        return &known.emplace(written, Entry{std::move(name), std::move(folded), std::nullopt}).first->second;
+        const auto part = parts.try_emplace(StrC::ToUpper(name)).first;
+        part->second.folded = &part->first;
+        Entry &entry = known[written];
+        entry.name = std::move(name);
+        entry.part = &part->second;
+        return &entry;
     }
 
     // `of` for a location a reference of a description names, which stays where it is for the whole check:
     // one written from the root is known by the address of its text, as the descriptions read together hold
     // the texts they name alike once (SharedNamings), and a part named a thousand times is hashed once.
-    Entry *ofNaming(const DescriptionLocations &locations, const std::string &descriptionEntry, const ST_Loc &location)
+    // `place` is the reference's place in its description: the descriptions of a document sealed again and
+    // again name the same parts in the same order, so that the text found last at that place is most often
+    // the one asked for again, and then needs no look-up.
+    Entry *ofNaming(const DescriptionLocations &locations, const std::string &descriptionEntry, const ST_Loc &location,
+                    size_t place)
     {
         const std::string &written = location.text();
         if (written.empty() || (written.front() != '/' && written.front() != '\\'))
             return of(locations, descriptionEntry, location);
-        if (const auto known = byText.find(&written); known != byText.end())
-            return known->second;
-        Entry *entry = of(locations, descriptionEntry, location);
-        byText.emplace(&written, entry);
+        if (place < byPlace.size() && byPlace[place].first == &written)
+            return byPlace[place].second;
+        Entry *entry = nullptr;
+        if (const auto known = byText.find(&written); known != byText.end()) {
+            entry = known->second;
+        } else {
+            entry = of(locations, descriptionEntry, location);
+            byText.emplace(&written, entry);
+        }
+        if (place < kPlaces) {
+            if (place >= byPlace.size())
+                byPlace.resize(place + 1);
+            byPlace[place] = {&written, entry};
+        }
         return entry;
     }
 
+    // A new mark for the parts one signature's plan counts, each once.
+    std::uint64_t newPlan() { return ++plans; }
+
 private:
+    // The places of a description's references whose last text is kept.
+    static constexpr size_t kPlaces = 1 << 16;
+    std::vector<std::pair<const std::string *, Entry *>> byPlace;
+    // By the name in upper case.
+    std::unordered_map<std::string, Part> parts;
+    std::uint64_t plans = 0;
     // The entries of locations written from the root, by the address of the reference's text.
     std::unordered_map<const std::string *, Entry *> byText;
     // By the location as written: from the package root, and beside each description (by its entry).
@@ -275,18 +305,20 @@ std::optional<CheckReads::Units> OFDValidator::plannedUnits(const Signature &sig
     // Only what the description names exactly is weighed: a location found by a search is charged when the
     // check searches for it.
     const DescriptionLocations locations = locationsOf(signature);
-    std::unordered_set<std::string_view> entries;
+    const std::uint64_t plan = named.newPlan();
     CheckReads::Units declared = 0;
     const auto account = [&](NamedEntries::Entry *entry) {
-        if (entry == nullptr || !entries.insert(entry->folded).second)
+        if (entry == nullptr || entry->part->countedBy == plan)
             return;
-        if (!entry->declared)
-            entry->declared = files ? files->declaredBytesOf(entry->folded) : 0;
-        declared += *entry->declared;
+        NamedEntries::Part &part = *entry->part;
+        part.countedBy = plan;
+        if (!part.declared)
+            part.declared = files ? files->declaredBytesOf(*part.folded) : 0;
+        declared += *part.declared;
     };
     const auto add = [&](const ST_Loc &location) { account(named.of(locations, signature.getEntry(), location)); };
-    const auto addNaming = [&](const ST_Loc &location) {
-        account(named.ofNaming(locations, signature.getEntry(), location));
+    const auto addNaming = [&](const ST_Loc &location, size_t place) {
+        account(named.ofNaming(locations, signature.getEntry(), location, place));
     };
     const SignedInfo *info = signature.getSignedInfo();
     const std::vector<Reference> &references = info->getReferences().getReferences();
@@ -294,15 +326,16 @@ std::optional<CheckReads::Units> OFDValidator::plannedUnits(const Signature &sig
     // A description may name hundreds of thousands of files: the caller's abort is heard between pieces.
     constexpr size_t kNamingsBetweenLooks = 4096;
     size_t sinceLook = 0;
-    for (const Reference &reference : references) {
+    for (size_t place = 0; place < references.size(); ++place) {
         if (++sinceLook == kNamingsBetweenLooks) {
             sinceLook = 0;
             if (reads.abandoned())
                 return std::nullopt;
         }
-        if (lastWritten == nullptr || *lastWritten != reference.getFileRef().text())
-            addNaming(reference.getFileRef());
-        lastWritten = &reference.getFileRef().text();
+        const ST_Loc &location = references[place].getFileRef();
+        if (lastWritten == nullptr || *lastWritten != location.text())
+            addNaming(location, place);
+        lastWritten = &location.text();
     }
     add(info->getSeal().getBaseLoc());
     add(signature.getSignedValue());
@@ -489,7 +522,9 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
     const std::string *entry = nullptr;
     NamedEntries::Entry *exact = nullptr;
     std::string searched;
+    size_t place = 0;
     for (const Reference &reference : references.getReferences()) {
+        ++place;
         // A file named many times over is digested once, yet each naming costs its work.
         if (files.reads.charge(CheckReads::kReferenceUnits) != CheckReads::Outcome::Read) {
             files.sayStopped(namingFiles());
@@ -499,7 +534,7 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         const auto path = [&reference] { return reference.getFileRef().getOriginalLocPath(); };
         const std::string &written = reference.getFileRef().text();
         if (lastWritten == nullptr || *lastWritten != written) {
-            exact = files.named.ofNaming(files.locations, signature.getEntry(), reference.getFileRef());
+            exact = files.named.ofNaming(files.locations, signature.getEntry(), reference.getFileRef(), place - 1);
             if (exact != nullptr) {
                 entry = &exact->name;
             } else if (files.locations.find(reference.getFileRef(), files.reads.searchGate(), searched) ==

@@ -1,7 +1,6 @@
 #include "SigVerify/OperationLimit.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "BuildSlowness.h"
 #include "NanoLog.h"
@@ -14,19 +13,6 @@ namespace {
 // Negative: none set, each operation has its own.
 std::atomic<double> limitOfNewOperations{-1};
 std::atomic<OperationLimit::Clock> clockOfOperations{nullptr};
-
-double threadProcessorSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double secondsSpent()
-{
-    const OperationLimit::Clock clock = clockOfOperations.load();
-    return clock != nullptr ? clock() : threadProcessorSeconds();
-}
 
 }  // namespace
 
@@ -47,9 +33,19 @@ void OperationLimit::setClock(Clock clock)
 }
 
 OperationLimit::OperationLimit(std::string what, RenderControl *control, double limit)
-    : what(std::move(what)), control(control), limitSeconds(kBuildSlowness * seconds().value_or(limit)),
-      startSeconds(secondsSpent())
+    : what(std::move(what)), control(control), limitSeconds(kBuildSlowness * seconds().value_or(limit))
 {
+    if (const Clock testClock = clockOfOperations.load())
+        startSeconds = testClock();
+    else
+        clock.begin();
+}
+
+bool OperationLimit::timeSpent()
+{
+    if (const Clock testClock = clockOfOperations.load())
+        return testClock() - startSeconds >= limitSeconds;
+    return clock.usedAtMost() >= limitSeconds && clock.used() >= limitSeconds;
 }
 
 bool OperationLimit::reached()
@@ -59,7 +55,7 @@ bool OperationLimit::reached()
     if (control != nullptr && control->isAborted())
         reason = Reason::Aborted;
     // A limit of 0 or less ends the operation at its first look, whatever the clock's resolution.
-    else if (limitSeconds <= 0 || secondsSpent() - startSeconds >= limitSeconds)
+    else if (limitSeconds <= 0 || timeSpent())
         reason = Reason::TimeSpent;
     else
         return false;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "Engine/OperationClock.h"
+
 namespace ofd {
 
 class RenderControl;
@@ -48,10 +50,15 @@ public:
 private:
     enum class Reason { None, TimeSpent, Aborted };
 
+    // Whether the operation has spent its limit. The thread's processor clock is read only when the steady
+    // time since its last reading could have spent what is left: a check looks at it every few kilobytes.
+    bool timeSpent();
+
     std::string what;
     RenderControl *control;
     double limitSeconds;
-    double startSeconds;
+    double startSeconds = 0;  // by a test's clock
+    OperationClock clock;     // by the thread's
     Reason reason = Reason::None;
 };
 

@@ -6,7 +6,6 @@
 #include "basicStructure/OFDUitls.h"
 #include "sm2strut/EncrDigest.h"
 
-#include "LargePages.h"
 #include "NanoLog.h"
 #include "StrC.h"
 
@@ -173,6 +172,8 @@ bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderC
     };
     // Descriptions of one document name its parts again and again: each naming is held once.
     SharedNamings namings;
+    // A thousand descriptions of some kilobytes each are inflated, one after another, into the same room.
+    largepages::Text text;
     for (size_t index = 0; index < signatureInfos.size(); ++index) {
         if (control != nullptr && control->isAborted())
             return false;
@@ -184,7 +185,7 @@ bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderC
         auto known = loadedByEntry.find(entry);
         if (known == loadedByEntry.end()) {
             std::shared_ptr<Signature> loaded;
-            if (loadDescription(path, bytesLeft, files, control, withDigests, namings, loaded) == Loaded::Stopped)
+            if (loadDescription(path, bytesLeft, files, control, withDigests, namings, text, loaded) == Loaded::Stopped)
                 return false;
             known = loadedByEntry.emplace(entry, std::move(loaded)).first;
         }
@@ -204,11 +205,12 @@ bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderC
 
 Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uint64_t &bytesLeft,
                                                const PackageFiles *files, RenderControl *control, bool withDigest,
-                                               SharedNamings &namings, std::shared_ptr<Signature> &signature) const
+                                               SharedNamings &namings, largepages::Text &description,
+                                               std::shared_ptr<Signature> &signature) const
 {
     LOG_INFO << "load Signatures " << path;
     // Parsed where it lies; one of megabytes is filled in large pages, a few faults instead of one per 4 KB.
-    largepages::Text description;
+    description.clear();
     std::optional<DigestInPieces> digest;
     if (withDigest)
         digest.emplace(EVP_sm3());

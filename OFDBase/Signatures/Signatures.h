@@ -5,6 +5,7 @@
 // kMaxDescriptionBytes. A reading its caller aborts keeps nothing and is done again, whole, by the next that
 // asks; once read whole they are only read afterwards (by the validator and the seal renderer).
 
+#include "LargePages.h"
 #include "SealPicture.h"
 #include "Signatures/DescriptionLocations.h"
 #include "Signatures/PackageFiles.h"
@@ -114,10 +115,10 @@ private:
     // The description read from the package entry `path` into `signature`, taking its bytes from bytesLeft:
     // Failed when it is missing, empty, unreadable or larger than what is left, Stopped when the control was
     // aborted during its reading; with its digest when asked. Its references share their texts through
-    // `namings`.
+    // `namings`; its text is inflated into `text`, which the descriptions read together reuse.
     Loaded loadDescription(const std::string &path, std::uint64_t &bytesLeft, const PackageFiles *files,
                            RenderControl *control, bool withDigest, SharedNamings &namings,
-                           std::shared_ptr<Signature> &signature) const;
+                           largepages::Text &text, std::shared_ptr<Signature> &signature) const;
 
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const PackageFiles> package;

@@ -35,6 +35,10 @@ public:
     static constexpr size_t kElementBytes = 96;
     static constexpr size_t kCharacterBytes = 80;
     static constexpr size_t kAttributeBytes = 32;
+    // The most one byte of a text can be charged: each byte is copied, and is at most one attribute's "=", one
+    // character of a text code, and the "<" of one element, which may be an object.
+    static constexpr size_t kMostBytesPerTextByte =
+        1 + kAttributeBytes + kCharacterBytes + kElementBytes + kObjectBytes;
 
     // The weight of a whole text (a PartWeigher handed the text at once).
     static PartWeight weigh(std::string_view text);

@@ -200,7 +200,10 @@ bool xmlObject::loadArriving(const TextSource &source, const std::function<bool(
 
 bool xmlObject::withinModelBound(std::string_view text)
 {
-    // The whole document's model may not hold more: such a part is refused before the parse makes it.
+    // The whole document's model may not hold more: such a part is refused before the parse makes it. A text
+    // too short to weigh that much, whatever it holds, needs no weighing.
+    if (text.size() <= PartWeights::modelByteLimit() / PartWeights::kMostBytesPerTextByte)
+        return true;
     const PartWeight weight = PartWeights::weigh(text);
     if (weight.modelBytes <= PartWeights::modelByteLimit())
         return true;

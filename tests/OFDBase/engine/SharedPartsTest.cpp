@@ -305,6 +305,12 @@ TEST(SharedParts, APartsWeightCountsObjectsElementsAttributesAndTextCharacters)
         EXPECT_EQ(W::weigh(element).modelBytes, element.size() + equals * W::kAttributeBytes + W::kElementBytes)
             << attributes;
     }
+    // No text is charged more than its bytes can be at most (a text short enough is therefore not weighed),
+    // however densely it packs elements, objects, attributes and characters.
+    for (const std::string text : {"<<<<", "<Object<Object", "<a=Object<=", "<TextCode>====", "<TextCode>=<a>=",
+                                   "<PageBlock=<TextCode=>"}) {
+        EXPECT_LE(W::weigh(text).modelBytes, text.size() * ofd::PartWeights::kMostBytesPerTextByte) << text;
+    }
 }
 
 // A part is weighed as it inflates, in pieces that may end anywhere: inside a name, between "<" and what

@@ -438,6 +438,34 @@ TEST(SealCheckBounds, EachSignatureHasItsOwnTimeAndTheCallerEndsTheCheck)
     }
 }
 
+// On the thread's own clock an operation reads the processor clock, a system call, only when the steady time
+// since its last reading could have spent its limit: looked at a hundred thousand times within a roomy limit it
+// reads it a few times at most, and one of a millisecond, looked at until it ends, ends having read it far less
+// often than it was looked at. A limit of none ends it at its first look.
+TEST(SealCheckBounds, AnOperationReadsTheProcessorClockOnlyWhenItsLimitCouldBeSpent)
+{
+    {
+        ofd::OperationLimit roomy("roomy operation", nullptr, 100);
+        const unsigned long long before = ofd::OperationClock::processorReadings();
+        for (int look = 0; look < 100000; ++look)
+            ASSERT_FALSE(roomy.reached());
+        EXPECT_LE(ofd::OperationClock::processorReadings() - before, 10u);
+    }
+    {
+        ofd::OperationLimit brief("brief operation", nullptr, 0.001 / ofd::kBuildSlowness);
+        const unsigned long long before = ofd::OperationClock::processorReadings();
+        unsigned long long looks = 1;
+        for (volatile unsigned sink = 0; !brief.reached(); ++looks)
+            for (int step = 0; step < 100; ++step)
+                sink = sink + 1;
+        EXPECT_TRUE(brief.timedOut());
+        EXPECT_LT(ofd::OperationClock::processorReadings() - before, looks / 4) << looks << " looks";
+    }
+    ofd::OperationLimit none("operation of no time", nullptr, 0);
+    EXPECT_TRUE(none.reached());
+    EXPECT_TRUE(none.timedOut());
+}
+
 // One signature naming one part 20,000 times digests it once, and looks at its caller at each naming and at
 // its processor time every few: a clock that jumps, or an abort, at one look ends the check there, said as a
 // check out of time or stopped, and the clock is not looked at again.
