@@ -522,9 +522,9 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
     const std::string *entry = nullptr;
     NamedEntries::Entry *exact = nullptr;
     std::string searched;
-    size_t place = 0;
-    for (const Reference &reference : references.getReferences()) {
-        ++place;
+    const std::vector<Reference> &listed = references.getReferences();
+    for (size_t place = 0; place < listed.size(); ++place) {
+        const Reference &reference = listed[place];
         // A file named many times over is digested once, yet each naming costs its work.
         if (files.reads.charge(CheckReads::kReferenceUnits) != CheckReads::Outcome::Read) {
             files.sayStopped(namingFiles());
@@ -534,7 +534,7 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
         const auto path = [&reference] { return reference.getFileRef().getOriginalLocPath(); };
         const std::string &written = reference.getFileRef().text();
         if (lastWritten == nullptr || *lastWritten != written) {
-            exact = files.named.ofNaming(files.locations, signature.getEntry(), reference.getFileRef(), place - 1);
+            exact = files.named.ofNaming(files.locations, signature.getEntry(), reference.getFileRef(), place);
             if (exact != nullptr) {
                 entry = &exact->name;
             } else if (files.locations.find(reference.getFileRef(), files.reads.searchGate(), searched) ==

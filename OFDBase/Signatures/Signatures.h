@@ -115,10 +115,10 @@ private:
     // The description read from the package entry `path` into `signature`, taking its bytes from bytesLeft:
     // Failed when it is missing, empty, unreadable or larger than what is left, Stopped when the control was
     // aborted during its reading; with its digest when asked. Its references share their texts through
-    // `namings`; its text is inflated into `text`, which the descriptions read together reuse.
+    // `namings`; its text is inflated into `description`, which the descriptions read together reuse.
     Loaded loadDescription(const std::string &path, std::uint64_t &bytesLeft, const PackageFiles *files,
                            RenderControl *control, bool withDigest, SharedNamings &namings,
-                           largepages::Text &text, std::shared_ptr<Signature> &signature) const;
+                           largepages::Text &description, std::shared_ptr<Signature> &signature) const;
 
     OFDFileHandler *handler = nullptr;
     std::shared_ptr<const PackageFiles> package;
