@@ -31,11 +31,13 @@ public:
     // microsecond on a quiet machine: a dense real page (150,000 small lines, about 1.3 million units) draws
     // whole.
     static constexpr Units kPageBudget = 1'500'000;
-    // Page image areas of fills and pictures a render may paint beyond kPageBudget (about 0.023 s a megapixel on
-    // a quiet machine). A real page paints at most about 1.2 areas and spends at most about 300,000 units at any
-    // resolution from 96 to 600 dpi (ofd_page_hashes --units over the corpus): at 600 dpi an A4 page's budget is
-    // 2.3 million units, about 8 times that, and a crafted page that spends it ends within about 2 s.
-    static constexpr int kPageAreas = 6;
+    // Page image areas of fills and pictures a render may paint beyond kPageBudget (about 0.04 s a megapixel on
+    // a quiet machine): a drawing's rows and pixels grow with the resolution, so a dense line drawing that takes
+    // 2.6 s at 600 dpi (80,000 page-high segments a millimetre wide) still draws whole when printed. A real page
+    // paints at most about 1.2 areas and spends at most about 300,000 units at any resolution from 96 to 600 dpi
+    // (ofd_page_hashes --units over the corpus): at 600 dpi an A4 page's budget is 2.9 million units, about 10
+    // times that, and a crafted page that spends it ends within about 3 s.
+    static constexpr int kPageAreas = 10;
     // What the steps cost, measured with Qt drawing inline (ofd_small_paths_bench --units): a small stroked path
     // 7-13 us in all (kObjectCost and about one unit of area), a small glyph 4-6 us (kGlyphCost and its area),
     // a small picture of its own about 60 us (reading and decoding it: kPictureCost, its object and area).
@@ -55,7 +57,7 @@ public:
     static constexpr Units kMostUnitsPerClip = 100'000;
 
     // The processor time a render may take on its thread, growing with its page image's pixels as its budget
-    // does: for an A4 page 6.1 s at 96 dpi, 6.2 s at 150 dpi, 9.3 s at 600 dpi. The work budget is what bounds a
+    // does: for an A4 page 6.1 s at 96 dpi, 6.3 s at 150 dpi, 11.4 s at 600 dpi. The work budget is what bounds a
     // page; this is a backstop for work priced wrong, kBackstopFactor times what the budget admits on a quiet
     // machine, so that a page the budget lets draw whole is not cut by a slow or busy one.
     struct TimeLimits {

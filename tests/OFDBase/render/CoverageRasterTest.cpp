@@ -337,26 +337,28 @@ TEST(CoverageRaster, LeavesToQtsStrokerWhatItDoesNotOutline)
 }
 
 // A zig-zag of 80,000 page-high segments 1 mm wide with round caps crossing itself, over an A4 page image at 300
-// dpi: its sides move between a quarter and a half of a pixel a row, stepped through every row of every band they
-// cross whole, and the whole is priced, its outline's making and adding and every band's painting, within that
-// page image's budget, and at least a stepped row for each row of each side.
-TEST(CoverageRaster, PricesACrossingZigzagOfEightyThousandSegmentsAt300DpiWithinItsPagesBudget)
+// and at 600 dpi (printing): its sides move between a quarter and a half of a pixel a row at 300 dpi, stepped
+// through every row of every band they cross whole, and the whole is priced, its outline's making and adding and
+// every band's painting, within that page image's budget, and at least a stepped row for each row of each side.
+TEST(CoverageRaster, PricesACrossingZigzagOfEightyThousandSegmentsAt300And600DpiWithinItsPagesBudget)
 {
-    const double scale = 300 / 25.4;
-    const QRect area(0, 0, int(210 * scale), int(297 * scale));
     QPainterPath zigzag(QPointF(10, 20));
     for (int i = 1; i <= 80'000; ++i)
         zigzag.lineTo(10 + 190 * std::fmod(i * 0.6180339887, 1.0), i % 2 ? 280 : 20);
     QPen pen(Qt::black, 1);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::SvgMiterJoin);
-    CoverageRaster raster(area);
     const QPainterPath outline = QPainterPathStroker(pen).createStroke(zigzag);
-    const double points = raster.addPath(outline, QTransform::fromScale(scale, scale));
-    double micros = ofd::QTRender::segmentsOf(zigzag) * ofd::QTRender::kMicrosPerOutlinedSegment +
-                    CoverageRaster::addTime(points);
-    for (int band = 0; band < raster.bands(); ++band)
-        micros += raster.bandTime(band);
-    EXPECT_LT(micros, double(ofd::RenderMeter::budgetFor(double(area.width()) * area.height())));
-    EXPECT_GT(micros, 160'000 * 260 * scale * CoverageRaster::kMicrosPerSteppedRow);
+    for (const int dpi : {300, 600}) {
+        const double scale = dpi / 25.4;
+        const QRect area(0, 0, int(210 * scale), int(297 * scale));
+        CoverageRaster raster(area);
+        const double points = raster.addPath(outline, QTransform::fromScale(scale, scale));
+        double micros = ofd::QTRender::segmentsOf(zigzag) * ofd::QTRender::kMicrosPerOutlinedSegment +
+                        CoverageRaster::addTime(points);
+        for (int band = 0; band < raster.bands(); ++band)
+            micros += raster.bandTime(band);
+        EXPECT_LT(micros, double(ofd::RenderMeter::budgetFor(double(area.width()) * area.height()))) << dpi;
+        EXPECT_GT(micros, 160'000 * 260 * scale * CoverageRaster::kMicrosPerSteppedRow) << dpi;
+    }
 }
