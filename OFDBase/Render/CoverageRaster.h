@@ -73,10 +73,6 @@ public:
                             kMicrosPerPoint = 0.03;
 
 private:
-    struct Edge {
-        float x0, y0, x1, y1;  // top to bottom, in the area's own pixels
-        float direction;       // +1 going down in the outline, -1 going up
-    };
     // The edge (area pixels) with its sides cut to the area's columns.
     void addEdge(double x0, double y0, double x1, double y1);
     void addInColumns(double x0, double y0, double x1, double y1, float direction);
@@ -92,8 +88,9 @@ private:
         float y0, y1;  // its rows still to paint
         float direction;
     };
-    // The edge set up to be painted from its top.
-    Active activeOf(const Edge &edge) const;
+    // The edge, top to bottom in the area's own pixels, set up to be painted from its top (direction: +1 going
+    // down in the outline, -1 going up).
+    static Active activeOf(float x0, float y0, float x1, float y1, float direction);
     // Adds the edge's area over its rows within the band (band rows) into the band's cells, and carries it to the
     // band's bottom.
     void accumulate(Active &edge, int band);
@@ -101,15 +98,17 @@ private:
     // number of cells, and moves x to the part's end.
     static void addRowPart(float *row, double &x, double slope, double dy, float direction);
     // Adds a part reaching into more than two cells, from low to high (area pixels; d: its height times its
-    // direction).
-    static void addAcrossCells(float *row, double low, double high, int lowCell, int highCell, float d);
+    // direction; step: the share of its height for each column it moves, 1 / (high - low)).
+    static void addAcrossCells(float *row, double low, double high, int lowCell, int highCell, float d,
+                               double step);
 
     QRect area;
-    std::vector<Edge> edges;
+    // The edges as added, each set up once here rather than when its band is painted.
+    std::vector<Active> edges;
     // The edges in the order of the bands their tops lie in, and where each band's start in it (made at the first
-    // band painted).
+    // band painted): a band's edges are read in a run, not gathered from all over.
     void sortByBands();
-    std::vector<int> byBand;
+    std::vector<Active> byBand;
     std::vector<std::size_t> bandStarts;
     std::vector<double> bandMicros;  // what painting each band's edges costs
     // For each band, how much more (or less) the edges crossing whole bands cost in it than in the band before;
