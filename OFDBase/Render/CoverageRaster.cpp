@@ -121,16 +121,15 @@ inline void blendFour(quint32 *pixels, __m128i levels, QRgb color)
 
 }  // namespace
 
-void CoverageRaster::reset(const QRect &area, std::size_t expectedEdges)
+void CoverageRaster::reset(const QRect &area)
 {
     this->area = area.isValid() ? area : QRect();
-    edges.clear();
-    // Room untouched costs nothing; growing by copies costs the copies and faults on every new block.
-    edges.reserve(std::min(expectedEdges, std::size_t(1) << 26));
+    for (std::vector<Edge> &band : bandEdges)
+        band.clear();
     active.clear();
-    byBand.clear();
-    bandStarts.clear();
     const std::size_t bandCount = this->area.isEmpty() ? 0 : std::size_t(this->area.height() + kBandRows - 1) / kBandRows;
+    if (bandEdges.size() < bandCount)
+        bandEdges.resize(bandCount);
     bandMicros.assign(bandCount, 0.0);
     wholeBandChanges.assign(bandCount, 0.0);
     nextBand = 0;
@@ -138,10 +137,12 @@ void CoverageRaster::reset(const QRect &area, std::size_t expectedEdges)
 
 void CoverageRaster::trim()
 {
-    if (edges.capacity() <= kMostKeptEdges)
+    std::size_t kept = 0;
+    for (const std::vector<Edge> &band : bandEdges)
+        kept += band.capacity();
+    if (kept <= kMostKeptEdges)
         return;
-    std::vector<Active>().swap(edges);
-    std::vector<Active>().swap(byBand);
+    std::vector<std::vector<Edge>>().swap(bandEdges);
     std::vector<Active>().swap(active);
 }
 
@@ -263,7 +264,9 @@ void CoverageRaster::addInColumns(double x0, double y0, double x1, double y1, fl
         wholeBandChanges[std::size_t(first + 1)] += whole;
         wholeBandChanges[std::size_t(last)] -= whole;
     }
-    edges.push_back(activeOf(float(x0), float(y0), float(x1), float(y1), direction));
+    const Edge edge{float(x0), float(y0), float(y1), direction,
+                    (double(float(x1)) - double(float(x0))) / (double(float(y1)) - double(float(y0)))};
+    bandEdges[std::min(std::size_t(edge.y0) / kBandRows, std::size_t(bands() - 1))].push_back(edge);
 }
 
 double CoverageRaster::bandTime(int band)
@@ -316,13 +319,13 @@ double CoverageRaster::rowsTime(double rows, double across)
     return rows * (kMicrosPerRow + std::min(1.0, across) * kMicrosPerBentRow + across * kMicrosPerCell);
 }
 
-CoverageRaster::Active CoverageRaster::activeOf(float x0, float y0, float x1, float y1, float direction)
+CoverageRaster::Active CoverageRaster::activeOf(const Edge &edge)
 {
-    const double slope = (double(x1) - x0) / (double(y1) - y0);
-    Active active{x0, slope, 0, 0, y0, y1, direction};
+    const double slope = edge.slope;
+    Active active{edge.x0, slope, 0, 0, edge.y0, edge.y1, edge.direction};
     if (std::abs(slope) >= kLeastSlopeCrossing && std::abs(slope) < 1) {
         active.step = floorOf(slope * kOne);
-        active.perColumn = direction / (float(std::abs(active.step)) * kBack);
+        active.perColumn = edge.direction / (float(std::abs(active.step)) * kBack);
     }
     return active;
 }
@@ -459,32 +462,14 @@ void CoverageRaster::accumulate(Active &edge, int band)
     edge.y0 = float(yb);
 }
 
-void CoverageRaster::sortByBands()
-{
-    // A counting sort: the edges of each band in the order they came.
-    const std::size_t count = bandMicros.size();
-    bandStarts.assign(count + 1, 0);
-    auto bandOf = [&](const Active &edge) { return std::min(std::size_t(edge.y0) / kBandRows, count - 1); };
-    for (const Active &edge : edges)
-        ++bandStarts[bandOf(edge) + 1];
-    for (std::size_t band = 0; band < count; ++band)
-        bandStarts[band + 1] += bandStarts[band];
-    std::vector<std::size_t> next(bandStarts.begin(), bandStarts.end() - 1);
-    byBand.resize(edges.size());
-    for (const Active &edge : edges)
-        byBand[next[bandOf(edge)]++] = edge;
-}
-
 void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
 {
     if (band < nextBand || band >= bands())
         return;
-    if (bandStarts.empty())
-        sortByBands();
     // Edges of bands skipped over are still taken in: they may reach into this one.
     for (; nextBand <= band; ++nextBand) {
-        for (std::size_t i = bandStarts[std::size_t(nextBand)]; i < bandStarts[std::size_t(nextBand) + 1]; ++i)
-            active.push_back(byBand[i]);
+        for (const Edge &edge : bandEdges[std::size_t(nextBand)])
+            active.push_back(activeOf(edge));
         if (nextBand < band) {
             // An edge passed over is carried to the band's bottom as if painted.
             const double below = double(nextBand + 1) * kBandRows;

@@ -29,7 +29,7 @@ public:
     explicit CoverageRaster(const QRect &area = QRect()) { reset(area); }
     // Starts again on the area, with nothing added: the memory of earlier outlines is kept for the next (a fresh
     // block costs a fault for every page of it).
-    void reset(const QRect &area, std::size_t expectedEdges = 0);
+    void reset(const QRect &area);
     // Gives back the memory held once it is past this many edges.
     void trim();
     static constexpr std::size_t kMostKeptEdges = 1 << 18;
@@ -73,6 +73,11 @@ public:
                             kMicrosPerPoint = 0.03;
 
 private:
+    struct Edge {
+        float x0, y0, y1;  // its top and its rows, in the area's own pixels
+        float direction;   // +1 going down in the outline, -1 going up
+        double slope;      // columns it moves a row
+    };
     // The edge (area pixels) with its sides cut to the area's columns.
     void addEdge(double x0, double y0, double x1, double y1);
     void addInColumns(double x0, double y0, double x1, double y1, float direction);
@@ -88,9 +93,8 @@ private:
         float y0, y1;  // its rows still to paint
         float direction;
     };
-    // The edge, top to bottom in the area's own pixels, set up to be painted from its top (direction: +1 going
-    // down in the outline, -1 going up).
-    static Active activeOf(float x0, float y0, float x1, float y1, float direction);
+    // The edge set up to be painted from its top.
+    static Active activeOf(const Edge &edge);
     // Adds the edge's area over its rows within the band (band rows) into the band's cells, and carries it to the
     // band's bottom.
     void accumulate(Active &edge, int band);
@@ -103,13 +107,9 @@ private:
                                double step);
 
     QRect area;
-    // The edges as added, each set up once here rather than when its band is painted.
-    std::vector<Active> edges;
-    // The edges in the order of the bands their tops lie in, and where each band's start in it (made at the first
-    // band painted): a band's edges are read in a run, not gathered from all over.
-    void sortByBands();
-    std::vector<Active> byBand;
-    std::vector<std::size_t> bandStarts;
+    // The edges of each band its tops lie in, in the order they came: a band's edges are read in a run when it is
+    // painted, not gathered from all the outline's. The bands' memory is kept for the next outline.
+    std::vector<std::vector<Edge>> bandEdges;
     std::vector<double> bandMicros;  // what painting each band's edges costs
     // For each band, how much more (or less) the edges crossing whole bands cost in it than in the band before;
     // emptied once summed into bandMicros.
