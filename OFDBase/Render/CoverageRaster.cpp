@@ -28,6 +28,14 @@ constexpr std::int64_t kCell = std::int64_t(1) << 32;
 constexpr double kOne = double(kCell);
 constexpr float kBack = float(1 / kOne);
 
+// The value rounded down, within the range of the result: std::floor without a call into the maths library
+// (every edge takes it once or twice).
+inline std::int64_t floorOf(double value)
+{
+    const auto truncated = std::int64_t(value);
+    return double(truncated) > value ? truncated - 1 : truncated;
+}
+
 // Coverage below this paints nothing.
 constexpr float kFaintest = 1.0f / 512;
 constexpr int kSpan = 8;
@@ -79,18 +87,49 @@ void flatten(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPoi
     }
 }
 
+#if defined(__SSE2__)
+// Each 16-bit lane times the lane of a / 255, rounded as byteMul rounds.
+inline __m128i byteMulLanes(__m128i x, __m128i a)
+{
+    const __m128i t = _mm_mullo_epi16(x, a);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// Two pixels' colour at their levels blended over the two pixels (16-bit lanes), as put blends one.
+inline __m128i blendTwo(__m128i pixels, __m128i levels, __m128i color)
+{
+    const __m128i source = byteMulLanes(color, levels);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)),
+                                              _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_add_epi16(source, byteMulLanes(pixels, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+}
+
+// The colour at four levels (0 to 255) blended over four pixels, each as put blends it: a level of 0 leaves the
+// pixel as it is, and a full level of an opaque colour writes the colour.
+inline void blendFour(quint32 *pixels, __m128i levels, QRgb color)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colorLanes = _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), zero);
+    const __m128i levels16 = _mm_packs_epi32(levels, levels);
+    const __m128i pairs = _mm_unpacklo_epi16(levels16, levels16);
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels));
+    const __m128i low = blendTwo(_mm_unpacklo_epi8(four, zero), _mm_unpacklo_epi32(pairs, pairs), colorLanes);
+    const __m128i high = blendTwo(_mm_unpackhi_epi8(four, zero), _mm_unpackhi_epi32(pairs, pairs), colorLanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels), _mm_packus_epi16(low, high));
+}
+#endif
+
 }  // namespace
 
-void CoverageRaster::reset(const QRect &area, std::size_t expectedEdges)
+void CoverageRaster::reset(const QRect &area)
 {
     this->area = area.isValid() ? area : QRect();
-    edges.clear();
-    // Room untouched costs nothing; growing by copies costs the copies and faults on every new block.
-    edges.reserve(std::min(expectedEdges, std::size_t(1) << 26));
+    for (std::vector<Edge> &band : bandEdges)
+        band.clear();
     active.clear();
-    byBand.clear();
-    bandStarts.clear();
     const std::size_t bandCount = this->area.isEmpty() ? 0 : std::size_t(this->area.height() + kBandRows - 1) / kBandRows;
+    if (bandEdges.size() < bandCount)
+        bandEdges.resize(bandCount);
     bandMicros.assign(bandCount, 0.0);
     wholeBandChanges.assign(bandCount, 0.0);
     nextBand = 0;
@@ -98,10 +137,12 @@ void CoverageRaster::reset(const QRect &area, std::size_t expectedEdges)
 
 void CoverageRaster::trim()
 {
-    if (edges.capacity() <= kMostKeptEdges)
+    std::size_t kept = 0;
+    for (const std::vector<Edge> &band : bandEdges)
+        kept += band.capacity();
+    if (kept <= kMostKeptEdges)
         return;
-    std::vector<Edge>().swap(edges);
-    std::vector<int>().swap(byBand);
+    std::vector<std::vector<Edge>>().swap(bandEdges);
     std::vector<Active>().swap(active);
 }
 
@@ -190,20 +231,22 @@ void CoverageRaster::addInColumns(double x0, double y0, double x1, double y1, fl
     // A part left of the area goes down its left side, giving every pixel right of it its winding; a part right of
     // it down the column past its right side, which no pixel sums. The edge is cut where it crosses either side.
     const double width = area.width();
-    for (const double side : {0.0, width}) {
-        if ((x0 < side) != (x1 < side) && x0 != side && x1 != side) {
-            const double y = y0 + (side - x0) * (y1 - y0) / (x1 - x0);
-            addInColumns(x0, y0, side, y, direction);
-            addInColumns(side, y, x1, y1, direction);
-            return;
+    if (!(x0 >= 0 && x1 >= 0 && x0 <= width && x1 <= width)) {  // most edges lie within the columns
+        for (const double side : {0.0, width}) {
+            if ((x0 < side) != (x1 < side) && x0 != side && x1 != side) {
+                const double y = y0 + (side - x0) * (y1 - y0) / (x1 - x0);
+                addInColumns(x0, y0, side, y, direction);
+                addInColumns(side, y, x1, y1, direction);
+                return;
+            }
         }
+        x0 = std::clamp(x0, 0.0, width);
+        x1 = std::clamp(x1, 0.0, width);
     }
-    x0 = std::clamp(x0, 0.0, width);
-    x1 = std::clamp(x1, 0.0, width);
     if (!(y1 > y0))
         return;
     const int first = std::min(int(y0) / kBandRows, bands() - 1);
-    const int last = std::min(int(std::ceil(y1) - 1) / kBandRows, bands() - 1);
+    const int last = std::min(int(-floorOf(-y1) - 1) / kBandRows, bands() - 1);
     const double across = std::abs(x1 - x0) / (y1 - y0);
     bandMicros[std::size_t(first)] += kMicrosPerBentRow;  // its ends, each a part of a row
     bandMicros[std::size_t(last)] += kMicrosPerBentRow;
@@ -221,7 +264,9 @@ void CoverageRaster::addInColumns(double x0, double y0, double x1, double y1, fl
         wholeBandChanges[std::size_t(first + 1)] += whole;
         wholeBandChanges[std::size_t(last)] -= whole;
     }
-    edges.push_back({float(x0), float(y0), float(x1), float(y1), direction});
+    const Edge edge{float(x0), float(y0), float(y1), direction,
+                    (double(float(x1)) - double(float(x0))) / (double(float(y1)) - double(float(y0)))};
+    bandEdges[std::min(std::size_t(edge.y0) / kBandRows, std::size_t(bands() - 1))].push_back(edge);
 }
 
 double CoverageRaster::bandTime(int band)
@@ -274,12 +319,12 @@ double CoverageRaster::rowsTime(double rows, double across)
     return rows * (kMicrosPerRow + std::min(1.0, across) * kMicrosPerBentRow + across * kMicrosPerCell);
 }
 
-CoverageRaster::Active CoverageRaster::activeOf(const Edge &edge) const
+CoverageRaster::Active CoverageRaster::activeOf(const Edge &edge)
 {
-    const double slope = (double(edge.x1) - edge.x0) / (double(edge.y1) - edge.y0);
+    const double slope = edge.slope;
     Active active{edge.x0, slope, 0, 0, edge.y0, edge.y1, edge.direction};
     if (std::abs(slope) >= kLeastSlopeCrossing && std::abs(slope) < 1) {
-        active.step = std::int64_t(std::floor(slope * kOne));
+        active.step = floorOf(slope * kOne);
         active.perColumn = edge.direction / (float(std::abs(active.step)) * kBack);
     }
     return active;
@@ -299,14 +344,14 @@ inline void CoverageRaster::addRowPart(float *row, double &x, double slope, doub
         row[lowCell] += d - d * middle;
         row[lowCell + 1] += d * middle;
     } else {
-        addAcrossCells(row, low, high, lowCell, highCell, d);
+        addAcrossCells(row, low, high, lowCell, highCell, d, 1 / (high - low));
     }
     x = xNext;
 }
 
-void CoverageRaster::addAcrossCells(float *row, double low, double high, int lowCell, int highCell, float d)
+inline void CoverageRaster::addAcrossCells(float *row, double low, double high, int lowCell, int highCell, float d,
+                                           double step)
 {
-    const double step = 1 / (high - low);  // the share of the part's height for each column it moves
     const double lowPart = low - lowCell;
     const double first = 0.5 * step * (1 - lowPart) * (1 - lowPart);
     const double highPart = high - highCell + 1;
@@ -354,7 +399,7 @@ void CoverageRaster::accumulate(Active &edge, int band)
     // whether or not the row crosses (a branch that goes either way costs more than the arithmetic). Its place
     // steps in fixed point, 32 bits of a cell, so that finding the cell takes a shift, not a conversion.
     if (edge.step != 0) {
-        std::int64_t place = std::int64_t(std::floor(x * kOne));
+        std::int64_t place = floorOf(x * kOne);
         const std::int64_t step = edge.step;
         const float span = float(std::abs(step)) * kBack;  // the columns it moves a row
         const float perColumn = edge.perColumn, halfPerColumn = 0.5f * perColumn;
@@ -372,6 +417,22 @@ void CoverageRaster::accumulate(Active &edge, int band)
             place = next;
         }
         x = double(place) / kOne;
+    }
+    // Whole rows of an edge moving more than a cell a row: each crosses more than two cells, and the share of
+    // the row's height a column (the division of the general case) is the same in every row.
+    if (edge.step == 0 && std::abs(slope) > 1 && y < wholeEnd) {
+        const double step = 1 / std::abs(slope);
+        for (; y < wholeEnd; ++y, row += stride) {
+            const double xNext = x + slope;
+            const double low = std::min(x, xNext), high = std::max(x, xNext);
+            const int lowCell = int(low), highFloor = int(high);
+            const int highCell = high > highFloor ? highFloor + 1 : highFloor;
+            if (highCell > lowCell + 1)
+                addAcrossCells(row, low, high, lowCell, highCell, d, step);
+            else  // a slope a hair over one, rounded to one
+                addRowPart(row, x, slope, 1, d);
+            x = xNext;
+        }
     }
     // Whole rows. A steep edge stays in one cell for many rows, where a row's area is two additions: those rows
     // are done together, the edge's middle in the cell stepping by the slope.
@@ -401,32 +462,14 @@ void CoverageRaster::accumulate(Active &edge, int band)
     edge.y0 = float(yb);
 }
 
-void CoverageRaster::sortByBands()
-{
-    // A counting sort: the edges of each band in the order they came.
-    const std::size_t count = bandMicros.size();
-    bandStarts.assign(count + 1, 0);
-    auto bandOf = [&](const Edge &edge) { return std::min(std::size_t(edge.y0) / kBandRows, count - 1); };
-    for (const Edge &edge : edges)
-        ++bandStarts[bandOf(edge) + 1];
-    for (std::size_t band = 0; band < count; ++band)
-        bandStarts[band + 1] += bandStarts[band];
-    std::vector<std::size_t> next(bandStarts.begin(), bandStarts.end() - 1);
-    byBand.resize(edges.size());
-    for (std::size_t i = 0; i < edges.size(); ++i)
-        byBand[next[bandOf(edges[i])]++] = int(i);
-}
-
 void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
 {
     if (band < nextBand || band >= bands())
         return;
-    if (bandStarts.empty())
-        sortByBands();
     // Edges of bands skipped over are still taken in: they may reach into this one.
     for (; nextBand <= band; ++nextBand) {
-        for (std::size_t i = bandStarts[std::size_t(nextBand)]; i < bandStarts[std::size_t(nextBand) + 1]; ++i)
-            active.push_back(activeOf(edges[std::size_t(byBand[i])]));
+        for (const Edge &edge : bandEdges[std::size_t(nextBand)])
+            active.push_back(activeOf(edge));
         if (nextBand < band) {
             // An edge passed over is carried to the band's bottom as if painted.
             const double below = double(nextBand + 1) * kBandRows;
@@ -483,7 +526,8 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
                 break;
 #if defined(__SSE2__)
             // Four cells summed at once, as a prefix sum within the register; four covered pixels of an opaque
-            // colour (inside a filled outline, the most of its pixels) written in one store.
+            // colour (inside a filled outline, the most of its pixels) written in one store, any other four
+            // blended together.
             if (x + 4 <= width) {
                 __m128 cover = _mm_loadu_ps(row + x);
                 cover = _mm_add_ps(cover, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(cover), 4)));
@@ -496,11 +540,8 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
                 if (opaque && pixels && _mm_movemask_ps(_mm_cmpge_ps(levels, _mm_set1_ps(255))) == 0xf) {
                     _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + x),
                                      _mm_set1_epi32(int(premultipliedColor)));
-                } else {
-                    alignas(16) float covers[4];
-                    _mm_store_ps(covers, cover);
-                    for (int i = 0; i < 4; ++i)
-                        put(x + i, covers[i]);
+                } else if (pixels) {
+                    blendFour(pixels + x, _mm_cvttps_epi32(levels), premultipliedColor);
                 }
                 x += 4;
                 continue;

@@ -29,7 +29,7 @@ public:
     explicit CoverageRaster(const QRect &area = QRect()) { reset(area); }
     // Starts again on the area, with nothing added: the memory of earlier outlines is kept for the next (a fresh
     // block costs a fault for every page of it).
-    void reset(const QRect &area, std::size_t expectedEdges = 0);
+    void reset(const QRect &area);
     // Gives back the memory held once it is past this many edges.
     void trim();
     static constexpr std::size_t kMostKeptEdges = 1 << 18;
@@ -74,8 +74,9 @@ public:
 
 private:
     struct Edge {
-        float x0, y0, x1, y1;  // top to bottom, in the area's own pixels
-        float direction;       // +1 going down in the outline, -1 going up
+        float x0, y0, y1;  // its top and its rows, in the area's own pixels
+        float direction;   // +1 going down in the outline, -1 going up
+        double slope;      // columns it moves a row
     };
     // The edge (area pixels) with its sides cut to the area's columns.
     void addEdge(double x0, double y0, double x1, double y1);
@@ -93,7 +94,7 @@ private:
         float direction;
     };
     // The edge set up to be painted from its top.
-    Active activeOf(const Edge &edge) const;
+    static Active activeOf(const Edge &edge);
     // Adds the edge's area over its rows within the band (band rows) into the band's cells, and carries it to the
     // band's bottom.
     void accumulate(Active &edge, int band);
@@ -101,16 +102,14 @@ private:
     // number of cells, and moves x to the part's end.
     static void addRowPart(float *row, double &x, double slope, double dy, float direction);
     // Adds a part reaching into more than two cells, from low to high (area pixels; d: its height times its
-    // direction).
-    static void addAcrossCells(float *row, double low, double high, int lowCell, int highCell, float d);
+    // direction; step: the share of its height for each column it moves, 1 / (high - low)).
+    static void addAcrossCells(float *row, double low, double high, int lowCell, int highCell, float d,
+                               double step);
 
     QRect area;
-    std::vector<Edge> edges;
-    // The edges in the order of the bands their tops lie in, and where each band's start in it (made at the first
-    // band painted).
-    void sortByBands();
-    std::vector<int> byBand;
-    std::vector<std::size_t> bandStarts;
+    // The edges of each band its tops lie in, in the order they came: a band's edges are read in a run when it is
+    // painted, not gathered from all the outline's. The bands' memory is kept for the next outline.
+    std::vector<std::vector<Edge>> bandEdges;
     std::vector<double> bandMicros;  // what painting each band's edges costs
     // For each band, how much more (or less) the edges crossing whole bands cost in it than in the band before;
     // emptied once summed into bandMicros.

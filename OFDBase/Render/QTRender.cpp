@@ -735,7 +735,7 @@ bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bo
     if (area.isEmpty())
         return true;
     CoverageRaster &raster = threadRaster();
-    raster.reset(area, std::size_t(outline.elementCount()));
+    raster.reset(area);
     const double points = raster.addPath(outline, matrix);
     // Each band paid before it is painted, with a look at the abort and the clock a piece's worth apart.
     double micros = CoverageRaster::addTime(points), sinceLook = 0;
@@ -794,7 +794,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     // Qt's stroker makes the outline a run of segments at a time, the abort heard between them; the runs meet
     // edge to edge where they are cut, and their edges there cancel: together they cover what the whole does.
     CoverageRaster &raster = threadRaster();
-    raster.reset(area, std::size_t(outline.elementCount()) * kEdgesPerElement);
+    raster.reset(area);
     // The outline may spend half of what the budget has left, the rest kept for painting it: a line too dear to
     // draw whole shows the runs outlined within that half, as far down as their bands are paid.
     const double outlineMicros = meter ? double(meter->left()) / 2 : std::numeric_limits<double>::infinity();

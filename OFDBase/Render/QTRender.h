@@ -183,9 +183,6 @@ public:
     // it costs follows its pixels and its edges' length, close to the thin-line stroker's cost for the same path,
     // where Qt's rasteriser costs the square of the edges on a row (a hatch, rings side by side).
     static constexpr double kMostCoveragePixels = 32;
-    // About the most edges the outline of a line's element makes (its two sides, a join and a cap), room made for
-    // before the outline is added.
-    static constexpr std::size_t kEdgesPerElement = 8;
     // The most elements of a line drawn so: a longer one keeps Qt's stroker in runs, whose memory does not grow with
     // the whole line's outline.
     static constexpr int kMostCoverageElements = 100'000;
