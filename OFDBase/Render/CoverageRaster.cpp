@@ -332,7 +332,8 @@ CoverageRaster::Active CoverageRaster::activeOf(const Edge &edge)
 
 // A part within two cells, as most of a steep edge's are, costs two additions: kept inline, and the general case
 // apart.
-inline void CoverageRaster::addRowPart(float *row, double &x, double slope, double dy, float direction)
+inline void CoverageRaster::addRowPart(float *row, double &x, double slope, double dy, float direction,
+                                       double wholeRowStep)
 {
     const double xNext = x + slope * dy;
     const float d = float(dy) * direction;
@@ -344,7 +345,7 @@ inline void CoverageRaster::addRowPart(float *row, double &x, double slope, doub
         row[lowCell] += d - d * middle;
         row[lowCell + 1] += d * middle;
     } else {
-        addAcrossCells(row, low, high, lowCell, highCell, d, 1 / (high - low));
+        addAcrossCells(row, low, high, lowCell, highCell, d, wholeRowStep > 0 ? wholeRowStep : 1 / (high - low));
     }
     x = xNext;
 }
@@ -420,19 +421,10 @@ void CoverageRaster::accumulate(Active &edge, int band)
     }
     // Whole rows of an edge moving more than a cell a row: each crosses more than two cells, and the share of
     // the row's height a column (the division of the general case) is the same in every row.
-    if (edge.step == 0 && std::abs(slope) > 1 && y < wholeEnd) {
+    if (edge.step == 0 && std::abs(slope) > 1) {
         const double step = 1 / std::abs(slope);
-        for (; y < wholeEnd; ++y, row += stride) {
-            const double xNext = x + slope;
-            const double low = std::min(x, xNext), high = std::max(x, xNext);
-            const int lowCell = int(low), highFloor = int(high);
-            const int highCell = high > highFloor ? highFloor + 1 : highFloor;
-            if (highCell > lowCell + 1)
-                addAcrossCells(row, low, high, lowCell, highCell, d, step);
-            else  // a slope a hair over one, rounded to one
-                addRowPart(row, x, slope, 1, d);
-            x = xNext;
-        }
+        for (; y < wholeEnd; ++y, row += stride)
+            addRowPart(row, x, slope, 1, d, step);
     }
     // Whole rows. A steep edge stays in one cell for many rows, where a row's area is two additions: those rows
     // are done together, the edge's middle in the cell stepping by the slope.

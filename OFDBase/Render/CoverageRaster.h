@@ -99,8 +99,10 @@ private:
     // band's bottom.
     void accumulate(Active &edge, int band);
     // Adds the area of the edge's part dy rows high starting at x (area pixels) into the row's cells, in any
-    // number of cells, and moves x to the part's end.
-    static void addRowPart(float *row, double &x, double slope, double dy, float direction);
+    // number of cells, and moves x to the part's end (wholeRowStep: 1 / |slope| for a whole row, worked out once
+    // for the edge; 0 to work out the share of the part's height a column here).
+    static void addRowPart(float *row, double &x, double slope, double dy, float direction,
+                           double wholeRowStep = 0);
     // Adds a part reaching into more than two cells, from low to high (area pixels; d: its height times its
     // direction; step: the share of its height for each column it moves, 1 / (high - low)).
     static void addAcrossCells(float *row, double low, double high, int lowCell, int highCell, float d,
