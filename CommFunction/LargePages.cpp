@@ -42,19 +42,26 @@ void *mapAligned(std::size_t size)
 // Blocks given back, kept for the next request they can serve: page after page of one document asks for
 // the same sizes, and a kept block costs neither a mapping, nor zeroing, nor faults again (as malloc reuses
 // its heap). A block serves requests down to half its size, so that the part a page was read from can
-// hold that page's image. At most kKeptBytes are kept; the oldest go first. Blocks are kept only while
-// someone keeps them (an open document): a process with no document open holds none.
+// hold that page's image. At most kKeptBytes are kept; the oldest go first.
+//
+// Blocks are held only while someone keeps them (an open document). With no document open they are offered
+// back to the system instead (MADV_FREE): it takes their pages whenever it needs memory, and until it does,
+// the next document's page images reuse them. Memory the system has taken back and lends again costs far
+// more than a fault of the process's own (on a virtual machine the host backs it anew, about a millisecond
+// a megabyte), so a document opened after the last one closed draws its first pages as fast as the next.
 constexpr std::size_t kKeptBytes = std::size_t(48) << 20;
 
 struct Kept {
     void *block;
     std::size_t size;
+    bool offered;  // offered back to the system: its pages may have been taken (they then read as zeros)
 };
 
 struct Store {
     std::mutex mutex;
     std::vector<Kept> blocks;                         // kept, oldest first
     std::size_t bytes = 0;                            // their sizes added up
+    std::size_t offeredBytes = 0;                     // of those offered back to the system
     std::unordered_map<void *, std::size_t> lent;     // blocks handed out, with their mapped sizes
     std::size_t keepers = 0;                          // the Keeping objects alive
 };
@@ -64,6 +71,35 @@ Store &store()
 {
     static Store *kept = new Store;
     return *kept;
+}
+
+// Lets the system take the block's pages when it needs memory; false where it cannot be offered so.
+bool offer(void *block, std::size_t size)
+{
+#if defined(MADV_FREE)
+    return madvise(block, size, MADV_FREE) == 0;
+#else
+    (void)block;
+    (void)size;
+    return false;
+#endif
+}
+
+// Offers every held block back to the system, unmapping those that cannot be; the store's lock is held.
+void offerAll(Store &kept)
+{
+    for (auto block = kept.blocks.begin(); block != kept.blocks.end();) {
+        if (block->offered || offer(block->block, block->size)) {
+            if (!block->offered)
+                kept.offeredBytes += block->size;
+            block->offered = true;
+            ++block;
+        } else {
+            munmap(block->block, block->size);
+            kept.bytes -= block->size;
+            block = kept.blocks.erase(block);
+        }
+    }
 }
 
 }  // namespace
@@ -87,6 +123,8 @@ void *allocate(std::size_t bytes) noexcept
             const Kept found = *best;
             kept.lent.emplace(found.block, found.size);
             kept.bytes -= found.size;
+            if (found.offered)
+                kept.offeredBytes -= found.size;  // held again as it is written
             kept.blocks.erase(best);
             return found.block;
         }
@@ -123,10 +161,12 @@ void release(void *block, std::size_t bytes) noexcept
     }
     const std::size_t size = lent->second;
     kept.lent.erase(lent);
-    bool keep = kept.keepers > 0 && size <= kKeptBytes;
+    // With no keeper the block is offered back to the system at once, and kept only as offered.
+    const bool offered = kept.keepers == 0;
+    bool keep = size <= kKeptBytes && (!offered || offer(block, size));
     if (keep) {
         try {
-            kept.blocks.push_back({block, size});
+            kept.blocks.push_back({block, size, offered});
         } catch (const std::bad_alloc &) {
             keep = false;
         }
@@ -137,9 +177,14 @@ void release(void *block, std::size_t bytes) noexcept
         return;
     }
     kept.bytes += size;
+    if (offered)
+        kept.offeredBytes += size;
     while (kept.bytes > kKeptBytes) {
-        munmap(kept.blocks.front().block, kept.blocks.front().size);
-        kept.bytes -= kept.blocks.front().size;
+        const Kept &oldest = kept.blocks.front();
+        munmap(oldest.block, oldest.size);
+        kept.bytes -= oldest.size;
+        if (oldest.offered)
+            kept.offeredBytes -= oldest.size;
         kept.blocks.erase(kept.blocks.begin());
     }
 }
@@ -152,6 +197,7 @@ void dropKept() noexcept
         const std::lock_guard<std::mutex> lock(kept.mutex);
         dropped.swap(kept.blocks);
         kept.bytes = 0;
+        kept.offeredBytes = 0;
     }
     for (const Kept &old : dropped)
         munmap(old.block, old.size);
@@ -161,7 +207,14 @@ std::size_t keptBytes() noexcept
 {
     Store &kept = store();
     const std::lock_guard<std::mutex> lock(kept.mutex);
-    return kept.bytes;
+    return kept.bytes - kept.offeredBytes;
+}
+
+std::size_t offeredBytes() noexcept
+{
+    Store &kept = store();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    return kept.offeredBytes;
 }
 
 Keeping::Keeping() noexcept
@@ -173,14 +226,10 @@ Keeping::Keeping() noexcept
 
 Keeping::~Keeping()
 {
-    bool last = false;
-    {
-        Store &kept = store();
-        const std::lock_guard<std::mutex> lock(kept.mutex);
-        last = --kept.keepers == 0;
-    }
-    if (last)
-        dropKept();
+    Store &kept = store();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    if (--kept.keepers == 0)
+        offerAll(kept);
 }
 
 }  // namespace largepages

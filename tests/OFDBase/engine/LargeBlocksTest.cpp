@@ -1,5 +1,6 @@
-// Page images of megabytes are drawn in large blocks that are kept for the next pages only while a package is
-// open: once the last open package closes, or a print job gives its memory back, none are kept.
+// Page images of megabytes are drawn in large blocks that are held for the next pages only while a package is
+// open: once the last open package closes none are held, they are offered back to the system (and serve the
+// next package until it takes them); once a print job gives its memory back none are kept at all.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -31,7 +32,7 @@ QImage drawnPage(ofd::OFDFileHandler &handler)
 
 }  // namespace
 
-TEST(LargeBlocks, KeptWhileAPackageIsOpenAndDroppedWhenTheLastCloses)
+TEST(LargeBlocks, HeldWhileAPackageIsOpenAndOfferedBackWhenTheLastCloses)
 {
     largepages::dropKept();
     const std::unique_ptr<ofd::OFDFileHandler> first = openEntries(filledPagePackage());
@@ -45,14 +46,19 @@ TEST(LargeBlocks, KeptWhileAPackageIsOpenAndDroppedWhenTheLastCloses)
     EXPECT_GT(largepages::keptBytes(), 0u) << "another package is still open";
     second->closeFile();
     EXPECT_EQ(largepages::keptBytes(), 0u);
+    const std::size_t offered = largepages::offeredBytes();
+    EXPECT_GT(offered, 0u);
     outliving = QImage();  // an image that outlives its package
     EXPECT_EQ(largepages::keptBytes(), 0u);
+    EXPECT_GT(largepages::offeredBytes(), offered);
 
     {
+        const std::size_t offeredBefore = largepages::offeredBytes();
         const std::unique_ptr<ofd::OFDFileHandler> destroyedOpen = openEntries(filledPagePackage());
         ASSERT_TRUE(destroyedOpen);
         drawnPage(*destroyedOpen);
         EXPECT_GT(largepages::keptBytes(), 0u);
+        EXPECT_LT(largepages::offeredBytes(), offeredBefore) << "the next package's page is drawn in an offered block";
     }
     EXPECT_EQ(largepages::keptBytes(), 0u);
 }
@@ -65,6 +71,7 @@ TEST(LargeBlocks, GivingMemoryBackAfterAPrintJobDropsWhatIsKept)
     EXPECT_GT(largepages::keptBytes(), 0u);
     FreeMemory::giveBack();
     EXPECT_EQ(largepages::keptBytes(), 0u);
+    EXPECT_EQ(largepages::offeredBytes(), 0u);
     EXPECT_FALSE(drawnPage(*handler).isNull());
     EXPECT_GT(largepages::keptBytes(), 0u) << "the open package's next pages keep again";
 }
