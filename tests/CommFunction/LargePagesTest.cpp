@@ -1,8 +1,8 @@
 // Large buffers: aligned, writable blocks that are reused for their size and offered back once no longer kept,
 // and texts that take them only past the large-page size.
 #include <algorithm>
-#include <cstdint>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
