@@ -61,7 +61,6 @@ struct Store {
     std::mutex mutex;
     std::vector<Kept> blocks;                         // kept, oldest first
     std::size_t bytes = 0;                            // their sizes added up
-    std::size_t offeredBytes = 0;                     // of those offered back to the system
     std::unordered_map<void *, std::size_t> lent;     // blocks handed out, with their mapped sizes
     std::size_t keepers = 0;                          // the Keeping objects alive
 };
@@ -90,8 +89,6 @@ void offerAll(Store &kept)
 {
     for (auto block = kept.blocks.begin(); block != kept.blocks.end();) {
         if (block->offered || offer(block->block, block->size)) {
-            if (!block->offered)
-                kept.offeredBytes += block->size;
             block->offered = true;
             ++block;
         } else {
@@ -122,9 +119,7 @@ void *allocate(std::size_t bytes) noexcept
         if (best != kept.blocks.end()) {
             const Kept found = *best;
             kept.lent.emplace(found.block, found.size);
-            kept.bytes -= found.size;
-            if (found.offered)
-                kept.offeredBytes -= found.size;  // held again as it is written
+            kept.bytes -= found.size;  // an offered block is held again as it is written
             kept.blocks.erase(best);
             return found.block;
         }
@@ -177,14 +172,10 @@ void release(void *block, std::size_t bytes) noexcept
         return;
     }
     kept.bytes += size;
-    if (offered)
-        kept.offeredBytes += size;
     while (kept.bytes > kKeptBytes) {
         const Kept &oldest = kept.blocks.front();
         munmap(oldest.block, oldest.size);
         kept.bytes -= oldest.size;
-        if (oldest.offered)
-            kept.offeredBytes -= oldest.size;
         kept.blocks.erase(kept.blocks.begin());
     }
 }
@@ -197,24 +188,34 @@ void dropKept() noexcept
         const std::lock_guard<std::mutex> lock(kept.mutex);
         dropped.swap(kept.blocks);
         kept.bytes = 0;
-        kept.offeredBytes = 0;
     }
     for (const Kept &old : dropped)
         munmap(old.block, old.size);
 }
 
-std::size_t keptBytes() noexcept
+namespace {
+
+// The bytes of the kept blocks that are offered back to the system, or of those that are not.
+std::size_t keptBytesOffered(bool offered)
 {
     Store &kept = store();
     const std::lock_guard<std::mutex> lock(kept.mutex);
-    return kept.bytes - kept.offeredBytes;
+    std::size_t bytes = 0;
+    for (const Kept &block : kept.blocks)
+        bytes += block.offered == offered ? block.size : 0;
+    return bytes;
+}
+
+}  // namespace
+
+std::size_t keptBytes() noexcept
+{
+    return keptBytesOffered(false);
 }
 
 std::size_t offeredBytes() noexcept
 {
-    Store &kept = store();
-    const std::lock_guard<std::mutex> lock(kept.mutex);
-    return kept.offeredBytes;
+    return keptBytesOffered(true);
 }
 
 Keeping::Keeping() noexcept
