@@ -42,19 +42,15 @@ void *mapAligned(std::size_t size)
 // Blocks given back, kept for the next request they can serve: page after page of one document asks for
 // the same sizes, and a kept block costs neither a mapping, nor zeroing, nor faults again (as malloc reuses
 // its heap). A block serves requests down to half its size, so that the part a page was read from can
-// hold that page's image. At most kKeptBytes are kept; the oldest go first.
-//
-// Blocks are held only while someone keeps them (an open document). With no document open they are offered
-// back to the system instead (MADV_FREE): it takes their pages whenever it needs memory, and until it does,
-// the next document's page images reuse them. Memory the system has taken back and lends again costs far
-// more than a fault of the process's own (on a virtual machine the host backs it anew, about a millisecond
-// a megabyte), so a document opened after the last one closed draws its first pages as fast as the next.
+// hold that page's image. At most kKeptBytes are kept; the oldest go first. Blocks are kept only while
+// someone keeps them (an open document): a process with no document open holds none, so that what a system
+// monitor shows falls when the last document closes, and the system never has to choose between the
+// program's code and blocks it only might reuse.
 constexpr std::size_t kKeptBytes = std::size_t(48) << 20;
 
 struct Kept {
     void *block;
     std::size_t size;
-    bool offered;  // offered back to the system: its pages may have been taken (they then read as zeros)
 };
 
 struct Store {
@@ -70,33 +66,6 @@ Store &store()
 {
     static Store *kept = new Store;
     return *kept;
-}
-
-// Lets the system take the block's pages when it needs memory; false where it cannot be offered so.
-bool offer(void *block, std::size_t size)
-{
-#if defined(MADV_FREE)
-    return madvise(block, size, MADV_FREE) == 0;
-#else
-    (void)block;
-    (void)size;
-    return false;
-#endif
-}
-
-// Offers every held block back to the system, unmapping those that cannot be; the store's lock is held.
-void offerAll(Store &kept)
-{
-    for (auto block = kept.blocks.begin(); block != kept.blocks.end();) {
-        if (block->offered || offer(block->block, block->size)) {
-            block->offered = true;
-            ++block;
-        } else {
-            munmap(block->block, block->size);
-            kept.bytes -= block->size;
-            block = kept.blocks.erase(block);
-        }
-    }
 }
 
 }  // namespace
@@ -119,7 +88,7 @@ void *allocate(std::size_t bytes) noexcept
         if (best != kept.blocks.end()) {
             const Kept found = *best;
             kept.lent.emplace(found.block, found.size);
-            kept.bytes -= found.size;  // an offered block is held again as it is written
+            kept.bytes -= found.size;
             kept.blocks.erase(best);
             return found.block;
         }
@@ -156,12 +125,10 @@ void release(void *block, std::size_t bytes) noexcept
     }
     const std::size_t size = lent->second;
     kept.lent.erase(lent);
-    // With no keeper the block is offered back to the system at once, and kept only as offered.
-    const bool offered = kept.keepers == 0;
-    bool keep = size <= kKeptBytes && (!offered || offer(block, size));
+    bool keep = kept.keepers > 0 && size <= kKeptBytes;
     if (keep) {
         try {
-            kept.blocks.push_back({block, size, offered});
+            kept.blocks.push_back({block, size});
         } catch (const std::bad_alloc &) {
             keep = false;
         }
@@ -193,29 +160,11 @@ void dropKept() noexcept
         munmap(old.block, old.size);
 }
 
-namespace {
-
-// The bytes of the kept blocks that are offered back to the system, or of those that are not.
-std::size_t keptBytesOffered(bool offered)
+std::size_t keptBytes() noexcept
 {
     Store &kept = store();
     const std::lock_guard<std::mutex> lock(kept.mutex);
-    std::size_t bytes = 0;
-    for (const Kept &block : kept.blocks)
-        bytes += block.offered == offered ? block.size : 0;
-    return bytes;
-}
-
-}  // namespace
-
-std::size_t keptBytes() noexcept
-{
-    return keptBytesOffered(false);
-}
-
-std::size_t offeredBytes() noexcept
-{
-    return keptBytesOffered(true);
+    return kept.bytes;
 }
 
 Keeping::Keeping() noexcept
@@ -227,10 +176,14 @@ Keeping::Keeping() noexcept
 
 Keeping::~Keeping()
 {
-    Store &kept = store();
-    const std::lock_guard<std::mutex> lock(kept.mutex);
-    if (--kept.keepers == 0)
-        offerAll(kept);
+    bool last = false;
+    {
+        Store &kept = store();
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        last = --kept.keepers == 0;
+    }
+    if (last)
+        dropKept();
 }
 
 }  // namespace largepages

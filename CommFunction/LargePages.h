@@ -21,17 +21,14 @@ constexpr std::size_t kPageBytes = std::size_t(2) << 20;
 // release(block, bytes); a block that was not lent, or is given back again, is left alone and logged.
 void *allocate(std::size_t bytes) noexcept;
 void release(void *block, std::size_t bytes) noexcept;
-// Unmaps every block kept for reuse, offered back or not.
+// Unmaps every block kept for reuse.
 void dropKept() noexcept;
-// The bytes of the blocks kept for reuse that the process holds.
+// The bytes of the blocks kept for reuse.
 std::size_t keptBytes() noexcept;
-// The bytes of the blocks kept for reuse that are offered back to the system.
-std::size_t offeredBytes() noexcept;
 
-// Blocks given back are held for reuse only while at least one Keeping lives (an open document holds one):
-// when the last goes, what is kept is offered back to the system (it takes those pages when it needs memory,
-// and until then they are lent again), and so are blocks given back later (a page image that outlives its
-// document).
+// Blocks given back are kept for reuse only while at least one Keeping lives (an open document holds one):
+// when the last goes, what is kept is unmapped, and blocks given back later (a page image that outlives
+// its document) are unmapped at once.
 class Keeping {
 public:
     Keeping() noexcept;

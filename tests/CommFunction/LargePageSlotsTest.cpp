@@ -1,5 +1,5 @@
 // Objects made in the slots of one block of large pages: side by side in the block while the expected count
-// lasts, from operator new past it or when too few to fill a large page, and the block given back only when
+// lasts, from operator new past it or when too few to fill a large page, and the block unmapped only when
 // the last object made in it is gone.
 #include <array>
 #include <cstdint>
@@ -65,12 +65,8 @@ TEST(LargePageSlots, ObjectsLieSideBySideInOneBlockUntilTheExpectedCountIsMade)
     made.clear();
     EXPECT_EQ(last->value, int(count - 1));
     EXPECT_TRUE(mapped(block));
-    EXPECT_EQ(largepages::offeredBytes(), 0u);
     last.reset();
-    EXPECT_GE(largepages::offeredBytes(), 2 * largepages::kPageBytes)
-        << "given back with the last object: nothing keeps blocks, so it is offered to the system";
-    largepages::dropKept();
-    EXPECT_FALSE(mapped(block));
+    EXPECT_FALSE(mapped(block)) << "unmapped with the last object, nothing keeping blocks";
 }
 
 TEST(LargePageSlots, ObjectsTooFewToFillALargePageComeFromOperatorNew)

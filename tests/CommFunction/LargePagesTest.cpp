@@ -1,11 +1,8 @@
-// Large buffers: aligned, writable blocks that are reused for their size and offered back once no longer kept,
+// Large buffers: aligned, writable blocks that are reused for their size and unmapped once no longer kept,
 // and texts that take them only past the large-page size.
 #include <algorithm>
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,23 +32,6 @@ void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &me
 {
     if (type == QtWarningMsg)
         warnings.push_back(message.toStdString());
-}
-
-// The bytes of the mapping holding the block that are lazily freed (offered back to the system), 0 where the
-// system does not say.
-std::size_t lazyFreeBytes(const void *block)
-{
-    std::ifstream maps("/proc/self/smaps");
-    const auto address = reinterpret_cast<std::uintptr_t>(block);
-    bool inside = false;
-    for (std::string line; std::getline(maps, line);) {
-        std::uintptr_t from = 0, to = 0;
-        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " ", &from, &to) == 2 && line.find(':') > line.find(' '))
-            inside = address >= from && address < to;
-        else if (inside && line.rfind("LazyFree:", 0) == 0)
-            return std::size_t(std::stoull(line.substr(9))) * 1024;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -111,18 +91,14 @@ TEST(LargePages, BlocksGivenBackAreReusedForTheirSizeWithinABound)
     EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [&](void *block) { return mapped(block, 1); }), 0);
 }
 
-// Blocks are held only while someone keeps them: when the last keeper goes, what is kept is offered back to the
-// system (lazily freed: it takes the pages when it needs memory), and so are blocks given back afterwards. Until
-// the system takes them they serve the next requests, as the next document's page images.
-TEST(LargePages, OnceTheLastKeeperIsGoneBlocksAreOfferedBackToTheSystemAndStillReused)
+// Blocks are kept only while someone keeps them: when the last keeper goes, what is kept is unmapped, and
+// blocks given back afterwards are unmapped at once.
+TEST(LargePages, NothingIsKeptOnceTheLastKeeperIsGone)
 {
     largepages::dropKept();
     const std::size_t bytes = 2 * largepages::kPageBytes;
     void *outliving = largepages::allocate(bytes);
     void *first = largepages::allocate(bytes);
-    ASSERT_TRUE(outliving && first);
-    std::memset(outliving, 1, bytes);
-    std::memset(first, 2, bytes);
     {
         const largepages::Keeping one;
         {
@@ -131,29 +107,12 @@ TEST(LargePages, OnceTheLastKeeperIsGoneBlocksAreOfferedBackToTheSystemAndStillR
             EXPECT_EQ(largepages::keptBytes(), bytes);
         }
         EXPECT_EQ(largepages::keptBytes(), bytes) << "one keeper is left";
-        EXPECT_EQ(largepages::offeredBytes(), 0u);
-        EXPECT_EQ(lazyFreeBytes(first), 0u);
+        EXPECT_TRUE(mapped(first, bytes));
     }
     EXPECT_EQ(largepages::keptBytes(), 0u);
-    EXPECT_EQ(largepages::offeredBytes(), bytes);
-    EXPECT_GE(lazyFreeBytes(first), bytes) << "the system may take its pages";
+    EXPECT_FALSE(mapped(first, bytes));
     largepages::release(outliving, bytes);
     EXPECT_EQ(largepages::keptBytes(), 0u);
-    EXPECT_EQ(largepages::offeredBytes(), 2 * bytes);
-    EXPECT_GE(lazyFreeBytes(outliving), bytes);
-
-    // The next document's blocks are the offered ones, held again as they are written.
-    void *next = largepages::allocate(bytes);
-    EXPECT_TRUE(next == first || next == outliving);
-    EXPECT_EQ(largepages::offeredBytes(), bytes);
-    std::memset(next, 3, bytes);
-    EXPECT_EQ(static_cast<unsigned char *>(next)[bytes - 1], 3);
-    largepages::release(next, bytes);
-    EXPECT_EQ(largepages::offeredBytes(), 2 * bytes);
-
-    largepages::dropKept();
-    EXPECT_EQ(largepages::offeredBytes(), 0u);
-    EXPECT_FALSE(mapped(first, bytes));
     EXPECT_FALSE(mapped(outliving, bytes));
 }
 

@@ -1,6 +1,12 @@
-// Page images of megabytes are drawn in large blocks that are held for the next pages only while a package is
-// open: once the last open package closes none are held, they are offered back to the system (and serve the
-// next package until it takes them); once a print job gives its memory back none are kept at all.
+// Page images of megabytes are drawn in large blocks that are kept for the next pages only while a package is
+// open: once the last open package closes, or a print job gives its memory back, none are kept, and the process
+// holds no large block but those of images still in use.
+#include <cstdint>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -24,6 +30,15 @@ ZipEntries filledPagePackage()
                        R"(<ofd:AbbreviatedData>M 0 0 L 50 0 L 50 50 C</ofd:AbbreviatedData></ofd:PathObject>)")}};
 }
 
+// Whether the page at that address is still mapped in the process.
+bool mapped(const void *address)
+{
+    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    void *page = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(address) / pageSize * pageSize);
+    unsigned char resident = 0;
+    return mincore(page, 1, &resident) == 0;
+}
+
 // The first page drawn at 1200 x 900 pixels: 4.3 MB, in a large block.
 QImage drawnPage(ofd::OFDFileHandler &handler)
 {
@@ -32,7 +47,7 @@ QImage drawnPage(ofd::OFDFileHandler &handler)
 
 }  // namespace
 
-TEST(LargeBlocks, HeldWhileAPackageIsOpenAndOfferedBackWhenTheLastCloses)
+TEST(LargeBlocks, KeptWhileAPackageIsOpenAndDroppedWhenTheLastCloses)
 {
     largepages::dropKept();
     const std::unique_ptr<ofd::OFDFileHandler> first = openEntries(filledPagePackage());
@@ -46,21 +61,22 @@ TEST(LargeBlocks, HeldWhileAPackageIsOpenAndOfferedBackWhenTheLastCloses)
     EXPECT_GT(largepages::keptBytes(), 0u) << "another package is still open";
     second->closeFile();
     EXPECT_EQ(largepages::keptBytes(), 0u);
-    const std::size_t offered = largepages::offeredBytes();
-    EXPECT_GT(offered, 0u);
+    const uchar *outlivingBlock = outliving.constBits();
+    EXPECT_TRUE(mapped(outlivingBlock));
     outliving = QImage();  // an image that outlives its package
     EXPECT_EQ(largepages::keptBytes(), 0u);
-    EXPECT_GT(largepages::offeredBytes(), offered);
+    EXPECT_FALSE(mapped(outlivingBlock)) << "given back with no package open: unmapped at once";
 
+    const uchar *kept = nullptr;
     {
-        const std::size_t offeredBefore = largepages::offeredBytes();
         const std::unique_ptr<ofd::OFDFileHandler> destroyedOpen = openEntries(filledPagePackage());
         ASSERT_TRUE(destroyedOpen);
-        drawnPage(*destroyedOpen);
+        kept = drawnPage(*destroyedOpen).constBits();
         EXPECT_GT(largepages::keptBytes(), 0u);
-        EXPECT_LT(largepages::offeredBytes(), offeredBefore) << "the next package's page is drawn in an offered block";
+        EXPECT_TRUE(mapped(kept));
     }
     EXPECT_EQ(largepages::keptBytes(), 0u);
+    EXPECT_FALSE(mapped(kept)) << "the kept block is unmapped with the last package";
 }
 
 TEST(LargeBlocks, GivingMemoryBackAfterAPrintJobDropsWhatIsKept)
@@ -71,7 +87,6 @@ TEST(LargeBlocks, GivingMemoryBackAfterAPrintJobDropsWhatIsKept)
     EXPECT_GT(largepages::keptBytes(), 0u);
     FreeMemory::giveBack();
     EXPECT_EQ(largepages::keptBytes(), 0u);
-    EXPECT_EQ(largepages::offeredBytes(), 0u);
     EXPECT_FALSE(drawnPage(*handler).isNull());
     EXPECT_GT(largepages::keptBytes(), 0u) << "the open package's next pages keep again";
 }
