@@ -1,8 +1,8 @@
 #include "basicStructure/xmlObject.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -222,9 +222,10 @@ void xmlObject::logOverModelBound(size_t bytes, const PartWeight &weight)
 
 bool xmlObject::analyseLoaded()
 {
-    // Buffered like any other standard output (flushed when the buffer fills and at exit): a flush per part
-    // cost a write to the terminal or pipe for each of the thousands of parts a long document has.
-    std::cout << "Load result: " << result.description() << '\n';
+    // A malformed part is said in the log (the standard output belongs to the command line) and still analysed
+    // as far as it was read.
+    if (result.status != pugi::status_ok)
+        LOG_INFO << "part malformed: " << result.description() << " at byte " << std::int64_t(result.offset);
     return xmlAnalyzer(document);
 }
 

@@ -150,7 +150,7 @@ TEST(CorpusParts, EveryXmlPartOfTheRealDocumentsLoads)
             const bool analysed = part.loadStream(bytes);
             const std::string printed = testing::internal::GetCapturedStdout();
             EXPECT_TRUE(analysed);
-            EXPECT_EQ(printed, "Load result: No error\n");
+            EXPECT_EQ(printed, "") << "nothing on the standard output";
             EXPECT_EQ(part.problems, std::vector<std::string>{});
             ++parts;
             paths += part.paths, boxes += part.boxes, deltas += part.deltas, locations += part.locations;
@@ -175,7 +175,7 @@ TEST(CorpusParts, TruncatedRealPartStillReachesTheAnalyser)
     WalkingPart cut;
     EXPECT_TRUE(cut.loadStream(content->second.substr(0, content->second.size() / 2)));
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("Load result: No error\nLoad result: "), std::string::npos);
+    EXPECT_EQ(printed, "");
     EXPECT_NE(cut.parseResult().status, pugi::status_ok);
     EXPECT_GT(cut.elements, 0);
     EXPECT_LT(cut.elements, whole.elements);

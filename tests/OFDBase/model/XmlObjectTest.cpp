@@ -95,7 +95,7 @@ TEST(XmlObject, LoadsFromTextAndFromFile)
     RecordingPart fromText;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(fromText.loadStream(kPackageRoot));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Load result: No error\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(fromText.rootName, "ofd:OFD");
     EXPECT_EQ(fromText.docRoot, "Doc_0/Document.xml");
 
@@ -107,7 +107,7 @@ TEST(XmlObject, LoadsFromTextAndFromFile)
     fromFile.answer = false;  // the analyser's answer is the load's answer
     testing::internal::CaptureStdout();
     EXPECT_FALSE(fromFile.loadFile(file));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Load result: No error\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(fromFile.analyses, 1);
     EXPECT_EQ(fromFile.docRoot, "Doc_0/Document.xml");
 }
@@ -141,8 +141,7 @@ TEST(XmlObject, MalformedPartStillReachesTheAnalyser)
         testing::internal::CaptureStdout();
         EXPECT_TRUE(part.loadStream(c.text));
         const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(printed.rfind("Load result: ", 0), 0u) << printed;
-        EXPECT_NE(printed, "Load result: No error\n");
+        EXPECT_EQ(printed, "") << "the verdict goes to the log";
         EXPECT_NE(part.parseResult().status, pugi::status_ok);
         EXPECT_EQ(part.analyses, 1);
         EXPECT_EQ(part.rootName, c.rootName);
@@ -168,7 +167,7 @@ TEST(XmlObject, OtherPrefixesOrDefaultNamespaceReadAsOfd)
         RecordingPart part;
         testing::internal::CaptureStdout();
         EXPECT_TRUE(part.loadStream(text));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Load result: No error\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(part.docRoot, "a") << "the OFD namespace is known by its URI, whatever its prefix";
     }
 }
