@@ -688,6 +688,10 @@ const TemplatePart *Document::templatePart(const Template &reference, OperationB
         if (outcome == PartRead::Aborted)
             return nullptr;
         read.elements = weight.elements;
+        ZipArchive *zip = fileHandler != nullptr ? fileHandler->getZip() : nullptr;
+        read.lost = outcome == PartRead::Missing && zip != nullptr && zip->hasFiles(path);
+        if (read.lost)
+            LOG_WARN << "template page " << path << " cannot be read: the package holds it damaged or cut short";
         if (outcome == PartRead::Read || outcome == PartRead::OverBound) {
             read.refused = outcome == PartRead::OverBound;
             if (read.refused) {
@@ -706,7 +710,7 @@ const TemplatePart *Document::templatePart(const Template &reference, OperationB
         part = sharedParts.keepTemplatePart(path, std::move(read));
     }
     // A missing or empty part is no template page.
-    return part->page || part->refused || part->elements > 0 ? part : nullptr;
+    return part->page || part->refused || part->lost || part->elements > 0 ? part : nullptr;
 }
 
 QSizeF Document::unreadPageSize() const

@@ -106,9 +106,10 @@ public:
     // False for ID 0 or an unknown ID.
     bool getPageTemplateLocByCommonData(const ST_TID &id, ST_Loc &loc);
     // The template page a page's reference names, read once for every page that names it, within the budget
-    // (may be null) of the operation reading the page; null when the reference names no part or its part is
-    // missing or empty, and when the budget's caller aborts first: a template given up so is not remembered,
-    // and is read again for the next page that names it.
+    // (may be null) of the operation reading the page; null when the reference names no part or the package
+    // holds no such part, and when the budget's caller aborts first: a template given up so is not remembered,
+    // and is read again for the next page that names it. A part the package holds that cannot be read (or is
+    // empty) is lost: logged at WARN once, and every page naming it is unreadable.
     const TemplatePart *templatePart(const Template &reference, OperationBudget *budget = nullptr);
     // The elements the document's parts hold together, each part counted once, and what their model is
     // estimated to take (SharedParts::weigh).

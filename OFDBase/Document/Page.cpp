@@ -176,7 +176,8 @@ bool Page::loadTemplateStream(OperationBudget *budget)
             return false;
         if (part == nullptr)
             continue;
-        if (part->refused) {
+        // The page is drawn without it, and says so.
+        if (part->refused || part->lost) {
             unreadable = true;
             continue;
         }

@@ -23,6 +23,7 @@ struct TemplatePart {
     size_t elements = 0;
     bool loaded = false;         // the part held a page
     bool refused = false;        // the document's bound was reached before it
+    bool lost = false;           // the package holds it and cannot give it (damaged, cut short)
 };
 
 class SharedParts {

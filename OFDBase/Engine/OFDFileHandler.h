@@ -22,6 +22,7 @@
 #include "LargePages.h"
 #include "basicStructure/ST_Base.h"
 #include "basicStructure/ST_Loc.h"
+#include "package/PartFetch.h"
 
 namespace ofd {
 
@@ -104,9 +105,10 @@ public:
     // The bytes of the image resource with that ID; empty when it is no image or its file is missing.
     std::vector<unsigned char> getImage(const ST_TID &id);
     // The same into out, a piece at a time: `gate` (when given) is told each piece's size and stops the read by
-    // answering false. False when there are no bytes or the read stopped.
-    bool readImage(const ST_TID &id, std::vector<unsigned char> &out,
-                   const std::function<bool(std::size_t)> &gate, RenderControl *control = nullptr);
+    // answering false. Read only with bytes in out; an entry the package holds that cannot be read is logged
+    // at WARN with its name.
+    PartFetch readImage(const ST_TID &id, std::vector<unsigned char> &out,
+                        const std::function<bool(std::size_t)> &gate, RenderControl *control = nullptr);
     // The bytes of the picture an image object shows (not its mask).
     bool getImageBufferByObject(CT_Image *image, std::vector<unsigned char> &out);
     // The bytes of the mask an image object names, for the renderer to apply as alpha; false without one.
@@ -116,7 +118,8 @@ public:
     // The same bytes, read from the package once per open document and shared by every text, page and
     // thread that uses the font (the font manager keys its glyph fonts by them); null when the font has no
     // file or it cannot be read, or when `control` (may be null) was aborted, or `stop` (may be empty) said
-    // the asker's budget was spent, while its entry was searched for. Released when the document closes. Safe
+    // the asker's budget was spent, while its entry was searched for. A file the package holds that cannot be
+    // read is logged at WARN once and marks `control` incomplete. Released when the document closes. Safe
     // to call from several threads.
     std::shared_ptr<const std::vector<unsigned char>> fontFileBytes(const CT_Font &font,
                                                                     RenderControl *control = nullptr,

@@ -91,43 +91,45 @@ std::vector<unsigned char> OFDFileHandler::getImage(const ST_TID &id)
     return bytes;
 }
 
-bool OFDFileHandler::readImage(const ST_TID &id, std::vector<unsigned char> &out,
-                               const std::function<bool(std::size_t)> &gate, RenderControl *control)
+PartFetch OFDFileHandler::readImage(const ST_TID &id, std::vector<unsigned char> &out,
+                                    const std::function<bool(std::size_t)> &gate, RenderControl *control)
 {
     out.clear();
+    std::string name;
     try {
         const CT_MultiMedia media = getMultiMedia(id, control);
         if (!media.isVaild() || media.getType() != OFD_MultiMedia::Type::Image || !_zip)
-            return false;
+            return PartFetch::Absent;
         const std::string written = media.getMediaFile().getOriginalLocPath();
         // The search for an entry containing the location is charged to the read as bytes it reads.
         const ZipArchive::SearchGate searchGate = [&gate](std::uint64_t bytes) {
             return !gate || gate(static_cast<std::size_t>(bytes));
         };
         // Outside a document only an entry that holds the location is taken.
-        std::string name;
         const bool inDocument = currentDocument() != nullptr || OFDUitls::isValidResFullPath(written);
         const PackageLocator::SearchResult located =
             inDocument ? PackageLocator::resolveResource(_zip.get(), written, currentRootFolder(), true, searchGate, name)
                        : PackageLocator::findEntry(_zip.get(), written, searchGate, name);
-        if (located == PackageLocator::SearchResult::Stopped || name.empty())
-            return false;
-        // The size hint is within the part bound and what the stored bytes can give.
-        const ZipArchive::ReadResult read = _zip->readInPieces(
-            name, ZipArchive::kMaxPartBytes, [&out](std::uint64_t size) { out.reserve(std::size_t(size)); },
-            [&out, &gate](const unsigned char *data, std::size_t size) {
-                if (gate && !gate(size))
-                    return false;
-                out.insert(out.end(), data, data + size);
-                return true;
-            });
-        if (read != ZipArchive::ReadResult::Read)
-            out.clear();
+        if (located == PackageLocator::SearchResult::Stopped)
+            return PartFetch::Stopped;
+        if (name.empty())
+            return PartFetch::Absent;
+        // Read once, into the buffer the decoder reads.
+        const ZipArchive::ReadResult read = _zip->readWhole(name, ZipArchive::kMaxPartBytes, out, gate);
+        if (read == ZipArchive::ReadResult::Read && !out.empty())
+            return PartFetch::Read;
+        out.clear();
+        if (read == ZipArchive::ReadResult::Stopped)
+            return PartFetch::Stopped;
+        // One refused for its size is said where it is refused.
+        if (read == ZipArchive::ReadResult::TooLarge || !_zip->hasFiles(name))
+            return PartFetch::Absent;
+        LOG_WARN << "picture " << id.value << " " << name << " cannot be read: the package holds it damaged or cut short";
     } catch (const std::exception &error) {
-        LOG_WARN << "image " << id.value << " unreadable: " << error.what();
+        LOG_WARN << "picture " << id.value << " " << name << " cannot be read: " << error.what();
         out.clear();
     }
-    return !out.empty();
+    return PartFetch::Unreadable;
 }
 
 bool OFDFileHandler::getImageBufferByObject(CT_Image *image, std::vector<unsigned char> &out)
@@ -169,17 +171,22 @@ std::shared_ptr<const std::vector<unsigned char>> OFDFileHandler::fontFileBytes(
     if (PackageLocator::resolveResource(_zip.get(), written, currentRootFolder(), false, goesOn, name) ==
         PackageLocator::SearchResult::Stopped)
         return nullptr;
-    const auto known = _fontFiles.find(name);
-    if (known != _fontFiles.end())
-        return known->second;
-    if (!_zip->hasFiles(written))
-        LOG_INFO << "load fetchFontRaw" << written;
-    std::vector<unsigned char> bytes = _zip->fetchRaw(name);
-    std::shared_ptr<const std::vector<unsigned char>> shared;
-    if (!bytes.empty())
-        shared = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
-    _fontFiles.emplace(name, shared);
-    return shared;
+    auto known = _fontFiles.find(name);
+    if (known == _fontFiles.end()) {
+        if (!_zip->hasFiles(written))
+            LOG_INFO << "load fetchFontRaw" << written;
+        std::vector<unsigned char> bytes = _zip->fetchRaw(name);
+        std::shared_ptr<const std::vector<unsigned char>> shared;
+        if (!bytes.empty())
+            shared = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+        else if (!name.empty() && _zip->hasFiles(name))
+            LOG_WARN << "font file " << name << " cannot be read: the package holds it damaged or cut short";
+        known = _fontFiles.emplace(name, shared).first;
+    }
+    // A file the package holds and cannot give leaves the texts in that font drawn in another, and says so.
+    if (!known->second && control != nullptr && !name.empty() && _zip->hasFiles(name))
+        control->markIncomplete();
+    return known->second;
 }
 
 }  // namespace ofd

@@ -27,9 +27,9 @@ public:
     {
         return handler ? handler->fontFileBytes(font, control, stop) : nullptr;
     }
-    bool pictureBytes(const ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) override
+    PartFetch pictureBytes(const ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) override
     {
-        return handler && handler->readImage(id, out, gate, control);
+        return handler ? handler->readImage(id, out, gate, control) : PartFetch::Absent;
     }
     bool compositeGraphic(const ST_TID &id, CT_VectorG &out) override
     {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "NanoLog.h"
+#include "RenderControl.h"
 #include "Render/PictureUtil.h"
 #include "Render/QTRender.h"
 #include "Render/RenderMeter.h"
@@ -32,12 +33,15 @@ PagePictures::Source *PagePictures::source(const ST_TID &id)
     // Read in pieces, each charged by its bytes, with the abort flag and the clock read between them: a large
     // entry is not read past the moment the render ends.
     std::vector<unsigned char> bytes;
-    const bool read = resources.pictureBytes(id, bytes, [this](std::size_t piece) {
+    const PartFetch read = resources.pictureBytes(id, bytes, [this](std::size_t piece) {
         return meter.charge(RenderMeter::Units(std::ceil(double(piece) / kBytesPerUnit))) && meter.checkpoint();
     });
-    if (!read || bytes.empty()) {
+    if (read != PartFetch::Read || bytes.empty()) {
         known.failed = true;
         LOG_INFO << "picture " << id.value << " not drawn: its bytes cannot be read";
+        // A picture the package holds and can no longer give leaves the page drawn without it.
+        if (read == PartFetch::Unreadable)
+            meter.control().markIncomplete();
         return nullptr;
     }
     if (!known.probed) {

@@ -12,6 +12,7 @@
 #include "basicStructure/CT_DrawParam.h"
 #include "basicStructure/CT_Font.h"
 #include "basicStructure/CT_VectorG.h"
+#include "package/PartFetch.h"
 
 namespace ofd {
 
@@ -31,9 +32,8 @@ public:
     virtual std::shared_ptr<const std::vector<unsigned char>> fontBytes(const CT_Font &font) = 0;
     // Told the size of each piece of bytes as a read goes on; false stops the read, which then fails.
     using ReadGate = std::function<bool(std::size_t bytes)>;
-    // The bytes of the picture resource with the ID (what an image object or its mask names); false when there
-    // is none, it cannot be read or the gate stopped the read.
-    virtual bool pictureBytes(const ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) = 0;
+    // The bytes of the picture resource with the ID (what an image object or its mask names), in out when Read.
+    virtual PartFetch pictureBytes(const ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) = 0;
     virtual bool compositeGraphic(const ST_TID &id, CT_VectorG &out) = 0;
     // Who the embedded fonts belong to (the font manager releases them per document).
     virtual const void *fontOwner() const = 0;

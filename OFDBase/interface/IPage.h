@@ -23,8 +23,8 @@ public:
     // plain or premultiplied (the image's format says which); null on failure.
     virtual QImage render(const QSize &size, const RenderOptions &options) = 0;
     // As render, under the caller's control: the render ends early when the control is aborted (the image is
-    // then null) and marks the control incomplete when a budget left part of the page undrawn (the image
-    // shows what was drawn).
+    // then null) and marks the control incomplete when a budget, or a part the page names that cannot be read,
+    // left part of the page undrawn (the image shows what was drawn).
     virtual QImage renderControlled(const QSize &size, const RenderOptions &options, RenderControl &control)
     {
         (void)control;

@@ -14,7 +14,8 @@ public:
     void abort() { aborted.store(true, std::memory_order_relaxed); }
     bool isAborted() const { return aborted.load(std::memory_order_relaxed); }
 
-    // Set by the engine when part of the page was left undrawn because a budget ran out.
+    // Set by the engine when part of the page was left undrawn: a budget ran out, or a part the page names (its
+    // content, a picture, a template page) could not be read.
     void markIncomplete() { incomplete.store(true, std::memory_order_relaxed); }
     bool isIncomplete() const { return incomplete.load(std::memory_order_relaxed); }
 

@@ -307,6 +307,43 @@ ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::ui
     return readEntryInPieces(entry, piece, kReadPiece);
 }
 
+ZipArchive::ReadResult ZipArchive::readWhole(const std::string &name, std::uint64_t maxBytes,
+                                             std::vector<unsigned char> &out,
+                                             const std::function<bool(std::size_t)> &gate)
+{
+    out.clear();
+    ReadResult result = ReadResult::Missing;
+    const ZipEntry entry = entryToRead(name, maxBytes, result);
+    if (entry.isNull())
+        return result;
+    result = ReadResult::Missing;
+    if (entry.getSize() <= LIBZipArchive::kWholeInflateBytes && archive->inflatesWhole(entry)) {
+        const bool inflated = archive->inflateInto(entry, [&out](std::uint64_t size) {
+            out.clear();
+            out.resize(static_cast<std::size_t>(size));
+            return reinterpret_cast<char *>(out.data());
+        });
+        if (inflated)
+            result = !gate || gate(out.size()) ? ReadResult::Read : ReadResult::Stopped;
+    }
+    if (result == ReadResult::Missing) {
+        out.clear();
+        out.reserve(static_cast<std::size_t>(std::min(entry.getSize(), possibleSize(entry))));
+        result = readEntryInPieces(
+            entry,
+            [&out, &gate](const unsigned char *data, std::size_t size) {
+                if (gate && !gate(size))
+                    return false;
+                out.insert(out.end(), data, data + size);
+                return true;
+            },
+            kReadPiece);
+    }
+    if (result != ReadResult::Read)
+        std::vector<unsigned char>().swap(out);
+    return result;
+}
+
 template <typename Bytes>
 bool ZipArchive::readPart(const std::string &name, Bytes &out)
 {

@@ -40,9 +40,11 @@ public:
             shared = std::make_shared<const std::vector<unsigned char>>(it->second.begin(), it->second.end());
         return shared;
     }
-    bool pictureBytes(const ofd::ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) override
+    ofd::PartFetch pictureBytes(const ofd::ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) override
     {
-        return bytesOf(id, out) && (!gate || gate(out.size()));
+        if (!bytesOf(id, out))
+            return ofd::PartFetch::Absent;
+        return !gate || gate(out.size()) ? ofd::PartFetch::Read : ofd::PartFetch::Stopped;
     }
     bool compositeGraphic(const ofd::ST_TID &id, ofd::CT_VectorG &out) override { return find(graphics, id, out); }
     const void *fontOwner() const override { return this; }

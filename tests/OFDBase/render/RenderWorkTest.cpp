@@ -87,7 +87,7 @@ public:
     {
         return inner->fontBytes(font);
     }
-    bool pictureBytes(const ofd::ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) override
+    ofd::PartFetch pictureBytes(const ofd::ST_TID &id, std::vector<unsigned char> &out, const ReadGate &gate) override
     {
         ++reads;
         return inner->pictureBytes(id, out, [this, &gate](std::size_t size) {

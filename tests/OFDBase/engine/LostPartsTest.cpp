@@ -1,0 +1,166 @@
+// Parts a page names that the package holds but can no longer give (its file cut short or overwritten after the
+// open): the page is drawn without them, its render is marked incomplete and the part is logged at WARN by its
+// name. A part the package does not hold at all stays a missing part (LongLocationsTest).
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "IDocument.h"
+#include "IFileHandler.h"
+#include "IPage.h"
+#include "LogLines.h"
+#include "RenderControl.h"
+#include "RenderOptions.h"
+#include "TestSupport.h"
+
+using namespace marvane::test;
+
+namespace {
+
+struct Drawn {
+    QImage image;
+    bool incomplete = false;
+};
+
+Drawn draw(ofd::IDocument &document, int page)
+{
+    ofd::RenderControl control;
+    Drawn drawn;
+    drawn.image = document.findPageByNo(page)->renderControlled(QSize(210, 297), RenderOptions(), control);
+    drawn.incomplete = control.isIncomplete();
+    return drawn;
+}
+
+bool blank(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void cutToHalf(const QString &path)
+{
+    const std::filesystem::path file = path.toStdString();
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+}
+
+// A copy of the corpus file, opened from the copy.
+std::unique_ptr<ofd::IFileHandler> openCopy(const QString &corpusFile, const QString &copy)
+{
+    EXPECT_TRUE(QFile::copy(corpusPath(corpusFile), copy));
+    std::unique_ptr<ofd::IFileHandler> handler(ofd::GetOFDObject());
+    EXPECT_TRUE(handler->openFile(copy.toStdString()));
+    return handler;
+}
+
+}  // namespace
+
+// jpeg_images.ofd holds page 1's picture in its first half and page 2's in its second.
+TEST(LostParts, APictureCutOffAfterTheOpenLeavesItsPageIncompleteAndIsLogged)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("copy.ofd");
+    const std::unique_ptr<ofd::IFileHandler> handler = openCopy("ofd/jpeg_images.ofd", path);
+    ASSERT_NE(handler->getCurrDoc(), nullptr);
+    ofd::IDocument &document = *handler->getCurrDoc();
+    const Drawn first = draw(document, 0);
+    ASSERT_FALSE(first.image.isNull());
+    EXPECT_FALSE(first.incomplete);
+    EXPECT_FALSE(blank(first.image));
+
+    cutToHalf(path);
+    newLogLines();
+    const Drawn again = draw(document, 0);
+    EXPECT_FALSE(again.incomplete) << "its picture lies in the half that is left";
+    EXPECT_EQ(again.image, first.image);
+    const Drawn second = draw(document, 1);
+    ASSERT_FALSE(second.image.isNull());
+    EXPECT_TRUE(second.incomplete);
+    EXPECT_TRUE(blank(second.image)) << "the page holds nothing but its picture";
+    const std::string logged = newLogLines();
+    EXPECT_NE(logged.find("WARN"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Image_8.JPEG cannot be read"), std::string::npos) << logged;
+}
+
+TEST(LostParts, ATemplatePageCutOffAfterTheOpenLeavesItsPageIncompleteAndUnreadable)
+{
+    const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+    const std::string square = R"(<ofd:Layer ID="3"><ofd:PathObject ID="4" Boundary="0 0 100 100" Fill="true">)"
+                               R"(<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 100 C</ofd:AbbreviatedData>)"
+                               R"(</ofd:PathObject></ofd:Layer>)";
+    // Stored, and long enough to reach past the middle of the file; an entry after it keeps it out of the bytes
+    // the open read last (the end of the file, where the directory lies).
+    const std::string templatePage = "<ofd:Page" + ns + "><ofd:Content>" + square + "</ofd:Content><!--" +
+                                     std::string(150000, 'x') + "--></ofd:Page>";
+    const ZipEntries entries = {
+        {"OFD.xml", R"(<ofd:OFD)" + ns + R"( Version="1.0"><ofd:DocBody><ofd:DocRoot>Doc_0/Document.xml)"
+                    R"(</ofd:DocRoot></ofd:DocBody></ofd:OFD>)"},
+        {"Doc_0/Document.xml",
+         "<ofd:Document" + ns + R"(><ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>)"
+                                R"(</ofd:PageArea><ofd:TemplatePage ID="1" BaseLoc="Tpls/Tpl_0/Content.xml"/>)"
+                                R"(</ofd:CommonData><ofd:Pages><ofd:Page ID="10" BaseLoc="Pages/Page_0/Content.xml"/>)"
+                                R"(<ofd:Page ID="11" BaseLoc="Pages/Page_1/Content.xml"/></ofd:Pages></ofd:Document>)"},
+        {"Doc_0/Pages/Page_0/Content.xml", "<ofd:Page" + ns + "><ofd:Content>" + square + "</ofd:Content></ofd:Page>"},
+        {"Doc_0/Pages/Page_1/Content.xml", "<ofd:Page" + ns + R"(><ofd:Template TemplateID="1"/></ofd:Page>)"},
+        {"Doc_0/Tpls/Tpl_0/Content.xml", templatePage},
+        {"Doc_0/Tpls/Tpl_1/Unused.bin", std::string(100000, 'y')},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath("template.ofd");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string zip = buildZip(entries, ZipMethod::Store);
+        ASSERT_EQ(file.write(zip.data(), qint64(zip.size())), qint64(zip.size()));
+    }
+    std::unique_ptr<ofd::IFileHandler> handler(ofd::GetOFDObject());
+    ASSERT_TRUE(handler->openFile(path.toStdString()));
+    ofd::IDocument &document = *handler->getCurrDoc();
+    const Drawn first = draw(document, 0);
+    EXPECT_FALSE(first.incomplete);
+    EXPECT_FALSE(blank(first.image));
+
+    cutToHalf(path);
+    newLogLines();
+    const Drawn second = draw(document, 1);
+    ASSERT_FALSE(second.image.isNull());
+    EXPECT_TRUE(second.incomplete);
+    EXPECT_TRUE(blank(second.image)) << "drawn without its template page";
+    EXPECT_EQ(document.unreadablePages(), std::vector<int>{1});
+    const std::string logged = newLogLines();
+    EXPECT_NE(logged.find("WARN"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Tpls/Tpl_0/Content.xml cannot be read"), std::string::npos) << logged;
+}
+
+// eleven_pages_font.ofd begins with its one embedded font file, deflated: bytes overwritten in its middle after
+// the open leave a stream that does not inflate.
+TEST(LostParts, AFontFileDamagedAfterTheOpenLeavesItsPagesIncompleteAndIsLogged)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("copy.ofd");
+    const std::unique_ptr<ofd::IFileHandler> handler = openCopy("ofd/eleven_pages_font.ofd", path);
+    ASSERT_NE(handler->getCurrDoc(), nullptr);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(50000));
+        const QByteArray noise(20000, '\x5a');
+        ASSERT_EQ(file.write(noise), noise.size());
+    }
+    newLogLines();
+    const Drawn drawn = draw(*handler->getCurrDoc(), 0);
+    ASSERT_FALSE(drawn.image.isNull());
+    EXPECT_TRUE(drawn.incomplete);
+    const std::string logged = newLogLines();
+    EXPECT_NE(logged.find("font file Doc_1/Res/font_1.otf cannot be read"), std::string::npos) << logged;
+}
