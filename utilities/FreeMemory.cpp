@@ -20,4 +20,11 @@ bool giveBack()
 #endif
 }
 
+void limitArenas()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, kArenas);
+#endif
+}
+
 }  // namespace FreeMemory

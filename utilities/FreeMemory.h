@@ -9,4 +9,13 @@ namespace FreeMemory {
 // where the allocator offers no way.
 bool giveBack();
 
+// Keeps the allocator to kArenas arenas; call it at start, before any thread. glibc gives each thread that
+// meets another in malloc an arena of its own, up to eight for every core, and an arena keeps what was freed in
+// it (what giveBack cannot hand back lies between chunks still in use): a program whose documents each draw on
+// threads of their own then grows with every document opened and closed, a few megabytes a round of twenty,
+// until all those arenas exist. Each thread's own cache of small chunks keeps most allocations off the arenas'
+// locks. Does nothing where the allocator offers no way.
+constexpr int kArenas = 4;
+void limitArenas();
+
 }  // namespace FreeMemory

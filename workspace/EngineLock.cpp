@@ -2,17 +2,25 @@
 
 #include <atomic>
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "FreeMemory.h"
 #include "IFileHandler.h"
 
 namespace {
 
 std::atomic<int> g_filesStillInUse{0};
+std::atomic<int> g_filesOpen{0};
+// How long after the last document closes memory is given back once more: past the time the threads that drew
+// for it take to end (ofd::start::kPoolThreadIdleMs).
+constexpr int kIdleGiveBackMs = 5000;
 
 }  // namespace
 
 // One open engine file: closed and deleted with its last share.
 struct EngineLock::OpenFile {
-    explicit OpenFile(ofd::IFileHandler *handler) : handler(handler) {}
+    explicit OpenFile(ofd::IFileHandler *handler) : handler(handler) { ++g_filesOpen; }
     OpenFile(const OpenFile &) = delete;
     OpenFile &operator=(const OpenFile &) = delete;
     ~OpenFile()
@@ -21,6 +29,28 @@ struct EngineLock::OpenFile {
         delete handler;
         if (retired.load())
             --g_filesStillInUse;
+        if (--g_filesOpen == 0)
+            giveMemoryBack();
+    }
+
+    // With no document open the program holds what its window needs: what the documents freed in the
+    // allocator's arenas (one for each thread that drew) goes back to the system, as the engine's large blocks
+    // do; again once the threads that drew for them have ended, idle a few seconds, if no document opened
+    // meanwhile.
+    static void giveMemoryBack()
+    {
+        FreeMemory::giveBack();
+        if (QCoreApplication *application = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                application,
+                [] {
+                    QTimer::singleShot(kIdleGiveBackMs, [] {
+                        if (g_filesOpen.load() == 0)
+                            FreeMemory::giveBack();
+                    });
+                },
+                Qt::QueuedConnection);
+        }
     }
 
     ofd::IFileHandler *const handler;

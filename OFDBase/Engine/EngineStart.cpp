@@ -17,6 +17,10 @@ bool initOFD()
     Singleton<OpenSSLInitializer>::getInstance()->initializer();
     // Returns at once when the map is already filled.
     Singleton<FontsManager>::getInstance()->loadSysFontFiles();
+    // A pool thread that drew for a document keeps the glyph fonts and font faces it drew with until it ends
+    // (each maps an installed CJK font's file of tens of megabytes anew): once idle a few seconds it ends and
+    // they go with it, instead of staying Qt's half minute after the document has closed.
+    QThreadPool::globalInstance()->setExpiryTimeout(kPoolThreadIdleMs);
     return true;
 }
 

@@ -5,9 +5,13 @@
 
 namespace ofd::start {
 
+// How long an idle thread of Qt's global pool waits for work before it ends, from initOFD on.
+constexpr int kPoolThreadIdleMs = 3000;
+
 // Names the system's time zone in the environment when nothing does (localzone::nameSystemZone), loads the
 // cryptographic providers the seal checks need (a missing legacy provider is logged, not fatal) and the map of
-// installed font families. Always true: documents open and render without either.
+// installed font families, and lets idle pool threads end after kPoolThreadIdleMs. Always true: documents open
+// and render without either.
 bool initOFD();
 
 // Deletes the glyph fonts of the pool threads that drew for other threads (those threads end) and of the
