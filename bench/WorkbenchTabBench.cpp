@@ -1,8 +1,7 @@
 // A document tab built from scratch on long documents: a 1000-page PDF and a 1000-page OFD, in an offscreen
 // window of 1260 x 780 (the main window's size), median of the runs.
 //
-//   build/test/bin/workbench_tab_bench [runs] [file ...] >/dev/null   (figures on the error stream; the OFD
-//   engine prints a line per part it reads on the output stream)
+//   build/test/bin/workbench_tab_bench [runs] [file ...]   (figures on the error stream)
 //
 // For each document and run it reports:
 //   - build:  new Workbench (toolbar, rows, side columns, canvas, status bar, seal bar, floating button);
@@ -27,10 +26,9 @@
 
 #include "BenchSupport.h"
 #include "Canvas.h"
-#include "KitFonts.h"
-#include "MarvaneResources.h"
 #include "ThousandPages.h"
 #include "Workbench.h"
+#include "WorkbenchProgram.h"
 
 namespace {
 
@@ -110,9 +108,7 @@ bool measure(const QString &path, Figures &figures)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    initMarvaneResources();
-    installKitFontSubstitutions();
-    qInstallMessageHandler(bench::quietDebug);
+    bench::prepareWorkbenchProgram();
     // Errors are printed, not shown in a box.
     Workbench::setErrorReport([](ErrorHandler::DocumentError error) {
         std::fprintf(stderr, "open failed: %d\n", int(error));
