@@ -329,15 +329,18 @@ ZipArchive::ReadResult ZipArchive::readWhole(const std::string &name, std::uint6
     if (result == ReadResult::Missing) {
         out.clear();
         out.reserve(static_cast<std::size_t>(std::min(entry.getSize(), possibleSize(entry))));
-        result = readEntryInPieces(
+        bool stopped = false;
+        const int read = archive->readEntryInto(
             entry,
-            [&out, &gate](const unsigned char *data, std::size_t size) {
-                if (gate && !gate(size))
-                    return false;
-                out.insert(out.end(), data, data + size);
-                return true;
+            [&out, &gate, &stopped](std::uint64_t had, std::uint64_t more) -> char * {
+                stopped = gate && !gate(static_cast<std::size_t>(more));
+                if (stopped)
+                    return nullptr;
+                out.resize(static_cast<std::size_t>(had + more));
+                return reinterpret_cast<char *>(out.data() + had);
             },
-            kReadPiece);
+            State::Current, kReadPiece);
+        result = stopped ? ReadResult::Stopped : read == 0 ? ReadResult::Read : ReadResult::Missing;
     }
     if (result != ReadResult::Read)
         std::vector<unsigned char>().swap(out);

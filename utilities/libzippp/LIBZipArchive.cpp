@@ -751,6 +751,32 @@ int LIBZipArchive::readEntry(const ZipEntry &entry, const std::function<bool(con
     return total == entry.size ? 0 : kLibzipFailed;
 }
 
+int LIBZipArchive::readEntryInto(const ZipEntry &entry, const Grow &grow, State state, std::uint64_t chunkSize) const
+{
+    if (!zipHandle)
+        return kClosed;
+    if (entry.archive != this)
+        return kForeignEntry;
+    const std::uint64_t chunk = chunkSize == 0 ? 0x80000 : chunkSize;
+    ZipFile file(zip_fopen_index(zipHandle, entry.index, stateFlags(state)));
+    if (!file)
+        return kCannotOpenEntry;
+    // Room is asked for a chunk at a time: the declared size is only the archive's word.
+    for (std::uint64_t total = 0; total < entry.size;) {
+        const std::uint64_t wanted = std::min(entry.size - total, chunk);
+        char *into = grow(total, wanted);
+        if (into == nullptr)
+            return kWriterRefused;
+        const zip_int64_t n = readFully(file.get(), into, wanted);
+        if (n < 0)
+            return kReadError;
+        if (static_cast<std::uint64_t>(n) != wanted)
+            return kShortRead;
+        total += wanted;
+    }
+    return 0;
+}
+
 int LIBZipArchive::readEntry(const ZipEntry &entry, std::ostream &out, State state, std::uint64_t chunkSize) const
 {
     if (!out.good())

@@ -134,6 +134,13 @@ public:
                   State state = State::Current, std::uint64_t chunkSize = 0) const;
     int readEntry(const ZipEntry &entry, std::ostream &out, State state = State::Current,
                   std::uint64_t chunkSize = 0) const;
+    // Where the next `more` bytes of a read go, after the `had` bytes read before; null stops the read.
+    using Grow = std::function<char *(std::uint64_t had, std::uint64_t more)>;
+    // Reads the content a chunk at a time (0: 512 KiB) straight into the memory grow gives, through libzip's
+    // reader whatever the method: no block of its own, no copy. 0, or kWriterRefused, kShortRead, kReadError,
+    // kCannotOpenEntry or another negative code.
+    int readEntryInto(const ZipEntry &entry, const Grow &grow, State state = State::Current,
+                      std::uint64_t chunkSize = 0) const;
     // Whether inflateInto can take the entry: a deflated, unencrypted entry of a read-only archive whose
     // declared sizes a deflate stream can have (deflate inflates at most about 1,032 times).
     bool inflatesWhole(const ZipEntry &entry) const;

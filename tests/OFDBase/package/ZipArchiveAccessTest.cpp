@@ -132,7 +132,7 @@ TEST(PackageAccess, ReadsAPartInBoundedPieces)
 }
 
 // A whole part reads the same whether it is deflated (inflated in one call into place) or stored (read in
-// pieces), as text and as bytes, also past the size of one piece.
+// pieces), as text, as bytes and into the caller's buffer, also past the size of one piece.
 TEST(PackageAccess, ReadsAWholePartTheSameWhicheverWayItIsStored)
 {
     std::string big;
@@ -147,6 +147,22 @@ TEST(PackageAccess, ReadsAWholePartTheSameWhicheverWayItIsStored)
         EXPECT_EQ(std::string(raw.begin(), raw.end()), big);
         EXPECT_EQ(archive->fetchString("small.xml"), "<a/>");
         EXPECT_EQ(archive->fetchString("missing.xml"), "");
+
+        // Read into the caller's buffer (as a picture is, for its decoder), the gate told every byte.
+        std::vector<unsigned char> whole;
+        std::size_t told = 0;
+        const auto count = [&told](std::size_t bytes) {
+            told += bytes;
+            return true;
+        };
+        EXPECT_EQ(archive->readWhole("doc_0/big.xml", big.size(), whole, count), ZipArchive::ReadResult::Read);
+        EXPECT_EQ(std::string(whole.begin(), whole.end()), big);
+        EXPECT_EQ(told, big.size());
+        EXPECT_EQ(archive->readWhole("Doc_0/big.xml", big.size(), whole, [](std::size_t) { return false; }),
+                  ZipArchive::ReadResult::Stopped);
+        EXPECT_TRUE(whole.empty());
+        EXPECT_EQ(archive->readWhole("Doc_0/big.xml", big.size() - 1, whole, count), ZipArchive::ReadResult::TooLarge);
+        EXPECT_EQ(archive->readWhole("missing.xml", big.size(), whole, count), ZipArchive::ReadResult::Missing);
     }
 }
 
