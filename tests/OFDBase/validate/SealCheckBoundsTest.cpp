@@ -1128,9 +1128,17 @@ TEST(SealCheckBounds, ALongMissingLocationIsSearchedInPiecesThatHearTheCheckAbor
             const auto records = validator.executeOFDVerify();
 
             const std::uint64_t compared = archive->nameWork().compared;
-            ASSERT_EQ(records.size(), aborted ? 0u : inList ? 2u : 1u) << "no record of a signature not reached";
+            // Aborted, the description's search ends the reading, reaching no signature; the protected file's ends
+            // the check of the one signature it reached.
+            ASSERT_EQ(records.size(), aborted ? (inList ? 0u : 1u) : inList ? 2u : 1u)
+                << "no record of a signature not reached";
             if (aborted) {
                 EXPECT_EQ(compared, 0u) << "the abort is heard before the first piece";
+                for (const auto &record : records) {
+                    EXPECT_EQ(record.verdict(), ofd::SealVerdict::Uncheckable);
+                    ASSERT_EQ(record.findings.size(), 1u);
+                    EXPECT_EQ(record.findings.front().check, ofd::SignatureFinding::Stopped);
+                }
             } else {
                 // The search the check makes, for a protected file, and the signatures it verifies are work
                 // of the whole check (a description is searched for before the check).
@@ -1380,6 +1388,31 @@ TEST(SealStamps, SignedValuesAreReadWithinTheBudgetAndTheLimit)
         EXPECT_EQ(package->fetches[kValue], 0);
         EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr).size(), 2u) << "read when there is time";
     }
+}
+
+// The caller prices each signed value read (a render, in its page's budget): when its budget ends, the reads
+// end there, the values read so far show their pictures, and a later call reads the rest, each value once.
+TEST(SealStamps, TheCallersBudgetEndsTheReadsAndALaterCallReadsTheRest)
+{
+    constexpr int kSeals = 5;
+    auto package = sealPackage({}, nullptr, kSeals);
+    const std::uint64_t firstValue = package->get(kValue).size();
+    ofd::SealStamps stamps(loadSignatures(package, kList));
+    package->fetches.clear();
+    std::vector<std::uint64_t> priced;
+    const auto twoValues = [&priced](std::uint64_t bytes) {
+        priced.push_back(bytes);
+        return priced.size() < 2;
+    };
+    EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr, twoValues).size(), 2u) << "drawn as far as the budget goes";
+    ASSERT_EQ(priced.size(), 2u);
+    EXPECT_EQ(priced.front(), firstValue) << "priced by the bytes read";
+    const auto valueOf = [](int seal) { return "Doc_0/Signs/Sign_" + std::to_string(seal) + "/SignedValue.dat"; };
+    for (int seal = 2; seal < kSeals; ++seal)
+        EXPECT_EQ(package->fetches[valueOf(seal)], 0) << seal;
+    EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr).size(), size_t(kSeals));
+    for (int seal = 0; seal < kSeals; ++seal)
+        EXPECT_EQ(package->fetches[valueOf(seal)], 1) << seal;
 }
 
 }  // namespace
