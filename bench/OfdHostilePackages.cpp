@@ -16,7 +16,10 @@
 // seals of tests/corpus/ofd/two_seals.ofd after signatures that spend one signature's bytes (one part of
 // 65,535 KiB) or the whole check's (20 and 120 signatures of 100 MB, the page changed under the latter), one
 // signature over 22 MB that do not deflate and 2 GB of zeros, and sixty signatures naming forty long
-// locations no entry has before a real seal (time their checks with seal_verify_bench --once FILE); composite units whose one text has a DeltaX of 63 MB,
+// locations no entry has before a real seal; the same two seals after signatures each filling a bound of its
+// own (a description of 64 MiB of blanks, 8,192 descriptions of 8 KiB, 560 signatures of 975,786 bytes of
+// zeros), 100,000 signatures naming missing descriptions (time their checks with seal_verify_bench --once FILE,
+// and --abort-after), and 8,000 seals stamped on page 1; composite units whose one text has a DeltaX of 63 MB,
 // read with the document's resources by the first render. Besides: locations that name no entry, searched
 // for in entries of 65,000 characters; 100,000 entry names chosen to share one run of slots under
 // std::hash; comments of 70 MB in a page and in a document root; DeltaX lists of 200 and 60 MB after a
@@ -382,25 +385,56 @@ std::string heavySignaturesFirst(int heavy, int parts)
 }
 
 // tests/corpus/ofd/two_seals.ofd (a seal that fails and one that verifies) with `heavy` signatures listed
-// before its seals, each protecting `parts` parts of its own of `partBytes` zeros, and page 1's protected
-// content changed by one blank when asked: the seals are to keep the verdicts they have alone.
-std::string twoSealsAfterHeavySignatures(int heavy, int parts, std::uint64_t partBytes, bool pageChanged)
+// before its seals, each protecting `parts` parts of its own of `partBytes` zeros and its description ending
+// with `blanks` blanks, and page 1's protected content changed by one blank when asked: the seals are to keep
+// the verdicts they have alone.
+std::string twoSealsAfterHeavySignatures(int heavy, int parts, std::uint64_t partBytes, bool pageChanged,
+                                         std::size_t blanks = 0)
 {
-    ZipEntries entries;
-    const auto corpus = validatetest::corpusPackage("ofd/two_seals.ofd");
-    for (const auto &[name, bytes] : corpus->entries) {
-        if (!name.empty() && name.back() != '/')
-            entries[name] = std::string(bytes.begin(), bytes.end());
+    validatetest::TwoSealsEdit edit = validatetest::junkOfZeros(heavy, partBytes, blanks);
+    edit.partsEach = parts;
+    edit.pageChanged = pageChanged;
+    return validatetest::twoSealsZip(edit);
+}
+
+// A list of `entries` signatures naming descriptions no entry holds, before one real seal.
+std::string missingDescriptions(int entries)
+{
+    ZipEntries package = entriesOf(*validatetest::sealPackage());
+    std::string list;
+    for (int entry = 0; entry < entries; ++entry)
+        list += "<ofd:Signature ID=\"m" + std::to_string(entry) + "\" Type=\"Seal\" BaseLoc=\"/Doc_0/Signs/Missing_" +
+                std::to_string(entry) + "/Signature.xml\"/>";
+    list += R"(<ofd:Signature ID="1" Type="Seal" BaseLoc="/Doc_0/Signs/Sign_0/Signature.xml"/>)";
+    package["Doc_0/Signs/Signatures.xml"] = part("Signatures", "<ofd:MaxSignId>1</ofd:MaxSignId>" + list);
+    return marvane::test::buildZip(package);
+}
+
+// A page of one path with `seals` seals of one signer stamped on it, each picture a PNG of one pixel of its own
+// followed by `padding` bytes, so that each signed value is read, parsed and decoded on its own.
+std::string sealsOnOnePage(int seals, std::size_t padding)
+{
+    static const unsigned char kPixel[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
+        0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05,
+        0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42,
+        0x60, 0x82};
+    validatetest::SealFixture options;
+    options.sameCertificates = true;
+    options.pictureData = std::string(reinterpret_cast<const char *>(kPixel), sizeof kPixel) +
+                          validatetest::noise(padding, 7);
+    ZipEntries entries = pagesOfOnePath(1, entriesOf(*validatetest::sealPackage(options, nullptr, seals)));
+    entries["OFD.xml"] = ofdRoot(1, "Doc_0/Signs/Signatures.xml");
+    entries["Doc_0/Document.xml"] = documentRoot(1);
+    for (auto &[name, text] : entries) {
+        const std::size_t stamp = name.size() > 13 && name.compare(name.size() - 13, 13, "Signature.xml") == 0
+                                      ? text.find("PageRef=\"3\"")
+                                      : std::string::npos;
+        if (stamp != std::string::npos)
+            text.replace(stamp, 11, "PageRef=\"1\"");
     }
-    if (pageChanged)
-        entries.at("Doc_0/Pages/Page_1/Content.xml") += ' ';
-    std::map<std::string, std::uint64_t> zeros;
-    const std::string list =
-        heavyDescriptions(entries, zeros, heavy, parts, partBytes, "/Doc_0/Signs/Sign_1/SignedValue.dat");
-    std::string &signatures = entries.at("Doc_0/Signs/Signatures.xml");
-    const std::string root = std::string("<ofd:Signatures") + kNamespace + ">";
-    signatures.insert(signatures.find(root) + root.size(), list);
-    return marvane::test::buildZip(entries, zeros);
+    return marvane::test::buildZip(entries);
 }
 
 // One signature over a package of `noiseBytes` that do not deflate, protecting them and `zeroParts` parts of
@@ -755,6 +789,19 @@ int main(int argc, char **argv)
          [] { return twoSealsAfterHeavySignatures(120, 100, std::uint64_t(1) << 20, true); }},
         {"two_seals_after_20_signatures_of_100mb",
          [] { return twoSealsAfterHeavySignatures(20, 100, std::uint64_t(1) << 20, false); }},
+        // Signatures listed before two real seals, each with a bound of its own: a description of 64 MiB of blanks
+        // less 1 KiB, 8,192 descriptions of 8 KiB, 560 signatures each naming 975,786 bytes of zeros of its own,
+        // and sixteen of 100 MB with page 1 changed (check these on a copy grown after the open too).
+        {"two_seals_after_a_description_of_64mib_less_1kib",
+         [] { return twoSealsAfterHeavySignatures(1, 1, 1024, false, (std::size_t(64) << 20) - 1024 - 600); }},
+        {"two_seals_after_8192_descriptions_of_8kib",
+         [] { return twoSealsAfterHeavySignatures(8192, 1, 1024, false, 8192 - 600); }},
+        {"two_seals_after_560_signatures_of_975786_bytes",
+         [] { return twoSealsAfterHeavySignatures(560, 1, 975786, false); }},
+        {"two_seals_page_changed_after_16_signatures_of_100mb",
+         [] { return twoSealsAfterHeavySignatures(16, 100, std::uint64_t(1) << 20, true); }},
+        {"signatures_100000_naming_missing_descriptions", [] { return missingDescriptions(100000); }},
+        {"seals_8000_on_page_1", [] { return sealsOnOnePage(8000, 8 << 10); }},
         {"signature_over_22mb_and_2000_parts_of_zeros", [] { return signatureOverNoiseAndZeros(21 * megabyte, 2000); }},
         {"signatures_60_naming_40_long_missing_locations_before_a_seal",
          [] { return signaturesNamingLongMissingLocations(60, 40); }},

@@ -55,8 +55,8 @@ QString failedCheckText(ofd::SignatureFinding::Check check)
         return QStringLiteral("签章的校验在完成前被中止。");
     case F::WorkLimit:
         return QStringLiteral("签章的校验所需的工作量超出一次校验所允许的范围。");
-    case F::CheckLimit:
-        return QStringLiteral("本次校验在核对到该签章之前已用尽全部签章所允许的工作量。");
+    case F::DescriptionLimit:
+        return QStringLiteral("签章描述文件过大，超出一个签章描述所允许的大小。");
     }
     return QStringLiteral("签章的一项检查未通过。");
 }
@@ -98,8 +98,8 @@ QString uncheckedText(ofd::SignatureFinding::Check check)
         return QStringLiteral("无法核对签章：签章的校验在完成前被中止。");
     case F::WorkLimit:
         return QStringLiteral("无法核对签章：签章所列的文件、证书或名称过多，超出一次校验所允许的工作量。");
-    case F::CheckLimit:
-        return QStringLiteral("无法核对签章：核对到该签章之前，本次校验已用尽全部签章所允许的工作量。");
+    case F::DescriptionLimit:
+        return QStringLiteral("无法核对签章：签章描述文件过大，超出一个签章描述所允许的大小。");
     }
     return QStringLiteral("签章的一项检查无法进行。");
 }

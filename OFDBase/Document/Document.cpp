@@ -766,8 +766,7 @@ IDocument::StampCheck Document::stampCheck() const
     if (!signatures)
         return [](RenderControl &) { return std::vector<SignatureStatusInfo>(); };
     // The reader of its own is opened under the operation's control: a close meanwhile ends the open of a
-    // directory of thousands of entries, and the check then says that every signature was stopped, reading
-    // nothing.
+    // directory of thousands of entries, and the check then ends at once, reading nothing.
     RenderControl *control = fileHandler->operationControl();
     const auto stopped = [control] { return control != nullptr && control->isAborted(); };
     const ZipArchive *zip = fileHandler->getZip();

@@ -20,33 +20,47 @@ double CheckReads::backstopSeconds(Units budget)
     return kBackstopFactor * double(std::max(budget, kMinBudget)) * kSecondsPerUnit;
 }
 
-CheckReads::CheckReads(std::shared_ptr<const PackageFiles> package, std::uint64_t budget, std::string what,
-                       RenderControl *control, std::optional<Units> wholeBound)
-    : package(std::move(package)), limit(budget), what(std::move(what)), control(control),
-      operation(this->what, control, backstopSeconds(budget)), wholeLimit(wholeBound.value_or(wholeBoundFor(budget)))
+CheckReads::CheckReads(std::shared_ptr<const PackageFiles> package, std::optional<Units> budget, std::string what,
+                       RenderControl *control)
+    : package(std::move(package)), fixedBudget(budget),
+      ceiling(budget ? *budget : this->package ? budgetFor(*this->package) : kMinBudget), limit(openingBudget()),
+      what(std::move(what)), control(control), operation(this->what, control, backstopSeconds(ceiling))
 {
+}
+
+void CheckReads::credit(Known &known, const std::string &entry)
+{
+    if (fixedBudget || known.creditedBy == account)
+        return;
+    known.creditedBy = account;
+    if (!known.stored)
+        known.stored = package ? package->storedBytesOf(entry) : 0;
+    const Units more = *known.stored > UINT64_MAX / kStoredRatio ? UINT64_MAX : *known.stored * kStoredRatio;
+    limit = more > UINT64_MAX - limit ? UINT64_MAX : limit + more;
 }
 
 void CheckReads::nextSignature(const std::string &name)
 {
-    // The bytes kept for later signatures stay within about one budget: past it, only what the signature
-    // just checked used stays (a signed value many descriptions share, say).
-    if (keptBytes > limit) {
+    // The bytes kept for later signatures stay within about the largest budget: past it, only what the
+    // signature just checked used stays (a signed value many descriptions share, say).
+    if (keptBytes > ceiling) {
         for (auto file = files.begin(); file != files.end();) {
             if (file->second.account == account) {
                 ++file;
                 continue;
             }
-            keptBytes -= file->second.result.bytes->size();
+            if (file->second.result.bytes)
+                keptBytes -= file->second.result.bytes->size();
             file = files.erase(file);
         }
     }
     ++account;
+    limit = openingBudget();
     spent = 0;
     spentOnFiles = 0;
     sinceLook = 0;
     overWork = false;
-    operation = OperationLimit(what + " of " + name, control, backstopSeconds(limit));
+    operation = OperationLimit(what + " of " + name, control, backstopSeconds(ceiling));
 }
 
 CheckReads::Outcome CheckReads::charge(Units units)
@@ -158,6 +172,7 @@ CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *
         kept.known = &digestPlace(entry, method != nullptr ? EVP_MD_get_type(method) : 0);
     }
     Known &place = *kept.known;
+    credit(place, entry);
     // A place that holds no answer yet (a read the limit stopped gives none) is read.
     if (place.result.bytes) {
         if (std::optional<Result> known = recall(place))
@@ -179,11 +194,11 @@ CheckReads::Result CheckReads::bytesOf(const std::string &entry)
 {
     if (operation.reached())
         return Result{Outcome::Stopped, std::make_shared<const Bytes>()};
-    const std::string key = keyOf(entry);
-    const auto found = files.find(key);
-    if (found != files.end()) {
-        if (std::optional<Result> known = recall(found->second))
-            return *known;
+    Known &known = files[keyOf(entry)];
+    credit(known, entry);
+    if (known.result.bytes) {
+        if (std::optional<Result> recalled = recall(known))
+            return *recalled;
     }
     const std::uint64_t leftBefore = left(), spentBefore = spent;
     auto bytes = std::make_shared<Bytes>();
@@ -202,7 +217,6 @@ CheckReads::Result CheckReads::bytesOf(const std::string &entry)
     result.bytes = std::move(bytes);
     if (result.outcome == Outcome::Stopped)
         return result;
-    Known &known = files[key];
     if (known.result.bytes)
         keptBytes -= known.result.bytes->size();
     keptBytes += result.bytes->size();
@@ -214,6 +228,7 @@ CheckReads::Outcome CheckReads::count(const std::string &entry, std::uint64_t by
     if (operation.reached())
         return Outcome::Stopped;
     Known &known = countedOnly[keyOf(entry)];
+    credit(known, entry);
     if (known.result.bytes) {
         if (std::optional<Result> recalled = recall(known))
             return recalled->outcome;

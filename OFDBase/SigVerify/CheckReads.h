@@ -5,22 +5,22 @@
 // that are no reads are priced in the bytes whose read takes as long: a naming of a protected file, a
 // certificate walked past or decoded, a byte of entry names a search compares, a signature verified. A
 // signature whose work would go past its budget cannot be checked, and its verdict names the file or the step
-// that would pass it. The budget starts from what the package stores (kStoredRatio times it, never less than
-// kMinBudget), which is never taken as more than its size (a zip directory may declare any sizes).
-//
-// The check as a whole counts the work it really does (each distinct entry inflated once, however many
-// signatures name it) against a bound of its own (wholeBoundFor): it is never looked at within a signature's
-// check, whose verdict it never changes; the caller asks it before starting each signature (wholeRoomFor), so
-// that a check past it leaves the signatures it did not reach unchecked, saying so.
+// that would pass it. The budget is the signature's own: kMinBudget, and kStoredRatio times what each distinct
+// file it reads (its description, signed value, seal file and protected parts) stores in the package, added as
+// the signature first reads it; a stored size is never taken as more than the room the entry has in the
+// package (a zip directory may declare any sizes). No bound is shared by the signatures, and none decides a
+// verdict by what the others took: the whole check does what each signature's own files ask, a file several
+// signatures read done once, so that it takes time in proportion to what the package stores (a part of zeros
+// inflating a thousand times what it stores, the most deflate gives, is read and judged).
 // Each signature's processor time is bounded too (OperationLimit), as a backstop for work priced wrong:
-// kBackstopFactor times what its budget takes on a quiet machine, so that a slow or busy machine never
-// changes a verdict the budget decides.
+// kBackstopFactor times what the largest budget the package allows (budgetFor) takes on a quiet machine, so that
+// a slow or busy machine never changes a verdict the budget decides.
 //
 // A protected file is digested once per check and algorithm, however many references of however many
 // signatures name it, and read in pieces, so that a large part is never held whole (one of up to 16 MB is
 // inflated whole first: see ZipArchive::readInPieces); any other file (seal
 // files, signed values, descriptions) is read once and its bytes kept for later asks, while what is kept
-// stays within one budget. A description the check read for its model, taking its digest then, is counted
+// stays within about budgetFor the package. A description the check read for its model, taking its digest then, is counted
 // as if read here, and not read again. A file read for an earlier signature counts against each later
 // signature that uses it, once, as if that signature had read it itself.
 
@@ -47,19 +47,18 @@ class CheckReads {
 
 public:
     using Units = std::uint64_t;
-    // The budget is never below this: the files a real signature reads inflate to some megabytes.
+    // What a signature may spend beyond kStoredRatio times what its files store: the files a real signature
+    // reads inflate to some megabytes, and a page padded after signing with megabytes of blanks, which store in
+    // kilobytes, is still read and found modified.
     static constexpr Units kMinBudget = Units(64) << 20;
-    // Nor below this many times what the package stores: pictures and fonts, which make up the bulk of large
-    // packages, inflate about once, and deflated XML up to some 20 times, so that only entries that inflate
-    // hundreds of times over, or a file read again and again, reach it; and the check of a package of tens
-    // of megabytes stays within a few seconds.
+    // A signature's files may inflate this many times what they store beyond kMinBudget: pictures and fonts,
+    // which make up the bulk of large packages, inflate about once, and deflated XML up to some 20 times, so
+    // that only entries that inflate hundreds of times over, or a file read again and again, reach it.
     static constexpr std::uint64_t kStoredRatio = 16;
-    // The budget of one signature of the package.
+    // The most a signature's own budget grows to in a package (kStoredRatio times what the package stores,
+    // never less than kMinBudget): the basis of the processor time backstop, and what the bytes kept for later
+    // signatures stay within.
     static std::uint64_t budgetFor(const PackageFiles &package);
-    // The whole check does at least this much work (about 2.5 s on a quiet machine: a thousand seals, each
-    // with its two signatures to verify, fit), and never less than one signature's budget.
-    static constexpr std::uint64_t kMinWholeUnits = std::uint64_t(512) << 20;
-    static std::uint64_t wholeBoundFor(std::uint64_t budget) { return std::max(kMinWholeUnits, budget); }
 
     // What the steps cost. A byte inflated and digested by SM3, the dearest digest, takes about
     // kSecondsPerUnit on a quiet machine (`openssl speed -evp sm3`: 4.7 ns a byte with 15 jobs on 8 cores; the
@@ -78,7 +77,7 @@ public:
     static constexpr Units kNameByteUnits = 1;
     static constexpr Units kParsedByteUnits = 1;
     static constexpr Units kVerificationUnits = 100000;
-    // The processor time a signature's check may take: kBackstopFactor times what its budget (never taken as
+    // The processor time a signature's check may take: kBackstopFactor times what `budget` (never taken as
     // less than kMinBudget) takes on a quiet machine.
     static constexpr double kBackstopFactor = 4;
     static double backstopSeconds(Units budget);
@@ -96,15 +95,14 @@ public:
         std::shared_ptr<const Bytes> bytes;
     };
 
-    // `budget`: the most units one signature's check may spend (budgetFor the package unless a test sets less);
-    // `wholeBound`: the units the whole check may do before it starts no more signatures (none:
-    // wholeBoundFor the budget). The first signature's account opens now: its processor time starts (`what`
-    // names the operation in the log), with the caller's `control` (may be null, not owned); reads look at it
-    // between pieces.
-    CheckReads(std::shared_ptr<const PackageFiles> package, std::uint64_t budget, std::string what = "seal check",
-               RenderControl *control = nullptr, std::optional<Units> wholeBound = std::nullopt);
+    // `budget`: the most units each signature's check may spend, the same for all (tests set it); none: each
+    // signature's own, from what its files store (above). The first signature's account opens now: its
+    // processor time starts (`what` names the operation in the log), with the caller's `control` (may be null,
+    // not owned); reads look at it between pieces.
+    CheckReads(std::shared_ptr<const PackageFiles> package, std::optional<Units> budget, std::string what = "seal check",
+               RenderControl *control = nullptr);
 
-    // Opens the next signature's account: the whole budget and a new processor time limit (`name` names the
+    // Opens the next signature's account: a budget of its own and a new processor time limit (`name` names the
     // signature in the log). What earlier signatures read is not read again.
     void nextSignature(const std::string &name);
 
@@ -136,22 +134,20 @@ public:
     // The caller's abort is looked at on each charge, the processor clock every kUnitsBetweenLooks units.
     Outcome charge(Units units);
     // Work done for the signature that its budget does not count (a signature verification, which the same
-    // exact inputs share across signatures), counted in the whole check's work.
+    // exact inputs share across signatures), counted in the whole check's work (wholeUsed).
     void chargeWhole(Units units) { wholeSpent += units; }
     // True once a charge found the signature's budget spent.
     bool workSpent() const { return overWork; }
+    // The current signature's budget so far (its own grows as it reads its files).
     Units budget() const { return limit; }
     // The processor time the current signature's check may take.
     double backstop() const { return operation.allowance(); }
     // The units the current signature's check spent so far, and the part of them its files' bytes took.
     Units used() const { return spent; }
     Units usedByFiles() const { return spentOnFiles; }
-    // The bound of the whole check's work, and the work it did so far: each distinct entry inflated once,
-    // every step of every signature (a cost recalled for a later signature is no new work).
-    Units wholeBound() const { return wholeLimit; }
+    // The work the whole check did so far: each distinct entry inflated once, every step of every signature (a
+    // cost recalled for a later signature is no new work).
     Units wholeUsed() const { return wholeSpent; }
-    // Whether the whole check may start a signature whose check is expected to take `units` (at most a budget).
-    bool wholeRoomFor(Units units) const { return wholeSpent + std::min(units, limit) <= wholeLimit; }
     // True once the current signature's reads are to end (see OperationLimit); the caller looks between its
     // steps too.
     bool stopped() { return operation.reached(); }
@@ -173,7 +169,15 @@ private:
         std::uint64_t bytes = 0;
         // The account that counted it last.
         std::uint64_t account = 0;
+        // The account whose own budget it added to last, and what it stores (once asked).
+        std::uint64_t creditedBy = 0;
+        std::optional<std::uint64_t> stored;
     };
+
+    // Adds what the entry stores to the current signature's own budget, once per signature.
+    void credit(Known &known, const std::string &entry);
+    // The budget a signature's account opens with.
+    Units openingBudget() const { return fixedBudget.value_or(kMinBudget); }
 
     // Reads the entry in pieces within what is left of the budget; `declared` hears what the entry declares
     // it holds, as far as its stored bytes can give it.
@@ -192,6 +196,8 @@ private:
     static std::string keyOf(const std::string &entry);
 
     std::shared_ptr<const PackageFiles> package;
+    std::optional<Units> fixedBudget;
+    Units ceiling;  // budgetFor the package, or the fixed budget
     std::uint64_t limit;
     std::string what;
     RenderControl *control;
@@ -201,7 +207,6 @@ private:
     Units spentOnFiles = 0;
     Units sinceLook = 0;  // charged since the last look at the clock
     bool overWork = false;
-    Units wholeLimit;
     Units wholeSpent = 0;
     std::uint64_t keptBytes = 0;  // held in `files`
     std::map<std::pair<std::string, int>, Known> digests;  // by folded entry name and the algorithm's type

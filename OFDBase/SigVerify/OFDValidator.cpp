@@ -46,15 +46,8 @@ bool isSignatureList(const std::string &path)
 // otherwise each normalise and look up every name again. A location no entry has exactly is not kept (a long
 // one would take room for nothing): each signature that names it looks it up and searches for it, its own work.
 struct OFDValidator::NamedEntries {
-    // One package entry, however many written locations name it.
-    struct Part {
-        const std::string *folded = nullptr;    // its name in upper case, as names compare
-        std::optional<std::uint64_t> declared;  // the bytes the zip directory declares, once asked
-        std::uint64_t countedBy = 0;            // the last plan (newPlan) that counted it
-    };
     struct Entry {
         std::string name;  // as the package names it
-        Part *part = nullptr;
         CheckReads::DigestPlace digest;  // where the check's reads keep its digest, once asked
     };
 
@@ -71,11 +64,8 @@ struct OFDValidator::NamedEntries {
         std::string name = locations.exactEntryOf(location);
         if (name.empty())
             return nullptr;
-        const auto part = parts.try_emplace(StrC::ToUpper(name)).first;
-        part->second.folded = &part->first;
         Entry &entry = known[written];
         entry.name = std::move(name);
-        entry.part = &part->second;
         return &entry;
     }
 
@@ -108,16 +98,10 @@ struct OFDValidator::NamedEntries {
         return entry;
     }
 
-    // A new mark for the parts one signature's plan counts, each once.
-    std::uint64_t newPlan() { return ++plans; }
-
 private:
     // The places of a description's references whose last text is kept.
     static constexpr size_t kPlaces = 1 << 16;
     std::vector<std::pair<const std::string *, Entry *>> byPlace;
-    // By the name in upper case.
-    std::unordered_map<std::string, Part> parts;
-    std::uint64_t plans = 0;
     // The entries of locations written from the root, by the address of the reference's text.
     std::unordered_map<const std::string *, Entry *> byText;
     // By the location as written: from the package root, and beside each description (by its entry).
@@ -245,14 +229,6 @@ struct OFDValidator::SignatureFiles {
     {
         return "the check of the package's signatures was stopped before this one was checked";
     }
-
-    static std::string notReachedReason(const CheckReads &reads, CheckReads::Units planned)
-    {
-        return "the check of the package's signatures had done " + std::to_string(reads.wholeUsed()) + " of the " +
-               std::to_string(reads.wholeBound()) + " units of work it may do, too little left for this one's (about " +
-               std::to_string(std::min(planned, reads.budget())) +
-               "): its signatures were checked cheapest first and this one was not reached";
-    }
 };
 
 OFDValidator::OFDValidator(OFDFileHandler *handler) : handler(handler)
@@ -295,71 +271,7 @@ RenderControl *OFDValidator::operationControl() const
 
 CheckReads OFDValidator::startCheck() const
 {
-    const std::uint64_t bytes = budget ? *budget : files ? CheckReads::budgetFor(*files) : 0;
-    return CheckReads(files, bytes, "seal check", operationControl(), checkBound);
-}
-
-std::optional<CheckReads::Units> OFDValidator::plannedUnits(const Signature &signature, NamedEntries &named,
-                                                            const CheckReads &reads) const
-{
-    // Only what the description names exactly is weighed: a location found by a search is charged when the
-    // check searches for it.
-    const DescriptionLocations locations = locationsOf(signature);
-    const std::uint64_t plan = named.newPlan();
-    CheckReads::Units declared = 0;
-    const auto account = [&](NamedEntries::Entry *entry) {
-        if (entry == nullptr || entry->part->countedBy == plan)
-            return;
-        NamedEntries::Part &part = *entry->part;
-        part.countedBy = plan;
-        if (!part.declared)
-            part.declared = files ? files->declaredBytesOf(*part.folded) : 0;
-        declared += *part.declared;
-    };
-    const auto add = [&](const ST_Loc &location) { account(named.of(locations, signature.getEntry(), location)); };
-    const auto addNaming = [&](const ST_Loc &location, size_t place) {
-        account(named.ofNaming(locations, signature.getEntry(), location, place));
-    };
-    const SignedInfo *info = signature.getSignedInfo();
-    const std::vector<Reference> &references = info->getReferences().getReferences();
-    const std::string *lastWritten = nullptr;
-    // A description may name hundreds of thousands of files: the caller's abort is heard between pieces.
-    constexpr size_t kNamingsBetweenLooks = 4096;
-    size_t sinceLook = 0;
-    for (size_t place = 0; place < references.size(); ++place) {
-        if (++sinceLook == kNamingsBetweenLooks) {
-            sinceLook = 0;
-            if (reads.abandoned())
-                return std::nullopt;
-        }
-        const ST_Loc &location = references[place].getFileRef();
-        if (lastWritten == nullptr || *lastWritten != location.text())
-            addNaming(location, place);
-        lastWritten = &location.text();
-    }
-    add(info->getSeal().getBaseLoc());
-    add(signature.getSignedValue());
-    const CheckReads::Units units = references.size() * CheckReads::kReferenceUnits + signature.getReadBytes() +
-                                    2 * (CheckReads::kDecodedCertificateUnits + CheckReads::kVerificationUnits) +
-                                    declared;
-    // Signatures that cost about the same keep the order of the list.
-    constexpr CheckReads::Units kGrain = 64 << 10;
-    return (units + kGrain - 1) / kGrain * kGrain;
-}
-
-SignatureStatusInfo OFDValidator::notChecked(const Signature *signature, const SignatureInfo &entry,
-                                             SignatureFinding::Check why, const std::string &reason)
-{
-    VerifyFindings findings(describe(entry));
-    findings.failUnlogged(SealVerdict::Uncheckable, why, reason);
-    SignatureStatusInfo record;
-    record.sigType = entry.getType();
-    record.status = findings.status();
-    record.findings = findings.failures();
-    const std::string providerName = signature ? signature->getSignedInfo()->getProvider().getProviderName() : "";
-    if (!providerName.empty())
-        record.provider = providerName;
-    return record;
+    return CheckReads(files, budget, "seal check", operationControl());
 }
 
 std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
@@ -367,80 +279,60 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
     std::vector<SignatureStatusInfo> records;
     if (!signatures || !signatures->hasSignature())
         return records;
-    // Descriptions nothing has asked for yet are read through the check's own reader, under its control: an
-    // abort while they are read leaves every signature unchecked.
-    if (!signatures->readDescriptions(operationControl(), files.get(), true)) {
-        for (const SignatureInfo &entry : signatures->getSignatureInfos())
-            records.push_back(notChecked(nullptr, entry, SignatureFinding::Stopped, SignatureFiles::stoppedReason()));
+    const std::vector<SignatureInfo> &entries = signatures->getSignatureInfos();
+    // Descriptions nothing has asked for yet are read through the check's own reader, under its control. A
+    // caller that aborts drops the result: the check ends at once, with no record for a signature it did not
+    // reach (a list of a hundred thousand entries would take longer to answer than to stop).
+    if (!signatures->readDescriptions(operationControl(), files.get(), true))
         return records;
-    }
-    // One check of every signature, each on its own account: a file that several signatures protect is read
-    // once, a certificate that several name decoded once.
+    // One check of every signature, each on its own account, in list order: a file that several signatures
+    // protect is read once, a certificate that several name decoded once, and each signature's verdict is its
+    // own, whatever the others named or took.
     CheckReads reads = startCheck();
     DecodedCertificates certificates;
     NamedEntries named;
     // Entries of the list that name one description as one kind are one signature: checked once, they share
     // its verdict.
-    using Key = std::pair<const Signature *, SigType>;
-    struct Planned {
-        size_t index;
-        Key key;
-        CheckReads::Units units;
-    };
-    std::vector<Planned> plan;
-    std::map<Key, SignatureStatusInfo> checked;
-    const std::vector<SignatureInfo> entries = signatures->getSignatureInfos();
+    std::map<std::pair<const Signature *, SigType>, SignatureStatusInfo> checked;
+    records.reserve(entries.size());
     for (size_t index = 0; index < entries.size(); ++index) {
-        if (const std::shared_ptr<Signature> description = signatures->getDescription(index)) {
-            const Key key{description.get(), entries[index].getType()};
-            if (!checked.emplace(key, SignatureStatusInfo()).second)
-                continue;
-            // Once the caller no longer wants the check, nothing is weighed: every signature is left unchecked.
-            const std::optional<CheckReads::Units> units =
-                reads.abandoned() ? std::nullopt : plannedUnits(*description, named, reads);
-            plan.push_back({index, key, units.value_or(0)});
-        }
-    }
-    // The cheapest first, so that the whole check's bound, reached, leaves only the dearest unchecked, however
-    // the list orders them; each signature is judged on its own budget alone.
-    std::stable_sort(plan.begin(), plan.end(),
-                     [](const Planned &a, const Planned &b) { return a.units < b.units; });
-    size_t notReached = 0;
-    for (const Planned &next : plan) {
-        const SignatureInfo &entry = entries[next.index];
-        const Signature &description = *next.key.first;
-        SignatureStatusInfo &record = checked[next.key];
-        // Once the caller no longer wants the check, the signatures left cannot be checked.
-        if (reads.abandoned()) {
-            record = notChecked(&description, entry, SignatureFinding::Stopped, SignatureFiles::stoppedReason());
-        } else if (notReached > 0 || !reads.wholeRoomFor(next.units)) {
-            record = notChecked(&description, entry, SignatureFinding::CheckLimit,
-                                SignatureFiles::notReachedReason(reads, next.units));
-            ++notReached;
-        } else {
-            reads.nextSignature(describe(entry));
-            record = verifySignature(description, entry, reads, certificates, named);
-        }
-    }
-    if (notReached > 0)
-        LOG_WARN << "seal check reached the " << reads.wholeBound() << " units of work the check of a package's "
-                 << "signatures may do: " << notReached << " of its " << plan.size() << " signatures not checked";
-    workDone = reads.wholeUsed();
-    for (size_t index = 0; index < entries.size(); ++index) {
-        if (const std::shared_ptr<Signature> description = signatures->getDescription(index)) {
-            records.push_back(checked[{description.get(), entries[index].getType()}]);
+        if (reads.abandoned())
+            break;
+        const SignatureInfo &entry = entries[index];
+        const std::shared_ptr<Signature> description = signatures->getDescription(index);
+        if (!description) {
+            records.push_back(withoutDescription(entry, signatures->descriptionOverBound(index)));
             continue;
         }
-        // Removing a description must not make its signature disappear from the verdict.
-        VerifyFindings findings(describe(entries[index]));
-        findings.fail(SealVerdict::ContentFailed, SignatureFinding::Description, "the signature description is missing or empty");
-        SignatureStatusInfo record;
-        record.sigType = entries[index].getType();
-        record.status = findings.status();
-        record.findings = findings.failures();
-        records.push_back(record);
+        const auto [known, fresh] = checked.try_emplace({description.get(), entry.getType()});
+        if (fresh) {
+            reads.nextSignature(describe(entry));
+            known->second = verifySignature(*description, entry, reads, certificates, named);
+        }
+        records.push_back(known->second);
     }
+    workDone = reads.wholeUsed();
     return records;
+}
+
+SignatureStatusInfo OFDValidator::withoutDescription(const SignatureInfo &entry, const std::string *overBound)
+{
+    // Removing a description must not make its signature disappear from the verdict; one too large to read
+    // is no missing one: nothing is known to be wrong with it, and it cannot be checked.
+    VerifyFindings findings(describe(entry));
+    if (overBound != nullptr)
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::DescriptionLimit,
+                      "the signature description " + *overBound + " holds more than the " +
+                          std::to_string(Signatures::kMaxDescriptionBytes) +
+                          " bytes one description may hold: the signature cannot be checked");
+    else
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::Description,
+                      "the signature description is missing or empty");
+    SignatureStatusInfo record;
+    record.sigType = entry.getType();
+    record.status = findings.status();
+    record.findings = findings.failures();
+    return record;
 }
 
 SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, const SignatureInfo &entry) const

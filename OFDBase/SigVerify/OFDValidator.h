@@ -3,21 +3,19 @@
 // order of the signatures list. For each signature: the digests of the package files it protects, the seal
 // file against the seal embedded in the signature value, and the signature value itself (see the
 // containers). Every signature gets a record; its status is the ranked outcome of all checks (see
-// VerifyFindings); a signature whose description file is missing gets a failed record too. The validator
-// only reads the package. One check (executeOFDVerify, or one signature or step asked on its own) digests each
+// VerifyFindings); a signature whose description file is missing gets a failed record too, and one whose
+// description is too large to read (Signatures::kMaxDescriptionBytes) one that says it cannot be checked. The
+// validator only reads the package. One check (executeOFDVerify, or one signature or step asked on its own) digests each
 // protected file once and decodes each certificate once (DecodedCertificates); each signature's check does a
 // bounded amount of counted work (bytes inflated, references, certificates, names searched: see CheckReads),
 // whatever the other signatures take, so that a verdict depends only on its signature and that signature's
 // files, never on how fast the machine is, nor on the other signatures the list names or their order; its
 // processor time is bounded far above that, as a backstop (OperationLimit). A signature whose work lies beyond
 // its budget, or whose check spends its time, cannot be checked, and says which.
-// The whole check is bounded too: before a byte is inflated, each signature's work is weighed from what its
-// description names and the sizes the package's directory declares, and the signatures are checked cheapest
-// first while the whole check's work (every step, names searched and signatures verified included) leaves
-// room for the next; the dearer ones it does not reach cannot be checked, and say that the whole check
-// stopped before them.
-// When the caller's control (the file's operation control) is aborted, the signatures not checked by then
-// cannot be checked.
+// No bound is shared by the signatures: the whole check does the sum of their own work, each bounded by what
+// its own files store (CheckReads), so that it takes time in proportion to what the package stores.
+// When the caller's control (the file's operation control) is aborted, the check ends at once: the signature
+// it was checking cannot be checked, and those it had not reached get no record (the caller drops the result).
 
 #include "SignatureStatusInfo.h"
 #include "Signatures/Signatures.h"
@@ -67,12 +65,9 @@ public:
     // first entry containing it); empty when not found.
     std::vector<unsigned char> getFileRefBytes(const ST_Loc &location) const;
 
-    // The most units of work the check of one signature does, in place of the bound made from the package's
-    // size (for tests).
+    // The most units of work the check of each signature does, in place of its own bound made from what its
+    // files store (for tests).
     void setCheckBudget(std::uint64_t bytes) { budget = bytes; }
-    // The units of work the whole check may do before it starts no more signatures, in place of the bound
-    // made from the budget (for tests).
-    void setCheckBound(std::uint64_t units) { checkBound = units; }
     // The units of work the last executeOFDVerify did (each distinct file inflated once, and every step).
     std::uint64_t checkWork() const { return workDone; }
     // The caller's control of the checks (not owned), in place of the operation control of the file the
@@ -87,14 +82,9 @@ private:
     RenderControl *operationControl() const;
     // A new check's reads, with the check's limit.
     CheckReads startCheck() const;
-    // The record of a signature the check did not reach, saying why (its description null when the check
-    // stopped before the descriptions were read).
-    static SignatureStatusInfo notChecked(const Signature *signature, const SignatureInfo &entry,
-                                          SignatureFinding::Check why, const std::string &reason);
-    // The units the signature's check is expected to take: the sizes its files declare, its references, its
-    // certificates and verifications; nothing once the caller of `reads` aborted.
-    std::optional<std::uint64_t> plannedUnits(const Signature &signature, NamedEntries &named,
-                                              const CheckReads &reads) const;
+    // The record of an entry whose description did not load: `overBound` names its entry when it was too large
+    // to read, else it is missing or empty.
+    static SignatureStatusInfo withoutDescription(const SignatureInfo &entry, const std::string *overBound);
     SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry, CheckReads &reads,
                                         DecodedCertificates &certificates, NamedEntries &named) const;
     // Each step reads the files a description names through that description's locations, and says what
@@ -115,7 +105,6 @@ private:
     std::shared_ptr<const Signatures> signatures;
     std::shared_ptr<const PackageFiles> files;  // what the checks read through
     std::optional<std::uint64_t> budget;
-    std::optional<std::uint64_t> checkBound;
     RenderControl *control = nullptr;
     std::uint64_t workDone = 0;
 };

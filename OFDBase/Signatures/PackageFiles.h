@@ -48,8 +48,6 @@ public:
     virtual std::uint64_t storedBytes() const { return 0; }
     // What one entry takes stored; 0 when not known.
     virtual std::uint64_t storedBytesOf(const std::string &) const { return 0; }
-    // The most bytes a read of the entry can give, as the package's directory declares it; 0 when not known.
-    virtual std::uint64_t declaredBytesOf(const std::string &) const { return 0; }
     // The root folder of the package's current document ("Doc_0"); empty when there is none.
     virtual std::string currentDocumentRoot() const { return {}; }
 

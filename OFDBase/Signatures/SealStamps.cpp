@@ -10,21 +10,15 @@
 
 namespace ofd {
 
-SealStamps::SealStamps(std::shared_ptr<const Signatures> signatures)
-    : signatures(std::move(signatures)),
-      budgetLeft(this->signatures && this->signatures->getPackage()
-                     ? CheckReads::budgetFor(*this->signatures->getPackage())
-                     : 0)
-{
-}
+SealStamps::SealStamps(std::shared_ptr<const Signatures> signatures) : signatures(std::move(signatures)) {}
 
 void SealStamps::setBudget(std::uint64_t bytes)
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    budgetLeft = bytes;
+    budget = bytes;
 }
 
-SealStamps::Entities SealStamps::onPage(const ST_TID &page, RenderControl *control)
+SealStamps::Entities SealStamps::onPage(const ST_TID &page, RenderControl *control, const Priced &priced)
 {
     return collect(
         [&page](const Signature &signature) {
@@ -34,15 +28,16 @@ SealStamps::Entities SealStamps::onPage(const ST_TID &page, RenderControl *contr
             }
             return false;
         },
-        control);
+        control, priced);
 }
 
 SealStamps::Entities SealStamps::all(RenderControl *control)
 {
-    return collect([](const Signature &) { return true; }, control);
+    return collect([](const Signature &) { return true; }, control, {});
 }
 
-SealStamps::Entities SealStamps::collect(const std::function<bool(const Signature &)> &wanted, RenderControl *control)
+SealStamps::Entities SealStamps::collect(const std::function<bool(const Signature &)> &wanted, RenderControl *control,
+                                         const Priced &priced)
 {
     Entities found;
     if (!signatures || !signatures->getPackage())
@@ -51,14 +46,16 @@ SealStamps::Entities SealStamps::collect(const std::function<bool(const Signatur
     if (!signatures->readDescriptions(control))
         return found;
     const std::lock_guard<std::mutex> lock(mutex);
-    CheckReads reads(signatures->getPackage(), budgetLeft, "reading the seal pictures", control);
+    CheckReads reads(signatures->getPackage(), budget, "reading the seal pictures", control);
+    bool stop = false;
     for (const Signatures::LoadedSignature &entry : signatures->getSignatures()) {
         const Signature *signature = entry.first.get();
         if (signature == nullptr || !signature->getSignedValue().isValid() || !wanted(*signature))
             continue;
         auto known = entities.find(signature);
         if (known == entities.end()) {
-            // What the limit leaves unread is read by a later call.
+            // Each value on its signature's own account; what the limit leaves unread is read by a later call.
+            reads.nextSignature("the seal picture of " + signature->getEntry());
             if (reads.stopped())
                 continue;
             std::string valueEntry;
@@ -72,8 +69,11 @@ SealStamps::Entities SealStamps::collect(const std::function<bool(const Signatur
                 if (value.outcome == CheckReads::Outcome::Stopped)
                     continue;
                 if (value.outcome == CheckReads::Outcome::OverBudget)
-                    LOG_WARN << "seal picture of " << valueEntry << " not read: the package's seal pictures may inflate "
-                             << reads.budget() << " bytes more";
+                    LOG_WARN << "seal picture of " << valueEntry << " not read: its signature may inflate "
+                             << reads.budget() << " bytes";
+                // The caller's budget ends the reads here, the picture of this value kept.
+                if (priced && !priced(value.bytes->size()))
+                    stop = true;
                 std::shared_ptr<const StampPicture> parsed;
                 // A damaged signed value loses only its own seal picture.
                 try {
@@ -95,9 +95,9 @@ SealStamps::Entities SealStamps::collect(const std::function<bool(const Signatur
         }
         if (known->second)
             found.push_back(known->second);
+        if (stop)
+            break;
     }
-    const std::uint64_t used = reads.used();
-    budgetLeft = used < budgetLeft ? budgetLeft - used : 0;
     return found;
 }
 

@@ -60,6 +60,13 @@ std::shared_ptr<Signature> Signatures::getDescription(size_t index) const
     return index < read.byEntry.size() ? read.byEntry[index] : nullptr;
 }
 
+const std::string *Signatures::descriptionOverBound(size_t index) const
+{
+    const Read &read = descriptionsRead();
+    const auto found = read.overBound.find(index);
+    return found != read.overBound.end() ? &found->second : nullptr;
+}
+
 Signatures::Signatures(std::shared_ptr<const PackageFiles> package) : package(std::move(package)) {}
 
 void Signatures::setMaxSignId(const std::string &text)
@@ -163,8 +170,11 @@ bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderC
     into.byEntry.assign(signatureInfos.size(), nullptr);
     // A list may name one description file many times (each entry still counts as a signature): the file
     // is read and parsed once, and every entry naming it shares the result, loaded or not.
-    std::map<std::string, std::shared_ptr<Signature>> loadedByEntry;
-    std::uint64_t bytesLeft = kMaxDescriptionBytes;
+    struct Outcome {
+        std::shared_ptr<Signature> signature;
+        bool tooLarge = false;
+    };
+    std::map<std::string, Outcome> loadedByEntry;
     // A location no entry has as written is searched among the entry names, a piece at a time, the asker's
     // abort heard between pieces.
     const PackageFiles::SearchGate searchGate = [control](std::uint64_t) {
@@ -184,27 +194,30 @@ bool Signatures::readDescriptions(Read &into, const PackageFiles *files, RenderC
         const std::string entry = StrC::ToUpper(StrC::normalizePath(path));  // names compare without case
         auto known = loadedByEntry.find(entry);
         if (known == loadedByEntry.end()) {
-            std::shared_ptr<Signature> loaded;
-            if (loadDescription(path, bytesLeft, files, control, withDigests, namings, text, loaded) == Loaded::Stopped)
+            Outcome outcome;
+            const Loaded loaded = loadDescription(path, files, control, withDigests, namings, text, outcome.signature);
+            if (loaded == Loaded::Stopped)
                 return false;
-            known = loadedByEntry.emplace(entry, std::move(loaded)).first;
+            outcome.tooLarge = loaded == Loaded::TooLarge;
+            known = loadedByEntry.emplace(entry, std::move(outcome)).first;
         }
-        if (known->second) {
-            into.signatures.emplace_back(known->second, info);
-            into.byEntry[index] = known->second;
+        if (known->second.signature) {
+            into.signatures.emplace_back(known->second.signature, info);
+            into.byEntry[index] = known->second.signature;
+        } else if (known->second.tooLarge) {
+            into.overBound.emplace(index, StrC::normalizePath(path));
         }
     }
     std::vector<std::string> entries;
-    for (const auto &[entry, signature] : loadedByEntry) {
-        if (signature)
-            entries.push_back(signature->getEntry());
+    for (const auto &[entry, outcome] : loadedByEntry) {
+        if (outcome.signature)
+            entries.push_back(outcome.signature->getEntry());
     }
     into.folders = DescriptionLocations::foldersOf(entries);
     return true;
 }
 
-Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uint64_t &bytesLeft,
-                                               const PackageFiles *files, RenderControl *control, bool withDigest,
+Signatures::Loaded Signatures::loadDescription(const std::string &path, const PackageFiles *files, RenderControl *control, bool withDigest,
                                                SharedNamings &namings, largepages::Text &description,
                                                std::shared_ptr<Signature> &signature) const
 {
@@ -218,7 +231,7 @@ Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uin
         // Room is made once for what the entry declares (as far as its stored bytes can give it), not again
         // and again as a description of megabytes arrives.
         const PackageFiles::ReadResult read = files->readSized(
-            path, bytesLeft, [&description](std::uint64_t bytes) { description.reserve(std::size_t(bytes)); },
+            path, kMaxDescriptionBytes, [&description](std::uint64_t bytes) { description.reserve(std::size_t(bytes)); },
             [&](const unsigned char *data, std::size_t length) {
                 description.append(reinterpret_cast<const char *>(data), length);
                 if (digest)
@@ -227,12 +240,13 @@ Signatures::Loaded Signatures::loadDescription(const std::string &path, std::uin
             });
         if (read == PackageFiles::ReadResult::Stopped)
             return Loaded::Stopped;
-        if (read == PackageFiles::ReadResult::TooLarge)
-            LOG_WARN << "sign " << path << " not read: the package's descriptions may hold " << bytesLeft
-                     << " bytes more";
+        if (read == PackageFiles::ReadResult::TooLarge) {
+            LOG_WARN << "sign " << path << " not read: a description may hold " << kMaxDescriptionBytes << " bytes";
+            description.clear();
+            return Loaded::TooLarge;
+        }
         if (read != PackageFiles::ReadResult::Read)
             description.clear();
-        bytesLeft -= std::min<std::uint64_t>(bytesLeft, description.size());
     }
     if (description.empty()) {
         LOG_WARN << "parser sign " << path << " faild,sign is empty";

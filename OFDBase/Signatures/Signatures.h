@@ -1,8 +1,8 @@
 #pragma once
 // A package's signatures list (Signatures.xml) with every signature description it names. The list is read
 // when the package opens; the descriptions when first needed (a seal check, or a render that must know which
-// stamps a page shows), on the thread that needs them and within its control, all of them together bounded by
-// kMaxDescriptionBytes. A reading its caller aborts keeps nothing and is done again, whole, by the next that
+// stamps a page shows), on the thread that needs them and within its control, each within kMaxDescriptionBytes
+// of its own, whatever the others hold. A reading its caller aborts keeps nothing and is done again, whole, by the next that
 // asks; once read whole they are only read afterwards (by the validator and the seal renderer).
 
 #include "LargePages.h"
@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -31,8 +32,8 @@ class Signatures : public xmlObject {
 public:
     using LoadedSignature = std::pair<std::shared_ptr<Signature>, SignatureInfo>;
 
-    // The most bytes all descriptions of a package may hold together. A description is a few kilobytes of
-    // XML naming the protected parts; the rest past this bound is left unread, as descriptions that failed.
+    // The most bytes one description may hold. A description is a few kilobytes of XML naming the protected
+    // parts; one past this bound is left unread (descriptionOverBound), whatever the others hold.
     static constexpr std::uint64_t kMaxDescriptionBytes = std::uint64_t(64) << 20;
 
     // An empty list over the package; description files are read through `package`, by default the files
@@ -70,6 +71,9 @@ public:
     const std::vector<LoadedSignature> &getSignatures() const { return descriptionsRead().signatures; }
     // The description of entry `index` of getSignatureInfos(); null when it did not load.
     std::shared_ptr<Signature> getDescription(size_t index) const;
+    // The package entry of entry `index`'s description when that description holds more than
+    // kMaxDescriptionBytes and was left unread; null otherwise.
+    const std::string *descriptionOverBound(size_t index) const;
     // The list names at least one signature (whether or not its description loaded: a signature whose
     // description is missing is still checked, and fails).
     bool hasSignature() const { return !signatureInfos.empty(); }
@@ -94,6 +98,7 @@ private:
     struct Read {
         std::vector<LoadedSignature> signatures;
         std::vector<std::shared_ptr<Signature>> byEntry;  // one per list entry, null when not loaded
+        std::map<size_t, std::string> overBound;          // list entries whose description is too large, by index
         DescriptionLocations::Folders folders;            // those of the loaded descriptions
     };
     // The descriptions, read whole by the first asker whose control lets it finish.
@@ -111,12 +116,12 @@ private:
     bool descriptionPath(const ST_Loc &baseLoc, const PackageFiles *files, const PackageFiles::SearchGate &gate,
                          std::string &path) const;
     // How loading one description ended.
-    enum class Loaded { Parsed, Failed, Stopped };
-    // The description read from the package entry `path` into `signature`, taking its bytes from bytesLeft:
-    // Failed when it is missing, empty, unreadable or larger than what is left, Stopped when the control was
-    // aborted during its reading; with its digest when asked. Its references share their texts through
+    enum class Loaded { Parsed, Failed, TooLarge, Stopped };
+    // The description read from the package entry `path` into `signature`: Failed when it is missing, empty or
+    // unreadable, TooLarge when it holds more than kMaxDescriptionBytes, Stopped when the control was aborted
+    // during its reading; with its digest when asked. Its references share their texts through
     // `namings`; its text is inflated into `description`, which the descriptions read together reuse.
-    Loaded loadDescription(const std::string &path, std::uint64_t &bytesLeft, const PackageFiles *files,
+    Loaded loadDescription(const std::string &path, const PackageFiles *files,
                            RenderControl *control, bool withDigest, SharedNamings &namings,
                            largepages::Text &description, std::shared_ptr<Signature> &signature) const;
 

@@ -65,10 +65,6 @@ public:
     {
         return archive ? archive->storedBytesOf(name) : 0;
     }
-    std::uint64_t declaredBytesOf(const std::string &name) const override
-    {
-        return archive ? archive->declaredBytesOf(name) : 0;
-    }
     std::string currentDocumentRoot() const override { return documentRoot; }
 
 private:

@@ -38,8 +38,7 @@ struct SignatureFinding {
         Stopped = 16,                        // the caller stopped the check before this signature was done
         WorkLimit = 17,                      // the signature's check would do more work than one check may
                                              // (references, certificates, names searched)
-        CheckLimit = 18,                     // the check of all the package's signatures reached the work it may
-                                             // do before this signature (checked cheapest first) was reached
+        DescriptionLimit = 18,               // the signature's description holds more than one description may
     };
 
     Check check = Description;

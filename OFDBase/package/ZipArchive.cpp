@@ -685,12 +685,6 @@ std::uint64_t ZipArchive::storedBytesOf(const std::string &name)
     return entry.isNull() ? 0 : std::min(entry.getCompressedSize(), names().room(entry.getIndex()));
 }
 
-std::uint64_t ZipArchive::declaredBytesOf(const std::string &name)
-{
-    const ZipEntry entry = entryNamed(name);
-    return entry.isNull() ? 0 : std::min<std::uint64_t>(entry.getSize(), possibleSize(entry));
-}
-
 // One name's search over the index's folded names: the entries found so far, in archive order, and where the
 // search goes on. The matcher is kept while the search is not complete, so that a stopped search resumes
 // exactly where it was.

@@ -151,9 +151,6 @@ public:
     // What the entry (named as for fetchRaw) stores, as its directory record declares it and at most the
     // bytes up to the next entry; 0 when there is no such entry.
     std::uint64_t storedBytesOf(const std::string &name);
-    // The most bytes the entry (named as for fetchRaw) can give a read: what its directory record declares,
-    // as far as what it stores can inflate to; 0 when there is no such entry.
-    std::uint64_t declaredBytesOf(const std::string &name);
 
     bool addFile(const std::string &entryName, const std::filesystem::path &file);
     bool addEntry(const std::string &directoryName);

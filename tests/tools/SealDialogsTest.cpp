@@ -222,7 +222,7 @@ TEST_F(SealDialogs, FindingWordsFollowTheCheckAndTheVerdict)
                                QStringLiteral("损坏"), QStringLiteral("伪造"), QStringLiteral("过期"),
                                QStringLiteral("不一致"), QStringLiteral("不正确"), QStringLiteral("未通过"),
                                QStringLiteral("改动"), QStringLiteral("有误")};
-    for (int check = F::Description; check <= F::CheckLimit; ++check) {
+    for (int check = F::Description; check <= F::DescriptionLimit; ++check) {
         const F::Check which = static_cast<F::Check>(check);
         const QString failedWords = sealtext::findingText({which, int(V::ContentFailed), "a"}, false);
         for (const V verdict : {V::ContentFailed, V::OutsideValidity, V::CertificateFault, V::Uncheckable}) {
@@ -264,8 +264,8 @@ TEST_F(SealDialogs, FindingWordsFollowTheCheckAndTheVerdict)
         {F::Stopped, false, "无法核对签章：签章的校验在完成前被中止。"},
         {F::WorkLimit, false, "无法核对签章：签章所列的文件、证书或名称过多，超出一次校验所允许的工作量。"},
         // A seal the whole check did not reach is told apart from one whose own files are too large.
-        {F::CheckLimit, false, "无法核对签章：核对到该签章之前，本次校验已用尽全部签章所允许的工作量。"},
-        {F::CheckLimit, true, "无法核对签名：核对到该签名之前，本次校验已用尽全部签名所允许的工作量。"},
+        {F::DescriptionLimit, false, "无法核对签章：签章描述文件过大，超出一个签章描述所允许的大小。"},
+        {F::DescriptionLimit, true, "无法核对签名：签名描述文件过大，超出一个签名描述所允许的大小。"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(sealtext::findingText({c.check, int(V::Uncheckable), "x"}, c.signature), QString::fromUtf8(c.text));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -149,8 +151,9 @@ TEST(DocumentStampValidator, TheCheckThroughAReaderOfItsOwnGivesTheRecordsOfTheO
 }
 
 // The check's own reader is opened under the operation's control: a close that aborted it before or while
-// that reader opens gives a check that says every signature was stopped, and never that the package is damaged.
-TEST(DocumentStampValidator, ACheckWhoseReaderTheCloseStoppedSaysEverySignatureWasStopped)
+// that reader opens gives a check that ends at once, reaching no signature, and never says that the package is
+// damaged.
+TEST(DocumentStampValidator, ACheckWhoseReaderTheCloseStoppedReachesNoSignature)
 {
     ofd::OFDFileHandler handler;
     ASSERT_TRUE(handler.openFile(marvane::test::corpusPath("ofd/two_seals.ofd").toUtf8().toStdString()));
@@ -163,11 +166,109 @@ TEST(DocumentStampValidator, ACheckWhoseReaderTheCloseStoppedSaysEverySignatureW
     handler.setOperationControl(nullptr);
     ASSERT_TRUE(check) << "not left to a check under the lock";
     handler.closeFile();
-    const auto records = check(control);
-    ASSERT_EQ(records.size(), 2u);
-    for (const ofd::SignatureStatusInfo &record : records) {
-        EXPECT_EQ(record.verdict(), ofd::SealVerdict::Uncheckable);
-        ASSERT_EQ(record.findings.size(), 1u);
-        EXPECT_EQ(record.findings.front().check, ofd::SignatureFinding::Stopped);
+    EXPECT_TRUE(check(control).empty()) << "no signature reached, none said damaged";
+}
+
+namespace {
+
+// A package written to a file and opened by the engine, checked on either path of the program's check: through a
+// reader of its own (stampCheck), or, once the file on disk grew after the open so that it cannot be opened
+// again, under the lock (stampValidator). Page 1 rendered with its seal stamps.
+struct CheckedFile {
+    std::vector<ofd::SignatureStatusInfo> records;
+    size_t stampsOnPage1 = 0;
+    QImage page1;
+};
+
+CheckedFile checkFile(const std::string &zip, bool grownAfterOpen)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "stamp_validator_paths.ofd";
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(zip.data(), std::streamsize(zip.size()));
+    CheckedFile checked;
+    ofd::OFDFileHandler handler;
+    EXPECT_TRUE(handler.openFile(file.string()));
+    ofd::IDocument *document = handler.getCurrDoc();
+    EXPECT_NE(document, nullptr);
+    if (document == nullptr)
+        return checked;
+    if (grownAfterOpen) {
+        std::ofstream(file, std::ios::binary | std::ios::app) << std::string(4096, 'x');
+        EXPECT_FALSE(document->stampCheck()) << "the grown file is not opened again";
+        checked.records = document->stampValidator();
+    } else {
+        const ofd::IDocument::StampCheck check = document->stampCheck();
+        EXPECT_TRUE(check);
+        ofd::RenderControl control;
+        if (check)
+            checked.records = check(control);
+    }
+    checked.stampsOnPage1 = handler.stampsOnPage(ofd::ST_TID(1), nullptr).size();
+    checked.page1 = document->findPageByNo(0)->render(QSize(420, 297), RenderOptions());
+    handler.closeFile();
+    std::filesystem::remove(file);
+    return checked;
+}
+
+// Junk signatures listed before the two seals of tests/corpus/ofd/two_seals.ofd (which fail and verify alone)
+// take nothing from them, on either path of the check: one whose description fills what one description may
+// hold but a kilobyte, a dozen each naming a part of 1 MB of zeros of its own, and one whose description is past
+// what one may hold, which cannot be checked and says so, naming its file and the bound. Each seal keeps the
+// verdict and the words it has alone ("modified" when its page changed), and page 1 shows both stamps, drawn
+// as without the junk.
+TEST(DocumentStampValidator, SealsKeepTheirVerdictsAndStampsOnBothPathsWhateverJunkIsListedBeforeThem)
+{
+    using V = ofd::SealVerdict;
+    using validatetest::junkOfZeros;
+    constexpr std::size_t kBound = ofd::Signatures::kMaxDescriptionBytes;
+    const struct {
+        const char *name;
+        validatetest::TwoSealsEdit edit;
+        bool overBound;
+    } cases[] = {
+        {"a description filling the bound but a kilobyte", junkOfZeros(1, 1024, kBound - 1024 - 600), false},
+        {"twelve signatures naming 1 MB of zeros each", junkOfZeros(12, std::uint64_t(1) << 20), false},
+        {"a description past the bound", junkOfZeros(1, 1024, kBound + 1024), true},
+    };
+    for (const bool pageChanged : {false, true}) {
+        validatetest::TwoSealsEdit plain;
+        plain.pageChanged = pageChanged;
+        const std::string plainZip = validatetest::twoSealsZip(plain);
+        for (const bool grown : {false, true}) {
+            SCOPED_TRACE(std::string(pageChanged ? "page 1 changed, " : "as signed, ") +
+                         (grown ? "the file grown after the open" : "through a reader of its own"));
+            const CheckedFile alone = checkFile(plainZip, grown);
+            ASSERT_EQ(alone.records.size(), 2u);
+            EXPECT_EQ(alone.records[0].verdict(), V::ContentFailed);
+            EXPECT_EQ(alone.records[1].verdict(), pageChanged ? V::ContentFailed : V::Verified);
+            EXPECT_EQ(alone.stampsOnPage1, 2u);
+            for (const auto &c : cases) {
+                SCOPED_TRACE(c.name);
+                validatetest::TwoSealsEdit edit = c.edit;
+                edit.pageChanged = pageChanged;
+                const CheckedFile checked = checkFile(validatetest::twoSealsZip(edit), grown);
+                const size_t heavy = size_t(edit.heavy);
+                ASSERT_EQ(checked.records.size(), heavy + 2);
+                for (size_t seal = 0; seal < 2; ++seal) {
+                    EXPECT_EQ(validatetest::toldOf(checked.records[heavy + seal]), validatetest::toldOf(alone.records[seal])) << seal;
+                    EXPECT_EQ(checked.records[heavy + seal].sealName, alone.records[seal].sealName) << seal;
+                }
+                for (size_t index = 0; index < heavy; ++index)
+                    EXPECT_NE(checked.records[index].verdict(), V::Verified) << index;
+                if (c.overBound) {
+                    const ofd::SignatureStatusInfo &over = checked.records.front();
+                    EXPECT_EQ(over.status, 6);
+                    ASSERT_EQ(over.findings.size(), 1u);
+                    EXPECT_EQ(over.findings.front().check, ofd::SignatureFinding::DescriptionLimit);
+                    EXPECT_NE(over.findings.front().reason.find("Doc_0/Signs/Sign_H0/Signature.xml"), std::string::npos)
+                        << over.findings.front().reason;
+                    EXPECT_NE(over.findings.front().reason.find(std::to_string(kBound)), std::string::npos)
+                        << over.findings.front().reason;
+                }
+                EXPECT_EQ(checked.stampsOnPage1, 2u);
+                EXPECT_TRUE(checked.page1 == alone.page1) << "page 1 drawn with both stamps";
+            }
+        }
     }
 }
+
+}  // namespace

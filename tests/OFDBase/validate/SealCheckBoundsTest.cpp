@@ -381,9 +381,9 @@ void expectVerdicts(const std::vector<ofd::SignatureStatusInfo> &records, const 
 
 // Each signature's check has its processor time: past it, that signature cannot be checked, said as a check
 // out of time, in one log line naming it; the others keep their verdicts. A check cut by its time limit marks
-// its caller's control incomplete. Once the caller aborts, the signatures not checked yet cannot be checked,
-// said as a check stopped, and nothing more is read; an abort does not mark the control. Every signature
-// keeps its record.
+// its caller's control incomplete. Once the caller aborts, the signature being checked cannot be checked,
+// said as a check stopped, and nothing more is read: the signatures not reached get no record, as the caller
+// drops the result; an abort does not mark the control.
 TEST(SealCheckBounds, EachSignatureHasItsOwnTimeAndTheCallerEndsTheCheck)
 {
     using V = ofd::SealVerdict;
@@ -402,7 +402,7 @@ TEST(SealCheckBounds, EachSignatureHasItsOwnTimeAndTheCallerEndsTheCheck)
         {"a roomy limit", 60, 0, 0, {verified, verified, verified}, false, 0},
         {"no processor time", 0, 0, 0, {outOfTime, outOfTime, outOfTime}, true, 3},
         {"the first signature spends all its time", 60, 1, 0, {outOfTime, verified, verified}, true, 1},
-        {"aborted while the second signature is read", 60, 0, 2, {verified, stopped, stopped}, false, 1},
+        {"aborted while the second signature is read", 60, 0, 2, {verified, stopped}, false, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -606,8 +606,7 @@ TEST(SealCheckBounds, ACheckAbortedOnceItsDescriptionsAreReadLooksUpNoPart)
     control.abort();
     validator.setControl(&control);
     package->lookups.clear();
-    const ExpectedVerdict stopped{ofd::SealVerdict::Uncheckable, ofd::SignatureFinding::Stopped};
-    expectVerdicts(validator.executeOFDVerify(), {stopped, stopped, stopped});
+    EXPECT_TRUE(validator.executeOFDVerify().empty()) << "no signature reached";
     for (const char *part : {"Doc_0/Res/a.bin", "Doc_0/Document.xml"})
         EXPECT_EQ(package->lookups[part], 0) << part;
 }
@@ -632,82 +631,15 @@ public:
     mutable std::map<std::string, std::uint64_t> inflated;
 };
 
-const char kHeavyPart[] = "Doc_0/Res/heavy_";
 // The bytes one signature's check may inflate here, and the parts the heavy signature names: more than that.
 constexpr std::uint64_t kSignatureBudget = std::uint64_t(2) << 20;
-constexpr int kHeavyParts = 3;
-
-// Bytes that do not deflate.
-std::string noise(size_t bytes, std::uint32_t seed)
-{
-    std::string text(bytes, '\0');
-    for (char &c : text) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 24);
-    }
-    return text;
-}
-
-// What is added to tests/corpus/ofd/two_seals.ofd (verdicts 1 and 0) before it is zipped again: page 1's
-// content changed by one blank, and heavy signatures listed before or after the seals. Each heavy signature's
-// references name parts of its own (noise, which does not deflate, or zeros) and its signed value is the
-// second seal's.
-struct TwoSealsEdit {
-    bool pageChanged = false;
-    int heavy = 0;
-    bool heavyFirst = true;
-    int partsEach = kHeavyParts;
-    std::uint64_t partBytes = std::uint64_t(1) << 20;
-    bool zeros = false;
-};
-
-std::string twoSeals(const TwoSealsEdit &edit)
-{
-    marvane::test::ZipEntries entries;
-    std::map<std::string, std::uint64_t> zeros;
-    const std::shared_ptr<MemoryPackage> corpus = corpusPackage("ofd/two_seals.ofd");
-    for (const auto &[name, bytes] : corpus->entries) {
-        if (!name.empty() && name.back() != '/')
-            entries[name] = std::string(bytes.begin(), bytes.end());
-    }
-    EXPECT_EQ(entries.size(), 14u);
-    if (edit.pageChanged)
-        entries.at("Doc_0/Pages/Page_1/Content.xml") += ' ';
-    std::string heavyList;
-    for (int signature = 0; signature < edit.heavy; ++signature) {
-        std::string references;
-        for (int part = 0; part < edit.partsEach; ++part) {
-            const int number = signature * edit.partsEach + part;
-            const std::string name = kHeavyPart + std::to_string(number) + ".bin";
-            if (edit.zeros)
-                zeros[name] = edit.partBytes;
-            else
-                entries[name] = noise(size_t(edit.partBytes), std::uint32_t(number));
-            references += "<ofd:Reference FileRef=\"/" + name + "\"><ofd:CheckValue>AAAA</ofd:CheckValue></ofd:Reference>";
-        }
-        const std::string description = "Doc_0/Signs/Sign_H" + std::to_string(signature) + "/Signature.xml";
-        entries[description] =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-            "<ofd:SignedValue>/Doc_0/Signs/Sign_1/SignedValue.dat</ofd:SignedValue><ofd:SignedInfo>"
-            "<ofd:Provider ProviderName=\"heavy\"/><ofd:SignatureMethod>1.2.156.10197.1.501</ofd:SignatureMethod>"
-            "<ofd:References CheckMethod=\"SM3\">" +
-            references + "</ofd:References></ofd:SignedInfo></ofd:Signature>";
-        heavyList += "<ofd:Signature ID=\"h" + std::to_string(signature) + "\" Type=\"Seal\" BaseLoc=\"/" +
-                     description + "\"/>";
-    }
-    std::string &list = entries.at(kList);
-    const std::string root = "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">";
-    EXPECT_NE(list.find(root), std::string::npos);
-    list.insert(edit.heavyFirst ? list.find(root) + root.size() : list.find("</ofd:Signatures>"), heavyList);
-    return marvane::test::buildZip(entries, zeros);
-}
 
 // The package's signatures checked as an opened file's are: through its zip archive, each signature within
-// kSignatureBudget unless `ownBounds`, the whole check within `wholeBound` when given.
+// kSignatureBudget unless `ownBounds`. `work` hears the units the check did.
 struct ZipCheck {
     std::function<void(const std::string &)> onRead;
     bool ownBounds = false;
-    std::optional<std::uint64_t> wholeBound;
+    std::uint64_t *work = nullptr;
 };
 
 std::vector<ofd::SignatureStatusInfo> verifyZip(const std::string &zip, const ZipCheck &check = {})
@@ -721,18 +653,10 @@ std::vector<ofd::SignatureStatusInfo> verifyZip(const std::string &zip, const Zi
     ofd::OFDValidator validator(signatures);
     if (!check.ownBounds)
         validator.setCheckBudget(kSignatureBudget);
-    if (check.wholeBound)
-        validator.setCheckBound(*check.wholeBound);
-    return validator.executeOFDVerify();
-}
-
-// What the user is told of a record: its verdict and the findings that word it.
-std::vector<std::pair<int, int>> toldOf(const ofd::SignatureStatusInfo &record)
-{
-    std::vector<std::pair<int, int>> told{{-1, record.status}};
-    for (const ofd::SignatureFinding &finding : record.findings)
-        told.emplace_back(finding.check, finding.status);
-    return told;
+    auto records = validator.executeOFDVerify();
+    if (check.work != nullptr)
+        *check.work = validator.checkWork();
+    return records;
 }
 
 bool hasFinding(const ofd::SignatureStatusInfo &record, ofd::SignatureFinding::Check check, ofd::SealVerdict verdict)
@@ -761,13 +685,13 @@ TEST(SealCheckBounds, AHeavySignatureListedFirstLeavesTheOthersVerdictsAlone)
         SCOPED_TRACE(variant.name);
         TwoSealsEdit edit;
         edit.pageChanged = variant.pageChanged;
-        const auto alone = verifyZip(twoSeals(edit));
+        const auto alone = verifyZip(twoSealsZip(edit));
         ASSERT_EQ(alone.size(), 2u);
         EXPECT_EQ(alone[0].status, variant.verdicts[0]);
         EXPECT_EQ(alone[1].status, variant.verdicts[1]);
 
         edit.heavy = 1;
-        const std::string heavy = twoSeals(edit);
+        const std::string heavy = twoSealsZip(edit);
         const auto afterHeavy = verifyZip(heavy);
         ASSERT_EQ(afterHeavy.size(), 3u);
         EXPECT_NE(afterHeavy[0].verdict(), V::Verified);
@@ -1010,58 +934,46 @@ TEST(SealCheckBounds, AnEntryInflatingFarPastWhatItStoresIsReadAndJudged)
     }
 }
 
-// Signatures listed before or after two real seals, which spend the whole check's work or one signature's
-// bytes, leave the seals the verdicts and the words they have alone, on the file as signed and on the file
-// whose page changed: the seals are checked first, as the cheapest, and judged on their own budgets. Of a
-// dozen signatures of 1 MB each, past the whole check's bound together, those it does not reach say that the
-// whole check stopped before them; none says that its own files are too large.
+// Signatures listed before or after two real seals leave the seals the verdicts and the words they have alone,
+// on the file as signed and on the file whose page changed, each signature on its own bounds: a dozen naming a
+// part of 1 MB of zeros each, one naming 65,535 KiB of zeros, one whose description is blanks filling what one
+// description may hold but a kilobyte. Each junk signature is judged on its own files, read once: the check does
+// what the seals do alone and what each junk signature's own files hold, no more; no signature is left unchecked
+// for what another took.
 TEST(SealCheckBounds, ASealKeepsItsVerdictWhateverSignaturesTheListNamesBesideIt)
 {
-    using F = ofd::SignatureFinding;
     using V = ofd::SealVerdict;
     const OperationSeconds roomy(600);
     constexpr std::uint64_t kMegabyte = std::uint64_t(1) << 20;
-    struct Case {
+    const struct {
         const char *name;
         TwoSealsEdit edit;
-        ZipCheck check;
-        bool someNotReached;
+    } cases[] = {
+        {"twelve signatures of 1 MB listed first", junkOfZeros(12, kMegabyte)},
+        {"the same listed last", junkOfZeros(12, kMegabyte, 0, false)},
+        {"one signature of 65,535 KiB of zeros listed first", junkOfZeros(1, 65535 * kMegabyte / 1024)},
+        {"one signature whose description is 64 MiB of blanks less 1 KiB, listed first",
+         junkOfZeros(1, 1024, ofd::Signatures::kMaxDescriptionBytes - 1024 - 600)},
     };
-    const auto edit = [](int heavy, bool first, std::uint64_t partBytes) {
-        TwoSealsEdit made;
-        made.heavy = heavy;
-        made.heavyFirst = first;
-        made.partsEach = 1;
-        made.partBytes = partBytes;
-        made.zeros = true;
-        return made;
-    };
-    ZipCheck sixMegabytes;
-    sixMegabytes.wholeBound = 6 * kMegabyte;
     ZipCheck ownBounds;
     ownBounds.ownBounds = true;
-    const Case cases[] = {
-        {"twelve signatures of 1 MB listed first, the whole check bound to 6 MB", edit(12, true, kMegabyte),
-         sixMegabytes, true},
-        {"the same listed last", edit(12, false, kMegabyte), sixMegabytes, true},
-        // Its part fills one signature's budget of 64 MB but for a kilobyte.
-        {"one signature of 65,535 KiB of zeros listed first, the package's own bounds",
-         edit(1, true, 65535 * std::uint64_t(1024)), ownBounds, false},
-    };
     for (const bool pageChanged : {false, true}) {
         TwoSealsEdit plain;
         plain.pageChanged = pageChanged;
-        const auto alone = verifyZip(twoSeals(plain));
+        std::uint64_t aloneWork = 0;
+        ownBounds.work = &aloneWork;
+        const auto alone = verifyZip(twoSealsZip(plain), ownBounds);
         ASSERT_EQ(alone.size(), 2u);
         EXPECT_EQ(alone[1].verdict(), pageChanged ? V::ContentFailed : V::Verified);
-        for (const Case &c : cases) {
+        for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (pageChanged ? ", page 1 changed" : ""));
             TwoSealsEdit changed = c.edit;
             changed.pageChanged = pageChanged;
-            const auto records = verifyZip(twoSeals(changed), c.check);
+            std::uint64_t work = 0;
+            ownBounds.work = &work;
+            const auto records = verifyZip(twoSealsZip(changed), ownBounds);
             ASSERT_EQ(records.size(), size_t(2 + c.edit.heavy));
             const size_t firstSeal = c.edit.heavyFirst ? size_t(c.edit.heavy) : 0;
-            size_t notReached = 0;
             for (size_t index = 0; index < records.size(); ++index) {
                 if (index == firstSeal || index == firstSeal + 1) {
                     EXPECT_EQ(toldOf(records[index]), toldOf(alone[index - firstSeal])) << index;
@@ -1069,22 +981,47 @@ TEST(SealCheckBounds, ASealKeepsItsVerdictWhateverSignaturesTheListNamesBesideIt
                     EXPECT_EQ(records[index].signer, alone[index - firstSeal].signer) << index;
                     continue;
                 }
-                // Their own files fit their budgets (the part of 65,535 KiB and the value beside it do not).
-                if (c.someNotReached)
-                    EXPECT_FALSE(hasFinding(records[index], F::ContentDigest, V::Uncheckable)) << index;
-                if (!hasFinding(records[index], F::CheckLimit, V::Uncheckable))
-                    continue;
-                ++notReached;
-                EXPECT_NE(records[index].findings.front().reason.find("this one was not reached"), std::string::npos)
-                    << records[index].findings.front().reason;
+                EXPECT_EQ(records[index].verdict(), V::ContentFailed) << "judged on its own files: " << index;
             }
-            if (c.someNotReached) {
-                EXPECT_GT(notReached, 0u);
-                EXPECT_LT(notReached, size_t(c.edit.heavy)) << "the check reaches some of them";
-            } else {
-                EXPECT_EQ(notReached, 0u);
-            }
+            // Each junk signature's part and description once, and little more (its namings, its signed value
+            // recalled): what the package's files hold, never what another signature takes again.
+            const std::uint64_t own = std::uint64_t(c.edit.heavy) * (c.edit.partBytes + c.edit.descriptionBlanks);
+            EXPECT_GE(work, aloneWork + std::uint64_t(c.edit.heavy) * c.edit.partBytes) << "work counted";
+            EXPECT_LT(work, aloneWork + own + std::uint64_t(c.edit.heavy) * (256 << 10)) << "work counted";
         }
+    }
+}
+
+// A list of 20,000 entries naming descriptions no entry holds, before a real seal, its descriptions read before
+// (by a render): a check whose caller aborted builds no record, nor logs a missing description, however many
+// the list names. Not aborted, each missing one says so, and the seal verifies.
+TEST(SealCheckBounds, ACheckAbortedAmongManyMissingDescriptionsEndsAtOnce)
+{
+    constexpr int kMissing = 20000;
+    auto package = sealPackage();
+    std::string list;
+    for (int entry = 0; entry < kMissing; ++entry)
+        list += "<ofd:Signature ID=\"m" + std::to_string(entry) + "\" Type=\"Seal\" BaseLoc=\"/Doc_0/Signs/Missing_" +
+                std::to_string(entry) + "/Signature.xml\"/>";
+    std::string text = package->text(kList);
+    text.insert(text.find("<ofd:Signature "), list);
+    package->put(kList, text);
+    for (const bool aborted : {true, false}) {
+        SCOPED_TRACE(aborted ? "aborted" : "not aborted");
+        const auto signatures = loadSignatures(package, kList);
+        ASSERT_TRUE(signatures->readDescriptions(nullptr));
+        ofd::RenderControl control;
+        if (aborted)
+            control.abort();
+        ofd::OFDValidator validator(signatures);
+        validator.setControl(&control);
+        marvane::test::newLogLines();
+        const auto records = validator.executeOFDVerify();
+        const std::string log = marvane::test::newLogLines();
+        EXPECT_EQ(countOf(log, "missing or empty"), aborted ? 0 : kMissing);
+        ASSERT_EQ(records.size(), aborted ? 0u : size_t(kMissing + 1));
+        if (!aborted)
+            EXPECT_EQ(records.back().verdict(), ofd::SealVerdict::Verified);
     }
 }
 
@@ -1105,13 +1042,7 @@ TEST(SealCheckBounds, DescriptionsReadForAnAskerThatAbortsAreReadWholeByTheNext)
         if (byTheCheck) {
             ofd::OFDValidator validator(signatures);
             validator.setControl(&control);
-            const auto records = validator.executeOFDVerify();
-            ASSERT_EQ(records.size(), 3u);
-            for (const auto &record : records) {
-                EXPECT_EQ(record.verdict(), ofd::SealVerdict::Uncheckable);
-                ASSERT_EQ(record.findings.size(), 1u);
-                EXPECT_EQ(record.findings.front().check, ofd::SignatureFinding::Stopped);
-            }
+            EXPECT_TRUE(validator.executeOFDVerify().empty()) << "no signature reached";
         } else {
             ofd::SealStamps stamps(signatures);
             EXPECT_TRUE(stamps.onPage(ofd::ST_TID(3), &control).empty());
@@ -1197,7 +1128,10 @@ TEST(SealCheckBounds, ALongMissingLocationIsSearchedInPiecesThatHearTheCheckAbor
             const auto records = validator.executeOFDVerify();
 
             const std::uint64_t compared = archive->nameWork().compared;
-            ASSERT_EQ(records.size(), inList ? 2u : 1u);
+            // Aborted, the description's search ends the reading, reaching no signature; the protected file's ends
+            // the check of the one signature it reached.
+            ASSERT_EQ(records.size(), aborted ? (inList ? 0u : 1u) : inList ? 2u : 1u)
+                << "no record of a signature not reached";
             if (aborted) {
                 EXPECT_EQ(compared, 0u) << "the abort is heard before the first piece";
                 for (const auto &record : records) {
@@ -1320,7 +1254,7 @@ TEST(SealCheckBounds, VerdictsOfSignaturesDearInWorkAreTheSameOnASlowOrFastClock
         4 * listingPackage->get("Doc_0/Signs/Sign_0/SignedValue.dat").size() + (64 << 10);
     TwoSealsEdit edit;
     edit.heavy = 1;
-    const std::string heavyZip = twoSeals(edit);
+    const std::string heavyZip = twoSealsZip(edit);
     // Each case's check, under the budget it names.
     const auto checkOf = [&](const std::string &which, std::uint64_t budget) {
         if (which == "heavy")
@@ -1416,22 +1350,26 @@ TEST(SealStamps, EachSignedValueIsReadOncePerPackageAndOnlyForItsPages)
     EXPECT_EQ(package->fetches[kValue], 1);
 }
 
-// The signed values of a package's stamps together read at most the package's budget: a value past it shows
-// no picture and is not tried again. Values the processor-time limit or an abort left unread are read by a
-// later look.
+// Each signed value of a package's stamps is read within its own signature's bound, whatever the others take:
+// a value past it shows no picture and is not tried again, the other's shows. Values the processor-time limit
+// or an abort left unread are read by a later look.
 TEST(SealStamps, SignedValuesAreReadWithinTheBudgetAndTheLimit)
 {
     const std::string second = "Doc_0/Signs/Sign_1/SignedValue.dat";
     {
         auto package = sealPackage({}, nullptr, 2);
-        const std::uint64_t firstValue = package->get(kValue).size();
+        const std::uint64_t firstValue = package->get(kValue).size(), secondValue = package->get(second).size();
+        ASSERT_NE(firstValue, secondValue);
+        const std::string larger = firstValue > secondValue ? kValue : second;
+        const std::string smaller = firstValue > secondValue ? second : kValue;
         ofd::SealStamps stamps(loadSignatures(package, kList));
-        stamps.setBudget(firstValue + package->get(second).size() - 1);
+        // Each value on its own: the smaller fits, the larger does not, however many bytes the smaller took.
+        stamps.setBudget(std::max(firstValue, secondValue) - 1);
         package->fetches.clear();
         for (int render = 0; render < 3; ++render)
-            EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr).size(), 1u) << "the first value fits, the second does not";
-        EXPECT_EQ(package->fetches[kValue], 1);
-        EXPECT_LE(package->fetches[second], 1);
+            EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr).size(), 1u) << "the smaller value fits, the larger does not";
+        EXPECT_EQ(package->fetches[smaller], 1);
+        EXPECT_LE(package->fetches[larger], 1);
     }
     {
         auto package = sealPackage({}, nullptr, 2);
@@ -1450,6 +1388,31 @@ TEST(SealStamps, SignedValuesAreReadWithinTheBudgetAndTheLimit)
         EXPECT_EQ(package->fetches[kValue], 0);
         EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr).size(), 2u) << "read when there is time";
     }
+}
+
+// The caller prices each signed value read (a render, in its page's budget): when its budget ends, the reads
+// end there, the values read so far show their pictures, and a later call reads the rest, each value once.
+TEST(SealStamps, TheCallersBudgetEndsTheReadsAndALaterCallReadsTheRest)
+{
+    constexpr int kSeals = 5;
+    auto package = sealPackage({}, nullptr, kSeals);
+    const std::uint64_t firstValue = package->get(kValue).size();
+    ofd::SealStamps stamps(loadSignatures(package, kList));
+    package->fetches.clear();
+    std::vector<std::uint64_t> priced;
+    const auto twoValues = [&priced](std::uint64_t bytes) {
+        priced.push_back(bytes);
+        return priced.size() < 2;
+    };
+    EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr, twoValues).size(), 2u) << "drawn as far as the budget goes";
+    ASSERT_EQ(priced.size(), 2u);
+    EXPECT_EQ(priced.front(), firstValue) << "priced by the bytes read";
+    const auto valueOf = [](int seal) { return "Doc_0/Signs/Sign_" + std::to_string(seal) + "/SignedValue.dat"; };
+    for (int seal = 2; seal < kSeals; ++seal)
+        EXPECT_EQ(package->fetches[valueOf(seal)], 0) << seal;
+    EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr).size(), size_t(kSeals));
+    for (int seal = 0; seal < kSeals; ++seal)
+        EXPECT_EQ(package->fetches[valueOf(seal)], 1) << seal;
 }
 
 }  // namespace

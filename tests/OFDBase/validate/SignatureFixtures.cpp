@@ -5,6 +5,8 @@
 
 #include <openssl/x509.h>
 
+#include "TestSupport.h"
+
 #include <map>
 #include <memory>
 
@@ -313,6 +315,68 @@ std::shared_ptr<MemoryPackage> signPackage(const SignFixture &options)
     package->put(kSignature, description);
     package->put(kValue, signedDataValue(package->get(kSignature), options));
     return package;
+}
+
+std::string noise(std::size_t bytes, std::uint32_t seed)
+{
+    std::string text(bytes, '\0');
+    for (char &c : text) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return text;
+}
+
+TwoSealsEdit junkOfZeros(int heavy, std::uint64_t partBytes, std::size_t blanks, bool first)
+{
+    TwoSealsEdit edit;
+    edit.heavy = heavy;
+    edit.heavyFirst = first;
+    edit.partsEach = 1;
+    edit.partBytes = partBytes;
+    edit.zeros = true;
+    edit.descriptionBlanks = blanks;
+    return edit;
+}
+
+std::string twoSealsZip(const TwoSealsEdit &edit)
+{
+    marvane::test::ZipEntries entries;
+    std::map<std::string, std::uint64_t> zeros;
+    const std::shared_ptr<MemoryPackage> corpus = corpusPackage("ofd/two_seals.ofd");
+    for (const auto &[name, bytes] : corpus->entries) {
+        if (!name.empty() && name.back() != '/')
+            entries[name] = std::string(bytes.begin(), bytes.end());
+    }
+    if (edit.pageChanged)
+        entries.at("Doc_0/Pages/Page_1/Content.xml") += ' ';
+    std::string heavyList;
+    for (int signature = 0; signature < edit.heavy; ++signature) {
+        std::string references;
+        for (int part = 0; part < edit.partsEach; ++part) {
+            const int number = signature * edit.partsEach + part;
+            const std::string name = kHeavyPart + std::to_string(number) + ".bin";
+            if (edit.zeros)
+                zeros[name] = edit.partBytes;
+            else
+                entries[name] = noise(std::size_t(edit.partBytes), std::uint32_t(number));
+            references += "<ofd:Reference FileRef=\"/" + name + "\"><ofd:CheckValue>AAAA</ofd:CheckValue></ofd:Reference>";
+        }
+        const std::string description = "Doc_0/Signs/Sign_H" + std::to_string(signature) + "/Signature.xml";
+        entries[description] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+            "<ofd:SignedValue>/Doc_0/Signs/Sign_1/SignedValue.dat</ofd:SignedValue><ofd:SignedInfo>"
+            "<ofd:Provider ProviderName=\"heavy\"/><ofd:SignatureMethod>1.2.156.10197.1.501</ofd:SignatureMethod>"
+            "<ofd:References CheckMethod=\"SM3\">" +
+            references + "</ofd:References></ofd:SignedInfo></ofd:Signature>" +
+            std::string(edit.descriptionBlanks, ' ');
+        heavyList += "<ofd:Signature ID=\"h" + std::to_string(signature) + "\" Type=\"Seal\" BaseLoc=\"/" +
+                     description + "\"/>";
+    }
+    std::string &list = entries.at(kSignatures);
+    const std::string root = "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">";
+    list.insert(edit.heavyFirst ? list.find(root) + root.size() : list.find("</ofd:Signatures>"), heavyList);
+    return marvane::test::buildZip(entries, zeros);
 }
 
 }  // namespace validatetest

@@ -77,4 +77,29 @@ std::shared_ptr<MemoryPackage> signPackage(const SignFixture &options = {});
 // The GB/T 35275 signed value of `signedFile` made as the options say.
 Bytes signedDataValue(const Bytes &signedFile, const SignFixture &options);
 
+// Bytes that do not deflate.
+std::string noise(std::size_t bytes, std::uint32_t seed);
+
+// Where the junk signatures' parts lie: kHeavyPart, their number and ".bin".
+constexpr char kHeavyPart[] = "Doc_0/Res/heavy_";
+
+// What is added to tests/corpus/ofd/two_seals.ofd (verdicts 1 and 0) before it is zipped again: page 1's
+// content changed by one blank, and heavy (junk) signatures listed before or after the seals. Each heavy
+// signature's references name parts of its own (noise, which does not deflate, or zeros) and its signed value
+// is the second seal's; its description may end with blanks.
+struct TwoSealsEdit {
+    bool pageChanged = false;
+    int heavy = 0;
+    bool heavyFirst = true;
+    int partsEach = 3;
+    std::uint64_t partBytes = std::uint64_t(1) << 20;
+    bool zeros = false;
+    std::size_t descriptionBlanks = 0;
+};
+// `heavy` junk signatures listed first (or last), each naming one part of `partBytes` zeros of its own, each
+// description ending with `blanks` blanks.
+TwoSealsEdit junkOfZeros(int heavy, std::uint64_t partBytes, std::size_t blanks = 0, bool first = true);
+// The edited package as zip bytes.
+std::string twoSealsZip(const TwoSealsEdit &edit);
+
 }  // namespace validatetest

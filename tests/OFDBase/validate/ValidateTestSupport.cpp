@@ -73,7 +73,7 @@ Bytes MemoryPackage::fetchRaw(const std::string &name) const
     return {};
 }
 
-std::uint64_t MemoryPackage::declaredBytesOf(const std::string &name) const
+std::uint64_t MemoryPackage::storedBytesOf(const std::string &name) const
 {
     const std::string wanted = upper(normalised(name));
     for (const auto &entry : entries) {
@@ -148,6 +148,14 @@ std::shared_ptr<ofd::Signatures> loadSignatures(const std::shared_ptr<MemoryPack
     auto signatures = std::make_shared<ofd::Signatures>(std::shared_ptr<const ofd::PackageFiles>(package));
     signatures->loadStream(package->text(listEntry));
     return signatures;
+}
+
+std::vector<std::pair<int, int>> toldOf(const ofd::SignatureStatusInfo &record)
+{
+    std::vector<std::pair<int, int>> told{{-1, record.status}};
+    for (const ofd::SignatureFinding &finding : record.findings)
+        told.emplace_back(finding.check, finding.status);
+    return told;
 }
 
 }  // namespace validatetest

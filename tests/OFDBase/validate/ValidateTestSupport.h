@@ -3,6 +3,7 @@
 // like the engine's package), corpus packages read whole with libzip, and the loading of a package's
 // signatures list.
 
+#include "SignatureStatusInfo.h"
 #include "Signatures/PackageFiles.h"
 #include "Signatures/Signatures.h"
 
@@ -25,8 +26,8 @@ public:
     SearchResult firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept,
                                  const SearchGate &gate, std::string &found) const override;
     Bytes fetchRaw(const std::string &name) const override;
-    // The entry's size, without a fetch.
-    std::uint64_t declaredBytesOf(const std::string &name) const override;
+    // The entry's size, without a fetch: the entries are stored as they are.
+    std::uint64_t storedBytesOf(const std::string &name) const override;
     std::string currentDocumentRoot() const override { return documentRoot; }
 
     // Adds or replaces an entry (replacing keeps its place).
@@ -53,5 +54,8 @@ std::shared_ptr<MemoryPackage> corpusPackage(const char *relative);
 // The package's signatures list loaded from the list entry, as the engine loads it.
 std::shared_ptr<ofd::Signatures> loadSignatures(const std::shared_ptr<MemoryPackage> &package,
                                                 const std::string &listEntry);
+
+// What the user is told of a record: its verdict and the findings (check, status) that word it.
+std::vector<std::pair<int, int>> toldOf(const ofd::SignatureStatusInfo &record);
 
 }  // namespace validatetest
