@@ -54,10 +54,7 @@ void ThumbnailBar::replan()
 {
     const QSize first = plan(0).size;
     const QSize item = first.isEmpty() ? kThumbnailBox : first;
-    if (item != _view->thumbnailDelegate()->itemSize()) {
-        _view->updateThumbViewItemSize(item);
-        _view->doItemsLayout();
-    }
+    _view->updateThumbViewItemSize(item);
     _view->model()->resizeThumbnails([this](int page) { return plan(page).size; });
 }
 
