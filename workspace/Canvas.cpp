@@ -519,10 +519,11 @@ void Canvas::currentPageChanged(int page)
 {
     if (_syncingCurrentPage)
         return;
-    // A page change goes to the page's top; in one-page reading the new page (pair) is laid out first.
+    // A page change goes to the page's top, not to a point kept in view; in one-page reading the new page
+    // (pair) is laid out then.
+    verticalScrollBar()->setValue(int(yPositionForPage(page)));
     if (_readMode == OnePage)
         relayout({}, true);
-    verticalScrollBar()->setValue(int(yPositionForPage(page)));
 }
 
 void Canvas::resizeEvent(QResizeEvent *event)
