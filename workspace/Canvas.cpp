@@ -425,13 +425,22 @@ Canvas::ViewAnchor Canvas::viewAnchor(const QRect &view) const
 
 void Canvas::scrollToAnchor(const ViewAnchor &anchor)
 {
-    const auto rect = _pageGeometries.constFind(anchor.page);
-    if (anchor.page < 0 || rect == _pageGeometries.cend())
-        return;
     const QPointF share = turnedShare(anchor.share, convert2Rotation());
-    const QSize view = viewport()->size();
-    horizontalScrollBar()->setValue(roundToInt(rect->x() + share.x() * rect->width() - view.width() / 2.0));
-    verticalScrollBar()->setValue(roundToInt(rect->y() + share.y() * rect->height() - view.height() / 2.0));
+    // Read afresh for each bar: a scroll bar shown or hidden by the first move resizes the view, which may lay
+    // the pages out anew.
+    const auto target = [&](Qt::Orientation orientation) -> std::optional<int> {
+        const QRect rect = _pageGeometries.value(anchor.page);
+        if (anchor.page < 0 || rect.isEmpty())
+            return std::nullopt;
+        const QSize view = viewport()->size();
+        return orientation == Qt::Horizontal
+                   ? roundToInt(rect.x() + share.x() * rect.width() - view.width() / 2.0)
+                   : roundToInt(rect.y() + share.y() * rect.height() - view.height() / 2.0);
+    };
+    if (const auto x = target(Qt::Horizontal))
+        horizontalScrollBar()->setValue(*x);
+    if (const auto y = target(Qt::Vertical))
+        verticalScrollBar()->setValue(*y);
 }
 
 void Canvas::relayout(const ViewAnchor &anchor, bool dropImages)
