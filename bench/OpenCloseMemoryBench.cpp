@@ -23,7 +23,7 @@
 #include "Engine/EngineStart.h"
 #include "FreeMemory.h"
 #include "Workbench.h"
-#include "WorkbenchProgram.h"
+#include "TabBench.h"
 
 namespace {
 
@@ -81,9 +81,8 @@ int main(int argc, char **argv)
 {
     FreeMemory::limitArenas();  // as the program does before any thread
     QApplication app(argc, argv);
-    bench::prepareWorkbenchProgram();
+    bench::prepareTabs();
     ofd::start::initOFD();  // as the program starts the engine
-    Workbench::setErrorReport([](ErrorHandler::DocumentError) {});
 
     QStringList arguments = app.arguments().mid(1);
     int rounds = 3;

@@ -13,7 +13,6 @@
 // The goal for a tab is "build" + "shown" under 50 ms; the open is the engine's and is printed beside it (the
 // OFD engine reads the text of every page while it opens).
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -24,11 +23,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "BenchSupport.h"
 #include "Canvas.h"
+#include "TabBench.h"
 #include "ThousandPages.h"
 #include "Workbench.h"
-#include "WorkbenchProgram.h"
 
 namespace {
 
@@ -64,22 +62,14 @@ double msSince(const QElapsedTimer &clock)
     return clock.nsecsElapsed() / 1e6;
 }
 
-// Processor time of the calling thread.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 bool measure(const QString &path, Figures &figures)
 {
     QElapsedTimer clock;
-    const double cpuStart = threadCpuMs();
+    const double cpuStart = bench::threadCpuMs();
     clock.start();
     auto workbench = std::make_unique<Workbench>(nullptr);
     figures.build.push_back(msSince(clock));
-    figures.buildCpu.push_back(threadCpuMs() - cpuStart);
+    figures.buildCpu.push_back(bench::threadCpuMs() - cpuStart);
     workbench->resize(1260, 780);
 
     clock.restart();
@@ -108,11 +98,7 @@ bool measure(const QString &path, Figures &figures)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    bench::prepareWorkbenchProgram();
-    // Errors are printed, not shown in a box.
-    Workbench::setErrorReport([](ErrorHandler::DocumentError error) {
-        std::fprintf(stderr, "open failed: %d\n", int(error));
-    });
+    bench::prepareTabs();
 
     QStringList arguments = app.arguments().mid(1);
     int runs = 5;

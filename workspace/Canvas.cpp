@@ -12,7 +12,9 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+#include <QScopedValueRollback>
 #include <QScroller>
+#include <QWheelEvent>
 
 #include "Engineer.h"
 #include "LinkTips.h"
@@ -20,6 +22,7 @@
 #include "Renderer.h"
 #include "Skin9Draw.h"
 #include "TextSelectionContextTools.h"
+#include "ZoomScaleInfo.h"
 
 namespace {
 
@@ -31,6 +34,14 @@ int roundToInt(double value)
 {
     constexpr double kLimit = 1 << 30;
     return int(std::lround(std::clamp(value, -kLimit, kLimit)));
+}
+
+// A point of a page as a share of its width and height, on the page turned that many quarters clockwise.
+QPointF turnedShare(QPointF share, int quarterTurns)
+{
+    for (int turn = 0; turn < quarterTurns % 4; ++turn)
+        share = QPointF(1 - share.y(), share.x());
+    return share;
 }
 
 }  // namespace
@@ -99,7 +110,8 @@ void Canvas::setDocument(Engineer *document)
     _pageNavigation->setDocument(document);
     _renderer->setDocument(document);
     emit documentInitialization(document);
-    invalidateDocumentLayout();
+    // Nothing of the earlier document's view carries over to this one.
+    relayout({}, true);
 }
 
 void Canvas::gotoPage(int page)
@@ -395,9 +407,60 @@ void Canvas::withdrawUnwantedRenders()
 
 void Canvas::invalidateDocumentLayout()
 {
-    updateDocumentLayout();
-    updateScrollBars();
-    invalidatePageCache();
+    relayout(viewAnchor(_viewport), true);
+}
+
+Canvas::ViewAnchor Canvas::viewAnchor(const QRect &view) const
+{
+    const QPointF centre = QRectF(view).center();
+    int page = getPagesByPoint(QPoint(int(std::floor(centre.x())), int(std::floor(centre.y())))).page;
+    if (page < 0)
+        page = _pageNavigation->currentPage();
+    const QRect rect = _pageGeometries.value(page);
+    if (view.isEmpty() || rect.isEmpty())
+        return {};
+    const QPointF share((centre.x() - rect.x()) / rect.width(), (centre.y() - rect.y()) / rect.height());
+    return {page, turnedShare(share, 4 - convert2Rotation())};
+}
+
+void Canvas::scrollToAnchor(const ViewAnchor &anchor)
+{
+    const QPointF share = turnedShare(anchor.share, convert2Rotation());
+    // Read afresh for each bar: a scroll bar shown or hidden by the first move resizes the view, which may lay
+    // the pages out anew.
+    const auto target = [&](Qt::Orientation orientation) -> std::optional<int> {
+        const QRect rect = _pageGeometries.value(anchor.page);
+        if (anchor.page < 0 || rect.isEmpty())
+            return std::nullopt;
+        const QSize view = viewport()->size();
+        return orientation == Qt::Horizontal
+                   ? roundToInt(rect.x() + share.x() * rect.width() - view.width() / 2.0)
+                   : roundToInt(rect.y() + share.y() * rect.height() - view.height() / 2.0);
+    };
+    if (const auto x = target(Qt::Horizontal))
+        horizontalScrollBar()->setValue(*x);
+    if (const auto y = target(Qt::Vertical))
+        verticalScrollBar()->setValue(*y);
+}
+
+void Canvas::relayout(const ViewAnchor &anchor, bool dropImages)
+{
+    {
+        const QScopedValueRollback<bool> keeping(_keepingView, true);
+        updateDocumentLayout();
+        updateScrollBars();
+        scrollToAnchor(anchor);
+        calculateViewport();
+    }
+    if (dropImages) {
+        invalidatePageCache();
+    } else {
+        withdrawUnwantedRenders();
+        viewport()->update();
+    }
+    const int current = _pageNavigation->currentPage();
+    if (current >= 0 && !_pageGeometries.value(current).intersects(_viewport))
+        syncCurrentPage();
 }
 
 void Canvas::documentStatusChanged()
@@ -408,14 +471,9 @@ void Canvas::documentStatusChanged()
 void Canvas::pageSizesRead()
 {
     const QHash<int, QRect> before = _pageGeometries;
-    const int page = _pageNavigation->currentPage();
-    const double offset = visibleRect().y() - yPositionForPage(page);
-    updateDocumentLayout();
-    if (_pageGeometries != before) {
-        updateScrollBars();
+    relayout(viewAnchor(_viewport), false);
+    if (_pageGeometries != before)
         invalidatePageCache();
-        verticalScrollBar()->setValue(int(yPositionForPage(page) + offset));
-    }
     emit pageSizesArrived();
 }
 
@@ -433,17 +491,27 @@ void Canvas::setViewport(QRect rect)
 {
     if (rect == _viewport)
         return;
-    const QSize oldSize = _viewport.size();
+    const QRect before = _viewport;
     _viewport = rect;
-    if (rect.size() != oldSize) {
+    if (rect.size() != before.size()) {
+        if (_zoomMode != FreeZoom) {
+            // A fit zooms with the view's size: the view stays on what it showed.
+            relayout(viewAnchor(before), true);
+            return;
+        }
         updateDocumentLayout();
         updateScrollBars();
-        if (_zoomMode != FreeZoom)
-            invalidatePageCache();
     }
     withdrawUnwantedRenders();
+    if (!_keepingView)
+        syncCurrentPage();
+}
+
+void Canvas::syncCurrentPage()
+{
     if (_readMode != Continuous)
         return;
+    const QRect &rect = _viewport;
     const QRect line(rect.x(), rect.y() + int(0.4 * rect.height()), rect.width(), 2);
     // Pages are visited in layout order, so of a pair on the line the left page becomes current.
     for (int page : _layoutOrder) {
@@ -460,9 +528,11 @@ void Canvas::currentPageChanged(int page)
 {
     if (_syncingCurrentPage)
         return;
+    // A page change goes to the page's top, not to a point kept in view; in one-page reading the new page
+    // (pair) is laid out then.
     verticalScrollBar()->setValue(int(yPositionForPage(page)));
     if (_readMode == OnePage)
-        invalidateDocumentLayout();
+        relayout({}, true);
 }
 
 void Canvas::resizeEvent(QResizeEvent *event)
@@ -707,6 +777,24 @@ void Canvas::mouseMoveEvent(QMouseEvent *event)
     }
     if (_mouseShape == SelectTool && selectMove(event, point))
         QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void Canvas::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        _wheelZoomDelta = 0;
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    constexpr int kNotch = 120;
+    _wheelZoomDelta += event->angleDelta().y();
+    const ZoomScaleInfo &steps = *ZoomScaleInfo::getInstance();
+    for (; std::abs(_wheelZoomDelta) >= kNotch; _wheelZoomDelta -= _wheelZoomDelta > 0 ? kNotch : -kNotch) {
+        // A fit gives way to the zoom it worked out, stepped from there.
+        setZoomMode(FreeZoom);
+        setZoomFactor(_wheelZoomDelta > 0 ? steps.zoominScale(_zoomFactor) : steps.zoomoutScale(_zoomFactor));
+    }
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent *event)

@@ -180,6 +180,8 @@ public:
     void updateScrollBars();
     void invalidatePageCache();
     void withdrawUnwantedRenders();
+    // Lays the pages out anew (after any change of zoom, fit, turn, mode, spacing or margins), keeping the
+    // view on the point it showed (see ViewAnchor), drops the cached images and repaints.
     void invalidateDocumentLayout();
 
 signals:
@@ -210,8 +212,27 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // With Ctrl the wheel zooms a step in (away from the user) or out per notch; without it, it scrolls.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // What stays in place when the pages are laid out anew: the page under the view's centre (the current
+    // page when the centre is between pages) and the point of it there, as a share of the upright page's
+    // width and height (its place in page units over the page's size), so that it holds at any zoom, fit
+    // and turn, and on a page whose size was read since. No page: nothing to keep.
+    struct ViewAnchor {
+        int page = -1;
+        QPointF share;
+    };
+    ViewAnchor viewAnchor(const QRect &view) const;
+    // Scrolls so that the anchor's point is under the view's centre again (as near as the scroll ranges let).
+    void scrollToAnchor(const ViewAnchor &anchor);
+    // Lays the pages out anew and scrolls back to the anchor. The current page stays current while any of it
+    // shows: a zoom or a turn is not a page change. Drops the cached images when asked, else only the renders
+    // the new layout no longer wants.
+    void relayout(const ViewAnchor &anchor, bool dropImages);
+    // Makes the page on the line at 40 % of the view's height current (continuous reading only).
+    void syncCurrentPage();
     // The layout itself (updateDocumentLayout also tells a zoom a fit mode changed).
     void layOutPages();
     void documentStatusChanged();
@@ -261,6 +282,10 @@ private:
     int _pageSpacing = 3;
     QMargins _documentMargins{6, 6, 6, 6};
     bool _syncingCurrentPage = false;
+    // Set while a relayout scrolls back to its anchor: the scrolling in between moves no page cursor.
+    bool _keepingView = false;
+    // Wheel turns with Ctrl not yet worth a zoom step (touch pads send fractions of a notch).
+    int _wheelZoomDelta = 0;
     QMetaObject::Connection _documentConnection;
     QMetaObject::Connection _pageSizesConnection;
     QRect _viewport;

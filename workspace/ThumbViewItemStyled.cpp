@@ -46,7 +46,7 @@ void ThumbViewItemStyled::paint(QPainter *painter, const QStyleOptionViewItem &o
 QSize ThumbViewItemStyled::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QSize text = QFontMetrics(option.font).size(Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
-    const QSize picture = pictureArea(index);
+    const QSize picture = _uniformItems ? _itemSize : pictureArea(index);
     return QSize(std::max(picture.width(), text.width()), picture.height() + text.height() + 2 * kGap);
 }
 

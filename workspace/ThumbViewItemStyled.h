@@ -5,7 +5,8 @@
 // Only paint reads an entry's picture: the size hint reads the caption and the entry's own size, never the
 // picture, so laying out a long list never asks for the pictures of entries that are not shown. An entry
 // sized already (a thumbnail model's entry) takes its own shape, so pages of other shapes keep theirs; others
-// take the item size.
+// take the item size. With uniform items every item takes the item size: a list of uniform item sizes asks
+// one item's hint for all (QListView::setUniformItemSizes), so it lays out in time independent of its length.
 
 #include <QColor>
 #include <QSize>
@@ -21,6 +22,8 @@ public:
     // Size of the picture area of an item not sized yet.
     void setItemSize(const QSize &size) { _itemSize = size; }
     QSize itemSize() const { return _itemSize; }
+    void setUniformItems(bool uniform) { _uniformItems = uniform; }
+    bool uniformItems() const { return _uniformItems; }
 
     void setSelectedTextColor(const QColor &colour) { _selectedTextColor = colour; }
     void setTextColor(const QColor &colour) { _textColor = colour; }
@@ -46,4 +49,5 @@ private:
     QColor _selectedFrameColor{0x23, 0x71, 0xF3};
     QColor _frameColor{0xDD, 0xDD, 0xDD};
     Qt::TextElideMode _elideMode = Qt::ElideNone;
+    bool _uniformItems = false;
 };

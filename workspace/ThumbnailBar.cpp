@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QEvent>
+
 #include "Canvas.h"
 #include "Engineer.h"
 #include "PageNavigation.h"
@@ -17,6 +19,7 @@ ThumbnailBar::ThumbnailBar(QWidget *parent) : PanelFrame(QStringLiteral("缩略�
                    QStringLiteral("暂未缩略图"));
     _view->updateThumbViewItemSize(kThumbnailBox);
     addContentView(_view);
+    _view->installEventFilter(this);
     connect(_view, &QAbstractItemView::clicked, this, &ThumbnailBar::onListViewClick);
 }
 
@@ -44,8 +47,36 @@ void ThumbnailBar::documentChanged()
 
 void ThumbnailBar::pageSizesArrived()
 {
-    if (m_canvas)
-        replanThumbnails(*m_canvas, *_view, kThumbnailBox);
+    replan();
+}
+
+void ThumbnailBar::replan()
+{
+    const QSize first = plan(0).size;
+    const QSize item = first.isEmpty() ? kThumbnailBox : first;
+    _view->updateThumbViewItemSize(item);
+    _view->model()->resizeThumbnails([this](int page) { return plan(page).size; });
+}
+
+bool ThumbnailBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _view && event->type() == QEvent::Resize)
+        replan();
+    return PanelFrame::eventFilter(watched, event);
+}
+
+ThumbnailPlan ThumbnailBar::plan(int page) const
+{
+    if (!m_canvas)
+        return {};
+    const QSize area = _view->geometry().size();
+    const double ratio = _view->devicePixelRatioF();
+    ThumbnailPlan fitted = planThumbnail(*m_canvas, page, area, kThumbnailBox, ratio);
+    // A page higher in shape than the first is fitted to the items' height.
+    const int height = _view->thumbnailDelegate()->itemSize().height();
+    if (page > 0 && height > 0 && fitted.size.height() > height)
+        fitted = planThumbnail(*m_canvas, page, QSize(area.width(), height), kThumbnailBox, ratio);
+    return fitted;
 }
 
 void ThumbnailBar::load()
@@ -65,6 +96,7 @@ void ThumbnailBar::load()
     for (int page = 0; page < pages; ++page)
         fresh.append(Thumbnail(page));
     _view->model()->addThumbnails(fresh);
+    replan();
     showCurrentPage(m_canvas ? std::max(0, m_canvas->pageNavigation()->currentPage()) : 0);
 }
 
@@ -80,14 +112,12 @@ void ThumbnailBar::getThumbnailData(Thumbnail &thumbnail)
     const int page = thumbnail.pageIndex();
     if (!m_canvas || _failedPages.contains(page))
         return;
-    ThumbnailPlan plan = planThumbnail(*m_canvas, page, _view->geometry().size(), kThumbnailBox,
-                                       _view->devicePixelRatioF());
-    if (plan.size.isEmpty())
+    ThumbnailPlan planned = plan(page);
+    if (planned.size.isEmpty())
         return;
-    thumbnail.setThumbnailSize(plan.size);
-    _view->updateThumbViewItemSize(plan.size);
-    plan.options.isPageThumb = true;
-    m_canvas->requestPage(page, plan.imageSize, plan.options);
+    thumbnail.setThumbnailSize(planned.size);
+    planned.options.isPageThumb = true;
+    m_canvas->requestPage(page, planned.imageSize, planned.options);
 }
 
 QSize ThumbnailBar::calculateThumbnailSize(const QSize &area, const QSize &page, const QSize &maximum) const

@@ -4,12 +4,14 @@
 // through the canvas's renderer with the thumbnail requester flag, and the picture comes back through the
 // canvas's updatePageThumb. Entries are sized with the sizes the page-size reader has read (the page area
 // until then); when it has read them all (Canvas::pageSizesArrived) they are sized again, and an entry whose
-// page changed shape asks for its picture anew.
+// page changed shape asks for its picture anew. Every item of the list has one size, the first page's
+// picture with its caption, and every page's picture fits in it: a list of any length is laid out at once.
 
 #include <QSet>
 
 #include "PanelFrame.h"
 #include "Thumbnail.h"
+#include "ThumbnailRequest.h"
 
 class Engineer;
 class ThumbnailView;
@@ -35,11 +37,21 @@ public:
 public slots:
     void onListViewClick(const QModelIndex &index);
 
+protected:
+    // The view's size is the area the pictures fit in: a resize sizes the items anew.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void documentChanged();
     void pageSizesArrived();
     // Highlights the page's picture (the canvas's current page).
     void showCurrentPage(int page);
+    // The picture of a page as the list shows it: fitted into the view and the panel's box, and no higher
+    // than the item's picture area.
+    ThumbnailPlan plan(int page) const;
+    // Sizes the items for the document's first page (the panel's box without one), and every entry sized
+    // before anew (see replanThumbnails).
+    void replan();
 
     ThumbnailView *_view = nullptr;
     // Pages whose render gave no picture: not asked for again until the list is filled anew.

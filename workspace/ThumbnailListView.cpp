@@ -29,7 +29,11 @@ QList<Thumbnail> &ThumbnailListView::getAllThumbnails()
 
 void ThumbnailListView::updateThumbViewItemSize(const QSize &size)
 {
+    if (size == _delegate->itemSize())
+        return;
     _delegate->setItemSize(size);
+    // Items of the item size take the new one when the list is laid out, with the other changes of the moment.
+    scheduleDelayedItemsLayout();
 }
 
 bool ThumbnailListView::showPicture(int pageIndex, const QImage &image)

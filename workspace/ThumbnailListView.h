@@ -22,6 +22,7 @@ public:
     ThumbViewItemStyled *thumbnailDelegate() const { return _delegate; }
     int count() const;
     QList<Thumbnail> &getAllThumbnails();
+    // Sets the delegate's item size; the list is laid out again soon when it changes.
     void updateThumbViewItemSize(const QSize &size);
     // Stores a rendered picture in its page's entry when it has the size the entry asks for now, at this
     // view's pixel ratio; a picture asked for before the entry was sized anew (its page's size arrived) is

@@ -13,6 +13,10 @@ constexpr int kFilePathRole = Qt::UserRole;
 
 ThumbnailView::ThumbnailView(QWidget *parent) : WithPrompt<ThumbnailListView>(parent)
 {
+    // One item size for all: a document of 100,000 pages is laid out without shaping 100,000 captions on the
+    // window's thread. The panel fits every page's picture into that item.
+    setUniformItemSizes(true);
+    thumbnailDelegate()->setUniformItems(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &ThumbnailView::showContextMenu);
 }

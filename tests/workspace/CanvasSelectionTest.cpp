@@ -209,6 +209,9 @@ TEST(CanvasSelectionTest, ZoomAndTurnRebuildTheRectanglesAndKeepTheText)
     ASSERT_FALSE(range.getSelRects(0, f.canvas.getPageGeometries(0)).isEmpty());
 
     f.canvas.setZoomFactor(2.0);
+    // The zoom kept the point under the view's centre there: the checks look at the page's top left.
+    f.canvas.horizontalScrollBar()->setValue(0);
+    f.canvas.verticalScrollBar()->setValue(0);
     QRect rect = f.canvas.getPageGeometries(0);
     ASSERT_EQ(rect, QRect(100, 6, 800, 600));
     EXPECT_TRUE(range.needsSelRects(0, rect));
@@ -718,6 +721,9 @@ TEST(CanvasSelectionRealTest, HighlightIsRebuiltAfterAZoom)
     EXPECT_LT(blueShare(before.first().translated(page.topLeft() + QPoint(0, 2 * int(before.first().height())))), 0.1);
 
     d.canvas.setZoomFactor(2.0);
+    // The zoom kept the point under the view's centre there: the highlight is looked at from the page's top.
+    d.canvas.horizontalScrollBar()->setValue(0);
+    d.canvas.verticalScrollBar()->setValue(0);
     ASSERT_TRUE(settleRenders(d.canvas));
     page = d.canvas.getPageGeometries(0);
     const QList<QRectF> after = d.canvas.textRange().getSelRects(0, page);

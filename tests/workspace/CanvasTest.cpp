@@ -195,6 +195,8 @@ TEST(CanvasTest, APairWiderThanTheViewIsReachableFromEdgeToEdge)
 
     QScrollBar *bar = f.canvas.horizontalScrollBar();
     EXPECT_EQ(bar->maximum(), f.canvas.documentSize().width() - f.canvas.viewport()->width());
+    // The new resolution kept the point under the view's centre there: back to the pages' top.
+    f.canvas.verticalScrollBar()->setValue(0);
     bar->setValue(0);
     EXPECT_TRUE(f.canvas.viewportRect().contains(left.topLeft()));
     bar->setValue(bar->maximum());

@@ -151,6 +151,62 @@ TEST_F(ThumbnailPanelTest, PagesWithoutAUsableSizeAreSizedAsA4AndAnEmptyViewAsks
     EXPECT_EQ(rendered.size(), 3);
 }
 
+// A delegate like the panel's, counting the item sizes the list asks of it.
+struct CountingDelegate : ThumbViewItemStyled {
+    explicit CountingDelegate(const ThumbViewItemStyled &like)
+    {
+        setItemSize(like.itemSize());
+        setUniformItems(like.uniformItems());
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++hints;
+        return ThumbViewItemStyled::sizeHint(option, index);
+    }
+    mutable int hints = 0;
+};
+
+// The list of a 100,000-page document is laid out with one item size for all: it asks no entry's size but
+// one's, however long the document, and still places every entry where scrolling finds it.
+TEST_F(ThumbnailPanelTest, ALongListAsksOneItemSizeForAll)
+{
+    engine->config.pageCount = 100000;
+    openAndShow();
+    CountingDelegate counting(*view().thumbnailDelegate());
+    view().setItemDelegate(&counting);
+    view().doItemsLayout();
+    QScrollBar *bar = view().verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    view().grab();
+    bar->setValue(bar->maximum());
+    view().grab();
+    EXPECT_LE(counting.hints, 2);
+    const QRect first = view().visualRect(view().model()->index(0, 0));
+    const QRect last = view().visualRect(view().model()->index(99999, 0));
+    EXPECT_EQ(last.size(), first.size());
+    EXPECT_EQ(last.top() - first.top(), 99999 * (first.height() + view().spacing()));
+    EXPECT_TRUE(last.intersects(view().viewport()->rect())) << "scrolled to its end, the list shows its last entry";
+    view().setItemDelegate(view().thumbnailDelegate());
+}
+
+// Every item has the first page's size; a page of another shape fits its picture into it, a page higher in
+// shape than the first no higher than the first's picture.
+TEST_F(ThumbnailPanelTest, PagesOfOtherShapesFitTheFirstPagesItem)
+{
+    engine->config.pageCount = 3;
+    engine->config.pageSizes = {{1, QSize(297, 210)}, {2, QSize(100, 600)}};
+    openAndShow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rendered.size() == 3; }));
+    EXPECT_EQ(view().model()->getThumbnail(0).size(), QSize(99, 140));
+    EXPECT_EQ(view().model()->getThumbnail(1).size(), QSize(140, 99));
+    EXPECT_EQ(view().model()->getThumbnail(2).size().height(), 140);
+    EXPECT_EQ(view().model()->getThumbnail(2).size().width(), int(140 / 6.0));
+    const int itemHeight = view().visualRect(view().model()->index(0, 0)).height();
+    EXPECT_LT(itemHeight, 180) << "the items are the first page's, not the panel's largest box";
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(view().visualRect(view().model()->index(row, 0)).height(), itemHeight) << row;
+}
+
 TEST_F(ThumbnailPanelTest, TurnedCanvasAsksForTurnedPictures)
 {
     engine->config.pageCount = 2;

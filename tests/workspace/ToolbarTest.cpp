@@ -1,6 +1,8 @@
 // The document toolbar with its tool rows, driven through its controls over a fake or a real document.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "BoxAnswerer.h"
 #include "Canvas.h"
@@ -408,6 +411,100 @@ TEST(ReadingRowTest, ZoomButtons)
     QTest::keyClicks(entry, "150");
     QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_EQ(tab.canvas->zoomFactor(), 1.5);
+}
+
+// The point under the canvas's centre on a page, in the page's own units, and how many of those units one
+// pixel of the view covers there.
+struct CentrePoint {
+    QPointF units;
+    double unitsPerPixel = 0;
+};
+
+CentrePoint centreOnPage(const Canvas &canvas, int page)
+{
+    const QRect rect = canvas.getPageGeometries(page);
+    const QPointF centre = QRectF(canvas.viewportRect()).center();
+    Engineer *document = canvas.document();
+    const QSizeF units = Canvas::usablePageSize(document->layoutPageSize(page), document->getDocumentFormat());
+    return {QPointF((centre.x() - rect.x()) / rect.width() * units.width(),
+                    (centre.y() - rect.y()) / rect.height() * units.height()),
+            units.width() / rect.width()};
+}
+
+// A zoom by any means (typed into the zoom entry, a zoom button's step, the wheel with Ctrl, a fit) keeps the
+// page being read current and the point under the view's centre where it was on that page, as far as the
+// document's ends let the view scroll.
+TEST(ReadingRowTest, AZoomKeepsThePageAndThePointUnderTheCentre)
+{
+    const auto typed = [](const char *text) {
+        return [text](ToolbarTab &tab) {
+            EditZoomSelector *entry = tab.reading()->zoomEntry();
+            entry->clear();
+            QTest::keyClicks(entry, text);
+            QTest::keyClick(entry, Qt::Key_Return);
+        };
+    };
+    const auto wheel = [](int notches) {
+        return [notches](ToolbarTab &tab) {
+            QWidget *viewport = tab.canvas->viewport();
+            const QPointF middle = QRectF(viewport->rect()).center();
+            QWheelEvent event(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, 120 * notches),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+    };
+    const auto button = [](const char *tooltip) {
+        return [tooltip](ToolbarTab &tab) { tab.click(QString::fromUtf8(tooltip)); };
+    };
+    const struct {
+        const char *name;
+        std::function<void(ToolbarTab &)> zoom;
+        double factor;  // the zoom after it; 0 for a fit's
+    } zooms[] = {
+        {"200 typed", typed("200"), 2.0},
+        {"a step in", button("比例放大"), 4.0},
+        {"the wheel a notch down", wheel(-1), 2.0},
+        {"the wheel a notch up", wheel(1), 4.0},
+        {"a step out", button("比例缩小"), 2.0},
+        {"800 typed", typed("800"), 8.0},
+        {"100 typed", typed("100"), 1.0},
+        {"fit width", button("适合宽度"), 0},
+    };
+    for (const char *file : {"pdf/four_pages.pdf", "ofd/eleven_pages_font.ofd"}) {
+        SCOPED_TRACE(file);
+        ToolbarTab tab;
+        Toolbar::setHandlerFactory({});
+        ASSERT_TRUE(tab.toolbar->openDocument(marvane::test::corpusPath(file)));
+        Engineer *document = tab.canvas->document();
+        ASSERT_TRUE(QTest::qWaitFor([document] {
+            for (int page = 0; page < document->pageCount(); ++page)
+                if (!document->keptPageSize(page))
+                    return false;
+            return true;
+        }));
+        QCoreApplication::processEvents();
+        PageNavigation *cursor = tab.canvas->pageNavigation();
+        cursor->goToLastPage();
+        const int last = document->pageCount() - 1;
+        ASSERT_EQ(cursor->currentPage(), last);
+        for (const auto &z : zooms) {
+            SCOPED_TRACE(z.name);
+            const CentrePoint before = centreOnPage(*tab.canvas, last);
+            z.zoom(tab);
+            if (z.factor > 0)
+                EXPECT_EQ(tab.canvas->zoomFactor(), z.factor);
+            EXPECT_EQ(cursor->currentPage(), last);
+            const CentrePoint after = centreOnPage(*tab.canvas, last);
+            // The scroll bars move by whole pixels: a pixel and a half in the coarser of the two zooms.
+            const double tolerance = 1.5 * std::max(before.unitsPerPixel, after.unitsPerPixel);
+            EXPECT_NEAR(after.units.x(), before.units.x(), tolerance);
+            EXPECT_NEAR(after.units.y(), before.units.y(), tolerance);
+        }
+        // Zoomed out at the document's end the view cannot scroll as far as the point, but the page stays.
+        typed("25")(tab);
+        EXPECT_EQ(cursor->currentPage(), last);
+        EXPECT_TRUE(tab.canvas->getPageGeometries(last).intersects(tab.canvas->viewportRect()));
+    }
 }
 
 // Fit width and fit page show the zoom they worked out, also when a resize of the view works it out anew.

@@ -1,0 +1,34 @@
+#pragma once
+// What the benchmarks of whole document tabs share: the program's resources and fonts, quiet engines, open
+// errors printed instead of shown in a box, and the window thread's processor time.
+
+#include <cstdio>
+#include <ctime>
+
+#include "BenchSupport.h"
+#include "KitFonts.h"
+#include "MarvaneResources.h"
+#include "Workbench.h"
+
+namespace bench {
+
+// Call once the QApplication is made.
+inline void prepareTabs()
+{
+    initMarvaneResources();
+    installKitFontSubstitutions();
+    qInstallMessageHandler(bench::quietDebug);
+    Workbench::setErrorReport([](ErrorHandler::DocumentError error) {
+        std::fprintf(stderr, "open failed: %d\n", int(error));
+    });
+}
+
+// Processor time of the calling thread, in milliseconds.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+}  // namespace bench
