@@ -21,11 +21,11 @@
 
 #include "Font/TrueTypeFont.h"
 #include "NanoLog.h"
-#include "Render/CoverageRaster.h"
+#include "Render/raster/CoverageRaster.h"
 #include "Render/DeviceClip.h"
 #include "Render/JBIG2Decoder.h"
 #include "Render/JpegScans.h"
-#include "Render/LineOutline.h"
+#include "Render/raster/LineOutline.h"
 #include "Render/LineRuns.h"
 #include "Render/PictureLayout.h"
 #include "Render/PictureUtil.h"

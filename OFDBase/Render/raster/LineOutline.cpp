@@ -1,9 +1,9 @@
-#include "Render/LineOutline.h"
+#include "Render/raster/LineOutline.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Render/CoverageRaster.h"
+#include "Render/raster/CoverageRaster.h"
 
 namespace ofd {
 
@@ -12,9 +12,10 @@ namespace {
 // Points closer than this (device pixels, across and down together) are one: a direction between them means
 // nothing.
 constexpr double kSamePoint = 1e-4;
-// A corner turning less than this (its sine) is not joined: its sides meet where their lines cross. Qt's stroker
-// takes the inner side through the corner's point, covering twice a sliver as narrow as the turn, of which the
-// pixels along the side show a few levels.
+// The outer side of a corner turning less than this (its sine) is not bevelled: it goes on to where the two sides'
+// lines cross, which a bevel of so slight a turn leaves within a few levels. The inner side always goes through
+// the corner's point, as Qt's stroker takes it: taken to where its lines cross, the inner side of a bend tighter
+// than half the line's width would pass the centre line and wind against the outer side, cutting a hole.
 constexpr double kSlightTurnSine = 0.05;
 
 double cross(const QPointF &a, const QPointF &b)
@@ -174,9 +175,9 @@ void LineOutline::join(const QPointF &v, const QPointF &in, const QPointF &out)
     auto meeting = [&] { return v + (before + after) / (1 + turnCosine); };
     const bool mitered =
         joinStyle == Qt::SvgMiterJoin && turnCosine > -1 && 1 / std::sqrt((1 + turnCosine) / 2) <= miterLimit;
-    if ((std::abs(turnSine) < kSlightTurnSine && turnCosine > 0) || (turnSine <= 0 && mitered)) {
-        // The sides go on to where their lines cross: the outer side of a miter within its limit (its ends lie on
-        // those lines), or either side of a slight turn.
+    if (turnSine <= 0 && (mitered || (-turnSine < kSlightTurnSine && turnCosine > 0))) {
+        // The outer side goes on to where the sides' lines cross: a miter within its limit (its ends lie on those
+        // lines), or a slight turn.
         lineTo(meeting());
         return;
     }
