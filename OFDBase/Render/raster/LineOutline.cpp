@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QPolygonF>
+
 #include "Render/raster/CoverageRaster.h"
 
 namespace ofd {
@@ -194,6 +196,67 @@ void LineOutline::cap(const QPointF &v, const QPointF &along)
         lineTo(v + side + along * halfWidth);
         lineTo(v - side + along * halfWidth);
     }
+}
+
+namespace {
+
+// The cap at the end v of a line leaving it along the unit direction `out` (path units), half the width h.
+void addCap(QPainterPath &caps, Qt::PenCapStyle style, const QPointF &v, const QPointF &out, double h, int steps)
+{
+    const QPointF side = leftOf(out) * h, ahead = out * h;
+    QPolygonF shape;
+    if (style == Qt::SquareCap) {
+        shape << v + side << v + side + ahead << v - side + ahead << v - side;
+    } else {
+        for (int k = 0; k <= steps; ++k) {
+            const double a = M_PI * k / steps;
+            shape << v + side * std::cos(a) + ahead * std::sin(a);
+        }
+    }
+    shape << shape.first();
+    caps.addPolygon(shape);
+}
+
+}  // namespace
+
+QPainterPath LineOutline::caps(const QPainterPath &path, const QPen &pen, double pixelsPerUnit)
+{
+    QPainterPath caps;
+    caps.setFillRule(Qt::WindingFill);
+    const Qt::PenCapStyle style = pen.capStyle();
+    const double h = pen.widthF() / 2;
+    if (style == Qt::FlatCap || !(h > 0))
+        return caps;
+    // A round cap's half disc in steps whose chords stray at most a tenth of a device pixel from its arc.
+    const double radiusPixels = h * pixelsPerUnit;
+    const int steps = int(std::clamp(std::ceil(3.5 * std::sqrt(std::isfinite(radiusPixels) ? radiusPixels : 1e6)),
+                                     2.0, 256.0));
+    const int count = path.elementCount();
+    auto at = [&](int i) { return QPointF(path.elementAt(i).x, path.elementAt(i).y); };
+    auto distinct = [](const QPointF &a, const QPointF &b) { return a != b; };
+    for (int start = 0; start < count;) {
+        int end = start + 1;
+        while (end < count && !path.elementAt(end).isMoveTo())
+            ++end;
+        // The subpath's points from start to end - 1: its first leaving direction and its last arriving one.
+        const QPointF first = at(start), last = at(end - 1);
+        int i = start + 1;
+        while (i < end && !distinct(at(i), first))
+            ++i;
+        if (i == end) {
+            // A point: Qt's stroker caps it both ways along its x axis.
+            addCap(caps, style, first, QPointF(1, 0), h, steps);
+            addCap(caps, style, first, QPointF(-1, 0), h, steps);
+        } else if (!(end - start > 2 && !distinct(first, last))) {
+            int j = end - 2;
+            while (j > start && !distinct(at(j), last))
+                --j;
+            addCap(caps, style, first, direction(at(i), first), h, steps);
+            addCap(caps, style, last, direction(at(j), last), h, steps);
+        }
+        start = end;
+    }
+    return caps;
 }
 
 }  // namespace ofd
