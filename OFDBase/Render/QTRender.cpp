@@ -655,7 +655,10 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
 bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix,
                                bool antialiased)
 {
-    if (pen.style() != Qt::SolidLine || outline.elementCount() > kMostCoverageElements ||
+    // A translucent line of very many elements is outlined whole before it is painted: past kMostCoverageElements
+    // it is left to Qt's stroker in runs through a layer, whose memory does not grow with the line.
+    const bool opaque = pen.color().alpha() == 255 && opacity == 1;
+    if (pen.style() != Qt::SolidLine || (!opaque && outline.elementCount() > kMostCoverageElements) ||
         !coverageFills(pen, antialiased))
         return false;
     const double scale = DeviceClip::largestScale(matrix);
@@ -758,6 +761,26 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     // draw whole shows the runs outlined within that half, as far down as their bands are paid.
     const double outlineMicros = meter ? double(meter->left()) / 2 : std::numeric_limits<double>::infinity();
     bool outlinedWhole = true;
+    QColor color = pen.color();
+    color.setAlphaF(float(color.alphaF() * opacity));
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    // Paints the bands holding edges, each paid before it is painted.
+    auto paintBands = [&] {
+        for (int band = 0; band < raster.bands(); ++band) {
+            const double time = raster.bandTime(band);
+            if (time == 0)
+                continue;
+            if (!pay(time))
+                return false;
+            raster.paintBand(band, *image, premultiplied);
+        }
+        return true;
+    };
+    // An opaque line of very many elements is painted every kMostCoverageElements of them, so that the raster's
+    // memory stays bounded: its parts meet edge to edge where runs are cut, within antialiasing. A translucent
+    // line is painted once, in one layer of its colour.
+    const bool opaque = qAlpha(premultiplied) == 255;
+    double sincePainted = 0;
     for (const Stroke &stroke : strokes) {
         // A line cut into runs gets its caps at its own ends, not at the seams between runs: the runs are outlined
         // with flat ends and the caps added on their own (the raster covers once where they lie over the line).
@@ -774,7 +797,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         }
         // Outlined in device pixels where the matrix keeps shapes, else by Qt's stroker as the painter sets it up
         // for such a pen: its curves offset in the path's own units.
-        const QPainterPathStroker stroker(runPen);
+        std::optional<QPainterPathStroker> stroker;  // made only for a run outlined by Qt
         LineOutline outliner(runPen, matrix);
         const bool outlinedHere = LineOutline::takes(runPen, matrix);
         LineRuns runs(stroke.path);
@@ -789,23 +812,23 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
             }
             if (!pay(runMicros))
                 return;
+            if (!here && !stroker)
+                stroker.emplace(runPen);
             const double points =
-                here ? outliner.add(run.path, raster) : raster.addPath(stroker.createStroke(run.path), matrix);
+                here ? outliner.add(run.path, raster) : raster.addPath(stroker->createStroke(run.path), matrix);
             if (!pay(CoverageRaster::addTime(points)))
                 return;
+            sincePainted += run.path.elementCount();
+            if (opaque && sincePainted > kMostCoverageElements) {
+                if (!paintBands())
+                    return;
+                raster.reset(area);
+                sincePainted = 0;
+            }
         }
     }
-    QColor color = pen.color();
-    color.setAlphaF(float(color.alphaF() * opacity));
-    const QRgb premultiplied = qPremultiply(color.rgba());
-    for (int band = 0; band < raster.bands(); ++band) {
-        const double time = raster.bandTime(band);
-        if (time == 0)
-            continue;
-        if (!pay(time))
-            return;
-        raster.paintBand(band, *image, premultiplied);
-    }
+    if (!paintBands())
+        return;
     // The runs left out end the render as a spent budget does.
     if (!outlinedWhole)
         meter->chargeWithin(std::numeric_limits<RenderMeter::Units>::max());

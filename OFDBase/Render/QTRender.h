@@ -166,8 +166,9 @@ public:
     // Every solid line, of any width, under a clip no more than a rectangle, is drawn from its outline's coverage
     // (CoverageRaster), a hairline (no width, or a cosmetic pen) as a line a device pixel wide: what it costs
     // follows its pixels and its edges' length, and it lays one layer of its colour.
-    // The most elements of a line drawn so: a longer one keeps Qt's stroker in runs, whose memory does not grow with
-    // the whole line's outline.
+    // The most elements of a line outlined before its coverage is painted: a longer opaque one is painted every
+    // that many elements, a longer translucent one keeps Qt's stroker in runs through a layer, whose memory does
+    // not grow with the whole line's outline.
     static constexpr int kMostCoverageElements = 100'000;
     // What Qt's stroker spends making the outline of a segment of such a line, a run at a time (the edges it
     // makes are priced as they are added): a move, a straight segment or a whole curve, which it offsets as a

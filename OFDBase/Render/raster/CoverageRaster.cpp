@@ -177,6 +177,7 @@ void CoverageRaster::store(std::size_t band, const Edge &edge)
     }
     Block &block = *blocks[std::size_t(chain.last)];
     block.edges[block.count++] = edge;
+    ++chain.edges;
     ++storedEdges;
 }
 
@@ -532,6 +533,8 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
         return;
     // Edges of bands skipped over are still taken in: they may reach into this one.
     for (; nextBand <= band; ++nextBand) {
+        // Room made once for the band's edges, rather than the active edges copied as they grow.
+        active.reserve(active.size() + bandChains[std::size_t(nextBand)].edges);
         for (int b = bandChains[std::size_t(nextBand)].first; b >= 0; b = blocks[std::size_t(b)]->next) {
             const Block &block = *blocks[std::size_t(b)];
             for (int e = 0; e < block.count; ++e)

@@ -141,6 +141,7 @@ private:
     std::size_t usedBlocks = 0;
     struct Chain {
         int first = -1, last = -1;
+        std::size_t edges = 0;
     };
     std::vector<Chain> bandChains;
     void store(std::size_t band, const Edge &edge);

@@ -364,3 +364,22 @@ TEST(Lines, ACappedLineOutlinedInRunsPaintsWhatOneStrokePaints)
         EXPECT_NEAR(inkOf(drawn) / inkOf(outlined), 1, 0.02) << int(cap);
     }
 }
+
+// An opaque line of more elements than are outlined before painting (150,000 short segments in 100 rows) is
+// painted a part at a time: together the parts paint what one QPainter stroke of it paints, within antialiasing
+// where they meet.
+TEST(Lines, AnOpaqueLineOfVeryManyElementsPaintsWhatOneStrokePaints)
+{
+    QPainterPath serpentine(QPointF(10, 10));
+    for (int row = 0; row < 100; ++row)
+        for (int i = 1; i <= 1500; ++i) {
+            const double t = i / 1500.0;
+            serpentine.lineTo(row % 2 ? 200 - 190 * t : 10 + 190 * t, 10 + row * 2.7 + 0.6 * std::sin(t * 300));
+        }
+    ASSERT_GT(serpentine.elementCount(), QTRender::kMostCoverageElements);
+    ofd::LineStyle style;
+    style.width = 0.5;
+    const auto [drawn, outlined] = drawnAndOutlined(serpentine, style, kPage);
+    EXPECT_LE(mostAlphaApart(drawn, outlined), 64);
+    EXPECT_NEAR(inkOf(drawn) / inkOf(outlined), 1, 0.02);
+}
