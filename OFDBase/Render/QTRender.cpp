@@ -698,17 +698,14 @@ bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bo
         return true;
     CoverageRaster &raster = threadRaster();
     raster.reset(area);
-    const double points = raster.addPath(outline, matrix);
-    // Each band paid before it is painted, with a look at the abort and the clock a piece's worth apart.
-    double micros = CoverageRaster::addTime(points), sinceLook = 0;
-    QColor color = pen.color();
-    color.setAlphaF(float(color.alphaF() * p->opacity()));
-    const QRgb premultiplied = qPremultiply(color.rgba());
+    // The points paid as they are added and each band before it is painted, with a look at the abort and the
+    // clock a piece's worth apart.
+    double micros = 0, sinceLook = 0;
     bool whole = true;
-    for (int band = 0; band < raster.bands() && whole; ++band) {
-        micros += raster.bandTime(band);
+    auto pay = [&](double more) {
+        micros += more;
         const RenderMeter::Units units = unitsOf(micros);
-        if (meter && units > 0) {
+        if (meter && units > 0 && whole) {
             whole = meter->chargeWithin(units);
             sinceLook += micros;
             micros = 0;
@@ -718,7 +715,14 @@ bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bo
                 whole = meter->checkpoint();
             }
         }
-        if (whole)
+        return whole;
+    };
+    raster.addPath(outline, matrix, pay);
+    QColor color = pen.color();
+    color.setAlphaF(float(color.alphaF() * p->opacity()));
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    for (int band = 0; band < raster.bands() && whole; ++band) {
+        if (pay(raster.bandTime(band)))
             raster.paintBand(band, *image, premultiplied);
     }
     raster.trim();
