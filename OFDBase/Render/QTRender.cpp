@@ -548,23 +548,29 @@ bool QTRender::strokeThroughLayer(const Stroke &stroke, double wholePrice, bool 
     return true;
 }
 
+QTRender::DashLengths QTRender::DashLengths::of(const QPen &pen)
+{
+    // Qt measures dashes in line widths, from the first 32 lengths of the pattern.
+    DashLengths lengths;
+    if (pen.style() != Qt::CustomDashLine)
+        return lengths;
+    const QList<qreal> inWidths = pen.dashPattern();
+    for (qsizetype i = 0; i < std::min(inWidths.size(), qsizetype(32)); ++i)
+        lengths.pattern.push_back(std::max(inWidths[i], qreal(0)) * pen.widthF());
+    for (const double length : lengths.pattern)
+        lengths.period += length;
+    return lengths;
+}
+
 bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
                               double miterLimit)
 {
     QPainter *p = painter.get();
     const QPen &pen = stroke.pen;
     const bool dashed = pen.style() == Qt::CustomDashLine;
-    // Qt measures dashes in line widths, from the first 32 lengths of the pattern; the runs measure them in the
-    // path's units, along the lines Qt's painter flattens the path's curves to.
-    std::vector<double> pattern;
-    double period = 0;
-    if (dashed) {
-        const QList<qreal> lengths = pen.dashPattern();
-        for (qsizetype i = 0; i < std::min(lengths.size(), qsizetype(32)); ++i)
-            pattern.push_back(std::max(lengths[i], qreal(0)) * pen.widthF());
-        for (const double length : pattern)
-            period += length;
-    }
+    const DashLengths dashLengths = DashLengths::of(pen);
+    const std::vector<double> &pattern = dashLengths.pattern;
+    const double period = dashLengths.period;
     LineRuns runs(stroke.path, pattern, dashed ? pen.dashOffset() * pen.widthF() : 0,
                   LineRuns::dashFlatness(p->transform()));
     // Runs missing this surface (a band of a layer) are passed over: their bounds grown by the line's reach (a
@@ -658,8 +664,8 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
     // A translucent line of very many elements is outlined whole before it is painted: past kMostCoverageElements
     // it is left to Qt's stroker in runs through a layer, whose memory does not grow with the line.
     const bool opaque = pen.color().alpha() == 255 && opacity == 1;
-    if (pen.style() != Qt::SolidLine || (!opaque && outline.elementCount() > kMostCoverageElements) ||
-        !coverageFills(pen, antialiased))
+    if ((pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine) ||
+        (!opaque && outline.elementCount() > kMostCoverageElements) || !coverageFills(pen, antialiased))
         return false;
     const double scale = DeviceClip::largestScale(matrix);
     if (!(scale > 0))
@@ -789,7 +795,8 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         // A line cut into runs gets its caps at its own ends, not at the seams between runs: the runs are outlined
         // with flat ends and the caps added on their own (the raster covers once where they lie over the line).
         QPen runPen = stroke.pen;
-        if (runPen.capStyle() != Qt::FlatCap && stroke.path.elementCount() > kOutlineRunElements) {
+        const bool dashed = runPen.style() == Qt::CustomDashLine;
+        if (!dashed && runPen.capStyle() != Qt::FlatCap && stroke.path.elementCount() > kOutlineRunElements) {
             if (!pay(stroke.path.elementCount() * kMicrosPerCapScan))
                 return;
             bool paid = true;
@@ -804,19 +811,36 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         std::optional<QPainterPathStroker> stroker;  // made only for a run outlined by Qt
         LineOutline outliner(runPen, matrix);
         const bool outlinedHere = LineOutline::takes(runPen, matrix);
-        LineRuns runs(stroke.path);
+        // A dashed line is cut in its gaps, each run going on in the pattern where the last left it, its curves
+        // flattened as Qt's painter flattens them for its dasher: the runs' dashes are the whole line's.
+        // The flattening is paid as it goes, with looks at the abort.
+        const DashLengths dashLengths = DashLengths::of(runPen);
+        bool flattenedWhole = true;
+        LineRuns runs(stroke.path, dashLengths.pattern, dashed ? runPen.dashOffset() * runPen.widthF() : 0,
+                      LineRuns::dashFlatness(matrix), [&](int elements) {
+                          return flattenedWhole = flattenedWhole && pay(elements * kMicrosPerFlattenedElement);
+                      });
+        if (!flattenedWhole)
+            return;
         LineRuns::Run run;
         while (outlinedWhole && runs.next(kOutlineRunElements, run)) {
             const bool here = outlinedHere && outliner.fits(run.path);
+            // Beyond its segments, Qt's dasher sets up each dash as a stroke of its own.
+            const double dashes = dashLengths.period > 0 ? run.path.length() / dashLengths.period *
+                                                               double(dashLengths.pattern.size() / 2)
+                                                         : 0;
             const double runMicros =
-                segmentsOf(run.path) * (here ? LineOutline::kMicrosPerSegment : kMicrosPerOutlinedSegment);
+                segmentsOf(run.path) * (here ? LineOutline::kMicrosPerSegment : kMicrosPerOutlinedSegment) +
+                dashes * kMicrosPerDashSetup;
             if (micros + runMicros > outlineMicros) {
                 outlinedWhole = false;
                 break;
             }
             if (!pay(runMicros))
                 return;
-            if (!here && !stroker)
+            if (dashed)
+                runPen.setDashOffset(run.offset / runPen.widthF());
+            if (!here && (!stroker || dashed))
                 stroker.emplace(runPen);
             const double points =
                 here ? outliner.add(run.path, raster) : raster.addPath(stroker->createStroke(run.path), matrix);

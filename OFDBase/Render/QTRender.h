@@ -174,6 +174,8 @@ public:
     // makes are priced as they are added): a move, a straight segment or a whole curve, which it offsets as a
     // curve or two, about as quickly as a straight segment.
     static constexpr double kMicrosPerOutlinedSegment = 0.5;
+    // What flattening a dashed line's curves for its dashes costs for each element of it.
+    static constexpr double kMicrosPerFlattenedElement = 0.2;
     // What finding the caps of a line's subpaths costs for each element of it.
     static constexpr double kMicrosPerCapScan = 0.02;
     // The moves, straight segments and curves of the path.
@@ -353,6 +355,12 @@ private:
         return kMicrosPerDashSetup + kMicrosPerDashPixel * (std::isfinite(widthPixels) ? widthPixels : 1e9);
     }
     static constexpr double kMicrosPerDashSetup = 1, kMicrosPerDashPixel = 0.29;
+    // A dashed pen's pattern in the path's units, on and off in turn, and its period (empty and 0 for any other).
+    struct DashLengths {
+        std::vector<double> pattern;
+        double period = 0;
+        static DashLengths of(const QPen &pen);
+    };
     // The outline Qt's stroker makes of the path with the pen (in the path's coordinates).
     static QPainterPath strokeOutline(const QPainterPath &path, const QPen &pen);
     // The same with antialiasing, in tiles of the polygons (device pixels) within the covered pixels, with the

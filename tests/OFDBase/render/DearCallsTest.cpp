@@ -277,16 +277,16 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
              r.setMatrix(QTransform::fromScale(5.9, 5.9));  // 150 dpi
              r.drawPath(dense::rings(400), qRgb(0, 0, 0), style);
          }},
-        {"ten lines 60 pixels wide in dashes of 6 pixels with round caps",
+        {"40 lines 60 pixels wide in dashes of 6 pixels with round caps",
          [&](QTRender &r) {
              ofd::LineStyle style;
              style.width = 60;
              style.cap = ofd::GraphicUnit::Cap::Round;
              style.dashPattern = {6, 6};
              QPainterPath lines;
-             for (int i = 0; i < 10; ++i) {
-                 lines.moveTo(40, 100 + 150 * i);
-                 lines.lineTo(size.width() - 40, 100 + 150 * i);
+             for (int i = 0; i < 40; ++i) {
+                 lines.moveTo(40, 100 + 37.5 * i);
+                 lines.lineTo(size.width() - 40, 100 + 37.5 * i);
              }
              r.drawPath(lines, qRgb(0, 0, 200), style);
          }},
@@ -543,17 +543,17 @@ TEST(DearCalls, ALineThatBlendsDrawnInRunsLaysOneLayerOfItsColour)
     }
 }
 
-// Forty dashed arches of Béziers, one inside the other, at 300 dpi: Qt measures a dashed curve along the lines it
+// 160 dashed arches of Béziers, one inside the other, at 300 dpi: Qt measures a dashed curve along the lines it
 // flattens it to, and the runs they are cut into measure them the same way, so that every dash lies where one
-// call puts it, none cut short or shifted at a run's end.
+// QPainter call puts it, none cut short or shifted at a run's end.
 TEST(DearCalls, DashedArchesDrawnInRunsPlaceEveryDashAsOneCall)
 {
     const double scale = 300 / 25.4;
     const QSize size(qRound(200 * scale), qRound(110 * scale));
     QPainterPath arches;
     const double k = 0.5522847498;
-    for (int i = 0; i < 40; ++i) {
-        const double r = 20 + i * 2, cx = 100, cy = 105;
+    for (int i = 0; i < 160; ++i) {
+        const double r = 20 + i * 0.5, cx = 100, cy = 105;
         arches.moveTo(cx - r, cy);
         arches.cubicTo(cx - r, cy - k * r, cx - k * r, cy - r, cx, cy - r);
         arches.cubicTo(cx + k * r, cy - r, cx + r, cy - k * r, cx + r, cy);
@@ -563,7 +563,16 @@ TEST(DearCalls, DashedArchesDrawnInRunsPlaceEveryDashAsOneCall)
     style.cap = ofd::GraphicUnit::Cap::Round;
     style.dashPattern = {1.2, 0.8};
     style.dashOffset = 0.3;
-    expectDrawnUpToTheBudget(size, lineDrawing(scale, arches, qRgb(0, 0, 0), style), 3, "forty dashed arches");
+    expectDrawnUpToTheBudget(size, lineDrawing(scale, arches, qRgb(0, 0, 0), style), 3,
+                             "160 dashed arches");
+    QImage drawn = transparentImage(size), plain = transparentImage(size);
+    lineDrawing(scale, arches, qRgb(0, 0, 0), style)(drawn, nullptr);
+    QPainter p(&plain);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(QTransform::fromScale(scale, scale));
+    p.strokePath(arches, style.pen(Qt::black, ofd::DashSpan::of(arches, p.transform(), QRectF(plain.rect()), 0.4)));
+    p.end();
+    expectSameInk(compare(drawn, plain), "160 dashed arches against one QPainter call");
 }
 
 // A fill dear to rasterise whose pixels alone cost more than the page has left (a zig-zag of 400 segments over a
@@ -604,17 +613,17 @@ TEST(DearCalls, AFillDearerInItsPixelsThanTheBudgetIsDrawnUpToIt)
 // Curves 5 mm wide in dashes of 0.3 mm with round caps: every point of such a line lies under a dozen dashes' caps,
 // and the caps are curves that Qt flattens in millimetres, a quarter of a pixel at a time, so that filling the
 // outline of a few centimetres of them takes Qt ten times what the same outline in pixels would. A page of them
-// (four curves across it, each a line of 0.5 mm segments, so that a run cut from one keeps its course) is drawn in
-// runs of dashes, each run's outline priced by that work and drawn in tiles where it is dear: the pixels of one call
-// within antialiasing when the budget has room. With half the units that takes, they are drawn up to where the
+// (40 curves across it, each a line of 0.5 mm segments, so that a run cut from one keeps its course) is drawn in
+// runs of dashes, each run's outline added to the coverage raster, whose work follows its edges' rows: the pixels
+// of the whole line within antialiasing when the budget has room. With half the units that takes, they are drawn up to where the
 // budget ends, nothing inked that the whole call does not ink.
 TEST(DearCalls, RoundCappedDashesOfCurvesAreDrawnInRunsUpToTheBudget)
 {
     const QSize size = a4At(150);
     const double scale = size.width() / 210.0;
     QPainterPath curves;
-    for (int i = 0; i < 4; ++i) {
-        const double y = 50 + 60.0 * i;
+    for (int i = 0; i < 40; ++i) {
+        const double y = 50 + 6.0 * i;
         QPainterPath curve(QPointF(10, y));
         curve.cubicTo(67, y - 38, 143, y + 38, 200, y);
         curves.moveTo(10, y);
