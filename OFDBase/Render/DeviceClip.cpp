@@ -1102,18 +1102,6 @@ DeviceClip::Raster DeviceClip::thinLineTime(const QPainterPath &outline, const Q
     return {micros, micros};
 }
 
-DeviceClip::Raster DeviceClip::deviceLineTime(const QPointF &a, const QPointF &b, double widthPixels,
-                                              const QRectF &area)
-{
-    // Fitted to Qt's line drawing on 96 dpi pages (ofd_painter_prices_bench): the cost follows the rows, hardly
-    // the width or the length along a row.
-    constexpr double kMicrosPerLine = 0.3, kMicrosPerRow = 0.05;
-    const double top = std::clamp(std::min(a.y(), b.y()) - widthPixels / 2, area.top(), area.bottom());
-    const double bottom = std::clamp(std::max(a.y(), b.y()) + widthPixels / 2, area.top(), area.bottom());
-    const double micros = kMicrosPerLine + kMicrosPerRow * (std::isfinite(bottom - top) ? bottom - top : area.height());
-    return {micros, micros};
-}
-
 bool DeviceClip::clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1)
 {
     t0 = 0;

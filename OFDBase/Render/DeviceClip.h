@@ -150,11 +150,6 @@ public:
     // Counted within the area, as rasterTime counts.
     static Raster thinLineTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area);
 
-    // What Qt's line drawing in device pixels (a straight line of a few pixels' width with butt caps) spends on
-    // the line from a to b, in microseconds: a setup, then a scan of each row the line covers. Counted within the
-    // area, as rasterTime counts.
-    static Raster deviceLineTime(const QPointF &a, const QPointF &b, double widthPixels, const QRectF &area);
-
     // The part t0..t1 (0 <= t0 <= t1 <= 1) of the segment from a to b inside the rectangle; false when none.
     static bool clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace ofd {
@@ -50,7 +51,8 @@ void LineRuns::Segment::appendTo(QPainterPath &path) const
         path.lineTo(b);
 }
 
-LineRuns::LineRuns(const QPainterPath &path, std::vector<double> pattern, double offset, double flatness)
+LineRuns::LineRuns(const QPainterPath &path, std::vector<double> pattern, double offset, double flatness,
+                   const std::function<bool(int elements)> &pay)
     : path(path), pattern(std::move(pattern))
 {
     for (std::size_t i = 0; i < this->pattern.size(); ++i) {
@@ -65,7 +67,7 @@ LineRuns::LineRuns(const QPainterPath &path, std::vector<double> pattern, double
     this->offset = period > 0 && std::isfinite(offset) ? offset : 0;
     // Dashes are measured along the lines Qt's dasher walks: a dashed line's curves become those lines here.
     if (period > 0)
-        this->path = flattened(path, flatness);
+        this->path = flattened(path, flatness, pay);
     // A path that does not begin with a move begins at its first point.
     state.index = state.start + 1;
 }
@@ -87,11 +89,14 @@ double LineRuns::dashFlatness(const QTransform &matrix)
     return scale == 0 ? kDasherFlatness : kDasherFlatness / scale;
 }
 
-QPainterPath LineRuns::flattened(const QPainterPath &path, double flatness)
+QPainterPath LineRuns::flattened(const QPainterPath &path, double flatness,
+                                const std::function<bool(int elements)> &pay)
 {
     QPainterPath lines;
     const int count = path.elementCount();
     for (int i = 0; i < count; ++i) {
+        if (pay && i % kElementsPerPay == 0 && i > 0 && !pay(kElementsPerPay))
+            return lines;
         const QPainterPath::Element &e = path.elementAt(i);
         if (e.isMoveTo() || i == 0) {
             lines.moveTo(e.x, e.y);

@@ -11,6 +11,7 @@
 // draw the dashes the whole line draws. Qt's dasher measures dashes along straight lines, its curves flattened
 // first; a dashed line's curves are flattened here the same way, so that distances along it are Qt's.
 
+#include <functional>
 #include <vector>
 
 #include <QPainterPath>
@@ -24,8 +25,11 @@ public:
     // pattern: the dash pattern in the path's units, on and off in turn (an even count; empty for a solid line);
     // offset: where in the pattern each subpath starts, in the path's units; flatness: how far a dashed line's
     // curves may stray from the lines they are flattened to, in the path's units (dashFlatness).
+    // pay: given the elements flattened, kElementsPerPay at a time, before the next are; once it says no, the
+    // rest of the line is left out.
     LineRuns(const QPainterPath &path, std::vector<double> pattern = {}, double offset = 0,
-             double flatness = kDasherFlatness);
+             double flatness = kDasherFlatness, const std::function<bool(int elements)> &pay = {});
+    static constexpr int kElementsPerPay = 20'000;
 
     // What Qt's dasher flattens curves to: half a unit of the coordinates it strokes in. A painter strokes a
     // path in its own units with that flatness shrunk by the matrix's scale; QPainterPathStroker takes it whole.
@@ -33,7 +37,8 @@ public:
     static double dashFlatness(const QTransform &matrix);
     // The path with its curves flattened as Qt's dasher flattens them (a curve halved until its control points lie
     // within `flatness` of its chord, nine times at most); lines and moves stay as they are.
-    static QPainterPath flattened(const QPainterPath &path, double flatness);
+    static QPainterPath flattened(const QPainterPath &path, double flatness,
+                                  const std::function<bool(int elements)> &pay = {});
 
     struct Run {
         QPainterPath path;

@@ -21,11 +21,11 @@
 
 #include "Font/TrueTypeFont.h"
 #include "NanoLog.h"
-#include "Render/CoverageRaster.h"
+#include "Render/raster/CoverageRaster.h"
 #include "Render/DeviceClip.h"
 #include "Render/JBIG2Decoder.h"
 #include "Render/JpegScans.h"
-#include "Render/LineOutline.h"
+#include "Render/raster/LineOutline.h"
 #include "Render/LineRuns.h"
 #include "Render/PictureLayout.h"
 #include "Render/PictureUtil.h"
@@ -236,12 +236,27 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
     QPen pen(strokeQColor);
     pen.setWidthF(lineWidth);
     pen.setMiterLimit(boundedMiterLimit(miterLimit, lineWidth, matrix, device));
+    // The stroke goes the one road of every line where the surface lets the coverage raster paint it, after the
+    // fill; Qt strokes it with the fill only where it does not.
+    const bool strokeByCoverage = stroke && matrix.isAffine() && pen.style() == Qt::SolidLine &&
+                                  outline.elementCount() <= kMostCoverageElements && coverageFills(pen, antialiased);
+    if (fill || !strokeByCoverage)
+        drawGlyph(outline, matrix, QBrush(fillQColor), pen, stroke && !strokeByCoverage, fill, antialiased);
+    if (strokeByCoverage && !(meter && meter->stopped()))
+        drawnByCoverage(outline, pen, matrix, antialiased);
+}
+
+void QTRender::drawGlyph(const QPainterPath &outline, const QTransform &matrix, const QBrush &brush, const QPen &pen,
+                         bool stroke, bool fill, bool antialiased)
+{
+    const QRectF device = deviceRect();
+    const double lineWidth = pen.widthF();
     QPainter *p = painter.get();
     auto paint = [&] {
         p->save();
         p->setTransform(matrix);
         if (fill)
-            p->fillPath(outline, QBrush(fillQColor));
+            p->fillPath(outline, brush);
         if (stroke)
             p->strokePath(outline, pen);
         p->restore();
@@ -262,7 +277,7 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
             return;
         }
         if (priceOf(time, antialiased) > kPieceUnits) {
-            drawDearGlyph(outline, matrix, QBrush(fillQColor), pen, stroke, fill, antialiased);
+            drawDearGlyph(outline, matrix, brush, pen, stroke, fill, antialiased);
             return;
         }
         if (!chargeWhole(sum(time, DeviceClip::Raster{cover, cover}), antialiased))
@@ -284,11 +299,9 @@ void QTRender::drawDearGlyph(const QPainterPath &outline, const QTransform &matr
     if (fill)
         drawFill(outline, brush, antialiased);
     if (stroke && !meter->stopped()) {
-        // A line no wider than a pixel Qt draws with its thin-line stroker, as the whole glyph's stroke is drawn.
-        const QPen drawn = thinPen(pen, matrix);
-        const double widthPixels = drawn.widthF() * (drawn.isCosmetic() ? 1 : DeviceClip::largestScale(matrix));
-        const double price = priceOf(lineTime(outline, drawn, widthPixels, 0), antialiased);
-        strokeInPieces({{outline, drawn}}, price, antialiased, widthPixels, 0);
+        const double widthPixels = pen.widthF() * DeviceClip::largestScale(matrix);
+        const double price = priceOf(lineTime(outline, pen, widthPixels, 0), antialiased);
+        strokeInPieces({{outline, pen}}, price, antialiased, widthPixels, 0);
     }
     p->setTransform(kept);
 }
@@ -305,19 +318,25 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     // The dashes are bounded by what the path covers on this page image.
     const QRectF device = deviceRect();
     const QTransform matrix = p->transform();
-    const DashSpan span = style.dashPattern.empty() ? DashSpan() : DashSpan::of(outline, matrix, device, style.width);
-    if (!style.dashPattern.empty() && !look())
+    // A line wider than the page image's diagonal covers what a line that wide covers: it is drawn that wide (Qt
+    // would keep its own width for a width it cannot take, 32768 and more).
+    LineStyle bounded = style;
+    const double scale = DeviceClip::largestScale(matrix);
+    const double diagonal = std::hypot(device.width(), device.height());
+    if (scale > 0 && bounded.width * scale > diagonal)
+        bounded.width = diagonal / scale;
+    const DashSpan span =
+        bounded.dashPattern.empty() ? DashSpan() : DashSpan::of(outline, matrix, device, bounded.width);
+    if (!bounded.dashPattern.empty() && !look())
         return;
-    QPen pen = style.pen(colorOrBlack(color), span);
+    QPen pen = bounded.pen(colorOrBlack(color), span);
     if (pen.style() == Qt::NoPen)
         return;
-    // Qt keeps its own width for a width it cannot take (32768 and more): the pen's width is what is drawn.
-    pen.setMiterLimit(boundedMiterLimit(style.miterLimit, pen.widthF(), matrix, device));
-    pen = thinPen(pen, matrix);
+    pen.setMiterLimit(boundedMiterLimit(bounded.miterLimit, pen.widthF(), matrix, device));
     const bool antialiased = antialiasingFor(true);
-    if (drawnAsDeviceLine(outline, pen, matrix, antialiased) || drawnByCoverage(outline, pen, matrix, antialiased))
+    if (drawnByCoverage(outline, pen, matrix, antialiased))
         return;
-    const std::vector<Stroke> strokes = shownStrokes(outline, pen, style.width);
+    const std::vector<Stroke> strokes = shownStrokes(outline, pen, bounded.width);
     if (meter) {
         if (!look())
             return;
@@ -529,23 +548,29 @@ bool QTRender::strokeThroughLayer(const Stroke &stroke, double wholePrice, bool 
     return true;
 }
 
+QTRender::DashLengths QTRender::DashLengths::of(const QPen &pen)
+{
+    // Qt measures dashes in line widths, from the first 32 lengths of the pattern.
+    DashLengths lengths;
+    if (pen.style() != Qt::CustomDashLine)
+        return lengths;
+    const QList<qreal> inWidths = pen.dashPattern();
+    for (qsizetype i = 0; i < std::min(inWidths.size(), qsizetype(32)); ++i)
+        lengths.pattern.push_back(std::max(inWidths[i], qreal(0)) * pen.widthF());
+    for (const double length : lengths.pattern)
+        lengths.period += length;
+    return lengths;
+}
+
 bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
                               double miterLimit)
 {
     QPainter *p = painter.get();
     const QPen &pen = stroke.pen;
     const bool dashed = pen.style() == Qt::CustomDashLine;
-    // Qt measures dashes in line widths, from the first 32 lengths of the pattern; the runs measure them in the
-    // path's units, along the lines Qt's painter flattens the path's curves to.
-    std::vector<double> pattern;
-    double period = 0;
-    if (dashed) {
-        const QList<qreal> lengths = pen.dashPattern();
-        for (qsizetype i = 0; i < std::min(lengths.size(), qsizetype(32)); ++i)
-            pattern.push_back(std::max(lengths[i], qreal(0)) * pen.widthF());
-        for (const double length : pattern)
-            period += length;
-    }
+    const DashLengths dashLengths = DashLengths::of(pen);
+    const std::vector<double> &pattern = dashLengths.pattern;
+    const double period = dashLengths.period;
     LineRuns runs(stroke.path, pattern, dashed ? pen.dashOffset() * pen.widthF() : 0,
                   LineRuns::dashFlatness(p->transform()));
     // Runs missing this surface (a band of a layer) are passed over: their bounds grown by the line's reach (a
@@ -633,85 +658,28 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
     return true;
 }
 
-bool QTRender::drawnAsDeviceLine(const QPainterPath &outline, const QPen &pen, const QTransform &matrix,
-                                 bool antialiased)
-{
-    if (!antialiased || outline.elementCount() != 2 || !outline.elementAt(1).isLineTo() || pen.isCosmetic() ||
-        pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap || !matrix.isAffine())
-        return false;
-    const double across = std::hypot(matrix.m11(), matrix.m12()), down = std::hypot(matrix.m21(), matrix.m22());
-    const double shear = std::abs(matrix.m11() * matrix.m21() + matrix.m12() * matrix.m22());
-    if (!(std::abs(across - down) <= kAlike * std::max(across, down) && shear <= kAlike * across * down))
-        return false;
-    const QPointF from(outline.elementAt(0)), to(outline.elementAt(1));
-    const QPointF a = matrix.map(from), b = matrix.map(to);
-    const QRectF device = deviceRect();
-    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
-    const double deviceLength = std::hypot(b.x() - a.x(), b.y() - a.y());
-    // The width across the line on the device: the matrix's area scale over its scale along the line.
-    const double widthPixels = pen.widthF() * std::abs(matrix.determinant()) * length / deviceLength;
-    if (!(deviceLength > 0 && widthPixels > kThinLinePixels && widthPixels <= kMostDeviceLinePixels) ||
-        !farArea(device).contains(a) || !farArea(device).contains(b))
-        return false;
-    // Qt's line drawing leaves out the end rows of a line that leans less than about half a degree from upright
-    // (a line exactly upright it draws whole): such a line is outlined.
-    const double leaning = std::abs(b.x() - a.x()), rising = std::abs(b.y() - a.y());
-    if (leaning > 0 && leaning < kMostUprightLean * rising)
-        return false;
-    const DeviceClip::Raster time = DeviceClip::deviceLineTime(a, b, widthPixels, device);
-    if (meter && priceOf(time, true) > kPieceUnits)
-        return false;  // a clip dear to build: drawn as other lines are
-    const DeviceClip::Raster cover = lineCover(outline, matrix, widthPixels, device);
-    if (!chargeWhole(sum(time, cover), true))
-        return true;
-    notePixels(meter, cover.antialiased);
-    QPainter *p = painterFor(true);
-    // Qt draws a line this way only without a scale in the painter's matrix. The painter's own pen is put back
-    // for the drawing that uses it.
-    const QPen kept = p->pen();
-    QPen devicePen = pen;
-    devicePen.setWidthF(widthPixels);
-    p->resetTransform();
-    p->setPen(devicePen);
-    p->drawLine(QLineF(a, b));
-    p->setPen(kept);
-    p->setTransform(matrix);
-    return true;
-}
-
 bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix,
                                bool antialiased)
 {
-    QPainter *p = painter.get();
-    if (!antialiased || pen.style() != Qt::SolidLine || outline.elementCount() > kMostCoverageElements ||
-        pen.brush().style() != Qt::SolidPattern || !matrix.isAffine() ||
-        p->compositionMode() != QPainter::CompositionMode_SourceOver)
+    // A translucent line of very many elements is outlined whole before it is painted: past kMostCoverageElements
+    // it is left to Qt's stroker in runs through a layer, whose memory does not grow with the line.
+    const bool opaque = pen.color().alpha() == 255 && opacity == 1;
+    if ((pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine) ||
+        (!opaque && outline.elementCount() > kMostCoverageElements) || !coverageFills(pen, antialiased))
+        return false;
+    const double scale = DeviceClip::largestScale(matrix);
+    if (!(scale > 0))
         return false;
     QRect area = image->rect();
-    if (deviceClip) {
-        // A rectangle limits the rows and columns painted; any other clip is Qt's to rasterise.
-        if (!DeviceClip::isRectangle(*deviceClip))
-            return false;
+    if (deviceClip)
         area &= deviceClip->boundingRect().toRect();
-    }
-    const double scale = DeviceClip::largestScale(matrix);
-    if (pen.isCosmetic()) {
-        // A line thinPen gave Qt's thin-line stroker, which takes every pixel step of every segment on its own: a
-        // dear one (a hatch of thousands of page-crossing strokes) costs far less from its outline's coverage.
-        const double thinMicros = priceOf(DeviceClip::thinLineTime(outline, matrix, deviceRect()), antialiased);
-        if (!(thinMicros > kMostThinMicros && scale > 0) ||
-            !(coverageTime(outline, matrix) * kCoverageOverThin < thinMicros))
-            return false;
-        QPen line = pen;
+    // A hairline (no width, or a cosmetic pen) is a line a device pixel wide, its coverage exact as any line's.
+    QPen line = pen;
+    if (pen.isCosmetic() || !(pen.widthF() > 0)) {
         line.setCosmetic(false);
-        line.setWidthF(pen.widthF() / scale);
-        drawByCoverage(outline, line, matrix, area);
-        return true;
+        line.setWidthF((pen.isCosmetic() && pen.widthF() > 0 ? pen.widthF() : 1) / scale);
     }
-    const double widthPixels = pen.widthF() * scale;
-    if (!(widthPixels > kThinLinePixels && widthPixels <= kMostCoveragePixels))
-        return false;
-    drawByCoverage(outline, pen, matrix, area);
+    drawByCoverage(outline, line, matrix, area);
     return true;
 }
 
@@ -736,17 +704,14 @@ bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bo
         return true;
     CoverageRaster &raster = threadRaster();
     raster.reset(area);
-    const double points = raster.addPath(outline, matrix);
-    // Each band paid before it is painted, with a look at the abort and the clock a piece's worth apart.
-    double micros = CoverageRaster::addTime(points), sinceLook = 0;
-    QColor color = pen.color();
-    color.setAlphaF(float(color.alphaF() * p->opacity()));
-    const QRgb premultiplied = qPremultiply(color.rgba());
+    // The points paid as they are added and each band before it is painted, with a look at the abort and the
+    // clock a piece's worth apart.
+    double micros = 0, sinceLook = 0;
     bool whole = true;
-    for (int band = 0; band < raster.bands() && whole; ++band) {
-        micros += raster.bandTime(band);
+    auto pay = [&](double more) {
+        micros += more;
         const RenderMeter::Units units = unitsOf(micros);
-        if (meter && units > 0) {
+        if (meter && units > 0 && whole) {
             whole = meter->chargeWithin(units);
             sinceLook += micros;
             micros = 0;
@@ -756,7 +721,14 @@ bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bo
                 whole = meter->checkpoint();
             }
         }
-        if (whole)
+        return whole;
+    };
+    raster.addPath(outline, matrix, pay);
+    QColor color = pen.color();
+    color.setAlphaF(float(color.alphaF() * p->opacity()));
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    for (int band = 0; band < raster.bands() && whole; ++band) {
+        if (pay(raster.bandTime(band)))
             raster.paintBand(band, *image, premultiplied);
     }
     raster.trim();
@@ -799,55 +771,98 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     // draw whole shows the runs outlined within that half, as far down as their bands are paid.
     const double outlineMicros = meter ? double(meter->left()) / 2 : std::numeric_limits<double>::infinity();
     bool outlinedWhole = true;
+    QColor color = pen.color();
+    color.setAlphaF(float(color.alphaF() * opacity));
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    // Paints the bands holding edges, each paid before it is painted.
+    auto paintBands = [&] {
+        for (int band = 0; band < raster.bands(); ++band) {
+            const double time = raster.bandTime(band);
+            if (time == 0)
+                continue;
+            if (!pay(time))
+                return false;
+            raster.paintBand(band, *image, premultiplied);
+        }
+        return true;
+    };
+    // An opaque line of very many elements is painted every kMostCoverageElements of them, so that the raster's
+    // memory stays bounded: its parts meet edge to edge where runs are cut, within antialiasing. A translucent
+    // line is painted once, in one layer of its colour.
+    const bool opaque = qAlpha(premultiplied) == 255;
+    double sincePainted = 0;
     for (const Stroke &stroke : strokes) {
+        // A line cut into runs gets its caps at its own ends, not at the seams between runs: the runs are outlined
+        // with flat ends and the caps added on their own (the raster covers once where they lie over the line).
+        QPen runPen = stroke.pen;
+        const bool dashed = runPen.style() == Qt::CustomDashLine;
+        if (!dashed && runPen.capStyle() != Qt::FlatCap && stroke.path.elementCount() > kOutlineRunElements) {
+            if (!pay(stroke.path.elementCount() * kMicrosPerCapScan))
+                return;
+            bool paid = true;
+            raster.addPath(LineOutline::caps(stroke.path, runPen, DeviceClip::largestScale(matrix)), matrix,
+                           [&](double more) { return paid = paid && pay(more); });
+            if (!paid)
+                return;
+            runPen.setCapStyle(Qt::FlatCap);
+        }
         // Outlined in device pixels where the matrix keeps shapes, else by Qt's stroker as the painter sets it up
         // for such a pen: its curves offset in the path's own units.
-        const QPainterPathStroker stroker(stroke.pen);
-        LineOutline outliner(stroke.pen, matrix);
-        const bool outlinedHere = LineOutline::takes(stroke.pen, matrix);
-        LineRuns runs(stroke.path);
+        std::optional<QPainterPathStroker> stroker;  // made only for a run outlined by Qt
+        LineOutline outliner(runPen, matrix);
+        const bool outlinedHere = LineOutline::takes(runPen, matrix);
+        // A dashed line is cut in its gaps, each run going on in the pattern where the last left it, its curves
+        // flattened as Qt's painter flattens them for its dasher: the runs' dashes are the whole line's.
+        // The flattening is paid as it goes, with looks at the abort.
+        const DashLengths dashLengths = DashLengths::of(runPen);
+        bool flattenedWhole = true;
+        LineRuns runs(stroke.path, dashLengths.pattern, dashed ? runPen.dashOffset() * runPen.widthF() : 0,
+                      LineRuns::dashFlatness(matrix), [&](int elements) {
+                          return flattenedWhole = flattenedWhole && pay(elements * kMicrosPerFlattenedElement);
+                      });
+        if (!flattenedWhole)
+            return;
         LineRuns::Run run;
         while (outlinedWhole && runs.next(kOutlineRunElements, run)) {
             const bool here = outlinedHere && outliner.fits(run.path);
+            // Beyond its segments, Qt's dasher sets up each dash as a stroke of its own.
+            const double dashes = dashLengths.period > 0 ? run.path.length() / dashLengths.period *
+                                                               double(dashLengths.pattern.size() / 2)
+                                                         : 0;
             const double runMicros =
-                segmentsOf(run.path) * (here ? LineOutline::kMicrosPerSegment : kMicrosPerOutlinedSegment);
+                segmentsOf(run.path) * (here ? LineOutline::kMicrosPerSegment : kMicrosPerOutlinedSegment) +
+                dashes * kMicrosPerDashSetup;
             if (micros + runMicros > outlineMicros) {
                 outlinedWhole = false;
                 break;
             }
             if (!pay(runMicros))
                 return;
+            if (dashed)
+                runPen.setDashOffset(run.offset / runPen.widthF());
+            if (!here && (!stroker || dashed))
+                stroker.emplace(runPen);
             const double points =
-                here ? outliner.add(run.path, raster) : raster.addPath(stroker.createStroke(run.path), matrix);
+                here ? outliner.add(run.path, raster) : raster.addPath(stroker->createStroke(run.path), matrix);
             if (!pay(CoverageRaster::addTime(points)))
                 return;
+            sincePainted += run.path.elementCount();
+            if (opaque && sincePainted > kMostCoverageElements) {
+                if (!paintBands())
+                    return;
+                raster.reset(area);
+                sincePainted = 0;
+            }
         }
     }
-    QColor color = pen.color();
-    color.setAlphaF(float(color.alphaF() * opacity));
-    const QRgb premultiplied = qPremultiply(color.rgba());
-    for (int band = 0; band < raster.bands(); ++band) {
-        const double time = raster.bandTime(band);
-        if (time == 0)
-            continue;
-        if (!pay(time))
-            return;
-        raster.paintBand(band, *image, premultiplied);
-    }
+    if (!paintBands())
+        return;
     // The runs left out end the render as a spent budget does.
     if (!outlinedWhole)
         meter->chargeWithin(std::numeric_limits<RenderMeter::Units>::max());
     raster.trim();
     if (pieceEnd > kPieceUnits)
         ++drawnPieces;  // the last piece of one drawn in several
-}
-
-double QTRender::coverageTime(const QPainterPath &outline, const QTransform &matrix) const
-{
-    // A line no wider than a pixel shows at most a pixel or two beyond its path.
-    const QRectF device = deviceRect();
-    return CoverageRaster::lineTime(outline, matrix, device.adjusted(-2, -2, 2, 2)) +
-           segmentsOf(outline) * kMicrosPerOutlinedSegment;
 }
 
 double QTRender::segmentsOf(const QPainterPath &path)
@@ -1411,24 +1426,6 @@ double QTRender::boundedMiterLimit(double miterLimit, double width, const QTrans
     const double widthPixels = std::abs(width) * DeviceClip::largestScale(matrix);
     const double bound = std::hypot(device.width(), device.height()) / widthPixels;
     return std::isfinite(bound) ? std::min(miterLimit, std::max(1.0, bound)) : miterLimit;
-}
-
-QPen QTRender::thinPen(const QPen &pen, const QTransform &matrix)
-{
-    if (pen.isCosmetic() || pen.style() != Qt::SolidLine)
-        return pen;
-    // How far the matrix stretches each axis, and how far it turns them from square.
-    const double across = std::hypot(matrix.m11(), matrix.m12()), down = std::hypot(matrix.m21(), matrix.m22());
-    const double shear = std::abs(matrix.m11() * matrix.m21() + matrix.m12() * matrix.m22());
-    const double larger = std::max(across, down);
-    const double widthPixels = pen.widthF() * larger;
-    if (!(widthPixels > 0 && widthPixels <= kThinLinePixels) || std::abs(across - down) > kAlike * larger ||
-        !(shear <= kAlike * across * down))
-        return pen;
-    QPen thin = pen;
-    thin.setCosmetic(true);
-    thin.setWidthF(std::min(1.0, widthPixels));
-    return thin;
 }
 
 double QTRender::lineReach(const QPen &pen, const QTransform &matrix)

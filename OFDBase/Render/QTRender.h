@@ -163,39 +163,23 @@ public:
     // The picture with every pixel whose red, green and blue are all 255 made transparent, as ARGB32.
     static QImage makeWhiteBackgroundTransparent(const QImage &image);
 
-    // The pen a line is drawn with under the matrix. Qt draws a line no wider than a device pixel with its thin
-    // line stroker, many times faster than it outlines and fills a wider one, but antialiased only under a
-    // matrix that scales both axes exactly alike; a page's matrix fits each side to whole pixels, never quite
-    // alike, and a document's one-pixel line (0.2646 mm at 96 dpi) comes out a hair wider than a pixel. So a
-    // solid line at most kThinLinePixels wide under a matrix within kAlike of square is drawn with a cosmetic
-    // pen of its width in pixels (at most one): the same pixels within antialiasing. Other pens are kept.
-    static QPen thinPen(const QPen &pen, const QTransform &matrix);
-    static constexpr double kThinLinePixels = 1.01;
-    static constexpr double kAlike = 0.01;
-    // A straight line of two points, solid with butt caps and wider than kThinLinePixels up to this width, under
-    // a matrix within kAlike of square, is drawn by Qt's line drawing in device pixels: a scan of its rows, in
-    // about half the time of outlining it and filling the outline. The pixels are the outline's within
-    // antialiasing (at most a few levels apart along its edges).
-    static constexpr double kMostDeviceLinePixels = 4;
-    // A line leaning from upright by less than this (across over down on the device), but leaning, is outlined.
-    static constexpr double kMostUprightLean = 0.02;
-    // A solid line wider than kThinLinePixels, up to this width, is drawn from its outline by CoverageRaster: what
-    // it costs follows its pixels and its edges' length, close to the thin-line stroker's cost for the same path,
-    // where Qt's rasteriser costs the square of the edges on a row (a hatch, rings side by side).
-    static constexpr double kMostCoveragePixels = 32;
-    // The most elements of a line drawn so: a longer one keeps Qt's stroker in runs, whose memory does not grow with
-    // the whole line's outline.
+    // Every solid line, of any width, under a clip no more than a rectangle, is drawn from its outline's coverage
+    // (CoverageRaster), a hairline (no width, or a cosmetic pen) as a line a device pixel wide: what it costs
+    // follows its pixels and its edges' length, and it lays one layer of its colour.
+    // The most elements of a line outlined before its coverage is painted: a longer opaque one is painted every
+    // that many elements, a longer translucent one keeps Qt's stroker in runs through a layer, whose memory does
+    // not grow with the whole line's outline.
     static constexpr int kMostCoverageElements = 100'000;
     // What Qt's stroker spends making the outline of a segment of such a line, a run at a time (the edges it
     // makes are priced as they are added): a move, a straight segment or a whole curve, which it offsets as a
     // curve or two, about as quickly as a straight segment.
     static constexpr double kMicrosPerOutlinedSegment = 0.5;
+    // What flattening a dashed line's curves for its dashes costs for each element of it.
+    static constexpr double kMicrosPerFlattenedElement = 0.2;
+    // What finding the caps of a line's subpaths costs for each element of it.
+    static constexpr double kMicrosPerCapScan = 0.02;
     // The moves, straight segments and curves of the path.
     static double segmentsOf(const QPainterPath &path);
-    // A line no wider than a pixel is drawn from its outline's coverage rather than by Qt's thin-line stroker when
-    // that stroker's price passes kMostThinMicros (below it the stroker is quick, and its pixels are kept) and is
-    // this many times the coverage's.
-    static constexpr double kCoverageOverThin = 2, kMostThinMicros = 100'000;
     // How far (pixels) a line drawn with the pen (its miter limit bounded) under the matrix shows beyond its
     // path.
     static double lineReach(const QPen &pen, const QTransform &matrix);
@@ -210,11 +194,8 @@ private:
     static constexpr qsizetype kClearedBytesPerLook = qsizetype(2) << 20;
     // The painter, begun again on the image when saveToImage ended it; null without an image.
     QPainter *activePainter();
-    // Draws the outline as a straight line in device pixels when it is one that Qt's line drawing takes (see
-    // kMostDeviceLinePixels), priced by deviceLineTime; false, and nothing done, for any other.
-    bool drawnAsDeviceLine(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, bool antialiased);
-    // Draws the line by its outline's coverage when it is one CoverageRaster takes (see kMostCoveragePixels and
-    // kCoverageOverThin); false, and nothing done, for any other.
+    // Draws the line by its outline's coverage when the surface lets CoverageRaster paint it (a solid line of a
+    // solid colour blended over, a clip no more than a rectangle); false, and nothing done, for any other.
     bool drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, bool antialiased);
     // Draws it so within the area (device pixels): the outline made a run of segments at a time, then painted a
     // band of rows at a time, each paid before it runs.
@@ -225,8 +206,6 @@ private:
     bool filledByCoverage(const QPainterPath &outline, const QPen &pen, bool antialiased);
     // Whether the surface lets CoverageRaster fill an outline in the pen's colour as Qt would.
     bool coverageFills(const QPen &pen, bool antialiased) const;
-    // About what drawing the line from its outline's coverage costs (CoverageRaster::lineTime and the outlining).
-    double coverageTime(const QPainterPath &outline, const QTransform &matrix) const;
     // The active painter with antialiasing on or off and the clip set by setClipPath applied.
     QPainter *painterFor(bool antialiased);
     // The antialiasing a drawing that asks for `wanted` gets under the clip in force.
@@ -268,6 +247,10 @@ private:
     // without a meter.
     DeviceClip::Raster glyphTime(const QPainterPath &outline, const QTransform &matrix, double lineWidth,
                                  bool stroke, bool fill);
+    // Draws a glyph outline under the matrix through Qt, filled and stroked as asked, priced by its rasterising and
+    // its pixels: whole, in bands of rows, or as drawDearGlyph draws it.
+    void drawGlyph(const QPainterPath &outline, const QTransform &matrix, const QBrush &brush, const QPen &pen,
+                   bool stroke, bool fill, bool antialiased);
     // Draws a glyph outline whose rasterising alone is dearer than a piece (very many edges, or huge and complex)
     // under the matrix: its fill as drawFill draws a fill, its stroke as strokeInPieces draws a line, each in
     // pieces priced before Qt draws them.
@@ -372,6 +355,12 @@ private:
         return kMicrosPerDashSetup + kMicrosPerDashPixel * (std::isfinite(widthPixels) ? widthPixels : 1e9);
     }
     static constexpr double kMicrosPerDashSetup = 1, kMicrosPerDashPixel = 0.29;
+    // A dashed pen's pattern in the path's units, on and off in turn, and its period (empty and 0 for any other).
+    struct DashLengths {
+        std::vector<double> pattern;
+        double period = 0;
+        static DashLengths of(const QPen &pen);
+    };
     // The outline Qt's stroker makes of the path with the pen (in the path's coordinates).
     static QPainterPath strokeOutline(const QPainterPath &path, const QPen &pen);
     // The same with antialiasing, in tiles of the polygons (device pixels) within the covered pixels, with the

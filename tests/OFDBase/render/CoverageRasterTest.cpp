@@ -13,8 +13,8 @@
 #include <QPainterPathStroker>
 #include <QPen>
 
-#include "Render/CoverageRaster.h"
-#include "Render/LineOutline.h"
+#include "Render/raster/CoverageRaster.h"
+#include "Render/raster/LineOutline.h"
 #include "Render/QTRender.h"
 #include "Render/RenderMeter.h"
 
@@ -360,5 +360,107 @@ TEST(CoverageRaster, PricesACrossingZigzagOfEightyThousandSegmentsAt300And600Dpi
             micros += raster.bandTime(band);
         EXPECT_LT(micros, double(ofd::RenderMeter::budgetFor(double(area.width()) * area.height()))) << dpi;
         EXPECT_GT(micros, 160'000 * 260 * scale * CoverageRaster::kMicrosPerSteppedRow) << dpi;
+    }
+}
+
+// Cells count in integers: 2,000 identical rings of a line 0.25 mm wide at 300 dpi, added one over another, ink
+// only the pixels one ring reaches (its faintest ones full, as stacked outlines make them), and nothing inside
+// the ring (a float's sums of thousands of +1 and -1 edges leave a residue there that paints a grey haze).
+TEST(CoverageRaster, ThousandsOfStackedRingsInkOnlyWhatOneRingInks)
+{
+    const double scale = 300 / 25.4;
+    QPainterPath ring;
+    ring.addEllipse(QPointF(12, 10), 6, 6);
+    const QPainterPath outline = QPainterPathStroker(QPen(Qt::black, 0.25)).createStroke(ring);
+    const QTransform matrix = QTransform::fromScale(scale, scale);
+    auto inked = [&](int copies) {
+        QImage image(kSize, ofd::QTRender::kPageFormat);
+        image.fill(0);
+        CoverageRaster raster(image.rect());
+        for (int i = 0; i < copies; ++i)
+            raster.addPath(outline, matrix);
+        for (int band = 0; band < raster.bands(); ++band)
+            raster.paintBand(band, image, qRgb(0, 0, 0));
+        return image;
+    };
+    const QImage one = inked(1), stacked = inked(2000);
+    auto nearOne = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (one.valid(x + dx, y + dy) && qAlpha(one.pixel(x + dx, y + dy)) > 0)
+                    return true;
+        return false;
+    };
+    int pastOne = 0, inkedByOne = 0;
+    for (int y = 0; y < kSize.height(); ++y)
+        for (int x = 0; x < kSize.width(); ++x) {
+            inkedByOne += qAlpha(one.pixel(x, y)) > 0;
+            pastOne += qAlpha(stacked.pixel(x, y)) > 0 && !nearOne(x, y);
+        }
+    EXPECT_GT(inkedByOne, 1000);
+    EXPECT_EQ(pastOne, 0);
+    EXPECT_EQ(qAlpha(stacked.pixel(int(12 * scale), int(10 * scale))), 0);
+}
+
+// An edge of far, huge or tiny coordinates (its slope past what a double holds) is cut to the area safely, and
+// what is drawn beside it keeps its pixels.
+TEST(CoverageRaster, TakesEdgesOfAnyFiniteCoordinatesSafely)
+{
+    const double huge = 1e308, tiny = 1e-300;
+    const QList<QPolygonF> hostile = {
+        QPolygonF({{-huge, 5}, {huge, 5 + tiny}, {50, 200}}),
+        QPolygonF({{100, -huge}, {102, huge}, {101, huge}}),
+        QPolygonF({{-huge, -huge}, {huge, huge}, {huge, -huge}}),
+        QPolygonF({{100, 100}, {100 + huge, 100 + 1e-9}, {100, 100 + 2e-9}}),
+        QPolygonF({{std::nan(""), 5}, {20, 30}, {40, 50}}),
+    };
+    for (const QPolygonF &polygon : hostile) {
+        QImage image(kSize, ofd::QTRender::kPageFormat);
+        image.fill(0);
+        CoverageRaster raster(QRect(0, 0, kSize.width(), kSize.height()));
+        raster.addPolygon(polygon);
+        raster.addPolygon(QPolygonF(QRectF(10, 205, 30, 30)));
+        for (int band = 0; band < raster.bands(); ++band)
+            raster.paintBand(band, image, qRgb(0, 0, 0));
+        EXPECT_EQ(qAlpha(image.pixel(25, 220)), 255) << polygon.first().x();
+    }
+}
+
+// The inner side of every corner goes through the corner's point, as Qt's stroker takes it: a dot drawn as a
+// closed polyline of 400 points, its radius less than half the line's width, is solid (taken to where its sides'
+// lines cross, the inner side passes the centre line and winds against the outer, leaving a ring), and paints
+// what Qt's stroke of it paints.
+TEST(CoverageRaster, ATightBendInSmallStepsIsSolid)
+{
+    const double scale = 300 / 25.4;
+    for (const double radius : {0.5, 0.6, 0.7, 0.8, 0.9}) {
+        for (const int points : {100, 400}) {
+            QPainterPath dot;
+            for (int i = 0; i <= points; ++i) {
+                const double a = 2 * M_PI * i / points;
+                const QPointF p(10 + radius * std::cos(a), 8 + radius * std::sin(a));
+                i == 0 ? dot.moveTo(p) : dot.lineTo(p);
+            }
+            for (const Qt::PenJoinStyle join : {Qt::SvgMiterJoin, Qt::BevelJoin}) {
+                const QPen pen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap, join);
+                const QTransform matrix = QTransform::fromScale(scale, scale);
+                ASSERT_TRUE(ofd::LineOutline::takes(pen, matrix));
+                QImage ours(kSize, ofd::QTRender::kPageFormat);
+                ours.fill(0);
+                CoverageRaster raster(ours.rect());
+                ofd::LineOutline(pen, matrix).add(dot, raster);
+                for (int band = 0; band < raster.bands(); ++band)
+                    raster.paintBand(band, ours, qRgb(0, 0, 0));
+                EXPECT_EQ(qAlpha(ours.pixel(int(10 * scale), int(8 * scale))), 255) << radius << " " << points;
+                QImage qts(kSize, ofd::QTRender::kPageFormat);
+                qts.fill(0);
+                QPainter p(&qts);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setTransform(matrix);
+                p.strokePath(dot, pen);
+                p.end();
+                EXPECT_LE(mostApart(ours, qts), 10) << radius << " " << points;
+            }
+        }
     }
 }

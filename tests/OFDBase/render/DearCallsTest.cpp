@@ -264,11 +264,11 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
          [&](QTRender &r) { r.fillPath(dense::zigzag(size, 200), qRgb(200, 0, 0), 0, 0); }},
         {"a zig-zag of 200 segments filled with a brush (antialiased)",
          [&](QTRender &r) { r.fillPath(dense::zigzag(size, 200), QBrush(QColor(0, 120, 0))); }},
-        {"a zig-zag of 200 segments stroked 40 pixels wide",
+        {"a zig-zag of 3,000 segments stroked 40 pixels wide",
          [&](QTRender &r) {
              ofd::LineStyle style;
              style.width = 40;
-             r.drawPath(dense::zigzag(size, 200), qRgb(0, 0, 0), style);
+             r.drawPath(dense::zigzag(size, 3000), qRgb(0, 0, 0), style);
          }},
         {"400 rings of Béziers stroked 1.5 pixels wide",
          [&](QTRender &r) {
@@ -277,16 +277,16 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
              r.setMatrix(QTransform::fromScale(5.9, 5.9));  // 150 dpi
              r.drawPath(dense::rings(400), qRgb(0, 0, 0), style);
          }},
-        {"ten lines 60 pixels wide in dashes of 6 pixels with round caps",
+        {"40 lines 60 pixels wide in dashes of 6 pixels with round caps",
          [&](QTRender &r) {
              ofd::LineStyle style;
              style.width = 60;
              style.cap = ofd::GraphicUnit::Cap::Round;
              style.dashPattern = {6, 6};
              QPainterPath lines;
-             for (int i = 0; i < 10; ++i) {
-                 lines.moveTo(40, 100 + 150 * i);
-                 lines.lineTo(size.width() - 40, 100 + 150 * i);
+             for (int i = 0; i < 40; ++i) {
+                 lines.moveTo(40, 100 + 37.5 * i);
+                 lines.lineTo(size.width() - 40, 100 + 37.5 * i);
              }
              r.drawPath(lines, qRgb(0, 0, 200), style);
          }},
@@ -386,7 +386,8 @@ TEST(DearCalls, ACallDearInItsPixelsIsDrawnInBandsOfRowsWithTheSamePixels)
         {"a picture over the page",
          [&](QTRender &r) { r.drawImage(0, 0, QTransform::fromScale(2400 / 301.0, 3400 / 427.0), 0.7f, picture); },
          2400.0 * 3400 * QTRender::kNanosPerPixel / 1000},
-        {"a glyph 180 mm across, filled and stroked",
+        // (A glyph's stroke is a line, drawn after its fill as every line is: see the line's case.)
+        {"a glyph 180 mm across, filled",
          [&](QTRender &r) {
              // A ring in font units of 1,000 to the em, set 180 mm to the em.
              QPainterPath ring;
@@ -394,7 +395,7 @@ TEST(DearCalls, ACallDearInItsPixelsIsDrawnInBandsOfRowsWithTheSamePixels)
              ring.addEllipse(QPointF(500, 500), 300, 300);
              const double em = 180 * scale / 1000;
              r.drawText(ring, QTransform(em, 0, 0, em, 12.3 * scale, 40.6 * scale), qRgb(0, 90, 200), qRgb(200, 0, 0),
-                        8, 4, 0, true, true);
+                        8, 4, 0, false, true);
          },
          180 * 180 * scale * scale / RenderMeter::kPixelsPerUnit},
     };
@@ -439,8 +440,8 @@ TEST(DearCalls, ACallDearInItsPixelsIsDrawnInBandsOfRowsWithTheSamePixels)
     }
 }
 
-// A hatch of hairlines (0.15 mm, under a pixel at 96 dpi: Qt's thin-line stroker) over the page, as 2,400 lines and
-// as one zig-zag of 4,500 segments, each several pieces' worth: drawn in runs, whole when the budget has room and with the pixels of one
+// A hatch of hairlines (0.15 mm, under a pixel at 96 dpi) over the page, as 7,200 lines and as one zig-zag of
+// 27,000 segments, each several pieces' worth: drawn in pieces, whole when the budget has room and with the pixels of one
 // call; with half the budget it needs, drawn in runs up to where the budget ends, every pixel it inks one the whole
 // call inks, and the page marked incomplete.
 TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
@@ -448,15 +449,15 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
     const QSize size = a4At(96);
     const double scale = size.width() / 210.0;
     QPainterPath lines;
-    for (int i = 0; i < 2400; ++i) {
-        lines.moveTo(5 + i * 0.25 / 3, 5);
-        lines.lineTo(5 + i * 0.13 / 3, 292);
+    for (int i = 0; i < 7200; ++i) {
+        lines.moveTo(5 + i * 0.25 / 9, 5);
+        lines.lineTo(5 + i * 0.13 / 9, 292);
     }
-    const QPainterPath zigzag = QTransform::fromScale(1 / scale, 1 / scale).map(dense::zigzag(size, 4500));
+    const QPainterPath zigzag = QTransform::fromScale(1 / scale, 1 / scale).map(dense::zigzag(size, 27000));
     ofd::LineStyle style;
     style.width = 0.15;
-    for (const auto &[name, path] : {std::pair<std::string, QPainterPath>{"2,400 lines", lines},
-                                     std::pair<std::string, QPainterPath>{"a zig-zag of 4,500 segments", zigzag}}) {
+    for (const auto &[name, path] : {std::pair<std::string, QPainterPath>{"7,200 lines", lines},
+                                     std::pair<std::string, QPainterPath>{"a zig-zag of 27,000 segments", zigzag}}) {
         expectDrawnUpToTheBudget(size, lineDrawing(scale, path, qRgb(0, 0, 0), style), 3, name);
     }
 }
@@ -495,9 +496,8 @@ TEST(DearCalls, ALongLineEndsAtTheBudgetInFewRuns)
 }
 
 // Lines at Alpha 128 whose runs meet or cross: a serpentine of 104,000 short segments with round caps (each run's
-// cap lies over the next run's start), a zig-zag 9 mm wide crossing itself from edge to edge, and dashed chords of
-// a circle crossing one another (each of them a line Qt's stroker draws in runs, not one filled from its coverage:
-// too many elements, too wide, dashed). One call lays one layer of the colour wherever the line covers a pixel,
+// cap lies over the next run's start), a zig-zag of 8,000 segments 9 mm wide crossing itself from edge to edge, and
+// dashed chords of a circle crossing one another. One call lays one layer of the colour wherever the line covers a pixel,
 // however often it crosses itself; drawn in runs, they lay the same, with the ink of the one call, and cut at the
 // budget too.
 TEST(DearCalls, ALineThatBlendsDrawnInRunsLaysOneLayerOfItsColour)
@@ -513,7 +513,7 @@ TEST(DearCalls, ALineThatBlendsDrawnInRunsLaysOneLayerOfItsColour)
         }
     }
     QPainterPath zigzag(QPointF(10, 20));  // its segments cross one another everywhere between its rows
-    for (int i = 1; i <= 400; ++i)
+    for (int i = 1; i <= 8000; ++i)
         zigzag.lineTo(10 + 190 * std::fmod(i * 0.6180339887, 1.0), i % 2 ? 280 : 20);
     QPainterPath chords;
     for (int i = 0; i < 300; ++i) {
@@ -535,7 +535,7 @@ TEST(DearCalls, ALineThatBlendsDrawnInRunsLaysOneLayerOfItsColour)
         QPainterPath path;
         ofd::LineStyle style;
     } lines[] = {{"a round-capped serpentine of 104,000 segments", serpentine, round},
-                 {"a zig-zag of 400 segments crossing itself", zigzag, wide},
+                 {"a zig-zag of 8,000 segments crossing itself", zigzag, wide},
                  {"300 dashed chords", chords, dashed}};
     for (const auto &line : lines) {
         expectDrawnUpToTheBudget(size, lineDrawing(scale, line.path, qRgb(0, 0, 160), line.style, 128 / 255.0), 3,
@@ -543,17 +543,17 @@ TEST(DearCalls, ALineThatBlendsDrawnInRunsLaysOneLayerOfItsColour)
     }
 }
 
-// Forty dashed arches of Béziers, one inside the other, at 300 dpi: Qt measures a dashed curve along the lines it
+// 160 dashed arches of Béziers, one inside the other, at 300 dpi: Qt measures a dashed curve along the lines it
 // flattens it to, and the runs they are cut into measure them the same way, so that every dash lies where one
-// call puts it, none cut short or shifted at a run's end.
+// QPainter call puts it, none cut short or shifted at a run's end.
 TEST(DearCalls, DashedArchesDrawnInRunsPlaceEveryDashAsOneCall)
 {
     const double scale = 300 / 25.4;
     const QSize size(qRound(200 * scale), qRound(110 * scale));
     QPainterPath arches;
     const double k = 0.5522847498;
-    for (int i = 0; i < 40; ++i) {
-        const double r = 20 + i * 2, cx = 100, cy = 105;
+    for (int i = 0; i < 160; ++i) {
+        const double r = 20 + i * 0.5, cx = 100, cy = 105;
         arches.moveTo(cx - r, cy);
         arches.cubicTo(cx - r, cy - k * r, cx - k * r, cy - r, cx, cy - r);
         arches.cubicTo(cx + k * r, cy - r, cx + r, cy - k * r, cx + r, cy);
@@ -563,7 +563,16 @@ TEST(DearCalls, DashedArchesDrawnInRunsPlaceEveryDashAsOneCall)
     style.cap = ofd::GraphicUnit::Cap::Round;
     style.dashPattern = {1.2, 0.8};
     style.dashOffset = 0.3;
-    expectDrawnUpToTheBudget(size, lineDrawing(scale, arches, qRgb(0, 0, 0), style), 3, "forty dashed arches");
+    expectDrawnUpToTheBudget(size, lineDrawing(scale, arches, qRgb(0, 0, 0), style), 3,
+                             "160 dashed arches");
+    QImage drawn = transparentImage(size), plain = transparentImage(size);
+    lineDrawing(scale, arches, qRgb(0, 0, 0), style)(drawn, nullptr);
+    QPainter p(&plain);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(QTransform::fromScale(scale, scale));
+    p.strokePath(arches, style.pen(Qt::black, ofd::DashSpan::of(arches, p.transform(), QRectF(plain.rect()), 0.4)));
+    p.end();
+    expectSameInk(compare(drawn, plain), "160 dashed arches against one QPainter call");
 }
 
 // A fill dear to rasterise whose pixels alone cost more than the page has left (a zig-zag of 400 segments over a
@@ -604,17 +613,17 @@ TEST(DearCalls, AFillDearerInItsPixelsThanTheBudgetIsDrawnUpToIt)
 // Curves 5 mm wide in dashes of 0.3 mm with round caps: every point of such a line lies under a dozen dashes' caps,
 // and the caps are curves that Qt flattens in millimetres, a quarter of a pixel at a time, so that filling the
 // outline of a few centimetres of them takes Qt ten times what the same outline in pixels would. A page of them
-// (four curves across it, each a line of 0.5 mm segments, so that a run cut from one keeps its course) is drawn in
-// runs of dashes, each run's outline priced by that work and drawn in tiles where it is dear: the pixels of one call
-// within antialiasing when the budget has room. With half the units that takes, they are drawn up to where the
+// (40 curves across it, each a line of 0.5 mm segments, so that a run cut from one keeps its course) is drawn in
+// runs of dashes, each run's outline added to the coverage raster, whose work follows its edges' rows: the pixels
+// of the whole line within antialiasing when the budget has room. With half the units that takes, they are drawn up to where the
 // budget ends, nothing inked that the whole call does not ink.
 TEST(DearCalls, RoundCappedDashesOfCurvesAreDrawnInRunsUpToTheBudget)
 {
     const QSize size = a4At(150);
     const double scale = size.width() / 210.0;
     QPainterPath curves;
-    for (int i = 0; i < 4; ++i) {
-        const double y = 50 + 60.0 * i;
+    for (int i = 0; i < 40; ++i) {
+        const double y = 50 + 6.0 * i;
         QPainterPath curve(QPointF(10, y));
         curve.cubicTo(67, y - 38, 143, y + 38, 200, y);
         curves.moveTo(10, y);
@@ -660,8 +669,7 @@ TEST(DearCalls, DenseThinLinesAreDrawnWhole)
             pen.setCapStyle(Qt::FlatCap);
             pen.setJoinStyle(Qt::SvgMiterJoin);
             pen.setMiterLimit(ofd::LineStyle::kDefaultMiterLimit);
-            // The pen the renderer hands Qt: a line no wider than a pixel goes to Qt's thin-line stroker.
-            p.strokePath(d.path, QTRender::thinPen(pen, page));
+            p.strokePath(d.path, pen);
             p.end();
             expectSameInk(compare(drawn.image, plain), name);
         }
@@ -703,10 +711,10 @@ MeteredLine meteredLine(const QPainterPath &path, double widthPixels, double dpi
     return drawn;
 }
 
-// A hatch of hairlines dear to Qt's thin-line stroker (2,000 page-crossing lines a pixel wide, 1.3 pixels apart,
-// at 330 dpi) is drawn from its outline's coverage, for far less work, with the pixels that stroker lays within
-// antialiasing.
-TEST(DearCalls, ADearHairlineHatchIsDrawnFromItsCoverageWithTheThinStrokersInk)
+// A hatch of hairlines (2,000 page-crossing lines a pixel wide, 1.3 pixels apart, at 330 dpi) is drawn from its
+// outline's coverage, for far less work than Qt's thin-line stroker would spend, with the ink of the lines' area
+// and the pixels a plain stroke lays within antialiasing.
+TEST(DearCalls, AHairlineHatchIsDrawnFromItsCoverageWithItsAreasInk)
 {
     const double dpi = 330;
     const QSize size = a4At(dpi);
@@ -718,7 +726,7 @@ TEST(DearCalls, ADearHairlineHatchIsDrawnFromItsCoverageWithTheThinStrokersInk)
     }
     const MeteredLine drawn = meteredLine(hatch, 1, dpi, RenderMeter::Units(1) << 40);
     const double thinPrice = ofd::DeviceClip::thinLineTime(hatch, page, QRectF(QPointF(), size)).antialiased;
-    EXPECT_LT(double(drawn.spent), thinPrice / QTRender::kCoverageOverThin);
+    EXPECT_LT(double(drawn.spent), thinPrice / 2);
 
     QImage plain = transparentImage(size);
     QPainter p(&plain);
@@ -728,9 +736,9 @@ TEST(DearCalls, ADearHairlineHatchIsDrawnFromItsCoverageWithTheThinStrokersInk)
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::SvgMiterJoin);
     pen.setMiterLimit(ofd::LineStyle::kDefaultMiterLimit);
-    p.strokePath(hatch, QTRender::thinPen(pen, page));
+    p.strokePath(hatch, pen);
     p.end();
-    // Its ink is the lines' area; the thin-line stroker lays a little less where two lines share a pixel.
+    // Its ink is the lines' area.
     const Comparison c = compare(drawn.image, plain);
     const double area = 2'000 * 277 * page.m22();
     EXPECT_NEAR(c.ink, area, area / 100);

@@ -264,15 +264,14 @@ TEST(PainterCosts, RasterisingIsPricedNearWhatQtTakes)
     }
 }
 
-// A painter call dearer than the work between two looks at the abort is drawn whole and antialiased, in pieces,
-// while the page's budget has room; the page is complete.
+// Wide lines and fills of zig-zags are drawn whole and antialiased while the page's budget has room (a line of any
+// width from its coverage, paid as it is outlined and painted); the page is complete.
 TEST(PainterCosts, ADearCallIsDrawnWholeInPieces)
 {
     const struct {
         const char *name;
         RenderPackage package;
     } cases[] = {
-        // Lines wider than the coverage drawing takes, stroked by Qt: drawn in tiles where they cost less than bands.
         {"a filled zig-zag of 80 segments with a line 10 mm wide",
          hostile::strokedPath(zigzagData(80), 10, R"(Fill="true")")},
         {"a filled zig-zag of 100 segments with a line 10 mm wide",
@@ -283,7 +282,6 @@ TEST(PainterCosts, ADearCallIsDrawnWholeInPieces)
     for (const auto &c : cases) {
         const Drawn drawn = drawnWithin(c.package);
         EXPECT_FALSE(drawn.incomplete) << c.name;
-        EXPECT_GT(drawn.pieces, 1) << c.name;
         EXPECT_GT(blendedPixels(drawn.image), 0) << c.name << ": antialiased";
         int painted = 0;
         for (int x = 0; x < kA4.width(); ++x)
@@ -310,15 +308,15 @@ TEST(PainterCosts, PrintingDrawsDearCallsAsTheScreenDoes)
     EXPECT_GT(blendedPixels(paper), 0) << "with antialiasing";
 }
 
-// Calls the page can afford one by one end at its budget: a page of zig-zags each costing tens of thousands of
-// units stops there, marked incomplete, having spent no more than the budget.
+// Calls the page can afford one by one end at its budget: a page of zig-zags each costing a thousand units or so
+// stops there, marked incomplete, having spent no more than the budget.
 TEST(PainterCosts, CostlyCallsEndAtThePagesBudget)
 {
     std::string objects;
     for (int i = 0; i < 12; ++i)
         objects += R"(<ofd:PathObject ID=")" + std::to_string(100 + i) + R"(" Boundary="0 0 210 297" LineWidth="10">)" +
                    "<ofd:AbbreviatedData>" + zigzagData(60) + "</ofd:AbbreviatedData></ofd:PathObject>";
-    const RenderMeter::Units budget = 100'000;
+    const RenderMeter::Units budget = 8'000;
     const Drawn drawn = drawnWithin(hostile::greenPage(objects), budget);
     EXPECT_TRUE(drawn.incomplete);
     EXPECT_LE(drawn.spent, budget);

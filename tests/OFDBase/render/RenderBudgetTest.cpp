@@ -118,21 +118,24 @@ TEST(RenderBudget, AWholePageOfObjectsStaysFarWithinTheBudget)
     EXPECT_EQ(qGreen(lines.image.pixel(300, 300)), 0) << "black on the diagonal";
 }
 
-// Lines cost the pixels they cover: a zig-zag of 3,000 segments 50 mm wide covers the page hundreds of times and
-// stops the render. A line a kilometre long and wide is drawn as Qt takes its pen (1 mm wide: Qt keeps its
-// width for one it cannot take), reaching the stroker only where it shows.
-TEST(RenderBudget, LinesCostThePixelsTheyCover)
+// A line costs what its coverage does: its outline's edges and the rows they cross, and its pixels once, however
+// often it covers them: a zig-zag of 3,000 segments 50 mm wide covering the page hundreds of times is drawn whole,
+// well within the budget. A line a kilometre long and wide is drawn as wide as the page's diagonal, reaching the
+// outline only where it shows.
+TEST(RenderBudget, LinesCostWhatTheirCoverageDoes)
 {
     const Outcome zigzag = renderWithin(hostile::zigzag(3000));
-    EXPECT_TRUE(zigzag.incomplete);
-    EXPECT_EQ(zigzag.image.pixel(400, 600), kGreen);
+    EXPECT_FALSE(zigzag.incomplete);
+    EXPECT_LT(zigzag.spent, RenderMeter::kPageBudget / 4);
+    EXPECT_EQ(qGreen(zigzag.image.pixel(400, 600)), 0);
 
     const Outcome wide = renderWithin(hostile::wideLine());
     EXPECT_FALSE(wide.incomplete);
     EXPECT_LT(wide.spent, RenderMeter::kPageBudget / 4);
     for (const int x : {10, 300, 780})
         EXPECT_EQ(qGreen(wide.image.pixel(x, x)), 0) << x << ": black along the diagonal";
-    EXPECT_EQ(wide.image.pixel(600, 300), kGreen);
+    EXPECT_EQ(qGreen(wide.image.pixel(600, 300)), 0) << "half the page's diagonal from it";
+    EXPECT_EQ(wide.image.pixel(3, kA4.height() - 3), kGreen) << "beyond that";
 
     // Lines of a kilometre with miter limits of 1e9 and 1e6 reach the stroker cut to the page, as at the
     // default limit: drawn where they show, the page complete.

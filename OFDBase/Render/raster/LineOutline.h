@@ -30,6 +30,12 @@ public:
     bool fits(const QPainterPath &path) const;
     // Adds the outline of the path to the raster; returns the points added.
     double add(const QPainterPath &path, CoverageRaster &raster);
+    // The caps of the path's open subpaths at their own ends, and of its subpaths of one point, in the path's units,
+    // each a closed shape of its own, as Qt's stroker caps the path with the pen (nothing for flat caps): a line
+    // outlined in runs with flat ends gets its caps at its real ends only, not at the seams between runs. A
+    // subpath counts as closed where it ends at its start, as Qt's stroker joins it there. pixelsPerUnit: the
+    // device pixels a unit of the path spans, which sets how finely a round cap's arc is stepped.
+    static QPainterPath caps(const QPainterPath &path, const QPen &pen, double pixelsPerUnit);
     // What working out the outline of a segment costs (its corner's points), beyond adding its edges
     // (CoverageRaster::addTime): about a third of what Qt's stroker spends making a path of it.
     static constexpr double kMicrosPerSegment = 0.1;

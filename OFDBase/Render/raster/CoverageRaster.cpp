@@ -1,4 +1,4 @@
-#include "Render/CoverageRaster.h"
+#include "Render/raster/CoverageRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,16 +36,33 @@ inline std::int64_t floorOf(double value)
     return double(truncated) > value ? truncated - 1 : truncated;
 }
 
-// Coverage below this paints nothing.
-constexpr float kFaintest = 1.0f / 512;
 constexpr int kSpan = 8;
 
 // Whether the span of cells is all zero (as every cell no edge reached is).
-inline bool untouched(const float *cells)
+inline bool untouched(const std::uint32_t *cells)
 {
     std::uint64_t bits[kSpan / 2];
     std::memcpy(bits, cells, sizeof bits);
     return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
+}
+
+// The value on the grid of `steps` a unit.
+inline double onGrid(double value, double steps)
+{
+    return std::nearbyint(value * steps) / steps;
+}
+
+// The share of the way from a to b at which c lies, in halves so that no difference overflows.
+inline double shareAt(double a, double b, double c)
+{
+    return (0.5 * c - 0.5 * a) / (0.5 * b - 0.5 * a);
+}
+
+// The point a share t of the way from a to b, without forming b - a (which may overflow for far points).
+inline double between(double a, double b, double t)
+{
+    const double d = b - a;
+    return std::isfinite(d) ? a + d * t : a * (1 - t) + b * t;
 }
 
 // Adds the cubic Bézier curve's flattening from p1 on, each point through lineTo.
@@ -124,12 +141,11 @@ inline void blendFour(quint32 *pixels, __m128i levels, QRgb color)
 void CoverageRaster::reset(const QRect &area)
 {
     this->area = area.isValid() ? area : QRect();
-    for (std::vector<Edge> &band : bandEdges)
-        band.clear();
+    usedBlocks = 0;
+    storedEdges = 0;
     active.clear();
     const std::size_t bandCount = this->area.isEmpty() ? 0 : std::size_t(this->area.height() + kBandRows - 1) / kBandRows;
-    if (bandEdges.size() < bandCount)
-        bandEdges.resize(bandCount);
+    bandChains.assign(bandCount, Chain());
     bandMicros.assign(bandCount, 0.0);
     wholeBandChanges.assign(bandCount, 0.0);
     nextBand = 0;
@@ -137,13 +153,32 @@ void CoverageRaster::reset(const QRect &area)
 
 void CoverageRaster::trim()
 {
-    std::size_t kept = 0;
-    for (const std::vector<Edge> &band : bandEdges)
-        kept += band.capacity();
-    if (kept <= kMostKeptEdges)
+    if (blocks.size() * Block::kEdges + active.capacity() <= kMostKeptEdges)
         return;
-    std::vector<std::vector<Edge>>().swap(bandEdges);
+    std::vector<std::unique_ptr<Block>>().swap(blocks);
     std::vector<Active>().swap(active);
+    usedBlocks = 0;
+    for (Chain &chain : bandChains)
+        chain = Chain();
+}
+
+void CoverageRaster::store(std::size_t band, const Edge &edge)
+{
+    Chain &chain = bandChains[band];
+    if (chain.last < 0 || blocks[std::size_t(chain.last)]->count == Block::kEdges) {
+        if (usedBlocks == blocks.size())
+            blocks.push_back(std::make_unique<Block>());
+        Block &fresh = *blocks[usedBlocks];
+        fresh.count = 0;
+        fresh.next = -1;
+        const int index = int(usedBlocks++);
+        (chain.last < 0 ? chain.first : blocks[std::size_t(chain.last)]->next) = index;
+        chain.last = index;
+    }
+    Block &block = *blocks[std::size_t(chain.last)];
+    block.edges[block.count++] = edge;
+    ++chain.edges;
+    ++storedEdges;
 }
 
 void CoverageRaster::addPolygon(const QPolygonF &polygon)
@@ -158,7 +193,8 @@ void CoverageRaster::addPolygon(const QPolygonF &polygon)
     }
 }
 
-double CoverageRaster::addPath(const QPainterPath &outline, const QTransform &matrix)
+double CoverageRaster::addPath(const QPainterPath &outline, const QTransform &matrix,
+                               const std::function<bool(double micros)> &pay)
 {
     // Curves are flattened to within a quarter pixel, as Qt's rasteriser flattens a fill's: in half pixels, and
     // added back in pixels.
@@ -166,27 +202,37 @@ double CoverageRaster::addPath(const QPainterPath &outline, const QTransform &ma
     const QTransform fine = matrix * QTransform::fromScale(kFine, kFine);
     const double left = area.left(), top = area.top();
     QPointF start, current;
-    double points = 0;
+    double points = 0, unpaid = 0;
+    bool goesOn = true;
     auto edgeTo = [&](const QPointF &to) {
         addEdge(current.x() / kFine - left, current.y() / kFine - top, to.x() / kFine - left, to.y() / kFine - top);
         current = to;
     };
-    auto lineTo = [&](const QPointF &to) {
-        edgeTo(to);
+    auto counted = [&] {
         ++points;
+        if (pay && ++unpaid >= kPointsPerPay) {
+            goesOn = goesOn && pay(addTime(unpaid));
+            unpaid = 0;
+        }
+    };
+    auto lineTo = [&](const QPointF &to) {
+        if (!goesOn)
+            return;
+        edgeTo(to);
+        counted();
     };
     auto pointAt = [&](int i) {
         const QPainterPath::Element element = outline.elementAt(i);
         return fine.map(QPointF(element.x, element.y));
     };
     const int count = outline.elementCount();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && goesOn; ++i) {
         const QPainterPath::Element element = outline.elementAt(i);
         if (element.isMoveTo()) {
             if (i > 0)
                 edgeTo(start);  // every subpath is closed
             start = current = pointAt(i);
-            ++points;
+            counted();
         } else if (element.isLineTo()) {
             lineTo(pointAt(i));
         } else if (element.isCurveTo() && i + 2 < count) {
@@ -195,7 +241,9 @@ double CoverageRaster::addPath(const QPainterPath &outline, const QTransform &ma
         }
     }
     if (count > 0)
-        edgeTo(start);
+        edgeTo(start);  // so is the last, even where the payment stopped: no winding is left open
+    if (pay && unpaid > 0 && goesOn)
+        pay(addTime(unpaid));
     return points;
 }
 
@@ -203,38 +251,43 @@ void CoverageRaster::addEdge(double x0, double y0, double x1, double y1)
 {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || y0 == y1)
         return;
-    const float direction = y0 < y1 ? 1.0f : -1.0f;
+    const int direction = y0 < y1 ? 1 : -1;
     if (y0 > y1) {
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
-    // Rows above and below the area are not painted: the edge is cut to its rows.
+    // Rows above and below the area are not painted: the edge is cut to its rows. Where it is cut is worked out
+    // as a share of its height, which stays finite however far or steep the edge.
     const double height = area.height();
     if (y1 <= 0 || y0 >= height)
         return;
-    const double slope = (x1 - x0) / (y1 - y0);
+    const double y0Kept = y0, y1Kept = y1;
     if (y0 < 0) {
-        x0 += slope * -y0;
+        x0 = between(x0, x1, shareAt(y0Kept, y1Kept, 0));
         y0 = 0;
     }
     if (y1 > height) {
-        x1 -= slope * (y1 - height);
+        x1 = between(x0, x1, shareAt(y0, y1Kept, height));
         y1 = height;
     }
+    y0 = onGrid(y0, kRowSteps);
+    y1 = onGrid(y1, kRowSteps);
     if (!(y1 > y0))
         return;
     addInColumns(x0, y0, x1, y1, direction);
 }
 
-void CoverageRaster::addInColumns(double x0, double y0, double x1, double y1, float direction)
+void CoverageRaster::addInColumns(double x0, double y0, double x1, double y1, int direction)
 {
     // A part left of the area goes down its left side, giving every pixel right of it its winding; a part right of
-    // it down the column past its right side, which no pixel sums. The edge is cut where it crosses either side.
+    // it down the column past its right side, which no pixel sums. The edge is cut where it crosses either side,
+    // on the grid of rows as its ends are.
     const double width = area.width();
     if (!(x0 >= 0 && x1 >= 0 && x0 <= width && x1 <= width)) {  // most edges lie within the columns
         for (const double side : {0.0, width}) {
             if ((x0 < side) != (x1 < side) && x0 != side && x1 != side) {
-                const double y = y0 + (side - x0) * (y1 - y0) / (x1 - x0);
+                const double t = std::clamp(shareAt(x0, x1, side), 0.0, 1.0);
+                const double y = onGrid(between(y0, y1, std::isfinite(t) ? t : 0.0), kRowSteps);
                 addInColumns(x0, y0, side, y, direction);
                 addInColumns(side, y, x1, y1, direction);
                 return;
@@ -264,9 +317,11 @@ void CoverageRaster::addInColumns(double x0, double y0, double x1, double y1, fl
         wholeBandChanges[std::size_t(first + 1)] += whole;
         wholeBandChanges[std::size_t(last)] -= whole;
     }
+    // The rows are exact in float (a page image's rows on a grid of 256 steps); the slope, from the stored ends,
+    // is finite: the rows are at least a step apart and the columns within the area.
     const Edge edge{float(x0), float(y0), float(y1), direction,
                     (double(float(x1)) - double(float(x0))) / (double(float(y1)) - double(float(y0)))};
-    bandEdges[std::min(std::size_t(edge.y0) / kBandRows, std::size_t(bands() - 1))].push_back(edge);
+    store(std::min(std::size_t(edge.y0) / kBandRows, std::size_t(bands() - 1)), edge);
 }
 
 double CoverageRaster::bandTime(int band)
@@ -325,51 +380,69 @@ CoverageRaster::Active CoverageRaster::activeOf(const Edge &edge)
     Active active{edge.x0, slope, 0, 0, edge.y0, edge.y1, edge.direction};
     if (std::abs(slope) >= kLeastSlopeCrossing && std::abs(slope) < 1) {
         active.step = floorOf(slope * kOne);
-        active.perColumn = edge.direction / (float(std::abs(active.step)) * kBack);
+        active.perColumn = 1 / (float(std::abs(active.step)) * kBack);
     }
     return active;
 }
 
+namespace {
+
+// The cell units of a share (0 to 1) of a part's height.
+inline int unitsOf(double share, int height)
+{
+    return int(share * height + 0.5);
+}
+
+// Adds the value times the direction to the cell, modulo 2^32.
+inline void put(std::uint32_t &cell, int value, int direction)
+{
+    cell += std::uint32_t(value * direction);
+}
+
+}  // namespace
+
 // A part within two cells, as most of a steep edge's are, costs two additions: kept inline, and the general case
 // apart.
-inline void CoverageRaster::addRowPart(float *row, double &x, double slope, double dy, float direction,
+inline void CoverageRaster::addRowPart(Cell *row, double &x, double slope, double dy, int direction,
                                        double wholeRowStep)
 {
     const double xNext = x + slope * dy;
-    const float d = float(dy) * direction;
+    const int height = int(dy * kFull + 0.5);  // exact: dy lies on the grid of rows
     const double low = std::min(x, xNext), high = std::max(x, xNext);
     const int lowCell = int(low), highFloor = int(high);
     const int highCell = high > highFloor ? highFloor + 1 : highFloor;
     if (highCell <= lowCell + 1) {
-        const float middle = float(0.5 * (x + xNext) - lowCell);
-        row[lowCell] += d - d * middle;
-        row[lowCell + 1] += d * middle;
+        const int right = unitsOf(std::clamp(0.5 * (x + xNext) - lowCell, 0.0, 1.0), height);
+        put(row[lowCell], height - right, direction);
+        put(row[lowCell + 1], right, direction);
     } else {
-        addAcrossCells(row, low, high, lowCell, highCell, d, wholeRowStep > 0 ? wholeRowStep : 1 / (high - low));
+        addAcrossCells(row, low, high, lowCell, highCell, height, direction,
+                       wholeRowStep > 0 ? wholeRowStep : 1 / (high - low));
     }
     x = xNext;
 }
 
-inline void CoverageRaster::addAcrossCells(float *row, double low, double high, int lowCell, int highCell, float d,
-                                           double step)
+inline void CoverageRaster::addAcrossCells(Cell *row, double low, double high, int lowCell, int highCell,
+                                           int height, int direction, double step)
 {
+    // Each cell's share rounded, but the last but one takes what the others leave: the cells take exactly the
+    // part's height between them.
     const double lowPart = low - lowCell;
-    const double first = 0.5 * step * (1 - lowPart) * (1 - lowPart);
+    const int first = unitsOf(0.5 * step * (1 - lowPart) * (1 - lowPart), height);
     const double highPart = high - highCell + 1;
-    const double lastArea = 0.5 * step * highPart * highPart;
-    row[lowCell] += float(d * first);
-    if (highCell == lowCell + 2) {
-        row[lowCell + 1] += float(d * (1 - first - lastArea));
-    } else {
-        const double second = step * (1.5 - lowPart);
-        row[lowCell + 1] += float(d * (second - first));
-        const float middle = float(d * step);
+    const int last = unitsOf(0.5 * step * highPart * highPart, height);
+    put(row[lowCell], first, direction);
+    int given = first + last;
+    if (highCell > lowCell + 2) {
+        const int second = unitsOf(step * (1.5 - lowPart), height) - first;
+        put(row[lowCell + 1], second, direction);
+        const int middle = unitsOf(step, height);
         for (int cell = lowCell + 2; cell < highCell - 1; ++cell)
-            row[cell] += middle;
-        const double before = second + (highCell - lowCell - 3) * step;
-        row[highCell - 1] += float(d * (1 - before - lastArea));
+            put(row[cell], middle, direction);
+        given += second + (highCell - lowCell - 3) * middle;
     }
-    row[highCell] += float(d * lastArea);
+    put(row[highCell - 1], height - given, direction);
+    put(row[highCell], last, direction);
 }
 
 void CoverageRaster::accumulate(Active &edge, int band)
@@ -384,10 +457,10 @@ void CoverageRaster::accumulate(Active &edge, int band)
         return;
     const double slope = edge.slope;
     const std::size_t stride = std::size_t(area.width()) + kSpareCells;
-    const float d = edge.direction;
+    const int d = edge.direction;
     double x = edge.x;
     int y = int(ya);
-    float *row = cells.data() + std::size_t(y - int(top)) * stride + 1;
+    Cell *row = cells.data() + std::size_t(y - int(top)) * stride + 1;
     if (ya > y) {
         addRowPart(row, x, slope, std::min(double(y + 1), yb) - ya, d);
         ++y;
@@ -403,18 +476,18 @@ void CoverageRaster::accumulate(Active &edge, int band)
         std::int64_t place = floorOf(x * kOne);
         const std::int64_t step = edge.step;
         const float span = float(std::abs(step)) * kBack;  // the columns it moves a row
-        const float perColumn = edge.perColumn, halfPerColumn = 0.5f * perColumn;
+        const float perColumn = edge.perColumn * kFull, halfPerColumn = 0.5f * perColumn;
         for (; y < wholeEnd; ++y, row += stride) {
             const std::int64_t next = place + step;
             const std::int64_t low = std::min(place, next);
             const int cell = int(low >> 32);
             const float toBoundary = float(kCell - (low & (kCell - 1))) * kBack;
             const float before = std::min(span, toBoundary), after = span - before;
-            const float first = perColumn * before * (toBoundary - 0.5f * before);
-            const float last = halfPerColumn * after * after;
-            row[cell] += first;
-            row[cell + 1] += d - first - last;
-            row[cell + 2] += last;
+            const int first = int(perColumn * before * (toBoundary - 0.5f * before) + 0.5f);
+            const int last = int(halfPerColumn * after * after + 0.5f);
+            put(row[cell], first, d);
+            put(row[cell + 1], kFull - first - last, d);
+            put(row[cell + 2], last, d);
             place = next;
         }
         x = double(place) / kOne;
@@ -441,9 +514,9 @@ void CoverageRaster::accumulate(Active &edge, int band)
         const int rows = int(std::clamp(inCell, 1.0, double(wholeEnd - y)));
         double middle = x + 0.5 * slope - cell;
         for (int r = 0; r < rows; ++r, row += stride, middle += slope) {
-            const float m = d * float(middle);
-            row[cell] += d - m;
-            row[cell + 1] += m;
+            const int right = unitsOf(std::clamp(middle, 0.0, 1.0), kFull);
+            put(row[cell], kFull - right, d);
+            put(row[cell + 1], right, d);
         }
         x += rows * slope;
         y += rows;
@@ -460,8 +533,13 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
         return;
     // Edges of bands skipped over are still taken in: they may reach into this one.
     for (; nextBand <= band; ++nextBand) {
-        for (const Edge &edge : bandEdges[std::size_t(nextBand)])
-            active.push_back(activeOf(edge));
+        // Room made once for the band's edges, rather than the active edges copied as they grow.
+        active.reserve(active.size() + bandChains[std::size_t(nextBand)].edges);
+        for (int b = bandChains[std::size_t(nextBand)].first; b >= 0; b = blocks[std::size_t(b)]->next) {
+            const Block &block = *blocks[std::size_t(b)];
+            for (int e = 0; e < block.count; ++e)
+                active.push_back(activeOf(block.edges[e]));
+        }
         if (nextBand < band) {
             // An edge passed over is carried to the band's bottom as if painted.
             const double below = double(nextBand + 1) * kBandRows;
@@ -483,7 +561,7 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
     const int width = area.width();
     const std::size_t stride = std::size_t(width) + kSpareCells;
     if (cells.size() < stride * kBandRows)
-        cells.assign(stride * kBandRows, 0.0f);
+        cells.assign(stride * kBandRows, 0);
     for (Active &edge : active)
         accumulate(edge, band);
     active.erase(std::remove_if(active.begin(), active.end(),
@@ -492,15 +570,17 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
 
     const bool opaque = qAlpha(premultipliedColor) == 255;
     for (int r = 0; r < rows; ++r) {
-        float *row = cells.data() + std::size_t(r) * stride + 1;
+        Cell *row = cells.data() + std::size_t(r) * stride + 1;
         const int y = area.top() + top + r;
         const bool inside = y >= 0 && y < image.height();
         auto *pixels = inside ? reinterpret_cast<quint32 *>(image.scanLine(y)) + area.left() : nullptr;
-        // Blends the pixel at its coverage (the winding's sum up to it, taken up to 1).
-        auto put = [&](int x, float cover) {
-            if (cover < kFaintest || !pixels)
+        // Blends the pixel at its coverage (the winding's sum up to it, taken up to a whole pixel).
+        auto blend = [&](int x, Cell sum) {
+            const std::int32_t winding = std::int32_t(sum);
+            const std::uint32_t magnitude = winding < 0 ? 0u - sum : sum;
+            const quint32 level = (std::min<std::uint32_t>(magnitude, kFull) * 255 + kFull / 2) >> kFullShift;
+            if (level == 0 || !pixels)
                 return;
-            const quint32 level = quint32(cover * 255 + 0.5f);
             if (level == 255 && opaque) {
                 pixels[x] = premultipliedColor;
                 return;
@@ -508,11 +588,11 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
             const quint32 source = level == 255 ? premultipliedColor : byteMul(premultipliedColor, level);
             pixels[x] = source + byteMul(pixels[x], 255 - qAlpha(source));
         };
-        float sum = row[-1];
+        Cell sum = row[-1];
         int x = 0;
         while (x < width) {
             // Outside the outline, where no edge left a cell, a span of cells is passed over at once.
-            while (std::abs(sum) < kFaintest && x + kSpan <= width && untouched(row + x))
+            while (sum == 0 && x + kSpan <= width && untouched(row + x))
                 x += kSpan;
             if (x >= width)
                 break;
@@ -521,19 +601,27 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
             // colour (inside a filled outline, the most of its pixels) written in one store, any other four
             // blended together.
             if (x + 4 <= width) {
-                __m128 cover = _mm_loadu_ps(row + x);
-                cover = _mm_add_ps(cover, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(cover), 4)));
-                cover = _mm_add_ps(cover, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(cover), 8)));
-                cover = _mm_add_ps(cover, _mm_set1_ps(sum));
-                _mm_storeu_ps(row + x, _mm_setzero_ps());
-                sum = _mm_cvtss_f32(_mm_shuffle_ps(cover, cover, _MM_SHUFFLE(3, 3, 3, 3)));
-                cover = _mm_min_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), cover), _mm_set1_ps(1.0f));
-                const __m128 levels = _mm_add_ps(_mm_mul_ps(cover, _mm_set1_ps(255)), _mm_set1_ps(0.5f));
-                if (opaque && pixels && _mm_movemask_ps(_mm_cmpge_ps(levels, _mm_set1_ps(255))) == 0xf) {
+                __m128i cover = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
+                cover = _mm_add_epi32(cover, _mm_slli_si128(cover, 4));
+                cover = _mm_add_epi32(cover, _mm_slli_si128(cover, 8));
+                cover = _mm_add_epi32(cover, _mm_set1_epi32(int(sum)));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), _mm_setzero_si128());
+                sum = Cell(_mm_cvtsi128_si32(_mm_shuffle_epi32(cover, _MM_SHUFFLE(3, 3, 3, 3))));
+                // |winding|, taken up to a whole pixel (the most negative value, its own negation, too).
+                const __m128i sign = _mm_srai_epi32(cover, 31);
+                cover = _mm_sub_epi32(_mm_xor_si128(cover, sign), sign);
+                const __m128i full = _mm_set1_epi32(kFull);
+                const __m128i over = _mm_or_si128(_mm_cmpgt_epi32(cover, full),
+                                                  _mm_cmplt_epi32(cover, _mm_setzero_si128()));
+                cover = _mm_or_si128(_mm_andnot_si128(over, cover), _mm_and_si128(over, full));
+                const __m128i levels = _mm_srli_epi32(
+                    _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(cover, 8), cover), _mm_set1_epi32(kFull / 2)),
+                    kFullShift);
+                if (opaque && pixels && _mm_movemask_epi8(_mm_cmpeq_epi32(cover, full)) == 0xffff) {
                     _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + x),
                                      _mm_set1_epi32(int(premultipliedColor)));
                 } else if (pixels) {
-                    blendFour(pixels + x, _mm_cvttps_epi32(levels), premultipliedColor);
+                    blendFour(pixels + x, levels, premultipliedColor);
                 }
                 x += 4;
                 continue;
@@ -541,7 +629,7 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
 #endif
             sum += row[x];
             row[x] = 0;
-            put(x, std::min(1.0f, std::abs(sum)));
+            blend(x, sum);
             ++x;
         }
         row[-1] = row[width] = row[width + 1] = row[width + 2] = 0;

@@ -1,9 +1,11 @@
-#include "Render/LineOutline.h"
+#include "Render/raster/LineOutline.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Render/CoverageRaster.h"
+#include <QPolygonF>
+
+#include "Render/raster/CoverageRaster.h"
 
 namespace ofd {
 
@@ -12,9 +14,10 @@ namespace {
 // Points closer than this (device pixels, across and down together) are one: a direction between them means
 // nothing.
 constexpr double kSamePoint = 1e-4;
-// A corner turning less than this (its sine) is not joined: its sides meet where their lines cross. Qt's stroker
-// takes the inner side through the corner's point, covering twice a sliver as narrow as the turn, of which the
-// pixels along the side show a few levels.
+// The outer side of a corner turning less than this (its sine) is not bevelled: it goes on to where the two sides'
+// lines cross, which a bevel of so slight a turn leaves within a few levels. The inner side always goes through
+// the corner's point, as Qt's stroker takes it: taken to where its lines cross, the inner side of a bend tighter
+// than half the line's width would pass the centre line and wind against the outer side, cutting a hole.
 constexpr double kSlightTurnSine = 0.05;
 
 double cross(const QPointF &a, const QPointF &b)
@@ -174,9 +177,9 @@ void LineOutline::join(const QPointF &v, const QPointF &in, const QPointF &out)
     auto meeting = [&] { return v + (before + after) / (1 + turnCosine); };
     const bool mitered =
         joinStyle == Qt::SvgMiterJoin && turnCosine > -1 && 1 / std::sqrt((1 + turnCosine) / 2) <= miterLimit;
-    if ((std::abs(turnSine) < kSlightTurnSine && turnCosine > 0) || (turnSine <= 0 && mitered)) {
-        // The sides go on to where their lines cross: the outer side of a miter within its limit (its ends lie on
-        // those lines), or either side of a slight turn.
+    if (turnSine <= 0 && (mitered || (-turnSine < kSlightTurnSine && turnCosine > 0))) {
+        // The outer side goes on to where the sides' lines cross: a miter within its limit (its ends lie on those
+        // lines), or a slight turn.
         lineTo(meeting());
         return;
     }
@@ -193,6 +196,67 @@ void LineOutline::cap(const QPointF &v, const QPointF &along)
         lineTo(v + side + along * halfWidth);
         lineTo(v - side + along * halfWidth);
     }
+}
+
+namespace {
+
+// The cap at the end v of a line leaving it along the unit direction `out` (path units), half the width h.
+void addCap(QPainterPath &caps, Qt::PenCapStyle style, const QPointF &v, const QPointF &out, double h, int steps)
+{
+    const QPointF side = leftOf(out) * h, ahead = out * h;
+    QPolygonF shape;
+    if (style == Qt::SquareCap) {
+        shape << v + side << v + side + ahead << v - side + ahead << v - side;
+    } else {
+        for (int k = 0; k <= steps; ++k) {
+            const double a = M_PI * k / steps;
+            shape << v + side * std::cos(a) + ahead * std::sin(a);
+        }
+    }
+    shape << shape.first();
+    caps.addPolygon(shape);
+}
+
+}  // namespace
+
+QPainterPath LineOutline::caps(const QPainterPath &path, const QPen &pen, double pixelsPerUnit)
+{
+    QPainterPath caps;
+    caps.setFillRule(Qt::WindingFill);
+    const Qt::PenCapStyle style = pen.capStyle();
+    const double h = pen.widthF() / 2;
+    if (style == Qt::FlatCap || !(h > 0))
+        return caps;
+    // A round cap's half disc in steps whose chords stray at most a tenth of a device pixel from its arc.
+    const double radiusPixels = h * pixelsPerUnit;
+    const int steps = int(std::clamp(std::ceil(3.5 * std::sqrt(std::isfinite(radiusPixels) ? radiusPixels : 1e6)),
+                                     2.0, 256.0));
+    const int count = path.elementCount();
+    auto at = [&](int i) { return QPointF(path.elementAt(i).x, path.elementAt(i).y); };
+    auto distinct = [](const QPointF &a, const QPointF &b) { return a != b; };
+    for (int start = 0; start < count;) {
+        int end = start + 1;
+        while (end < count && !path.elementAt(end).isMoveTo())
+            ++end;
+        // The subpath's points from start to end - 1: its first leaving direction and its last arriving one.
+        const QPointF first = at(start), last = at(end - 1);
+        int i = start + 1;
+        while (i < end && !distinct(at(i), first))
+            ++i;
+        if (i == end) {
+            // A point: Qt's stroker caps it both ways along its x axis.
+            addCap(caps, style, first, QPointF(1, 0), h, steps);
+            addCap(caps, style, first, QPointF(-1, 0), h, steps);
+        } else if (!(end - start > 2 && !distinct(first, last))) {
+            int j = end - 2;
+            while (j > start && !distinct(at(j), last))
+                --j;
+            addCap(caps, style, first, direction(at(i), first), h, steps);
+            addCap(caps, style, last, direction(at(j), last), h, steps);
+        }
+        start = end;
+    }
+    return caps;
 }
 
 }  // namespace ofd

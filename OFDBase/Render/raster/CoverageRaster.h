@@ -2,6 +2,9 @@
 // Paints filled outlines (a line's stroke outline) with antialiasing by accumulating each edge's signed area into
 // the cells it crosses, then summing every row from left to right: the coverage of a pixel is the winding it
 // lies in, taken up to 1 (the non-zero rule as Qt fills a stroke; outlines lying over one another cover once).
+// Cells count in integers (fixed point, as FreeType's smooth rasteriser keeps them) and an edge's rows start and
+// end on a grid of kRowSteps a pixel, so every row part leaves exactly its height in the row's sum: the winding
+// is exact whatever number of edges lie over one another (thousands of stacked rings leave nothing inside them).
 // The work is the cells the edges cross and the pixels of the rows painted, however many edges share a row:
 // Qt's rasteriser keeps each row's cells in a list it walks for every cell it records, so a hatch of thousands of
 // lines, or hundreds of rings, costs it the square of the edges on a row. The whole outline is blended once, in
@@ -12,6 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <QImage>
@@ -32,6 +37,8 @@ public:
     void reset(const QRect &area);
     // Gives back the memory held once it is past this many edges.
     void trim();
+    // The edges stored since the last reset (those within the area's rows).
+    std::size_t edges() const { return storedEdges; }
     static constexpr std::size_t kMostKeptEdges = 1 << 18;
 
     // Adds the closed polygon's edges (device pixels). Parts beyond the area's sides keep their winding for the
@@ -45,8 +52,11 @@ public:
     }
     // Adds the closed subpaths of the outline under the matrix (to device pixels), its curves flattened as Qt's
     // rasteriser flattens a fill's (to a quarter pixel: toSubpathPolygons twice as fine), without making its
-    // polygons; returns the points added.
-    double addPath(const QPainterPath &outline, const QTransform &matrix);
+    // polygons; returns the points added. With `pay`, the points are paid as they are added, kPointsPerPay at a
+    // time (addTime of them); once it says no, nothing more is added.
+    double addPath(const QPainterPath &outline, const QTransform &matrix,
+                   const std::function<bool(double micros)> &pay = {});
+    static constexpr int kPointsPerPay = 4096;
     // The microseconds adding that many points spends.
     static double addTime(double points) { return points * kMicrosPerPoint; }
 
@@ -74,13 +84,21 @@ public:
 
 private:
     struct Edge {
-        float x0, y0, y1;  // its top and its rows, in the area's own pixels
-        float direction;   // +1 going down in the outline, -1 going up
+        float x0, y0, y1;  // its top and its rows, in the area's own pixels (y on the grid of kRowSteps)
+        int direction;     // +1 going down in the outline, -1 going up
         double slope;      // columns it moves a row
     };
+    // A cell: the signed area edges leave in it, kFull a whole pixel. Added modulo 2^32, so that only the sum a
+    // pixel takes (a winding below 2^17) need fit, not each cell on the way.
+    using Cell = std::uint32_t;
+    static constexpr int kFullShift = 14;
+    static constexpr int kFull = 1 << kFullShift;
+    // An edge's ends are put on a grid of this many steps a pixel down, so that edges meeting at a point share
+    // their rows' heights exactly.
+    static constexpr double kRowSteps = 256;
     // The edge (area pixels) with its sides cut to the area's columns.
     void addEdge(double x0, double y0, double x1, double y1);
-    void addInColumns(double x0, double y0, double x1, double y1, float direction);
+    void addInColumns(double x0, double y0, double x1, double y1, int direction);
     // An edge reaching into the band being painted, with its place carried from band to band so that it is set
     // up once, not again in every band it crosses.
     struct Active {
@@ -89,9 +107,9 @@ private:
         // Of an edge moving a fair part of a cell a row, but less than one: its move a row in fixed point (0 for
         // another edge), and its direction for each column it moves.
         std::int64_t step;
-        float perColumn;
+        float perColumn;  // 1 over the columns it moves a row
         float y0, y1;  // its rows still to paint
-        float direction;
+        int direction;
     };
     // The edge set up to be painted from its top.
     static Active activeOf(const Edge &edge);
@@ -100,18 +118,33 @@ private:
     void accumulate(Active &edge, int band);
     // Adds the area of the edge's part dy rows high starting at x (area pixels) into the row's cells, in any
     // number of cells, and moves x to the part's end (wholeRowStep: 1 / |slope| for a whole row, worked out once
-    // for the edge; 0 to work out the share of the part's height a column here).
-    static void addRowPart(float *row, double &x, double slope, double dy, float direction,
-                           double wholeRowStep = 0);
-    // Adds a part reaching into more than two cells, from low to high (area pixels; d: its height times its
-    // direction; step: the share of its height for each column it moves, 1 / (high - low)).
-    static void addAcrossCells(float *row, double low, double high, int lowCell, int highCell, float d,
-                               double step);
+    // for the edge; 0 to work out the share of the part's height a column here). The cells take exactly the
+    // part's height (in kFull a row) times its direction between them.
+    static void addRowPart(Cell *row, double &x, double slope, double dy, int direction, double wholeRowStep = 0);
+    // Adds a part reaching into more than two cells, from low to high (area pixels; height: its height in cell
+    // units; step: the share of its height for each column it moves, 1 / (high - low)).
+    static void addAcrossCells(Cell *row, double low, double high, int lowCell, int highCell, int height,
+                               int direction, double step);
 
     QRect area;
     // The edges of each band its tops lie in, in the order they came: a band's edges are read in a run when it is
-    // painted, not gathered from all the outline's. The bands' memory is kept for the next outline.
-    std::vector<std::vector<Edge>> bandEdges;
+    // painted, not gathered from all the outline's. They are kept in blocks of a shared pool, each band a chain of
+    // them, so that storing an edge never copies those before it (a band's vector growing by doubling would copy
+    // its edges again and again); the blocks are kept for the next outline.
+    struct Block {
+        static constexpr int kEdges = 256;
+        Edge edges[kEdges];
+        int count = 0;
+        int next = -1;  // the band's next block
+    };
+    std::vector<std::unique_ptr<Block>> blocks;
+    std::size_t usedBlocks = 0;
+    struct Chain {
+        int first = -1, last = -1;
+        std::size_t edges = 0;
+    };
+    std::vector<Chain> bandChains;
+    void store(std::size_t band, const Edge &edge);
     std::vector<double> bandMicros;  // what painting each band's edges costs
     // For each band, how much more (or less) the edges crossing whole bands cost in it than in the band before;
     // emptied once summed into bandMicros.
@@ -119,11 +152,12 @@ private:
     std::vector<Active> active;  // edges reaching into the band being painted
     // A band's rows, each of a spare cell on the left, a cell for each column, and three on the right that take what
     // edges along the right side leave (no pixel sums them).
-    std::vector<float> cells;
+    std::vector<Cell> cells;
     static constexpr int kSpareCells = 4;
     // The least cells an edge moves a row for its rows to be added without looking for the rows it crosses in.
     static constexpr double kLeastSlopeCrossing = 0.125;
     int nextBand = 0;
+    std::size_t storedEdges = 0;
 };
 
 }  // namespace ofd

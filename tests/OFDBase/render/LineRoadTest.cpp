@@ -1,0 +1,385 @@
+// Every solid line, of any width, is drawn from its outline's coverage: the pixels one plain QPainter stroke of
+// the same path lays within antialiasing, hairlines included (a line of no width a device pixel wide), its ink
+// growing with its width as the stroke's does, and one layer of its colour at any alpha.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include "Render/LineStyle.h"
+#include "Render/QTRender.h"
+
+using ofd::QTRender;
+
+namespace {
+
+// An A4 page at 96 dpi: each side fit to whole pixels, so the two scales differ by a hair.
+const QSize kA4(794, 1123);
+const QTransform kPage = QTransform::fromScale(794 / 210.0, 1123 / 297.0);
+constexpr double kOnePixel = 0.2646;  // millimetres: a pixel at 96 dpi, and a little more
+
+QPen penOf(double width, Qt::PenStyle style = Qt::SolidLine)
+{
+    QPen pen(Qt::black);
+    pen.setWidthF(width);
+    pen.setStyle(style);
+    return pen;
+}
+
+// A data line of 400 points across the page and 20 rings of Bézier curves, in millimetres.
+QPainterPath dataLine()
+{
+    QPainterPath path;
+    for (int i = 0; i < 400; ++i) {
+        const QPointF point(10 + 190.0 * i / 399, 100 + 40 * std::sin(i * 0.05) + 10 * std::sin(i * 0.7));
+        i == 0 ? path.moveTo(point) : path.lineTo(point);
+    }
+    return path;
+}
+
+QPainterPath rings()
+{
+    QPainterPath path;
+    for (int i = 1; i <= 20; ++i)
+        path.addEllipse(QPointF(105, 200), 4.0 * i, 4.0 * i);
+    return path;
+}
+
+// The largest difference of alpha between two images' pixels.
+int mostAlphaApart(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            most = std::max(most, std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))));
+    return most;
+}
+
+// The path stroked in the style through the page painter, and by a plain QPainter outlining it under the same
+// matrix.
+std::pair<QImage, QImage> drawnAndOutlined(const QPainterPath &path, const ofd::LineStyle &style,
+                                           const QTransform &matrix)
+{
+    QTRender painter;
+    painter.initialize(kA4, false);
+    painter.setMatrix(matrix);
+    painter.drawPath(path, 0, style);
+    const QImage drawn = painter.saveToImage(ofd::OFD_Size{});
+
+    QImage outlined(kA4, QTRender::kPageFormat);
+    outlined.fill(Qt::transparent);
+    QPainter plain(&outlined);
+    plain.setRenderHint(QPainter::Antialiasing);
+    plain.setTransform(matrix);
+    plain.strokePath(path, style.pen(Qt::black, ofd::DashSpan()));
+    plain.end();
+    return {drawn, outlined};
+}
+
+QPainterPath segment(const QPointF &from, const QPointF &to)
+{
+    QPainterPath path;
+    path.moveTo(from);
+    path.lineTo(to);
+    return path;
+}
+
+// The alpha of every pixel, and their sum.
+double inkOf(const QImage &image)
+{
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(image.pixel(x, y));
+    return ink;
+}
+
+// The pixels of `image` with alpha of at least `least` that lie more than `reach` pixels from every inked pixel
+// of `other`.
+int strayPixels(const QImage &image, const QImage &other, int least, int reach)
+{
+    int stray = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) < least)
+                continue;
+            bool near = false;
+            for (int dy = -reach; dy <= reach && !near; ++dy)
+                for (int dx = -reach; dx <= reach && !near; ++dx)
+                    near = other.valid(x + dx, y + dy) && qAlpha(other.pixel(x + dx, y + dy)) > 0;
+            stray += !near;
+        }
+    return stray;
+}
+
+}  // namespace
+
+// Drawn through the page painter, a thin line covers the pixels a plain QPainter covers outlining the same path
+// at its exact width on the same page, with its ink (at every slope: a hairline is not laid a pixel a step).
+TEST(Lines, AThinLineInksWhatItsOutlineWould)
+{
+    const struct {
+        const char *name;
+        QPainterPath path;
+        double width;
+        double leastInk;  // of the outline's
+    } cases[] = {
+        {"a data line a pixel wide", dataLine(), kOnePixel, 0.97},
+        {"a data line a tenth of a millimetre wide", dataLine(), 0.1, 0.97},
+        {"rings of curves a pixel wide", rings(), kOnePixel, 0.97},
+    };
+    for (const auto &c : cases) {
+        ofd::LineStyle style;
+        style.width = c.width;
+        const auto [drawn, outlined] = drawnAndOutlined(c.path, style, kPage);
+        const double ink = inkOf(drawn), outlinedInk = inkOf(outlined);
+        ASSERT_GT(outlinedInk, 0) << c.name;
+        EXPECT_GE(ink / outlinedInk, c.leastInk) << c.name;
+        EXPECT_LE(ink / outlinedInk, 1.03) << c.name;
+        EXPECT_EQ(strayPixels(drawn, outlined, 32, 1), 0) << c.name;
+        EXPECT_EQ(strayPixels(outlined, drawn, 32, 2), 0) << c.name;
+    }
+}
+
+// Lines a few pixels wide, straight or bent, capped every way, on turned and squeezed pages, draw their outline's
+// pixels within antialiasing (a few levels along their edges, and their ink within a few per cent).
+TEST(Lines, ALineAFewPixelsWideDrawsItsOutlinesPixelsWithinAntialiasing)
+{
+    const QTransform turned = QTransform().rotate(30) * kPage;
+    QPainterPath bent = segment({20, 20}, {60, 50});
+    bent.lineTo(90, 20);
+    // A seal's ring: four curves back to where they start, not closed, under a turned matrix.
+    QPainterPath ring(QPointF(30.001984, 10.501842));
+    ring.cubicTo(30.001984, 15.748706, 23.510166, 20.002148, 15.50176, 20.002148);
+    ring.cubicTo(7.493704, 20.002148, 1.001888, 15.748706, 1.001888, 10.501842);
+    ring.cubicTo(1.001888, 5.255331, 7.493704, 1.001888, 15.50176, 1.001888);
+    ring.cubicTo(23.510166, 1.001888, 30.001984, 5.255331, 30.001984, 10.501842);
+    const QTransform sealTurn = QTransform(0.952714, 0.303886, -0.303886, 0.952714, 0, 0).translate(60, 60) * kPage;
+    const struct {
+        const char *name;
+        QPainterPath path;
+        double width;  // millimetres
+        ofd::GraphicUnit::Cap cap;
+        QTransform matrix;
+    } cases[] = {
+        {"a diagonal 1.33 px wide", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Butt, kPage},
+        {"a level line 2 px wide", segment({20.3, 30.7}, {180, 30.7}), 0.53, ofd::GraphicUnit::Cap::Butt, kPage},
+        {"an upright line 4 px wide", segment({20.3, 30.7}, {20.3, 280}), 1.05, ofd::GraphicUnit::Cap::Butt, kPage},
+        {"a steep line on a turned page", segment({100, 10}, {110, 90}), 0.353, ofd::GraphicUnit::Cap::Butt, turned},
+        {"a line over the page's edge", segment({-30, 100}, {60, 120}), 0.353, ofd::GraphicUnit::Cap::Butt, kPage},
+        {"an upright line 3 px wide", segment({146.05, 12.52}, {146.05, 244.47}), 0.85, ofd::GraphicUnit::Cap::Butt, kPage},
+        {"a line leaning a tenth of a degree from upright", segment({146.05, 12.52}, {145.7, 244.47}), 0.85,
+         ofd::GraphicUnit::Cap::Butt, kPage},
+        {"a line of three points", bent, 0.353, ofd::GraphicUnit::Cap::Butt, kPage},
+        {"a line with square caps", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Square, kPage},
+        {"a line with round caps", segment({20.3, 30.7}, {29.3, 39.7}), 0.353, ofd::GraphicUnit::Cap::Round, kPage},
+        {"a line 8 px wide", segment({20.3, 30.7}, {29.3, 39.7}), 2.1, ofd::GraphicUnit::Cap::Butt, kPage},
+        {"a line under a matrix that halves one axis", segment({20.3, 30.7}, {29.3, 39.7}), 0.353,
+         ofd::GraphicUnit::Cap::Butt, QTransform::fromScale(1, 0.5) * kPage},
+        {"a seal's ring 1 mm wide under a turned matrix", ring, 1, ofd::GraphicUnit::Cap::Butt, sealTurn},
+    };
+    for (const auto &c : cases) {
+        ofd::LineStyle style;
+        style.width = c.width;
+        style.cap = c.cap;
+        const auto [drawn, outlined] = drawnAndOutlined(c.path, style, c.matrix);
+        const double ink = inkOf(drawn), outlinedInk = inkOf(outlined);
+        ASSERT_GT(outlinedInk, 0) << c.name;
+        // Curves and round ends are flattened a little otherwise than Qt flattens them: a few levels more there.
+        EXPECT_LE(mostAlphaApart(drawn, outlined), 20) << c.name;
+        EXPECT_NEAR(ink / outlinedInk, 1, 0.03) << c.name;
+        EXPECT_EQ(strayPixels(drawn, outlined, 16, 1), 0) << c.name;
+        EXPECT_EQ(strayPixels(outlined, drawn, 16, 1), 0) << c.name;
+    }
+}
+
+namespace {
+
+QPainterPath zigzag(int teeth, const QRectF &box)
+{
+    QPainterPath path(box.bottomLeft());
+    for (int i = 1; i <= teeth; ++i)
+        path.lineTo(box.left() + box.width() * i / teeth, i % 2 ? box.top() : box.bottom());
+    return path;
+}
+
+// A closed polyline round a circle, in that many steps.
+QPainterPath polygonDot(const QPointF &centre, double radius, int steps)
+{
+    QPainterPath path;
+    for (int i = 0; i <= steps; ++i) {
+        const double a = 2 * M_PI * i / steps;
+        const QPointF p = centre + QPointF(radius * std::cos(a), radius * std::sin(a));
+        i == 0 ? path.moveTo(p) : path.lineTo(p);
+    }
+    return path;
+}
+
+}  // namespace
+
+// A table of lines, each against one plain QPainter stroke of the same path with the same pen under the same
+// matrix: widths from half a pixel to 32 pixels, every cap and join, miter limits that bevel and that miter,
+// curves, closed paths, short segments, tight bends, mirrored and sheared pages. No pixel is more than 64 levels
+// off (antialiasing along the edges, and curves flattened a little otherwise than Qt flattens them).
+TEST(Lines, ATableOfLinesPaintsWhatOneQPainterStrokePaints)
+{
+    QPainterPath curve(QPointF(20, 40));
+    curve.cubicTo(60, -10, 120, 110, 180, 40);
+    QPainterPath closed(QPointF(30, 60));
+    closed.lineTo(170, 80);
+    closed.lineTo(90, 150);
+    closed.closeSubpath();
+    QPainterPath shortSteps(QPointF(20, 100));
+    for (int i = 1; i <= 60; ++i)
+        shortSteps.lineTo(20 + i * 0.4, 100 + 8 * std::sin(i * 0.3));
+    QPainterPath ellipse;
+    ellipse.addEllipse(QPointF(105, 120), 50, 30);
+    const QTransform mirrored = QTransform::fromScale(-1, 1).translate(-210, 0) * kPage;
+    const QTransform sheared = QTransform(1, 0, 0.4, 1, -30, 0) * kPage;
+    const QTransform turned = QTransform().rotate(17) * kPage;
+    const struct {
+        const char *name;
+        QPainterPath path;
+    } paths[] = {
+        {"a zig-zag", zigzag(9, QRectF(20, 30, 170, 120))},
+        {"a curve", curve},
+        {"a closed triangle", closed},
+        {"short segments", shortSteps},
+        {"a tight bend in small steps", polygonDot(QPointF(100, 100), 1.5, 200)},
+        {"an ellipse", ellipse},
+    };
+    const struct {
+        const char *name;
+        QTransform matrix;
+    } matrices[] = {{"page", kPage}, {"mirrored", mirrored}, {"sheared", sheared}, {"turned", turned}};
+    const struct {
+        ofd::GraphicUnit::Cap cap;
+        ofd::GraphicUnit::Join join;
+        double miterLimit;
+    } styles[] = {
+        {ofd::GraphicUnit::Cap::Butt, ofd::GraphicUnit::Join::Miter, 10},
+        {ofd::GraphicUnit::Cap::Square, ofd::GraphicUnit::Join::Miter, 1.2},
+        {ofd::GraphicUnit::Cap::Round, ofd::GraphicUnit::Join::Round, 4},
+        {ofd::GraphicUnit::Cap::Butt, ofd::GraphicUnit::Join::Bevel, 4},
+    };
+    const double pixel = 297.0 / 1123;
+    for (const double widthPixels : {0.5, 1.0, 1.5, 3.0, 8.0, 32.0}) {
+        for (const auto &path : paths) {
+            for (const auto &m : matrices) {
+                for (const auto &st : styles) {
+                    ofd::LineStyle style;
+                    style.width = widthPixels * pixel;
+                    style.cap = st.cap;
+                    style.join = st.join;
+                    style.miterLimit = st.miterLimit;
+                    const auto [drawn, outlined] = drawnAndOutlined(path.path, style, m.matrix);
+                    EXPECT_LE(mostAlphaApart(drawn, outlined), 64)
+                        << path.name << ", " << m.name << ", " << widthPixels << " px, cap " << int(st.cap)
+                        << ", join " << int(st.join) << ", limit " << st.miterLimit;
+                }
+            }
+        }
+    }
+}
+
+// A slanted line's ink grows with its width, within 3 % of one plain stroke's at every width from half a pixel to
+// two: there is no step where a line passes a pixel's width.
+TEST(Lines, ASlantedLinesInkGrowsWithItsWidthAsAPlainStrokes)
+{
+    const double scale = 300 / 25.4;
+    const QTransform matrix = QTransform::fromScale(scale, scale * 1.0001);
+    const double angle = 41 * M_PI / 180;
+    const QPainterPath line = segment({10, 10}, {10 + 40 * std::cos(angle), 10 + 40 * std::sin(angle)});
+    double last = 0;
+    for (const double widthPixels : {0.5, 0.75, 0.99, 1.0, 1.01, 1.015, 1.25, 1.5, 2.0}) {
+        ofd::LineStyle style;
+        style.width = widthPixels / scale;
+        const auto [drawn, outlined] = drawnAndOutlined(line, style, matrix);
+        const double ink = inkOf(drawn);
+        EXPECT_NEAR(ink / inkOf(outlined), 1, 0.03) << widthPixels;
+        EXPECT_GT(ink, last) << widthPixels;
+        last = ink;
+    }
+}
+
+// A line at an alpha lays one layer of its colour wherever its segments meet, cross or lie over one another: a
+// grid of pixel-wide lines and rings over one another at Alpha 128 and 64 leave no pixel past the colour's alpha.
+TEST(Lines, ATranslucentLineLaysOneLayerOfItsColour)
+{
+    QPainterPath grid;
+    for (int i = 0; i < 40; ++i) {
+        grid.moveTo(10 + i * 4.7, 10);
+        grid.lineTo(10 + i * 4.7, 280);
+        grid.moveTo(10, 10 + i * 6.7);
+        grid.lineTo(200, 10 + i * 6.7);
+    }
+    QPainterPath rings;
+    for (int i = 0; i < 400; ++i)
+        rings.addEllipse(QPointF(105, 150), 20 + (i % 40) * 0.5, 20 + (i % 40) * 0.5);
+    for (const int alpha : {128, 64}) {
+        for (const QPainterPath &path : {grid, rings}) {
+            for (const double width : {0.0, kOnePixel, 0.5, 2.0}) {
+                QTRender painter;
+                painter.initialize(kA4, false);
+                painter.setMatrix(kPage);
+                painter.setOpacity(alpha / 255.0);
+                ofd::LineStyle style;
+                style.width = width;
+                painter.drawPath(path, 0, style);
+                const QImage drawn = painter.saveToImage(ofd::OFD_Size{});
+                int past = 0, inked = 0;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x) {
+                        past += qAlpha(drawn.pixel(x, y)) > alpha + 1;
+                        inked += qAlpha(drawn.pixel(x, y)) > 0;
+                    }
+                EXPECT_GT(inked, 1000) << alpha << " " << width;
+                EXPECT_EQ(past, 0) << alpha << " " << width;
+            }
+        }
+    }
+}
+
+// A line of thousands of segments is outlined in runs; square and round caps come only at its subpaths' own ends,
+// never at the seams between runs: it paints what one QPainter stroke of it paints.
+TEST(Lines, ACappedLineOutlinedInRunsPaintsWhatOneStrokePaints)
+{
+    QPainterPath walk(QPointF(20, 20));
+    for (int i = 1; i <= 6000; ++i)
+        walk.lineTo(20 + (i % 120) * 1.4 + (i / 120) * 0.3, 20 + (i / 120) * 5 + (i % 2) * 1.2);
+    walk.moveTo(30, 280);  // and a second subpath, short, with its own caps
+    walk.lineTo(60, 270);
+    for (const auto cap : {ofd::GraphicUnit::Cap::Square, ofd::GraphicUnit::Cap::Round}) {
+        ofd::LineStyle style;
+        style.width = 1.2;
+        style.cap = cap;
+        const auto [drawn, outlined] = drawnAndOutlined(walk, style, kPage);
+        EXPECT_LE(mostAlphaApart(drawn, outlined), 64) << int(cap);
+        EXPECT_NEAR(inkOf(drawn) / inkOf(outlined), 1, 0.02) << int(cap);
+    }
+}
+
+// An opaque line of more elements than are outlined before painting (150,000 short segments in 100 rows) is
+// painted a part at a time: together the parts paint what one QPainter stroke of it paints, within antialiasing
+// where they meet.
+TEST(Lines, AnOpaqueLineOfVeryManyElementsPaintsWhatOneStrokePaints)
+{
+    QPainterPath serpentine(QPointF(10, 10));
+    for (int row = 0; row < 100; ++row)
+        for (int i = 1; i <= 1500; ++i) {
+            const double t = i / 1500.0;
+            serpentine.lineTo(row % 2 ? 200 - 190 * t : 10 + 190 * t, 10 + row * 2.7 + 0.6 * std::sin(t * 300));
+        }
+    ASSERT_GT(serpentine.elementCount(), QTRender::kMostCoverageElements);
+    ofd::LineStyle style;
+    style.width = 0.5;
+    const auto [drawn, outlined] = drawnAndOutlined(serpentine, style, kPage);
+    EXPECT_LE(mostAlphaApart(drawn, outlined), 64);
+    EXPECT_NEAR(inkOf(drawn) / inkOf(outlined), 1, 0.02);
+}
