@@ -410,17 +410,17 @@ void Canvas::invalidateDocumentLayout()
     relayout(viewAnchor(_viewport), true);
 }
 
-Canvas::ViewAnchor Canvas::viewAnchor(const QRect &view) const
+Canvas::ViewAnchor Canvas::viewAnchor(const QRect &view, QPointF spot) const
 {
-    const QPointF centre = QRectF(view).center();
-    int page = getPagesByPoint(QPoint(int(std::floor(centre.x())), int(std::floor(centre.y())))).page;
+    const QPointF point(view.x() + spot.x() * view.width(), view.y() + spot.y() * view.height());
+    int page = getPagesByPoint(QPoint(int(std::floor(point.x())), int(std::floor(point.y())))).page;
     if (page < 0)
         page = _pageNavigation->currentPage();
     const QRect rect = _pageGeometries.value(page);
     if (view.isEmpty() || rect.isEmpty())
         return {};
-    const QPointF share((centre.x() - rect.x()) / rect.width(), (centre.y() - rect.y()) / rect.height());
-    return {page, turnedShare(share, 4 - convert2Rotation())};
+    const QPointF share((point.x() - rect.x()) / rect.width(), (point.y() - rect.y()) / rect.height());
+    return {page, turnedShare(share, 4 - convert2Rotation()), spot};
 }
 
 void Canvas::scrollToAnchor(const ViewAnchor &anchor)
@@ -434,8 +434,8 @@ void Canvas::scrollToAnchor(const ViewAnchor &anchor)
             return std::nullopt;
         const QSize view = viewport()->size();
         return orientation == Qt::Horizontal
-                   ? roundToInt(rect.x() + share.x() * rect.width() - view.width() / 2.0)
-                   : roundToInt(rect.y() + share.y() * rect.height() - view.height() / 2.0);
+                   ? roundToInt(rect.x() + share.x() * rect.width() - anchor.spot.x() * view.width())
+                   : roundToInt(rect.y() + share.y() * rect.height() - anchor.spot.y() * view.height());
     };
     if (const auto x = target(Qt::Horizontal))
         horizontalScrollBar()->setValue(*x);
@@ -471,7 +471,7 @@ void Canvas::documentStatusChanged()
 void Canvas::pageSizesRead()
 {
     const QHash<int, QRect> before = _pageGeometries;
-    relayout(viewAnchor(_viewport), false);
+    relayout(viewAnchor(_viewport, {0.5, 0.0}), false);
     if (_pageGeometries != before)
         invalidatePageCache();
     emit pageSizesArrived();

@@ -216,16 +216,19 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    // What stays in place when the pages are laid out anew: the page under the view's centre (the current
-    // page when the centre is between pages) and the point of it there, as a share of the upright page's
+    // What stays in place when the pages are laid out anew: the page under a spot of the view (the current
+    // page when the spot is between pages) and the point of it there, as a share of the upright page's
     // width and height (its place in page units over the page's size), so that it holds at any zoom, fit
-    // and turn, and on a page whose size was read since. No page: nothing to keep.
+    // and turn, and on a page whose size was read since. The spot is a share of the view's width and height:
+    // its centre for a zoom, the middle of its top edge when page sizes arrive (the reader's place on the
+    // page stays where the eye is, the top of a document just opened included). No page: nothing to keep.
     struct ViewAnchor {
         int page = -1;
         QPointF share;
+        QPointF spot{0.5, 0.5};
     };
-    ViewAnchor viewAnchor(const QRect &view) const;
-    // Scrolls so that the anchor's point is under the view's centre again (as near as the scroll ranges let).
+    ViewAnchor viewAnchor(const QRect &view, QPointF spot = {0.5, 0.5}) const;
+    // Scrolls so that the anchor's point is under its spot of the view again (as near as the scroll ranges let).
     void scrollToAnchor(const ViewAnchor &anchor);
     // Lays the pages out anew and scrolls back to the anchor. The current page stays current while any of it
     // shows: a zoom or a turn is not a page change. Drops the cached images when asked, else only the renders

@@ -160,6 +160,25 @@ TEST(CanvasTest, ALongDocumentIsLaidOutBeforeItsPageSizesAreRead)
     EXPECT_GE(engine->pageLookups, last + 1);
 }
 
+// A document just opened shows its top: when its first page's own size, read after the layout, is taller than
+// the size assumed, the view stays at the top of the page instead of keeping the point under its centre.
+TEST(CanvasTest, ADocumentShownFromItsTopStaysAtItsTopWhenItsPageSizesArrive)
+{
+    auto engine = longDocumentEngine(std::chrono::microseconds(200));
+    engine->config.pageSizes = {{0, {400, 800}}};
+    auto document = openFakeDocument(engine, "pdf");
+    ASSERT_NE(document, nullptr);
+    engine->heldLookupPage = 0;  // the reader waits until the layout at the assumed size is seen
+    Canvas canvas;
+    showCanvas(canvas, document.get(), {1000, 700}, false);
+    EXPECT_EQ(canvas.getPageGeometries(0).size(), QSize(400, 400));
+    EXPECT_EQ(canvas.verticalScrollBar()->value(), 0);
+    engine->heldLookupPage = -1;
+
+    ASSERT_EQ_WITHIN(canvas.getPageGeometries(0).size(), QSize(400, 800), 30000);
+    EXPECT_EQ(canvas.verticalScrollBar()->value(), 0);
+}
+
 // Closing a long document while its page sizes are being read stops the reading at once.
 TEST(CanvasTest, ClosingALongDocumentStopsReadingItsPageSizes)
 {

@@ -1357,7 +1357,11 @@ TEST(SealStamps, SignedValuesAreReadWithinTheBudgetAndTheLimit)
 {
     const std::string second = "Doc_0/Signs/Sign_1/SignedValue.dat";
     {
+        // The signatures are made anew each time and their encoded length varies by a byte or two: make
+        // packages until the two values differ in size.
         auto package = sealPackage({}, nullptr, 2);
+        for (int attempt = 0; attempt < 50 && package->get(kValue).size() == package->get(second).size(); ++attempt)
+            package = sealPackage({}, nullptr, 2);
         const std::uint64_t firstValue = package->get(kValue).size(), secondValue = package->get(second).size();
         ASSERT_NE(firstValue, secondValue);
         const std::string larger = firstValue > secondValue ? kValue : second;
