@@ -45,6 +45,13 @@ void seekTo(fz_context *ctx, fz_stream *stm, int64_t offset, int whence)
         target = 0;
     if (target > size)
         target = size;
+    // MuPDF reads the objects of a page tree one after another, each after a seek: a target within the block
+    // already read is served from it, without a seek and a read of the device for every small object.
+    const int64_t blockStart = stm->pos - (stm->wp - state->buffer);
+    if (target >= blockStart && target <= stm->pos && stm->wp > state->buffer) {
+        stm->rp = state->buffer + (target - blockStart);
+        return;
+    }
     stm->pos = target;
     stm->rp = stm->wp = state->buffer;
 }

@@ -20,7 +20,6 @@
 
 #include "BenchSupport.h"
 #include "Canvas.h"
-#include "Engine/EngineStart.h"
 #include "FreeMemory.h"
 #include "Workbench.h"
 #include "TabBench.h"
@@ -82,7 +81,6 @@ int main(int argc, char **argv)
     FreeMemory::limitArenas();  // as the program does before any thread
     QApplication app(argc, argv);
     bench::prepareTabs();
-    ofd::start::initOFD();  // as the program starts the engine
 
     QStringList arguments = app.arguments().mid(1);
     int rounds = 3;

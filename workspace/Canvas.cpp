@@ -309,6 +309,9 @@ void Canvas::layOutPages()
     const double availableHeight = _viewport.height() - _pageSpacing;
     const bool turned = _orientation == 1 || _orientation == 3;
     int widest = 0;
+    // Room made once: a long document's list is not grown, and its table not rehashed, page by page.
+    _pageGeometries.reserve(last - first + 1);
+    _layoutOrder.reserve(last - first + 1);
     // The engine reads a page when first asked for it: the GUI thread lays pages out with the sizes kept so
     // far and has the others read elsewhere, laying out again when they are (pageSizesRead).
     for (int page = first; page <= last; ++page) {

@@ -172,9 +172,18 @@ const ZipArchive::NameIndex &ZipArchive::names()
     if (archive && archive->isOpen()) {
         std::vector<std::uint64_t> compressed;
         const auto count = static_cast<size_t>(std::max<std::int64_t>(archive->getNbEntries(State::Current), 0));
+        // The archive's own directory says where each entry starts; an archive file being changed is not yet
+        // what the file holds (bytes are always read only).
+        if ((mode == ReadOnly || filePath.empty()) && fileBytes > 0) {
+            made->extents = readExtents();
+            if (made->extents.entries() != count)
+                made->extents = ZipExtents();
+        }
         made->starts.reserve(count);
         made->entries.reserve(count);
         compressed.reserve(count);
+        // The names of a package of many thousand entries are megabytes: joined in room made once.
+        made->names.reserve(static_cast<size_t>(made->extents.nameBytes()) + count);
         archive->forEachEntry([&](const ZipEntry &entry) {
             made->starts.push_back(made->names.size());
             made->entries.push_back(static_cast<std::int64_t>(entry.getIndex()));
@@ -182,14 +191,9 @@ const ZipArchive::NameIndex &ZipArchive::names()
             made->names += entry.getName();
             made->names += '\n';
         });
+        if (made->extents.entries() != made->count())
+            made->extents = ZipExtents();
         made->foldedNames = folded(made->names);
-        // The archive's own directory says where each entry starts; an archive file being changed is not yet
-        // what the file holds (bytes are always read only).
-        if ((mode == ReadOnly || filePath.empty()) && fileBytes > 0) {
-            made->extents = readExtents();
-            if (made->extents.entries() != made->count())
-                made->extents = ZipExtents();
-        }
         for (size_t position = 0; position < made->count(); ++position) {
             const std::uint64_t stored =
                 std::min(compressed[position], made->room(static_cast<std::uint64_t>(made->entries[position])));
@@ -244,22 +248,18 @@ ZipExtents ZipArchive::readExtents() const
     std::ifstream file(filePath, std::ios::binary);
     if (!file)
         return {};
+    const std::uint64_t size = fileBytes;
     return ZipExtents::read(
-        [&file](std::uint64_t offset, std::uint64_t length) {
+        [&file, size](std::uint64_t offset, std::uint64_t length) {
             std::string read;
             file.clear();
-            if (!file.seekg(static_cast<std::streamoff>(offset)))
+            if (offset >= size || !file.seekg(static_cast<std::streamoff>(offset)))
                 return read;
-            // Grown as the bytes arrive: a directory that claims more than the file holds takes no more.
-            constexpr std::uint64_t kPiece = std::uint64_t(1) << 20;
-            while (read.size() < length) {
-                const std::size_t had = read.size();
-                read.resize(had + static_cast<std::size_t>(std::min(kPiece, length - had)));
-                file.read(read.data() + had, static_cast<std::streamsize>(read.size() - had));
-                read.resize(had + static_cast<std::size_t>(file.gcount()));
-                if (read.size() == had || !file)
-                    break;
-            }
+            // Room made once for what the file held at the open: a directory that claims more than that takes no
+            // more, and one of megabytes is not copied as it grows.
+            read.resize(static_cast<std::size_t>(std::min(length, size - offset)));
+            file.read(read.data(), static_cast<std::streamsize>(read.size()));
+            read.resize(static_cast<std::size_t>(file.gcount()));
             return read;
         },
         fileBytes);

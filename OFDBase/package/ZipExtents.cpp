@@ -99,6 +99,7 @@ ZipExtents ZipExtents::read(const Reader &reader, std::uint64_t size)
             return {};
         extents.starts.push_back(offset);
         extents.nameSizes.push_back(nameSize);
+        extents.allNameBytes += nameSize;
         at += recordSize;
     }
     extents.bounds = extents.starts;

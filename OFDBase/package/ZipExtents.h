@@ -24,12 +24,15 @@ public:
     // The most bytes the entry at that index (in central directory order, as libzip counts) can store after
     // its local header's fixed part and name; the archive's size when the index is not known.
     std::uint64_t room(std::uint64_t index) const;
+    // The bytes of all entry names together.
+    std::uint64_t nameBytes() const { return allNameBytes; }
 
 private:
     std::vector<std::uint64_t> starts;     // each entry's local header, by index
     std::vector<std::uint64_t> nameSizes;  // each entry's name length, by index
     std::vector<std::uint64_t> bounds;     // every local header and the central directory's start, sorted
     std::uint64_t archiveSize = 0;
+    std::uint64_t allNameBytes = 0;
 };
 
 }  // namespace ofd

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -166,6 +167,34 @@ TEST(PdfPageTree, ReadingEveryPageSizeIsLinearWhateverTheCount)
     const long long large = work(2000);
     EXPECT_GE(small, 200);
     EXPECT_LE(large, 11 * small) << "200 pages: " << small << " steps, 2000 pages: " << large;
+}
+
+// Reading the page tree of a long document reads its file a block at a time: the page objects lie one after
+// another, and each one's seek lands in the block read for the one before, not in a read of its own.
+TEST(PdfPageTree, PageTreeIsReadBlockByBlock)
+{
+    class CountingBuffer : public QBuffer {
+    public:
+        int reads = 0;
+
+    protected:
+        qint64 readData(char *data, qint64 length) override
+        {
+            ++reads;
+            return QBuffer::readData(data, length);
+        }
+    };
+    constexpr int kPages = 2000;
+    const std::string bytes = flatTreePdf(kPages, kPages);
+    CountingBuffer device;
+    device.setData(bytes.data(), qsizetype(bytes.size()));
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    QPdfium pdf;
+    pdf.load(&device, false);
+    ASSERT_EQ(pdf.status(), QPdfium::Ready);
+    EXPECT_EQ(pdf.pageCount(), kPages);
+    // Each 8 KB block read twice at most (the cross-reference table at the end is read apart).
+    EXPECT_LE(device.reads, 2 * int(bytes.size() / 8192) + 16) << bytes.size() << " bytes";
 }
 
 // Where MuPDF can map the page tree itself (its root's /Count is right and the tree is clean), the index is
