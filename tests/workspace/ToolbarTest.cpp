@@ -13,11 +13,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "BackgroundReaders.h"
 #include "BoxAnswerer.h"
 #include "Canvas.h"
 #include "ColorMenus.h"
 #include "EditPageNumberInput.h"
 #include "EditZoomSelector.h"
+#include "EngineLock.h"
 #include "Engineer.h"
 #include "FakeEngine.h"
 #include "GuiTestSupport.h"
@@ -505,6 +507,10 @@ TEST(ReadingRowTest, AZoomKeepsThePageAndThePointUnderTheCentre)
         EXPECT_EQ(cursor->currentPage(), last);
         EXPECT_TRUE(tab.canvas->getPageGeometries(last).intersects(tab.canvas->viewportRect()));
     }
+    // As the program does before it ends: the closed documents' page readers and renders end first, so that
+    // none is still inside the engine while the process takes its services down.
+    EXPECT_TRUE(BackgroundReaders::waitUntilNoneRun(std::chrono::seconds(30)));
+    EXPECT_TRUE(QTest::qWaitFor([] { return EngineLock::filesStillInUse() == 0; }, 30000));
 }
 
 // Fit width and fit page show the zoom they worked out, also when a resize of the view works it out anew.
