@@ -30,11 +30,16 @@ double dot(const QPointF &a, const QPointF &b)
     return a.x() * b.x() + a.y() * b.y();
 }
 
+double lengthOf(const QPointF &d)
+{
+    return std::sqrt(dot(d, d));  // not std::hypot, which guards against overflow at several times the cost
+}
+
 // The direction from a to b, of unit length.
 QPointF direction(const QPointF &a, const QPointF &b)
 {
     const QPointF d = b - a;
-    return d / std::hypot(d.x(), d.y());
+    return d / lengthOf(d);
 }
 
 // A quarter turn from the direction: the side a walk along it keeps on its left.
@@ -186,8 +191,8 @@ bool LineOutline::leave(const QPointF &tangent)
 
 bool LineOutline::smoothly(const QPointF &in, const QPointF &out)
 {
-    return dot(in, out) > 0 && std::abs(cross(in, out)) <= kSmoothSine * std::hypot(in.x(), in.y()) *
-                                                              std::hypot(out.x(), out.y());
+    const double sine = cross(in, out);
+    return dot(in, out) > 0 && sine * sine <= kSmoothSine * kSmoothSine * dot(in, in) * dot(out, out);
 }
 
 void LineOutline::pointTo(const QPointF &at, bool inCurve)
@@ -225,14 +230,14 @@ void LineOutline::curveTo(const QPointF &c1, const QPointF &c2, const QPointF &e
     // Where the curve meets a corner or a cap, its outline there is offset along its tangent, not along its first
     // (or last) chord.
     if (!leave(startTangent))
-        points.back().leave = startTangent / std::hypot(startTangent.x(), startTangent.y());
+        points.back().leave = startTangent / lengthOf(startTangent);
     for (int k = 1; k < n; ++k) {
         const double t = double(k) / n;
         pointTo(p0 + t * (a + t * (b + t * c)), true);
     }
     pointTo(end, false);
     if (points.size() > 1)
-        points.back().arrive = endTangent / std::hypot(endTangent.x(), endTangent.y());
+        points.back().arrive = endTangent / lengthOf(endTangent);
     arriving = endTangent;
 }
 
@@ -275,7 +280,7 @@ void LineOutline::addSubpath(const QPointF &tiny)
     pieces.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
         const QPointF d = points[(k + 1) % m].at - points[k].at;
-        const double length = std::hypot(d.x(), d.y());
+        const double length = lengthOf(d);
         pieces[k] = {d / length, length};
     }
     addSide(false, closed);
