@@ -281,7 +281,7 @@ void LineOutline::addSubpath(const QPointF &tiny)
     for (std::size_t k = 0; k < count; ++k) {
         const QPointF d = points[(k + 1) % m].at - points[k].at;
         const double length = lengthOf(d);
-        pieces[k] = {d / length, length};
+        pieces[k] = {d * (1 / length), length};
     }
     addSide(false, closed);
     addSide(true, closed);
@@ -360,7 +360,7 @@ void LineOutline::join(const QPointF &v, const Piece &in, const Piece &out, bool
     const QPointF before = leftOf(in.along) * halfWidth, after = leftOf(out.along) * halfWidth;
     const double turnCosine = dot(in.along, out.along), turnSine = cross(in.along, out.along);
     // Where the two sides' lines cross: halfWidth over the cosine of half the turn from v, along its bisector.
-    auto meeting = [&] { return v + (before + after) / (1 + turnCosine); };
+    auto meeting = [&] { return v + (before + after) * (1 / (1 + turnCosine)); };
     if (turnSine > 0) {
         // The inner side goes through the corner's point, as Qt's stroker takes it: taken to where its lines
         // cross, the inner side of a bend tighter than half the line's width would pass the centre line and wind
