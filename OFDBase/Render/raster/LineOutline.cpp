@@ -334,6 +334,8 @@ void LineOutline::addSide(bool backward, bool closed)
 void LineOutline::lineTo(const QPointF &to)
 {
     const QPointF device = mapsToDevice ? toDevice.map(to) : to;
+    if (!finite(device))
+        return;  // passed over, so that the loop still closes (a corner of a hostile width or turn)
     if (!started) {
         first = current = device;
         started = true;

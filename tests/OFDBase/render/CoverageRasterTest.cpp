@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <QImage>
 #include <QPainter>
@@ -540,6 +541,40 @@ TEST(CoverageRaster, OutlinesCurvesFromNoMorePointsThanQtsStrokersOutlineFlatten
             const double ours = ofd::LineOutline(pen, QTransform()).add(c.path, raster);
             const double qts = raster.addPath(QPainterPathStroker(pen).createStroke(c.path), QTransform());
             EXPECT_LE(ours, qts) << c.name << " " << width;
+        }
+    }
+}
+
+// A line of far, huge or undefined coordinates, of a huge width, or of curves of such control points, is outlined
+// safely: a thin one leaves what is drawn beside it its pixels, and streaks across no row below it (a line of a
+// huge width may cover the whole area, the square's pixels too, its winding against the square's).
+TEST(CoverageRaster, OutlinesALineOfAnyCoordinatesSafely)
+{
+    const double huge = 1e300;
+    QPainterPath hostile(QPointF(10, 10));
+    hostile.lineTo(huge, 12);
+    hostile.lineTo(-huge, huge);
+    hostile.cubicTo(huge, -huge, std::nan(""), 5, 40, 40);
+    hostile.cubicTo(1e150, 1e150, -1e150, 1e150, 60, 20);
+    hostile.lineTo(std::numeric_limits<double>::infinity(), 30);
+    hostile.lineTo(70, 10);
+    hostile.lineTo(70 + 1e-12, 10 - 1e-12);
+    hostile.lineTo(70, 10);
+    for (const double width : {2.0, 1e12, huge}) {
+        for (const Qt::PenJoinStyle join : {Qt::SvgMiterJoin, Qt::MiterJoin, Qt::RoundJoin}) {
+            for (const QTransform &matrix : {QTransform(), QTransform::fromScale(3, 0.5)}) {
+                QImage image(kSize, ofd::QTRender::kPageFormat);
+                image.fill(0);
+                CoverageRaster raster(image.rect());
+                ofd::LineOutline(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, join), matrix).add(hostile, raster);
+                raster.addPolygon(QPolygonF(QRectF(10, 205, 30, 30)));
+                for (int band = 0; band < raster.bands(); ++band)
+                    raster.paintBand(band, image, qRgb(0, 0, 0));
+                if (width < 10) {
+                    EXPECT_EQ(qAlpha(image.pixel(25, 220)), 255) << int(join);
+                    EXPECT_EQ(qAlpha(image.pixel(200, 230)), 0) << int(join);
+                }
+            }
         }
     }
 }
