@@ -155,7 +155,7 @@ double LineOutline::add(const QPainterPath &path, CoverageRaster &raster)
             arriving = leaving = QPointF();
         } else if (element.isLineTo()) {
             seen(point);
-            const QPointF to = toOutline.map(point), along = to - points.back().at;
+            const QPointF to = toOutline.map(point), along = points.empty() ? QPointF() : to - points.back().at;
             if (finite(along) && std::abs(along.x()) + std::abs(along.y()) >= samePoint) {
                 leave(along);
                 arriving = along;

@@ -545,9 +545,10 @@ TEST(CoverageRaster, OutlinesCurvesFromNoMorePointsThanQtsStrokersOutlineFlatten
     }
 }
 
-// A line of far, huge or undefined coordinates, of a huge width, or of curves of such control points, is outlined
-// safely: a thin one leaves what is drawn beside it its pixels, and streaks across no row below it (a line of a
-// huge width may cover the whole area, the square's pixels too, its winding against the square's).
+// A line of far or huge coordinates (past what a double holds once mapped), of a huge width, or of curves of such
+// control points, is outlined safely: a thin one leaves what is drawn beside it its pixels, and streaks across no
+// row below it (a line of a huge width may cover the whole area, the square's pixels too, its winding against the
+// square's).
 TEST(CoverageRaster, OutlinesALineOfAnyCoordinatesSafely)
 {
     const double huge = 1e300;
@@ -560,9 +561,14 @@ TEST(CoverageRaster, OutlinesALineOfAnyCoordinatesSafely)
     hostile.lineTo(70, 10);
     hostile.lineTo(70 + 1e-12, 10 - 1e-12);
     hostile.lineTo(70, 10);
+    hostile.moveTo(huge, 20);  // a subpath from a point past what the matrix maps to a finite one
+    hostile.lineTo(90, 20);
+    hostile.cubicTo(100, 10, 110, 30, 120, 20);
     for (const double width : {2.0, 1e12, huge}) {
         for (const Qt::PenJoinStyle join : {Qt::SvgMiterJoin, Qt::MiterJoin, Qt::RoundJoin}) {
-            for (const QTransform &matrix : {QTransform(), QTransform::fromScale(3, 0.5)}) {
+            // The last matrix maps the huge coordinates past what a double holds.
+            for (const QTransform &matrix :
+                 {QTransform(), QTransform::fromScale(3, 0.5), QTransform::fromScale(1e20, 1e20)}) {
                 QImage image(kSize, ofd::QTRender::kPageFormat);
                 image.fill(0);
                 CoverageRaster raster(image.rect());
