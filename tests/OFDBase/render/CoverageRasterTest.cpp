@@ -368,7 +368,8 @@ TEST(CoverageRaster, OutlinesEverySolidPenAndDrawsPointsAsQtDoes)
         for (const QTransform &matrix : {QTransform(), QTransform().rotate(30), QTransform::fromScale(1.5, 0.8)}) {
             const QPen capped(Qt::black, 6, Qt::SolidLine, cap, Qt::SvgMiterJoin);
             const QImage ours = outlinedHere(points, capped, matrix);
-            EXPECT_LE(mostApart(ours, strokedByQt(points, capped, matrix)), cap == Qt::RoundCap ? 28 : 10) << int(cap) << " " << matrix.m11();
+            EXPECT_LE(mostApart(ours, strokedByQt(points, capped, matrix)), cap == Qt::RoundCap ? 28 : 10)
+                << int(cap) << " " << matrix.m11();
             EXPECT_EQ(qAlpha(ours.pixel(matrix.map(QPointF(20.5, 20.5)).toPoint())), 0) << int(cap);
             EXPECT_EQ(qAlpha(ours.pixel(matrix.map(QPointF(60, 40)).toPoint())), cap == Qt::FlatCap ? 0 : 255);
         }
@@ -572,7 +573,8 @@ TEST(CoverageRaster, OutlinesALineOfAnyCoordinatesSafely)
                 QImage image(kSize, ofd::QTRender::kPageFormat);
                 image.fill(0);
                 CoverageRaster raster(image.rect());
-                ofd::LineOutline(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, join), matrix).add(hostile, raster);
+                const QPen pen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, join);
+                ofd::LineOutline(pen, matrix).add(hostile, raster);
                 raster.addPolygon(QPolygonF(QRectF(10, 205, 30, 30)));
                 for (int band = 0; band < raster.bands(); ++band)
                     raster.paintBand(band, image, qRgb(0, 0, 0));

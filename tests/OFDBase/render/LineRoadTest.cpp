@@ -247,9 +247,8 @@ QImage outlinedOnce(const QPainterPath &path, const QPen &pen, const QTransform 
     constexpr double kLarger = 64;
     QPen larger = pen;
     larger.setWidthF(pen.widthF() * kLarger);
-    const QPainterPath outline = QPainterPathStroker(larger)
-                                     .createStroke(QTransform::fromScale(kLarger, kLarger).map(finelyFlattened(path)))
-                                     .simplified();
+    const QPainterPath flat = QTransform::fromScale(kLarger, kLarger).map(finelyFlattened(path));
+    const QPainterPath outline = QPainterPathStroker(larger).createStroke(flat).simplified();
     QImage image(kA4, QTRender::kPageFormat);
     image.fill(Qt::transparent);
     QPainter plain(&image);
