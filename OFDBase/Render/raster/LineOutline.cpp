@@ -14,11 +14,11 @@ namespace {
 // Points closer than this (device pixels, across and down together) are one: a direction between them means
 // nothing.
 constexpr double kSamePoint = 1e-4;
-// The outer side of a corner turning less than this (its sine) is not bevelled: it goes on to where the two sides'
-// lines cross, which a bevel of so slight a turn leaves within a few levels. The inner side always goes through
-// the corner's point, as Qt's stroker takes it: taken to where its lines cross, the inner side of a bend tighter
-// than half the line's width would pass the centre line and wind against the outer side, cutting a hole.
+// The outer side of a bevelled corner turning less than this (its sine) goes on to where the two sides' lines
+// cross, which a bevel of so slight a turn leaves within a few levels.
 constexpr double kSlightTurnSine = 0.05;
+// The most pieces a curve is flattened into: enough for a curve some hundred thousand pixels across.
+constexpr int kMostCurvePieces = 1024;
 
 double cross(const QPointF &a, const QPointF &b)
 {
@@ -30,11 +30,16 @@ double dot(const QPointF &a, const QPointF &b)
     return a.x() * b.x() + a.y() * b.y();
 }
 
+double lengthOf(const QPointF &d)
+{
+    return std::sqrt(dot(d, d));  // not std::hypot, which guards against overflow at several times the cost
+}
+
 // The direction from a to b, of unit length.
 QPointF direction(const QPointF &a, const QPointF &b)
 {
     const QPointF d = b - a;
-    return d / std::hypot(d.x(), d.y());
+    return d / lengthOf(d);
 }
 
 // A quarter turn from the direction: the side a walk along it keeps on its left.
@@ -43,56 +48,82 @@ QPointF leftOf(const QPointF &d)
     return QPointF(-d.y(), d.x());
 }
 
-bool same(const QPointF &a, const QPointF &b)
+// The vector turned by the angle whose cosine and sine are given.
+QPointF turned(const QPointF &v, double cosine, double sine)
 {
-    return std::abs(a.x() - b.x()) + std::abs(a.y() - b.y()) < kSamePoint;
+    return QPointF(v.x() * cosine - v.y() * sine, v.x() * sine + v.y() * cosine);
+}
+
+bool finite(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// The steps of a half turn of an arc of that radius (device pixels) whose chords stray at most
+// LineOutline::kFlatness from it.
+int halfTurnSteps(double radiusPixels)
+{
+    return int(std::clamp(std::ceil(3.5 * std::sqrt(std::isfinite(radiusPixels) ? radiusPixels : 1e6)), 2.0, 256.0));
+}
+
+// The scales of the matrix along its rows' directions and the cosine of the angle between them, by their sizes.
+struct Axes {
+    double across, down, shear;
+    explicit Axes(const QTransform &m)
+        : across(std::hypot(m.m11(), m.m12())),
+          down(std::hypot(m.m21(), m.m22())),
+          shear(std::abs(m.m11() * m.m21() + m.m12() * m.m22()))
+    {
+    }
+    bool keepShapes() const
+    {
+        return across > 0 && std::abs(across - down) <= LineOutline::kAlike * std::max(across, down) &&
+               shear <= LineOutline::kAlike * across * down;
+    }
+};
+
+// The largest length a unit of the plane takes under the matrix (its largest singular value).
+double largestScale(const QTransform &m)
+{
+    const double squares = m.m11() * m.m11() + m.m12() * m.m12() + m.m21() * m.m21() + m.m22() * m.m22();
+    const double determinant = m.m11() * m.m22() - m.m12() * m.m21();
+    return std::sqrt((squares + std::sqrt(std::max(0.0, squares * squares - 4 * determinant * determinant))) / 2);
 }
 
 }  // namespace
 
 bool LineOutline::takes(const QPen &pen, const QTransform &matrix)
 {
-    const Qt::PenCapStyle cap = pen.capStyle();
-    const Qt::PenJoinStyle join = pen.joinStyle();
-    if (pen.style() != Qt::SolidLine || pen.isCosmetic() || !(pen.widthF() > 0) || !matrix.isAffine() ||
-        (cap != Qt::FlatCap && cap != Qt::SquareCap) ||
-        (join != Qt::SvgMiterJoin && join != Qt::BevelJoin))
-        return false;
-    const double across = std::hypot(matrix.m11(), matrix.m12()), down = std::hypot(matrix.m21(), matrix.m22());
-    const double shear = std::abs(matrix.m11() * matrix.m21() + matrix.m12() * matrix.m22());
-    return across > 0 && std::abs(across - down) <= kAlike * std::max(across, down) &&
-           shear <= kAlike * across * down;
+    const double entries[] = {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), matrix.dx(), matrix.dy()};
+    return pen.style() == Qt::SolidLine && pen.widthF() >= 0 && std::isfinite(pen.widthF()) && matrix.isAffine() &&
+           std::all_of(std::begin(entries), std::end(entries), [](double e) { return std::isfinite(e); });
 }
 
 LineOutline::LineOutline(const QPen &pen, const QTransform &matrix)
-    : halfWidth(pen.widthF() * (std::hypot(matrix.m11(), matrix.m12()) + std::hypot(matrix.m21(), matrix.m22())) /
-                4),
-      capStyle(pen.capStyle()),
-      joinStyle(pen.joinStyle()),
-      miterLimit(pen.miterLimit()),
-      matrix(matrix)
+    : capStyle(pen.capStyle()), joinStyle(pen.joinStyle()), miterLimit(pen.miterLimit())
 {
-}
-
-bool LineOutline::fits(const QPainterPath &path) const
-{
-    QPointF start;
-    bool leaves = true;
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element element = path.elementAt(i);
-        const QPointF point = matrix.map(QPointF(element.x, element.y));
-        if (element.isMoveTo()) {
-            if (!leaves)
-                return false;
-            start = point;
-            leaves = false;
-        } else if (!element.isLineTo()) {
-            return false;
-        } else if (!same(point, start)) {
-            leaves = true;
-        }
+    const Axes axes(matrix);
+    double pixelsPerUnit = 1;
+    if (pen.isCosmetic() || !(pen.widthF() > 0)) {
+        // Its width in device pixels, a pixel for none, as the painter takes a cosmetic pen.
+        halfWidth = (pen.widthF() > 0 ? pen.widthF() : 1) / 2;
+        toOutline = matrix;
+    } else if (axes.keepShapes()) {
+        halfWidth = pen.widthF() * (axes.across + axes.down) / 4;
+        toOutline = matrix;
+    } else {
+        halfWidth = pen.widthF() / 2;
+        toDevice = matrix;
+        mapsToDevice = true;
+        pixelsPerUnit = largestScale(matrix);
     }
-    return leaves;
+    if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit))
+        pixelsPerUnit = 1;
+    flatness = kFlatness / pixelsPerUnit;
+    samePoint = kSamePoint / pixelsPerUnit;
+    arcStep = M_PI / halfTurnSteps(halfWidth * pixelsPerUnit);
+    const double meeting = halfWidth / (halfWidth + flatness);
+    leastMeetingCosine = 2 * meeting * meeting - 1;
 }
 
 double LineOutline::add(const QPainterPath &path, CoverageRaster &raster)
@@ -100,93 +131,306 @@ double LineOutline::add(const QPainterPath &path, CoverageRaster &raster)
     target = &raster;
     added = 0;
     points.clear();
-    for (int i = 0; i < path.elementCount(); ++i) {
+    // Of a subpath still at its first point: the first piece Qt's stroker sees (its points not equal as Qt
+    // compares them), however short, in the outline's space; and the last point, in the path's units.
+    QPointF tiny, last;
+    auto seen = [&](const QPointF &p) {
+        if (points.size() == 1 && tiny.isNull() && p != last) {
+            const QPointF d = p - last;
+            tiny = QPointF(toOutline.m11() * d.x() + toOutline.m21() * d.y(),
+                           toOutline.m12() * d.x() + toOutline.m22() * d.y());
+        }
+        last = p;
+    };
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
         const QPainterPath::Element element = path.elementAt(i);
-        const QPointF point = matrix.map(QPointF(element.x, element.y));
-        if (element.isMoveTo() || points.empty()) {
-            addSubpath();
-            points.assign(1, point);
-        } else if (!same(point, points.back())) {
-            points.push_back(point);
+        const QPointF point(element.x, element.y);
+        if (element.isMoveTo()) {
+            addSubpath(tiny);
+            points.clear();
+            tiny = QPointF();
+            last = point;
+            pointTo(toOutline.map(point), false);
+            arriving = leaving = QPointF();
+        } else if (element.isLineTo()) {
+            seen(point);
+            const QPointF to = toOutline.map(point), along = points.empty() ? QPointF() : to - points.back().at;
+            if (finite(along) && std::abs(along.x()) + std::abs(along.y()) >= samePoint) {
+                leave(along);
+                arriving = along;
+            }
+            pointTo(to, false);
+        } else if (element.isCurveTo() && i + 2 < count) {
+            const QPainterPath::Element second = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            const QPointF c2(second.x, second.y), to(end.x, end.y);
+            seen(point);
+            seen(to);
+            curveTo(toOutline.map(point), toOutline.map(c2), toOutline.map(to));
+            i += 2;
         }
     }
-    addSubpath();
+    addSubpath(tiny);
+    points.clear();
     return added;
 }
 
-void LineOutline::addSubpath()
+bool LineOutline::leave(const QPointF &tangent)
 {
-    if (points.size() < 2)
+    const bool first = points.size() == 1;
+    if (first && leaving.isNull())
+        leaving = tangent;
+    const bool smooth = !first && smoothly(arriving, tangent);
+    if (smooth) {
+        // No corner: joined as a point inside a curve, along its pieces.
+        points.back().inCurve = true;
+        points.back().arrive = QPointF();
+    }
+    return smooth;
+}
+
+bool LineOutline::smoothly(const QPointF &in, const QPointF &out)
+{
+    const double sine = cross(in, out);
+    return dot(in, out) > 0 && sine * sine <= kSmoothSine * kSmoothSine * dot(in, in) * dot(out, out);
+}
+
+void LineOutline::pointTo(const QPointF &at, bool inCurve)
+{
+    if (!finite(at))
         return;
-    // Qt's stroker joins a subpath's end to its start where they meet, and caps neither.
-    if (points.size() >= 3 && same(points.back(), points.front())) {
-        points.pop_back();
-        addSide(false, true);
-        addSide(true, true);
+    if (!points.empty()) {
+        Vertex &back = points.back();
+        if (std::abs(at.x() - back.at.x()) + std::abs(at.y() - back.at.y()) < samePoint) {
+            back.inCurve = back.inCurve && inCurve;
+            return;
+        }
+    }
+    points.push_back({at, inCurve, QPointF(), QPointF()});
+}
+
+void LineOutline::curveTo(const QPointF &c1, const QPointF &c2, const QPointF &end)
+{
+    if (points.empty() || !finite(c1) || !finite(c2) || !finite(end))
+        return;
+    // Pieces of equal steps of the parameter, as many as keep the chords within the flatness of the curve: a
+    // cubic's chords of n steps stray at most 3/4 of its control polygon's largest second difference over n^2
+    // (the bound FreeType and MuPDF step curves by).
+    const QPointF p0 = points.back().at;
+    const QPointF bend1 = p0 - 2 * c1 + c2, bend2 = c1 - 2 * c2 + end;
+    const double bend = std::sqrt(std::max(dot(bend1, bend1), dot(bend2, bend2)));
+    const double steps = std::ceil(std::sqrt(0.75 * bend / flatness));
+    const int n = steps > 1 ? int(std::min(steps, double(kMostCurvePieces))) : 1;
+    const QPointF a = 3 * (c1 - p0), b = 3 * (c2 - c1) - a, c = end - p0 - a - b;  // p0 + a t + b t^2 + c t^3
+    // The tangents at the ends: towards the first control point apart from the end.
+    const QPointF startTangent = (c1 != p0 ? c1 : c2 != p0 ? c2 : end) - p0;
+    const QPointF endTangent = end - (c2 != end ? c2 : c1 != end ? c1 : p0);
+    if (startTangent.isNull())
+        return;  // a curve of one point
+    // Where the curve meets a corner or a cap, its outline there is offset along its tangent, not along its first
+    // (or last) chord.
+    if (!leave(startTangent))
+        points.back().leave = startTangent / lengthOf(startTangent);
+    for (int k = 1; k < n; ++k) {
+        const double t = double(k) / n;
+        pointTo(p0 + t * (a + t * (b + t * c)), true);
+    }
+    pointTo(end, false);
+    if (points.size() > 1)
+        points.back().arrive = endTangent / lengthOf(endTangent);
+    arriving = endTangent;
+}
+
+void LineOutline::addSubpath(const QPointF &tiny)
+{
+    const std::size_t n = points.size();
+    if (n == 0)
+        return;
+    if (n == 1) {
+        // A segment shorter than a pixel's ten thousandth: only its caps show, as a square or a dot.
+        if (tiny.isNull() || capStyle == Qt::FlatCap)
+            return;
+        const QPointF v = points.front().at, along = direction(QPointF(), tiny);
+        if (!finite(along))
+            return;
+        lineTo(v + leftOf(along) * halfWidth);
+        cap(v, along);
+        lineTo(v - leftOf(along) * halfWidth);
+        cap(v, -along);
+        closeLoop();
         return;
     }
-    addSide(false, false);
-    addSide(true, false);
-    lineTo(first);
-    started = false;
+    // Qt's stroker joins a subpath's end to its start where they meet, and caps neither.
+    const bool closed = n >= 3 && std::abs(points.back().at.x() - points.front().at.x()) +
+                                          std::abs(points.back().at.y() - points.front().at.y()) <
+                                      samePoint;
+    if (closed) {
+        const QPointF arrive = points.back().arrive;
+        points.pop_back();
+        // Joined where it closes as anywhere else.
+        Vertex &start = points.front();
+        start.inCurve = smoothly(arriving, leaving);
+        start.arrive = start.inCurve ? QPointF() : arrive;
+        if (start.inCurve)
+            start.leave = QPointF();
+    }
+    const std::size_t m = points.size(), count = closed ? m : m - 1;
+    if (m < 2)
+        return;
+    pieces.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const QPointF d = points[(k + 1) % m].at - points[k].at;
+        const double length = lengthOf(d);
+        pieces[k] = {d * (1 / length), length};
+    }
+    addSide(false, closed);
+    addSide(true, closed);
+    if (!closed)
+        closeLoop();
 }
 
 void LineOutline::addSide(bool backward, bool closed)
 {
     const std::size_t n = points.size();
-    auto point = [&](std::size_t k) { return points[backward ? n - 1 - k : k]; };
+    auto vertex = [&](std::size_t k) -> const Vertex & { return points[backward ? n - 1 - k : k]; };
+    // The piece from the k-th point walked to the next: walking back, the piece before it reversed.
+    auto piece = [&](std::size_t k) -> Piece {
+        if (!backward)
+            return pieces[k];
+        const Piece &p = pieces[(2 * n - 2 - k) % n];
+        return {-p.along, p.length};
+    };
+    // The directions the outline is offset along arriving at the k-th point and leaving it: the pieces', or a
+    // curve's tangents at its ends.
+    auto arriveAt = [&](std::size_t k, const Piece &piece) {
+        const QPointF tangent = backward ? -vertex(k).leave : vertex(k).arrive;
+        return tangent.isNull() ? piece : Piece{tangent, piece.length};
+    };
+    auto leaveAt = [&](std::size_t k, const Piece &piece) {
+        const QPointF tangent = backward ? -vertex(k).arrive : vertex(k).leave;
+        return tangent.isNull() ? piece : Piece{tangent, piece.length};
+    };
     if (closed) {
         // A loop of the corners' points, from the one where the subpath starts.
-        for (std::size_t k = 0; k < n; ++k)
-            join(point(k), direction(point((k + n - 1) % n), point(k)), direction(point(k), point((k + 1) % n)));
-        lineTo(first);
-        started = false;
+        for (std::size_t k = 0; k < n; ++k) {
+            join(vertex(k).at, arriveAt(k, piece((k + n - 1) % n)), leaveAt(k, piece(k)), vertex(k).inCurve);
+        }
+        closeLoop();
         return;
     }
     // From the start (its side after the end's cap when walking back) to the end, and round its cap.
-    QPointF in = direction(point(0), point(1));
-    lineTo(point(0) + leftOf(in) * halfWidth);
+    Piece in = piece(0);
+    lineTo(vertex(0).at + leftOf(leaveAt(0, in).along) * halfWidth);
     for (std::size_t k = 1; k + 1 < n; ++k) {
-        const QPointF out = direction(point(k), point(k + 1));
-        join(point(k), in, out);
+        const Piece out = piece(k);
+        join(vertex(k).at, arriveAt(k, in), leaveAt(k, out), vertex(k).inCurve);
         in = out;
     }
-    lineTo(point(n - 1) + leftOf(in) * halfWidth);
-    cap(point(n - 1), in);
+    const QPointF end = arriveAt(n - 1, in).along;
+    lineTo(vertex(n - 1).at + leftOf(end) * halfWidth);
+    cap(vertex(n - 1).at, end);
 }
 
 void LineOutline::lineTo(const QPointF &to)
 {
+    const QPointF device = mapsToDevice ? toDevice.map(to) : to;
+    if (!finite(device))
+        return;  // passed over, so that the loop still closes (a corner of a hostile width or turn)
     if (!started) {
-        first = current = to;
+        first = current = device;
         started = true;
         return;
     }
-    if (to == current)
+    if (device.x() == current.x() && device.y() == current.y())
         return;
-    target->addSide(current, to);
-    current = to;
+    target->addSide(current, device);
+    current = device;
     ++added;
 }
 
-void LineOutline::join(const QPointF &v, const QPointF &in, const QPointF &out)
+void LineOutline::closeLoop()
 {
-    const QPointF before = leftOf(in) * halfWidth, after = leftOf(out) * halfWidth;
-    const double turnCosine = dot(in, out), turnSine = cross(in, out);
+    if (started && (current.x() != first.x() || current.y() != first.y())) {
+        target->addSide(current, first);
+        ++added;
+    }
+    started = false;
+}
+
+void LineOutline::join(const QPointF &v, const Piece &in, const Piece &out, bool inCurve)
+{
+    const QPointF before = leftOf(in.along) * halfWidth, after = leftOf(out.along) * halfWidth;
+    const double turnCosine = dot(in.along, out.along), turnSine = cross(in.along, out.along);
     // Where the two sides' lines cross: halfWidth over the cosine of half the turn from v, along its bisector.
-    auto meeting = [&] { return v + (before + after) / (1 + turnCosine); };
-    const bool mitered =
-        joinStyle == Qt::SvgMiterJoin && turnCosine > -1 && 1 / std::sqrt((1 + turnCosine) / 2) <= miterLimit;
-    if (turnSine <= 0 && (mitered || (-turnSine < kSlightTurnSine && turnCosine > 0))) {
-        // The outer side goes on to where the sides' lines cross: a miter within its limit (its ends lie on those
-        // lines), or a slight turn.
-        lineTo(meeting());
+    auto meeting = [&] { return v + (before + after) * (1 / (1 + turnCosine)); };
+    if (turnSine > 0) {
+        // The inner side goes through the corner's point, as Qt's stroker takes it: taken to where its lines
+        // cross, the inner side of a bend tighter than half the line's width would pass the centre line and wind
+        // against the outer side, cutting a hole. The loop that makes covers its pixels twice, which Qt's
+        // rasteriser (as this raster) takes up to one for the whole pixel, darkening an edge pixel the loop
+        // reaches. Inside a curve, where Qt has no corner, and at a round join, whose outer side covers once
+        // what Qt's covers twice, the side goes on to where its lines cross when that point lies within half of
+        // either piece (halfWidth times the tangent of half the turn back from v), so that no neighbouring
+        // point's crossing lies beyond it: a single edge, and the exact coverage.
+        if ((inCurve || joinStyle == Qt::RoundJoin) &&
+            halfWidth * turnSine <= (1 + turnCosine) * 0.5 * std::min(in.length, out.length)) {
+            lineTo(meeting());
+        } else {
+            lineTo(v + before);
+            lineTo(v);
+            lineTo(v + after);
+        }
         return;
     }
-    lineTo(v + before);
-    if (turnSine > 0)
-        lineTo(v);  // the inner side, turning towards it: through the corner's point
-    lineTo(v + after);  // past the miter's limit, bevelled
+    // The outer side. A point inside a flattened curve is joined round: its offsets then stay within the flatness
+    // of the true curve's, however tight the bend.
+    switch (inCurve ? Qt::RoundJoin : joinStyle) {
+    case Qt::RoundJoin:
+        // The arc (Qt's own goes on round the far side of the corner and back, covering the pixels near it
+        // twice, which shows on the edge pixels there: this one covers them once).
+        if (turnCosine >= leastMeetingCosine) {
+            lineTo(meeting());  // so slight a turn that its arc lies within the flatness of where its lines cross
+            return;
+        }
+        lineTo(v + before);
+        arc(v, before, -std::atan2(-turnSine, turnCosine));
+        break;
+    case Qt::MiterJoin:
+        // Qt's own miter, whose limit is in widths, not half widths: past it, both sides' lines go on by the
+        // limit times the width, and meet across.
+        if (turnCosine > -1 && 1 / std::sqrt((1 + turnCosine) / 2) <= 2 * miterLimit) {
+            lineTo(meeting());
+            return;
+        }
+        lineTo(v + before + in.along * (2 * halfWidth * miterLimit));
+        lineTo(v + after - out.along * (2 * halfWidth * miterLimit));
+        break;
+    default: {
+        // SVG's miter, bevelled past its limit; a bevel, but not of a slight turn.
+        const bool mitered = joinStyle == Qt::SvgMiterJoin && turnCosine > -1 &&
+                             1 / std::sqrt((1 + turnCosine) / 2) <= miterLimit;
+        if (mitered || (-turnSine < kSlightTurnSine && turnCosine > 0)) {
+            lineTo(meeting());
+            return;
+        }
+        lineTo(v + before);
+        break;
+    }
+    }
+    lineTo(v + after);
+}
+
+void LineOutline::arc(const QPointF &v, const QPointF &from, double angle)
+{
+    const int steps = int(std::ceil(std::abs(angle) / arcStep));
+    if (steps < 2)
+        return;
+    const double step = angle / steps, cosine = std::cos(step), sine = std::sin(step);
+    QPointF radius = from;
+    for (int k = 1; k < steps; ++k) {
+        radius = turned(radius, cosine, sine);
+        lineTo(v + radius);
+    }
 }
 
 void LineOutline::cap(const QPointF &v, const QPointF &along)
@@ -195,6 +439,8 @@ void LineOutline::cap(const QPointF &v, const QPointF &along)
     if (capStyle == Qt::SquareCap) {
         lineTo(v + side + along * halfWidth);
         lineTo(v - side + along * halfWidth);
+    } else if (capStyle == Qt::RoundCap) {
+        arc(v, side, -M_PI);  // from the left side round the end to the right
     }
 }
 
@@ -227,10 +473,8 @@ QPainterPath LineOutline::caps(const QPainterPath &path, const QPen &pen, double
     const double h = pen.widthF() / 2;
     if (style == Qt::FlatCap || !(h > 0))
         return caps;
-    // A round cap's half disc in steps whose chords stray at most a tenth of a device pixel from its arc.
-    const double radiusPixels = h * pixelsPerUnit;
-    const int steps = int(std::clamp(std::ceil(3.5 * std::sqrt(std::isfinite(radiusPixels) ? radiusPixels : 1e6)),
-                                     2.0, 256.0));
+    // A round cap's half disc in steps whose chords stray at most kFlatness from its arc.
+    const int steps = halfTurnSteps(h * pixelsPerUnit);
     const int count = path.elementCount();
     auto at = [&](int i) { return QPointF(path.elementAt(i).x, path.elementAt(i).y); };
     auto distinct = [](const QPointF &a, const QPointF &b) { return a != b; };
@@ -243,11 +487,8 @@ QPainterPath LineOutline::caps(const QPainterPath &path, const QPen &pen, double
         int i = start + 1;
         while (i < end && !distinct(at(i), first))
             ++i;
-        if (i == end) {
-            // A point: Qt's stroker caps it both ways along its x axis.
-            addCap(caps, style, first, QPointF(1, 0), h, steps);
-            addCap(caps, style, first, QPointF(-1, 0), h, steps);
-        } else if (!(end - start > 2 && !distinct(first, last))) {
+        // A point (every point equal as Qt compares them) Qt's stroker leaves out.
+        if (i < end && !(end - start > 2 && !distinct(first, last))) {
             int j = end - 2;
             while (j > start && !distinct(at(j), last))
                 --j;

@@ -1,9 +1,15 @@
 #pragma once
-// The outline of a solid line of straight segments, made in device pixels and added edge by edge to a
-// CoverageRaster as Qt's stroker makes it: each subpath walked along one side and back along the other (a closed one
-// as two loops), a corner's outer side mitered or bevelled and its inner side taken through the corner's point, open
-// ends capped flat or square: the outline Qt makes of such a line. No path is made: for a line a pixel or two
+// The outline of a solid line, made as Qt's stroker makes it and added edge by edge to a CoverageRaster: each
+// subpath walked along one side and back along the other (a closed one as two loops), a corner's outer side
+// mitered, bevelled or rounded and its inner side taken through the corner's point wherever the sides' lines cross
+// beyond a neighbouring corner, open ends capped flat, square or round. No path is made: for a line a pixel or two
 // wide, Qt's stroker building its outline costs more than adding the outline's edges.
+//
+// Curves are flattened where the outline is made, finely enough that its edges stay within kFlatness of the true
+// offset (Qt offsets a curve with curves of its own, a third of a pixel off for a wide line), and their points are
+// joined round: the outline of a polyline that close to the curve is that close to the curve's. Under a matrix that
+// keeps shapes the outline is made in device pixels; under any other (a pen's circle becomes an ellipse on the
+// device) it is made in the pen's own units and each point mapped to the device, as the painter strokes such a pen.
 
 #include <vector>
 
@@ -18,20 +24,23 @@ class CoverageRaster;
 
 class LineOutline {
 public:
-    // Whether a line of the pen under the matrix is outlined here: a solid pen with flat or square caps and SVG's
-    // miter joins (bevelled past their limit) or bevel joins, under a matrix that keeps shapes (the same scale both
-    // ways within kAlike, no shear). Qt's round caps and joins are its own curves, left to it.
+    // Whether a line of the pen under the matrix is outlined here: a solid pen (any width, cap, join and miter
+    // limit; a cosmetic pen or one of no width its width or a pixel wide on the device) under an affine matrix of
+    // finite entries. A dashed pen is left to Qt's dasher.
     static bool takes(const QPen &pen, const QTransform &matrix);
+    // How far two scales may differ, or a matrix shear, for it to keep shapes: outlined in device pixels.
     static constexpr double kAlike = 0.01;
+    // How far (device pixels) the outline of a curve strays at most from the curve's true offset.
+    static constexpr double kFlatness = 0.1;
 
     LineOutline(const QPen &pen, const QTransform &matrix);
-    // Whether the path (in the pen's units) is one outlined here: straight segments only, every subpath leaving
-    // its first point on the device (Qt's stroker draws a subpath of one point its own way).
-    bool fits(const QPainterPath &path) const;
+    // Whether the path (in the pen's units) is one outlined here: every path is, curves and subpaths of one point
+    // included.
+    bool fits(const QPainterPath &) const { return true; }
     // Adds the outline of the path to the raster; returns the points added.
     double add(const QPainterPath &path, CoverageRaster &raster);
-    // The caps of the path's open subpaths at their own ends, and of its subpaths of one point, in the path's units,
-    // each a closed shape of its own, as Qt's stroker caps the path with the pen (nothing for flat caps): a line
+    // The caps of the path's open subpaths at their own ends, in the path's units, each a closed shape of its own,
+    // as Qt's stroker caps the path with the pen (nothing for flat caps, nor for a subpath of one point): a line
     // outlined in runs with flat ends gets its caps at its real ends only, not at the seams between runs. A
     // subpath counts as closed where it ends at its start, as Qt's stroker joins it there. pixelsPerUnit: the
     // device pixels a unit of the path spans, which sets how finely a round cap's arc is stepped.
@@ -41,26 +50,63 @@ public:
     static constexpr double kMicrosPerSegment = 0.1;
 
 private:
-    // Adds the outline of the subpath gathered.
-    void addSubpath();
+    // A point of the subpath being added (in the space the outline is made in); whether it lies inside a
+    // flattened curve, where it is joined round whatever the pen's join; and at a curve's end there, its tangent
+    // (of unit length) arriving or leaving, which its outline is offset along rather than along the chord.
+    struct Vertex {
+        QPointF at;
+        bool inCurve;
+        QPointF arrive, leave;
+    };
+    // The direction (of unit length) and the length of a piece of the subpath, from a point to the next.
+    struct Piece {
+        QPointF along;
+        double length;
+    };
+    // Adds the point to the subpath gathered, unless it is where the last one is.
+    void pointTo(const QPointF &at, bool inCurve);
+    // Adds the cubic Bézier curve from the last point through the control points (in the outline's space).
+    void curveTo(const QPointF &c1, const QPointF &c2, const QPointF &end);
+    // Notes that the subpath goes on from its last point along the tangent: where it turns there no more than
+    // kSmoothSine, it has no corner there. Returns whether it went on smoothly.
+    bool leave(const QPointF &tangent);
+    static bool smoothly(const QPointF &in, const QPointF &out);
+    static constexpr double kSmoothSine = 0.02;
+    // Adds the outline of the subpath gathered; a subpath that stays at one point is capped in `tiny`'s direction
+    // when it has one (Qt's stroker sees a segment there, however short).
+    void addSubpath(const QPointF &tiny);
     // Adds one side, walking the points forward or backward: as a loop when the subpath closes, else from its
     // start to its end's cap.
     void addSide(bool backward, bool closed);
-    // Goes on from the current point to `to`, adding the edge.
+    // Goes on from the current point to `to` (in the outline's space), adding the edge.
     void lineTo(const QPointF &to);
-    // The points of the corner at v, from the side's line along `in` to the one along `out`.
-    void join(const QPointF &v, const QPointF &in, const QPointF &out);
+    // The points of the corner at v, from the side's line along `in` to the one along `out`: the pieces either side
+    // of that length.
+    void join(const QPointF &v, const Piece &in, const Piece &out, bool inCurve);
+    // The points of an arc round v from v + from, turning by the angle (radians, negative clockwise as the
+    // side turns right), the last excluded.
+    void arc(const QPointF &v, const QPointF &from, double angle);
     // The cap at the end v of a line going along `along`, from its left side to its right.
     void cap(const QPointF &v, const QPointF &along);
+    // Ends the loop of edges begun, back at its first point.
+    void closeLoop();
 
-    double halfWidth;
+    double halfWidth;  // in the outline's space
     Qt::PenCapStyle capStyle;
     Qt::PenJoinStyle joinStyle;
     double miterLimit;
-    QTransform matrix;
-    std::vector<QPointF> points;  // the subpath being added (device pixels)
+    QTransform toOutline;       // from the path's units to the space the outline is made in
+    QTransform toDevice;        // from that space to device pixels
+    bool mapsToDevice = false;  // whether toDevice is more than the identity
+    double flatness;            // kFlatness in the outline's space
+    double samePoint;           // points closer than this (across and down together) are one
+    double arcStep;             // the angle of an arc's step whose chord strays at most kFlatness from the arc
+    double leastMeetingCosine;  // a round join turning less (its cosine more) goes on to where its lines cross
+    std::vector<Vertex> points;
+    QPointF arriving, leaving;  // the directions the subpath arrives at its last point in and leaves its first
+    std::vector<Piece> pieces;
     CoverageRaster *target = nullptr;
-    QPointF first, current;
+    QPointF first, current;  // device pixels
     bool started = false;
     double added = 0;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <QImage>
 #include <QPainter>
@@ -85,6 +86,31 @@ QPainterPath rings(int count, const QPointF &centre, double apart)
     for (int i = 1; i <= count; ++i)
         path.addEllipse(centre, apart * i, apart * i);
     return path;
+}
+
+// The path's line outlined here with the pen under the matrix, painted black over a transparent image.
+QImage outlinedHere(const QPainterPath &path, const QPen &pen, const QTransform &matrix)
+{
+    QImage image(kSize, ofd::QTRender::kPageFormat);
+    image.fill(0);
+    CoverageRaster raster(image.rect());
+    ofd::LineOutline(pen, matrix).add(path, raster);
+    for (int band = 0; band < raster.bands(); ++band)
+        raster.paintBand(band, image, qRgb(0, 0, 0));
+    return image;
+}
+
+// The path stroked with the pen under the matrix by one antialiased QPainter call.
+QImage strokedByQt(const QPainterPath &path, const QPen &pen, const QTransform &matrix)
+{
+    QImage image(kSize, ofd::QTRender::kPageFormat);
+    image.fill(0);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(matrix);
+    p.strokePath(path, pen);
+    p.end();
+    return image;
 }
 
 }  // namespace
@@ -260,6 +286,8 @@ TEST(CoverageRaster, ALineOutlinedInDevicePixelsPaintsWhatQtsStrokePaints)
     }
     const QTransform turned = QTransform().translate(150, -40).rotate(37);
     const QTransform mirrored = QTransform::fromScale(-1.3, 1.3) * QTransform::fromTranslate(290, 0);
+    const QTransform stretched = QTransform::fromScale(1.4, 0.6) * QTransform::fromTranslate(0, 40);
+    const QTransform sheared = QTransform(1, 0, 0.5, 1, -40, 0);
     const struct {
         const char *name;
         QPainterPath path;
@@ -267,6 +295,7 @@ TEST(CoverageRaster, ALineOutlinedInDevicePixelsPaintsWhatQtsStrokePaints)
         Qt::PenCapStyle cap;
         Qt::PenJoinStyle join;
         QTransform matrix;
+        int mostApart = 10;  // round caps: their arcs flattened to a tenth of a pixel, otherwise than Qt's
     } cases[] = {
         {"a data line 1.5 px wide", data, 1.5, Qt::FlatCap, Qt::SvgMiterJoin, {}},
         {"a zig-zag of sharp turns, mitered and bevelled past the limit", zigzag(14, 10, 290, 20, 220), 2.5,
@@ -276,64 +305,75 @@ TEST(CoverageRaster, ALineOutlinedInDevicePixelsPaintsWhatQtsStrokePaints)
         {"short strokes with square caps", strokes, 2.2, Qt::SquareCap, Qt::SvgMiterJoin, {}},
         {"a closed triangle, turned", triangle, 3, Qt::FlatCap, Qt::SvgMiterJoin, turned},
         {"a data line, mirrored and scaled", data, 1.2, Qt::SquareCap, Qt::SvgMiterJoin, mirrored},
+        {"a zig-zag with Qt's miter, cut short past its limit", zigzag(14, 10, 290, 20, 220), 3, Qt::FlatCap,
+         Qt::MiterJoin, {}},
+        {"short strokes with round caps", strokes, 3.2, Qt::RoundCap, Qt::SvgMiterJoin, {}, 28},
+        // Outlined in the pen's own units, where a round cap is round, and mapped to the device.
+        {"short strokes with round caps, stretched", strokes, 3.2, Qt::RoundCap, Qt::SvgMiterJoin, stretched, 28},
+        {"a zig-zag with square caps, sheared", zigzag(9, 30, 270, 30, 210), 4, Qt::SquareCap, Qt::BevelJoin,
+         sheared},
     };
-    const QRect whole(0, 0, kSize.width(), kSize.height());
-    const QRgb black = qRgb(0, 0, 0);
     for (const auto &c : cases) {
         QPen pen(Qt::black, c.width / std::sqrt(std::abs(c.matrix.determinant())), Qt::SolidLine, c.cap, c.join);
+        pen.setMiterLimit(c.join == Qt::MiterJoin ? 1.5 : 2);
         ASSERT_TRUE(ofd::LineOutline::takes(pen, c.matrix)) << c.name;
-        const ofd::LineOutline outline(pen, c.matrix);
-        ASSERT_TRUE(outline.fits(c.path)) << c.name;
-        QImage ours(kSize, ofd::QTRender::kPageFormat);
-        ours.fill(0);
-        CoverageRaster raster(whole);
-        EXPECT_GT(ofd::LineOutline(pen, c.matrix).add(c.path, raster), 0) << c.name;
-        for (int band = 0; band < raster.bands(); ++band)
-            raster.paintBand(band, ours, black);
-        QImage qts(kSize, ofd::QTRender::kPageFormat);
-        qts.fill(0);
-        QPainter p(&qts);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setTransform(c.matrix);
-        p.strokePath(c.path, pen);
-        p.end();
+        ASSERT_TRUE(ofd::LineOutline(pen, c.matrix).fits(c.path)) << c.name;
         // Qt's stroker takes the inner side of a slight turn through the corner's point, covering a sliver twice
         // that a pixel's coverage shows by a few levels.
-        EXPECT_LE(mostApart(ours, qts), 10) << c.name;
+        EXPECT_LE(mostApart(outlinedHere(c.path, pen, c.matrix), strokedByQt(c.path, pen, c.matrix)), c.mostApart)
+            << c.name;
     }
 }
 
-// What is not outlined here is left to Qt's stroker: curves, a subpath of one point, round joins and caps, a dashed
-// or cosmetic pen, a matrix that does not keep shapes.
-TEST(CoverageRaster, LeavesToQtsStrokerWhatItDoesNotOutline)
+// Every solid pen is outlined here, under any affine matrix: a dashed pen is left to Qt's dasher. A subpath that
+// stays at one point draws nothing, as in Qt; one whose points Qt tells apart, however close, draws its caps, and
+// a segment of no length within a line is passed over.
+TEST(CoverageRaster, OutlinesEverySolidPenAndDrawsPointsAsQtDoes)
 {
-    QPen pen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap, Qt::SvgMiterJoin);
+    const QPen pen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap, Qt::SvgMiterJoin);
     const QTransform square = QTransform::fromScale(2, 2);
-    QPainterPath curve(QPointF(0, 0));
-    curve.cubicTo(10, 0, 10, 10, 0, 10);
-    QPainterPath dot(QPointF(5, 5));
-    dot.lineTo(5 + 1e-7, 5);
-    dot.moveTo(8, 8);
-    dot.lineTo(9, 9);
-    const ofd::LineOutline outline(pen, square);
-    EXPECT_FALSE(outline.fits(curve));
-    EXPECT_FALSE(outline.fits(dot));
-    EXPECT_TRUE(ofd::LineOutline::takes(pen, square));
-    EXPECT_FALSE(ofd::LineOutline::takes(pen, QTransform::fromScale(2, 3)));
-    EXPECT_FALSE(ofd::LineOutline::takes(pen, QTransform(2, 0, 0.5, 2, 0, 0)));
-    for (const Qt::PenStyle style : {Qt::DashLine, Qt::NoPen}) {
+    for (const QTransform &matrix : {square, QTransform::fromScale(2, 3), QTransform(2, 0, 0.5, 2, 0, 0),
+                                     QTransform::fromScale(-1, 0)}) {
+        EXPECT_TRUE(ofd::LineOutline::takes(pen, matrix));
+    }
+    EXPECT_FALSE(ofd::LineOutline::takes(pen, QTransform(1, 0, 0.001, 0, 1, 0, 0, 0, 1)));
+    EXPECT_FALSE(ofd::LineOutline::takes(pen, QTransform(std::nan(""), 0, 0, 1, 0, 0)));
+    for (const Qt::PenStyle style : {Qt::DashLine, Qt::CustomDashLine, Qt::NoPen}) {
         QPen other = pen;
         other.setStyle(style);
-        EXPECT_FALSE(ofd::LineOutline::takes(other, square));
+        EXPECT_FALSE(ofd::LineOutline::takes(other, square)) << int(style);
     }
-    QPen roundJoin = pen, roundCap = pen;
-    roundJoin.setJoinStyle(Qt::RoundJoin);
-    roundCap.setCapStyle(Qt::RoundCap);
-    EXPECT_FALSE(ofd::LineOutline::takes(roundJoin, square));
-    EXPECT_FALSE(ofd::LineOutline::takes(roundCap, square));
-    QPen cosmetic = pen;
-    cosmetic.setCosmetic(true);
-    EXPECT_FALSE(ofd::LineOutline::takes(cosmetic, square));
+    for (const Qt::PenJoinStyle join : {Qt::RoundJoin, Qt::MiterJoin, Qt::BevelJoin}) {
+        QPen other = pen;
+        other.setJoinStyle(join);
+        other.setCapStyle(Qt::RoundCap);
+        other.setCosmetic(join == Qt::BevelJoin);
+        EXPECT_TRUE(ofd::LineOutline::takes(other, square)) << int(join);
+    }
+
+    QPainterPath points(QPointF(20.5, 20.5));
+    points.lineTo(20.5, 20.5);
+    points.moveTo(40.3, 30.2);
+    points.cubicTo(40.3, 30.2, 40.3, 30.2, 40.3, 30.2);
+    points.moveTo(60, 40);
+    points.lineTo(60 + 1e-7, 40);  // apart as Qt compares points
+    points.moveTo(80, 40);
+    points.lineTo(80 + 1e-6, 40 + 1e-6);
+    points.moveTo(100, 20);  // a segment of no length in the middle of a line
+    points.lineTo(110, 20);
+    points.lineTo(110, 20);
+    points.lineTo(110, 30);
+    points.moveTo(120, 20);  // a point left alone at the end
+    for (const Qt::PenCapStyle cap : {Qt::FlatCap, Qt::SquareCap, Qt::RoundCap}) {
+        for (const QTransform &matrix : {QTransform(), QTransform().rotate(30), QTransform::fromScale(1.5, 0.8)}) {
+            const QPen capped(Qt::black, 6, Qt::SolidLine, cap, Qt::SvgMiterJoin);
+            const QImage ours = outlinedHere(points, capped, matrix);
+            EXPECT_LE(mostApart(ours, strokedByQt(points, capped, matrix)), cap == Qt::RoundCap ? 28 : 10)
+                << int(cap) << " " << matrix.m11();
+            EXPECT_EQ(qAlpha(ours.pixel(matrix.map(QPointF(20.5, 20.5)).toPoint())), 0) << int(cap);
+            EXPECT_EQ(qAlpha(ours.pixel(matrix.map(QPointF(60, 40)).toPoint())), cap == Qt::FlatCap ? 0 : 255);
+        }
+    }
 }
 
 // A zig-zag of 80,000 page-high segments 1 mm wide with round caps crossing itself, over an A4 page image at 300
@@ -445,21 +485,103 @@ TEST(CoverageRaster, ATightBendInSmallStepsIsSolid)
                 const QPen pen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap, join);
                 const QTransform matrix = QTransform::fromScale(scale, scale);
                 ASSERT_TRUE(ofd::LineOutline::takes(pen, matrix));
-                QImage ours(kSize, ofd::QTRender::kPageFormat);
-                ours.fill(0);
-                CoverageRaster raster(ours.rect());
-                ofd::LineOutline(pen, matrix).add(dot, raster);
-                for (int band = 0; band < raster.bands(); ++band)
-                    raster.paintBand(band, ours, qRgb(0, 0, 0));
+                const QImage ours = outlinedHere(dot, pen, matrix);
                 EXPECT_EQ(qAlpha(ours.pixel(int(10 * scale), int(8 * scale))), 255) << radius << " " << points;
-                QImage qts(kSize, ofd::QTRender::kPageFormat);
-                qts.fill(0);
-                QPainter p(&qts);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setTransform(matrix);
-                p.strokePath(dot, pen);
-                p.end();
-                EXPECT_LE(mostApart(ours, qts), 10) << radius << " " << points;
+                EXPECT_LE(mostApart(ours, strokedByQt(dot, pen, matrix)), 10) << radius << " " << points;
+            }
+        }
+    }
+}
+
+// A curl drawn with curves, its radius less than half the line's width (a dot made with a pen, the curl of an ink
+// stroke), is solid and inks the disc it sweeps, whatever the join: its curves are flattened and joined round, the
+// inner side of a bend tighter than the line is wide taken through the points.
+TEST(CoverageRaster, ACurlOfCurvesTighterThanTheLineIsWideIsSolid)
+{
+    const double scale = 300 / 25.4;
+    const QTransform matrix = QTransform::fromScale(scale, scale);
+    for (const double radius : {0.3, 0.5, 0.7, 0.9}) {
+        QPainterPath curl;
+        curl.addEllipse(QPointF(10, 8), radius, radius);
+        for (const Qt::PenJoinStyle join : {Qt::SvgMiterJoin, Qt::BevelJoin, Qt::RoundJoin}) {
+            const QImage ours = outlinedHere(curl, QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap, join), matrix);
+            double ink = 0;
+            int holes = 0;
+            const QPointF centre = matrix.map(QPointF(10, 8));
+            const double reach = (radius + 1) * scale;
+            for (int y = 0; y < kSize.height(); ++y)
+                for (int x = 0; x < kSize.width(); ++x) {
+                    const int alpha = qAlpha(ours.pixel(x, y));
+                    ink += alpha / 255.0;
+                    holes += alpha < 255 && std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) < reach - 1;
+                }
+            EXPECT_EQ(holes, 0) << radius << " " << int(join);
+            EXPECT_NEAR(ink / (M_PI * reach * reach), 1, 0.01) << radius << " " << int(join);
+        }
+    }
+}
+
+// Outlining a curve costs no more points than the outline Qt's stroker makes of it, flattened as this raster
+// flattens a path: rings of Bézier curves from a pixel to 16 pixels wide, and a path of sub-pixel curves.
+TEST(CoverageRaster, OutlinesCurvesFromNoMorePointsThanQtsStrokersOutlineFlattened)
+{
+    QPainterPath small;
+    for (int i = 0; i < 300; ++i) {
+        small.moveTo(10 + (i % 20) * 10, 10 + (i / 20) * 10);
+        small.cubicTo(10.3 + (i % 20) * 10, 10 + (i / 20) * 10, 10.3 + (i % 20) * 10, 10.3 + (i / 20) * 10,
+                      10.6 + (i % 20) * 10, 10.3 + (i / 20) * 10);
+    }
+    const struct {
+        const char *name;
+        QPainterPath path;
+    } paths[] = {{"rings", rings(30, {150, 120}, 3.7)}, {"sub-pixel curves", small}};
+    for (const auto &c : paths) {
+        for (const double width : {1.0, 2.0, 4.0, 16.0}) {
+            const QPen pen(Qt::black, width);
+            CoverageRaster raster(QRect(0, 0, kSize.width(), kSize.height()));
+            const double ours = ofd::LineOutline(pen, QTransform()).add(c.path, raster);
+            const double qts = raster.addPath(QPainterPathStroker(pen).createStroke(c.path), QTransform());
+            EXPECT_LE(ours, qts) << c.name << " " << width;
+        }
+    }
+}
+
+// A line of far or huge coordinates (past what a double holds once mapped), of a huge width, or of curves of such
+// control points, is outlined safely: a thin one leaves what is drawn beside it its pixels, and streaks across no
+// row below it (a line of a huge width may cover the whole area, the square's pixels too, its winding against the
+// square's).
+TEST(CoverageRaster, OutlinesALineOfAnyCoordinatesSafely)
+{
+    const double huge = 1e300;
+    QPainterPath hostile(QPointF(10, 10));
+    hostile.lineTo(huge, 12);
+    hostile.lineTo(-huge, huge);
+    hostile.cubicTo(huge, -huge, std::nan(""), 5, 40, 40);
+    hostile.cubicTo(1e150, 1e150, -1e150, 1e150, 60, 20);
+    hostile.lineTo(std::numeric_limits<double>::infinity(), 30);
+    hostile.lineTo(70, 10);
+    hostile.lineTo(70 + 1e-12, 10 - 1e-12);
+    hostile.lineTo(70, 10);
+    hostile.moveTo(huge, 20);  // a subpath from a point past what the matrix maps to a finite one
+    hostile.lineTo(90, 20);
+    hostile.cubicTo(100, 10, 110, 30, 120, 20);
+    for (const double width : {2.0, 1e12, huge}) {
+        for (const Qt::PenJoinStyle join : {Qt::SvgMiterJoin, Qt::MiterJoin, Qt::RoundJoin}) {
+            // The last matrix maps the huge coordinates past what a double holds.
+            for (const QTransform &matrix :
+                 {QTransform(), QTransform::fromScale(3, 0.5), QTransform::fromScale(1e20, 1e20)}) {
+                QImage image(kSize, ofd::QTRender::kPageFormat);
+                image.fill(0);
+                CoverageRaster raster(image.rect());
+                const QPen pen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, join);
+                ofd::LineOutline(pen, matrix).add(hostile, raster);
+                raster.addPolygon(QPolygonF(QRectF(10, 205, 30, 30)));
+                for (int band = 0; band < raster.bands(); ++band)
+                    raster.paintBand(band, image, qRgb(0, 0, 0));
+                if (width < 10) {
+                    EXPECT_EQ(qAlpha(image.pixel(25, 220)), 255) << int(join);
+                    EXPECT_EQ(qAlpha(image.pixel(200, 230)), 0) << int(join);
+                }
             }
         }
     }

@@ -462,14 +462,14 @@ TEST(DearCalls, AHairlineHatchIsDrawnInRunsUpToTheBudget)
     }
 }
 
-// A line of 60,000 segments 0.5 mm wide (two pixels at 96 dpi), stroked in runs: with a budget of half what it
+// A line of 100,000 segments 0.5 mm wide (two pixels at 96 dpi), stroked in runs: with a budget of half what it
 // spends whole, the runs near where the budget ends are halved to fit a few times and the line stops there, rather
 // than going on in runs of a segment or two, each priced below what its call and its look at the abort take.
 TEST(DearCalls, ALongLineEndsAtTheBudgetInFewRuns)
 {
     const QSize size = a4At(96);
     const double scale = size.width() / 210.0;
-    const QPainterPath line = dense::dataLine(60000);
+    const QPainterPath line = dense::dataLine(100000);
     ofd::LineStyle style;
     style.width = 0.5;
     auto draw = [&](RenderMeter &meter) {

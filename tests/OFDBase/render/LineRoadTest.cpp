@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPainterPathStroker>
 
 #include "Render/LineStyle.h"
 #include "Render/QTRender.h"
@@ -61,8 +62,21 @@ int mostAlphaApart(const QImage &a, const QImage &b)
     return most;
 }
 
-// The path stroked in the style through the page painter, and by a plain QPainter outlining it under the same
-// matrix.
+// The path with its curves flattened finely (to a 64th of what Qt's flattening keeps to in the path's units), its
+// straight segments exactly as they are. Qt's stroker offsets a curve with curves of its own, up to a third of a
+// pixel off the true edge of a wide line and inside it on a thin ring (a ring of 1 px 3.5 % short of its area):
+// where the page painter outlines the curve itself, Qt's stroke of this path is the reference.
+QPainterPath finelyFlattened(const QPainterPath &path)
+{
+    constexpr double kFine = 64;  // a power of two: the straight segments scale there and back exactly
+    QPainterPath flat;
+    for (const QPolygonF &polygon : path.toSubpathPolygons(QTransform::fromScale(kFine, kFine)))
+        flat.addPolygon(QTransform::fromScale(1 / kFine, 1 / kFine).map(polygon));
+    return flat;
+}
+
+// The path stroked in the style through the page painter, and by a plain QPainter outlining it (its curves
+// flattened finely) under the same matrix.
 std::pair<QImage, QImage> drawnAndOutlined(const QPainterPath &path, const ofd::LineStyle &style,
                                            const QTransform &matrix)
 {
@@ -77,7 +91,7 @@ std::pair<QImage, QImage> drawnAndOutlined(const QPainterPath &path, const ofd::
     QPainter plain(&outlined);
     plain.setRenderHint(QPainter::Antialiasing);
     plain.setTransform(matrix);
-    plain.strokePath(path, style.pen(Qt::black, ofd::DashSpan()));
+    plain.strokePath(finelyFlattened(path), style.pen(Qt::black, ofd::DashSpan()));
     plain.end();
     return {drawn, outlined};
 }
@@ -191,8 +205,9 @@ TEST(Lines, ALineAFewPixelsWideDrawsItsOutlinesPixelsWithinAntialiasing)
         const auto [drawn, outlined] = drawnAndOutlined(c.path, style, c.matrix);
         const double ink = inkOf(drawn), outlinedInk = inkOf(outlined);
         ASSERT_GT(outlinedInk, 0) << c.name;
-        // Curves and round ends are flattened a little otherwise than Qt flattens them: a few levels more there.
-        EXPECT_LE(mostAlphaApart(drawn, outlined), 20) << c.name;
+        // Curves and round ends are flattened to a tenth of a pixel, otherwise than Qt flattens them: a few
+        // levels more there.
+        EXPECT_LE(mostAlphaApart(drawn, outlined), 26) << c.name;
         EXPECT_NEAR(ink / outlinedInk, 1, 0.03) << c.name;
         EXPECT_EQ(strayPixels(drawn, outlined, 16, 1), 0) << c.name;
         EXPECT_EQ(strayPixels(outlined, drawn, 16, 1), 0) << c.name;
@@ -221,12 +236,52 @@ QPainterPath polygonDot(const QPointF &centre, double radius, int steps)
     return path;
 }
 
+// The union of what Qt's stroker outlines for the path (its curves flattened finely) with the pen, filled under
+// the matrix: every pixel covered once. Qt's round join goes on round the far side of its corner and back, and
+// its outline crosses itself at the inner side of a corner, covering the pixels there twice, which its
+// rasteriser takes up to a whole pixel on the edge pixels such a loop reaches; the page painter's outline of a
+// curve, and its round joins, cover every pixel once.
+QImage outlinedOnce(const QPainterPath &path, const QPen &pen, const QTransform &matrix)
+{
+    // Worked out 64 times larger: the union's arithmetic keeps to a grid too coarse for millimetres.
+    constexpr double kLarger = 64;
+    QPen larger = pen;
+    larger.setWidthF(pen.widthF() * kLarger);
+    const QPainterPath flat = QTransform::fromScale(kLarger, kLarger).map(finelyFlattened(path));
+    const QPainterPath outline = QPainterPathStroker(larger).createStroke(flat).simplified();
+    QImage image(kA4, QTRender::kPageFormat);
+    image.fill(Qt::transparent);
+    QPainter plain(&image);
+    plain.setRenderHint(QPainter::Antialiasing);
+    plain.setTransform(QTransform::fromScale(1 / kLarger, 1 / kLarger) * matrix);
+    plain.fillPath(outline, Qt::black);
+    plain.end();
+    return image;
+}
+
+// The largest difference of alpha between a pixel of `image` and the nearer of the two references' pixels.
+int mostAlphaApartFromEither(const QImage &image, const QImage &one, const QImage &other)
+{
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            most = std::max(most, std::min(std::abs(alpha - qAlpha(one.pixel(x, y))),
+                                           std::abs(alpha - qAlpha(other.pixel(x, y)))));
+        }
+    return most;
+}
+
 }  // namespace
 
 // A table of lines, each against one plain QPainter stroke of the same path with the same pen under the same
 // matrix: widths from half a pixel to 32 pixels, every cap and join, miter limits that bevel and that miter,
-// curves, closed paths, short segments, tight bends, mirrored and sheared pages. No pixel is more than 64 levels
-// off (antialiasing along the edges, and curves flattened a little otherwise than Qt flattens them).
+// curves (alone, between straight segments, and bent tighter than the line is wide), closed paths, short
+// segments, tight bends, mirrored, sheared, turned and stretched pages. No pixel is more than 64 levels off
+// (antialiasing along the edges). Where the path has curves, the plain stroke is of the path flattened finely
+// (Qt's own offset of a curve is off the true edge by up to 146 levels for a line 8-32 px wide); and a pixel may
+// match instead the union of the plain stroke's outline, where the page painter covers once what Qt's round joins,
+// and the loops of its corners, cover twice.
 TEST(Lines, ATableOfLinesPaintsWhatOneQPainterStrokePaints)
 {
     QPainterPath curve(QPointF(20, 40));
@@ -240,9 +295,19 @@ TEST(Lines, ATableOfLinesPaintsWhatOneQPainterStrokePaints)
         shortSteps.lineTo(20 + i * 0.4, 100 + 8 * std::sin(i * 0.3));
     QPainterPath ellipse;
     ellipse.addEllipse(QPointF(105, 120), 50, 30);
+    // Straight into a curve at a corner, a curve into a curve at a corner, and out straight.
+    QPainterPath cornered(QPointF(20, 60));
+    cornered.lineTo(80, 70);
+    cornered.cubicTo(140, 40, 170, 120, 120, 160);
+    cornered.cubicTo(90, 120, 60, 200, 30, 150);
+    cornered.lineTo(40, 110);
+    // A curl: a loop of curves whose radius is under half the widest line's width.
+    QPainterPath curl;
+    curl.addEllipse(QPointF(100, 100), 1.2, 1.6);
     const QTransform mirrored = QTransform::fromScale(-1, 1).translate(-210, 0) * kPage;
     const QTransform sheared = QTransform(1, 0, 0.4, 1, -30, 0) * kPage;
     const QTransform turned = QTransform().rotate(17) * kPage;
+    const QTransform stretched = QTransform::fromScale(1.3, 0.6) * kPage;
     const struct {
         const char *name;
         QPainterPath path;
@@ -253,11 +318,17 @@ TEST(Lines, ATableOfLinesPaintsWhatOneQPainterStrokePaints)
         {"short segments", shortSteps},
         {"a tight bend in small steps", polygonDot(QPointF(100, 100), 1.5, 200)},
         {"an ellipse", ellipse},
+        {"curves between corners", cornered},
+        {"a curl", curl},
     };
     const struct {
         const char *name;
         QTransform matrix;
-    } matrices[] = {{"page", kPage}, {"mirrored", mirrored}, {"sheared", sheared}, {"turned", turned}};
+    } matrices[] = {{"page", kPage},
+                    {"mirrored", mirrored},
+                    {"sheared", sheared},
+                    {"turned", turned},
+                    {"stretched", stretched}};
     const struct {
         ofd::GraphicUnit::Cap cap;
         ofd::GraphicUnit::Join join;
@@ -279,7 +350,8 @@ TEST(Lines, ATableOfLinesPaintsWhatOneQPainterStrokePaints)
                     style.join = st.join;
                     style.miterLimit = st.miterLimit;
                     const auto [drawn, outlined] = drawnAndOutlined(path.path, style, m.matrix);
-                    EXPECT_LE(mostAlphaApart(drawn, outlined), 64)
+                    const QImage once = outlinedOnce(path.path, style.pen(Qt::black, ofd::DashSpan()), m.matrix);
+                    EXPECT_LE(mostAlphaApartFromEither(drawn, outlined, once), 64)
                         << path.name << ", " << m.name << ", " << widthPixels << " px, cap " << int(st.cap)
                         << ", join " << int(st.join) << ", limit " << st.miterLimit;
                 }
