@@ -182,9 +182,11 @@ void Canvas::setPageDisplayMode(PageDisplayMode mode)
 
 void Canvas::setOrientation(PageOrientation orientation)
 {
+    // The point in view is taken on the pages as they are shown, before they turn.
+    const ViewAnchor anchor = viewAnchor(_viewport);
     _orientation = orientation;
     _textRange.clearAllSelRects();
-    invalidateDocumentLayout();
+    relayout(anchor, true);
     emit pageOrientation(orientation);
 }
 

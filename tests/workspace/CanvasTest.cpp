@@ -256,6 +256,40 @@ TEST(CanvasTest, FitModesTurnsAndZoomLimits)
     EXPECT_EQ(f.canvas.zoomFactor(), Canvas::kMinZoom);
 }
 
+// A turn keeps the point of the page that was under the view's centre there, now where the turned page shows
+// it: a point off the page's middle moves with the page, not with the view.
+TEST(CanvasTest, ATurnKeepsThePagePointUnderTheCentre)
+{
+    CanvasFixture f(3, {210, 297}, "ofd", {1000, 700});
+    f.canvas.setZoomFactor(3.0);
+    const int page = 1;
+    // The point under the centre as a share of the page as it is shown.
+    const auto centreShare = [&f, page] {
+        const QRectF rect = f.canvas.getPageGeometries(page);
+        const QPointF centre = QRectF(f.canvas.viewportRect()).center();
+        return QPointF((centre.x() - rect.x()) / rect.width(), (centre.y() - rect.y()) / rect.height());
+    };
+    const QRect rect = f.canvas.getPageGeometries(page);
+    const QSize view = f.canvas.viewport()->size();
+    const QPointF upright(0.4, 0.3);
+    f.canvas.horizontalScrollBar()->setValue(int(rect.x() + upright.x() * rect.width() - view.width() / 2.0));
+    f.canvas.verticalScrollBar()->setValue(int(rect.y() + upright.y() * rect.height() - view.height() / 2.0));
+    ASSERT_NEAR(centreShare().x(), upright.x(), 0.002);
+    ASSERT_NEAR(centreShare().y(), upright.y(), 0.002);
+
+    // A quarter turn clockwise shows the page's point (x, y) at (1 - y, x) of the turned page.
+    f.canvas.autoRotate();
+    ASSERT_EQ(f.canvas.getPageGeometries(page).size(), rect.size().transposed());
+    EXPECT_EQ(f.canvas.pageNavigation()->currentPage(), page);
+    EXPECT_NEAR(centreShare().x(), 1 - upright.y(), 0.002);
+    EXPECT_NEAR(centreShare().y(), upright.x(), 0.002);
+
+    // And back: the point is where it was.
+    f.canvas.setOrientation(0);
+    EXPECT_NEAR(centreShare().x(), upright.x(), 0.002);
+    EXPECT_NEAR(centreShare().y(), upright.y(), 0.002);
+}
+
 // Fit width and fit page fit what a row shows: one page, or in two columns the pair with the gap between
 // them, so that no page is cut at the sides in any page mode.
 TEST(CanvasTest, FitsFitThePairInTwoColumns)
