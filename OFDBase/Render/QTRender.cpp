@@ -691,6 +691,56 @@ bool QTRender::coverageFills(const QPen &pen, bool antialiased) const
            (!deviceClip || DeviceClip::isRectangle(*deviceClip));
 }
 
+namespace {
+
+// Charges work to the meter as it is done, the first kUnpricedMicros left to the page object's own price, with a
+// look at the abort and the clock a piece's worth of work apart, each look ending a piece drawn.
+class PaidAsDone {
+public:
+    PaidAsDone(RenderMeter *meter, std::atomic<int> &pieces) : meter(meter), pieces(pieces) {}
+    ~PaidAsDone()
+    {
+        if (pieceEnd > QTRender::kPieceUnits)
+            ++pieces;  // the last piece of work paid in several
+    }
+    bool operator()(double more)
+    {
+        micros += more;
+        if (!meter)
+            return true;
+        const RenderMeter::Units units = unitsPast(micros) - charged;
+        if (units > 0 && !meter->chargeWithin(units))
+            return false;
+        charged += std::max<RenderMeter::Units>(units, 0);
+        if (micros < pieceEnd)
+            return !meter->stopped();
+        pieceEnd = micros + QTRender::kPieceUnits;
+        ++pieces;
+        return meter->checkpoint();
+    }
+    // As the raster's payer.
+    CoverageRaster::Pay payer()
+    {
+        return [this](double more) { return (*this)(more); };
+    }
+
+private:
+    RenderMeter *meter;
+    std::atomic<int> &pieces;
+    double micros = 0, pieceEnd = QTRender::kPieceUnits;
+    RenderMeter::Units charged = 0;
+};
+
+// The colour at the opacity, premultiplied, as the raster lays it.
+QRgb premultipliedAt(const QColor &color, double opacity)
+{
+    QColor laid = color;
+    laid.setAlphaF(float(color.alphaF() * opacity));
+    return qPremultiply(laid.rgba());
+}
+
+}  // namespace
+
 bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bool antialiased)
 {
     if (!coverageFills(pen, antialiased))
@@ -702,59 +752,19 @@ bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bo
         area &= deviceClip->boundingRect().toRect();
     if (area.isEmpty())
         return true;
+    PaidAsDone paid(meter, drawnPieces);
     CoverageRaster &raster = threadRaster();
     raster.reset(area);
-    // The points paid as they are added and each band before it is painted, with a look at the abort and the
-    // clock a piece's worth apart.
-    double micros = 0, sinceLook = 0;
-    bool whole = true;
-    auto pay = [&](double more) {
-        micros += more;
-        const RenderMeter::Units units = unitsOf(micros);
-        if (meter && units > 0 && whole) {
-            whole = meter->chargeWithin(units);
-            sinceLook += micros;
-            micros = 0;
-            if (whole && sinceLook > kPieceUnits) {
-                sinceLook = 0;
-                ++drawnPieces;
-                whole = meter->checkpoint();
-            }
-        }
-        return whole;
-    };
-    raster.addPath(outline, matrix, pay);
-    QColor color = pen.color();
-    color.setAlphaF(float(color.alphaF() * p->opacity()));
-    const QRgb premultiplied = qPremultiply(color.rgba());
-    for (int band = 0; band < raster.bands() && whole; ++band) {
-        if (pay(raster.bandTime(band)))
-            raster.paintBand(band, *image, premultiplied);
-    }
+    raster.setPay(paid.payer());
+    raster.addPath(outline, matrix);
+    raster.paintAll(*image, premultipliedAt(pen.color(), p->opacity()));
+    raster.reset(QRect());
     raster.trim();
     return true;
 }
 
 void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area)
 {
-    // Paid as it goes, the first microseconds left to the page object's own price; a piece's worth of work
-    // between two looks at the abort and the clock.
-    double micros = 0, pieceEnd = kPieceUnits;
-    RenderMeter::Units charged = 0;
-    auto pay = [&](double more) {
-        micros += more;
-        if (!meter)
-            return true;
-        const RenderMeter::Units units = unitsPast(micros) - charged;
-        if (units > 0 && !meter->chargeWithin(units))
-            return false;
-        charged += std::max<RenderMeter::Units>(units, 0);
-        if (micros < pieceEnd)
-            return true;
-        pieceEnd = micros + kPieceUnits;
-        ++drawnPieces;
-        return meter->checkpoint();
-    };
     const std::vector<Stroke> strokes = shownStrokes(outline, pen, pen.widthF());
     QRectF bounds;
     for (const Stroke &stroke : strokes)
@@ -763,29 +773,21 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     area &= bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect();
     if (area.isEmpty())
         return;
+    // Paid as it is done: the outline's making a run at a time, the raster's own work as it adds and paints.
+    PaidAsDone pay(meter, drawnPieces);
+    CoverageRaster &raster = threadRaster();
+    auto begin = [&] {
+        raster.reset(area);
+        raster.setPay(pay.payer());
+    };
+    begin();
     // Qt's stroker makes the outline a run of segments at a time, the abort heard between them; the runs meet
     // edge to edge where they are cut, and their edges there cancel: together they cover what the whole does.
-    CoverageRaster &raster = threadRaster();
-    raster.reset(area);
-    // The outline may spend half of what the budget has left, the rest kept for painting it: a line too dear to
-    // draw whole shows the runs outlined within that half, as far down as their bands are paid.
-    const double outlineMicros = meter ? double(meter->left()) / 2 : std::numeric_limits<double>::infinity();
+    // A run is outlined only while the budget has room to paint what is outlined already: a line too dear to
+    // draw whole shows the runs outlined, as far down as their bands are paid.
     bool outlinedWhole = true;
-    QColor color = pen.color();
-    color.setAlphaF(float(color.alphaF() * opacity));
-    const QRgb premultiplied = qPremultiply(color.rgba());
-    // Paints the bands holding edges, each paid before it is painted.
-    auto paintBands = [&] {
-        for (int band = 0; band < raster.bands(); ++band) {
-            const double time = raster.bandTime(band);
-            if (time == 0)
-                continue;
-            if (!pay(time))
-                return false;
-            raster.paintBand(band, *image, premultiplied);
-        }
-        return true;
-    };
+    auto roomFor = [&] { return !meter || raster.owed() < double(meter->left()); };
+    const QRgb premultiplied = premultipliedAt(pen.color(), opacity);
     // An opaque line of very many elements is painted every kMostCoverageElements of them, so that the raster's
     // memory stays bounded: its parts meet edge to edge where runs are cut, within antialiasing. A translucent
     // line is painted once, in one layer of its colour.
@@ -797,12 +799,8 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         QPen runPen = stroke.pen;
         const bool dashed = runPen.style() == Qt::CustomDashLine;
         if (!dashed && runPen.capStyle() != Qt::FlatCap && stroke.path.elementCount() > kOutlineRunElements) {
-            if (!pay(stroke.path.elementCount() * kMicrosPerCapScan))
-                return;
-            bool paid = true;
-            raster.addPath(LineOutline::caps(stroke.path, runPen, DeviceClip::largestScale(matrix)), matrix,
-                           [&](double more) { return paid = paid && pay(more); });
-            if (!paid)
+            raster.addPath(LineOutline::caps(stroke.path, runPen, DeviceClip::largestScale(matrix)), matrix);
+            if (!pay(stroke.path.elementCount() * kMicrosPerCapScan) || raster.stopped())
                 return;
             runPen.setCapStyle(Qt::FlatCap);
         }
@@ -823,46 +821,47 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         if (!flattenedWhole)
             return;
         LineRuns::Run run;
-        while (outlinedWhole && runs.next(kOutlineRunElements, run)) {
-            const bool here = outlinedHere && outliner.fits(run.path);
-            // Beyond its segments, Qt's dasher sets up each dash as a stroke of its own.
-            const double dashes = dashLengths.period > 0 ? run.path.length() / dashLengths.period *
-                                                               double(dashLengths.pattern.size() / 2)
-                                                         : 0;
-            const double runMicros =
-                segmentsOf(run.path) * (here ? LineOutline::kMicrosPerSegment : kMicrosPerOutlinedSegment) +
-                dashes * kMicrosPerDashSetup;
-            if (micros + runMicros > outlineMicros) {
+        while (runs.next(kOutlineRunElements, run)) {
+            if (!roomFor()) {
                 outlinedWhole = false;
                 break;
             }
-            if (!pay(runMicros))
-                return;
+            const bool here = outlinedHere && outliner.fits(run.path);
             if (dashed)
                 runPen.setDashOffset(run.offset / runPen.widthF());
             if (!here && (!stroker || dashed))
                 stroker.emplace(runPen);
-            const double points =
-                here ? outliner.add(run.path, raster) : raster.addPath(stroker->createStroke(run.path), matrix);
-            if (!pay(CoverageRaster::addTime(points)))
+            if (here)
+                outliner.add(run.path, raster);
+            else
+                raster.addPath(stroker->createStroke(run.path), matrix);
+            // Beyond its segments, Qt's dasher sets up each dash as a stroke of its own.
+            const double dashes = dashLengths.period > 0 ? run.path.length() / dashLengths.period *
+                                                               double(dashLengths.pattern.size() / 2)
+                                                         : 0;
+            const double outlining =
+                segmentsOf(run.path) * (here ? LineOutline::kMicrosPerSegment : kMicrosPerOutlinedSegment) +
+                dashes * kMicrosPerDashSetup;
+            if (!pay(outlining) || raster.stopped())
                 return;
             sincePainted += run.path.elementCount();
             if (opaque && sincePainted > kMostCoverageElements) {
-                if (!paintBands())
+                if (!raster.paintAll(*image, premultiplied))
                     return;
-                raster.reset(area);
+                begin();
                 sincePainted = 0;
             }
         }
+        if (!outlinedWhole)
+            break;
     }
-    if (!paintBands())
+    if (!raster.paintAll(*image, premultiplied))
         return;
+    raster.reset(QRect());
+    raster.trim();
     // The runs left out end the render as a spent budget does.
     if (!outlinedWhole)
         meter->chargeWithin(std::numeric_limits<RenderMeter::Units>::max());
-    raster.trim();
-    if (pieceEnd > kPieceUnits)
-        ++drawnPieces;  // the last piece of one drawn in several
 }
 
 double QTRender::segmentsOf(const QPainterPath &path)
