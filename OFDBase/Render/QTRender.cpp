@@ -810,16 +810,12 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         LineOutline outliner(runPen, matrix);
         const bool outlinedHere = LineOutline::takes(runPen, matrix);
         // A dashed line is cut in its gaps, each run going on in the pattern where the last left it, its curves
-        // flattened as Qt's painter flattens them for its dasher: the runs' dashes are the whole line's.
-        // The flattening is paid as it goes, with looks at the abort.
+        // flattened as Qt's painter flattens them for its dasher, each as the runs reach it: the runs' dashes are
+        // the whole line's. The flattening is paid as it goes, with looks at the abort.
         const DashLengths dashLengths = DashLengths::of(runPen);
-        bool flattenedWhole = true;
         LineRuns runs(stroke.path, dashLengths.pattern, dashed ? runPen.dashOffset() * runPen.widthF() : 0,
-                      LineRuns::dashFlatness(matrix), [&](int elements) {
-                          return flattenedWhole = flattenedWhole && pay(elements * kMicrosPerFlattenedElement);
-                      });
-        if (!flattenedWhole)
-            return;
+                      LineRuns::dashFlatness(matrix),
+                      [&](int elements) { return pay(elements * kMicrosPerFlattenedElement); });
         LineRuns::Run run;
         while (runs.next(kOutlineRunElements, run)) {
             if (!roomFor()) {
