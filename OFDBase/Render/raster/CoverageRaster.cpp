@@ -158,12 +158,10 @@ void CoverageRaster::reset(const QRect &area)
     dirtyCells = false;
 }
 
-bool CoverageRaster::pay(bool now)
+bool CoverageRaster::pay()
 {
     if (refused)
         return false;
-    if (!now && unpaidEdges < kEdgesPerPay)
-        return true;
     const double micros = unpaid;
     unpaid = 0;
     unpaidEdges = 0;
@@ -209,8 +207,8 @@ void CoverageRaster::store(std::size_t band, const Edge &edge)
     ++chain.edges;
     ++storedEdges;
     unpaid += kMicrosPerAddedEdge;
-    ++unpaidEdges;
-    pay();
+    if (++unpaidEdges >= kEdgesPerPay)
+        pay();
 }
 
 void CoverageRaster::addPolygon(const QPolygonF &polygon)
@@ -340,7 +338,7 @@ double CoverageRaster::rowsTime(double rows, double across)
 CoverageRaster::Active CoverageRaster::activeOf(const Edge &edge)
 {
     const double slope = edge.slope;
-    Active active{edge.x0, slope, 0, 0, edge.y0, edge.y1, edge.direction};
+    Active active{edge.x0, slope, 0, 0, edge.y0, edge.y1, edge.direction, float(rowsTime(1, std::abs(slope)))};
     if (std::abs(slope) >= kLeastSlopeCrossing && std::abs(slope) < 1) {
         active.step = floorOf(slope * kOne);
         active.perColumn = 1 / (float(std::abs(active.step)) * kBack);
@@ -419,7 +417,7 @@ void CoverageRaster::accumulate(Active &edge, int band)
     if (!(yb > ya))
         return;
     const double slope = edge.slope;
-    unpaid += rowsTime(yb - ya, std::abs(slope)) + kMicrosPerEdge;
+    unpaid += (yb - ya) * edge.rowMicros + kMicrosPerEdge;
     const std::size_t stride = std::size_t(area.width()) + kSpareCells;
     const int d = edge.direction;
     double x = edge.x;
@@ -542,8 +540,7 @@ bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
         cells.assign(stride * kBandRows, 0);
     for (Active &edge : active) {
         accumulate(edge, band);
-        ++unpaidEdges;
-        if (!pay()) {
+        if (++unpaidEdges >= kEdgesPerPay && !pay()) {
             dirtyCells = true;  // the band's cells are left as they are: reset clears them
             return false;
         }
@@ -619,7 +616,7 @@ bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
         row[-1] = row[width] = row[width + 1] = row[width + 2] = 0;
     }
     unpaid += double(rows) * width * kMicrosPerPixel;
-    return pay(true);
+    return pay();
 }
 
 }  // namespace ofd

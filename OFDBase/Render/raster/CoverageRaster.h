@@ -113,6 +113,7 @@ private:
         float perColumn;  // 1 over the columns it moves a row
         float y0, y1;  // its rows still to paint
         int direction;
+        float rowMicros;  // what stepping a row of it costs (rowsTime)
     };
     // The edge set up to be painted from its top.
     static Active activeOf(const Edge &edge);
@@ -153,8 +154,8 @@ private:
     double unpaid = 0;
     int unpaidEdges = 0;
     bool refused = false;
-    // Hands the work counted to the payer (every kEdgesPerPay edges, or now); false once it said stop.
-    bool pay(bool now = false);
+    // Hands the work counted to the payer (every kEdgesPerPay edges and after each band); false once it said stop.
+    bool pay();
     // What painting the edges added and not painted will cost: their rows and cells, and the bands they span.
     double owedRows = 0;
     int firstOwedBand = -1, lastOwedBand = -1;

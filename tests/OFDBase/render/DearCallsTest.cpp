@@ -749,13 +749,13 @@ TEST(DearCalls, AHairlineHatchIsDrawnFromItsCoverageWithItsAreasInk)
     EXPECT_EQ(c.offEdges, 0);
 }
 
-// A wide line whose outline alone is past half of what the budget has left keeps the other half for painting: the
-// runs outlined within the first half are inked, band by band from the top, as far as the budget goes, and the page
-// is marked incomplete; the units spent stay within the budget.
+// A wide line too dear for the budget is outlined only while the budget has room to paint what is outlined: the
+// runs outlined are inked, band by band from the top, as far as the budget goes, and the page is marked
+// incomplete; the units spent stay within the budget.
 TEST(DearCalls, ALineTooDearForTheBudgetInksTheBandsThatFit)
 {
     const double dpi = 330;
-    const RenderMeter::Units budget = 3'000;  // the outline of the 3,000 segments alone is priced past 1,500
+    const RenderMeter::Units budget = 3'000;  // painting the first run's outline alone costs far more
     const MeteredLine drawn = meteredLine(pageHatch(3'000, 10), 1.5, dpi, budget);
     EXPECT_TRUE(drawn.incomplete);
     EXPECT_LE(drawn.spent, budget);
