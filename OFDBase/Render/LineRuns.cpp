@@ -127,29 +127,38 @@ void LineRuns::flattenCurve(const QPointF &p1, const QPointF &p2, const QPointF 
     }
 }
 
-QPainterPath LineRuns::flattened(const QPainterPath &path, double flatness,
-                                const std::function<bool(int elements)> &pay)
+void LineRuns::walkFlattened(const QPainterPath &path, double flatness,
+                             const std::function<void(const QPointF &point, bool move)> &point,
+                             const std::function<bool(int elements)> &pay)
 {
-    QPainterPath lines;
     std::vector<QPointF> curve;
     const int count = path.elementCount();
     for (int i = 0; i < count; ++i) {
         if (pay && i % kElementsPerPay == 0 && i > 0 && !pay(kElementsPerPay))
-            return lines;
+            return;
         const QPainterPath::Element &e = path.elementAt(i);
         if (e.isMoveTo() || i == 0) {
-            lines.moveTo(e.x, e.y);
+            point(e, true);
         } else if (!e.isCurveTo() || i + 2 >= count) {
-            lines.lineTo(e.x, e.y);
+            point(e, false);
         } else {
             curve.clear();
             flattenCurve(QPointF(path.elementAt(i - 1)), QPointF(e), QPointF(path.elementAt(i + 1)),
                          QPointF(path.elementAt(i + 2)), flatness, curve);
-            for (const QPointF &point : curve)
-                lines.lineTo(point);
+            for (const QPointF &end : curve)
+                point(end, false);
             i += 2;
         }
     }
+}
+
+QPainterPath LineRuns::flattened(const QPainterPath &path, double flatness,
+                                const std::function<bool(int elements)> &pay)
+{
+    QPainterPath lines;
+    walkFlattened(
+        path, flatness, [&](const QPointF &point, bool move) { move ? lines.moveTo(point) : lines.lineTo(point); },
+        pay);
     return lines;
 }
 

@@ -40,6 +40,11 @@ public:
     // within `flatness` of its chord, nine times at most); lines and moves stay as they are.
     static QPainterPath flattened(const QPainterPath &path, double flatness,
                                   const std::function<bool(int elements)> &pay = {});
+    // Walks the path flattened so, one curve at a time, handing on each point in order (a move's, and each line's
+    // end); with `pay`, told the elements walked kElementsPerPay at a time, the walk ending once it says no.
+    static void walkFlattened(const QPainterPath &path, double flatness,
+                              const std::function<void(const QPointF &point, bool move)> &point,
+                              const std::function<bool(int elements)> &pay = {});
     // The points after p1 of the curve's flattening so, appended to the lines.
     static void flattenCurve(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4,
                              double flatness, std::vector<QPointF> &lines);

@@ -325,18 +325,25 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     const double diagonal = std::hypot(device.width(), device.height());
     if (scale > 0 && bounded.width * scale > diagonal)
         bounded.width = diagonal / scale;
-    const DashSpan span =
-        bounded.dashPattern.empty() ? DashSpan() : DashSpan::of(outline, matrix, device, bounded.width);
-    if (!bounded.dashPattern.empty() && !look())
+    // A dashed line's span walks its curves flattened, paid and heard a piece at a time.
+    auto paidWalk = [&](int elements) {
+        return !meter || (meter->chargeWithin(unitsOf(elements * kMicrosPerFlattenedElement)) && meter->checkpoint());
+    };
+    const DashSpan span = bounded.dashPattern.empty()
+                              ? DashSpan()
+                              : DashSpan::of(outline, matrix, device, bounded.width, paidWalk);
+    if (meter && meter->stopped())
         return;
     QPen pen = bounded.pen(colorOrBlack(color), span);
     if (pen.style() == Qt::NoPen)
         return;
     pen.setMiterLimit(boundedMiterLimit(bounded.miterLimit, pen.widthF(), matrix, device));
     const bool antialiased = antialiasingFor(true);
-    if (drawnByCoverage(outline, pen, matrix, antialiased))
+    if (drawnByCoverage(outline, pen, matrix, antialiased, span))
         return;
-    const std::vector<Stroke> strokes = shownStrokes(outline, pen, bounded.width);
+    const std::vector<Stroke> strokes = shownStrokes(outline, pen, bounded.width, span);
+    if (meter && meter->stopped())
+        return;
     if (meter) {
         if (!look())
             return;
@@ -659,7 +666,7 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
 }
 
 bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix,
-                               bool antialiased)
+                               bool antialiased, const DashSpan &span)
 {
     // A translucent line of very many elements is outlined whole before it is painted: past kMostCoverageElements
     // it is left to Qt's stroker in runs through a layer, whose memory does not grow with the line.
@@ -679,7 +686,7 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
         line.setCosmetic(false);
         line.setWidthF((pen.isCosmetic() && pen.widthF() > 0 ? pen.widthF() : 1) / scale);
     }
-    drawByCoverage(outline, line, matrix, area);
+    drawByCoverage(outline, line, matrix, area, span);
     return true;
 }
 
@@ -694,14 +701,16 @@ bool QTRender::coverageFills(const QPen &pen, bool antialiased) const
 namespace {
 
 // Charges work to the meter as it is done, the first kUnpricedMicros left to the page object's own price, with a
-// look at the abort and the clock a piece's worth of work apart, each look ending a piece drawn.
+// look at the abort and the clock at every payment (the raster pays every few thousand edges: work whose price
+// falls short of its time, such as the faults of fresh memory, is heard all the same), a piece's worth of work
+// ending a piece drawn.
 class PaidAsDone {
 public:
     PaidAsDone(RenderMeter *meter, std::atomic<int> &pieces) : meter(meter), pieces(pieces) {}
     ~PaidAsDone()
     {
-        if (pieceEnd > QTRender::kPieceUnits)
-            ++pieces;  // the last piece of work paid in several
+        if (pieceEnd > QTRender::kPieceUnits || cut)
+            ++pieces;  // the last piece of work paid in several, or drawn up to where the budget ended
     }
     bool operator()(double more)
     {
@@ -709,13 +718,15 @@ public:
         if (!meter)
             return true;
         const RenderMeter::Units units = unitsPast(micros) - charged;
-        if (units > 0 && !meter->chargeWithin(units))
+        if (units > 0 && !meter->chargeWithin(units)) {
+            cut = true;
             return false;
+        }
         charged += std::max<RenderMeter::Units>(units, 0);
-        if (micros < pieceEnd)
-            return !meter->stopped();
-        pieceEnd = micros + QTRender::kPieceUnits;
-        ++pieces;
+        if (micros >= pieceEnd) {
+            pieceEnd = micros + QTRender::kPieceUnits;
+            ++pieces;
+        }
         return meter->checkpoint();
     }
     // As the raster's payer.
@@ -729,6 +740,7 @@ private:
     std::atomic<int> &pieces;
     double micros = 0, pieceEnd = QTRender::kPieceUnits;
     RenderMeter::Units charged = 0;
+    bool cut = false;
 };
 
 // The colour at the opacity, premultiplied, as the raster lays it.
@@ -763,12 +775,15 @@ bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bo
     return true;
 }
 
-void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area)
+void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area,
+                              const DashSpan &span)
 {
-    const std::vector<Stroke> strokes = shownStrokes(outline, pen, pen.widthF());
+    const std::vector<Stroke> strokes = shownStrokes(outline, pen, pen.widthF(), span);
+    if (meter && meter->stopped())
+        return;
     QRectF bounds;
     for (const Stroke &stroke : strokes)
-        bounds |= matrix.mapRect(stroke.path.controlPointRect());
+        bounds |= matrix.mapRect(controlBounds(stroke.path));
     const double reach = lineReach(pen, matrix);
     area &= bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect();
     if (area.isEmpty())
@@ -827,18 +842,23 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
                 runPen.setDashOffset(run.offset / runPen.widthF());
             if (!here && (!stroker || dashed))
                 stroker.emplace(runPen);
-            if (here)
-                outliner.add(run.path, raster);
-            else
-                raster.addPath(stroker->createStroke(run.path), matrix);
-            // Beyond its segments, Qt's dasher sets up each dash as a stroke of its own.
+            // The outline's making is paid once made, by what was made: our outliner's segments, or the elements
+            // of the outline Qt's stroker made (a curve of a pixel offset into dozens), and the dashes Qt's dasher
+            // set up each as a stroke of its own.
             const double dashes = dashLengths.period > 0 ? run.path.length() / dashLengths.period *
                                                                double(dashLengths.pattern.size() / 2)
                                                          : 0;
-            const double outlining =
-                segmentsOf(run.path) * (here ? LineOutline::kMicrosPerSegment : kMicrosPerOutlinedSegment) +
-                dashes * kMicrosPerDashSetup;
-            if (!pay(outlining) || raster.stopped())
+            if (here) {
+                outliner.add(run.path, raster);
+                if (!pay(segmentsOf(run.path) * LineOutline::kMicrosPerSegment))
+                    return;
+            } else {
+                const QPainterPath outlined = stroker->createStroke(run.path);
+                if (!pay(outlined.elementCount() * kMicrosPerStrokedOutlineElement + dashes * kMicrosPerDashSetup))
+                    return;
+                raster.addPath(outlined, matrix);
+            }
+            if (raster.stopped())
                 return;
             sincePainted += run.path.elementCount();
             if (opaque && sincePainted > kMostCoverageElements) {
@@ -869,15 +889,38 @@ double QTRender::segmentsOf(const QPainterPath &path)
     return segments;
 }
 
-std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline, const QPen &pen,
-                                                     double width) const
+QRectF QTRender::controlBounds(const QPainterPath &path) const
+{
+    // Qt works the rectangle out in one pass over the elements (a good part of a second for a million of them),
+    // kept with the path: walked here a piece at a time, each paid with a look at the abort, the result the same.
+    const int count = path.elementCount();
+    if (count < kElementsPerLook || !meter)
+        return path.controlPointRect();
+    double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
+    const DeviceClip::Pay pay = payPieces();
+    for (int start = 0; start < count; start += kElementsPerLook) {
+        const int end = std::min(count, start + kElementsPerLook);
+        if (!pay((end - start) * kMicrosPerBoundedElement))
+            return QRectF();
+        for (int i = start; i < end; ++i) {
+            const QPainterPath::Element &e = path.elementAt(i);
+            left = std::min(left, e.x);
+            right = std::max(right, e.x);
+            top = std::min(top, e.y);
+            bottom = std::max(bottom, e.y);
+        }
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline, const QPen &pen, double width,
+                                                     const DashSpan &span) const
 {
     const QRectF device = deviceRect();
     const QTransform matrix = painter->transform();
     const double reach = lineReach(pen, matrix);
     const QRectF reached = device.adjusted(-reach, -reach, reach, reach);
     if (pen.style() == Qt::CustomDashLine) {
-        const DashSpan span = DashSpan::of(outline, matrix, device, width);
         if (!(span.visibleLength < span.length / 2))
             return {{outline, pen}};
         // A path mostly off the page is dashed only where it shows, each stretch in its own phase: dashing
@@ -895,7 +938,12 @@ std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline
         }
         return strokes;
     }
-    if (pen.style() == Qt::SolidLine && !DeviceClip::inside(outline, matrix, farArea(device))) {
+    const QRectF shown = matrix.mapRect(controlBounds(outline));
+    const QRectF far = farArea(device);
+    // Written so that a NaN side counts as beyond.
+    const bool inside = shown.left() >= far.left() && shown.right() <= far.right() && shown.top() >= far.top() &&
+                        shown.bottom() <= far.bottom();
+    if (pen.style() == Qt::SolidLine && !inside && !(meter && meter->stopped())) {
         // A line reaching far beyond the page is stroked only where it shows: Qt's stroker costs the whole
         // length. Where it is cut, its caps and joins lie beyond what the page shows.
         return {{DeviceClip::strokeArea(outline, matrix, reached, payPieces()), pen}};

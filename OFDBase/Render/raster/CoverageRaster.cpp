@@ -515,6 +515,12 @@ bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
             const Block &block = *blocks[std::size_t(b)];
             for (int e = 0; e < block.count; ++e)
                 active.push_back(activeOf(block.edges[e]));
+            // Taking a band's edges up can fill megabytes of fresh memory: paid (and heard) as it goes.
+            unpaidEdges += block.count;
+            if (unpaidEdges >= kEdgesPerPay && !pay()) {
+                dirtyCells = true;
+                return false;
+            }
         }
         if (nextBand < band) {
             // An edge passed over is carried to the band's bottom as if painted.

@@ -303,9 +303,9 @@ TEST(CoverageRaster, PricesAHatchOfFiftyThousandSegmentsAt700DpiWithinItsPagesBu
     QPen pen(Qt::black, 0.08);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::SvgMiterJoin);
-    const QList<QPolygonF> polygons =
-        QPainterPathStroker(pen).createStroke(hatch).toSubpathPolygons(QTransform::fromScale(scale, scale));
-    const double micros = ofd::QTRender::segmentsOf(hatch) * ofd::QTRender::kMicrosPerOutlinedSegment +
+    const QPainterPath outline = QPainterPathStroker(pen).createStroke(hatch);
+    const QList<QPolygonF> polygons = outline.toSubpathPolygons(QTransform::fromScale(scale, scale));
+    const double micros = outline.elementCount() * ofd::QTRender::kMicrosPerStrokedOutlineElement +
                           paidFor(area, [&](CoverageRaster &raster) {
                               for (const QPolygonF &polygon : polygons)
                                   raster.addPolygon(polygon);
@@ -427,7 +427,7 @@ TEST(CoverageRaster, PricesACrossingZigzagOfEightyThousandSegmentsAt300And600Dpi
         const double scale = dpi / 25.4;
         const QRect area(0, 0, int(210 * scale), int(297 * scale));
         const double micros =
-            ofd::QTRender::segmentsOf(zigzag) * ofd::QTRender::kMicrosPerOutlinedSegment +
+            outline.elementCount() * ofd::QTRender::kMicrosPerStrokedOutlineElement +
             paidFor(area, [&](CoverageRaster &raster) {
                 raster.addPath(outline, QTransform::fromScale(scale, scale));
             });

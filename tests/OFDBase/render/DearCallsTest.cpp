@@ -932,6 +932,35 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
     }
 }
 
+// The passes over a long line before its first run are paid and hear the abort a piece at a time: the span of a
+// dashed line's dashes and the bounds of a solid one each walk 600,000 curves, paying a piece before each look, and
+// an abort raised at the second look ends the call there, having spent about a look's worth of work, not the walk's.
+TEST(DearCalls, PassesOverALongLineBeforeItsRunsHearTheAbort)
+{
+    for (const std::vector<double> &dashes : {std::vector<double>{}, std::vector<double>{1, 1}}) {
+        QImage target = transparentImage(a4At(96));
+        ofd::RenderControl control;
+        RenderMeter meter(control, RenderMeter::Units(1) << 40);
+        int looks = 0;
+        RenderMeter::Units paidBeforeTheAbort = 0;  // by the walk, before its second look
+        meter.onLook([&] {
+            if (++looks == 2) {
+                paidBeforeTheAbort = meter.spent();
+                control.abort();
+            }
+        });
+        QTRender painter;
+        ASSERT_TRUE(painter.paintOn(target));
+        painter.setMeter(&meter);
+        drawArches(painter, dashes);
+        EXPECT_TRUE(meter.aborted()) << dashes.size();
+        EXPECT_EQ(looks, 2) << dashes.size();
+        EXPECT_GT(paidBeforeTheAbort, 0) << dashes.size();
+        EXPECT_LT(meter.spent(), RenderMeter::kUnitsBetweenLooks) << dashes.size();
+        EXPECT_EQ(painter.piecesDrawn(), 0) << dashes.size();
+    }
+}
+
 // A glyph whose rasterising alone is dearer than a piece (one closed zig-zag of 1,000 segments across its em, set 60 mm
 // to the em at 96 dpi: every row of it crossed by 1,000 edges), filled, and filled and stroked (under a pixel wide,
 // Qt's thin-line stroker, and wider): with a budget with room, drawn in pieces, at least one for every two pieces its
