@@ -701,9 +701,9 @@ bool QTRender::coverageFills(const QPen &pen, bool antialiased) const
 namespace {
 
 // Charges work to the meter as it is done, the first kUnpricedMicros left to the page object's own price, with a
-// look at the abort and the clock at every payment (the raster pays every few thousand edges: work whose price
-// falls short of its time, such as the faults of fresh memory, is heard all the same), a piece's worth of work
-// ending a piece drawn.
+// look at the abort and the clock every kMicrosBetweenLooks of it, a tenth of a piece (work whose price falls short
+// of its time, such as the faults of fresh memory a band's edges fill, is heard all the same; a small line pays
+// without one), a piece's worth of work ending a piece drawn.
 class PaidAsDone {
 public:
     PaidAsDone(RenderMeter *meter, std::atomic<int> &pieces) : meter(meter), pieces(pieces) {}
@@ -727,6 +727,9 @@ public:
             pieceEnd = micros + QTRender::kPieceUnits;
             ++pieces;
         }
+        if (micros - lastLook < kMicrosBetweenLooks)
+            return !meter->stopped();
+        lastLook = micros;
         return meter->checkpoint();
     }
     // As the raster's payer.
@@ -738,7 +741,8 @@ public:
 private:
     RenderMeter *meter;
     std::atomic<int> &pieces;
-    double micros = 0, pieceEnd = QTRender::kPieceUnits;
+    static constexpr double kMicrosBetweenLooks = QTRender::kPieceUnits / 10;
+    double micros = 0, pieceEnd = QTRender::kPieceUnits, lastLook = 0;
     RenderMeter::Units charged = 0;
     bool cut = false;
 };

@@ -517,6 +517,7 @@ bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
                 active.push_back(activeOf(block.edges[e]));
             // Taking a band's edges up can fill megabytes of fresh memory: paid (and heard) as it goes.
             unpaidEdges += block.count;
+            unpaid += block.count * kMicrosPerTakenEdge;
             if (unpaidEdges >= kEdgesPerPay && !pay()) {
                 dirtyCells = true;
                 return false;

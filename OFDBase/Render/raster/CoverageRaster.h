@@ -78,10 +78,10 @@ public:
     // What each step costs (ofd_thin_lines_bench, ofd_blended_lines_bench): a row of an edge that stays in one
     // cell, a row where it moves on (or an end of it), a cell it crosses along a row, a row of an edge moving
     // between an eighth of a cell and a cell a row, taking it up again in a band, a pixel summed and blended, an
-    // edge added.
+    // edge added, and taken up in the band its top lies in (into memory that may be fresh: its first touch faults).
     static constexpr double kMicrosPerRow = 0.0015, kMicrosPerBentRow = 0.02, kMicrosPerCell = 0.001,
                             kMicrosPerSteppedRow = 0.0024, kMicrosPerEdge = 0.003, kMicrosPerPixel = 0.0015,
-                            kMicrosPerAddedEdge = 0.03;
+                            kMicrosPerAddedEdge = 0.03, kMicrosPerTakenEdge = 0.05;
     // The microseconds stepping an edge's part that many rows high costs, moving that many columns a row.
     static double rowsTime(double rows, double across);
 
