@@ -63,7 +63,8 @@ int main(int argc, char **argv)
         // Single lines too dear for one painter call, drawn in runs of segments and dashes: a hairline hatch, a
         // dashed zig-zag and a form's dashed rulings, rings just past and below 3.5 pixels at 300 dpi, and a
         // walk of a million short segments of a wide line, stroked and filled; a scribble in a 3 mm square and over
-        // the page, 2,000 circles over one another and 200 curves in round-capped dashes.
+        // the page, 2,000 circles over one another, 600,000 small arches solid and dashed and 200 curves in
+        // round-capped dashes.
         {"hatch_15000_segments_0_08mm", strokedPath(zigzagData(15'000, false, 10, 287), 0.08)},
         {"hatch_15000_segments_0_04mm", strokedPath(zigzagData(15'000, false, 10, 287), 0.04)},
         {"dashed_zigzag_400_0_3mm_dashes_0_5mm", strokedPath(zigzagData(400), 0.3, R"(DashPattern="0.5 0.5")")},
@@ -77,6 +78,9 @@ int main(int argc, char **argv)
         {"rings_400_0_32mm", strokedPath(ringsData(400), 0.32)},
         {"walk_100000_segments_in_3mm_square_0_9mm", strokedPath(squareWalkData(100'000, 3), 0.9)},
         {"circles_2000_stacked_0_25mm", strokedPath(stackedCirclesData(2'000, 40), 0.25)},
+        {"arches_600000_0_2mm", strokedPath(archesData(600'000), 0.2)},
+        {"arches_600000_0_5mm", strokedPath(archesData(600'000), 0.5)},
+        {"arches_600000_0_5mm_dashed", strokedPath(archesData(600'000), 0.5, R"(DashPattern="1 1")")},
         {"star_2001_points_filled_nonzero", filledPath(starData(2'001, 90), "NonZero")},
         {"star_2001_points_filled_even_odd", filledPath(starData(2'001, 90), "Even-Odd")},
         {"scribble_10000_segments_0_9mm", strokedPath(scribbleData(10'000), 0.9)},

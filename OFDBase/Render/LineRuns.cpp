@@ -53,7 +53,7 @@ void LineRuns::Segment::appendTo(QPainterPath &path) const
 
 LineRuns::LineRuns(const QPainterPath &path, std::vector<double> pattern, double offset, double flatness,
                    const std::function<bool(int elements)> &pay)
-    : path(path), pattern(std::move(pattern))
+    : path(path), pattern(std::move(pattern)), flatness(flatness), pay(pay)
 {
     for (std::size_t i = 0; i < this->pattern.size(); ++i) {
         period += this->pattern[i];
@@ -65,11 +65,8 @@ LineRuns::LineRuns(const QPainterPath &path, std::vector<double> pattern, double
         gaps = false;
     }
     this->offset = period > 0 && std::isfinite(offset) ? offset : 0;
-    // Dashes are measured along the lines Qt's dasher walks: a dashed line's curves become those lines here.
-    if (period > 0)
-        this->path = flattened(path, flatness, pay);
     // A path that does not begin with a move begins at its first point.
-    state.index = state.start + 1;
+    state.place = {state.start + 1, 0};
 }
 
 double LineRuns::dashFlatness(const QTransform &matrix)
@@ -89,61 +86,96 @@ double LineRuns::dashFlatness(const QTransform &matrix)
     return scale == 0 ? kDasherFlatness : kDasherFlatness / scale;
 }
 
+void LineRuns::flattenCurve(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4,
+                            double flatness, std::vector<QPointF> &lines)
+{
+    struct Bezier {
+        QPointF p1, p2, p3, p4;
+    };
+    Bezier stack[10];
+    int levels[10];
+    stack[0] = {p1, p2, p3, p4};
+    levels[0] = 9;
+    // Halved until flat enough, the first half walked first. Flatness is the control points' distance from the
+    // chord, measured by their cross products against the chord's run and rise; a chord of less than a unit is
+    // measured by the control points' steps from the start.
+    for (int top = 0; top >= 0;) {
+        const Bezier &z = stack[top];
+        const double dx = z.p4.x() - z.p1.x(), dy = z.p4.y() - z.p1.y();
+        double chord = std::abs(dx) + std::abs(dy), off = 0;
+        if (chord > 1) {
+            off = std::abs(dx * (z.p1.y() - z.p2.y()) - dy * (z.p1.x() - z.p2.x())) +
+                  std::abs(dx * (z.p1.y() - z.p3.y()) - dy * (z.p1.x() - z.p3.x()));
+        } else {
+            off = std::abs(z.p1.x() - z.p2.x()) + std::abs(z.p1.y() - z.p2.y()) + std::abs(z.p1.x() - z.p3.x()) +
+                  std::abs(z.p1.y() - z.p3.y());
+            chord = 1;
+        }
+        if (off < flatness * chord || levels[top] == 0) {
+            lines.push_back(z.p4);
+            --top;
+            continue;
+        }
+        const auto mid = [](const QPointF &u, const QPointF &v) { return (u + v) * .5; };
+        const QPointF m12 = mid(z.p1, z.p2), m23 = mid(z.p2, z.p3), m34 = mid(z.p3, z.p4);
+        const QPointF m123 = mid(m12, m23), m234 = mid(m23, m34), m = mid(m123, m234);
+        const Bezier first{z.p1, m12, m123, m}, second{m, m234, m34, z.p4};
+        stack[top] = second;
+        stack[top + 1] = first;
+        levels[top + 1] = --levels[top];
+        ++top;
+    }
+}
+
+void LineRuns::walkFlattened(const QPainterPath &path, double flatness,
+                             const std::function<void(const QPointF &point, bool move)> &point,
+                             const std::function<bool(int elements)> &pay)
+{
+    std::vector<QPointF> curve;
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        if (pay && i % kElementsPerPay == 0 && i > 0 && !pay(kElementsPerPay))
+            return;
+        const QPainterPath::Element &e = path.elementAt(i);
+        if (e.isMoveTo() || i == 0) {
+            point(e, true);
+        } else if (!e.isCurveTo() || i + 2 >= count) {
+            point(e, false);
+        } else {
+            curve.clear();
+            flattenCurve(QPointF(path.elementAt(i - 1)), QPointF(e), QPointF(path.elementAt(i + 1)),
+                         QPointF(path.elementAt(i + 2)), flatness, curve);
+            for (const QPointF &end : curve)
+                point(end, false);
+            i += 2;
+        }
+    }
+}
+
 QPainterPath LineRuns::flattened(const QPainterPath &path, double flatness,
                                 const std::function<bool(int elements)> &pay)
 {
     QPainterPath lines;
-    const int count = path.elementCount();
-    for (int i = 0; i < count; ++i) {
-        if (pay && i % kElementsPerPay == 0 && i > 0 && !pay(kElementsPerPay))
-            return lines;
-        const QPainterPath::Element &e = path.elementAt(i);
-        if (e.isMoveTo() || i == 0) {
-            lines.moveTo(e.x, e.y);
-        } else if (!e.isCurveTo() || i + 2 >= count) {
-            lines.lineTo(e.x, e.y);
-        } else {
-            struct Bezier {
-                QPointF p1, p2, p3, p4;
-            };
-            Bezier stack[10];
-            int levels[10];
-            stack[0] = {QPointF(path.elementAt(i - 1)), QPointF(e), QPointF(path.elementAt(i + 1)),
-                        QPointF(path.elementAt(i + 2))};
-            levels[0] = 9;
-            // Halved until flat enough, the first half walked first. Flatness is the control points' distance
-            // from the chord, measured by their cross products against the chord's run and rise; a chord of
-            // less than a unit is measured by the control points' steps from the start.
-            for (int top = 0; top >= 0;) {
-                const Bezier &z = stack[top];
-                const double dx = z.p4.x() - z.p1.x(), dy = z.p4.y() - z.p1.y();
-                double chord = std::abs(dx) + std::abs(dy), off = 0;
-                if (chord > 1) {
-                    off = std::abs(dx * (z.p1.y() - z.p2.y()) - dy * (z.p1.x() - z.p2.x())) +
-                          std::abs(dx * (z.p1.y() - z.p3.y()) - dy * (z.p1.x() - z.p3.x()));
-                } else {
-                    off = std::abs(z.p1.x() - z.p2.x()) + std::abs(z.p1.y() - z.p2.y()) +
-                          std::abs(z.p1.x() - z.p3.x()) + std::abs(z.p1.y() - z.p3.y());
-                    chord = 1;
-                }
-                if (off < flatness * chord || levels[top] == 0) {
-                    lines.lineTo(z.p4);
-                    --top;
-                    continue;
-                }
-                const auto mid = [](const QPointF &u, const QPointF &v) { return (u + v) * .5; };
-                const QPointF m12 = mid(z.p1, z.p2), m23 = mid(z.p2, z.p3), m34 = mid(z.p3, z.p4);
-                const QPointF m123 = mid(m12, m23), m234 = mid(m23, m34), m = mid(m123, m234);
-                const Bezier first{z.p1, m12, m123, m}, second{m, m234, m34, z.p4};
-                stack[top] = second;
-                stack[top + 1] = first;
-                levels[top + 1] = --levels[top];
-                ++top;
-            }
-            i += 2;
+    walkFlattened(
+        path, flatness, [&](const QPointF &point, bool move) { move ? lines.moveTo(point) : lines.lineTo(point); },
+        pay);
+    return lines;
+}
+
+const std::vector<QPointF> &LineRuns::linesOf(int index) const
+{
+    if (flattenedCurve != index) {
+        curveLines.clear();
+        flattenCurve(QPointF(path.elementAt(index - 1)), QPointF(path.elementAt(index)),
+                     QPointF(path.elementAt(index + 1)), QPointF(path.elementAt(index + 2)), flatness, curveLines);
+        flattenedCurve = index;
+        unpaidElements += 3;
+        if (pay && unpaidElements >= kElementsPerPay) {
+            stopped = stopped || !pay(unpaidElements);
+            unpaidElements = 0;
         }
     }
-    return lines;
+    return curveLines;
 }
 
 int LineRuns::subpathEnd(int start) const
@@ -155,15 +187,25 @@ int LineRuns::subpathEnd(int start) const
     return end;
 }
 
-LineRuns::Segment LineRuns::segmentAt(const QPainterPath &source, int index, int &nextIndex) const
+LineRuns::Segment LineRuns::segmentAt(const QPainterPath &source, Place &place) const
 {
+    const int index = place.index;
     const QPainterPath::Element &from = source.elementAt(index - 1), &element = source.elementAt(index);
     if (element.isCurveTo() && index + 2 < source.elementCount()) {
+        if (period > 0) {
+            // A dashed line's curve is walked along the lines Qt's dasher flattens it to, one at a time: only the
+            // curve being walked is flattened, never the whole line.
+            const std::vector<QPointF> &lines = linesOf(index);
+            const int line = place.line;
+            const QPointF a = line == 0 ? QPointF(from) : lines[std::size_t(line - 1)], b = lines[std::size_t(line)];
+            place = std::size_t(line) + 1 < lines.size() ? Place{index, line + 1} : Place{index + 3, 0};
+            return {a, b, b, b, false};
+        }
         const QPainterPath::Element &second = source.elementAt(index + 1), &end = source.elementAt(index + 2);
-        nextIndex = index + 3;
+        place = {index + 3, 0};
         return {QPointF(from), QPointF(element), QPointF(second), QPointF(end), true};
     }
-    nextIndex = index + 1;
+    place = {index + 1, 0};
     return {QPointF(from), QPointF(element), QPointF(element), QPointF(element), false};
 }
 
@@ -178,12 +220,12 @@ double LineRuns::segmentUnits(double length) const
 double LineRuns::subpathUnits(int start, int end, double limit) const
 {
     double units = 0;
-    for (int index = start + 1, next = 0; index < end && units <= limit; index = next) {
+    for (Place place{start + 1, 0}; place.index < end && units <= limit;) {
         if (pattern.empty()) {
-            next = path.elementAt(index).isCurveTo() ? index + 3 : index + 1;
+            place.index += path.elementAt(place.index).isCurveTo() ? 3 : 1;
             units += 1;
         } else {
-            units += segmentUnits(segmentAt(path, index, next).length());
+            units += segmentUnits(segmentAt(path, place).length());
         }
     }
     return units;
@@ -207,15 +249,13 @@ bool LineRuns::closes(int start, int end) const
 
 QPainterPath LineRuns::turnedAt(int start, int end) const
 {
-    int next = 0;
-    const Segment first = segmentAt(path, start + 1, next);
+    Place place{start + 1, 0};
+    const Segment first = segmentAt(path, place);
     const Segment second = first.after(0.5);
     QPainterPath turnedPath(second.a);
     second.appendTo(turnedPath);
-    for (int index = next; index < end;) {
-        const Segment segment = segmentAt(path, index, index);
-        segment.appendTo(turnedPath);
-    }
+    while (place.index < end)
+        segmentAt(path, place).appendTo(turnedPath);
     first.before(0.5).appendTo(turnedPath);
     return turnedPath;
 }
@@ -262,7 +302,7 @@ bool LineRuns::next(double quota, Run &run)
     run = Run();
     last = state;
     const int count = path.elementCount();
-    if (done())
+    if (done() || stopped)
         return false;
     quota = std::max(quota, 1.0);
     run.offset = state.cut ? patternAt(state.along) : patternAt(0);
@@ -274,13 +314,11 @@ bool LineRuns::next(double quota, Run &run)
         const double units = subpathUnits(state.start, end, quota - run.units);
         if (units <= quota - run.units || end - state.start < 2) {
             run.path.moveTo(QPointF(path.elementAt(state.start)));
-            for (int index = state.start + 1; index < end;) {
-                const Segment segment = segmentAt(path, index, index);
-                segment.appendTo(run.path);
-            }
+            for (Place place{state.start + 1, 0}; place.index < end;)
+                segmentAt(path, place).appendTo(run.path);
             run.units += units;
-            state.start = state.index = end;
-            ++state.index;
+            state.start = end;
+            state.place = {end + 1, 0};
             continue;
         }
         if (run.units > 0)
@@ -291,7 +329,7 @@ bool LineRuns::next(double quota, Run &run)
         state.along = 0;
         state.inside = false;
         state.inTurned = pattern.empty() && closes(state.start, end);
-        state.index = state.inTurned ? 1 : state.start + 1;
+        state.place = {state.inTurned ? 1 : state.start + 1, 0};
         if (state.inTurned && turnedStart != state.start) {
             turned = turnedAt(state.start, end);
             turnedStart = state.start;
@@ -300,10 +338,19 @@ bool LineRuns::next(double quota, Run &run)
     // A part of a cut subpath, from where the walk stands.
     const QPainterPath &source = state.inTurned ? turned : path;
     const int sourceEnd = state.inTurned ? turned.elementCount() : state.end;
-    run.path.moveTo(state.inside ? state.rest.a : QPointF(source.elementAt(state.index - 1)));
-    while (state.inside || state.index < sourceEnd) {
-        int next = state.index;
-        const Segment segment = state.inside ? state.rest : segmentAt(source, state.index, next);
+    // Where the walk stands: inside a segment, or at the start of the next one (of a line of a flattened curve,
+    // whose start is the line before it).
+    if (state.inside) {
+        run.path.moveTo(state.rest.a);
+    } else if (state.place.line > 0) {
+        Place here = state.place;
+        run.path.moveTo(segmentAt(source, here).a);
+    } else {
+        run.path.moveTo(QPointF(source.elementAt(state.place.index - 1)));
+    }
+    while (state.inside || state.place.index < sourceEnd) {
+        Place next = state.place;
+        const Segment segment = state.inside ? state.rest : segmentAt(source, next);
         const double length = segment.length();
         const double units = segmentUnits(length);
         const double room = quota - run.units;
@@ -317,7 +364,7 @@ bool LineRuns::next(double quota, Run &run)
                 state.along += cut;
                 state.rest = segment.after(t);
                 state.inside = true;
-                state.index = next;
+                state.place = next;
                 return true;
             }
         }
@@ -325,11 +372,11 @@ bool LineRuns::next(double quota, Run &run)
         run.units += units;
         state.along += length;
         state.inside = false;
-        state.index = next;
+        state.place = next;
     }
     // The subpath's end.
     state.start = state.end;
-    state.index = state.start + 1;
+    state.place = {state.start + 1, 0};
     state.cut = state.inTurned = false;
     state.along = 0;
     return true;

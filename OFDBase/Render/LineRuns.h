@@ -9,7 +9,8 @@
 // subpath that is cut starts in the middle of its first segment, so that its first corner is joined too. A
 // dashed line is cut in the middle of a gap and the next run goes on in the dash pattern from there: the runs
 // draw the dashes the whole line draws. Qt's dasher measures dashes along straight lines, its curves flattened
-// first; a dashed line's curves are flattened here the same way, so that distances along it are Qt's.
+// first; a dashed line's curves are flattened here the same way, so that distances along it are Qt's, each as the
+// walk reaches it: the whole line is never held flattened.
 
 #include <functional>
 #include <vector>
@@ -25,8 +26,8 @@ public:
     // pattern: the dash pattern in the path's units, on and off in turn (an even count; empty for a solid line);
     // offset: where in the pattern each subpath starts, in the path's units; flatness: how far a dashed line's
     // curves may stray from the lines they are flattened to, in the path's units (dashFlatness).
-    // pay: given the elements flattened, kElementsPerPay at a time, before the next are; once it says no, the
-    // rest of the line is left out.
+    // pay: given the elements flattened, kElementsPerPay at a time, as the walk flattens them; once it says no,
+    // no run is handed out any more.
     LineRuns(const QPainterPath &path, std::vector<double> pattern = {}, double offset = 0,
              double flatness = kDasherFlatness, const std::function<bool(int elements)> &pay = {});
     static constexpr int kElementsPerPay = 20'000;
@@ -39,6 +40,14 @@ public:
     // within `flatness` of its chord, nine times at most); lines and moves stay as they are.
     static QPainterPath flattened(const QPainterPath &path, double flatness,
                                   const std::function<bool(int elements)> &pay = {});
+    // Walks the path flattened so, one curve at a time, handing on each point in order (a move's, and each line's
+    // end); with `pay`, told the elements walked kElementsPerPay at a time, the walk ending once it says no.
+    static void walkFlattened(const QPainterPath &path, double flatness,
+                              const std::function<void(const QPointF &point, bool move)> &point,
+                              const std::function<bool(int elements)> &pay = {});
+    // The points after p1 of the curve's flattening so, appended to the lines.
+    static void flattenCurve(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4,
+                             double flatness, std::vector<QPointF> &lines);
 
     struct Run {
         QPainterPath path;
@@ -66,10 +75,15 @@ private:
         Segment after(double t) const;
         void appendTo(QPainterPath &path) const;
     };
+    // A place along the path: an element, and of a dashed line's curve the line of its flattening.
+    struct Place {
+        int index = 0;
+        int line = 0;
+    };
     struct State {
         int start = 0;        // the element that moves to the subpath being walked
         int end = 0;          // one past its last element, once it is cut
-        int index = 0;        // the next element of it (of `turned` when walking that)
+        Place place;          // the next segment of it (of `turned` when walking that)
         bool inTurned = false;
         bool cut = false;     // a part of the subpath was handed out: runs end where it ends
         double along = 0;     // path units walked from the subpath's start
@@ -79,8 +93,10 @@ private:
 
     // One past the last element of the subpath that starts at `start`.
     int subpathEnd(int start) const;
-    // The segment of the element at index (in `turned` or the path) and the index of the element after it.
-    Segment segmentAt(const QPainterPath &source, int index, int &nextIndex) const;
+    // The segment at the place (in `turned` or the path), the place moved on past it.
+    Segment segmentAt(const QPainterPath &source, Place &place) const;
+    // The lines a dashed line's curve at that element is flattened to, its last point the curve's end.
+    const std::vector<QPointF> &linesOf(int index) const;
     // Its units, counted until they pass the limit.
     double subpathUnits(int start, int end, double limit) const;
     double segmentUnits(double length) const;
@@ -95,6 +111,14 @@ private:
 
     QPainterPath path;
     std::vector<double> pattern;
+    double flatness;
+    std::function<bool(int elements)> pay;
+    // The curve flattened last, its lines, the elements flattened since the last payment, and whether a payment
+    // was refused.
+    mutable int flattenedCurve = -1;
+    mutable std::vector<QPointF> curveLines;
+    mutable int unpaidElements = 0;
+    mutable bool stopped = false;
     double period = 0;
     double offset = 0;
     bool gaps = false;  // the pattern has gaps to cut in

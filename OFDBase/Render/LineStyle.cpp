@@ -10,6 +10,7 @@
 #include "CNumeric.h"
 #include "NanoLog.h"
 #include "Render/DeviceClip.h"
+#include "Render/LineRuns.h"
 
 namespace ofd {
 
@@ -96,7 +97,8 @@ LineStyle LineStyle::resolve(const CT_GraphicUnit &unit, const DrawParamList &pa
     return style;
 }
 
-DashSpan DashSpan::of(const QPainterPath &path, const QTransform &matrix, const QRectF &device, double reach)
+DashSpan DashSpan::of(const QPainterPath &path, const QTransform &matrix, const QRectF &device, double reach,
+                      const std::function<bool(int elements)> &goesOn)
 {
     DashSpan span;
     // The singular values of the matrix's linear part: the smallest is the least a millimetre becomes.
@@ -107,16 +109,20 @@ DashSpan DashSpan::of(const QPainterPath &path, const QTransform &matrix, const 
     // The line's own width reaches past the path: parts that near the device still show.
     const double margin = std::isfinite(reach) ? std::abs(reach) * largest + 1 : 1;
     const QRectF near = device.adjusted(-margin, -margin, margin, margin);
-    for (const QPolygonF &polygon : path.toSubpathPolygons()) {
-        for (int i = 1; i < polygon.size(); ++i) {
-            const QPointF from = polygon[i - 1], to = polygon[i];
-            const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
-            span.length += length;
-            double t0 = 0, t1 = 0;
-            if (DeviceClip::clipSegment(matrix.map(from), matrix.map(to), near, t0, t1))
-                span.visibleLength += length * (t1 - t0);
-        }
-    }
+    QPointF current;
+    LineRuns::walkFlattened(
+        path, LineRuns::kDasherFlatness,
+        [&](const QPointF &to, bool move) {
+            if (!move) {
+                const double length = std::hypot(to.x() - current.x(), to.y() - current.y());
+                span.length += length;
+                double t0 = 0, t1 = 0;
+                if (DeviceClip::clipSegment(matrix.map(current), matrix.map(to), near, t0, t1))
+                    span.visibleLength += length * (t1 - t0);
+            }
+            current = to;
+        },
+        goesOn);
     return span;
 }
 

@@ -325,18 +325,25 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     const double diagonal = std::hypot(device.width(), device.height());
     if (scale > 0 && bounded.width * scale > diagonal)
         bounded.width = diagonal / scale;
-    const DashSpan span =
-        bounded.dashPattern.empty() ? DashSpan() : DashSpan::of(outline, matrix, device, bounded.width);
-    if (!bounded.dashPattern.empty() && !look())
+    // A dashed line's span walks its curves flattened, paid and heard a piece at a time.
+    auto paidWalk = [&](int elements) {
+        return !meter || (meter->chargeWithin(unitsOf(elements * kMicrosPerFlattenedElement)) && meter->checkpoint());
+    };
+    const DashSpan span = bounded.dashPattern.empty()
+                              ? DashSpan()
+                              : DashSpan::of(outline, matrix, device, bounded.width, paidWalk);
+    if (meter && meter->stopped())
         return;
     QPen pen = bounded.pen(colorOrBlack(color), span);
     if (pen.style() == Qt::NoPen)
         return;
     pen.setMiterLimit(boundedMiterLimit(bounded.miterLimit, pen.widthF(), matrix, device));
     const bool antialiased = antialiasingFor(true);
-    if (drawnByCoverage(outline, pen, matrix, antialiased))
+    if (drawnByCoverage(outline, pen, matrix, antialiased, span))
         return;
-    const std::vector<Stroke> strokes = shownStrokes(outline, pen, bounded.width);
+    const std::vector<Stroke> strokes = shownStrokes(outline, pen, bounded.width, span);
+    if (meter && meter->stopped())
+        return;
     if (meter) {
         if (!look())
             return;
@@ -659,7 +666,7 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
 }
 
 bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix,
-                               bool antialiased)
+                               bool antialiased, const DashSpan &span)
 {
     // A translucent line of very many elements is outlined whole before it is painted: past kMostCoverageElements
     // it is left to Qt's stroker in runs through a layer, whose memory does not grow with the line.
@@ -679,7 +686,7 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
         line.setCosmetic(false);
         line.setWidthF((pen.isCosmetic() && pen.widthF() > 0 ? pen.widthF() : 1) / scale);
     }
-    drawByCoverage(outline, line, matrix, area);
+    drawByCoverage(outline, line, matrix, area, span);
     return true;
 }
 
@@ -690,6 +697,65 @@ bool QTRender::coverageFills(const QPen &pen, bool antialiased) const
            p->compositionMode() == QPainter::CompositionMode_SourceOver &&
            (!deviceClip || DeviceClip::isRectangle(*deviceClip));
 }
+
+namespace {
+
+// Charges work to the meter as it is done, the first kUnpricedMicros left to the page object's own price, with a
+// look at the abort and the clock every kMicrosBetweenLooks of it, a tenth of a piece (work whose price falls short
+// of its time, such as the faults of fresh memory a band's edges fill, is heard all the same; a small line pays
+// without one), a piece's worth of work ending a piece drawn.
+class PaidAsDone {
+public:
+    PaidAsDone(RenderMeter *meter, std::atomic<int> &pieces) : meter(meter), pieces(pieces) {}
+    ~PaidAsDone()
+    {
+        if (pieceEnd > QTRender::kPieceUnits || cut)
+            ++pieces;  // the last piece of work paid in several, or drawn up to where the budget ended
+    }
+    bool operator()(double more)
+    {
+        micros += more;
+        if (!meter)
+            return true;
+        const RenderMeter::Units units = unitsPast(micros) - charged;
+        if (units > 0 && !meter->chargeWithin(units)) {
+            cut = true;
+            return false;
+        }
+        charged += std::max<RenderMeter::Units>(units, 0);
+        if (micros >= pieceEnd) {
+            pieceEnd = micros + QTRender::kPieceUnits;
+            ++pieces;
+        }
+        if (micros - lastLook < kMicrosBetweenLooks)
+            return !meter->stopped();
+        lastLook = micros;
+        return meter->checkpoint();
+    }
+    // As the raster's payer.
+    CoverageRaster::Pay payer()
+    {
+        return [this](double more) { return (*this)(more); };
+    }
+
+private:
+    RenderMeter *meter;
+    std::atomic<int> &pieces;
+    static constexpr double kMicrosBetweenLooks = QTRender::kPieceUnits / 10;
+    double micros = 0, pieceEnd = QTRender::kPieceUnits, lastLook = 0;
+    RenderMeter::Units charged = 0;
+    bool cut = false;
+};
+
+// The colour at the opacity, premultiplied, as the raster lays it.
+QRgb premultipliedAt(const QColor &color, double opacity)
+{
+    QColor laid = color;
+    laid.setAlphaF(float(color.alphaF() * opacity));
+    return qPremultiply(laid.rgba());
+}
+
+}  // namespace
 
 bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bool antialiased)
 {
@@ -702,90 +768,45 @@ bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bo
         area &= deviceClip->boundingRect().toRect();
     if (area.isEmpty())
         return true;
+    PaidAsDone paid(meter, drawnPieces);
     CoverageRaster &raster = threadRaster();
     raster.reset(area);
-    // The points paid as they are added and each band before it is painted, with a look at the abort and the
-    // clock a piece's worth apart.
-    double micros = 0, sinceLook = 0;
-    bool whole = true;
-    auto pay = [&](double more) {
-        micros += more;
-        const RenderMeter::Units units = unitsOf(micros);
-        if (meter && units > 0 && whole) {
-            whole = meter->chargeWithin(units);
-            sinceLook += micros;
-            micros = 0;
-            if (whole && sinceLook > kPieceUnits) {
-                sinceLook = 0;
-                ++drawnPieces;
-                whole = meter->checkpoint();
-            }
-        }
-        return whole;
-    };
-    raster.addPath(outline, matrix, pay);
-    QColor color = pen.color();
-    color.setAlphaF(float(color.alphaF() * p->opacity()));
-    const QRgb premultiplied = qPremultiply(color.rgba());
-    for (int band = 0; band < raster.bands() && whole; ++band) {
-        if (pay(raster.bandTime(band)))
-            raster.paintBand(band, *image, premultiplied);
-    }
+    raster.setPay(paid.payer());
+    raster.addPath(outline, matrix);
+    raster.paintAll(*image, premultipliedAt(pen.color(), p->opacity()));
+    raster.reset(QRect());
     raster.trim();
     return true;
 }
 
-void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area)
+void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area,
+                              const DashSpan &span)
 {
-    // Paid as it goes, the first microseconds left to the page object's own price; a piece's worth of work
-    // between two looks at the abort and the clock.
-    double micros = 0, pieceEnd = kPieceUnits;
-    RenderMeter::Units charged = 0;
-    auto pay = [&](double more) {
-        micros += more;
-        if (!meter)
-            return true;
-        const RenderMeter::Units units = unitsPast(micros) - charged;
-        if (units > 0 && !meter->chargeWithin(units))
-            return false;
-        charged += std::max<RenderMeter::Units>(units, 0);
-        if (micros < pieceEnd)
-            return true;
-        pieceEnd = micros + kPieceUnits;
-        ++drawnPieces;
-        return meter->checkpoint();
-    };
-    const std::vector<Stroke> strokes = shownStrokes(outline, pen, pen.widthF());
+    const std::vector<Stroke> strokes = shownStrokes(outline, pen, pen.widthF(), span);
+    if (meter && meter->stopped())
+        return;
     QRectF bounds;
     for (const Stroke &stroke : strokes)
-        bounds |= matrix.mapRect(stroke.path.controlPointRect());
+        bounds |= matrix.mapRect(controlBounds(stroke.path));
     const double reach = lineReach(pen, matrix);
     area &= bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect();
     if (area.isEmpty())
         return;
+    // Paid as it is done: the outline's making a run at a time, the raster's own work as it adds and paints.
+    PaidAsDone pay(meter, drawnPieces);
+    CoverageRaster &raster = threadRaster();
+    auto begin = [&] {
+        raster.reset(area);
+        raster.setPay(pay.payer());
+    };
+    begin();
     // Qt's stroker makes the outline a run of segments at a time, the abort heard between them; the runs meet
     // edge to edge where they are cut, and their edges there cancel: together they cover what the whole does.
-    CoverageRaster &raster = threadRaster();
-    raster.reset(area);
-    // The outline may spend half of what the budget has left, the rest kept for painting it: a line too dear to
-    // draw whole shows the runs outlined within that half, as far down as their bands are paid.
-    const double outlineMicros = meter ? double(meter->left()) / 2 : std::numeric_limits<double>::infinity();
+    // A run is outlined only while the budget has room to paint what is outlined already: a line too dear to
+    // draw whole shows the runs outlined, as far down as their bands are paid.
     bool outlinedWhole = true;
-    QColor color = pen.color();
-    color.setAlphaF(float(color.alphaF() * opacity));
-    const QRgb premultiplied = qPremultiply(color.rgba());
-    // Paints the bands holding edges, each paid before it is painted.
-    auto paintBands = [&] {
-        for (int band = 0; band < raster.bands(); ++band) {
-            const double time = raster.bandTime(band);
-            if (time == 0)
-                continue;
-            if (!pay(time))
-                return false;
-            raster.paintBand(band, *image, premultiplied);
-        }
-        return true;
-    };
+    auto roomFor = [&] { return !meter || raster.owed() < double(meter->left()); };
+    const QRgb premultiplied = premultipliedAt(pen.color(), opacity);
     // An opaque line of very many elements is painted every kMostCoverageElements of them, so that the raster's
     // memory stays bounded: its parts meet edge to edge where runs are cut, within antialiasing. A translucent
     // line is painted once, in one layer of its colour.
@@ -797,12 +818,8 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         QPen runPen = stroke.pen;
         const bool dashed = runPen.style() == Qt::CustomDashLine;
         if (!dashed && runPen.capStyle() != Qt::FlatCap && stroke.path.elementCount() > kOutlineRunElements) {
-            if (!pay(stroke.path.elementCount() * kMicrosPerCapScan))
-                return;
-            bool paid = true;
-            raster.addPath(LineOutline::caps(stroke.path, runPen, DeviceClip::largestScale(matrix)), matrix,
-                           [&](double more) { return paid = paid && pay(more); });
-            if (!paid)
+            raster.addPath(LineOutline::caps(stroke.path, runPen, DeviceClip::largestScale(matrix)), matrix);
+            if (!pay(stroke.path.elementCount() * kMicrosPerCapScan) || raster.stopped())
                 return;
             runPen.setCapStyle(Qt::FlatCap);
         }
@@ -812,57 +829,59 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         LineOutline outliner(runPen, matrix);
         const bool outlinedHere = LineOutline::takes(runPen, matrix);
         // A dashed line is cut in its gaps, each run going on in the pattern where the last left it, its curves
-        // flattened as Qt's painter flattens them for its dasher: the runs' dashes are the whole line's.
-        // The flattening is paid as it goes, with looks at the abort.
+        // flattened as Qt's painter flattens them for its dasher, each as the runs reach it: the runs' dashes are
+        // the whole line's. The flattening is paid as it goes, with looks at the abort.
         const DashLengths dashLengths = DashLengths::of(runPen);
-        bool flattenedWhole = true;
         LineRuns runs(stroke.path, dashLengths.pattern, dashed ? runPen.dashOffset() * runPen.widthF() : 0,
-                      LineRuns::dashFlatness(matrix), [&](int elements) {
-                          return flattenedWhole = flattenedWhole && pay(elements * kMicrosPerFlattenedElement);
-                      });
-        if (!flattenedWhole)
-            return;
+                      LineRuns::dashFlatness(matrix),
+                      [&](int elements) { return pay(elements * kMicrosPerFlattenedElement); });
         LineRuns::Run run;
-        while (outlinedWhole && runs.next(kOutlineRunElements, run)) {
-            const bool here = outlinedHere && outliner.fits(run.path);
-            // Beyond its segments, Qt's dasher sets up each dash as a stroke of its own.
-            const double dashes = dashLengths.period > 0 ? run.path.length() / dashLengths.period *
-                                                               double(dashLengths.pattern.size() / 2)
-                                                         : 0;
-            const double runMicros =
-                segmentsOf(run.path) * (here ? LineOutline::kMicrosPerSegment : kMicrosPerOutlinedSegment) +
-                dashes * kMicrosPerDashSetup;
-            if (micros + runMicros > outlineMicros) {
+        while (runs.next(kOutlineRunElements, run)) {
+            if (!roomFor()) {
                 outlinedWhole = false;
                 break;
             }
-            if (!pay(runMicros))
-                return;
+            const bool here = outlinedHere && outliner.fits(run.path);
             if (dashed)
                 runPen.setDashOffset(run.offset / runPen.widthF());
             if (!here && (!stroker || dashed))
                 stroker.emplace(runPen);
-            const double points =
-                here ? outliner.add(run.path, raster) : raster.addPath(stroker->createStroke(run.path), matrix);
-            if (!pay(CoverageRaster::addTime(points)))
+            // The outline's making is paid once made, by what was made: our outliner's segments, or the elements
+            // of the outline Qt's stroker made (a curve of a pixel offset into dozens), and the dashes Qt's dasher
+            // set up each as a stroke of its own.
+            const double dashes = dashLengths.period > 0 ? run.path.length() / dashLengths.period *
+                                                               double(dashLengths.pattern.size() / 2)
+                                                         : 0;
+            if (here) {
+                outliner.add(run.path, raster);
+                if (!pay(segmentsOf(run.path) * LineOutline::kMicrosPerSegment))
+                    return;
+            } else {
+                const QPainterPath outlined = stroker->createStroke(run.path);
+                if (!pay(outlined.elementCount() * kMicrosPerStrokedOutlineElement + dashes * kMicrosPerDashSetup))
+                    return;
+                raster.addPath(outlined, matrix);
+            }
+            if (raster.stopped())
                 return;
             sincePainted += run.path.elementCount();
             if (opaque && sincePainted > kMostCoverageElements) {
-                if (!paintBands())
+                if (!raster.paintAll(*image, premultiplied))
                     return;
-                raster.reset(area);
+                begin();
                 sincePainted = 0;
             }
         }
+        if (!outlinedWhole)
+            break;
     }
-    if (!paintBands())
+    if (!raster.paintAll(*image, premultiplied))
         return;
+    raster.reset(QRect());
+    raster.trim();
     // The runs left out end the render as a spent budget does.
     if (!outlinedWhole)
         meter->chargeWithin(std::numeric_limits<RenderMeter::Units>::max());
-    raster.trim();
-    if (pieceEnd > kPieceUnits)
-        ++drawnPieces;  // the last piece of one drawn in several
 }
 
 double QTRender::segmentsOf(const QPainterPath &path)
@@ -874,15 +893,38 @@ double QTRender::segmentsOf(const QPainterPath &path)
     return segments;
 }
 
-std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline, const QPen &pen,
-                                                     double width) const
+QRectF QTRender::controlBounds(const QPainterPath &path) const
+{
+    // Qt works the rectangle out in one pass over the elements (a good part of a second for a million of them),
+    // kept with the path: walked here a piece at a time, each paid with a look at the abort, the result the same.
+    const int count = path.elementCount();
+    if (count < kElementsPerLook || !meter)
+        return path.controlPointRect();
+    double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
+    const DeviceClip::Pay pay = payPieces();
+    for (int start = 0; start < count; start += kElementsPerLook) {
+        const int end = std::min(count, start + kElementsPerLook);
+        if (!pay((end - start) * kMicrosPerBoundedElement))
+            return QRectF();
+        for (int i = start; i < end; ++i) {
+            const QPainterPath::Element &e = path.elementAt(i);
+            left = std::min(left, e.x);
+            right = std::max(right, e.x);
+            top = std::min(top, e.y);
+            bottom = std::max(bottom, e.y);
+        }
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline, const QPen &pen, double width,
+                                                     const DashSpan &span) const
 {
     const QRectF device = deviceRect();
     const QTransform matrix = painter->transform();
     const double reach = lineReach(pen, matrix);
     const QRectF reached = device.adjusted(-reach, -reach, reach, reach);
     if (pen.style() == Qt::CustomDashLine) {
-        const DashSpan span = DashSpan::of(outline, matrix, device, width);
         if (!(span.visibleLength < span.length / 2))
             return {{outline, pen}};
         // A path mostly off the page is dashed only where it shows, each stretch in its own phase: dashing
@@ -900,7 +942,12 @@ std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline
         }
         return strokes;
     }
-    if (pen.style() == Qt::SolidLine && !DeviceClip::inside(outline, matrix, farArea(device))) {
+    const QRectF shown = matrix.mapRect(controlBounds(outline));
+    const QRectF far = farArea(device);
+    // Written so that a NaN side counts as beyond.
+    const bool inside = shown.left() >= far.left() && shown.right() <= far.right() && shown.top() >= far.top() &&
+                        shown.bottom() <= far.bottom();
+    if (pen.style() == Qt::SolidLine && !inside && !(meter && meter->stopped())) {
         // A line reaching far beyond the page is stroked only where it shows: Qt's stroker costs the whole
         // length. Where it is cut, its caps and joins lie beyond what the page shows.
         return {{DeviceClip::strokeArea(outline, matrix, reached, payPieces()), pen}};

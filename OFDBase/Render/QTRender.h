@@ -170,10 +170,10 @@ public:
     // that many elements, a longer translucent one keeps Qt's stroker in runs through a layer, whose memory does
     // not grow with the whole line's outline.
     static constexpr int kMostCoverageElements = 100'000;
-    // What Qt's stroker spends making the outline of a segment of such a line, a run at a time (the edges it
-    // makes are priced as they are added): a move, a straight segment or a whole curve, which it offsets as a
-    // curve or two, about as quickly as a straight segment.
-    static constexpr double kMicrosPerOutlinedSegment = 0.5;
+    // What Qt's stroker spends for each element of the outline it makes of a run of such a line (the edges added
+    // from it are priced as they are added): about 0.1 us whether it offsets straight segments (five or so elements
+    // each) or curves (a curve of a pixel in millimetres offset into some fifty).
+    static constexpr double kMicrosPerStrokedOutlineElement = 0.1;
     // What flattening a dashed line's curves for its dashes costs for each element of it.
     static constexpr double kMicrosPerFlattenedElement = 0.2;
     // What finding the caps of a line's subpaths costs for each element of it.
@@ -196,10 +196,12 @@ private:
     QPainter *activePainter();
     // Draws the line by its outline's coverage when the surface lets CoverageRaster paint it (a solid line of a
     // solid colour blended over, a clip no more than a rectangle); false, and nothing done, for any other.
-    bool drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, bool antialiased);
+    bool drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, bool antialiased,
+                         const DashSpan &span = DashSpan());
     // Draws it so within the area (device pixels): the outline made a run of segments at a time, then painted a
     // band of rows at a time, each paid before it runs.
-    void drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area);
+    void drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area,
+                        const DashSpan &span);
     // Fills the outline (under the painter's matrix) from its coverage in the pen's colour, each band paid before it
     // is painted, where the surface lets CoverageRaster paint it as Qt would (antialiased, a solid colour blended
     // over, a clip no more than a rectangle); false, and nothing done, otherwise.
@@ -294,7 +296,14 @@ private:
         QPainterPath path;
         QPen pen;
     };
-    std::vector<Stroke> shownStrokes(const QPainterPath &outline, const QPen &pen, double width) const;
+    // The span: of the line's dashes, for a dashed pen (DashSpan::of).
+    std::vector<Stroke> shownStrokes(const QPainterPath &outline, const QPen &pen, double width,
+                                     const DashSpan &span) const;
+    // The rectangle of the path's control points (QPainterPath::controlPointRect), a long path's walked a piece
+    // at a time, each paid (kMicrosPerBoundedElement an element) with a look at the abort; empty once the meter
+    // says stop.
+    QRectF controlBounds(const QPainterPath &path) const;
+    static constexpr double kMicrosPerBoundedElement = 0.04;
     // What Qt spends rasterising the path stroked with the pen under the painter's matrix (by the thin-line stroker
     // for a cosmetic pen).
     DeviceClip::Raster lineTime(const QPainterPath &path, const QPen &pen, double widthPixels,

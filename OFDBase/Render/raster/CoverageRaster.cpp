@@ -146,9 +146,36 @@ void CoverageRaster::reset(const QRect &area)
     active.clear();
     const std::size_t bandCount = this->area.isEmpty() ? 0 : std::size_t(this->area.height() + kBandRows - 1) / kBandRows;
     bandChains.assign(bandCount, Chain());
-    bandMicros.assign(bandCount, 0.0);
-    wholeBandChanges.assign(bandCount, 0.0);
     nextBand = 0;
+    payer = nullptr;
+    unpaid = 0;
+    unpaidEdges = 0;
+    refused = false;
+    owedRows = 0;
+    firstOwedBand = lastOwedBand = -1;
+    if (dirtyCells)
+        std::fill(cells.begin(), cells.end(), Cell(0));
+    dirtyCells = false;
+}
+
+bool CoverageRaster::pay()
+{
+    if (refused)
+        return false;
+    const double micros = unpaid;
+    unpaid = 0;
+    unpaidEdges = 0;
+    if (payer && micros > 0 && !payer(micros))
+        refused = true;
+    return !refused;
+}
+
+double CoverageRaster::owed() const
+{
+    if (firstOwedBand < 0)
+        return 0;
+    const double pixels = double(lastOwedBand - firstOwedBand + 1) * kBandRows * area.width();
+    return owedRows + pixels * kMicrosPerPixel;
 }
 
 void CoverageRaster::trim()
@@ -179,6 +206,9 @@ void CoverageRaster::store(std::size_t band, const Edge &edge)
     block.edges[block.count++] = edge;
     ++chain.edges;
     ++storedEdges;
+    unpaid += kMicrosPerAddedEdge;
+    if (++unpaidEdges >= kEdgesPerPay)
+        pay();
 }
 
 void CoverageRaster::addPolygon(const QPolygonF &polygon)
@@ -193,8 +223,7 @@ void CoverageRaster::addPolygon(const QPolygonF &polygon)
     }
 }
 
-double CoverageRaster::addPath(const QPainterPath &outline, const QTransform &matrix,
-                               const std::function<bool(double micros)> &pay)
+double CoverageRaster::addPath(const QPainterPath &outline, const QTransform &matrix)
 {
     // Curves are flattened to within a quarter pixel, as Qt's rasteriser flattens a fill's: in half pixels, and
     // added back in pixels.
@@ -202,37 +231,23 @@ double CoverageRaster::addPath(const QPainterPath &outline, const QTransform &ma
     const QTransform fine = matrix * QTransform::fromScale(kFine, kFine);
     const double left = area.left(), top = area.top();
     QPointF start, current;
-    double points = 0, unpaid = 0;
-    bool goesOn = true;
-    auto edgeTo = [&](const QPointF &to) {
+    double points = 0;
+    auto lineTo = [&](const QPointF &to) {
         addEdge(current.x() / kFine - left, current.y() / kFine - top, to.x() / kFine - left, to.y() / kFine - top);
         current = to;
-    };
-    auto counted = [&] {
         ++points;
-        if (pay && ++unpaid >= kPointsPerPay) {
-            goesOn = goesOn && pay(addTime(unpaid));
-            unpaid = 0;
-        }
-    };
-    auto lineTo = [&](const QPointF &to) {
-        if (!goesOn)
-            return;
-        edgeTo(to);
-        counted();
     };
     auto pointAt = [&](int i) {
         const QPainterPath::Element element = outline.elementAt(i);
         return fine.map(QPointF(element.x, element.y));
     };
     const int count = outline.elementCount();
-    for (int i = 0; i < count && goesOn; ++i) {
+    for (int i = 0; i < count && !refused; ++i) {
         const QPainterPath::Element element = outline.elementAt(i);
         if (element.isMoveTo()) {
             if (i > 0)
-                edgeTo(start);  // every subpath is closed
+                lineTo(start);  // every subpath is closed
             start = current = pointAt(i);
-            counted();
         } else if (element.isLineTo()) {
             lineTo(pointAt(i));
         } else if (element.isCurveTo() && i + 2 < count) {
@@ -241,15 +256,13 @@ double CoverageRaster::addPath(const QPainterPath &outline, const QTransform &ma
         }
     }
     if (count > 0)
-        edgeTo(start);  // so is the last, even where the payment stopped: no winding is left open
-    if (pay && unpaid > 0 && goesOn)
-        pay(addTime(unpaid));
+        lineTo(start);  // so is the last
     return points;
 }
 
 void CoverageRaster::addEdge(double x0, double y0, double x1, double y1)
 {
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || y0 == y1)
+    if (refused || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || y0 == y1)
         return;
     const int direction = y0 < y1 ? 1 : -1;
     if (y0 > y1) {
@@ -300,68 +313,16 @@ void CoverageRaster::addInColumns(double x0, double y0, double x1, double y1, in
         return;
     const int first = std::min(int(y0) / kBandRows, bands() - 1);
     const int last = std::min(int(-floorOf(-y1) - 1) / kBandRows, bands() - 1);
-    const double across = std::abs(x1 - x0) / (y1 - y0);
-    bandMicros[std::size_t(first)] += kMicrosPerBentRow;  // its ends, each a part of a row
-    bandMicros[std::size_t(last)] += kMicrosPerBentRow;
-    // The bands between its first and last it crosses whole, each at one price: added to them all at once, as a
-    // change of the price from band to band, summed when the bands are priced.
-    auto addPart = [&](int band) {
-        const double rows = std::min(y1, double((band + 1) * kBandRows)) - std::max(y0, double(band * kBandRows));
-        bandMicros[std::size_t(band)] += rowsTime(std::max(rows, 0.0), across) + kMicrosPerEdge;
-    };
-    addPart(first);
-    if (last > first)
-        addPart(last);
-    if (last > first + 1) {
-        const double whole = rowsTime(kBandRows, across) + kMicrosPerEdge;
-        wholeBandChanges[std::size_t(first + 1)] += whole;
-        wholeBandChanges[std::size_t(last)] -= whole;
-    }
+    // What painting it will cost, kept so that a caller can leave room for it before adding more.
+    owedRows += rowsTime(y1 - y0, std::abs(x1 - x0) / (y1 - y0)) + 2 * kMicrosPerBentRow +
+                (last - first + 1) * kMicrosPerEdge;
+    firstOwedBand = firstOwedBand < 0 ? first : std::min(firstOwedBand, first);
+    lastOwedBand = std::max(lastOwedBand, last);
     // The rows are exact in float (a page image's rows on a grid of 256 steps); the slope, from the stored ends,
     // is finite: the rows are at least a step apart and the columns within the area.
     const Edge edge{float(x0), float(y0), float(y1), direction,
                     (double(float(x1)) - double(float(x0))) / (double(float(y1)) - double(float(y0)))};
     store(std::min(std::size_t(edge.y0) / kBandRows, std::size_t(bands() - 1)), edge);
-}
-
-double CoverageRaster::bandTime(int band)
-{
-    if (band < 0 || band >= bands())
-        return 0;
-    if (!wholeBandChanges.empty()) {
-        double whole = 0;
-        for (std::size_t b = 0; b < bandMicros.size(); ++b)
-            bandMicros[b] += whole += wholeBandChanges[b];
-        wholeBandChanges.clear();
-    }
-    if (bandMicros[std::size_t(band)] == 0)
-        return 0;
-    const int rows = std::min(kBandRows, area.height() - band * kBandRows);
-    return bandMicros[std::size_t(band)] + double(rows) * area.width() * kMicrosPerPixel;
-}
-
-double CoverageRaster::lineTime(const QPainterPath &line, const QTransform &matrix, const QRectF &area)
-{
-    auto clamped = [&area](const QPointF &point) {
-        return QPointF(std::isnan(point.x()) ? area.left() : std::clamp(point.x(), area.left(), area.right()),
-                       std::isnan(point.y()) ? area.top() : std::clamp(point.y(), area.top(), area.bottom()));
-    };
-    double micros = 0;
-    QPointF current;
-    QRectF spanned;
-    for (int i = 0; i < line.elementCount(); ++i) {
-        const QPainterPath::Element element = line.elementAt(i);
-        const QPointF point = clamped(matrix.map(QPointF(element.x, element.y)));
-        if (!element.isMoveTo()) {
-            const double rows = std::abs(point.y() - current.y()), columns = std::abs(point.x() - current.x());
-            const double bands = rows / kBandRows + 1;
-            micros += 2 * (rowsTime(rows, rows > 0 ? columns / rows : 0) + 2 * kMicrosPerBentRow +
-                           bands * kMicrosPerEdge + 2 * kMicrosPerPoint);
-            spanned |= QRectF(current, point).normalized();
-        }
-        current = point;
-    }
-    return micros + spanned.width() * spanned.height() * kMicrosPerPixel;
 }
 
 double CoverageRaster::rowsTime(double rows, double across)
@@ -377,7 +338,7 @@ double CoverageRaster::rowsTime(double rows, double across)
 CoverageRaster::Active CoverageRaster::activeOf(const Edge &edge)
 {
     const double slope = edge.slope;
-    Active active{edge.x0, slope, 0, 0, edge.y0, edge.y1, edge.direction};
+    Active active{edge.x0, slope, 0, 0, edge.y0, edge.y1, edge.direction, float(rowsTime(1, std::abs(slope)))};
     if (std::abs(slope) >= kLeastSlopeCrossing && std::abs(slope) < 1) {
         active.step = floorOf(slope * kOne);
         active.perColumn = 1 / (float(std::abs(active.step)) * kBack);
@@ -456,12 +417,14 @@ void CoverageRaster::accumulate(Active &edge, int band)
     if (!(yb > ya))
         return;
     const double slope = edge.slope;
+    unpaid += (yb - ya) * edge.rowMicros + kMicrosPerEdge;
     const std::size_t stride = std::size_t(area.width()) + kSpareCells;
     const int d = edge.direction;
     double x = edge.x;
     int y = int(ya);
     Cell *row = cells.data() + std::size_t(y - int(top)) * stride + 1;
     if (ya > y) {
+        unpaid += kMicrosPerBentRow;
         addRowPart(row, x, slope, std::min(double(y + 1), yb) - ya, d);
         ++y;
         row += stride;
@@ -521,16 +484,29 @@ void CoverageRaster::accumulate(Active &edge, int band)
         x += rows * slope;
         y += rows;
     }
-    if (yb > y)
+    if (yb > y) {
+        unpaid += kMicrosPerBentRow;
         addRowPart(row, x, slope, yb - y, d);
+    }
     edge.x = x;
     edge.y0 = float(yb);
 }
 
-void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
+bool CoverageRaster::paintAll(QImage &image, QRgb premultipliedColor)
 {
+    for (int band = 0; band < bands(); ++band) {
+        if (!paintBand(band, image, premultipliedColor))
+            return false;
+    }
+    return true;
+}
+
+bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
+{
+    if (refused)
+        return false;
     if (band < nextBand || band >= bands())
-        return;
+        return true;
     // Edges of bands skipped over are still taken in: they may reach into this one.
     for (; nextBand <= band; ++nextBand) {
         // Room made once for the band's edges, rather than the active edges copied as they grow.
@@ -539,6 +515,13 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
             const Block &block = *blocks[std::size_t(b)];
             for (int e = 0; e < block.count; ++e)
                 active.push_back(activeOf(block.edges[e]));
+            // Taking a band's edges up can fill megabytes of fresh memory: paid (and heard) as it goes.
+            unpaidEdges += block.count;
+            unpaid += block.count * kMicrosPerTakenEdge;
+            if (unpaidEdges >= kEdgesPerPay && !pay()) {
+                dirtyCells = true;
+                return false;
+            }
         }
         if (nextBand < band) {
             // An edge passed over is carried to the band's bottom as if painted.
@@ -555,15 +538,20 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
         }
     }
     if (active.empty())
-        return;
+        return true;
     const int top = band * kBandRows;
     const int rows = std::min(kBandRows, area.height() - top);
     const int width = area.width();
     const std::size_t stride = std::size_t(width) + kSpareCells;
     if (cells.size() < stride * kBandRows)
         cells.assign(stride * kBandRows, 0);
-    for (Active &edge : active)
+    for (Active &edge : active) {
         accumulate(edge, band);
+        if (++unpaidEdges >= kEdgesPerPay && !pay()) {
+            dirtyCells = true;  // the band's cells are left as they are: reset clears them
+            return false;
+        }
+    }
     active.erase(std::remove_if(active.begin(), active.end(),
                                 [&](const Active &edge) { return edge.y1 <= double(top + rows); }),
                  active.end());
@@ -634,6 +622,8 @@ void CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
         }
         row[-1] = row[width] = row[width + 1] = row[width + 2] = 0;
     }
+    unpaid += double(rows) * width * kMicrosPerPixel;
+    return pay();
 }
 
 }  // namespace ofd

@@ -10,8 +10,10 @@
 // lines, or hundreds of rings, costs it the square of the edges on a row. The whole outline is blended once, in
 // one layer of its colour, whatever its parts lie over.
 //
-// The rows are painted in bands, kBandRows high, so that a dear outline is drawn in pieces with a look at the
-// abort between them; each band's price is known before it is painted (bandTime).
+// The rows are painted in bands, kBandRows high. The raster counts its work as it does it (edges added, rows
+// stepped, cells crossed, pixels summed) and hands it to its payer every kEdgesPerPay edges added or stepped and
+// after each band's pixels: the payer charges it and looks at the abort there, so no pass over an outline goes
+// unpaid or deaf, and nothing is priced before it is done.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +34,19 @@ class CoverageRaster {
 public:
     // Paints within the area (device pixels).
     explicit CoverageRaster(const QRect &area = QRect()) { reset(area); }
-    // Starts again on the area, with nothing added: the memory of earlier outlines is kept for the next (a fresh
-    // block costs a fault for every page of it).
+    // Starts again on the area, with nothing added and the payer dropped: the memory of earlier outlines is kept
+    // for the next (a fresh block costs a fault for every page of it).
     void reset(const QRect &area);
+    // Takes the microseconds of work done since the last payment; false: the raster is to stop. From then on it
+    // adds no edge and paints no band until reset (an outline cut short is not to be painted: its winding is
+    // open).
+    using Pay = std::function<bool(double micros)>;
+    void setPay(Pay pay) { payer = std::move(pay); }
+    bool stopped() const { return refused; }
+    static constexpr int kEdgesPerPay = 4096;
+    // What painting the edges added since the reset will cost, counted from their rows and cells as they are
+    // added, with the pixels of the bands they span: what a caller keeps room for before adding more.
+    double owed() const;
     // Gives back the memory held once it is past this many edges.
     void trim();
     // The edges stored since the last reset (those within the area's rows).
@@ -52,35 +64,26 @@ public:
     }
     // Adds the closed subpaths of the outline under the matrix (to device pixels), its curves flattened as Qt's
     // rasteriser flattens a fill's (to a quarter pixel: toSubpathPolygons twice as fine), without making its
-    // polygons; returns the points added. With `pay`, the points are paid as they are added, kPointsPerPay at a
-    // time (addTime of them); once it says no, nothing more is added.
-    double addPath(const QPainterPath &outline, const QTransform &matrix,
-                   const std::function<bool(double micros)> &pay = {});
-    static constexpr int kPointsPerPay = 4096;
-    // The microseconds adding that many points spends.
-    static double addTime(double points) { return points * kMicrosPerPoint; }
+    // polygons; returns the points added.
+    double addPath(const QPainterPath &outline, const QTransform &matrix);
 
-    int bands() const { return int(bandMicros.size()); }
-    // The microseconds painting a band costs: its edges' rows and cells, and its pixels.
-    double bandTime(int band);
+    int bands() const { return int(bandChains.size()); }
     // Paints the band onto the image (premultiplied ARGB32) in the colour (premultiplied, its alpha the
-    // opacity). Bands are painted in order, each once.
-    void paintBand(int band, QImage &image, QRgb premultipliedColor);
+    // opacity), paying as it goes; false once the payer said stop. Bands are painted in order, each once.
+    bool paintBand(int band, QImage &image, QRgb premultipliedColor);
+    // Paints every band holding edges; false once the payer said stop.
+    bool paintAll(QImage &image, QRgb premultipliedColor);
 
     static constexpr int kBandRows = 32;
-    // About what adding and painting the outline of the line costs, before it is made: the two sides of each of
-    // its segments (device pixels under the matrix, within the area) and the pixels of the area they span.
-    static double lineTime(const QPainterPath &line, const QTransform &matrix, const QRectF &area);
-    // The microseconds painting an edge's part that many rows high costs, moving that many columns a row, beyond
-    // its setup in the band.
-    static double rowsTime(double rows, double across);
     // What each step costs (ofd_thin_lines_bench, ofd_blended_lines_bench): a row of an edge that stays in one
     // cell, a row where it moves on (or an end of it), a cell it crosses along a row, a row of an edge moving
-    // between an eighth of a cell and a cell a row, taking it up again in a band, a pixel summed and blended, a
-    // point added.
+    // between an eighth of a cell and a cell a row, taking it up again in a band, a pixel summed and blended, an
+    // edge added, and taken up in the band its top lies in (into memory that may be fresh: its first touch faults).
     static constexpr double kMicrosPerRow = 0.0015, kMicrosPerBentRow = 0.02, kMicrosPerCell = 0.001,
                             kMicrosPerSteppedRow = 0.0024, kMicrosPerEdge = 0.003, kMicrosPerPixel = 0.0015,
-                            kMicrosPerPoint = 0.03;
+                            kMicrosPerAddedEdge = 0.03, kMicrosPerTakenEdge = 0.05;
+    // The microseconds stepping an edge's part that many rows high costs, moving that many columns a row.
+    static double rowsTime(double rows, double across);
 
 private:
     struct Edge {
@@ -110,6 +113,7 @@ private:
         float perColumn;  // 1 over the columns it moves a row
         float y0, y1;  // its rows still to paint
         int direction;
+        float rowMicros;  // what stepping a row of it costs (rowsTime)
     };
     // The edge set up to be painted from its top.
     static Active activeOf(const Edge &edge);
@@ -145,10 +149,17 @@ private:
     };
     std::vector<Chain> bandChains;
     void store(std::size_t band, const Edge &edge);
-    std::vector<double> bandMicros;  // what painting each band's edges costs
-    // For each band, how much more (or less) the edges crossing whole bands cost in it than in the band before;
-    // emptied once summed into bandMicros.
-    std::vector<double> wholeBandChanges;
+    // Work done and not yet paid, and what it is handed to.
+    Pay payer;
+    double unpaid = 0;
+    int unpaidEdges = 0;
+    bool refused = false;
+    // Hands the work counted to the payer (every kEdgesPerPay edges and after each band); false once it said stop.
+    bool pay();
+    // What painting the edges added and not painted will cost: their rows and cells, and the bands they span.
+    double owedRows = 0;
+    int firstOwedBand = -1, lastOwedBand = -1;
+    bool dirtyCells = false;  // a band's painting stopped with its cells not summed
     std::vector<Active> active;  // edges reaching into the band being painted
     // A band's rows, each of a spare cell on the left, a cell for each column, and three on the right that take what
     // edges along the right side leave (no pixel sums them).

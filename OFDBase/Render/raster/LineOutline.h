@@ -45,8 +45,8 @@ public:
     // subpath counts as closed where it ends at its start, as Qt's stroker joins it there. pixelsPerUnit: the
     // device pixels a unit of the path spans, which sets how finely a round cap's arc is stepped.
     static QPainterPath caps(const QPainterPath &path, const QPen &pen, double pixelsPerUnit);
-    // What working out the outline of a segment costs (its corner's points), beyond adding its edges
-    // (CoverageRaster::addTime): about a third of what Qt's stroker spends making a path of it.
+    // What working out the outline of a segment costs (its corner's points), beyond adding its edges (which the
+    // raster pays for itself as it takes them): about a third of what Qt's stroker spends making a path of it.
     static constexpr double kMicrosPerSegment = 0.1;
 
 private:

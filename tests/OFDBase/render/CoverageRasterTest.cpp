@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 #include <QImage>
@@ -42,6 +43,23 @@ QImage painted(const QList<QPolygonF> &polygons, const QRect &area, QRgb premult
     for (int band = 0; band < raster.bands(); ++band)
         raster.paintBand(band, image, premultiplied);
     return image;
+}
+
+// The microseconds the raster pays for the outline `add` gives it and for painting it over the area: summed, not
+// drawn (into an image one row high, the rows below it summed and left).
+double paidFor(const QRect &area, const std::function<void(CoverageRaster &)> &add)
+{
+    CoverageRaster raster(area);
+    double micros = 0;
+    raster.setPay([&](double more) {
+        micros += more;
+        return true;
+    });
+    add(raster);
+    QImage row(area.right() + 1, 1, ofd::QTRender::kPageFormat);
+    row.fill(0);
+    EXPECT_TRUE(raster.paintAll(row, qRgb(0, 0, 0)));
+    return micros;
 }
 
 QImage filledByQt(const QList<QPolygonF> &polygons, const QRect &area, const QColor &color, QRgb background)
@@ -219,13 +237,10 @@ TEST(CoverageRaster, IsPricedByTheCellsItsEdgesCrossAndThePixelsOfItsBands)
     // times, not 2,000 squared.
     const QRect area(0, 0, 1000, 320);
     auto price = [&](const QList<QPolygonF> &polygons) {
-        CoverageRaster raster(area);
-        for (const QPolygonF &polygon : polygons)
-            raster.addPolygon(polygon);
-        double micros = 0;
-        for (int band = 0; band < raster.bands(); ++band)
-            micros += raster.bandTime(band);
-        return micros;
+        return paidFor(area, [&](CoverageRaster &raster) {
+            for (const QPolygonF &polygon : polygons)
+                raster.addPolygon(polygon);
+        });
     };
     QList<QPolygonF> one = strokeOf(zigzag(1, 10, 10.5, 0, 320), 1.5);
     QList<QPolygonF> hatch = strokeOf(zigzag(1'000, 10, 990, 0, 320), 1.5);
@@ -237,6 +252,69 @@ TEST(CoverageRaster, IsPricedByTheCellsItsEdgesCrossAndThePixelsOfItsBands)
     EXPECT_GT(cellsOfHatch, 500 * cellsOfOne);
     // Nothing to paint costs nothing.
     EXPECT_EQ(price({}), 0);
+}
+
+// The raster pays for its work as it does it: while adding, every kEdgesPerPay edges; while painting, every
+// kEdgesPerPay edges stepped through a band and after each band, no payment holding more than that. Once the payer
+// says no, it paints and adds nothing more: the bands after the one it stopped in are left as they were.
+TEST(CoverageRaster, PaysAsItWorksAndStopsOnceThePayerSaysNo)
+{
+    const QRect area(0, 0, 1000, 320);
+    const QList<QPolygonF> hatch = strokeOf(zigzag(10'000, 10, 990, 0, 320), 1.5);  // its sides cross every band
+    const QRgb black = qRgb(0, 0, 0);
+    std::vector<double> adding, painting;
+    CoverageRaster raster(area);
+    raster.setPay([&](double micros) {
+        adding.push_back(micros);
+        return true;
+    });
+    for (const QPolygonF &polygon : hatch)
+        raster.addPolygon(polygon);
+    const std::size_t edges = raster.edges();
+    ASSERT_GT(edges, 4u * CoverageRaster::kEdgesPerPay);
+    EXPECT_GE(adding.size(), edges / CoverageRaster::kEdgesPerPay);
+    for (const double micros : adding)
+        EXPECT_LE(micros, CoverageRaster::kEdgesPerPay * CoverageRaster::kMicrosPerAddedEdge * 1.01);
+    raster.setPay([&](double micros) {
+        painting.push_back(micros);
+        return true;
+    });
+    QImage whole(kSize.width() * 4, area.height(), ofd::QTRender::kPageFormat);
+    whole.fill(0);
+    EXPECT_TRUE(raster.paintAll(whole, black));
+    // Every band steps each of the edges crossing it, and pays at least once for every kEdgesPerPay of them.
+    EXPECT_GE(painting.size(), std::size_t(raster.bands()) * (edges / CoverageRaster::kEdgesPerPay));
+
+    // Stopped in the third band: the first two painted, nothing below them, and nothing added from then on.
+    CoverageRaster stopping(area);
+    for (const QPolygonF &polygon : hatch)
+        stopping.addPolygon(polygon);
+    QImage cut(whole.size(), ofd::QTRender::kPageFormat);
+    cut.fill(0);
+    int band = 0;
+    stopping.setPay([&](double) { return band < 2; });
+    for (; band < stopping.bands(); ++band) {
+        if (!stopping.paintBand(band, cut, black))
+            break;
+    }
+    EXPECT_EQ(band, 2);
+    EXPECT_TRUE(stopping.stopped());
+    const int rows = 2 * CoverageRaster::kBandRows;
+    EXPECT_EQ(cut.copy(0, 0, cut.width(), rows), whole.copy(0, 0, whole.width(), rows));
+    QImage untouched(cut.width(), cut.height() - rows, ofd::QTRender::kPageFormat);
+    untouched.fill(0);
+    EXPECT_EQ(cut.copy(0, rows, cut.width(), cut.height() - rows), untouched);
+    EXPECT_FALSE(stopping.paintBand(band + 1, cut, black));
+    stopping.addPolygon(hatch.first());
+    EXPECT_EQ(stopping.edges(), edges);
+    // Started again, it paints as a fresh one does.
+    stopping.reset(area);
+    for (const QPolygonF &polygon : hatch)
+        stopping.addPolygon(polygon);
+    QImage again(whole.size(), ofd::QTRender::kPageFormat);
+    again.fill(0);
+    EXPECT_TRUE(stopping.paintAll(again, black));
+    EXPECT_EQ(again, whole);
 }
 
 // A hatch of 50,000 page-crossing segments 0.08 mm wide over an A4 page image at 700 dpi is priced, its outline's
@@ -251,17 +329,13 @@ TEST(CoverageRaster, PricesAHatchOfFiftyThousandSegmentsAt700DpiWithinItsPagesBu
     QPen pen(Qt::black, 0.08);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::SvgMiterJoin);
-    CoverageRaster raster(area);
-    double points = 0;
-    for (const QPolygonF &polygon :
-         QPainterPathStroker(pen).createStroke(hatch).toSubpathPolygons(QTransform::fromScale(scale, scale))) {
-        raster.addPolygon(polygon);
-        points += polygon.size();
-    }
-    double micros = ofd::QTRender::segmentsOf(hatch) * ofd::QTRender::kMicrosPerOutlinedSegment +
-                    CoverageRaster::addTime(points);
-    for (int band = 0; band < raster.bands(); ++band)
-        micros += raster.bandTime(band);
+    const QPainterPath outline = QPainterPathStroker(pen).createStroke(hatch);
+    const QList<QPolygonF> polygons = outline.toSubpathPolygons(QTransform::fromScale(scale, scale));
+    const double micros = outline.elementCount() * ofd::QTRender::kMicrosPerStrokedOutlineElement +
+                          paidFor(area, [&](CoverageRaster &raster) {
+                              for (const QPolygonF &polygon : polygons)
+                                  raster.addPolygon(polygon);
+                          });
     EXPECT_LT(micros, double(ofd::RenderMeter::budgetFor(double(area.width()) * area.height())));
     // Each of its 100,000 sides crosses every row: at least a step for each.
     EXPECT_GT(micros, 100'000 * area.height() * CoverageRaster::kMicrosPerRow);
@@ -392,12 +466,11 @@ TEST(CoverageRaster, PricesACrossingZigzagOfEightyThousandSegmentsAt300And600Dpi
     for (const int dpi : {300, 600}) {
         const double scale = dpi / 25.4;
         const QRect area(0, 0, int(210 * scale), int(297 * scale));
-        CoverageRaster raster(area);
-        const double points = raster.addPath(outline, QTransform::fromScale(scale, scale));
-        double micros = ofd::QTRender::segmentsOf(zigzag) * ofd::QTRender::kMicrosPerOutlinedSegment +
-                        CoverageRaster::addTime(points);
-        for (int band = 0; band < raster.bands(); ++band)
-            micros += raster.bandTime(band);
+        const double micros =
+            outline.elementCount() * ofd::QTRender::kMicrosPerStrokedOutlineElement +
+            paidFor(area, [&](CoverageRaster &raster) {
+                raster.addPath(outline, QTransform::fromScale(scale, scale));
+            });
         EXPECT_LT(micros, double(ofd::RenderMeter::budgetFor(double(area.width()) * area.height()))) << dpi;
         EXPECT_GT(micros, 160'000 * 260 * scale * CoverageRaster::kMicrosPerSteppedRow) << dpi;
     }

@@ -123,10 +123,10 @@ qint64 pixelsAbove(const QImage &image, int mostAlpha)
 // A dear call drawn (by draw, onto a transparent image of the size, through the meter when there is one, giving the
 // pieces it was drawn in) whole when the budget has room: in at least leastPieces pieces, with the ink of the call
 // drawn without a meter; and with half the budget it spent then: in pieces up to where the budget ends, the page
-// marked incomplete, between a quarter and three quarters of the ink drawn, nothing inked past the whole call's ink.
-// Neither drawing has a pixel of more alpha than mostAlpha.
+// marked incomplete, between a quarter and three quarters (mostInk) of the ink drawn, nothing inked past the whole
+// call's ink. Neither drawing has a pixel of more alpha than mostAlpha.
 void expectDrawnUpToTheBudget(const QSize &size, const std::function<int(QImage &, RenderMeter *)> &draw,
-                              int leastPieces, const std::string &name, int mostAlpha = 255)
+                              int leastPieces, const std::string &name, int mostAlpha = 255, double mostInk = 0.75)
 {
     QImage whole = transparentImage(size);
     draw(whole, nullptr);
@@ -146,7 +146,7 @@ void expectDrawnUpToTheBudget(const QSize &size, const std::function<int(QImage 
     EXPECT_TRUE(control.isIncomplete()) << name;
     const Comparison c = compare(cut, whole);
     EXPECT_GT(c.ink, c.referenceInk / 4) << name;
-    EXPECT_LT(c.ink, c.referenceInk * 3 / 4) << name;
+    EXPECT_LT(c.ink, c.referenceInk * mostInk) << name;
     EXPECT_EQ(inkedBeyond(cut, whole), 0) << name;
     EXPECT_EQ(pixelsAbove(cut, mostAlpha), 0) << name;
 }
@@ -530,16 +530,19 @@ TEST(DearCalls, ALineThatBlendsDrawnInRunsLaysOneLayerOfItsColour)
     dashed.width = 1;
     dashed.cap = ofd::GraphicUnit::Cap::Round;
     dashed.dashPattern = {2, 1};
+    // Half of the zig-zag's segments, each crossing the page over the others, already cover nearly all that the
+    // whole covers: drawn up to the budget, it inks less than the whole, not about half of it.
     const struct {
         const char *name;
         QPainterPath path;
         ofd::LineStyle style;
-    } lines[] = {{"a round-capped serpentine of 104,000 segments", serpentine, round},
-                 {"a zig-zag of 8,000 segments crossing itself", zigzag, wide},
-                 {"300 dashed chords", chords, dashed}};
+        double mostInk;
+    } lines[] = {{"a round-capped serpentine of 104,000 segments", serpentine, round, 0.75},
+                 {"a zig-zag of 8,000 segments crossing itself", zigzag, wide, 0.99},
+                 {"300 dashed chords", chords, dashed, 0.75}};
     for (const auto &line : lines) {
         expectDrawnUpToTheBudget(size, lineDrawing(scale, line.path, qRgb(0, 0, 160), line.style, 128 / 255.0), 3,
-                                 line.name, 129);
+                                 line.name, 129, line.mostInk);
     }
 }
 
@@ -746,13 +749,13 @@ TEST(DearCalls, AHairlineHatchIsDrawnFromItsCoverageWithItsAreasInk)
     EXPECT_EQ(c.offEdges, 0);
 }
 
-// A wide line whose outline alone is past half of what the budget has left keeps the other half for painting: the
-// runs outlined within the first half are inked, band by band from the top, as far as the budget goes, and the page
-// is marked incomplete; the units spent stay within the budget.
+// A wide line too dear for the budget is outlined only while the budget has room to paint what is outlined: the
+// runs outlined are inked, band by band from the top, as far as the budget goes, and the page is marked
+// incomplete; the units spent stay within the budget.
 TEST(DearCalls, ALineTooDearForTheBudgetInksTheBandsThatFit)
 {
     const double dpi = 330;
-    const RenderMeter::Units budget = 3'000;  // the outline of the 3,000 segments alone is priced past 1,500
+    const RenderMeter::Units budget = 3'000;  // painting the first run's outline alone costs far more
     const MeteredLine drawn = meteredLine(pageHatch(3'000, 10), 1.5, dpi, budget);
     EXPECT_TRUE(drawn.incomplete);
     EXPECT_LE(drawn.spent, budget);
@@ -926,6 +929,35 @@ TEST(DearCalls, AnAbortIsSeenWithinOnePiece)
         EXPECT_TRUE(meter.aborted()) << c.name;
         EXPECT_GE(piecesAtAbort.load(), 2) << c.name;
         EXPECT_LE(painter.piecesDrawn(), piecesAtAbort.load() + 1) << c.name;
+    }
+}
+
+// The passes over a long line before its first run are paid and hear the abort a piece at a time: the span of a
+// dashed line's dashes and the bounds of a solid one each walk 600,000 curves, paying a piece before each look, and
+// an abort raised at the second look ends the call there, having spent about a look's worth of work, not the walk's.
+TEST(DearCalls, PassesOverALongLineBeforeItsRunsHearTheAbort)
+{
+    for (const std::vector<double> &dashes : {std::vector<double>{}, std::vector<double>{1, 1}}) {
+        QImage target = transparentImage(a4At(96));
+        ofd::RenderControl control;
+        RenderMeter meter(control, RenderMeter::Units(1) << 40);
+        int looks = 0;
+        RenderMeter::Units paidBeforeTheAbort = 0;  // by the walk, before its second look
+        meter.onLook([&] {
+            if (++looks == 2) {
+                paidBeforeTheAbort = meter.spent();
+                control.abort();
+            }
+        });
+        QTRender painter;
+        ASSERT_TRUE(painter.paintOn(target));
+        painter.setMeter(&meter);
+        drawArches(painter, dashes);
+        EXPECT_TRUE(meter.aborted()) << dashes.size();
+        EXPECT_EQ(looks, 2) << dashes.size();
+        EXPECT_GT(paidBeforeTheAbort, 0) << dashes.size();
+        EXPECT_LT(meter.spent(), RenderMeter::kUnitsBetweenLooks) << dashes.size();
+        EXPECT_EQ(painter.piecesDrawn(), 0) << dashes.size();
     }
 }
 

@@ -499,6 +499,18 @@ std::string stackedCirclesData(int count, double radius)
     return data;
 }
 
+std::string archesData(int count)
+{
+    std::string data = "M 5 5";
+    data.reserve(std::size_t(count) * 48);
+    for (int i = 0; i < count; ++i) {
+        const double x = 5 + 0.05 * (i % 4'000), y = 5 + 1.8 * (i / 4'000);
+        data += " B " + number(x + 0.01) + " " + number(y - 0.5) + " " + number(x + 0.04) + " " + number(y - 0.5) +
+                " " + number(x + 0.05) + " " + number(y);
+    }
+    return data;
+}
+
 std::string starData(int points, double radius)
 {
     std::string data;

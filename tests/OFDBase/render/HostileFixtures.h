@@ -88,6 +88,9 @@ std::string squareWalkData(int segments, double side);
 std::string stackedCirclesData(int count, double radius);
 // That many Bézier curves across the page, one under another, each its own subpath.
 std::string curvesData(int count);
+// A line of that many small arches of Bézier curves (0.05 mm across, 0.5 mm high), 4,000 to a row across the
+// page, the rows 1.8 mm apart: each curve under a pixel across at 96 dpi.
+std::string archesData(int count);
 // A closed star of that many points (odd) on a circle of that radius (millimetres) around the page's middle, each
 // joined to the one half way round: every line crosses nearly all the others.
 std::string starData(int points, double radius);

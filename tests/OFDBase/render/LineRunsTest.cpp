@@ -204,3 +204,33 @@ TEST(LineRuns, ADashedCurveIsCutInTheGapsQtsDasherLeaves)
     }
     EXPECT_EQ(dashes, subpathsOf(whole));
 }
+
+// A dashed line's curves are flattened as the runs reach them, never the whole line at once (600,000 small arches
+// flattened whole hold tens of megabytes): the first run has paid for no more than one payment's elements, the
+// runs together for every curve, and a refused payment ends the runs.
+TEST(LineRuns, ADashedLinesCurvesAreFlattenedAsTheRunsReachThem)
+{
+    QPainterPath arches(QPointF(0, 0));
+    for (int i = 0; i < 100'000; ++i)
+        arches.cubicTo(i + 0.2, -10, i + 0.8, -10, i + 1, 0);
+    const std::vector<double> pattern{2, 1};
+    int paid = 0;
+    LineRuns runs(arches, pattern, 0, LineRuns::kDasherFlatness, [&](int elements) {
+        paid += elements;
+        return true;
+    });
+    EXPECT_EQ(paid, 0);
+    LineRuns::Run run;
+    ASSERT_TRUE(runs.next(1'000, run));
+    EXPECT_LE(paid, LineRuns::kElementsPerPay);
+    runsOf(runs, 1'000);
+    EXPECT_GE(paid, arches.elementCount() - LineRuns::kElementsPerPay);
+
+    LineRuns unpaid(arches, pattern, 0, LineRuns::kDasherFlatness);
+    const std::size_t all = runsOf(unpaid, 1'000).size();
+    int payments = 0;
+    LineRuns refused(arches, pattern, 0, LineRuns::kDasherFlatness, [&](int) { return ++payments < 2; });
+    const std::size_t handedOut = runsOf(refused, 1'000).size();
+    EXPECT_EQ(payments, 2);
+    EXPECT_LT(handedOut, all / 2);
+}
