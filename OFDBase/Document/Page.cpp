@@ -129,10 +129,10 @@ bool Page::loadCounted(largepages::Text text, size_t elements, OperationBudget *
     {
         // Everything is read into the page's objects: the parsed tree would only double the page's memory.
         // It points into the text, so it goes before the text does, also when reading it throws.
-        struct TreeReset {
-            pugi::xml_document &tree;
-            ~TreeReset() { tree.reset(); }
-        } resetTree{document};
+        struct TreeRelease {
+            Page &page;
+            ~TreeRelease() { page.releaseDocument(); }
+        } releaseTree{*this};
         // A large part's parse hears the reading's stop between its pieces, as the objects read from it do.
         result = xmlObject::loadInPlace(text.data(), text.size(), PageObjectReader::stopNow);
     }
@@ -148,7 +148,7 @@ bool Page::loadCounted(largepages::Text text, size_t elements, OperationBudget *
 bool Page::loadTemplatePage(const std::string &text)
 {
     const bool result = xmlObject::loadStream(text);
-    document.reset();
+    releaseDocument();
     return result;
 }
 
