@@ -4,8 +4,6 @@
 #include <memory>
 #include <new>
 
-#include "LargePages.h"
-
 namespace ofd {
 
 namespace {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "LargePages.h"
+
 namespace ofd {
 
 class ZipExtents {
@@ -50,9 +52,13 @@ public:
     std::uint64_t nameBytes() const { return allNameBytes; }
 
 private:
-    std::vector<std::uint64_t> starts;     // each entry's local header, by index
-    std::vector<std::uint32_t> nameSizes;  // each entry's name length, by index
-    std::vector<std::uint64_t> bounds;     // every local header and the central directory's start, sorted
+    // Lists of megabytes for a package of many thousand entries: in large pages.
+    template <typename T>
+    using List = std::vector<T, largepages::Allocator<T>>;
+
+    List<std::uint64_t> starts;     // each entry's local header, by index
+    List<std::uint32_t> nameSizes;  // each entry's name length, by index
+    List<std::uint64_t> bounds;     // every local header and the central directory's start, sorted
     std::uint64_t archiveSize = 0;
     std::uint64_t allNameBytes = 0;
 };
