@@ -167,6 +167,27 @@ std::size_t keptBytes() noexcept
     return kept.bytes;
 }
 
+Block::Block(std::size_t size) noexcept
+{
+    if (size >= kPageBytes)
+        bytes = static_cast<char *>(allocate(size));
+    else
+        bytes = new (std::nothrow) char[std::max<std::size_t>(size, 1)];
+    length = bytes != nullptr ? size : 0;
+}
+
+void Block::give() noexcept
+{
+    if (bytes == nullptr)
+        return;
+    if (length >= kPageBytes)
+        release(bytes, length);
+    else
+        delete[] bytes;
+    bytes = nullptr;
+    length = 0;
+}
+
 Keeping::Keeping() noexcept
 {
     Store &kept = store();

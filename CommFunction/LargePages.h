@@ -37,6 +37,42 @@ public:
     Keeping &operator=(const Keeping &) = delete;
 };
 
+// A block of bytes of unspecified content (never zero-filled: a read writes it once), taken from allocate()
+// when it holds kPageBytes or more and from new[] otherwise; null when it cannot be had.
+class Block {
+public:
+    Block() = default;
+    explicit Block(std::size_t bytes) noexcept;
+    ~Block() { give(); }
+    Block(const Block &) = delete;
+    Block &operator=(const Block &) = delete;
+    Block(Block &&other) noexcept : bytes(other.bytes), length(other.length)
+    {
+        other.bytes = nullptr;
+        other.length = 0;
+    }
+    Block &operator=(Block &&other) noexcept
+    {
+        if (this != &other) {
+            give();
+            bytes = other.bytes;
+            length = other.length;
+            other.bytes = nullptr;
+            other.length = 0;
+        }
+        return *this;
+    }
+
+    char *data() const { return bytes; }
+    std::size_t size() const { return length; }
+
+private:
+    void give() noexcept;
+
+    char *bytes = nullptr;
+    std::size_t length = 0;
+};
+
 // An allocator that takes blocks of kPageBytes or more from allocate() (failing with std::bad_alloc) and
 // smaller ones from std::allocator: the size a block is given back with says where it came from.
 template <typename T>

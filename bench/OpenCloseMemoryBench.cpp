@@ -4,14 +4,16 @@
 //
 //   build/test/bin/open_close_memory_bench [rounds] [file ...]   (figures on the error stream)
 //
-// It prints the resident memory, its anonymous part (RssAnon: the heap and mappings, not code or files) and the
-// threads alive with nothing open: after a first empty tab (the program that never opened a document), and after
+// It prints the resident memory, its anonymous part (RssAnon: the heap and mappings, not code or files), what
+// the allocator's chunks in use hold and the threads alive with nothing open: after a first empty tab (the program that never opened a document), and after
 // each round, once at once and once the window has been idle a few seconds (the threads that drew for the
 // documents end, and what they held is given back). Goals: after the last round within 5 % of the first round's
 // figure (the same documents opened again add nothing), and at most 50 MB above the program that never opened
 // one.
 #include <cstdio>
 #include <memory>
+
+#include <malloc.h>
 
 #include <QApplication>
 #include <QDir>
@@ -57,9 +59,13 @@ constexpr int kIdleSeconds = 6;
 void printFigures(const char *when, long baseResident, long baseAnon)
 {
     const long resident = bench::residentKiB(), anon = bench::statusKiB("RssAnon:");
-    std::fprintf(stderr, "%-30s resident %7.1f MiB (+%6.1f)  anonymous %7.1f MiB (+%6.1f)  threads %ld\n", when,
-                 resident / 1024.0, (resident - baseResident) / 1024.0, anon / 1024.0, (anon - baseAnon) / 1024.0,
-                 bench::statusKiB("Threads:"));
+    // What the allocator's chunks in use hold, in all arenas: beside the anonymous memory it tells objects kept
+    // from memory the allocator holds between them.
+    const struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr,
+                 "%-30s resident %7.1f MiB (+%6.1f)  anonymous %7.1f MiB (+%6.1f)  heap in use %6.1f MiB  threads %ld\n",
+                 when, resident / 1024.0, (resident - baseResident) / 1024.0, anon / 1024.0,
+                 (anon - baseAnon) / 1024.0, (heap.uordblks + heap.hblkhd) / 1048576.0, bench::statusKiB("Threads:"));
 }
 
 // The corpus's documents that open, in name order, up to kDocuments.

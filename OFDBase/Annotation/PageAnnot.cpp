@@ -34,7 +34,7 @@ bool PageAnnot::readWithStop(std::function<bool()> stopReading, const std::funct
         objectStop = &objects.emplace(stopReading);
     stop = std::move(stopReading);
     const bool read = load();
-    document.reset();  // what the annotations hold is all the file costs afterwards
+    releaseDocument();  // what the annotations hold is all the file costs afterwards
     stoppedEarly = stoppedEarly || (objects && objects->stopped());
     stop = nullptr;
     objectStop = nullptr;

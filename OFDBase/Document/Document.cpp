@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <type_traits>
 #include <exception>
 #include <limits>
@@ -394,12 +395,14 @@ bool Document::fromPages(const pugi::xml_node &root)
     const pugi::xml_node list = root.child(element::Name("Pages").c_str());
     const element::Name name("Page");
     size_t count = 0;
+    size_t locationBytes = 0;
     for (pugi::xml_node element = list.child(name.c_str()); element; element = element.next_sibling(name.c_str())) {
         if (++count > kMaxPages) {
             LOG_CRIT << "the document is not opened: its page list holds more than the " << kMaxPages
                      << " pages a document may hold";
             return false;
         }
+        locationBytes += std::strlen(element.attribute("BaseLoc").value());
     }
     // The page objects stay for as long as the document is open: they are charged to its model for good.
     if (!sharedParts.admit(PartWeight{0, count * pageEntryBytes()})) {
@@ -408,6 +411,10 @@ bool Document::fromPages(const pugi::xml_node &root)
         return false;
     }
     pages.reserve(count);
+    // The locations come from a part of at most ZipArchive::kMaxPartBytes: their ends fit 32 bits.
+    static_assert(ZipArchive::kMaxPartBytes <= UINT32_MAX, "a page location's end is kept in 32 bits");
+    pageLocations.reserve(locationBytes);
+    pageLocationEnds.reserve(count);
     // The page objects of a long list are made in large pages: one each of 4 KB faulted in costs more than the
     // page object.
     const largepages::SlotAllocator<Page> inSlots(std::make_shared<largepages::Slots>(count));
@@ -422,7 +429,8 @@ bool Document::fromPages(const pugi::xml_node &root)
         }
         auto page = std::allocate_shared<Page>(inSlots, fileHandler, this);
         page->setID(readSignedID(element));
-        page->setBaseLoc(ST_Loc(element.attribute("BaseLoc").value()));
+        pageLocations += element.attribute("BaseLoc").value();
+        pageLocationEnds.push_back(static_cast<std::uint32_t>(pageLocations.size()));
         pages.push_back(page);
         page->setCurPageNo(static_cast<int>(pages.size()) - 1);
     }
@@ -431,11 +439,20 @@ bool Document::fromPages(const pugi::xml_node &root)
 
 size_t Document::pageEntryBytes()
 {
-    // The page object and the content it starts with, each with its shared count, its location's text and the
-    // entry that location resolves to.
+    // The page object with its shared count, its location as written and the entry that location resolves to
+    // (a page makes its content when it is read).
     constexpr size_t kSharedCount = 16;
     constexpr size_t kLocationBytes = 48;
-    return sizeof(Page) + sizeof(PageContent) + 2 * kSharedCount + sizeof(std::shared_ptr<Page>) + 2 * kLocationBytes;
+    return sizeof(Page) + kSharedCount + sizeof(std::shared_ptr<Page>) + sizeof(std::uint32_t) + 2 * kLocationBytes;
+}
+
+ST_Loc Document::pageLocation(int pageNo) const
+{
+    if (pageNo < 0 || static_cast<size_t>(pageNo) >= pageLocationEnds.size())
+        return ST_Loc();
+    const size_t end = pageLocationEnds[static_cast<size_t>(pageNo)];
+    const size_t start = pageNo == 0 ? 0 : pageLocationEnds[static_cast<size_t>(pageNo) - 1];
+    return ST_Loc(std::string(pageLocations, start, end - start));
 }
 
 bool Document::readPage(Page &page, RenderControl *control)
@@ -520,6 +537,7 @@ QSizeF Document::pageSize(Page &page, RenderControl *control)
 bool Document::loadPageContent(Page &page, OperationBudget &budget)
 {
     const int number = page.getCurPageNo() + 1;
+    page.ownContent();  // what its reading finds, be it nothing, is the page's own
     std::string path;
     if (!locatePage(page, [&budget](std::uint64_t) { return !budget.exhausted(); }, path)) {
         if (budget.aborted())

@@ -98,6 +98,9 @@ public:
     CommonData *getCommonData() { return &commonData; }
     OFDFileHandler *getFileHandler() const { return fileHandler; }
     const std::vector<std::shared_ptr<Page>> &getPages() const { return pages; }
+    // The location the page list writes for the page of that number (Page::getBaseLoc); empty for a number
+    // outside the list.
+    ST_Loc pageLocation(int pageNo) const;
     // The folder holding the root part ("Doc_0" for "Doc_0/Document.xml"); "" at the package's top.
     std::string getRootPagePath() const override;
     void keepPageAnnot(const ST_TID &pageId, std::shared_ptr<PageAnnot> annot) override;
@@ -308,6 +311,10 @@ private:
     size_t resourceFilesRead = 0;
     std::atomic<bool> resourcesRead{false};
     std::vector<std::shared_ptr<Page>> pages;
+    // Every page's location as the list writes it, one after another, and where each ends: a long list makes
+    // no string for each of its pages.
+    largepages::Text pageLocations;
+    std::vector<std::uint32_t> pageLocationEnds;
     SharedParts sharedParts;
     CT_Permission permission;
     mutable std::vector<std::shared_ptr<Outline>> outlines;

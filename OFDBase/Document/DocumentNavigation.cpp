@@ -37,7 +37,7 @@ bool Document::readRoot(largepages::Text rest, OutlineText outline)
     deferred.outline = std::move(outline);
     const bool read = loadWeighed(std::string_view(rest.data(), rest.size()));
     // Everything is read into the document's objects: the tree of a long page list would only double it.
-    document.reset();
+    releaseDocument();
     return read;
 }
 

@@ -27,13 +27,33 @@ ZOrder readZOrder(const std::string &label)
     return StrC::Equal(label, "Foreground", true) ? ZOrder::Foreground : ZOrder::Background;
 }
 
+// What a page not read shows: nothing. Shared by all such pages and never changed.
+const std::shared_ptr<PageContent> &nothingRead()
+{
+    // Never destroyed: pages may outlive the statics at the process's end.
+    static const auto *nothing = new std::shared_ptr<PageContent>(std::make_shared<PageContent>());
+    return *nothing;
+}
+
 }  // namespace
 
 Page::Page(OFDFileHandler *handler, Document *document)
     : fileHandler(handler),
       ownerDocument(document),
-      parsed(std::make_shared<PageContent>())
+      parsed(nothingRead())
 {
+}
+
+ST_Loc Page::getBaseLoc() const
+{
+    return ownerDocument != nullptr ? ownerDocument->pageLocation(curPageNo) : baseLoc;
+}
+
+PageContent &Page::ownContent()
+{
+    if (parsed == nothingRead())
+        parsed = std::make_shared<PageContent>();
+    return *parsed;
 }
 
 Page::~Page() = default;
@@ -84,7 +104,7 @@ void Page::forgetContent()
     area = CT_PageArea();
     areaBoxesRead = 0;
     heldElements = 0;
-    parsed = std::make_shared<PageContent>();
+    parsed = nothingRead();
 }
 
 void Page::letGoOfContent()
@@ -121,6 +141,7 @@ bool Page::loadStream(const std::string &text)
 
 bool Page::loadCounted(largepages::Text text, size_t elements, OperationBudget *budget)
 {
+    ownContent();  // what the document keeps of a page read is its own, also when the part is refused
     if (!admitElements(elements)) {
         unreadable = true;
         return false;
@@ -129,10 +150,10 @@ bool Page::loadCounted(largepages::Text text, size_t elements, OperationBudget *
     {
         // Everything is read into the page's objects: the parsed tree would only double the page's memory.
         // It points into the text, so it goes before the text does, also when reading it throws.
-        struct TreeReset {
-            pugi::xml_document &tree;
-            ~TreeReset() { tree.reset(); }
-        } resetTree{document};
+        struct TreeRelease {
+            Page &page;
+            ~TreeRelease() { page.releaseDocument(); }
+        } releaseTree{*this};
         // A large part's parse hears the reading's stop between its pieces, as the objects read from it do.
         result = xmlObject::loadInPlace(text.data(), text.size(), PageObjectReader::stopNow);
     }
@@ -147,8 +168,9 @@ bool Page::loadCounted(largepages::Text text, size_t elements, OperationBudget *
 
 bool Page::loadTemplatePage(const std::string &text)
 {
+    ownContent();
     const bool result = xmlObject::loadStream(text);
-    document.reset();
+    releaseDocument();
     return result;
 }
 
@@ -182,7 +204,7 @@ bool Page::loadTemplateStream(OperationBudget *budget)
             continue;
         }
         if (!admitElements(part->elements)) {
-            parsed->content = Content();
+            ownContent().content = Content();
             return false;
         }
         result = part->loaded;
@@ -197,7 +219,7 @@ bool Page::loadTemplateStream(OperationBudget *budget)
         Content ordered;
         for (const std::shared_ptr<Layer> &layer : background)
             ordered.addLayer(layer);
-        parsed->content = ordered;
+        ownContent().content = ordered;
     }
     return result;
 }
@@ -219,9 +241,10 @@ void Page::mergeTemplate(const Page &templatePage, std::vector<std::shared_ptr<L
     const PageContent &read = *templatePage.parsed;
     const std::vector<std::shared_ptr<Layer>> &layers = read.content.getLayers();
     target.insert(target.end(), layers.begin(), layers.end());
-    parsed->templates.insert(parsed->templates.end(), read.templates.begin(), read.templates.end());
-    parsed->pageResList.insert(parsed->pageResList.end(), read.pageResList.begin(), read.pageResList.end());
-    parsed->actions.insert(parsed->actions.end(), read.actions.begin(), read.actions.end());
+    PageContent &own = ownContent();
+    own.templates.insert(own.templates.end(), read.templates.begin(), read.templates.end());
+    own.pageResList.insert(own.pageResList.end(), read.pageResList.begin(), read.pageResList.end());
+    own.actions.insert(own.actions.end(), read.actions.begin(), read.actions.end());
 }
 
 bool Page::xmlAnalyzer(const pugi::xml_node &documentNode)
@@ -274,7 +297,7 @@ bool Page::fromContent(const pugi::xml_node &element)
 {
     const element::Name layerName("Layer");
     for (pugi::xml_node layer = element.child(layerName.c_str()); layer; layer = layer.next_sibling(layerName.c_str()))
-        parsed->content.addLayer(readLayer(layer));
+        ownContent().content.addLayer(readLayer(layer));
     return true;
 }
 
@@ -283,19 +306,19 @@ bool Page::fromTemplate(const pugi::xml_node &element)
     Template reference;
     reference.setTemplateID(ST_TID(static_cast<unsigned long long>(element.attribute("TemplateID").as_int(0))));
     reference.setZOrder(readZOrder(element.attribute("ZOrder").value()));
-    parsed->templates.push_back(reference);
+    ownContent().templates.push_back(reference);
     return true;
 }
 
 bool Page::fromPageRes(const pugi::xml_node &element)
 {
-    parsed->pageResList.push_back(ST_Loc(element.text().get()));
+    ownContent().pageResList.push_back(ST_Loc(element.text().get()));
     return true;
 }
 
 bool Page::fromActions(const pugi::xml_node &element)
 {
-    return NavigationReader::readActionList(element, parsed->actions);
+    return NavigationReader::readActionList(element, ownContent().actions);
 }
 
 std::shared_ptr<Layer> Page::readLayer(const pugi::xml_node &element)

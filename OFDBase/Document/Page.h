@@ -127,6 +127,10 @@ public:
     void setBeingRead(bool reading) { beingRead = reading; }
     // Gives up what a reading cut short by its caller read, so that the page is read again, whole.
     void forgetContent();
+    // The content the page reads into, made its own first: until then it shows the empty content every page
+    // not read shares (a long document's open makes a page object for every entry, and most are never read).
+    // Under the document's reading lock, or for a page without a document.
+    PageContent &ownContent();
     // Lets go of the page's content and text to make room for other pages (the document's page store, under
     // its reading lock): its size is kept, and it is read again when next needed. Those holding its content
     // or text keep what they hold.
@@ -162,8 +166,10 @@ public:
 
     void setID(const ST_TID &pageID) { id = pageID; }
     ST_TID getID() const { return id; }
+    // A page of a document has the location its document's page list writes; one without a document, the
+    // one set here.
     void setBaseLoc(ST_Loc location) { baseLoc = std::move(location); }
-    const ST_Loc &getBaseLoc() const { return baseLoc; }
+    ST_Loc getBaseLoc() const;
     // The package entry its location means, once the document has resolved it (Document::locatePage); both
     // under the document's reading lock.
     const std::optional<std::string> &partPath() const { return locatedPart; }
@@ -174,37 +180,37 @@ public:
         ensureContent();
         return area;
     }
-    void addTemplate(const Template &reference) { parsed->templates.push_back(reference); }
-    void setTemplate(const Template &reference) { parsed->templates.push_back(reference); }
+    void addTemplate(const Template &reference) { ownContent().templates.push_back(reference); }
+    void setTemplate(const Template &reference) { ownContent().templates.push_back(reference); }
     std::vector<Template> getTemplates() const
     {
         ensureContent();
         return parsed->templates;
     }
-    void addPageRes(const ST_Loc &location) { parsed->pageResList.push_back(location); }
+    void addPageRes(const ST_Loc &location) { ownContent().pageResList.push_back(location); }
     std::vector<ST_Loc> getPageResList() const
     {
         ensureContent();
         return parsed->pageResList;
     }
-    void setContent(const Content &layers) { parsed->content = layers; }
+    void setContent(const Content &layers) { ownContent().content = layers; }
     // The page's content, read first when it is not; for a page without a document, or under the document's
     // reading lock (anyone else holds heldContent).
     Content *getContent()
     {
         ensureContent();
-        return &parsed->content;
+        return &ownContent().content;
     }
     const Content *getContent() const
     {
         ensureContent();
         return &parsed->content;
     }
-    void addAction(std::shared_ptr<Action> action) { parsed->actions.push_back(std::move(action)); }
+    void addAction(std::shared_ptr<Action> action) { ownContent().actions.push_back(std::move(action)); }
     std::vector<std::shared_ptr<Action>> &getActions()
     {
         ensureContent();
-        return parsed->actions;
+        return ownContent().actions;
     }
     OFDFileHandler *getFileHandler() const { return fileHandler; }
     Document *getDocument() const { return ownerDocument; }
@@ -278,7 +284,7 @@ private:
     ST_Loc baseLoc;
     std::optional<std::string> locatedPart;  // guarded by the document's reading lock
     CT_PageArea area;
-    std::shared_ptr<PageContent> parsed;
+    std::shared_ptr<PageContent> parsed;  // never null: the shared empty content until the page reads its own
     // Made when first asked for: a long document's page list makes a page object for every entry, and most
     // of them are never asked for their text.
     mutable std::shared_ptr<TextPage> textContainer;

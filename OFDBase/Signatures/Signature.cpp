@@ -59,7 +59,7 @@ bool Signature::load(char *text, size_t size, const std::function<bool()> &stop,
     shared = namings;
     const bool loaded = size > 0 && withinModelBound(std::string_view(text, size)) && loadInPlace(text, size, stop);
     shared = nullptr;
-    document.reset();
+    releaseDocument();
     return loaded;
 }
 

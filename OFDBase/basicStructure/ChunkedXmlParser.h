@@ -37,6 +37,7 @@
 #include <pugixml.hpp>
 
 #include "LargePages.h"
+#include "basicStructure/XmlMemory.h"
 
 namespace ofd {
 
@@ -199,6 +200,8 @@ private:
     std::string_view passing;
     std::size_t passStart = 0;
     std::size_t lastStopLook = 0;
+    // The tree a parse of megabytes makes is carved from large pages.
+    XmlCarving carving;
 };
 
 }  // namespace ofd

@@ -22,4 +22,17 @@ bool installXmlMemory();
 bool prepareXmlBlock(std::size_t bytes, const std::function<bool()> &stop);
 void dropPreparedXmlBlock();
 
+// While one lives, the small blocks the calling thread's pugixml asks for (the pages of a large part's tree,
+// the pieces of text it copies) are carved one after another from runs of large pages, so that a tree of tens
+// of megabytes faults in a few dozen pages instead of thousands. A run goes back when the last block carved
+// from it goes, on whichever thread frees it (a tree lives until its part is read into objects). Make and end
+// it on one thread.
+class XmlCarving {
+public:
+    XmlCarving();
+    ~XmlCarving();
+    XmlCarving(const XmlCarving &) = delete;
+    XmlCarving &operator=(const XmlCarving &) = delete;
+};
+
 }  // namespace ofd

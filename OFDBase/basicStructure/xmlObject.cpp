@@ -22,14 +22,21 @@ const bool xmlMemoryInstalled = installXmlMemory();
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 }  // namespace
 
+pugi::xml_document &xmlObject::document()
+{
+    if (!tree)
+        tree = std::make_unique<pugi::xml_document>();
+    return *tree;
+}
+
 bool xmlObject::loadFile(const std::filesystem::path &path)
 {
     const std::filesystem::file_status status = std::filesystem::status(path);
     if (status.type() == std::filesystem::file_type::not_found ||
         status.type() == std::filesystem::file_type::none)
         return false;
-    result = document.load_file(path.c_str(), kParseOptions, pugi::encoding_auto);
-    element::unifyOfdPrefix(document);
+    result = document().load_file(path.c_str(), kParseOptions, pugi::encoding_auto);
+    element::unifyOfdPrefix(document());
     return analyseLoaded();
 }
 
@@ -48,9 +55,9 @@ bool xmlObject::loadWeighed(std::string_view text, const std::function<bool()> &
     if (pieces == Pieces::Stopped || pieces == Pieces::Refused)
         return false;
     if (pieces == Pieces::None)
-        result = document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+        result = document().load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
     if (element::mayNeedPrefixUnifying(text))
-        element::unifyOfdPrefix(document);
+        element::unifyOfdPrefix(document());
     return analyseLoaded();
 }
 
@@ -70,9 +77,9 @@ bool xmlObject::loadInPlace(char *text, size_t size, const std::function<bool()>
     if (pieces == Pieces::Stopped || pieces == Pieces::Refused)
         return false;
     if (pieces == Pieces::None)
-        result = document.load_buffer_inplace(text, parsed.size(), options, pugi::encoding_utf8);
+        result = document().load_buffer_inplace(text, parsed.size(), options, pugi::encoding_utf8);
     if (unifyPrefix)
-        element::unifyOfdPrefix(document);
+        element::unifyOfdPrefix(document());
     return analyseLoaded();
 }
 
@@ -83,7 +90,7 @@ xmlObject::Pieces xmlObject::parseInPieces(std::string_view text, unsigned optio
     if (text.size() < ChunkedXmlParser::kLargeTextBytes)
         return Pieces::None;
     ChunkedXmlParser parser(options, ChunkedXmlParser::kChunkBytes, ChunkedXmlParser::kMaxNodeBytes, inPlace);
-    return settle(parser, int(parser.parse(document, text, stop)), text.size());
+    return settle(parser, int(parser.parse(document(), text, stop)), text.size());
 }
 
 xmlObject::Pieces xmlObject::settle(const ChunkedXmlParser &parser, int outcome, size_t bytes)
@@ -159,7 +166,7 @@ bool xmlObject::loadArriving(const TextSource &source, const std::function<bool(
             first.append(piece);
             if (first.size() >= ChunkedXmlParser::kLargeTextBytes) {
                 parser = std::make_unique<ChunkedXmlParser>(kParseOptions);
-                parser->start(document);
+                parser->start(document());
                 outcome = parser->feed(first, false, stop);
                 std::string().swap(first);
             }
@@ -191,10 +198,10 @@ bool xmlObject::loadArriving(const TextSource &source, const std::function<bool(
                 return false;
             return loadWeighed(text, stop);
         }
-        result = document.load_buffer(heldText, held, kParseOptions, pugi::encoding_utf8);
+        result = document().load_buffer(heldText, held, kParseOptions, pugi::encoding_utf8);
     }
     if (prefix.need())
-        element::unifyOfdPrefix(document);
+        element::unifyOfdPrefix(document());
     return analyseLoaded();
 }
 
@@ -226,7 +233,7 @@ bool xmlObject::analyseLoaded()
     // as far as it was read.
     if (result.status != pugi::status_ok)
         LOG_INFO << "part malformed: " << result.description() << " at byte " << std::int64_t(result.offset);
-    return xmlAnalyzer(document);
+    return xmlAnalyzer(document());
 }
 
 void xmlObject::generateXML(const pugi::xml_node &) const {}
@@ -247,12 +254,12 @@ void xmlObject::destory() {}
 
 std::string xmlObject::getRootEleText(const element::Name &name)
 {
-    return getEleText(document, name);
+    return getEleText(document(), name);
 }
 
 int xmlObject::getRootEleInt(const element::Name &name)
 {
-    return getEleInt(document, name);
+    return getEleInt(document(), name);
 }
 
 std::string xmlObject::getEleText(const pugi::xml_node &node, const element::Name &name)

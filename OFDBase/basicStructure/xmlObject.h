@@ -94,8 +94,12 @@ public:
     const pugi::xml_parse_result &parseResult() const { return result; }
 
 protected:
-    // Owns every node and text the analyser sees: nodes must not outlive this object or the next load.
-    pugi::xml_document document;
+    // The parsed tree, made at the first load (a document of many pages holds many parts never read). It owns
+    // every node and text the analyser sees: nodes must not outlive this object, the next load or
+    // releaseDocument().
+    pugi::xml_document &document();
+    // Frees the tree and everything it holds.
+    void releaseDocument() { tree.reset(); }
     pugi::xml_parse_result result;
 
     // Whether a part's estimated model fits a document's bound; when not, says so in the log and in
@@ -111,6 +115,8 @@ private:
     // What a chunked parse's outcome makes of the load, for a text of `bytes`, setting result.
     Pieces settle(const ChunkedXmlParser &parser, int outcome, size_t bytes);
     bool analyseLoaded();
+
+    std::unique_ptr<pugi::xml_document> tree;
 };
 
 }  // namespace ofd

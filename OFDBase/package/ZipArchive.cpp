@@ -52,7 +52,8 @@ fs::path extractionTarget(const fs::path &root, const std::string &entryName)
 }
 
 // Names compare without regard to ASCII letter case, as the package's readers always have.
-std::string folded(std::string text)
+template <typename Text>
+Text folded(Text text)
 {
     // Through a table, so that the names of a whole package fold in a few steps a byte.
     static const std::array<char, 256> upper = [] {
@@ -78,9 +79,11 @@ constexpr std::uint64_t kInflatedWhole = std::uint64_t(16) << 20;
 
 struct ZipArchive::NameIndex {
     // Every name is kept twice in one block each, as written and folded, each followed by '\n', so that a
-    // package of thousands of entries makes a few blocks rather than a few strings for every entry.
-    std::string names;                   // entry names in archive order
-    std::string foldedNames;             // the same names folded, at the same places
+    // package of thousands of entries makes a few blocks rather than a few strings for every entry; the
+    // blocks of megabytes, and the table, in large pages (faulting them in page by page would cost more than
+    // making them).
+    largepages::Text names;              // entry names in archive order
+    largepages::Text foldedNames;        // the same names folded, at the same places
     std::vector<size_t> starts;          // where each name starts in both
     std::vector<std::int64_t> entries;   // the archive index of each name
     std::uint64_t storedBytes = 0;       // the compressed sizes all entries can store, added up
@@ -96,6 +99,35 @@ struct ZipArchive::NameIndex {
     }
 
     size_t count() const { return starts.size(); }
+
+    void reserve(size_t entries, std::uint64_t nameBytes)
+    {
+        starts.reserve(entries);
+        this->entries.reserve(entries);
+        names.reserve(static_cast<size_t>(nameBytes) + entries);
+    }
+    // Adds the name of the entry at that archive index, which can store `stored` bytes.
+    void add(std::string_view name, std::int64_t entry, std::uint64_t stored)
+    {
+        starts.push_back(names.size());
+        entries.push_back(entry);
+        names += name;
+        names += '\n';
+        storedBytes = stored > UINT64_MAX - storedBytes ? UINT64_MAX : storedBytes + stored;
+    }
+    void forgetNames()
+    {
+        names.clear();
+        starts.clear();
+        entries.clear();
+        storedBytes = 0;
+    }
+    // Once every name is added: folds them and makes the lookup.
+    void finish(std::size_t key, std::uint64_t &probes)
+    {
+        foldedNames = folded(names);
+        makeLookup(key, probes);
+    }
     // The name at that position, as written or folded.
     std::string_view name(size_t position) const { return at(names, position); }
     std::string_view foldedName(size_t position) const { return at(foldedNames, position); }
@@ -146,7 +178,7 @@ struct ZipArchive::NameIndex {
     size_t longestName() const { return longest; }
 
 private:
-    std::string_view at(const std::string &joined, size_t position) const
+    std::string_view at(const largepages::Text &joined, size_t position) const
     {
         const size_t end = position + 1 < starts.size() ? starts[position + 1] : joined.size();
         return std::string_view(joined).substr(starts[position], end - 1 - starts[position]);
@@ -158,9 +190,36 @@ private:
 
     // An open-addressed table of positions + 1 (0: free), at most half full: a lookup takes no allocation
     // per name, as a node-based map would.
-    std::vector<size_t> slotsOfNames;
+    std::vector<size_t, largepages::Allocator<size_t>> slotsOfNames;
     std::size_t seed = 0;
     size_t longest = 0;
+};
+
+// The names of the archive's own directory, read in one piece, in libzip's order: libzip is asked only for
+// the names it gives otherwise than stored.
+class ZipArchive::DirectoryNames final : public ZipExtents::RecordVisitor {
+public:
+    DirectoryNames(NameIndex &made, const LIBZipArchive &archive, NameWork &work)
+        : made(made), archive(archive), work(work)
+    {
+    }
+    void start(size_t entries, std::uint64_t nameBytes) override { made.reserve(entries, nameBytes); }
+    void take(const ZipExtents::Record &record) override
+    {
+        const auto entry = static_cast<std::int64_t>(made.count());
+        const std::uint64_t stored = std::min(record.stored, record.room);
+        if (record.plain) {
+            made.add(record.name, entry, stored);
+            return;
+        }
+        ++work.listed;
+        made.add(archive.getEntry(entry, State::Current).getName(), entry, stored);
+    }
+
+private:
+    NameIndex &made;
+    const LIBZipArchive &archive;
+    NameWork &work;
 };
 
 const ZipArchive::NameIndex &ZipArchive::names()
@@ -170,36 +229,27 @@ const ZipArchive::NameIndex &ZipArchive::names()
     auto made = std::make_shared<NameIndex>();
     made->fileBytes = fileBytes;
     if (archive && archive->isOpen()) {
-        std::vector<std::uint64_t> compressed;
         const auto count = static_cast<size_t>(std::max<std::int64_t>(archive->getNbEntries(State::Current), 0));
-        // The archive's own directory says where each entry starts; an archive file being changed is not yet
-        // what the file holds (bytes are always read only).
+        // An archive file being changed is not yet what the file holds (bytes are always read only).
         if ((mode == ReadOnly || filePath.empty()) && fileBytes > 0) {
-            made->extents = readExtents();
-            if (made->extents.entries() != count)
+            DirectoryNames fromDirectory(*made, *archive, work);
+            made->extents = readExtents(&fromDirectory);
+            if (made->extents.entries() != count || made->count() != count) {
                 made->extents = ZipExtents();
+                made->forgetNames();
+            }
         }
-        made->starts.reserve(count);
-        made->entries.reserve(count);
-        compressed.reserve(count);
-        // The names of a package of many thousand entries are megabytes: joined in room made once.
-        made->names.reserve(static_cast<size_t>(made->extents.nameBytes()) + count);
-        archive->forEachEntry([&](const ZipEntry &entry) {
-            made->starts.push_back(made->names.size());
-            made->entries.push_back(static_cast<std::int64_t>(entry.getIndex()));
-            compressed.push_back(entry.getCompressedSize());
-            made->names += entry.getName();
-            made->names += '\n';
-        });
-        if (made->extents.entries() != made->count())
+        if (made->count() != count) {
+            made->reserve(count, 0);
+            // What each entry can store is known only from the directory read whole.
             made->extents = ZipExtents();
-        made->foldedNames = folded(made->names);
-        for (size_t position = 0; position < made->count(); ++position) {
-            const std::uint64_t stored =
-                std::min(compressed[position], made->room(static_cast<std::uint64_t>(made->entries[position])));
-            made->storedBytes = stored > UINT64_MAX - made->storedBytes ? UINT64_MAX : made->storedBytes + stored;
+            archive->forEachEntry([&](const ZipEntry &entry) {
+                ++work.listed;
+                made->add(entry.getName(), static_cast<std::int64_t>(entry.getIndex()),
+                          std::min(entry.getCompressedSize(), made->room(entry.getIndex())));
+            });
         }
-        made->makeLookup(key, work.probes);
+        made->finish(key, work.probes);
     }
     index = made;
     return *index;
@@ -233,36 +283,33 @@ libzippp::ZipEntry ZipArchive::entryToRead(const std::string &name, std::uint64_
     return entry;
 }
 
-ZipExtents ZipArchive::readExtents() const
+ZipExtents ZipArchive::readExtents(ZipExtents::RecordVisitor *visitor) const
 {
     if (filePath.empty()) {
         return ZipExtents::read(
-            [this](std::uint64_t offset, std::uint64_t length) {
+            [this](std::uint64_t offset, std::uint64_t length, char *into) -> std::uint64_t {
                 if (offset >= bytes.size())
-                    return std::string();
+                    return 0;
                 const std::uint64_t available = std::min<std::uint64_t>(length, bytes.size() - offset);
-                return std::string(reinterpret_cast<const char *>(bytes.data() + offset), available);
+                std::memcpy(into, bytes.data() + offset, static_cast<std::size_t>(available));
+                return available;
             },
-            bytes.size());
+            bytes.size(), visitor);
     }
     std::ifstream file(filePath, std::ios::binary);
     if (!file)
         return {};
     const std::uint64_t size = fileBytes;
     return ZipExtents::read(
-        [&file, size](std::uint64_t offset, std::uint64_t length) {
-            std::string read;
+        [&file, size](std::uint64_t offset, std::uint64_t length, char *into) -> std::uint64_t {
             file.clear();
+            // A directory that claims more than the file held at the open reads no more than that.
             if (offset >= size || !file.seekg(static_cast<std::streamoff>(offset)))
-                return read;
-            // Room made once for what the file held at the open: a directory that claims more than that takes no
-            // more, and one of megabytes is not copied as it grows.
-            read.resize(static_cast<std::size_t>(std::min(length, size - offset)));
-            file.read(read.data(), static_cast<std::streamsize>(read.size()));
-            read.resize(static_cast<std::size_t>(file.gcount()));
-            return read;
+                return 0;
+            file.read(into, static_cast<std::streamsize>(std::min(length, size - offset)));
+            return static_cast<std::uint64_t>(file.gcount());
         },
-        fileBytes);
+        fileBytes, visitor);
 }
 
 std::uint64_t ZipArchive::possibleSize(const ZipEntry &entry)

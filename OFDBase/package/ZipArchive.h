@@ -27,6 +27,7 @@
 
 #include "LargePages.h"
 #include "basicStructure/PartWeight.h"
+#include "package/ZipExtents.h"
 
 namespace libzippp {
 class LIBZipArchive;
@@ -36,7 +37,6 @@ class ZipEntry;
 namespace ofd {
 
 class ContainedNameIndex;
-class ZipExtents;
 
 class ZipArchive : public std::enable_shared_from_this<ZipArchive> {
 public:
@@ -102,10 +102,12 @@ public:
     SearchResult firstContaining(const std::string &name, const std::function<bool(const std::string &)> &accept,
                                  const SearchGate &gate, std::string &found);
 
-    // The work the name lookups of this archive have done, for tests of their bounds: slots of the name table
-    // looked at, characters compared (and grams hashed) by the searches for a contained name, and bytes of
-    // names read making the index of contained names.
+    // The work the name lookups of this archive have done, for tests of their bounds: entry names asked of
+    // libzip (the index takes the names from the archive's directory as stored, and asks libzip only for those
+    // it gives otherwise), slots of the name table looked at, characters compared (and grams hashed) by the
+    // searches for a contained name, and bytes of names read making the index of contained names.
     struct NameWork {
+        std::uint64_t listed = 0;
         std::uint64_t probes = 0;
         std::uint64_t compared = 0;
         std::uint64_t indexed = 0;
@@ -165,6 +167,7 @@ public:
 
 private:
     struct NameIndex;
+    class DirectoryNames;
     struct Containing;
     // The index of the current entry names, made on first use after opening or a change.
     const NameIndex &names();
@@ -195,8 +198,8 @@ private:
     // The most bytes an entry can inflate to from what the archive stores for it, between its local header
     // and the next entry's.
     std::uint64_t possibleSize(const libzippp::ZipEntry &entry);
-    // The archive's directory as its file or bytes hold it.
-    ZipExtents readExtents() const;
+    // The archive's directory as its file or bytes hold it, its records handed to `visitor` (may be null).
+    ZipExtents readExtents(ZipExtents::RecordVisitor *visitor) const;
     ReadResult readEntryInPieces(const libzippp::ZipEntry &entry,
                                  const std::function<bool(const unsigned char *, std::size_t)> &piece,
                                  std::uint64_t pieceBytes);

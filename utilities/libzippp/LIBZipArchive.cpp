@@ -12,6 +12,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include "LargePages.h"
 #include "libzippp/FileWindowSource.h"
 #include "libzippp/ZipFlags.h"
 
@@ -700,11 +701,12 @@ int LIBZipArchive::readEntry(const ZipEntry &entry, const std::function<bool(con
     // gives. The reader takes the declared size of the stream and never reaches its checksum, so both give the
     // same.
     // Its room is taken at the declared size at once: pages a lying directory claims are never touched.
+    // A room of megabytes (a long document's root) is taken in large pages.
     if (entry.size <= std::max(chunk, kWholeInflateBytes) && inflatesWhole(entry)) {
-        const std::unique_ptr<char[]> whole(new (std::nothrow) char[entry.size]);
-        if (whole && inflateInto(entry, whole.get(), state)) {
+        const largepages::Block whole(static_cast<std::size_t>(entry.size));
+        if (whole.data() != nullptr && inflateInto(entry, whole.data(), state)) {
             for (std::uint64_t done = 0; done < entry.size; done += chunk) {
-                if (!writer(whole.get() + done, std::min(chunk, entry.size - done)))
+                if (!writer(whole.data() + done, std::min(chunk, entry.size - done)))
                     return kWriterRefused;
             }
             return 0;

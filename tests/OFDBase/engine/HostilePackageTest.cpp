@@ -813,7 +813,9 @@ TEST(HostilePackages, APageListIsChargedWhatItsPagesHoldAndOneNoRealDocumentHasI
 
 // A package of many entries costs its open a few blocks for all their names, not a few allocations for each:
 // a long document lists two entries for each of its pages (its folder and its content part), and other
-// entries no page names may come in any number. Its page list costs a few allocations a page.
+// entries no page names may come in any number. Its page list costs at most one allocation a page: the page
+// object (a longer list's objects come from large pages), with no content made and no string for its location
+// until the page is read.
 TEST(HostilePackages, AnOpenAllocatesAFewTimesForEachPageAndNotForEachEntry)
 {
     constexpr size_t kPages = 1000, kUnnamedEntries = 10000;
@@ -836,8 +838,8 @@ TEST(HostilePackages, AnOpenAllocatesAFewTimesForEachPageAndNotForEachEntry)
     ASSERT_TRUE(handler.openFile(bytes));
     const size_t made = allocations;
     ASSERT_EQ(handler.currentDocument()->getPages().size(), kPages);
-    // The page object, its content and its location's text, and some allocations for the open as a whole.
-    EXPECT_LE(made, 3 * kPages + 300) << "in an open of " << entries.size() << " entries";
+    // The page objects, and some allocations for the open as a whole.
+    EXPECT_LE(made, kPages + 300) << "in an open of " << entries.size() << " entries";
 }
 
 // A package of empty pages at the entries "Doc_0/Pages/Page_N/Content.xml", one for each location its document

@@ -1,8 +1,12 @@
-// pugixml's memory: blocks of megabytes in large pages, and a block prepared a piece at a time, hearing the
-// stop, for the next long value the thread sets.
+// pugixml's memory: blocks of megabytes in large pages, a block prepared a piece at a time, hearing the stop,
+// for the next long value the thread sets, and a large part's tree carved from runs of large pages.
 #include "basicStructure/XmlMemory.h"
 
+#include <memory>
 #include <string>
+#include <thread>
+
+#include "LargePages.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -47,6 +51,32 @@ TEST(XmlMemory, APreparedBlockIsWrittenInPiecesAndServesTheNextLongValue)
     EXPECT_FALSE(ofd::prepareXmlBlock(value.size(), [&asked] { return ++asked == 3; }));
     EXPECT_EQ(asked, 3) << "no piece written after the stop said so";
     ofd::dropPreparedXmlBlock();
+}
+
+// A tree of some megabytes made while carving reads back what was written, and its blocks come from runs of large
+// pages: when the tree goes, on another thread, its runs go back to the large-page store whole (kept there while a
+// document is open), and the blocks made after the carving ended go back to malloc.
+TEST(XmlMemory, ATreeCarvedFromLargePagesGivesItsRunsBackWhenItGoes)
+{
+    ofd::installXmlMemory();
+    const largepages::Keeping open;
+    largepages::dropKept();
+    auto document = std::make_unique<pugi::xml_document>();
+    {
+        const ofd::XmlCarving carving;
+        pugi::xml_node root = document->append_child("r");
+        for (int i = 0; i < 100000; ++i)
+            root.append_child("e").append_attribute("n").set_value(i);
+    }
+    document->child("r").append_child("after").append_attribute("n").set_value(-1);
+    EXPECT_EQ(document->child("r").first_child().attribute("n").as_int(), 0);
+    EXPECT_EQ(document->child("r").last_child().attribute("n").as_int(), -1);
+    EXPECT_EQ(largepages::keptBytes(), 0u);
+    std::thread([&document] { document.reset(); }).join();
+    constexpr std::size_t kRun = 8 * kMegabyte;
+    EXPECT_GE(largepages::keptBytes(), kRun) << "some megabytes of nodes, in runs";
+    EXPECT_LE(largepages::keptBytes(), 3 * kRun);
+    EXPECT_EQ(largepages::keptBytes() % kRun, 0u) << "runs go back whole";
 }
 
 }  // namespace

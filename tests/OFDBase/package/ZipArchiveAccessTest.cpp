@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <QTemporaryDir>
 
@@ -30,6 +31,22 @@ std::shared_ptr<ZipArchive> openBytes(const ZipEntries &entries)
     const std::string zip = marvane::test::buildZip(entries);
     EXPECT_TRUE(archive->openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()), ZipArchive::Write));
     return archive;
+}
+
+// Runs `check` on the archive opened read-only from the bytes and from a file holding them.
+void openedBothWays(const std::string &zip, const std::function<void(const std::shared_ptr<ZipArchive> &)> &check)
+{
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "package.ofd";
+    std::ofstream(file, std::ios::binary) << zip;
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "file" : "bytes");
+        auto archive = ofd::OFDArchive::getOFDArchive();
+        ASSERT_TRUE(fromFile ? archive->openZip(file, ZipArchive::ReadOnly)
+                             : archive->openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()),
+                                                      ZipArchive::ReadOnly));
+        check(archive);
+    }
 }
 
 TEST(PackageAccess, FindsEntriesWhateverTheCaseAndLeadingSeparator)
@@ -262,16 +279,7 @@ TEST(PackageAccess, AnEntryStoresNoMoreThanTheBytesBeforeTheNextEntry)
         {{"a.xml", "<a>liar</a>"}, {"b.bin", filler}, {"c.xml", "<c/>"}});
     const std::uint32_t claim = std::uint32_t(200) << 20;
     ASSERT_TRUE(marvane::test::claimSizes(zip, "a.xml", claim, claim));
-    QTemporaryDir dir;
-    const fs::path file = fs::path(dir.path().toStdString()) / "liar.ofd";
-    std::ofstream(file, std::ios::binary) << zip;
-
-    for (const bool fromFile : {false, true}) {
-        SCOPED_TRACE(fromFile ? "file" : "bytes");
-        auto archive = ofd::OFDArchive::getOFDArchive();
-        ASSERT_TRUE(fromFile ? archive->openZip(file, ZipArchive::ReadOnly)
-                             : archive->openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()),
-                                                      ZipArchive::ReadOnly));
+    openedBothWays(zip, [&](const std::shared_ptr<ZipArchive> &archive) {
         std::uint64_t offered = 0;
         archive->readInPieces(
             "a.xml", claim, [&offered](std::uint64_t size) { offered = size; },
@@ -283,7 +291,34 @@ TEST(PackageAccess, AnEntryStoresNoMoreThanTheBytesBeforeTheNextEntry)
         EXPECT_LT(archive->committedBytes(), std::uint64_t(1) << 20);
         EXPECT_EQ(archive->fetchString("c.xml"), "<c/>");
         EXPECT_EQ(archive->fetchString("b.bin"), filler);
-    }
+    });
+}
+
+// The entry names come from the archive's own directory, read once, as libzip gives them: a name of ASCII
+// bytes as it is stored, and libzip asked only for the others (one it takes for code page 437 and converts, one
+// holding a NUL byte it turns into a blank, one marked UTF-8). The same from bytes and from a file.
+TEST(PackageAccess, EntryNamesComeFromTheDirectoryAsLibzipGivesThem)
+{
+    ZipEntries entries = {{"cafX.xml", "<cp437/>"}, {"aYb.xml", "<nul/>"}, {"\xe6\x96\x87.xml", "<utf8/>"}};
+    constexpr int kPlain = 500;
+    for (int page = 0; page < kPlain; ++page)
+        entries["Doc_0/Pages/Page_" + std::to_string(page) + "/Content.xml"] = "<p" + std::to_string(page) + "/>";
+    std::string zip = marvane::test::buildZip(entries, marvane::test::ZipMethod::Store);
+    // Names no writer of ours makes, in the local headers and the directory alike.
+    const auto rename = [&zip](const std::string &from, const std::string &to) {
+        for (size_t at = zip.find(from); at != std::string::npos; at = zip.find(from, at + to.size()))
+            zip.replace(at, from.size(), to);
+    };
+    rename("cafX.xml", "caf\x82.xml");
+    rename("aYb.xml", std::string("a\0b.xml", 7));
+    openedBothWays(zip, [&](const std::shared_ptr<ZipArchive> &archive) {
+        EXPECT_EQ(archive->fetchString("caf\xc3\xa9.xml"), "<cp437/>") << "0x82 is e acute in code page 437";
+        EXPECT_EQ(archive->fetchString("a b.xml"), "<nul/>");
+        EXPECT_EQ(archive->fetchString("\xe6\x96\x87.xml"), "<utf8/>");
+        EXPECT_EQ(archive->fetchString("Doc_0/Pages/Page_0/Content.xml"), "<p0/>");
+        EXPECT_EQ(archive->fetchString("doc_0/pages/page_499/content.xml"), "<p499/>");
+        EXPECT_EQ(archive->nameWork().listed, 3u) << "of " << entries.size() << " names";
+    });
 }
 
 TEST(PackageAccess, OpensFromBytesItKeepsItself)
