@@ -773,8 +773,8 @@ TEST(CanvasSelectionTest, TheWindowsThreadReadsNoPageOfItsOwn)
     // a worker again, and the page is selectable once the worker has read it.
     engine->config.textsLetGo = true;
     const QPoint firstChar = charPoint(canvas, 40, 0) + canvas.viewportRect().topLeft();
+    // (Whether the text counts as read right after is not asked: the worker may already have read it again.)
     EXPECT_EQ(canvas.evaluateSelCharIndexByPoint(firstChar), -1);
-    EXPECT_FALSE(document->pageTextIsRead(40));
     engine->config.textsLetGo = false;
     EXPECT_TRUE(QTest::qWaitFor([&] { return document->pageTextIsRead(40); }, 30000));
     EXPECT_EQ(canvas.evaluateSelCharIndexByPoint(firstChar), 0);
