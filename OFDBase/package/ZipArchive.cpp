@@ -364,14 +364,20 @@ ZipArchive::ReadResult ZipArchive::readWhole(const std::string &name, std::uint6
     if (entry.isNull())
         return result;
     result = ReadResult::Missing;
+    // Bytes the gate has let through before they are read: the whole inflate, which hears no abort, is asked
+    // for first, and a damaged entry read again in pieces is not asked for twice.
+    std::uint64_t granted = 0;
     if (entry.getSize() <= LIBZipArchive::kWholeInflateBytes && archive->inflatesWhole(entry)) {
-        const bool inflated = archive->inflateInto(entry, [&out](std::uint64_t size) {
-            out.clear();
-            out.resize(static_cast<std::size_t>(size));
-            return reinterpret_cast<char *>(out.data());
-        });
-        if (inflated)
-            result = !gate || gate(out.size()) ? ReadResult::Read : ReadResult::Stopped;
+        if (gate && !gate(static_cast<std::size_t>(entry.getSize())))
+            result = ReadResult::Stopped;
+        else if (archive->inflateInto(entry, [&out](std::uint64_t size) {
+                     out.clear();
+                     out.resize(static_cast<std::size_t>(size));
+                     return reinterpret_cast<char *>(out.data());
+                 }))
+            result = ReadResult::Read;
+        else
+            granted = entry.getSize();
     }
     if (result == ReadResult::Missing) {
         out.clear();
@@ -379,8 +385,10 @@ ZipArchive::ReadResult ZipArchive::readWhole(const std::string &name, std::uint6
         bool stopped = false;
         const int read = archive->readEntryInto(
             entry,
-            [&out, &gate, &stopped](std::uint64_t had, std::uint64_t more) -> char * {
-                stopped = gate && !gate(static_cast<std::size_t>(more));
+            [&out, &gate, &stopped, &granted](std::uint64_t had, std::uint64_t more) -> char * {
+                const std::uint64_t paid = std::min(granted, more);
+                granted -= paid;
+                stopped = paid < more && gate && !gate(static_cast<std::size_t>(more - paid));
                 if (stopped)
                     return nullptr;
                 out.resize(static_cast<std::size_t>(had + more));
@@ -395,13 +403,13 @@ ZipArchive::ReadResult ZipArchive::readWhole(const std::string &name, std::uint6
 }
 
 template <typename Bytes>
-bool ZipArchive::readPart(const std::string &name, Bytes &out)
+ZipArchive::ReadResult ZipArchive::readPart(const std::string &name, Bytes &out)
 {
     out.clear();
     ReadResult failure = ReadResult::Missing;
     const ZipEntry entry = entryToRead(name, kMaxPartBytes, failure);
     if (entry.isNull())
-        return false;
+        return failure;
     // Room is made as the bytes arrive, never from the size the directory declares.
     std::uint64_t room = 0;
     // Most parts are deflated: inflated in one call straight into place.

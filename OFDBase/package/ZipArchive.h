@@ -128,9 +128,9 @@ public:
                             const std::function<bool(const unsigned char *, std::size_t)> &piece);
     // The entry (named as for readInPieces) read whole into out, where its reader takes it (a picture's decoder
     // reads it in place), with no block between: a deflated entry of up to LIBZipArchive::kWholeInflateBytes is
-    // inflated into out in one call, `gate` then told its size; any other is read into out a piece at a time,
-    // `gate` told each piece's size before it is read. `gate` returning false stops the read. out is empty
-    // unless Read.
+    // inflated into out in one call, `gate` told its size first; any other is read into out a piece at a time,
+    // `gate` told each piece's size before it is read. `gate` returning false stops the read before the bytes
+    // it was told of are inflated. out is empty unless Read.
     ReadResult readWhole(const std::string &name, std::uint64_t maxBytes, std::vector<unsigned char> &out,
                          const std::function<bool(std::size_t)> &gate);
     // Whether a part read for the model may go on, told the weight of what has inflated so far.

@@ -165,18 +165,27 @@ TEST(PackageAccess, ReadsAWholePartTheSameWhicheverWayItIsStored)
         EXPECT_EQ(archive->fetchString("small.xml"), "<a/>");
         EXPECT_EQ(archive->fetchString("missing.xml"), "");
 
-        // Read into the caller's buffer (as a picture is, for its decoder), the gate told every byte.
+        // Read into the caller's buffer (as a picture is, for its decoder), the gate told every byte before it
+        // arrives: a gate that refuses had nothing inflated before it was asked.
         std::vector<unsigned char> whole;
-        std::size_t told = 0;
-        const auto count = [&told](std::size_t bytes) {
+        std::size_t told = 0, arrivedUntold = 0;
+        const auto count = [&](std::size_t bytes) {
+            arrivedUntold = std::max(arrivedUntold, whole.size() > told ? whole.size() - told : 0);
             told += bytes;
             return true;
         };
         EXPECT_EQ(archive->readWhole("doc_0/big.xml", big.size(), whole, count), ZipArchive::ReadResult::Read);
         EXPECT_EQ(std::string(whole.begin(), whole.end()), big);
         EXPECT_EQ(told, big.size());
-        EXPECT_EQ(archive->readWhole("Doc_0/big.xml", big.size(), whole, [](std::size_t) { return false; }),
+        EXPECT_EQ(arrivedUntold, 0u);
+        std::size_t heldWhenRefused = 0;
+        EXPECT_EQ(archive->readWhole("Doc_0/big.xml", big.size(), whole,
+                                     [&](std::size_t) {
+                                         heldWhenRefused = whole.size();
+                                         return false;
+                                     }),
                   ZipArchive::ReadResult::Stopped);
+        EXPECT_EQ(heldWhenRefused, 0u) << "refused before it inflates";
         EXPECT_TRUE(whole.empty());
         EXPECT_EQ(archive->readWhole("Doc_0/big.xml", big.size() - 1, whole, count), ZipArchive::ReadResult::TooLarge);
         EXPECT_EQ(archive->readWhole("missing.xml", big.size(), whole, count), ZipArchive::ReadResult::Missing);
