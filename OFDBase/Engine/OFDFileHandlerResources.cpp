@@ -175,10 +175,15 @@ std::shared_ptr<const std::vector<unsigned char>> OFDFileHandler::fontFileBytes(
     if (known == _fontFiles.end()) {
         if (!_zip->hasFiles(written))
             LOG_INFO << "load fetchFontRaw" << written;
-        std::vector<unsigned char> bytes = _zip->fetchRaw(name);
+        std::vector<unsigned char> bytes;
+        const ZipArchive::ReadResult read = _zip->fetchRaw(name, bytes);
         std::shared_ptr<const std::vector<unsigned char>> shared;
         if (!bytes.empty())
             shared = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+        else if (read == ZipArchive::ReadResult::TooLarge)
+            LOG_WARN << "font file " << name << " not read: refused for its size, it declares "
+                     << _zip->declaredBytesOf(name) << " bytes, more than the " << ZipArchive::kMaxPartBytes
+                     << " one part may hold";
         else if (!name.empty() && _zip->hasFiles(name))
             LOG_WARN << "font file " << name << " cannot be read: the package holds it damaged or cut short";
         known = _fontFiles.emplace(name, shared).first;

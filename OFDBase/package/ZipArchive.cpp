@@ -422,7 +422,7 @@ ZipArchive::ReadResult ZipArchive::readPart(const std::string &name, Bytes &out)
         });
         if (inflated) {
             committed += room;
-            return true;
+            return ReadResult::Read;
         }
         out.clear();
     }
@@ -434,11 +434,9 @@ ZipArchive::ReadResult ZipArchive::readPart(const std::string &name, Bytes &out)
     };
     const ReadResult result = readEntryInPieces(entry, append, kReadPiece);
     committed += std::max<std::uint64_t>(room, out.capacity());
-    if (result != ReadResult::Read) {
+    if (result != ReadResult::Read)
         out.clear();
-        return false;
-    }
-    return true;
+    return result;
 }
 
 template <typename Bytes>
@@ -625,7 +623,7 @@ bool ZipArchive::save(const fs::path &)
 std::string ZipArchive::fetchString(const std::string &name)
 {
     std::string text;
-    if (!readPart(name, text))
+    if (readPart(name, text) != ReadResult::Read)
         return {};
     return text;
 }
@@ -633,7 +631,7 @@ std::string ZipArchive::fetchString(const std::string &name)
 largepages::Text ZipArchive::fetchText(const std::string &name)
 {
     largepages::Text text;
-    if (!readPart(name, text))
+    if (readPart(name, text) != ReadResult::Read)
         return {};
     return text;
 }
@@ -641,9 +639,13 @@ largepages::Text ZipArchive::fetchText(const std::string &name)
 std::vector<unsigned char> ZipArchive::fetchRaw(const std::string &name)
 {
     std::vector<unsigned char> raw;
-    if (!readPart(name, raw))
-        return {};
+    fetchRaw(name, raw);
     return raw;
+}
+
+ZipArchive::ReadResult ZipArchive::fetchRaw(const std::string &name, std::vector<unsigned char> &out)
+{
+    return readPart(name, out);
 }
 
 bool ZipArchive::hasFiles(const std::string &name)
@@ -732,6 +734,12 @@ ZipEntry ZipArchive::entryNamed(const std::string &name)
     const NameIndex &known = names();
     const size_t found = known.find(folded(StrC::normalizePath(name)), work.probes);
     return found == std::string::npos ? ZipEntry() : archive->getEntry(known.entries[found], State::Current);
+}
+
+std::uint64_t ZipArchive::declaredBytesOf(const std::string &name)
+{
+    const ZipEntry entry = entryNamed(name);
+    return entry.isNull() ? 0 : entry.getSize();
 }
 
 std::uint64_t ZipArchive::storedBytesOf(const std::string &name)

@@ -133,6 +133,9 @@ public:
     // it was told of are inflated. out is empty unless Read.
     ReadResult readWhole(const std::string &name, std::uint64_t maxBytes, std::vector<unsigned char> &out,
                          const std::function<bool(std::size_t)> &gate);
+    // fetchRaw that says how the read ended: TooLarge for an entry declaring more than kMaxPartBytes, Missing
+    // for one absent or that cannot give its bytes. out is empty unless Read.
+    ReadResult fetchRaw(const std::string &name, std::vector<unsigned char> &out);
     // Whether a part read for the model may go on, told the weight of what has inflated so far.
     using WeightCheck = std::function<bool(const PartWeight &)>;
     // An XML part (named as for fetchString) read whole for the model and weighed as it inflates, a piece of
@@ -153,6 +156,9 @@ public:
     // What the entry (named as for fetchRaw) stores, as its directory record declares it and at most the
     // bytes up to the next entry; 0 when there is no such entry.
     std::uint64_t storedBytesOf(const std::string &name);
+    // What the entry (named as for fetchRaw) declares it inflates to (a claim, never a room to make); 0 when
+    // there is no such entry.
+    std::uint64_t declaredBytesOf(const std::string &name);
 
     bool addFile(const std::string &entryName, const std::filesystem::path &file);
     bool addEntry(const std::string &directoryName);
@@ -203,9 +209,9 @@ private:
     ReadResult readEntryInPieces(const libzippp::ZipEntry &entry,
                                  const std::function<bool(const unsigned char *, std::size_t)> &piece,
                                  std::uint64_t pieceBytes);
-    // The whole entry into out; false when it is missing, unreadable or too large.
+    // The whole entry into out, which stays empty unless Read.
     template <typename Bytes>
-    bool readPart(const std::string &name, Bytes &out);
+    ReadResult readPart(const std::string &name, Bytes &out);
     // The whole entry into out, handing `arrived` each piece as it comes; Stopped when arrived refuses one
     // (out then holds no more than what was read). A deflated entry larger than a piece is handed over as it
     // inflates through a piece of memory, then inflated into room of its size once it has passed, asking

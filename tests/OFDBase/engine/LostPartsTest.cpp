@@ -164,3 +164,31 @@ TEST(LostParts, AFontFileDamagedAfterTheOpenLeavesItsPagesIncompleteAndIsLogged)
     const std::string logged = newLogLines();
     EXPECT_NE(logged.find("font file Doc_1/Res/font_1.otf cannot be read"), std::string::npos) << logged;
 }
+
+// A font file whose directory record declares more than one part may hold is refused unread: its pages are drawn
+// without it and marked incomplete, and the log says it was refused for its size, naming it and the size, not
+// that the package holds it damaged.
+TEST(LostParts, AFontFileRefusedForItsSizeIsLoggedAsSuch)
+{
+    std::string zip = readFileBytes(corpusPath("ofd/eleven_pages_font.ofd"));
+    ASSERT_TRUE(claimSizes(zip, "Doc_1/Res/font_1.otf", 0xFFFFFFF0u));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("claims.ofd");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(zip.data(), qint64(zip.size())), qint64(zip.size()));
+    }
+    std::unique_ptr<ofd::IFileHandler> handler(ofd::GetOFDObject());
+    ASSERT_TRUE(handler->openFile(path.toStdString()));
+    ASSERT_NE(handler->getCurrDoc(), nullptr);
+    newLogLines();
+    const Drawn drawn = draw(*handler->getCurrDoc(), 0);
+    ASSERT_FALSE(drawn.image.isNull());
+    EXPECT_TRUE(drawn.incomplete);
+    const std::string logged = newLogLines();
+    EXPECT_NE(logged.find("font file Doc_1/Res/font_1.otf not read: refused for its size, it declares 4294967280 bytes"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("damaged or cut short"), std::string::npos) << logged;
+}
