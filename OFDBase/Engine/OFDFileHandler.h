@@ -76,10 +76,9 @@ public:
     // package (see SealStamps). Empty for a package without signatures. Reads within the file's operation
     // control.
     std::vector<std::shared_ptr<StampAnnotEntity>> getStampAnnots();
-    // The same for the signatures whose stamps name the page; `control` is the caller's (may be null), and
-    // `priced` (may be empty) hears the bytes of each signed value read and may end the reads (SealStamps).
-    std::vector<std::shared_ptr<StampAnnotEntity>> stampsOnPage(const ST_TID &page, RenderControl *control,
-                                                                const std::function<bool(std::uint64_t)> &priced = {});
+    // The same for the signatures whose stamps name the page; `control` is the caller's (may be null). Each
+    // signature's reading is paid from its own bound, not from the caller's budget (SealStamps).
+    std::vector<std::shared_ptr<StampAnnotEntity>> stampsOnPage(const ST_TID &page, RenderControl *control);
 
     // Shared objects of the open package.
     ZipArchive *getZip() const override { return _zip.get(); }

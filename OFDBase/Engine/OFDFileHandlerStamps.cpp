@@ -14,12 +14,12 @@ std::vector<std::shared_ptr<StampAnnotEntity>> OFDFileHandler::getStampAnnots()
     return _stamps->all(operationControl());
 }
 
-std::vector<std::shared_ptr<StampAnnotEntity>> OFDFileHandler::stampsOnPage(
-    const ST_TID &page, RenderControl *control, const std::function<bool(std::uint64_t)> &priced)
+std::vector<std::shared_ptr<StampAnnotEntity>> OFDFileHandler::stampsOnPage(const ST_TID &page,
+                                                                            RenderControl *control)
 {
     if (!hasSignature() || !_stamps)
         return {};
-    return _stamps->onPage(page, control, priced);
+    return _stamps->onPage(page, control);
 }
 
 }  // namespace ofd

@@ -18,13 +18,6 @@
 
 namespace ofd {
 
-namespace {
-
-// Bytes of a signed value read and parsed for one unit of a render's work (about a microsecond).
-constexpr std::uint64_t kSignedValueBytesPerUnit = 64;
-
-}  // namespace
-
 void Render::renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix)
 {
     OFDFileHandler *handler = page->getFileHandler();
@@ -32,13 +25,10 @@ void Render::renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix)
         return;
     // Signatures may share one seal picture (a Signatures.xml can name one signature many times): each picture
     // is decoded once per render. Only the signed values of this page's stamps are read, once per package, each
-    // priced in this render's budget: a page of thousands of seals reads and draws them as far as it goes.
+    // on its own signature's bound (SealStamps), so that no signature's reading takes from another's stamp; the
+    // stamps are drawn as far as this render's budget goes.
     SealPictures pictures;
-    const auto priced = [this](std::uint64_t bytes) {
-        return meter->charge(RenderMeter::kStampCost + RenderMeter::Units(bytes / kSignedValueBytesPerUnit));
-    };
-    for (const std::shared_ptr<StampAnnotEntity> &entity :
-         handler->stampsOnPage(page->getID(), &meter->control(), priced)) {
+    for (const std::shared_ptr<StampAnnotEntity> &entity : handler->stampsOnPage(page->getID(), &meter->control())) {
         for (const StampAnnot &stamp : entity->getStampAnnots()) {
             if (stamp.getPageRef() != page->getID())
                 continue;

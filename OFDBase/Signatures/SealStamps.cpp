@@ -18,7 +18,7 @@ void SealStamps::setBudget(std::uint64_t bytes)
     budget = bytes;
 }
 
-SealStamps::Entities SealStamps::onPage(const ST_TID &page, RenderControl *control, const Priced &priced)
+SealStamps::Entities SealStamps::onPage(const ST_TID &page, RenderControl *control)
 {
     return collect(
         [&page](const Signature &signature) {
@@ -28,16 +28,15 @@ SealStamps::Entities SealStamps::onPage(const ST_TID &page, RenderControl *contr
             }
             return false;
         },
-        control, priced);
+        control);
 }
 
 SealStamps::Entities SealStamps::all(RenderControl *control)
 {
-    return collect([](const Signature &) { return true; }, control, {});
+    return collect([](const Signature &) { return true; }, control);
 }
 
-SealStamps::Entities SealStamps::collect(const std::function<bool(const Signature &)> &wanted, RenderControl *control,
-                                         const Priced &priced)
+SealStamps::Entities SealStamps::collect(const std::function<bool(const Signature &)> &wanted, RenderControl *control)
 {
     Entities found;
     if (!signatures || !signatures->getPackage())
@@ -47,58 +46,61 @@ SealStamps::Entities SealStamps::collect(const std::function<bool(const Signatur
         return found;
     const std::lock_guard<std::mutex> lock(mutex);
     CheckReads reads(signatures->getPackage(), budget, "reading the seal pictures", control);
-    bool stop = false;
     for (const Signatures::LoadedSignature &entry : signatures->getSignatures()) {
+        if (reads.abandoned())
+            break;
         const Signature *signature = entry.first.get();
         if (signature == nullptr || !signature->getSignedValue().isValid() || !wanted(*signature))
             continue;
         auto known = entities.find(signature);
         if (known == entities.end()) {
-            // Each value on its signature's own account; what the limit leaves unread is read by a later call.
-            reads.nextSignature("the seal picture of " + signature->getEntry());
-            if (reads.stopped())
-                continue;
-            std::string valueEntry;
-            if (signatures->locationsOf(*signature).find(signature->getSignedValue(), reads.searchGate(), valueEntry) ==
-                PackageFiles::SearchResult::Stopped)
-                continue;
-            const std::string key = StrC::ToUpper(StrC::normalizePath(valueEntry));
-            auto picture = pictures.find(key);
-            if (picture == pictures.end() && !valueEntry.empty()) {
-                const CheckReads::Result value = reads.bytesOf(valueEntry);
-                if (value.outcome == CheckReads::Outcome::Stopped)
-                    continue;
-                if (value.outcome == CheckReads::Outcome::OverBudget)
-                    LOG_WARN << "seal picture of " << valueEntry << " not read: its signature may inflate "
-                             << reads.budget() << " bytes";
-                // The caller's budget ends the reads here, the picture of this value kept.
-                if (priced && !priced(value.bytes->size()))
-                    stop = true;
-                std::shared_ptr<const StampPicture> parsed;
-                // A damaged signed value loses only its own seal picture.
-                try {
-                    if (!value.bytes->empty()) {
-                        const std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(*value.bytes));
-                        parsed = StampPicture::of(holder.get());
-                        if (!parsed)
-                            parsed = std::make_shared<const StampPicture>();
-                    }
-                } catch (const std::exception &error) {
-                    LOG_INFO << "seal picture of " << valueEntry << " not read: " << error.what();
-                }
-                picture = pictures.emplace(key, std::move(parsed)).first;
-            }
             std::shared_ptr<StampAnnotEntity> entity;
-            if (picture != pictures.end() && picture->second)
-                entity = std::make_shared<StampAnnotEntity>(picture->second, *signature->getSignedInfo());
+            if (!pictureOf(*signature, reads, entity))
+                continue;
             known = entities.emplace(signature, std::move(entity)).first;
         }
         if (known->second)
             found.push_back(known->second);
-        if (stop)
-            break;
     }
     return found;
+}
+
+bool SealStamps::pictureOf(const Signature &signature, CheckReads &reads, std::shared_ptr<StampAnnotEntity> &entity)
+{
+    // Each signature on its own account.
+    reads.nextSignature("the seal picture of " + signature.getEntry());
+    if (reads.stopped())
+        return false;
+    std::string valueEntry;
+    if (signatures->locationsOf(signature).find(signature.getSignedValue(), reads.searchGate(), valueEntry) ==
+        PackageFiles::SearchResult::Stopped)
+        return false;
+    const std::string key = StrC::ToUpper(StrC::normalizePath(valueEntry));
+    auto picture = pictures.find(key);
+    if (picture == pictures.end() && !valueEntry.empty()) {
+        const CheckReads::Result value = reads.bytesOf(valueEntry);
+        if (value.outcome == CheckReads::Outcome::Stopped)
+            return false;
+        if (value.outcome == CheckReads::Outcome::OverBudget)
+            LOG_WARN << "seal picture of " << valueEntry << " not read: its signature may inflate " << reads.budget()
+                     << " bytes";
+        std::shared_ptr<const StampPicture> parsed;
+        // A damaged signed value loses only its own seal picture.
+        try {
+            if (!value.bytes->empty()) {
+                const std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(*value.bytes));
+                parsed = StampPicture::of(holder.get());
+                if (!parsed)
+                    parsed = std::make_shared<const StampPicture>();
+            }
+        } catch (const std::exception &error) {
+            LOG_INFO << "seal picture of " << valueEntry << " not read: " << error.what();
+        }
+        picture = pictures.emplace(key, std::move(parsed)).first;
+    }
+    if (picture != pictures.end() && picture->second)
+        entity = std::make_shared<StampAnnotEntity>(picture->second, *signature.getSignedInfo());
+    return true;
 }
 
 }  // namespace ofd

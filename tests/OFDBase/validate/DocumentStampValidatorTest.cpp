@@ -178,6 +178,7 @@ struct CheckedFile {
     std::vector<ofd::SignatureStatusInfo> records;
     size_t stampsOnPage1 = 0;
     QImage page1;
+    bool page1Incomplete = false;
 };
 
 CheckedFile checkFile(const std::string &zip, bool grownAfterOpen)
@@ -202,8 +203,11 @@ CheckedFile checkFile(const std::string &zip, bool grownAfterOpen)
         if (check)
             checked.records = check(control);
     }
+    // The first render reads the stamps' signed values.
+    ofd::RenderControl render;
+    checked.page1 = document->findPageByNo(0)->renderControlled(QSize(420, 297), RenderOptions(), render);
+    checked.page1Incomplete = render.isIncomplete();
     checked.stampsOnPage1 = handler.stampsOnPage(ofd::ST_TID(1), nullptr).size();
-    checked.page1 = document->findPageByNo(0)->render(QSize(420, 297), RenderOptions());
     handler.closeFile();
     std::filesystem::remove(file);
     return checked;
@@ -211,14 +215,20 @@ CheckedFile checkFile(const std::string &zip, bool grownAfterOpen)
 
 // Junk signatures listed before the two seals of tests/corpus/ofd/two_seals.ofd (which fail and verify alone)
 // take nothing from them, on either path of the check: one whose description fills what one description may
-// hold but a kilobyte, a dozen each naming a part of 1 MB of zeros of its own, and one whose description is past
-// what one may hold, which cannot be checked and says so, naming its file and the bound. Each seal keeps the
-// verdict and the words it has alone ("modified" when its page changed), and page 1 shows both stamps, drawn
-// as without the junk.
+// hold but a kilobyte, a dozen each naming a part of 1 MB of zeros of its own, one whose description is past
+// what one may hold, which cannot be checked and says so, naming its file and the bound, and two dozen that
+// stamp page 1 with signed values of 4 MB of their own (which hold no seal: reading them all costs more than
+// the page's render budget). Each seal keeps the verdict and the words it has alone ("modified" when its page
+// changed), and page 1 shows both stamps in its first render, drawn as without the junk.
 TEST(DocumentStampValidator, SealsKeepTheirVerdictsAndStampsOnBothPathsWhateverJunkIsListedBeforeThem)
 {
     using V = ofd::SealVerdict;
     using validatetest::junkOfZeros;
+    const auto stampingJunk = [](int heavy, std::uint64_t valueBytes) {
+        validatetest::TwoSealsEdit edit = junkOfZeros(heavy, 1024);
+        edit.stampedValueBytes = valueBytes;
+        return edit;
+    };
     constexpr std::size_t kBound = ofd::Signatures::kMaxDescriptionBytes;
     const struct {
         const char *name;
@@ -228,6 +238,7 @@ TEST(DocumentStampValidator, SealsKeepTheirVerdictsAndStampsOnBothPathsWhateverJ
         {"a description filling the bound but a kilobyte", junkOfZeros(1, 1024, kBound - 1024 - 600), false},
         {"twelve signatures naming 1 MB of zeros each", junkOfZeros(12, std::uint64_t(1) << 20), false},
         {"a description past the bound", junkOfZeros(1, 1024, kBound + 1024), true},
+        {"two dozen stamping page 1 with values of 4 MB", stampingJunk(24, std::uint64_t(4) << 20), false},
     };
     for (const bool pageChanged : {false, true}) {
         validatetest::TwoSealsEdit plain;
@@ -241,6 +252,7 @@ TEST(DocumentStampValidator, SealsKeepTheirVerdictsAndStampsOnBothPathsWhateverJ
             EXPECT_EQ(alone.records[0].verdict(), V::ContentFailed);
             EXPECT_EQ(alone.records[1].verdict(), pageChanged ? V::ContentFailed : V::Verified);
             EXPECT_EQ(alone.stampsOnPage1, 2u);
+            EXPECT_FALSE(alone.page1Incomplete);
             for (const auto &c : cases) {
                 SCOPED_TRACE(c.name);
                 validatetest::TwoSealsEdit edit = c.edit;
@@ -264,8 +276,10 @@ TEST(DocumentStampValidator, SealsKeepTheirVerdictsAndStampsOnBothPathsWhateverJ
                     EXPECT_NE(over.findings.front().reason.find(std::to_string(kBound)), std::string::npos)
                         << over.findings.front().reason;
                 }
-                EXPECT_EQ(checked.stampsOnPage1, 2u);
+                // A junk value holding no seal gives its stamps an empty picture, which draws nothing.
+                EXPECT_EQ(checked.stampsOnPage1, 2 + (edit.stampedValueBytes != 0 ? heavy : 0));
                 EXPECT_TRUE(checked.page1 == alone.page1) << "page 1 drawn with both stamps";
+                EXPECT_FALSE(checked.page1Incomplete);
             }
         }
     }

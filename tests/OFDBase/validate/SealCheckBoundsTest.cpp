@@ -1394,29 +1394,4 @@ TEST(SealStamps, SignedValuesAreReadWithinTheBudgetAndTheLimit)
     }
 }
 
-// The caller prices each signed value read (a render, in its page's budget): when its budget ends, the reads
-// end there, the values read so far show their pictures, and a later call reads the rest, each value once.
-TEST(SealStamps, TheCallersBudgetEndsTheReadsAndALaterCallReadsTheRest)
-{
-    constexpr int kSeals = 5;
-    auto package = sealPackage({}, nullptr, kSeals);
-    const std::uint64_t firstValue = package->get(kValue).size();
-    ofd::SealStamps stamps(loadSignatures(package, kList));
-    package->fetches.clear();
-    std::vector<std::uint64_t> priced;
-    const auto twoValues = [&priced](std::uint64_t bytes) {
-        priced.push_back(bytes);
-        return priced.size() < 2;
-    };
-    EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr, twoValues).size(), 2u) << "drawn as far as the budget goes";
-    ASSERT_EQ(priced.size(), 2u);
-    EXPECT_EQ(priced.front(), firstValue) << "priced by the bytes read";
-    const auto valueOf = [](int seal) { return "Doc_0/Signs/Sign_" + std::to_string(seal) + "/SignedValue.dat"; };
-    for (int seal = 2; seal < kSeals; ++seal)
-        EXPECT_EQ(package->fetches[valueOf(seal)], 0) << seal;
-    EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr).size(), size_t(kSeals));
-    for (int seal = 0; seal < kSeals; ++seal)
-        EXPECT_EQ(package->fetches[valueOf(seal)], 1) << seal;
-}
-
 }  // namespace

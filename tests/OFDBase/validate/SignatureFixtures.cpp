@@ -362,12 +362,19 @@ std::string twoSealsZip(const TwoSealsEdit &edit)
                 entries[name] = noise(std::size_t(edit.partBytes), std::uint32_t(number));
             references += "<ofd:Reference FileRef=\"/" + name + "\"><ofd:CheckValue>AAAA</ofd:CheckValue></ofd:Reference>";
         }
-        const std::string description = "Doc_0/Signs/Sign_H" + std::to_string(signature) + "/Signature.xml";
+        const std::string folder = "Doc_0/Signs/Sign_H" + std::to_string(signature);
+        const std::string description = folder + "/Signature.xml";
+        std::string value = "/Doc_0/Signs/Sign_1/SignedValue.dat", stamp;
+        if (edit.stampedValueBytes != 0) {
+            value = "/" + folder + "/SignedValue.dat";
+            zeros[value.substr(1)] = edit.stampedValueBytes;
+            stamp = "<ofd:StampAnnot ID=\"h" + std::to_string(signature) + "\" Boundary=\"0 0 40 40\" PageRef=\"1\"/>";
+        }
         entries[description] =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-            "<ofd:SignedValue>/Doc_0/Signs/Sign_1/SignedValue.dat</ofd:SignedValue><ofd:SignedInfo>"
-            "<ofd:Provider ProviderName=\"heavy\"/><ofd:SignatureMethod>1.2.156.10197.1.501</ofd:SignatureMethod>"
-            "<ofd:References CheckMethod=\"SM3\">" +
+            "<ofd:SignedValue>" + value + "</ofd:SignedValue><ofd:SignedInfo>"
+            "<ofd:Provider ProviderName=\"heavy\"/><ofd:SignatureMethod>1.2.156.10197.1.501</ofd:SignatureMethod>" +
+            stamp + "<ofd:References CheckMethod=\"SM3\">" +
             references + "</ofd:References></ofd:SignedInfo></ofd:Signature>" +
             std::string(edit.descriptionBlanks, ' ');
         heavyList += "<ofd:Signature ID=\"h" + std::to_string(signature) + "\" Type=\"Seal\" BaseLoc=\"/" +
