@@ -67,10 +67,16 @@ SealStamps::Entities SealStamps::collect(const std::function<bool(const Signatur
 
 bool SealStamps::pictureOf(const Signature &signature, CheckReads &reads, std::shared_ptr<StampAnnotEntity> &entity)
 {
-    // Each signature on its own account.
+    // Each signature on its own account: its description, read with the others, is counted as read here.
     reads.nextSignature("the seal picture of " + signature.getEntry());
-    if (reads.stopped())
+    const CheckReads::Outcome description = reads.count(signature.getEntry(), signature.getReadBytes());
+    if (description == CheckReads::Outcome::Stopped)
         return false;
+    if (description == CheckReads::Outcome::OverBudget) {
+        LOG_WARN << "seal picture of " << signature.getEntry() << " not read: its description takes more than its "
+                 << "signature's " << reads.budget() << " bytes";
+        return true;
+    }
     std::string valueEntry;
     if (signatures->locationsOf(signature).find(signature.getSignedValue(), reads.searchGate(), valueEntry) ==
         PackageFiles::SearchResult::Stopped)

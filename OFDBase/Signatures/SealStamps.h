@@ -4,7 +4,7 @@
 // description's signed value, which is read and parsed only when a render first draws one of its stamps, and
 // then once per open package: a render of a page that no stamp names reads nothing, and later renders share
 // what was read (one picture for the descriptions naming one signed value). What a signature's stamp costs to
-// read (the search for its signed value, the value read and parsed) is paid from that
+// read (its description, the search for its signed value, the value read and parsed) is paid from that
 // signature's own bound (CheckReads: what its files store), never from the page's render budget nor from what
 // the other signatures took: junk signatures listed before a real seal leave its stamp as it is without them,
 // and a value past its own bound shows no picture. The reading takes as long as the package's stamps store,
@@ -45,7 +45,7 @@ public:
     // The same for every entry.
     Entities all(RenderControl *control);
 
-    // The bytes each signature's value may take, in place of its own bound (for tests).
+    // The bytes each signature's description and value may take, in place of its own bound (for tests).
     void setBudget(std::uint64_t bytes);
 
 private:

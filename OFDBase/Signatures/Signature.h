@@ -29,8 +29,8 @@ public:
     // Empty for a description not read from a package.
     void setEntry(const std::string &entry) { this->entry = entry; }
     const std::string &getEntry() const { return entry; }
-    // The SM3 digest of the bytes this description was read from and their count, taken as they were read
-    // for a seal check, which needs no more of the file; an empty digest when not taken.
+    // The count of the bytes this description was read from, and their SM3 digest, taken as they were read
+    // for a seal check, which needs no more of the file (an empty digest when not taken).
     void setReadDigest(std::vector<unsigned char> digest, std::uint64_t bytes)
     {
         readDigest = std::move(digest);

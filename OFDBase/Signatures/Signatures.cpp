@@ -254,8 +254,7 @@ Signatures::Loaded Signatures::loadDescription(const std::string &path, const Pa
     }
     auto parsed = std::make_shared<Signature>(handler);
     parsed->setEntry(StrC::normalizePath(path));
-    if (digest)
-        parsed->setReadDigest(digest->finish(), description.size());
+    parsed->setReadDigest(digest ? digest->finish() : std::vector<unsigned char>(), description.size());
     // A description of megabytes is parsed, and its references read, in pieces, the caller's abort heard between
     // them.
     const PageObjectReader::ScopedStop stop([control] { return control != nullptr && control->isAborted(); });

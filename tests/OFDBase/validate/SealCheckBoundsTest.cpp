@@ -1350,30 +1350,39 @@ TEST(SealStamps, EachSignedValueIsReadOncePerPackageAndOnlyForItsPages)
     EXPECT_EQ(package->fetches[kValue], 1);
 }
 
-// Each signed value of a package's stamps is read within its own signature's bound, whatever the others take:
-// a value past it shows no picture and is not tried again, the other's shows. Values the processor-time limit
-// or an abort left unread are read by a later look.
+// Each signature's description and signed value are read for its stamps within its own signature's bound,
+// whatever the others take: a signature whose files pass it shows no picture and is not tried again, the
+// other's shows. Values the processor-time limit or an abort left unread are read by a later look.
 TEST(SealStamps, SignedValuesAreReadWithinTheBudgetAndTheLimit)
 {
     const std::string second = "Doc_0/Signs/Sign_1/SignedValue.dat";
     {
         // The signatures are made anew each time and their encoded length varies by a byte or two: make
-        // packages until the two values differ in size.
+        // packages until the two signatures' files differ in size.
+        const auto filesOf = [](const MemoryPackage &package, const std::string &value) {
+            const std::string description = value.substr(0, value.rfind('/')) + "/Signature.xml";
+            return std::uint64_t(package.get(value).size() + package.get(description).size());
+        };
         auto package = sealPackage({}, nullptr, 2);
-        for (int attempt = 0; attempt < 50 && package->get(kValue).size() == package->get(second).size(); ++attempt)
+        for (int attempt = 0; attempt < 50 && filesOf(*package, kValue) == filesOf(*package, second); ++attempt)
             package = sealPackage({}, nullptr, 2);
-        const std::uint64_t firstValue = package->get(kValue).size(), secondValue = package->get(second).size();
-        ASSERT_NE(firstValue, secondValue);
-        const std::string larger = firstValue > secondValue ? kValue : second;
-        const std::string smaller = firstValue > secondValue ? second : kValue;
-        ofd::SealStamps stamps(loadSignatures(package, kList));
-        // Each value on its own: the smaller fits, the larger does not, however many bytes the smaller took.
-        stamps.setBudget(std::max(firstValue, secondValue) - 1);
-        package->fetches.clear();
-        for (int render = 0; render < 3; ++render)
-            EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr).size(), 1u) << "the smaller value fits, the larger does not";
-        EXPECT_EQ(package->fetches[smaller], 1);
-        EXPECT_LE(package->fetches[larger], 1);
+        const std::uint64_t firstFiles = filesOf(*package, kValue), secondFiles = filesOf(*package, second);
+        ASSERT_NE(firstFiles, secondFiles);
+        const std::string larger = firstFiles > secondFiles ? kValue : second;
+        const std::string smaller = firstFiles > secondFiles ? second : kValue;
+        // The description counts: a bound each value fits in alone, but not with its description, shows none.
+        for (const std::uint64_t budget : {std::max(firstFiles, secondFiles) - 1,
+                                           std::max(package->get(kValue).size(), package->get(second).size()) + 1}) {
+            ofd::SealStamps stamps(loadSignatures(package, kList));
+            stamps.setBudget(budget);
+            package->fetches.clear();
+            const bool onlyValues = budget < std::min(firstFiles, secondFiles);
+            for (int render = 0; render < 3; ++render)
+                EXPECT_EQ(stamps.onPage(ofd::ST_TID(3), nullptr).size(), onlyValues ? 0u : 1u)
+                    << "the smaller signature's files fit, the larger's do not";
+            EXPECT_LE(package->fetches[smaller], 1) << "tried once";
+            EXPECT_LE(package->fetches[larger], 1);
+        }
     }
     {
         auto package = sealPackage({}, nullptr, 2);
