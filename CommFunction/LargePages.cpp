@@ -68,6 +68,21 @@ Store &store()
     return *kept;
 }
 
+// Takes every kept block out of the store, whose lock the caller holds, to be unmapped after it lets go.
+std::vector<Kept> takeKept(Store &kept)
+{
+    std::vector<Kept> taken;
+    taken.swap(kept.blocks);
+    kept.bytes = 0;
+    return taken;
+}
+
+void unmapAll(const std::vector<Kept> &blocks)
+{
+    for (const Kept &old : blocks)
+        munmap(old.block, old.size);
+}
+
 }  // namespace
 
 void *allocate(std::size_t bytes) noexcept
@@ -153,11 +168,9 @@ void dropKept() noexcept
     {
         Store &kept = store();
         const std::lock_guard<std::mutex> lock(kept.mutex);
-        dropped.swap(kept.blocks);
-        kept.bytes = 0;
+        dropped = takeKept(kept);
     }
-    for (const Kept &old : dropped)
-        munmap(old.block, old.size);
+    unmapAll(dropped);
 }
 
 std::size_t keptBytes() noexcept
@@ -197,14 +210,16 @@ Keeping::Keeping() noexcept
 
 Keeping::~Keeping()
 {
-    bool last = false;
+    // The blocks are taken in the same hold of the lock that finds this the last keeper: a document opening
+    // meanwhile keeps the blocks given back after it, which a drop a moment later would take from it.
+    std::vector<Kept> dropped;
     {
         Store &kept = store();
         const std::lock_guard<std::mutex> lock(kept.mutex);
-        last = --kept.keepers == 0;
+        if (--kept.keepers == 0)
+            dropped = takeKept(kept);
     }
-    if (last)
-        dropKept();
+    unmapAll(dropped);
 }
 
 }  // namespace largepages
