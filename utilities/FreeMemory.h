@@ -8,6 +8,10 @@ namespace FreeMemory {
 // done once (a print job) otherwise leaves the process holding what it needed until it ends. Does nothing
 // where the allocator offers no way.
 bool giveBack();
+// The give-backs made so far, in the process and on the calling thread (where they run is the asker's choice:
+// after a long document one takes some tens of milliseconds).
+unsigned long givenBack();
+unsigned long givenBackOnThisThread();
 
 // Keeps the allocator to kArenas arenas; call it at start, before any thread. glibc gives each thread that
 // meets another in malloc an arena of its own, up to eight for every core, and an arena keeps what was freed in

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "FreeMemory.h"
@@ -39,18 +40,22 @@ struct EngineLock::OpenFile {
     // meanwhile.
     static void giveMemoryBack()
     {
-        FreeMemory::giveBack();
+        giveBackOnThePool();
         if (QCoreApplication *application = QCoreApplication::instance()) {
             QMetaObject::invokeMethod(
-                application,
-                [] {
-                    QTimer::singleShot(kIdleGiveBackMs, [] {
-                        if (g_filesOpen.load() == 0)
-                            FreeMemory::giveBack();
-                    });
-                },
-                Qt::QueuedConnection);
+                application, [] { QTimer::singleShot(kIdleGiveBackMs, giveBackOnThePool); }, Qt::QueuedConnection);
         }
+    }
+
+    // Trimming the allocator walks the free pages of every arena: some 20 ms after the 100,000-page document,
+    // too long for the window's thread, which often closes the last document. The engine's idle pool does it,
+    // unless a document opened meanwhile.
+    static void giveBackOnThePool()
+    {
+        QThreadPool::globalInstance()->start([] {
+            if (g_filesOpen.load() == 0)
+                FreeMemory::giveBack();
+        });
     }
 
     ofd::IFileHandler *const handler;

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "FreeMemory.h"
 #include "IDocument.h"
 #include "IPage.h"
 #include "ITextContainer.h"
@@ -192,6 +193,21 @@ TEST(EngineLockTest, AnIdleDocumentIsReleasedByTheClose)
     EXPECT_EQ(engine->handlersDeleted, 1);
     EXPECT_EQ(EngineLock::filesStillInUse(), 0);
     EXPECT_FALSE(document->getTextPages(0, 1).has_value());
+}
+
+// The memory the documents freed is given back when the last one closes, but not on the thread that closes
+// it (the window's, in the program): trimming the allocator after a long document takes some tens of
+// milliseconds.
+TEST(EngineLockTest, TheLastCloseGivesMemoryBackOffTheClosingThread)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    std::shared_ptr<Engineer> document = openFakeDocument(engine);
+    ASSERT_NE(document, nullptr);
+    const unsigned long onThisThread = FreeMemory::givenBackOnThisThread(), inAll = FreeMemory::givenBack();
+    document->close();
+    ASSERT_EQ(engine->handlersDeleted, 1);
+    EXPECT_EQ(FreeMemory::givenBackOnThisThread(), onThisThread);
+    EXPECT_TRUE(marvane::test::waitFor([&] { return FreeMemory::givenBack() > inAll; })) << "given back elsewhere";
 }
 
 // A file retired while holders take and let go of the lock is closed exactly once, by whichever side lets go
