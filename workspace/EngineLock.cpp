@@ -49,10 +49,14 @@ struct EngineLock::OpenFile {
 
     // Trimming the allocator walks the free pages of every arena: some 20 ms after the 100,000-page document,
     // too long for the window's thread, which often closes the last document. The engine's idle pool does it,
-    // unless a document opened meanwhile.
+    // unless a document opened meanwhile. A file let go of while the process ends finds the pool already gone;
+    // the system takes the memory back then.
     static void giveBackOnThePool()
     {
-        QThreadPool::globalInstance()->start([] {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        if (!pool)
+            return;
+        pool->start([] {
             if (g_filesOpen.load() == 0)
                 FreeMemory::giveBack();
         });
