@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -180,30 +181,39 @@ double CoverageRaster::owed() const
 
 void CoverageRaster::trim()
 {
-    if (blocks.size() * Block::kEdges + active.capacity() <= kMostKeptEdges)
+    if (slabs.size() * kBlocksPerSlab * Block::kEdges + active.capacity() <= kMostKeptEdges)
         return;
-    std::vector<std::unique_ptr<Block>>().swap(blocks);
+    std::vector<largepages::Block>().swap(slabs);
     std::vector<Active>().swap(active);
     usedBlocks = 0;
     for (Chain &chain : bandChains)
         chain = Chain();
 }
 
+CoverageRaster::Block &CoverageRaster::freshBlock()
+{
+    if (usedBlocks == slabs.size() * kBlocksPerSlab) {
+        largepages::Block slab(largepages::kPageBytes);
+        if (!slab.data())
+            throw std::bad_alloc();
+        slabs.push_back(std::move(slab));
+    }
+    const std::size_t index = usedBlocks++;
+    Block &block = reinterpret_cast<Block *>(slabs[index / kBlocksPerSlab].data())[index % kBlocksPerSlab];
+    block.count = 0;
+    block.next = nullptr;
+    return block;
+}
+
 void CoverageRaster::store(std::size_t band, const Edge &edge)
 {
     Chain &chain = bandChains[band];
-    if (chain.last < 0 || blocks[std::size_t(chain.last)]->count == Block::kEdges) {
-        if (usedBlocks == blocks.size())
-            blocks.push_back(std::make_unique<Block>());
-        Block &fresh = *blocks[usedBlocks];
-        fresh.count = 0;
-        fresh.next = -1;
-        const int index = int(usedBlocks++);
-        (chain.last < 0 ? chain.first : blocks[std::size_t(chain.last)]->next) = index;
-        chain.last = index;
+    if (!chain.last || chain.last->count == Block::kEdges) {
+        Block &fresh = freshBlock();
+        (chain.last ? chain.last->next : chain.first) = &fresh;
+        chain.last = &fresh;
     }
-    Block &block = *blocks[std::size_t(chain.last)];
-    block.edges[block.count++] = edge;
+    chain.last->edges[chain.last->count++] = edge;
     ++chain.edges;
     ++storedEdges;
     unpaid += kMicrosPerAddedEdge;

@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include <QImage>
@@ -27,6 +26,8 @@
 #include <QRect>
 #include <QRgb>
 #include <QTransform>
+
+#include "LargePages.h"
 
 namespace ofd {
 
@@ -136,19 +137,24 @@ private:
 
     QRect area;
     // The edges of each band its tops lie in, in the order they came: a band's edges are read in a run when it is
-    // painted, not gathered from all the outline's. They are kept in blocks of a shared pool, each band a chain of
+    // painted, not gathered from all the outline's. They are kept in blocks of a page each, each band a chain of
     // them, so that storing an edge never copies those before it (a band's vector growing by doubling would copy
-    // its edges again and again); the blocks are kept for the next outline.
+    // its edges again and again). The blocks are carved from slabs of large pages (LargePages), filled with a fault
+    // or two a slab rather than one for every 4 KB (on a virtual machine the faults of fresh memory cost more than
+    // storing the edges), kept for the next outline and, once given back, for the next page.
     struct Block {
-        static constexpr int kEdges = 256;
+        static constexpr int kEdges = 255;
         Edge edges[kEdges];
-        int count = 0;
-        int next = -1;  // the band's next block
+        int count;
+        Block *next;  // the band's next block
     };
-    std::vector<std::unique_ptr<Block>> blocks;
+    static constexpr std::size_t kBlocksPerSlab = largepages::kPageBytes / sizeof(Block);
+    std::vector<largepages::Block> slabs;
     std::size_t usedBlocks = 0;
+    // A block not yet used since the reset, from a new slab if every one is in use.
+    Block &freshBlock();
     struct Chain {
-        int first = -1, last = -1;
+        Block *first = nullptr, *last = nullptr;
         std::size_t edges = 0;
     };
     std::vector<Chain> bandChains;
@@ -157,10 +163,9 @@ private:
     template <typename Visit>
     bool forEachStored(int band, Visit visit) const
     {
-        for (int b = bandChains[std::size_t(band)].first; b >= 0; b = blocks[std::size_t(b)]->next) {
-            const Block &block = *blocks[std::size_t(b)];
-            for (int e = 0; e < block.count; ++e) {
-                if (!visit(block.edges[e]))
+        for (const Block *block = bandChains[std::size_t(band)].first; block; block = block->next) {
+            for (int e = 0; e < block->count; ++e) {
+                if (!visit(block->edges[e]))
                     return false;
             }
         }
