@@ -137,6 +137,18 @@ QPainterPath stackedCircles(int count, double radius)
     return path;
 }
 
+// Rows of small arches, each a Bézier curve 0.05 mm wide and 0.5 mm high, one after another (a page of them is a
+// line of hundreds of thousands of curves, each under a pixel at 96 dpi).
+QPainterPath arches(int count)
+{
+    QPainterPath path(QPointF(5, 5));
+    for (int i = 0; i < count; ++i) {
+        const double x = 5 + 0.05 * (i % 4'000), y = 5 + 1.8 * (i / 4'000);
+        path.cubicTo(x + 0.01, y - 0.5, x + 0.04, y - 0.5, x + 0.05, y);
+    }
+    return path;
+}
+
 QPainterPath tenLines()
 {
     QPainterPath path;
@@ -298,6 +310,14 @@ int main(int argc, char **argv)
                           r.setMatrix(mm(a4));
                           r.drawPath(shortWalk(1'000'000, 60), 0, lineStyle(0.5));
                       }});
+    for (const double width : {0.2, 0.5}) {
+        shapes.push_back({"60,000 arches of Beziers, " + std::to_string(width).substr(0, 3) + " mm, in pieces only", a4,
+                          [=](ofd::QTRender &r) {
+                              r.setMatrix(mm(a4));
+                              r.drawPath(arches(60'000), 0, lineStyle(width));
+                          },
+                          false});
+    }
     for (const QSize &page : {a4, a4print}) {
         const std::string at = page == a4 ? " at 96 dpi" : " at 300 dpi";
         const QTransform fill = QTransform::fromScale(double(page.width()) / 800, double(page.height()) / 1100);

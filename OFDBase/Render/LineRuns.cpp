@@ -351,10 +351,15 @@ bool LineRuns::next(double quota, Run &run)
     while (state.inside || state.place.index < sourceEnd) {
         Place next = state.place;
         const Segment segment = state.inside ? state.rest : segmentAt(source, next);
-        const double length = segment.length();
-        const double units = segmentUnits(length);
+        // A solid line's segment is one unit whatever its length, which (a curve's is dear to work out) it then
+        // needs only where it is cut: no dash phase is carried along it.
+        const bool solid = pattern.empty();
+        double length = solid ? 0 : segment.length();
+        const double units = solid ? 1 : segmentUnits(length);
         const double room = quota - run.units;
         if (units > room) {
+            if (solid)
+                length = segment.length();
             const double cut = cutPoint(state.along, length, length * std::max(0.0, room) / units);
             if (cut > 0) {
                 // A curve (only a solid line keeps its curves) is cut at its middle, a straight line at the cut.

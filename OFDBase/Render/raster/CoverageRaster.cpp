@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -180,30 +181,39 @@ double CoverageRaster::owed() const
 
 void CoverageRaster::trim()
 {
-    if (blocks.size() * Block::kEdges + active.capacity() <= kMostKeptEdges)
+    if (slabs.size() * kBlocksPerSlab * Block::kEdges + active.capacity() <= kMostKeptEdges)
         return;
-    std::vector<std::unique_ptr<Block>>().swap(blocks);
+    std::vector<largepages::Block>().swap(slabs);
     std::vector<Active>().swap(active);
     usedBlocks = 0;
     for (Chain &chain : bandChains)
         chain = Chain();
 }
 
+CoverageRaster::Block &CoverageRaster::freshBlock()
+{
+    if (usedBlocks == slabs.size() * kBlocksPerSlab) {
+        largepages::Block slab(largepages::kPageBytes);
+        if (!slab.data())
+            throw std::bad_alloc();
+        slabs.push_back(std::move(slab));
+    }
+    const std::size_t index = usedBlocks++;
+    Block &block = reinterpret_cast<Block *>(slabs[index / kBlocksPerSlab].data())[index % kBlocksPerSlab];
+    block.count = 0;
+    block.next = nullptr;
+    return block;
+}
+
 void CoverageRaster::store(std::size_t band, const Edge &edge)
 {
     Chain &chain = bandChains[band];
-    if (chain.last < 0 || blocks[std::size_t(chain.last)]->count == Block::kEdges) {
-        if (usedBlocks == blocks.size())
-            blocks.push_back(std::make_unique<Block>());
-        Block &fresh = *blocks[usedBlocks];
-        fresh.count = 0;
-        fresh.next = -1;
-        const int index = int(usedBlocks++);
-        (chain.last < 0 ? chain.first : blocks[std::size_t(chain.last)]->next) = index;
-        chain.last = index;
+    if (!chain.last || chain.last->count == Block::kEdges) {
+        Block &fresh = freshBlock();
+        (chain.last ? chain.last->next : chain.first) = &fresh;
+        chain.last = &fresh;
     }
-    Block &block = *blocks[std::size_t(chain.last)];
-    block.edges[block.count++] = edge;
+    chain.last->edges[chain.last->count++] = edge;
     ++chain.edges;
     ++storedEdges;
     unpaid += kMicrosPerAddedEdge;
@@ -318,11 +328,15 @@ void CoverageRaster::addInColumns(double x0, double y0, double x1, double y1, in
                 (last - first + 1) * kMicrosPerEdge;
     firstOwedBand = firstOwedBand < 0 ? first : std::min(firstOwedBand, first);
     lastOwedBand = std::max(lastOwedBand, last);
-    // The rows are exact in float (a page image's rows on a grid of 256 steps); the slope, from the stored ends,
-    // is finite: the rows are at least a step apart and the columns within the area.
-    const Edge edge{float(x0), float(y0), float(y1), direction,
-                    (double(float(x1)) - double(float(x0))) / (double(float(y1)) - double(float(y0)))};
-    store(std::min(std::size_t(edge.y0) / kBandRows, std::size_t(bands() - 1)), edge);
+    // The rows are exact in float (a page image's rows on a grid of 256 steps).
+    const Edge edge = direction > 0 ? Edge{float(x0), float(y0), float(x1), float(y1)}
+                                    : Edge{float(x1), float(y1), float(x0), float(y0)};
+    store(bandOf(edge), edge);
+}
+
+std::size_t CoverageRaster::bandOf(const Edge &edge) const
+{
+    return std::min(std::size_t(std::min(edge.y0, edge.y1)) / kBandRows, std::size_t(bands() - 1));
 }
 
 double CoverageRaster::rowsTime(double rows, double across)
@@ -337,8 +351,12 @@ double CoverageRaster::rowsTime(double rows, double across)
 
 CoverageRaster::Active CoverageRaster::activeOf(const Edge &edge)
 {
-    const double slope = edge.slope;
-    Active active{edge.x0, slope, 0, 0, edge.y0, edge.y1, edge.direction, float(rowsTime(1, std::abs(slope)))};
+    const bool down = edge.y0 < edge.y1;
+    const float xTop = down ? edge.x0 : edge.x1, yTop = down ? edge.y0 : edge.y1;
+    const float xBottom = down ? edge.x1 : edge.x0, yBottom = down ? edge.y1 : edge.y0;
+    // Finite: the rows are at least a step apart and the columns within the area.
+    const double slope = (double(xBottom) - double(xTop)) / (double(yBottom) - double(yTop));
+    Active active{xTop, slope, 0, 0, yTop, yBottom, down ? 1 : -1, float(rowsTime(1, std::abs(slope)))};
     if (std::abs(slope) >= kLeastSlopeCrossing && std::abs(slope) < 1) {
         active.step = floorOf(slope * kOne);
         active.perColumn = 1 / (float(std::abs(active.step)) * kBack);
@@ -507,54 +525,65 @@ bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
         return false;
     if (band < nextBand || band >= bands())
         return true;
-    // Edges of bands skipped over are still taken in: they may reach into this one.
-    for (; nextBand <= band; ++nextBand) {
-        // Room made once for the band's edges, rather than the active edges copied as they grow.
-        active.reserve(active.size() + bandChains[std::size_t(nextBand)].edges);
-        for (int b = bandChains[std::size_t(nextBand)].first; b >= 0; b = blocks[std::size_t(b)]->next) {
-            const Block &block = *blocks[std::size_t(b)];
-            for (int e = 0; e < block.count; ++e)
-                active.push_back(activeOf(block.edges[e]));
-            // Taking a band's edges up can fill megabytes of fresh memory: paid (and heard) as it goes.
-            unpaidEdges += block.count;
-            unpaid += block.count * kMicrosPerTakenEdge;
-            if (unpaidEdges >= kEdgesPerPay && !pay()) {
-                dirtyCells = true;
-                return false;
-            }
-        }
-        if (nextBand < band) {
-            // An edge passed over is carried to the band's bottom as if painted.
-            const double below = double(nextBand + 1) * kBandRows;
-            for (Active &edge : active) {
-                if (edge.y0 < below && edge.y1 > below) {
-                    edge.x += (below - edge.y0) * edge.slope;
-                    edge.y0 = float(below);
-                }
-            }
-            active.erase(std::remove_if(active.begin(), active.end(),
-                                        [&](const Active &edge) { return edge.y1 <= below; }),
-                         active.end());
-        }
-    }
-    if (active.empty())
-        return true;
     const int top = band * kBandRows;
     const int rows = std::min(kBandRows, area.height() - top);
     const int width = area.width();
     const std::size_t stride = std::size_t(width) + kSpareCells;
+    // Edges of bands skipped over that reach into this one are carried to its top as if painted.
+    for (; nextBand < band; ++nextBand) {
+        const float below = float(nextBand + 1) * kBandRows;
+        forEachStored(nextBand, [&](const Edge &edge) {
+            if (std::max(edge.y0, edge.y1) > below)
+                active.push_back(activeOf(edge));
+            return true;
+        });
+        unpaid += double(bandChains[std::size_t(nextBand)].edges) * kMicrosPerTakenEdge;
+        unpaidEdges += int(bandChains[std::size_t(nextBand)].edges);
+        if (unpaidEdges >= kEdgesPerPay && !pay())
+            return false;
+        for (Active &edge : active) {
+            if (edge.y0 < below && edge.y1 > below) {
+                edge.x += (below - edge.y0) * edge.slope;
+                edge.y0 = below;
+            }
+        }
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [&](const Active &edge) { return edge.y1 <= below; }),
+                     active.end());
+    }
+    nextBand = band + 1;
+    const Chain &chain = bandChains[std::size_t(band)];
+    if (active.empty() && chain.edges == 0)
+        return true;
     if (cells.size() < stride * kBandRows)
         cells.assign(stride * kBandRows, 0);
+    // The edges carried from bands above, then the band's own: each set up and stepped through the band's rows
+    // where it is read, and kept only when it reaches into the bands below (few do: most edges of a finely
+    // flattened outline are shorter than a band).
+    auto stepped = [&] {
+        if (++unpaidEdges < kEdgesPerPay || pay())
+            return true;
+        dirtyCells = true;  // the band's cells are left as they are: reset clears them
+        return false;
+    };
     for (Active &edge : active) {
         accumulate(edge, band);
-        if (++unpaidEdges >= kEdgesPerPay && !pay()) {
-            dirtyCells = true;  // the band's cells are left as they are: reset clears them
+        if (!stepped())
             return false;
-        }
     }
-    active.erase(std::remove_if(active.begin(), active.end(),
-                                [&](const Active &edge) { return edge.y1 <= double(top + rows); }),
+    const float bottom = float(top + rows);
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const Active &edge) { return edge.y1 <= bottom; }),
                  active.end());
+    unpaid += double(chain.edges) * kMicrosPerTakenEdge;
+    const bool takenWhole = forEachStored(band, [&](const Edge &edge) {
+        Active taken = activeOf(edge);
+        accumulate(taken, band);
+        if (taken.y1 > bottom)
+            active.push_back(taken);
+        return stepped();
+    });
+    if (!takenWhole)
+        return false;
 
     const bool opaque = qAlpha(premultipliedColor) == 255;
     for (int r = 0; r < rows; ++r) {

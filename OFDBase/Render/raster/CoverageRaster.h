@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include <QImage>
@@ -27,6 +26,8 @@
 #include <QRect>
 #include <QRgb>
 #include <QTransform>
+
+#include "LargePages.h"
 
 namespace ofd {
 
@@ -75,21 +76,23 @@ public:
     bool paintAll(QImage &image, QRgb premultipliedColor);
 
     static constexpr int kBandRows = 32;
-    // What each step costs (ofd_thin_lines_bench, ofd_blended_lines_bench): a row of an edge that stays in one
-    // cell, a row where it moves on (or an end of it), a cell it crosses along a row, a row of an edge moving
-    // between an eighth of a cell and a cell a row, taking it up again in a band, a pixel summed and blended, an
-    // edge added, and taken up in the band its top lies in (into memory that may be fresh: its first touch faults).
+    // What each step costs (ofd_thin_lines_bench, ofd_blended_lines_bench, ofd_painter_prices_bench): a row of an
+    // edge that stays in one cell, a row where it moves on (or an end of it), a cell it crosses along a row, a row
+    // of an edge moving between an eighth of a cell and a cell a row, taking it up again in a band, a pixel summed
+    // and blended, an edge added (into memory that may be fresh: its first touch faults), and read back in the band
+    // its top lies in (set up where it is read, and copied only if it reaches into the next band).
     static constexpr double kMicrosPerRow = 0.0015, kMicrosPerBentRow = 0.02, kMicrosPerCell = 0.001,
                             kMicrosPerSteppedRow = 0.0024, kMicrosPerEdge = 0.003, kMicrosPerPixel = 0.0015,
-                            kMicrosPerAddedEdge = 0.03, kMicrosPerTakenEdge = 0.05;
+                            kMicrosPerAddedEdge = 0.03, kMicrosPerTakenEdge = 0.01;
     // The microseconds stepping an edge's part that many rows high costs, moving that many columns a row.
     static double rowsTime(double rows, double across);
 
 private:
+    // An edge as the outline goes along it, from (x0, y0) to (x1, y1), in the area's own pixels (y on the grid of
+    // kRowSteps): its direction is whether it goes down. Sixteen bytes, so that an outline of millions of edges
+    // fills (and faults in) as little fresh memory as it can.
     struct Edge {
-        float x0, y0, y1;  // its top and its rows, in the area's own pixels (y on the grid of kRowSteps)
-        int direction;     // +1 going down in the outline, -1 going up
-        double slope;      // columns it moves a row
+        float x0, y0, x1, y1;
     };
     // A cell: the signed area edges leave in it, kFull a whole pixel. Added modulo 2^32, so that only the sum a
     // pixel takes (a winding below 2^17) need fit, not each cell on the way.
@@ -117,6 +120,8 @@ private:
     };
     // The edge set up to be painted from its top.
     static Active activeOf(const Edge &edge);
+    // The band its top lies in.
+    std::size_t bandOf(const Edge &edge) const;
     // Adds the edge's area over its rows within the band (band rows) into the band's cells, and carries it to the
     // band's bottom.
     void accumulate(Active &edge, int band);
@@ -132,23 +137,40 @@ private:
 
     QRect area;
     // The edges of each band its tops lie in, in the order they came: a band's edges are read in a run when it is
-    // painted, not gathered from all the outline's. They are kept in blocks of a shared pool, each band a chain of
+    // painted, not gathered from all the outline's. They are kept in blocks of a page each, each band a chain of
     // them, so that storing an edge never copies those before it (a band's vector growing by doubling would copy
-    // its edges again and again); the blocks are kept for the next outline.
+    // its edges again and again). The blocks are carved from slabs of large pages (LargePages), filled with a fault
+    // or two a slab rather than one for every 4 KB (on a virtual machine the faults of fresh memory cost more than
+    // storing the edges), kept for the next outline and, once given back, for the next page.
     struct Block {
-        static constexpr int kEdges = 256;
+        static constexpr int kEdges = 255;
         Edge edges[kEdges];
-        int count = 0;
-        int next = -1;  // the band's next block
+        int count;
+        Block *next;  // the band's next block
     };
-    std::vector<std::unique_ptr<Block>> blocks;
+    static constexpr std::size_t kBlocksPerSlab = largepages::kPageBytes / sizeof(Block);
+    std::vector<largepages::Block> slabs;
     std::size_t usedBlocks = 0;
+    // A block not yet used since the reset, from a new slab if every one is in use.
+    Block &freshBlock();
     struct Chain {
-        int first = -1, last = -1;
+        Block *first = nullptr, *last = nullptr;
         std::size_t edges = 0;
     };
     std::vector<Chain> bandChains;
     void store(std::size_t band, const Edge &edge);
+    // Calls visit with each edge stored in the band, in order, while it returns true; false if it stopped.
+    template <typename Visit>
+    bool forEachStored(int band, Visit visit) const
+    {
+        for (const Block *block = bandChains[std::size_t(band)].first; block; block = block->next) {
+            for (int e = 0; e < block->count; ++e) {
+                if (!visit(block->edges[e]))
+                    return false;
+            }
+        }
+        return true;
+    }
     // Work done and not yet paid, and what it is handed to.
     Pay payer;
     double unpaid = 0;

@@ -147,6 +147,22 @@ TEST(RenderBudget, LinesCostWhatTheirCoverageDoes)
     }
 }
 
+// A line of 600,000 small arches of Béziers (each 0.05 mm across, under a pixel), 0.2 and 0.5 mm wide at 96 dpi,
+// draws whole in about a second: its price (its outline's edges, the rows and pixels the raster steps) stays within
+// the page's budget, and it is not cut. Only the budget is asked: the processor time limit, a backstop, is set far
+// off (a sanitizer's run takes several times as long).
+TEST(RenderBudget, ALineOfSixHundredThousandSmallCurvesIsDrawnWhole)
+{
+    RenderMeter::setTimeLimits({1e6, 0});
+    for (const double width : {0.2, 0.5}) {
+        const Outcome arches = renderWithin(hostile::strokedPath(hostile::archesData(600'000), width),
+                                            RenderMeter::budgetFor(double(kA4.width()) * kA4.height()));
+        EXPECT_FALSE(arches.incomplete) << width;
+        EXPECT_LT(arches.spent, RenderMeter::kPageBudget * 0.9) << width;
+    }
+    RenderMeter::setTimeLimits(RenderMeter::kDefaultTimeLimits);
+}
+
 // An aborted render ends at its next check and gives no image; the page is not marked incomplete.
 TEST(RenderBudget, AnAbortedRenderEndsWithoutAnImage)
 {
