@@ -451,10 +451,17 @@ void LineOutline::arc(const QPointF &v, const QPointF &from, double angle)
     if (steps < 2)
         return;
     const double step = angle / steps, cosine = std::cos(step), sine = std::sin(step);
+    // The inner points a little beyond the radius, so that the polygon (its ends on the arc) covers the sector's
+    // area: chords within it would leave a round cap a few per cent of a pixel short along its whole arc, which a
+    // line of many short round-capped dashes shows as a lighter line. Solves (steps - 2) s^2 + 2 s = steps times
+    // the step over its sine, the fan of triangles' area against the sector's, for the scale s.
+    const double ratio = steps * std::abs(step) / std::abs(sine);
+    const double fan = steps == 2 ? ratio / 2 : (std::sqrt(1 + (steps - 2) * ratio) - 1) / (steps - 2);
+    const double scale = std::min(fan, 1 / std::cos(step / 2));  // never past the chords that touch the arc
     QPointF radius = from;
     for (int k = 1; k < steps; ++k) {
         radius = turned(radius, cosine, sine);
-        lineTo(v + radius);
+        lineTo(v + radius * scale);
     }
 }
 

@@ -369,7 +369,9 @@ TEST(CoverageRaster, ALineOutlinedInDevicePixelsPaintsWhatQtsStrokePaints)
         Qt::PenCapStyle cap;
         Qt::PenJoinStyle join;
         QTransform matrix;
-        int mostApart = 10;  // round caps: their arcs flattened to a tenth of a pixel, otherwise than Qt's
+        // Round caps: their arcs stepped to a tenth of a pixel and covering the half disc's area, where Qt's
+        // rasteriser flattens its small caps' curves within their arcs.
+        int mostApart = 10;
     } cases[] = {
         {"a data line 1.5 px wide", data, 1.5, Qt::FlatCap, Qt::SvgMiterJoin, {}},
         {"a zig-zag of sharp turns, mitered and bevelled past the limit", zigzag(14, 10, 290, 20, 220), 2.5,
@@ -381,9 +383,9 @@ TEST(CoverageRaster, ALineOutlinedInDevicePixelsPaintsWhatQtsStrokePaints)
         {"a data line, mirrored and scaled", data, 1.2, Qt::SquareCap, Qt::SvgMiterJoin, mirrored},
         {"a zig-zag with Qt's miter, cut short past its limit", zigzag(14, 10, 290, 20, 220), 3, Qt::FlatCap,
          Qt::MiterJoin, {}},
-        {"short strokes with round caps", strokes, 3.2, Qt::RoundCap, Qt::SvgMiterJoin, {}, 28},
+        {"short strokes with round caps", strokes, 3.2, Qt::RoundCap, Qt::SvgMiterJoin, {}, 44},
         // Outlined in the pen's own units, where a round cap is round, and mapped to the device.
-        {"short strokes with round caps, stretched", strokes, 3.2, Qt::RoundCap, Qt::SvgMiterJoin, stretched, 28},
+        {"short strokes with round caps, stretched", strokes, 3.2, Qt::RoundCap, Qt::SvgMiterJoin, stretched, 44},
         {"a zig-zag with square caps, sheared", zigzag(9, 30, 270, 30, 210), 4, Qt::SquareCap, Qt::BevelJoin,
          sheared},
     };
