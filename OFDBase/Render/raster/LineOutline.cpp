@@ -94,7 +94,7 @@ double largestScale(const QTransform &m)
 bool LineOutline::takes(const QPen &pen, const QTransform &matrix)
 {
     const double entries[] = {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), matrix.dx(), matrix.dy()};
-    return pen.style() == Qt::SolidLine && pen.widthF() >= 0 && std::isfinite(pen.widthF()) && matrix.isAffine() &&
+    return pen.style() != Qt::NoPen && pen.widthF() >= 0 && std::isfinite(pen.widthF()) && matrix.isAffine() &&
            std::all_of(std::begin(entries), std::end(entries), [](double e) { return std::isfinite(e); });
 }
 
@@ -195,6 +195,12 @@ void LineOutline::outlineMoveTo(const QPointF &at, const QPointF &leave)
         points.back().leave = leave / lengthOf(leave);
 }
 
+void LineOutline::outlineLeaveAlong(const QPointF &tangent)
+{
+    if (!points.empty() && finite(tangent) && !tangent.isNull() && !leave(tangent))
+        points.back().leave = tangent / lengthOf(tangent);
+}
+
 void LineOutline::outlineLineTo(const QPointF &to, bool inCurve, const QPointF &arrive)
 {
     if (points.size() == 1 && tiny.isNull() && to != points.front().at)
@@ -256,8 +262,7 @@ void LineOutline::curveTo(const QPointF &c1, const QPointF &c2, const QPointF &e
         return;  // a curve of one point
     // Where the curve meets a corner or a cap, its outline there is offset along its tangent, not along its first
     // (or last) chord.
-    if (!leave(startTangent))
-        points.back().leave = startTangent / lengthOf(startTangent);
+    outlineLeaveAlong(startTangent);
     for (int k = 1; k < steps.count(); ++k)
         pointTo(steps.at(k), true);
     pointTo(end, false);

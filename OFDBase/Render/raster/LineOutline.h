@@ -24,9 +24,9 @@ class CoverageRaster;
 
 class LineOutline {
 public:
-    // Whether a line of the pen under the matrix is outlined here: a solid pen (any width, cap, join and miter
-    // limit; a cosmetic pen or one of no width its width or a pixel wide on the device) under an affine matrix of
-    // finite entries. A dashed pen is left to Qt's dasher.
+    // Whether a line of the pen under the matrix is outlined here: any pen (any width, cap, join and miter limit;
+    // a cosmetic pen or one of no width its width or a pixel wide on the device) under an affine matrix of finite
+    // entries, a dashed pen's dashes each given as a subpath of its own (LineDash).
     static bool takes(const QPen &pen, const QTransform &matrix);
     // How far two scales may differ, or a matrix shear, for it to keep shapes: outlined in device pixels.
     static constexpr double kAlike = 0.01;
@@ -34,9 +34,6 @@ public:
     static constexpr double kFlatness = 0.1;
 
     LineOutline(const QPen &pen, const QTransform &matrix);
-    // Whether the path (in the pen's units) is one outlined here: every path is, curves and subpaths of one point
-    // included.
-    bool fits(const QPainterPath &) const { return true; }
     // Adds the outline of the path to the raster; returns the points added.
     double add(const QPainterPath &path, CoverageRaster &raster);
 
@@ -51,6 +48,9 @@ public:
     // (`leave`, `arrive`; none: along its first or last piece).
     void outlineMoveTo(const QPointF &at, const QPointF &leave = QPointF());
     void outlineLineTo(const QPointF &to, bool inCurve, const QPointF &arrive = QPointF());
+    // The subpath goes on from its last point along the tangent (a curve begins there): a corner there is joined
+    // along it.
+    void outlineLeaveAlong(const QPointF &tangent);
     double end();
     // From the pen's units to the space the outline is made in (device pixels, or the pen's own units under a
     // matrix that does not keep shapes), and kFlatness there.
