@@ -167,6 +167,8 @@ void LineDash::moveTo(const QPointF &at)
 
 void LineDash::pieceTo(const QPointF &to, bool inCurve, double length, const OnCurve &onCurve)
 {
+    if (++walked + handed >= kPiecesPerPay && !paid())
+        return;  // every piece is paid, one of no length too
     if (!finite(to))
         return;  // passed over: the walk goes on from the last point it could reach
     if (!finite(current)) {
@@ -184,7 +186,7 @@ void LineDash::pieceTo(const QPointF &to, bool inCurve, double length, const OnC
     // included) ends there, and the walk goes on in the next; the element it ends in goes on into the next piece.
     double along = 0;
     while (along < length) {
-        if (++walked + handed >= kPiecesPerPay && !paid())
+        if (walked + handed >= kPiecesPerPay && !paid())
             return;
         if (left > length - along) {
             left -= length - along;
@@ -211,6 +213,7 @@ void LineDash::pieceTo(const QPointF &to, bool inCurve, double length, const OnC
         }
         inDash = !inDash;
         dashOpen = false;
+        ++walked;
         index = (index + 1) % int(pattern.size());
         left = pattern[std::size_t(index)];
     }
