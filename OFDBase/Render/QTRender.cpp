@@ -810,8 +810,8 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     begin();
     // A solid line's outline is made a run of segments at a time, a dashed line's as its dashes are walked, the
     // abort heard between them; the runs meet edge to edge where they are cut, and their edges there cancel:
-    // together they cover what the whole does. A run is outlined only while the budget has room to paint what is outlined already: a line too dear to
-    // draw whole shows the runs outlined, as far down as their bands are paid.
+    // together they cover what the whole does. A run is outlined only while the budget has room to paint what is
+    // outlined already: a line too dear to draw whole shows the runs outlined, as far down as their bands are paid.
     bool outlinedWhole = true;
     auto roomFor = [&] { return !meter || raster.owed() < double(meter->left()); };
     const QRgb premultiplied = premultipliedAt(pen.color(), opacity);
