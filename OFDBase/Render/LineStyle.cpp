@@ -10,7 +10,7 @@
 #include "CNumeric.h"
 #include "NanoLog.h"
 #include "Render/DeviceClip.h"
-#include "Render/LineRuns.h"
+#include "Render/raster/CurveSteps.h"
 
 namespace ofd {
 
@@ -109,20 +109,34 @@ DashSpan DashSpan::of(const QPainterPath &path, const QTransform &matrix, const 
     // The line's own width reaches past the path: parts that near the device still show.
     const double margin = std::isfinite(reach) ? std::abs(reach) * largest + 1 : 1;
     const QRectF near = device.adjusted(-margin, -margin, margin, margin);
+    // Walked along the path's straight segments and its curves' steps, to half a unit as Qt's dasher flattens them.
+    constexpr double kFlatness = 0.5;
     QPointF current;
-    LineRuns::walkFlattened(
-        path, LineRuns::kDasherFlatness,
-        [&](const QPointF &to, bool move) {
-            if (!move) {
-                const double length = std::hypot(to.x() - current.x(), to.y() - current.y());
-                span.length += length;
-                double t0 = 0, t1 = 0;
-                if (DeviceClip::clipSegment(matrix.map(current), matrix.map(to), near, t0, t1))
-                    span.visibleLength += length * (t1 - t0);
-            }
-            current = to;
-        },
-        goesOn);
+    auto walkTo = [&](const QPointF &to) {
+        const double length = std::hypot(to.x() - current.x(), to.y() - current.y());
+        span.length += length;
+        double t0 = 0, t1 = 0;
+        if (DeviceClip::clipSegment(matrix.map(current), matrix.map(to), near, t0, t1))
+            span.visibleLength += length * (t1 - t0);
+        current = to;
+    };
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        if (goesOn && i % kElementsPerPay == kElementsPerPay - 1 && !goesOn(kElementsPerPay))
+            return span;
+        const QPainterPath::Element &element = path.elementAt(i);
+        const QPointF point(element.x, element.y);
+        if (element.isMoveTo()) {
+            current = point;
+        } else if (element.isLineTo()) {
+            walkTo(point);
+        } else if (element.isCurveTo() && i + 2 < count) {
+            const CurveSteps steps(current, point, path.elementAt(i + 1), path.elementAt(i + 2), kFlatness);
+            for (int k = 1; k <= steps.count(); ++k)
+                walkTo(steps.at(k));
+            i += 2;
+        }
+    }
     return span;
 }
 

@@ -30,11 +30,12 @@ struct DashSpan {
     double visibleLength = 0;  // of the parts of the path over the device, millimetres
 
     // The span of a path drawn under the matrix onto a device of that rectangle (pixels), the line
-    // reaching reach millimetres to either side of the path. Its curves are flattened one at a time as Qt
-    // flattens them (never the whole path at once); with `goesOn`, it is told the elements walked a piece at a
-    // time (LineRuns::walkFlattened) and the walk ends when it says no.
+    // reaching reach millimetres to either side of the path. Its curves are stepped one at a time (CurveSteps),
+    // never the whole path at once; with `goesOn`, it is told the elements walked kElementsPerPay at a time and
+    // the walk ends when it says no.
     static DashSpan of(const QPainterPath &path, const QTransform &matrix, const QRectF &device, double reach,
                        const std::function<bool(int elements)> &goesOn = {});
+    static constexpr int kElementsPerPay = 20'000;
 };
 
 // A stretch of a path that lies over the device, in the path's own coordinates, and how far along its

@@ -25,6 +25,7 @@
 #include "Render/DeviceClip.h"
 #include "Render/JBIG2Decoder.h"
 #include "Render/JpegScans.h"
+#include "Render/raster/LineDash.h"
 #include "Render/raster/LineOutline.h"
 #include "Render/LineRuns.h"
 #include "Render/PictureLayout.h"
@@ -337,6 +338,13 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     QPen pen = bounded.pen(colorOrBlack(color), span);
     if (pen.style() == Qt::NoPen)
         return;
+    if (pen.style() == Qt::CustomDashLine && LineDash::tooDense(pen, controlBounds(outline), matrix, device)) {
+        // Dashes too dense for the page image blur into one: stroked solid at half the alpha, as Qt strokes them.
+        QColor half = pen.color();
+        half.setAlpha(half.alpha() / 2);
+        pen.setColor(half);
+        pen.setStyle(Qt::SolidLine);
+    }
     pen.setMiterLimit(boundedMiterLimit(bounded.miterLimit, pen.widthF(), matrix, device));
     const bool antialiased = antialiasingFor(true);
     if (drawnByCoverage(outline, pen, matrix, antialiased, span))
@@ -671,7 +679,7 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
     // A translucent line of very many elements is outlined whole before it is painted: past kMostCoverageElements
     // it is left to Qt's stroker in runs through a layer, whose memory does not grow with the line.
     const bool opaque = pen.color().alpha() == 255 && opacity == 1;
-    if ((pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine) ||
+    if ((pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine) || !LineOutline::takes(pen, matrix) ||
         (!opaque && outline.elementCount() > kMostCoverageElements) || !coverageFills(pen, antialiased))
         return false;
     const double scale = DeviceClip::largestScale(matrix);
@@ -800,10 +808,10 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         raster.setPay(pay.payer());
     };
     begin();
-    // Qt's stroker makes the outline a run of segments at a time, the abort heard between them; the runs meet
-    // edge to edge where they are cut, and their edges there cancel: together they cover what the whole does.
-    // A run is outlined only while the budget has room to paint what is outlined already: a line too dear to
-    // draw whole shows the runs outlined, as far down as their bands are paid.
+    // A solid line's outline is made a run of segments at a time, a dashed line's as its dashes are walked, the
+    // abort heard between them; the runs meet edge to edge where they are cut, and their edges there cancel:
+    // together they cover what the whole does. A run is outlined only while the budget has room to paint what is
+    // outlined already: a line too dear to draw whole shows the runs outlined, as far down as their bands are paid.
     bool outlinedWhole = true;
     auto roomFor = [&] { return !meter || raster.owed() < double(meter->left()); };
     const QRgb premultiplied = premultipliedAt(pen.color(), opacity);
@@ -812,65 +820,62 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     // line is painted once, in one layer of its colour.
     const bool opaque = qAlpha(premultiplied) == 255;
     double sincePainted = 0;
+    // Painted every kMostCoverageElements elements outlined, when opaque; false once the payer said stop.
+    auto outlined = [&](double elements) {
+        sincePainted += elements;
+        if (!opaque || sincePainted <= kMostCoverageElements)
+            return !raster.stopped();
+        if (!raster.paintAll(*image, premultiplied))
+            return false;
+        begin();
+        sincePainted = 0;
+        return true;
+    };
     for (const Stroke &stroke : strokes) {
+        QPen runPen = stroke.pen;
+        if (LineDash::dashes(runPen)) {
+            // Cut into its dashes as it is walked, each outlined with the pen's caps and joins, the walk paid as
+            // it goes: only the dash being walked is held.
+            LineOutline outliner(runPen, matrix);
+            LineDash dasher(runPen, outliner);
+            const CoverageRaster::Pay payWalk = pay.payer();
+            const int count = stroke.path.elementCount();
+            for (int next = 0; next < count;) {
+                if (!roomFor()) {
+                    outlinedWhole = false;
+                    break;
+                }
+                const int from = next;
+                next = dasher.walk(stroke.path, next, int(kOutlineRunElements), raster, payWalk);
+                if (next < 0 || !outlined(next - from))
+                    return;
+            }
+            dasher.finish();
+            if (!outlinedWhole)
+                break;
+            continue;
+        }
         // A line cut into runs gets its caps at its own ends, not at the seams between runs: the runs are outlined
         // with flat ends and the caps added on their own (the raster covers once where they lie over the line).
-        QPen runPen = stroke.pen;
-        const bool dashed = runPen.style() == Qt::CustomDashLine;
-        if (!dashed && runPen.capStyle() != Qt::FlatCap && stroke.path.elementCount() > kOutlineRunElements) {
+        if (runPen.capStyle() != Qt::FlatCap && stroke.path.elementCount() > kOutlineRunElements) {
             raster.addPath(LineOutline::caps(stroke.path, runPen, DeviceClip::largestScale(matrix)), matrix);
             if (!pay(stroke.path.elementCount() * kMicrosPerCapScan) || raster.stopped())
                 return;
             runPen.setCapStyle(Qt::FlatCap);
         }
-        // Outlined in device pixels where the matrix keeps shapes, else by Qt's stroker as the painter sets it up
-        // for such a pen: its curves offset in the path's own units.
-        std::optional<QPainterPathStroker> stroker;  // made only for a run outlined by Qt
+        // Outlined in device pixels where the matrix keeps shapes, else in the pen's own units and mapped.
         LineOutline outliner(runPen, matrix);
-        const bool outlinedHere = LineOutline::takes(runPen, matrix);
-        // A dashed line is cut in its gaps, each run going on in the pattern where the last left it, its curves
-        // flattened as Qt's painter flattens them for its dasher, each as the runs reach it: the runs' dashes are
-        // the whole line's. The flattening is paid as it goes, with looks at the abort.
-        const DashLengths dashLengths = DashLengths::of(runPen);
-        LineRuns runs(stroke.path, dashLengths.pattern, dashed ? runPen.dashOffset() * runPen.widthF() : 0,
-                      LineRuns::dashFlatness(matrix),
-                      [&](int elements) { return pay(elements * kMicrosPerFlattenedElement); });
+        LineRuns runs(stroke.path);
         LineRuns::Run run;
         while (runs.next(kOutlineRunElements, run)) {
             if (!roomFor()) {
                 outlinedWhole = false;
                 break;
             }
-            const bool here = outlinedHere && outliner.fits(run.path);
-            if (dashed)
-                runPen.setDashOffset(run.offset / runPen.widthF());
-            if (!here && (!stroker || dashed))
-                stroker.emplace(runPen);
-            // The outline's making is paid once made, by what was made: our outliner's segments, or the elements
-            // of the outline Qt's stroker made (a curve of a pixel offset into dozens), and the dashes Qt's dasher
-            // set up each as a stroke of its own.
-            const double dashes = dashLengths.period > 0 ? run.path.length() / dashLengths.period *
-                                                               double(dashLengths.pattern.size() / 2)
-                                                         : 0;
-            if (here) {
-                outliner.add(run.path, raster);
-                if (!pay(segmentsOf(run.path) * LineOutline::kMicrosPerSegment))
-                    return;
-            } else {
-                const QPainterPath outlined = stroker->createStroke(run.path);
-                if (!pay(outlined.elementCount() * kMicrosPerStrokedOutlineElement + dashes * kMicrosPerDashSetup))
-                    return;
-                raster.addPath(outlined, matrix);
-            }
-            if (raster.stopped())
+            // The outline's making is paid once made, by its segments.
+            outliner.add(run.path, raster);
+            if (!pay(segmentsOf(run.path) * LineOutline::kMicrosPerSegment) || !outlined(run.path.elementCount()))
                 return;
-            sincePainted += run.path.elementCount();
-            if (opaque && sincePainted > kMostCoverageElements) {
-                if (!raster.paintAll(*image, premultiplied))
-                    return;
-                begin();
-                sincePainted = 0;
-            }
         }
         if (!outlinedWhole)
             break;

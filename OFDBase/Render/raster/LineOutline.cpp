@@ -6,6 +6,7 @@
 #include <QPolygonF>
 
 #include "Render/raster/CoverageRaster.h"
+#include "Render/raster/CurveSteps.h"
 
 namespace ofd {
 
@@ -17,8 +18,6 @@ constexpr double kSamePoint = 1e-4;
 // The outer side of a bevelled corner turning less than this (its sine) goes on to where the two sides' lines
 // cross, which a bevel of so slight a turn leaves within a few levels.
 constexpr double kSlightTurnSine = 0.05;
-// The most pieces a curve is flattened into: enough for a curve some hundred thousand pixels across.
-constexpr int kMostCurvePieces = 1024;
 
 double cross(const QPointF &a, const QPointF &b)
 {
@@ -95,7 +94,7 @@ double largestScale(const QTransform &m)
 bool LineOutline::takes(const QPen &pen, const QTransform &matrix)
 {
     const double entries[] = {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), matrix.dx(), matrix.dy()};
-    return pen.style() == Qt::SolidLine && pen.widthF() >= 0 && std::isfinite(pen.widthF()) && matrix.isAffine() &&
+    return pen.style() != Qt::NoPen && pen.widthF() >= 0 && std::isfinite(pen.widthF()) && matrix.isAffine() &&
            std::all_of(std::begin(entries), std::end(entries), [](double e) { return std::isfinite(e); });
 }
 
@@ -128,39 +127,15 @@ LineOutline::LineOutline(const QPen &pen, const QTransform &matrix)
 
 double LineOutline::add(const QPainterPath &path, CoverageRaster &raster)
 {
-    target = &raster;
-    added = 0;
-    points.clear();
-    // Of a subpath still at its first point: the first piece Qt's stroker sees (its points not equal as Qt
-    // compares them), however short, in the outline's space; and the last point, in the path's units.
-    QPointF tiny, last;
-    auto seen = [&](const QPointF &p) {
-        if (points.size() == 1 && tiny.isNull() && p != last) {
-            const QPointF d = p - last;
-            tiny = QPointF(toOutline.m11() * d.x() + toOutline.m21() * d.y(),
-                           toOutline.m12() * d.x() + toOutline.m22() * d.y());
-        }
-        last = p;
-    };
+    begin(raster);
     const int count = path.elementCount();
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element element = path.elementAt(i);
         const QPointF point(element.x, element.y);
         if (element.isMoveTo()) {
-            addSubpath(tiny);
-            points.clear();
-            tiny = QPointF();
-            last = point;
-            pointTo(toOutline.map(point), false);
-            arriving = leaving = QPointF();
+            pathMoveTo(point);
         } else if (element.isLineTo()) {
-            seen(point);
-            const QPointF to = toOutline.map(point), along = points.empty() ? QPointF() : to - points.back().at;
-            if (finite(along) && std::abs(along.x()) + std::abs(along.y()) >= samePoint) {
-                leave(along);
-                arriving = along;
-            }
-            pointTo(to, false);
+            pathLineTo(point);
         } else if (element.isCurveTo() && i + 2 < count) {
             const QPainterPath::Element second = path.elementAt(i + 1), end = path.elementAt(i + 2);
             const QPointF c2(second.x, second.y), to(end.x, end.y);
@@ -170,9 +145,74 @@ double LineOutline::add(const QPainterPath &path, CoverageRaster &raster)
             i += 2;
         }
     }
+    return end();
+}
+
+void LineOutline::begin(CoverageRaster &raster)
+{
+    target = &raster;
+    added = 0;
+    points.clear();
+}
+
+double LineOutline::end()
+{
     addSubpath(tiny);
     points.clear();
     return added;
+}
+
+void LineOutline::seen(const QPointF &p)
+{
+    if (points.size() == 1 && tiny.isNull() && p != last) {
+        const QPointF d = p - last;
+        tiny = QPointF(toOutline.m11() * d.x() + toOutline.m21() * d.y(),
+                       toOutline.m12() * d.x() + toOutline.m22() * d.y());
+    }
+    last = p;
+}
+
+void LineOutline::pathMoveTo(const QPointF &point)
+{
+    outlineMoveTo(toOutline.map(point));
+    last = point;
+}
+
+void LineOutline::pathLineTo(const QPointF &point)
+{
+    seen(point);
+    outlineLineTo(toOutline.map(point), false);
+}
+
+void LineOutline::outlineMoveTo(const QPointF &at, const QPointF &leave)
+{
+    addSubpath(tiny);
+    points.clear();
+    tiny = QPointF();
+    pointTo(at, false);
+    arriving = leaving = QPointF();
+    if (!points.empty() && finite(leave) && !leave.isNull())
+        points.back().leave = leave / lengthOf(leave);
+}
+
+void LineOutline::outlineLeaveAlong(const QPointF &tangent)
+{
+    if (!points.empty() && finite(tangent) && !tangent.isNull() && !leave(tangent))
+        points.back().leave = tangent / lengthOf(tangent);
+}
+
+void LineOutline::outlineLineTo(const QPointF &to, bool inCurve, const QPointF &arrive)
+{
+    if (points.size() == 1 && tiny.isNull() && to != points.front().at)
+        tiny = to - points.front().at;
+    const QPointF along = points.empty() ? QPointF() : to - points.back().at;
+    if (finite(along) && std::abs(along.x()) + std::abs(along.y()) >= samePoint) {
+        leave(along);
+        arriving = along;
+    }
+    pointTo(to, inCurve);
+    if (points.size() > 1 && finite(arrive) && !arrive.isNull())
+        points.back().arrive = arrive / lengthOf(arrive);
 }
 
 bool LineOutline::leave(const QPointF &tangent)
@@ -213,15 +253,8 @@ void LineOutline::curveTo(const QPointF &c1, const QPointF &c2, const QPointF &e
 {
     if (points.empty() || !finite(c1) || !finite(c2) || !finite(end))
         return;
-    // Pieces of equal steps of the parameter, as many as keep the chords within the flatness of the curve: a
-    // cubic's chords of n steps stray at most 3/4 of its control polygon's largest second difference over n^2
-    // (the bound FreeType and MuPDF step curves by).
     const QPointF p0 = points.back().at;
-    const QPointF bend1 = p0 - 2 * c1 + c2, bend2 = c1 - 2 * c2 + end;
-    const double bend = std::sqrt(std::max(dot(bend1, bend1), dot(bend2, bend2)));
-    const double steps = std::ceil(std::sqrt(0.75 * bend / flatness));
-    const int n = steps > 1 ? int(std::min(steps, double(kMostCurvePieces))) : 1;
-    const QPointF a = 3 * (c1 - p0), b = 3 * (c2 - c1) - a, c = end - p0 - a - b;  // p0 + a t + b t^2 + c t^3
+    const CurveSteps steps(p0, c1, c2, end, flatness);
     // The tangents at the ends: towards the first control point apart from the end.
     const QPointF startTangent = (c1 != p0 ? c1 : c2 != p0 ? c2 : end) - p0;
     const QPointF endTangent = end - (c2 != end ? c2 : c1 != end ? c1 : p0);
@@ -229,12 +262,9 @@ void LineOutline::curveTo(const QPointF &c1, const QPointF &c2, const QPointF &e
         return;  // a curve of one point
     // Where the curve meets a corner or a cap, its outline there is offset along its tangent, not along its first
     // (or last) chord.
-    if (!leave(startTangent))
-        points.back().leave = startTangent / lengthOf(startTangent);
-    for (int k = 1; k < n; ++k) {
-        const double t = double(k) / n;
-        pointTo(p0 + t * (a + t * (b + t * c)), true);
-    }
+    outlineLeaveAlong(startTangent);
+    for (int k = 1; k < steps.count(); ++k)
+        pointTo(steps.at(k), true);
     pointTo(end, false);
     if (points.size() > 1)
         points.back().arrive = endTangent / lengthOf(endTangent);
@@ -426,10 +456,17 @@ void LineOutline::arc(const QPointF &v, const QPointF &from, double angle)
     if (steps < 2)
         return;
     const double step = angle / steps, cosine = std::cos(step), sine = std::sin(step);
+    // The inner points a little beyond the radius, so that the polygon (its ends on the arc) covers the sector's
+    // area: chords within it would leave a round cap a few per cent of a pixel short along its whole arc, which a
+    // line of many short round-capped dashes shows as a lighter line. Solves (steps - 2) s^2 + 2 s = steps times
+    // the step over its sine, the fan of triangles' area against the sector's, for the scale s.
+    const double ratio = steps * std::abs(step) / std::abs(sine);
+    const double fan = steps == 2 ? ratio / 2 : (std::sqrt(1 + (steps - 2) * ratio) - 1) / (steps - 2);
+    const double scale = std::min(fan, 1 / std::cos(step / 2));  // never past the chords that touch the arc
     QPointF radius = from;
     for (int k = 1; k < steps; ++k) {
         radius = turned(radius, cosine, sine);
-        lineTo(v + radius);
+        lineTo(v + radius * scale);
     }
 }
 

@@ -24,9 +24,9 @@ class CoverageRaster;
 
 class LineOutline {
 public:
-    // Whether a line of the pen under the matrix is outlined here: a solid pen (any width, cap, join and miter
-    // limit; a cosmetic pen or one of no width its width or a pixel wide on the device) under an affine matrix of
-    // finite entries. A dashed pen is left to Qt's dasher.
+    // Whether a line of the pen under the matrix is outlined here: any pen (any width, cap, join and miter limit;
+    // a cosmetic pen or one of no width its width or a pixel wide on the device) under an affine matrix of finite
+    // entries, a dashed pen's dashes each given as a subpath of its own (LineDash).
     static bool takes(const QPen &pen, const QTransform &matrix);
     // How far two scales may differ, or a matrix shear, for it to keep shapes: outlined in device pixels.
     static constexpr double kAlike = 0.01;
@@ -34,11 +34,28 @@ public:
     static constexpr double kFlatness = 0.1;
 
     LineOutline(const QPen &pen, const QTransform &matrix);
-    // Whether the path (in the pen's units) is one outlined here: every path is, curves and subpaths of one point
-    // included.
-    bool fits(const QPainterPath &) const { return true; }
     // Adds the outline of the path to the raster; returns the points added.
     double add(const QPainterPath &path, CoverageRaster &raster);
+
+    // The outline of a path given a piece at a time, as add takes it whole: begin, then moves and lines in the
+    // pen's units (or in the space the outline is made in, a flattened curve's inner points joined round), then
+    // end, which adds the last subpath and returns the points added since begin. A subpath's outline is added
+    // when the next one begins: only the subpath being given is held.
+    void begin(CoverageRaster &raster);
+    void pathMoveTo(const QPointF &point);
+    void pathLineTo(const QPointF &point);
+    // A subpath begun or ended inside a curve (a dash's ends) is offset there along the curve's tangent
+    // (`leave`, `arrive`; none: along its first or last piece).
+    void outlineMoveTo(const QPointF &at, const QPointF &leave = QPointF());
+    void outlineLineTo(const QPointF &to, bool inCurve, const QPointF &arrive = QPointF());
+    // The subpath goes on from its last point along the tangent (a curve begins there): a corner there is joined
+    // along it.
+    void outlineLeaveAlong(const QPointF &tangent);
+    double end();
+    // From the pen's units to the space the outline is made in (device pixels, or the pen's own units under a
+    // matrix that does not keep shapes), and kFlatness there.
+    const QTransform &outlineMatrix() const { return toOutline; }
+    double outlineFlatness() const { return flatness; }
     // The caps of the path's open subpaths at their own ends, in the path's units, each a closed shape of its own,
     // as Qt's stroker caps the path with the pen (nothing for flat caps, nor for a subpath of one point): a line
     // outlined in runs with flat ends gets its caps at its real ends only, not at the seams between runs. A
@@ -63,6 +80,9 @@ private:
         QPointF along;
         double length;
     };
+    // Notes a point of the path given (the pen's units): of a subpath still at its first point, the first piece
+    // Qt's stroker sees (its points not equal as Qt compares them), however short, is kept in `tiny`.
+    void seen(const QPointF &p);
     // Adds the point to the subpath gathered, unless it is where the last one is.
     void pointTo(const QPointF &at, bool inCurve);
     // Adds the cubic Bézier curve from the last point through the control points (in the outline's space).
@@ -104,6 +124,7 @@ private:
     double leastMeetingCosine;  // a round join turning less (its cosine more) goes on to where its lines cross
     std::vector<Vertex> points;
     QPointF arriving, leaving;  // the directions the subpath arrives at its last point in and leaves its first
+    QPointF tiny, last;         // the first piece seen (outline's space) and the last point (pen's units)
     std::vector<Piece> pieces;
     CoverageRaster *target = nullptr;
     QPointF first, current;  // device pixels

@@ -369,7 +369,9 @@ TEST(CoverageRaster, ALineOutlinedInDevicePixelsPaintsWhatQtsStrokePaints)
         Qt::PenCapStyle cap;
         Qt::PenJoinStyle join;
         QTransform matrix;
-        int mostApart = 10;  // round caps: their arcs flattened to a tenth of a pixel, otherwise than Qt's
+        // Round caps: their arcs stepped to a tenth of a pixel and covering the half disc's area, where Qt's
+        // rasteriser flattens its small caps' curves within their arcs.
+        int mostApart = 10;
     } cases[] = {
         {"a data line 1.5 px wide", data, 1.5, Qt::FlatCap, Qt::SvgMiterJoin, {}},
         {"a zig-zag of sharp turns, mitered and bevelled past the limit", zigzag(14, 10, 290, 20, 220), 2.5,
@@ -381,9 +383,9 @@ TEST(CoverageRaster, ALineOutlinedInDevicePixelsPaintsWhatQtsStrokePaints)
         {"a data line, mirrored and scaled", data, 1.2, Qt::SquareCap, Qt::SvgMiterJoin, mirrored},
         {"a zig-zag with Qt's miter, cut short past its limit", zigzag(14, 10, 290, 20, 220), 3, Qt::FlatCap,
          Qt::MiterJoin, {}},
-        {"short strokes with round caps", strokes, 3.2, Qt::RoundCap, Qt::SvgMiterJoin, {}, 28},
+        {"short strokes with round caps", strokes, 3.2, Qt::RoundCap, Qt::SvgMiterJoin, {}, 44},
         // Outlined in the pen's own units, where a round cap is round, and mapped to the device.
-        {"short strokes with round caps, stretched", strokes, 3.2, Qt::RoundCap, Qt::SvgMiterJoin, stretched, 28},
+        {"short strokes with round caps, stretched", strokes, 3.2, Qt::RoundCap, Qt::SvgMiterJoin, stretched, 44},
         {"a zig-zag with square caps, sheared", zigzag(9, 30, 270, 30, 210), 4, Qt::SquareCap, Qt::BevelJoin,
          sheared},
     };
@@ -391,7 +393,6 @@ TEST(CoverageRaster, ALineOutlinedInDevicePixelsPaintsWhatQtsStrokePaints)
         QPen pen(Qt::black, c.width / std::sqrt(std::abs(c.matrix.determinant())), Qt::SolidLine, c.cap, c.join);
         pen.setMiterLimit(c.join == Qt::MiterJoin ? 1.5 : 2);
         ASSERT_TRUE(ofd::LineOutline::takes(pen, c.matrix)) << c.name;
-        ASSERT_TRUE(ofd::LineOutline(pen, c.matrix).fits(c.path)) << c.name;
         // Qt's stroker takes the inner side of a slight turn through the corner's point, covering a sliver twice
         // that a pixel's coverage shows by a few levels.
         EXPECT_LE(mostApart(outlinedHere(c.path, pen, c.matrix), strokedByQt(c.path, pen, c.matrix)), c.mostApart)
@@ -399,10 +400,10 @@ TEST(CoverageRaster, ALineOutlinedInDevicePixelsPaintsWhatQtsStrokePaints)
     }
 }
 
-// Every solid pen is outlined here, under any affine matrix: a dashed pen is left to Qt's dasher. A subpath that
+// Every pen is outlined here, under any affine matrix (a dashed pen's dashes each a subpath of its own). A subpath that
 // stays at one point draws nothing, as in Qt; one whose points Qt tells apart, however close, draws its caps, and
 // a segment of no length within a line is passed over.
-TEST(CoverageRaster, OutlinesEverySolidPenAndDrawsPointsAsQtDoes)
+TEST(CoverageRaster, OutlinesEveryPenAndDrawsPointsAsQtDoes)
 {
     const QPen pen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap, Qt::SvgMiterJoin);
     const QTransform square = QTransform::fromScale(2, 2);
@@ -415,7 +416,7 @@ TEST(CoverageRaster, OutlinesEverySolidPenAndDrawsPointsAsQtDoes)
     for (const Qt::PenStyle style : {Qt::DashLine, Qt::CustomDashLine, Qt::NoPen}) {
         QPen other = pen;
         other.setStyle(style);
-        EXPECT_FALSE(ofd::LineOutline::takes(other, square)) << int(style);
+        EXPECT_EQ(ofd::LineOutline::takes(other, square), style != Qt::NoPen) << int(style);
     }
     for (const Qt::PenJoinStyle join : {Qt::RoundJoin, Qt::MiterJoin, Qt::BevelJoin}) {
         QPen other = pen;

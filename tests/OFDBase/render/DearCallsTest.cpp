@@ -290,7 +290,7 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
              }
              r.drawPath(lines, qRgb(0, 0, 200), style);
          }},
-        {"a zig-zag of 60 segments 0.3 mm wide in dashes of 1 mm, cut in runs of dashes",
+        {"a zig-zag of 600 segments 0.3 mm wide in dashes of 1 mm, walked in parts",
          [&](QTRender &r) {
              ofd::LineStyle style;
              style.width = 0.3;
@@ -298,7 +298,7 @@ TEST(DearCalls, PiecesPaintWhatTheWholeCallPaints)
              style.dashOffset = 0.4;
              const double scale = size.width() / 210.0;
              r.setMatrix(QTransform::fromScale(scale, scale));
-             r.drawPath(QTransform::fromScale(1 / scale, 1 / scale).map(dense::zigzag(size, 60)), qRgb(0, 0, 0),
+             r.drawPath(QTransform::fromScale(1 / scale, 1 / scale).map(dense::zigzag(size, 600)), qRgb(0, 0, 0),
                         style);
          }},
         {"a picture over the whole page",

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
@@ -75,6 +76,12 @@ QPainterPath finelyFlattened(const QPainterPath &path)
     return flat;
 }
 
+// What a dash pattern of the style has to cover on the page: the pen the page painter makes of the style.
+ofd::DashSpan spanOf(const QPainterPath &path, const ofd::LineStyle &style, const QTransform &matrix)
+{
+    return ofd::DashSpan::of(path, matrix, QRectF(QPointF(), QSizeF(kA4)), style.width);
+}
+
 // The path stroked in the style through the page painter, and by a plain QPainter outlining it (its curves
 // flattened finely) under the same matrix.
 std::pair<QImage, QImage> drawnAndOutlined(const QPainterPath &path, const ofd::LineStyle &style,
@@ -91,7 +98,7 @@ std::pair<QImage, QImage> drawnAndOutlined(const QPainterPath &path, const ofd::
     QPainter plain(&outlined);
     plain.setRenderHint(QPainter::Antialiasing);
     plain.setTransform(matrix);
-    plain.strokePath(finelyFlattened(path), style.pen(Qt::black, ofd::DashSpan()));
+    plain.strokePath(finelyFlattened(path), style.pen(Qt::black, spanOf(path, style, matrix)));
     plain.end();
     return {drawn, outlined};
 }
@@ -259,6 +266,58 @@ QImage outlinedOnce(const QPainterPath &path, const QPen &pen, const QTransform 
     return image;
 }
 
+// The paths of the tables of lines: straight corners, curves (alone, between straight segments, and bent tighter
+// than the line is wide), closed paths, short segments and tight bends, in millimetres; and the matrices: a page,
+// mirrored, sheared, turned and stretched.
+template <typename T>
+struct Named {
+    const char *name;
+    T value;
+};
+
+std::vector<Named<QPainterPath>> tablePaths()
+{
+    QPainterPath curve(QPointF(20, 40));
+    curve.cubicTo(60, -10, 120, 110, 180, 40);
+    QPainterPath closed(QPointF(30, 60));
+    closed.lineTo(170, 80);
+    closed.lineTo(90, 150);
+    closed.closeSubpath();
+    QPainterPath shortSteps(QPointF(20, 100));
+    for (int i = 1; i <= 60; ++i)
+        shortSteps.lineTo(20 + i * 0.4, 100 + 8 * std::sin(i * 0.3));
+    QPainterPath ellipse;
+    ellipse.addEllipse(QPointF(105, 120), 50, 30);
+    // Straight into a curve at a corner, a curve into a curve at a corner, and out straight.
+    QPainterPath cornered(QPointF(20, 60));
+    cornered.lineTo(80, 70);
+    cornered.cubicTo(140, 40, 170, 120, 120, 160);
+    cornered.cubicTo(90, 120, 60, 200, 30, 150);
+    cornered.lineTo(40, 110);
+    // A curl: a loop of curves whose radius is under half the widest line's width.
+    QPainterPath curl;
+    curl.addEllipse(QPointF(100, 100), 1.2, 1.6);
+    return {
+        {"a zig-zag", zigzag(9, QRectF(20, 30, 170, 120))},
+        {"a curve", curve},
+        {"a closed triangle", closed},
+        {"short segments", shortSteps},
+        {"a tight bend in small steps", polygonDot(QPointF(100, 100), 1.5, 200)},
+        {"an ellipse", ellipse},
+        {"curves between corners", cornered},
+        {"a curl", curl},
+    };
+}
+
+std::vector<Named<QTransform>> tableMatrices()
+{
+    return {{"page", kPage},
+            {"mirrored", QTransform::fromScale(-1, 1).translate(-210, 0) * kPage},
+            {"sheared", QTransform(1, 0, 0.4, 1, -30, 0) * kPage},
+            {"turned", QTransform().rotate(17) * kPage},
+            {"stretched", QTransform::fromScale(1.3, 0.6) * kPage}};
+}
+
 // The largest difference of alpha between a pixel of `image` and the nearer of the two references' pixels.
 int mostAlphaApartFromEither(const QImage &image, const QImage &one, const QImage &other)
 {
@@ -284,51 +343,8 @@ int mostAlphaApartFromEither(const QImage &image, const QImage &one, const QImag
 // and the loops of its corners, cover twice.
 TEST(Lines, ATableOfLinesPaintsWhatOneQPainterStrokePaints)
 {
-    QPainterPath curve(QPointF(20, 40));
-    curve.cubicTo(60, -10, 120, 110, 180, 40);
-    QPainterPath closed(QPointF(30, 60));
-    closed.lineTo(170, 80);
-    closed.lineTo(90, 150);
-    closed.closeSubpath();
-    QPainterPath shortSteps(QPointF(20, 100));
-    for (int i = 1; i <= 60; ++i)
-        shortSteps.lineTo(20 + i * 0.4, 100 + 8 * std::sin(i * 0.3));
-    QPainterPath ellipse;
-    ellipse.addEllipse(QPointF(105, 120), 50, 30);
-    // Straight into a curve at a corner, a curve into a curve at a corner, and out straight.
-    QPainterPath cornered(QPointF(20, 60));
-    cornered.lineTo(80, 70);
-    cornered.cubicTo(140, 40, 170, 120, 120, 160);
-    cornered.cubicTo(90, 120, 60, 200, 30, 150);
-    cornered.lineTo(40, 110);
-    // A curl: a loop of curves whose radius is under half the widest line's width.
-    QPainterPath curl;
-    curl.addEllipse(QPointF(100, 100), 1.2, 1.6);
-    const QTransform mirrored = QTransform::fromScale(-1, 1).translate(-210, 0) * kPage;
-    const QTransform sheared = QTransform(1, 0, 0.4, 1, -30, 0) * kPage;
-    const QTransform turned = QTransform().rotate(17) * kPage;
-    const QTransform stretched = QTransform::fromScale(1.3, 0.6) * kPage;
-    const struct {
-        const char *name;
-        QPainterPath path;
-    } paths[] = {
-        {"a zig-zag", zigzag(9, QRectF(20, 30, 170, 120))},
-        {"a curve", curve},
-        {"a closed triangle", closed},
-        {"short segments", shortSteps},
-        {"a tight bend in small steps", polygonDot(QPointF(100, 100), 1.5, 200)},
-        {"an ellipse", ellipse},
-        {"curves between corners", cornered},
-        {"a curl", curl},
-    };
-    const struct {
-        const char *name;
-        QTransform matrix;
-    } matrices[] = {{"page", kPage},
-                    {"mirrored", mirrored},
-                    {"sheared", sheared},
-                    {"turned", turned},
-                    {"stretched", stretched}};
+    const std::vector<Named<QPainterPath>> paths = tablePaths();
+    const std::vector<Named<QTransform>> matrices = tableMatrices();
     const struct {
         ofd::GraphicUnit::Cap cap;
         ofd::GraphicUnit::Join join;
@@ -349,8 +365,8 @@ TEST(Lines, ATableOfLinesPaintsWhatOneQPainterStrokePaints)
                     style.cap = st.cap;
                     style.join = st.join;
                     style.miterLimit = st.miterLimit;
-                    const auto [drawn, outlined] = drawnAndOutlined(path.path, style, m.matrix);
-                    const QImage once = outlinedOnce(path.path, style.pen(Qt::black, ofd::DashSpan()), m.matrix);
+                    const auto [drawn, outlined] = drawnAndOutlined(path.value, style, m.value);
+                    const QImage once = outlinedOnce(path.value, style.pen(Qt::black, ofd::DashSpan()), m.value);
                     EXPECT_LE(mostAlphaApartFromEither(drawn, outlined, once), 64)
                         << path.name << ", " << m.name << ", " << widthPixels << " px, cap " << int(st.cap)
                         << ", join " << int(st.join) << ", limit " << st.miterLimit;
@@ -380,8 +396,9 @@ TEST(Lines, ASlantedLinesInkGrowsWithItsWidthAsAPlainStrokes)
     }
 }
 
-// A line at an alpha lays one layer of its colour wherever its segments meet, cross or lie over one another: a
-// grid of pixel-wide lines and rings over one another at Alpha 128 and 64 leave no pixel past the colour's alpha.
+// A line at an alpha, solid or dashed, lays one layer of its colour wherever its segments meet, cross or lie over
+// one another: a grid of pixel-wide lines and rings over one another at Alpha 128 and 64 leave no pixel past the
+// colour's alpha.
 TEST(Lines, ATranslucentLineLaysOneLayerOfItsColour)
 {
     QPainterPath grid;
@@ -397,22 +414,26 @@ TEST(Lines, ATranslucentLineLaysOneLayerOfItsColour)
     for (const int alpha : {128, 64}) {
         for (const QPainterPath &path : {grid, rings}) {
             for (const double width : {0.0, kOnePixel, 0.5, 2.0}) {
-                QTRender painter;
-                painter.initialize(kA4, false);
-                painter.setMatrix(kPage);
-                painter.setOpacity(alpha / 255.0);
-                ofd::LineStyle style;
-                style.width = width;
-                painter.drawPath(path, 0, style);
-                const QImage drawn = painter.saveToImage(ofd::OFD_Size{});
-                int past = 0, inked = 0;
-                for (int y = 0; y < drawn.height(); ++y)
-                    for (int x = 0; x < drawn.width(); ++x) {
-                        past += qAlpha(drawn.pixel(x, y)) > alpha + 1;
-                        inked += qAlpha(drawn.pixel(x, y)) > 0;
-                    }
-                EXPECT_GT(inked, 1000) << alpha << " " << width;
-                EXPECT_EQ(past, 0) << alpha << " " << width;
+                for (const bool dashed : {false, true}) {
+                    QTRender painter;
+                    painter.initialize(kA4, false);
+                    painter.setMatrix(kPage);
+                    painter.setOpacity(alpha / 255.0);
+                    ofd::LineStyle style;
+                    style.width = width;
+                    if (dashed && width > 0)
+                        style.dashPattern = {3, 1};  // dashes crossing one another and themselves
+                    painter.drawPath(path, 0, style);
+                    const QImage drawn = painter.saveToImage(ofd::OFD_Size{});
+                    int past = 0, inked = 0;
+                    for (int y = 0; y < drawn.height(); ++y)
+                        for (int x = 0; x < drawn.width(); ++x) {
+                            past += qAlpha(drawn.pixel(x, y)) > alpha + 1;
+                            inked += qAlpha(drawn.pixel(x, y)) > 0;
+                        }
+                    EXPECT_GT(inked, 1000) << alpha << " " << width << " " << dashed;
+                    EXPECT_EQ(past, 0) << alpha << " " << width << " " << dashed;
+                }
             }
         }
     }
@@ -437,9 +458,9 @@ TEST(Lines, ACappedLineOutlinedInRunsPaintsWhatOneStrokePaints)
     }
 }
 
-// An opaque line of more elements than are outlined before painting (150,000 short segments in 100 rows) is
-// painted a part at a time: together the parts paint what one QPainter stroke of it paints, within antialiasing
-// where they meet.
+// An opaque line of more elements than are outlined before painting (150,000 short segments in 100 rows), solid
+// or dashed with round caps, is painted a part at a time: together the parts paint what one QPainter stroke of it
+// paints, within antialiasing where they meet, a dashed one's dashes going on in the pattern across the parts.
 TEST(Lines, AnOpaqueLineOfVeryManyElementsPaintsWhatOneStrokePaints)
 {
     QPainterPath serpentine(QPointF(10, 10));
@@ -449,9 +470,200 @@ TEST(Lines, AnOpaqueLineOfVeryManyElementsPaintsWhatOneStrokePaints)
             serpentine.lineTo(row % 2 ? 200 - 190 * t : 10 + 190 * t, 10 + row * 2.7 + 0.6 * std::sin(t * 300));
         }
     ASSERT_GT(serpentine.elementCount(), QTRender::kMostCoverageElements);
-    ofd::LineStyle style;
-    style.width = 0.5;
-    const auto [drawn, outlined] = drawnAndOutlined(serpentine, style, kPage);
-    EXPECT_LE(mostAlphaApart(drawn, outlined), 64);
-    EXPECT_NEAR(inkOf(drawn) / inkOf(outlined), 1, 0.02);
+    for (const bool dashed : {false, true}) {
+        ofd::LineStyle style;
+        style.width = 0.5;
+        if (dashed) {
+            style.cap = ofd::GraphicUnit::Cap::Round;
+            style.dashPattern = {2.5, 1.1};
+            style.dashOffset = 0.4;
+        }
+        const auto [drawn, outlined] = drawnAndOutlined(serpentine, style, kPage);
+        EXPECT_LE(mostAlphaApart(drawn, outlined), 64) << dashed;
+        EXPECT_NEAR(inkOf(drawn) / inkOf(outlined), 1, 0.02) << dashed;
+    }
+}
+
+namespace {
+
+QImage strokedOnce(const QPainterPath &path, const QPen &pen, const QTransform &matrix)
+{
+    QImage image(kA4, QTRender::kPageFormat);
+    image.fill(Qt::transparent);
+    QPainter plain(&image);
+    plain.setRenderHint(QPainter::Antialiasing);
+    plain.setTransform(matrix);
+    plain.strokePath(finelyFlattened(path), pen);
+    plain.end();
+    return image;
+}
+
+// The pen's dashes cut where their length along the path puts them, as open subpaths (a solid pen strokes them
+// with the pen's caps and joins).
+QPainterPath placedDashes(const QPainterPath &path, const QPen &pen)
+{
+    std::vector<double> pattern;
+    for (const qreal length : pen.dashPattern())
+        pattern.push_back(length * pen.widthF());
+    double period = 0;
+    for (const double length : pattern)
+        period += length;
+    // Each curve in 256 even steps: its chords fall short of it by a few millionths.
+    QPainterPath flat;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element &e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            flat.moveTo(e);
+        } else if (e.isLineTo()) {
+            flat.lineTo(e);
+        } else if (e.isCurveTo()) {
+            const QPointF p0 = flat.currentPosition(), c1 = e, c2 = path.elementAt(i + 1), p3 = path.elementAt(i + 2);
+            for (int k = 1; k <= 256; ++k) {
+                const double t = k / 256.0, u = 1 - t;
+                flat.lineTo(u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p3);
+            }
+            i += 2;
+        }
+    }
+    QPainterPath dashes;
+    for (const QPolygonF &polygon : flat.toSubpathPolygons()) {
+        // Where the subpath starts in the pattern, as Qt's dasher finds it.
+        std::size_t index = 0;
+        double phase = std::fmod(pen.dashOffset() * pen.widthF(), period);
+        while (phase >= pattern[index]) {
+            phase -= pattern[index];
+            index = (index + 1) % pattern.size();
+        }
+        double left = pattern[index] - phase;
+        if (index % 2 == 0)
+            dashes.moveTo(polygon.first());
+        for (int i = 1; i < polygon.size(); ++i) {
+            const QPointF from = polygon[i - 1], to = polygon[i];
+            const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+            double along = 0;
+            while (left <= length - along) {
+                along += left;
+                const QPointF at = from + (to - from) * (along / length);
+                index % 2 == 0 ? dashes.lineTo(at) : dashes.moveTo(at);
+                index = (index + 1) % pattern.size();
+                left = pattern[index];
+            }
+            left -= length - along;
+            if (index % 2 == 0)
+                dashes.lineTo(to);
+        }
+    }
+    return dashes;
+}
+
+QImage drawnThroughPage(const QPainterPath &path, const ofd::LineStyle &style, const QTransform &matrix)
+{
+    QTRender painter;
+    painter.initialize(kA4, false);
+    painter.setMatrix(matrix);
+    painter.drawPath(path, 0, style);
+    return painter.saveToImage(ofd::OFD_Size{});
+}
+
+}  // namespace
+
+// A table of dashed lines, each against one plain QPainter stroke of the same path with the same dashed pen under
+// the same matrix: patterns of dashes longer and shorter than the line is wide, with and without an offset, a dash
+// of no length (which Qt leaves out, as a segment of no length), every cap and join, widths from half a pixel to 16
+// pixels, the paths of the table of solid lines and two circles, on the page and sheared. Dashes are measured along the path in
+// the pen's units and begin again at every subpath, go on round the corners they reach and are capped at their
+// ends: no pixel is more than 64 levels off (antialiasing along the edges). As in the table of solid lines, the
+// plain stroke is of the path flattened finely (Qt offsets a curve with curves of its own, off the true edge), and
+// a pixel may match instead the union of the plain stroke's outline, where Qt's round joins, and the loops of its
+// corners, cover twice what the page painter covers once. Along curves Qt's dasher itself places dashes up to a
+// pixel from where their length along the curve puts them: there the whole drawing matches instead the dashes cut
+// where their length puts them, each stroked by QPainter. Round joins come with round caps: next to a butt end
+// Qt's round join at the curve's first step reaches back past the end (a dash 236 mm along curves between corners
+// 8 px wide begins 0.9 px early, in Qt's dashed call as in its stroke of the dash alone).
+TEST(Lines, ATableOfDashedLinesPaintsWhatOneQPainterStrokePaints)
+{
+    std::vector<Named<QPainterPath>> paths = tablePaths();
+    QPainterPath circles;
+    circles.addEllipse(QPointF(105, 120), 50, 50);
+    circles.addEllipse(QPointF(105, 220), 20, 20);  // a second subpath: its pattern begins again
+    paths.push_back({"two circles", circles});
+    const std::vector<Named<QTransform>> all = tableMatrices();
+    const std::vector<Named<QTransform>> matrices = {all[0], all[2]};  // the page, and sheared
+    // Patterns in line widths, and offsets in millimetres.
+    const struct {
+        std::vector<double> pattern;
+        double offset;
+        ofd::GraphicUnit::Cap cap;
+        ofd::GraphicUnit::Join join;
+    } dashes[] = {
+        {{6, 3}, 0, ofd::GraphicUnit::Cap::Butt, ofd::GraphicUnit::Join::Miter},
+        {{0.5, 2}, 1.3, ofd::GraphicUnit::Cap::Square, ofd::GraphicUnit::Join::Bevel},
+        {{9, 2, 0, 2}, 0, ofd::GraphicUnit::Cap::Round, ofd::GraphicUnit::Join::Round},
+        {{40, 10, 5, 10}, 7, ofd::GraphicUnit::Cap::Butt, ofd::GraphicUnit::Join::Miter},
+    };
+    const double pixel = 297.0 / 1123;
+    for (const double widthPixels : {0.5, 1.0, 3.0, 8.0, 16.0}) {
+        for (const auto &path : paths) {
+            for (const auto &m : matrices) {
+                for (const auto &d : dashes) {
+                    ofd::LineStyle style;
+                    style.width = widthPixels * pixel;
+                    style.cap = d.cap;
+                    style.join = d.join;
+                    style.dashOffset = d.offset;
+                    for (const double length : d.pattern)
+                        style.dashPattern.push_back(length * style.width);
+                    const QPen pen = style.pen(Qt::black, spanOf(path.value, style, m.value));
+                    if (pen.style() != Qt::CustomDashLine)
+                        continue;  // a first dash longer than the path: drawn solid, as the solid table draws it
+                    const QImage drawn = drawnThroughPage(path.value, style, m.value);
+                    const QImage once = strokedOnce(path.value, pen, m.value);
+                    const QImage union_ = outlinedOnce(path.value, pen, m.value);
+                    int apart = mostAlphaApartFromEither(drawn, once, union_);
+                    if (apart > 64) {
+                        QPen solid = pen;
+                        solid.setStyle(Qt::SolidLine);
+                        const QPainterPath dashes = placedDashes(path.value, pen);
+                        apart = mostAlphaApartFromEither(drawn, strokedOnce(dashes, solid, m.value),
+                                                         outlinedOnce(dashes, solid, m.value));
+                    }
+                    EXPECT_LE(apart, 64)
+                        << path.name << ", " << m.name << ", " << widthPixels << " px, pattern of "
+                        << d.pattern.size() << " from " << d.pattern[0] << ", cap " << int(d.cap);
+                }
+            }
+        }
+    }
+}
+
+// A pattern repeated more than Qt's limit across what the line reaches on the page image (here a period of a
+// pixel over 12,000 pixels) is stroked as Qt's painter strokes it, as a solid line at half its alpha; a pattern
+// repeated fewer times stays dashes. Either way the page paints what one QPainter stroke paints.
+TEST(Lines, DashesTooDenseForThePageImageAreStrokedAsQtStrokesThem)
+{
+    const QSize wide(12100, 40);
+    QPainterPath line(QPointF(20, 20));
+    line.lineTo(6000, 20.5);
+    line.lineTo(12050, 20);
+    for (const double period : {1.0, 2.0}) {
+        ofd::LineStyle style;
+        style.width = 2;
+        style.dashPattern = {period / 4, period * 3 / 4};
+        QTRender painter;
+        painter.initialize(wide, false);
+        painter.setMatrix(QTransform());
+        painter.drawPath(line, 0, style);
+        const QImage drawn = painter.saveToImage(ofd::OFD_Size{});
+
+        QImage once(wide, QTRender::kPageFormat);
+        once.fill(Qt::transparent);
+        QPainter plain(&once);
+        plain.setRenderHint(QPainter::Antialiasing);
+        plain.strokePath(line, style.pen(Qt::black, ofd::DashSpan::of(line, QTransform(), QRectF(0, 0, 12100, 40), 2)));
+        plain.end();
+        EXPECT_LE(mostAlphaApart(drawn, once), 64) << period;
+        EXPECT_NEAR(inkOf(drawn) / inkOf(once), 1, 0.02) << period;
+        // Solid at half the alpha, or a quarter of each period inked.
+        EXPECT_NEAR(qAlpha(drawn.pixel(3000, 20)), period == 1.0 ? 127 : qAlpha(once.pixel(3000, 20)), 2) << period;
+    }
 }
