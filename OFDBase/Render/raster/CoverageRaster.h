@@ -1,7 +1,10 @@
 #pragma once
-// Paints filled outlines (a line's stroke outline) with antialiasing by accumulating each edge's signed area into
-// the cells it crosses, then summing every row from left to right: the coverage of a pixel is the winding it
-// lies in, taken up to 1 (the non-zero rule as Qt fills a stroke; outlines lying over one another cover once).
+// Paints filled outlines (a line's stroke outline, a fill) with antialiasing by accumulating each edge's signed area
+// into the cells it crosses, then summing every row from left to right: the coverage of a pixel is the winding it
+// lies in, taken up to 1 (the non-zero rule as Qt fills a stroke; outlines lying over one another cover once), or
+// its distance from the nearest even winding (the even-odd rule). Without antialiasing each edge leaves its whole
+// winding in the cell of the first pixel whose centre lies right of it, so that a pixel is covered whole where
+// its centre lies inside, as Qt fills without antialiasing.
 // Cells count in integers (fixed point, as FreeType's smooth rasteriser keeps them) and an edge's rows start and
 // end on a grid of kRowSteps a pixel, so every row part leaves exactly its height in the row's sum: the winding
 // is exact whatever number of edges lie over one another (thousands of stacked rings leave nothing inside them).
@@ -34,9 +37,15 @@ class CoverageRaster {
 public:
     // Paints within the area (device pixels).
     explicit CoverageRaster(const QRect &area = QRect()) { reset(area); }
-    // Starts again on the area, with nothing added and the payer dropped: the memory of earlier outlines is kept
-    // for the next (a fresh block costs a fault for every page of it).
+    // Starts again on the area, with nothing added, the payer dropped and the non-zero rule antialiased: the memory
+    // of earlier outlines is kept for the next (a fresh block costs a fault for every page of it).
     void reset(const QRect &area);
+    // How the winding of the outlines added becomes a pixel's coverage when painted.
+    void setRule(Qt::FillRule rule, bool antialiased)
+    {
+        evenOdd = rule == Qt::OddEvenFill;
+        aliased = !antialiased;
+    }
     // Takes the microseconds of work done since the last payment; false: the raster is to stop. From then on it
     // adds no edge and paints no band until reset (an outline cut short is not to be painted: its winding is
     // open).
@@ -120,6 +129,9 @@ private:
     // Adds the edge's area over its rows within the band (band rows) into the band's cells, and carries it to the
     // band's bottom.
     void accumulate(Active &edge, int band);
+    // The same without antialiasing: the edge's whole winding in each row whose centre it spans, in the cell of the
+    // first pixel whose centre lies right of it (a centre on the edge counts as inside, as Qt counts it).
+    void accumulateCentres(Active &edge, double ya, double yb, int band);
     // Adds the area of the edge's part dy rows high starting at x (area pixels) into the row's cells, in any
     // number of cells, and moves x to the part's end (wholeRowStep: 1 / |slope| for a whole row, worked out once
     // for the edge; 0 to work out the share of the part's height a column here). The cells take exactly the
@@ -169,6 +181,7 @@ private:
     static constexpr double kLeastSlopeCrossing = 0.125;
     int nextBand = 0;
     std::size_t storedEdges = 0;
+    bool evenOdd = false, aliased = false;
 };
 
 }  // namespace ofd
