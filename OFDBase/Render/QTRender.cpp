@@ -239,7 +239,8 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
     // The stroke goes the one road of every line where the surface lets the coverage raster paint it, after the
     // fill; Qt strokes it with the fill only where it does not.
     const bool strokeByCoverage = stroke && matrix.isAffine() && pen.style() == Qt::SolidLine &&
-                                  outline.elementCount() <= kMostCoverageElements && coverageFills(pen, antialiased);
+                                  outline.elementCount() <= kMostCoverageElements && antialiased &&
+                                  coverageFills(pen.brush());
     if (fill || !strokeByCoverage)
         drawGlyph(outline, matrix, QBrush(fillQColor), pen, stroke && !strokeByCoverage, fill, antialiased);
     if (strokeByCoverage && !(meter && meter->stopped()))
@@ -413,7 +414,7 @@ void QTRender::strokeInPieces(const std::vector<Stroke> &strokes, double price, 
         // as Qt blends them in one call; any other is stroked in runs one by one.
         const bool asOutline = stroke.pen.style() != Qt::CustomDashLine && !stroke.pen.isCosmetic() &&
                                stroke.path.elementCount() <= kMostOutlineElements;
-        if (asOutline ? !fillOutlineOf(stroke, antialiased, widthPixels, miterLimit)
+        if (asOutline ? !fillOutlineOf(stroke, antialiased, widthPixels)
                       : !strokeInRuns(stroke, price, antialiased, widthPixels, miterLimit))
             return;
     }
@@ -454,7 +455,7 @@ DeviceClip::Raster QTRender::coverOf(const QRectF &shown, bool copied)
     return {micros, micros};
 }
 
-bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels, double miterLimit)
+bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels)
 {
     // Qt's stroker makes the outline of a run of segments at a time, each paid before it is made, with the abort
     // heard between them; the runs' outlines meet where they are cut and together cover what the whole outline
@@ -469,17 +470,8 @@ bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widt
             return false;
         area.addPath(strokeOutline(run.path, stroke.pen));
     }
-    // Miter spikes packed side by side are long thin slivers lying over one another, whose rows Qt's rasteriser
-    // walks cell by cell for every edge it records there, in every band and tile: filled from their coverage
-    // where the surface allows, they cost their edges' rows.
-    auto price = [&](double limit) {
-        return priceOf(lineTime(stroke.path, stroke.pen, widthPixels, limit), antialiased, false);
-    };
-    const bool spiked = miterLimit > 0 && price(miterLimit) > kSpikedPrice * price(0);
-    if (!(spiked && filledByCoverage(area, stroke.pen, antialiased))) {
-        drawFill(area, stroke.pen.brush(), antialiased, true,
-                 lineCover(stroke.path, painter->transform(), widthPixels, deviceRect()).antialiased);
-    }
+    drawFill(area, stroke.pen.brush(), antialiased, true,
+             lineCover(stroke.path, painter->transform(), widthPixels, deviceRect()).antialiased);
     return !meter->stopped();
 }
 
@@ -609,7 +601,7 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
         const bool spiked = !dashed && miterLimit > 0 &&
                             priceOf(lineTime(run.path, pen, widthPixels, miterLimit), antialiased, false) >
                                 kSpikedPrice * priceOf(lineTime(run.path, pen, widthPixels, 0), antialiased, false);
-        const bool byCoverage = spiked && coverageFills(pen, antialiased);
+        const bool byCoverage = spiked && antialiased && coverageFills(pen.brush());
         // A run dearer than what the page has left is halved too, so that the line is drawn up to where the
         // budget ends rather than stopping a whole run short of it.
         if (!byCoverage && (micros > 2 * kPieceUnits || unitsOf(micros) > meter->left()) && run.units > 1 &&
@@ -643,8 +635,7 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
                 return false;
             ++drawnPieces;
             const QPainterPath outline = strokeOutline(run.path, runPen);
-            if (!(byCoverage && filledByCoverage(outline, pen, antialiased)))
-                drawFill(outline, pen.brush(), antialiased, true, cover.antialiased, dashOutlineUnit());
+            drawFill(outline, pen.brush(), antialiased, true, cover.antialiased, dashOutlineUnit());
             if (meter->stopped())
                 return false;
             if (byCoverage)
@@ -672,7 +663,8 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
     // it is left to Qt's stroker in runs through a layer, whose memory does not grow with the line.
     const bool opaque = pen.color().alpha() == 255 && opacity == 1;
     if ((pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine) ||
-        (!opaque && outline.elementCount() > kMostCoverageElements) || !coverageFills(pen, antialiased))
+        (!opaque && outline.elementCount() > kMostCoverageElements) || !antialiased ||
+        !coverageFills(pen.brush()))
         return false;
     const double scale = DeviceClip::largestScale(matrix);
     if (!(scale > 0))
@@ -690,10 +682,10 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
     return true;
 }
 
-bool QTRender::coverageFills(const QPen &pen, bool antialiased) const
+bool QTRender::coverageFills(const QBrush &brush) const
 {
     const QPainter *p = painter.get();
-    return antialiased && pen.brush().style() == Qt::SolidPattern && p->transform().isAffine() &&
+    return brush.style() == Qt::SolidPattern && p->transform().isAffine() &&
            p->compositionMode() == QPainter::CompositionMode_SourceOver &&
            (!deviceClip || DeviceClip::isRectangle(*deviceClip));
 }
@@ -757,9 +749,9 @@ QRgb premultipliedAt(const QColor &color, double opacity)
 
 }  // namespace
 
-bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bool antialiased)
+bool QTRender::filledByCoverage(const QPainterPath &outline, const QBrush &brush, bool antialiased)
 {
-    if (!coverageFills(pen, antialiased))
+    if (!coverageFills(brush))
         return false;
     QPainter *p = painter.get();
     const QTransform matrix = p->transform();
@@ -772,8 +764,9 @@ bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bo
     CoverageRaster &raster = threadRaster();
     raster.reset(area);
     raster.setPay(paid.payer());
+    raster.setRule(outline.fillRule(), antialiased);
     raster.addPath(outline, matrix);
-    raster.paintAll(*image, premultipliedAt(pen.color(), p->opacity()));
+    raster.paintAll(*image, premultipliedAt(brush.color(), p->opacity()));
     raster.reset(QRect());
     raster.trim();
     return true;
@@ -998,6 +991,9 @@ void QTRender::fillPath(const QPainterPath &outline, const QBrush &brush)
 void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool lineOutline,
                         std::optional<double> coverMicros, double curveUnit)
 {
+    // A solid colour is filled from the outline's coverage, paid by the raster's own work as it does it.
+    if (filledByCoverage(outline, brush, antialiased))
+        return;
     QPainter *p = activePainter();
     const QTransform matrix = p->transform();
     double cover = 0;

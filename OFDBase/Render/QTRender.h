@@ -202,12 +202,12 @@ private:
     // band of rows at a time, each paid before it runs.
     void drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area,
                         const DashSpan &span);
-    // Fills the outline (under the painter's matrix) from its coverage in the pen's colour, each band paid before it
-    // is painted, where the surface lets CoverageRaster paint it as Qt would (antialiased, a solid colour blended
-    // over, a clip no more than a rectangle); false, and nothing done, otherwise.
-    bool filledByCoverage(const QPainterPath &outline, const QPen &pen, bool antialiased);
-    // Whether the surface lets CoverageRaster fill an outline in the pen's colour as Qt would.
-    bool coverageFills(const QPen &pen, bool antialiased) const;
+    // Fills the outline (under the painter's matrix, by its own fill rule) from its coverage in the brush's colour,
+    // paid by the raster's work as it is done, where the surface lets CoverageRaster paint it as Qt would (a solid
+    // colour blended over, a clip no more than a rectangle); false, and nothing done, otherwise.
+    bool filledByCoverage(const QPainterPath &outline, const QBrush &brush, bool antialiased);
+    // Whether the surface lets CoverageRaster fill an outline with the brush as Qt would.
+    bool coverageFills(const QBrush &brush) const;
     // The active painter with antialiasing on or off and the clip set by setClipPath applied.
     QPainter *painterFor(bool antialiased);
     // The antialiasing a drawing that asks for `wanted` gets under the clip in force.
@@ -317,9 +317,8 @@ private:
     static DeviceClip::Raster coverOf(const QRectF &shown, bool copied = false);
     static constexpr double kNanosPerCopiedPixel = 0.15;
     // Fills the outline Qt's stroker makes of the line (widthPixels wide), made a run of segments at a time, as one
-    // fill drawn in pieces; one whose miter spikes (miterLimit as lineTime takes it) more than double its price
-    // from its coverage where the surface allows. False once the meter says stop.
-    bool fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels, double miterLimit);
+    // fill (drawFill). False once the meter says stop.
+    bool fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels);
     // The most elements of a line whose outline is made for one fill, the elements of a run of it, and what Qt's
     // stroker spends on each element.
     static constexpr int kMostOutlineElements = 50'000;
