@@ -524,7 +524,7 @@ bool CoverageRaster::paintAll(QImage &image, QRgb premultipliedColor)
     return true;
 }
 
-bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
+bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor, const QPoint &origin)
 {
     if (refused)
         return false;
@@ -582,9 +582,9 @@ bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
     const bool opaque = qAlpha(premultipliedColor) == 255;
     for (int r = 0; r < rows; ++r) {
         Cell *row = cells.data() + std::size_t(r) * stride + 1;
-        const int y = area.top() + top + r;
+        const int y = area.top() + top + r - origin.y();
         const bool inside = y >= 0 && y < image.height();
-        auto *pixels = inside ? reinterpret_cast<quint32 *>(image.scanLine(y)) + area.left() : nullptr;
+        auto *pixels = inside ? reinterpret_cast<quint32 *>(image.scanLine(y)) + (area.left() - origin.x()) : nullptr;
         // Blends the pixel at its coverage (the winding's sum up to it, taken up to a whole pixel).
         auto blend = [&](int x, Cell sum) {
             const std::int32_t winding = std::int32_t(sum);

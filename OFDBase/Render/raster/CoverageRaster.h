@@ -76,10 +76,13 @@ public:
     // polygons; returns the points added.
     double addPath(const QPainterPath &outline, const QTransform &matrix);
 
+    // The area painted within (device pixels).
+    const QRect &bounds() const { return area; }
     int bands() const { return int(bandChains.size()); }
-    // Paints the band onto the image (premultiplied ARGB32) in the colour (premultiplied, its alpha the
-    // opacity), paying as it goes; false once the payer said stop. Bands are painted in order, each once.
-    bool paintBand(int band, QImage &image, QRgb premultipliedColor);
+    // Paints the band onto the image (premultiplied ARGB32, its top-left pixel the device's `origin`) in the colour
+    // (premultiplied, its alpha the opacity), paying as it goes; false once the payer said stop. Bands are painted
+    // in order, each once. Painted in opaque black onto a transparent image, the band's alpha is its coverage.
+    bool paintBand(int band, QImage &image, QRgb premultipliedColor, const QPoint &origin = QPoint());
     // Paints every band holding edges; false once the payer said stop.
     bool paintAll(QImage &image, QRgb premultipliedColor);
 
