@@ -238,9 +238,8 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
     pen.setMiterLimit(boundedMiterLimit(miterLimit, lineWidth, matrix, device));
     // The stroke goes the one road of every line where the surface lets the coverage raster paint it, after the
     // fill; Qt strokes it with the fill only where it does not.
-    const bool strokeByCoverage = stroke && matrix.isAffine() && pen.style() == Qt::SolidLine &&
-                                  outline.elementCount() <= kMostCoverageElements && antialiased &&
-                                  coverageFills(pen.brush());
+    const bool strokeByCoverage =
+        stroke && matrix.isAffine() && pen.style() == Qt::SolidLine && coverageFills(pen.brush());
     if (fill || !strokeByCoverage)
         drawGlyph(outline, matrix, QBrush(fillQColor), pen, stroke && !strokeByCoverage, fill, antialiased);
     if (strokeByCoverage && !(meter && meter->stopped()))
@@ -659,36 +658,38 @@ bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool anti
 bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix,
                                bool antialiased, const DashSpan &span)
 {
-    // A translucent line of very many elements is outlined whole before it is painted: past kMostCoverageElements
-    // it is left to Qt's stroker in runs through a layer, whose memory does not grow with the line.
-    const bool opaque = pen.color().alpha() == 255 && opacity == 1;
-    if ((pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine) ||
-        (!opaque && outline.elementCount() > kMostCoverageElements) || !antialiased ||
-        !coverageFills(pen.brush()))
+    if ((pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine) || !coverageFills(pen.brush()))
         return false;
     const double scale = DeviceClip::largestScale(matrix);
     if (!(scale > 0))
         return false;
-    QRect area = image->rect();
-    if (deviceClip)
-        area &= deviceClip->boundingRect().toRect();
     // A hairline (no width, or a cosmetic pen) is a line a device pixel wide, its coverage exact as any line's.
     QPen line = pen;
     if (pen.isCosmetic() || !(pen.widthF() > 0)) {
         line.setCosmetic(false);
         line.setWidthF((pen.isCosmetic() && pen.widthF() > 0 ? pen.widthF() : 1) / scale);
     }
-    drawByCoverage(outline, line, matrix, area, span);
+    drawByCoverage(outline, line, matrix, coverageArea(), antialiased, span);
     return true;
 }
 
 bool QTRender::coverageFills(const QBrush &brush) const
 {
     const QPainter *p = painter.get();
-    return brush.style() == Qt::SolidPattern && p->transform().isAffine() &&
-           p->compositionMode() == QPainter::CompositionMode_SourceOver &&
-           (!deviceClip || DeviceClip::isRectangle(*deviceClip));
+    return brush.style() != Qt::NoBrush && p->transform().isAffine() &&
+           p->compositionMode() == QPainter::CompositionMode_SourceOver;
 }
+
+QRect QTRender::coverageArea() const
+{
+    // Qt clips to a rectangle by its pixels rounded; a clip it rasterises covers every pixel it reaches into.
+    QRect area = image->rect();
+    if (deviceClip)
+        area &= DeviceClip::isRectangle(*deviceClip) ? deviceClip->boundingRect().toRect()
+                                                     : deviceClip->boundingRect().toAlignedRect();
+    return area;
+}
+
 
 namespace {
 
@@ -749,15 +750,84 @@ QRgb premultipliedAt(const QColor &color, double opacity)
 
 }  // namespace
 
+namespace {
+
+// One for each drawing thread, for the clip's own coverage.
+CoverageRaster &threadClipRaster()
+{
+    thread_local CoverageRaster raster;
+    return raster;
+}
+
+}  // namespace
+
+bool QTRender::layCoverage(CoverageRaster &raster, const QBrush &brush, const QTransform &brushMatrix,
+                           bool antialiased, const CoverageRaster::Pay &pay)
+{
+    QPainter *p = painter.get();
+    const bool masked = deviceClip && !DeviceClip::isRectangle(*deviceClip);
+    if (brush.style() == Qt::SolidPattern && !masked)
+        return raster.paintAll(*image, premultipliedAt(brush.color(), opacity));
+    // Any other brush, or a clip Qt would rasterise: the brush painted into each band's rows, kept where the
+    // outline's coverage and the clip's own (rastered once by a raster of its own over the same area) cover, and laid
+    // once onto the page at the opacity.
+    const QRect area = raster.bounds();
+    CoverageRaster *clip = nullptr;
+    if (masked) {
+        clip = &threadClipRaster();
+        clip->reset(area);
+        clip->setPay(pay);
+        clip->setRule(deviceClip->fillRule(), antialiased);
+        clip->addPath(*deviceClip, QTransform());
+    }
+    QBrush placed = brush;
+    placed.setTransform(brush.transform() * brushMatrix);
+    QImage shade(area.width(), CoverageRaster::kBandRows, kPageFormat);
+    QImage cover(shade.size(), kPageFormat), clipCover(clip ? shade.size() : QSize(), kPageFormat);
+    bool whole = !shade.isNull() && !cover.isNull() && (!clip || !clipCover.isNull());
+    p->save();
+    p->resetTransform();
+    p->setClipping(false);
+    p->setOpacity(opacity);
+    for (int band = 0; whole && band < raster.bands(); ++band) {
+        const QPoint origin(area.left(), area.top() + band * CoverageRaster::kBandRows);
+        cover.fill(Qt::transparent);
+        whole = raster.paintBand(band, cover, qRgba(0, 0, 0, 255), origin);
+        if (clip && whole) {
+            clipCover.fill(Qt::transparent);
+            whole = clip->paintBand(band, clipCover, qRgba(0, 0, 0, 255), origin);
+        }
+        if (!whole || !pay(double(shade.width()) * shade.height() * kMicrosPerLaidPixel))
+            break;
+        {
+            QPainter band(&shade);
+            band.setCompositionMode(QPainter::CompositionMode_Source);
+            band.translate(-origin.x(), -origin.y());
+            band.fillRect(QRect(origin, shade.size()), placed);
+            band.resetTransform();
+            band.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            band.drawImage(0, 0, cover);
+            if (clip)
+                band.drawImage(0, 0, clipCover);
+        }
+        p->drawImage(origin, shade, QRect(QPoint(0, 0), QSize(shade.width(), std::min(shade.height(),
+                                                                                      area.bottom() + 1 - origin.y()))));
+    }
+    p->restore();
+    if (clip) {
+        clip->reset(QRect());
+        clip->trim();
+    }
+    return whole;
+}
+
 bool QTRender::filledByCoverage(const QPainterPath &outline, const QBrush &brush, bool antialiased)
 {
     if (!coverageFills(brush))
         return false;
-    QPainter *p = painter.get();
-    const QTransform matrix = p->transform();
-    QRect area = image->rect() & matrix.mapRect(outline.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (deviceClip)
-        area &= deviceClip->boundingRect().toRect();
+    const QTransform matrix = painter->transform();
+    const QRect area =
+        coverageArea() & matrix.mapRect(outline.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
     if (area.isEmpty())
         return true;
     PaidAsDone paid(meter, drawnPieces);
@@ -766,14 +836,15 @@ bool QTRender::filledByCoverage(const QPainterPath &outline, const QBrush &brush
     raster.setPay(paid.payer());
     raster.setRule(outline.fillRule(), antialiased);
     raster.addPath(outline, matrix);
-    raster.paintAll(*image, premultipliedAt(brush.color(), p->opacity()));
+    if (!raster.stopped())
+        layCoverage(raster, brush, matrix, antialiased, paid.payer());
     raster.reset(QRect());
     raster.trim();
     return true;
 }
 
 void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area,
-                              const DashSpan &span)
+                              bool antialiased, const DashSpan &span)
 {
     const std::vector<Stroke> strokes = shownStrokes(outline, pen, pen.widthF(), span);
     if (meter && meter->stopped())
@@ -788,9 +859,12 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     // Paid as it is done: the outline's making a run at a time, the raster's own work as it adds and paints.
     PaidAsDone pay(meter, drawnPieces);
     CoverageRaster &raster = threadRaster();
+    // Without antialiasing a line covers the pixels whose centres its outline holds, as Qt fills a wide line's
+    // outline.
     auto begin = [&] {
         raster.reset(area);
         raster.setPay(pay.payer());
+        raster.setRule(Qt::WindingFill, antialiased);
     };
     begin();
     // Qt's stroker makes the outline a run of segments at a time, the abort heard between them; the runs meet
@@ -799,11 +873,12 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     // draw whole shows the runs outlined, as far down as their bands are paid.
     bool outlinedWhole = true;
     auto roomFor = [&] { return !meter || raster.owed() < double(meter->left()); };
-    const QRgb premultiplied = premultipliedAt(pen.color(), opacity);
     // An opaque line of very many elements is painted every kMostCoverageElements of them, so that the raster's
     // memory stays bounded: its parts meet edge to edge where runs are cut, within antialiasing. A translucent
-    // line is painted once, in one layer of its colour.
-    const bool opaque = qAlpha(premultiplied) == 255;
+    // line, or one laid through a brush or a clip's coverage, is painted once, in one layer of its colour.
+    const bool opaque = pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 && opacity == 1 &&
+                        !(deviceClip && !DeviceClip::isRectangle(*deviceClip));
+    auto lay = [&] { return layCoverage(raster, pen.brush(), matrix, antialiased, pay.payer()); };
     double sincePainted = 0;
     for (const Stroke &stroke : strokes) {
         // A line cut into runs gets its caps at its own ends, not at the seams between runs: the runs are outlined
@@ -859,7 +934,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
                 return;
             sincePainted += run.path.elementCount();
             if (opaque && sincePainted > kMostCoverageElements) {
-                if (!raster.paintAll(*image, premultiplied))
+                if (!lay())
                     return;
                 begin();
                 sincePainted = 0;
@@ -868,7 +943,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         if (!outlinedWhole)
             break;
     }
-    if (!raster.paintAll(*image, premultiplied))
+    if (!lay())
         return;
     raster.reset(QRect());
     raster.trim();

@@ -43,6 +43,7 @@
 #include "Render/Matrix33.h"
 #include "Render/RenderGeometry.h"
 #include "Render/RenderMeter.h"
+#include "Render/raster/CoverageRaster.h"
 
 namespace ofd {
 
@@ -201,13 +202,24 @@ private:
     // Draws it so within the area (device pixels): the outline made a run of segments at a time, then painted a
     // band of rows at a time, each paid before it runs.
     void drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area,
-                        const DashSpan &span);
+                        bool antialiased, const DashSpan &span);
     // Fills the outline (under the painter's matrix, by its own fill rule) from its coverage in the brush's colour,
     // paid by the raster's work as it is done, where the surface lets CoverageRaster paint it as Qt would (a solid
     // colour blended over, a clip no more than a rectangle); false, and nothing done, otherwise.
     bool filledByCoverage(const QPainterPath &outline, const QBrush &brush, bool antialiased);
-    // Whether the surface lets CoverageRaster fill an outline with the brush as Qt would.
+    // Whether the surface lets CoverageRaster fill an outline with the brush as Qt would (a matrix that keeps lines
+    // straight, blended over).
     bool coverageFills(const QBrush &brush) const;
+    // The device pixels drawing may touch: the image's, within the clip's bounds.
+    QRect coverageArea() const;
+    // Lays the outline the raster holds once over the image with the brush (placed by the matrix) at the opacity,
+    // through the clip: a solid colour blended by the raster itself, any other brush, or any clip but a rectangle,
+    // through the coverage band by band; false once the payer said stop.
+    bool layCoverage(CoverageRaster &raster, const QBrush &brush, const QTransform &brushMatrix, bool antialiased,
+                     const CoverageRaster::Pay &pay);
+    // What laying a pixel of a band through its coverage costs beyond the raster's work: the brush painted, kept
+    // where the coverages cover, and blended onto the page.
+    static constexpr double kMicrosPerLaidPixel = 0.006;
     // The active painter with antialiasing on or off and the clip set by setClipPath applied.
     QPainter *painterFor(bool antialiased);
     // The antialiasing a drawing that asks for `wanted` gets under the clip in force.

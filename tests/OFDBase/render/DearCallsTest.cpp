@@ -124,10 +124,11 @@ qint64 pixelsAbove(const QImage &image, int mostAlpha)
 // A dear call drawn (by draw, onto a transparent image of the size, through the meter when there is one, giving the
 // pieces it was drawn in) whole when the budget has room: in at least leastPieces pieces, with the ink of the call
 // drawn without a meter; and with half the budget it spent then: in pieces up to where the budget ends, the page
-// marked incomplete, between a quarter and three quarters (mostInk) of the ink drawn, nothing inked past the whole
-// call's ink. Neither drawing has a pixel of more alpha than mostAlpha.
+// marked incomplete, between a quarter (leastInk) and three quarters (mostInk) of the ink drawn, nothing inked past
+// the whole call's ink. Neither drawing has a pixel of more alpha than mostAlpha.
 void expectDrawnUpToTheBudget(const QSize &size, const std::function<int(QImage &, RenderMeter *)> &draw,
-                              int leastPieces, const std::string &name, int mostAlpha = 255, double mostInk = 0.75)
+                              int leastPieces, const std::string &name, int mostAlpha = 255, double mostInk = 0.75,
+                              double leastInk = 0.25)
 {
     QImage whole = transparentImage(size);
     draw(whole, nullptr);
@@ -146,7 +147,7 @@ void expectDrawnUpToTheBudget(const QSize &size, const std::function<int(QImage 
     EXPECT_GT(draw(cut, &half), 1) << name;
     EXPECT_TRUE(control.isIncomplete()) << name;
     const Comparison c = compare(cut, whole);
-    EXPECT_GT(c.ink, c.referenceInk / 4) << name;
+    EXPECT_GT(c.ink, c.referenceInk * leastInk) << name;
     EXPECT_LT(c.ink, c.referenceInk * mostInk) << name;
     EXPECT_EQ(inkedBeyond(cut, whole), 0) << name;
     EXPECT_EQ(pixelsAbove(cut, mostAlpha), 0) << name;
@@ -525,18 +526,20 @@ TEST(DearCalls, ALineThatBlendsDrawnInRunsLaysOneLayerOfItsColour)
     dashed.cap = ofd::GraphicUnit::Cap::Round;
     dashed.dashPattern = {2, 1};
     // Half of the zig-zag's segments, each crossing the page over the others, already cover nearly all that the
-    // whole covers: drawn up to the budget, it inks less than the whole, not about half of it.
+    // whole covers: drawn up to the budget, it inks less than the whole, not about half of it. A translucent line is
+    // outlined whole before its one layer is laid: the serpentine's outline takes a good part of the budget, and
+    // the bands laid with what is left ink a fifth of it or more.
     const struct {
         const char *name;
         QPainterPath path;
         ofd::LineStyle style;
-        double mostInk;
-    } lines[] = {{"a round-capped serpentine of 104,000 segments", serpentine, round, 0.75},
-                 {"a zig-zag of 8,000 segments crossing itself", zigzag, wide, 0.99},
-                 {"300 dashed chords", chords, dashed, 0.75}};
+        double mostInk, leastInk;
+    } lines[] = {{"a round-capped serpentine of 104,000 segments", serpentine, round, 0.75, 0.2},
+                 {"a zig-zag of 8,000 segments crossing itself", zigzag, wide, 0.99, 0.25},
+                 {"300 dashed chords", chords, dashed, 0.75, 0.25}};
     for (const auto &line : lines) {
         expectDrawnUpToTheBudget(size, lineDrawing(scale, line.path, qRgb(0, 0, 160), line.style, 128 / 255.0), 3,
-                                 line.name, 129, line.mostInk);
+                                 line.name, 129, line.mostInk, line.leastInk);
     }
 }
 

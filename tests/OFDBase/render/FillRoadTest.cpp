@@ -1,6 +1,7 @@
-// Fills of a solid colour are painted from their outline's coverage: the pixels one plain QPainter fill of the same
-// outline paints, by either rule, with antialiasing or without (a pixel whole where its centre lies inside), at any
-// alpha, under a matrix or a rectangular clip; and the raster's work is paid as it is done, with the abort heard.
+// Fills are painted from their outline's coverage: the pixels one plain QPainter fill of the same outline paints, by
+// either rule, with antialiasing or without (a pixel whole where its centre lies inside), at any alpha, under a
+// matrix or a clip, with a solid colour or any other brush; and the raster's work is paid as it is done, with the
+// abort heard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +9,15 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 
+#include "Render/LineStyle.h"
 #include "Render/QTRender.h"
 #include "Render/raster/CoverageRaster.h"
 #include "Render/RenderMeter.h"
@@ -264,4 +269,161 @@ TEST(Fills, AHugeFillPaysAsItGoesAndHearsTheAbort)
     EXPECT_TRUE(aborted.aborted());
     EXPECT_LT(double(aborted.spent()), double(whole.spent()) / 3);
     EXPECT_LT(double(aborted.spent()), 4 * QTRender::kPieceUnits);
+}
+
+namespace {
+
+// An ellipse and a triangle: clips Qt rasterises.
+QPainterPath ellipseClip()
+{
+    QPainterPath clip;
+    clip.addEllipse(QPointF(170.3, 120.6), 120.2, 85.7);
+    return clip;
+}
+
+QPainterPath triangleClip()
+{
+    QPainterPath clip(QPointF(12.4, 250.2));
+    clip.lineTo(300.7, 230.9);
+    clip.lineTo(140.2, 8.3);
+    clip.closeSubpath();
+    return clip;
+}
+
+// A zig-zag crossing itself, a millimetre wide at 96 dpi.
+QPainterPath crossingZigzag()
+{
+    QPainterPath path(QPointF(15, 20));
+    for (int i = 1; i <= 40; ++i)
+        path.lineTo(15 + 290 * std::fmod(i * 0.618034, 1.0), i % 2 ? 240 : 20);
+    return path;
+}
+
+// The same drawing through the page painter and through one QPainter call, over the same background.
+struct Drawing {
+    QPainterPath clip;  // none when empty
+    bool clipAntialiased = true;
+    double opacity = 1;
+    std::function<void(QTRender &)> here;
+    std::function<void(QPainter &)> byQt;
+};
+
+std::pair<QImage, QImage> drawnBoth(const Drawing &d, const QImage &ground)
+{
+    QImage here = ground, qt = ground;
+    {
+        QTRender painter;
+        EXPECT_TRUE(painter.paintOn(here));
+        painter.setOpacity(d.opacity);
+        if (!d.clip.isEmpty())
+            painter.setClipPath(d.clip, d.clipAntialiased);
+        d.here(painter);
+        painter.saveToImage(ofd::OFD_Size{});
+    }
+    QPainter p(&qt);
+    p.setOpacity(d.opacity);
+    if (!d.clip.isEmpty()) {
+        p.setRenderHint(QPainter::Antialiasing, d.clipAntialiased);
+        p.setClipPath(d.clip);
+    }
+    d.byQt(p);
+    return {here, qt};
+}
+
+}  // namespace
+
+// Other brushes and clips Qt would rasterise take the coverage as their mask: a gradient fill under a matrix, a
+// fill and a line under an ellipse or a triangle (antialiased or not), a pattern brush under a clip, each within
+// antialiasing of one QPainter call; and a line at Alpha 128 crossing itself under a clip lays one layer of its
+// colour, as the one call does.
+TEST(Fills, OtherBrushesAndClipsLayTheCoverageOnceAsOneQPainterCallDoes)
+{
+    const QTransform turned = QTransform().translate(160, 130).rotate(17).scale(1.1, 0.9).translate(-160, -130);
+    QLinearGradient gradient(QPointF(40, 30), QPointF(260, 200));
+    gradient.setColorAt(0, QColor(200, 20, 20));
+    gradient.setColorAt(0.5, QColor(20, 200, 20, 120));
+    gradient.setColorAt(1, QColor(20, 20, 200));
+    QRadialGradient radial(QPointF(150, 120), 90);
+    radial.setColorAt(0, QColor(250, 200, 0));
+    radial.setColorAt(1, QColor(0, 100, 250, 200));
+    QImage cell(7, 5, QImage::Format_ARGB32_Premultiplied);
+    cell.fill(qRgba(0, 0, 120, 120));
+    cell.setPixel(2, 2, qRgb(250, 0, 0));
+    const QBrush pattern(cell);
+    QPainterPath evenOddRings = rings();
+    evenOddRings.setFillRule(Qt::OddEvenFill);
+    ofd::LineStyle line;
+    line.width = 3.5;
+    auto pen = [](const ofd::LineStyle &style, const QColor &color) { return style.pen(color, ofd::DashSpan()); };
+    QImage ground = background();
+    QImage clear(kSize, QTRender::kPageFormat);
+    clear.fill(Qt::transparent);
+    const struct {
+        const char *name;
+        Drawing drawing;
+    } drawings[] = {
+        {"a star filled with a gradient under a matrix",
+         {QPainterPath(), true, 1,
+          [&](QTRender &r) {
+              r.setMatrix(turned);
+              r.fillPath(star(), QBrush(gradient));
+          },
+          [&](QPainter &p) {
+              p.setRenderHint(QPainter::Antialiasing);
+              p.setTransform(turned);
+              p.fillPath(star(), QBrush(gradient));
+          }}},
+        {"rings filled with a radial gradient at an opacity under an ellipse",
+         {ellipseClip(), true, 0.6, [&](QTRender &r) { r.fillPath(evenOddRings, QBrush(radial)); },
+          [&](QPainter &p) {
+              p.setRenderHint(QPainter::Antialiasing);
+              p.fillPath(evenOddRings, QBrush(radial));
+          }}},
+        {"a comb filled with a picture brush under a triangle",
+         {triangleClip(), true, 1, [&](QTRender &r) { r.fillPath(comb(), pattern); },
+          [&](QPainter &p) {
+              p.setRenderHint(QPainter::Antialiasing);
+              p.fillPath(comb(), pattern);
+          }}},
+        {"a star filled without antialiasing under a triangle",
+         {triangleClip(), false, 1, [&](QTRender &r) { r.fillPath(star(), qRgb(0, 90, 200), 0, 0); },
+          [&](QPainter &p) { p.fillPath(star(), QColor(0, 90, 200)); }}},
+        {"a line under an ellipse",
+         {ellipseClip(), true, 1, [&](QTRender &r) { r.drawPath(crossingZigzag(), qRgb(150, 0, 90), line); },
+          [&](QPainter &p) {
+              p.setRenderHint(QPainter::Antialiasing);
+              p.strokePath(crossingZigzag(), pen(line, QColor(150, 0, 90)));
+          }}},
+    };
+    for (const auto &d : drawings) {
+        for (const QImage &under : {ground, clear}) {
+            const auto [here, qt] = drawnBoth(d.drawing, under);
+            ASSERT_GT(mostApart(under, qt), 64) << d.name;
+            EXPECT_LE(mostApart(here, qt), 8) << d.name;
+        }
+    }
+
+    // At Alpha 128 under a clip, over a transparent page: no pixel past one layer, and the ink of the one call.
+    const Drawing translucent{ellipseClip(), true, 1,
+                              [&](QTRender &r) {
+                                  r.setOpacity(128 / 255.0);
+                                  r.drawPath(crossingZigzag(), qRgb(0, 0, 0), line);
+                              },
+                              [&](QPainter &p) {
+                                  p.setRenderHint(QPainter::Antialiasing);
+                                  p.setOpacity(128 / 255.0);
+                                  p.strokePath(crossingZigzag(), pen(line, Qt::black));
+                              }};
+    const auto [here, qt] = drawnBoth(translucent, clear);
+    int most = 0;
+    double ink = 0, qtInk = 0;
+    for (int y = 0; y < kSize.height(); ++y) {
+        for (int x = 0; x < kSize.width(); ++x) {
+            most = std::max(most, qAlpha(here.pixel(x, y)));
+            ink += qAlpha(here.pixel(x, y));
+            qtInk += qAlpha(qt.pixel(x, y));
+        }
+    }
+    EXPECT_LE(most, 129);
+    EXPECT_NEAR(ink, qtInk, qtInk / 200);
 }
