@@ -499,9 +499,9 @@ void CoverageRaster::accumulate(Active &edge, int band)
 
 void CoverageRaster::accumulateCentres(Active &edge, double ya, double yb, int band)
 {
-    // The rows whose centres lie in [ya, yb): a centre on the edge's top is inside, one on its bottom is not.
+    // The rows whose centres lie in (ya, yb]: a centre on the edge's bottom is inside, one on its top is not.
     const int top = band * kBandRows;
-    const int first = int(-floorOf(0.5 - ya)), end = int(-floorOf(0.5 - yb));
+    const int first = int(floorOf(ya - 0.5)) + 1, end = int(floorOf(yb - 0.5)) + 1;
     const double xa = edge.x + (ya - double(edge.y0)) * edge.slope;
     unpaid += (end - first) * kMicrosPerRow + kMicrosPerEdge;
     const std::size_t stride = std::size_t(area.width()) + kSpareCells;
@@ -509,7 +509,7 @@ void CoverageRaster::accumulateCentres(Active &edge, double ya, double yb, int b
     Cell *row = cells.data() + std::size_t(first - top) * stride + 1;
     for (int y = first; y < end; ++y, row += stride) {
         const double centre = std::clamp(xa + (y + 0.5 - ya) * edge.slope, 0.0, width);
-        put(row[-floorOf(0.5 - centre)], kFull, edge.direction);
+        put(row[floorOf(centre - 0.5) + 1], kFull, edge.direction);
     }
     edge.x = xa + (yb - ya) * edge.slope;
     edge.y0 = float(yb);

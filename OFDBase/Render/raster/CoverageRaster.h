@@ -133,7 +133,8 @@ private:
     // band's bottom.
     void accumulate(Active &edge, int band);
     // The same without antialiasing: the edge's whole winding in each row whose centre it spans, in the cell of the
-    // first pixel whose centre lies right of it (a centre on the edge counts as inside, as Qt counts it).
+    // first pixel whose centre lies right of it. A centre on an edge counts as lying above it and left of it, as Qt
+    // fills a rectangle: a rectangle from 1.5 to 4.5 covers pixels 2 to 4.
     void accumulateCentres(Active &edge, double ya, double yb, int band);
     // Adds the area of the edge's part dy rows high starting at x (area pixels) into the row's cells, in any
     // number of cells, and moves x to the part's end (wholeRowStep: 1 / |slope| for a whole row, worked out once
