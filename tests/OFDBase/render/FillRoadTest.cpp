@@ -427,3 +427,20 @@ TEST(Fills, OtherBrushesAndClipsLayTheCoverageOnceAsOneQPainterCallDoes)
     EXPECT_LE(most, 129);
     EXPECT_NEAR(ink, qtInk, qtInk / 200);
 }
+
+// Without antialiasing a rectangle covers exactly the pixels Qt's fill of it covers, wherever its sides fall: on
+// pixel centres (a tie Qt's rectangle fill gives to the pixel above and left of the side), between them, and under
+// a shift of a page's scale.
+TEST(Fills, ARectangleWithoutAntialiasingCoversThePixelsQtsFillCovers)
+{
+    const Surface page{QTransform::fromScale(96 / 25.4, 96 / 25.4), QRect()};
+    for (const QRectF &rectangle : {QRectF(10.5, 20.5, 100, 50.25), QRectF(3.25, 7.75, 60.5, 41.5),
+                                    QRectF(0.5 / 3.7795275, 12.5 / 3.7795275, 40, 30)}) {
+        QPainterPath outline;
+        outline.addRect(rectangle);
+        const Surface surface = rectangle.width() == 40 ? page : Surface{};
+        EXPECT_EQ(filledHere(outline, QColor(0, 0, 200), false, surface),
+                  filledByQt(outline, QColor(0, 0, 200), false, surface))
+            << rectangle.x() << " " << rectangle.y();
+    }
+}

@@ -440,10 +440,8 @@ std::pair<QImage, int> drawnSteps(const std::vector<Step> &steps)
             painter.drawText(square(0.5, 0.5, 5.3), at, kRed, 0, 0.3, 4, 0, false, true);
             break;
         case Step::Fill:
-            // No side on a pixel's centre: Qt's fill of a rectangle rounds such a tie one way, its rasteriser
-            // (and the page painter's) the other.
             painter.setMatrix(at);
-            painter.fillPath(square(1.45, 1.55, 4.6), kBlue, 0, 4);
+            painter.fillPath(square(1.5, 1.5, 4.6), kBlue, 0, 4);
             painter.resetTransform();
             break;
         case Step::Line:
@@ -482,7 +480,7 @@ QImage eachStepOnItsOwn(const std::vector<Step> &steps)
             break;
         case Step::Fill:
             p.setTransform(at);
-            p.fillPath(square(1.45, 1.55, 4.6), QColor::fromRgb(kBlue));
+            p.fillPath(square(1.5, 1.5, 4.6), QColor::fromRgb(kBlue));
             break;
         case Step::Line: {
             p.setRenderHint(QPainter::Antialiasing, true);
