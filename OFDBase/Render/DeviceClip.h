@@ -53,58 +53,6 @@ public:
     static double flatteningTime(const QPainterPath &outline);
     static constexpr double kMicrosPerFlatLine = 0.03, kMicrosPerFlattenedCurve = 0.3, kMicrosPerCurveRoot = 0.05;
 
-    // The polygons (device pixels, closed) cut to the rows from top to bottom, as one outline under the fill rule.
-    // Every point within those rows keeps its winding number, so that the outlines of rows next to one another
-    // fill, each on its own, the pixels the whole fills: the pieces of a fill drawn in bands.
-    static QPainterPath rowsOf(const QList<QPolygonF> &polygons, int top, int bottom, Qt::FillRule rule);
-
-    // The same polygons, each cut to the rows (an empty list when none reaches them).
-    static QList<QPolygonF> rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom);
-    // The same paid in pieces of about kElementsPerPiece points, each before it is cut; a polygon is never split
-    // between pieces. Copies of a polygon (sharing its points, as QPolygonF copies do) are cut once and share the
-    // cut. Empty when a piece was refused.
-    static QList<QPolygonF> rowPolygons(const QList<QPolygonF> &polygons, int top, int bottom, const Pay &pay);
-    // What cutting to rows spends (ofd_painter_prices_bench): for each polygon its box and copy, for each point a
-    // test against the rows and a copy; a copy of a polygon cut before only its lookup.
-    static constexpr double kMicrosPerRowPolygon = 0.3, kMicrosPerRowPoint = 0.01, kMicrosPerCopy = 0.02;
-
-    // The polygons (device pixels, closed) cut to `count` strips of columns, each `width` wide from `left`: for
-    // each strip an outline under the fill rule that gives every point within the strip its winding number, so
-    // that the strips, each filled on its own, paint the pixels the whole fills. Qt's antialiasing rasteriser
-    // keeps each row's cells in a list it walks for every cell it records, so a row crossed by a thousand edges
-    // costs a million steps; a strip holds only its own. What lies left of a strip comes in as the winding it
-    // gives the strip's left side, a rectangle for each run of rows, not as edges along the cut (as clipping
-    // each polygon would leave them) that Qt would walk row by row. One pass over the edges.
-    // Under the odd-even rule a run takes one rectangle when its winding is odd, none when even. Under the
-    // non-zero rule a strip whose own edges (E of them) can change the winding by at most E takes at most E + 1
-    // rectangles of a winding of its sign: the same points stay filled. So stacked outlines make a few rectangles
-    // each, not one for every outline to the left.
-    static std::vector<QPainterPath> columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
-                                               Qt::FillRule rule);
-    // The same, paid in pieces before each runs: the strips' set-up (kMicrosPerStrip each), the polygons' edges a
-    // group of polygons at a time, each edge priced by the strips it crosses (kMicrosPerCutPiece for each piece of
-    // it a strip holds, and kMicrosPerSideCrossed more for each side of a strip it crosses; a polygon within one
-    // strip kMicrosPerKeptPoint for each point). A level edge (as cutting a band's rows leaves along the cut across
-    // every ring) is cut at its first and last sides only, keeping its two end pieces; the changes level edges make
-    // at one height are summed, and each side whose winding they change then takes a crossing
-    // (kMicrosPerSideCrossed). Then each strip's winding rectangles (kMicrosPerWindingRectangle each). Copies of a
-    // polygon (sharing its points) are cut once, each further copy paying only for adding its pieces to the strips
-    // (kMicrosPerCopiedPiece each). An empty list when a piece was refused.
-    static std::vector<QPainterPath> columnsOf(const QList<QPolygonF> &polygons, int left, int width, int count,
-                                               Qt::FillRule rule, const Pay &pay);
-    // The pieces of edges that cutting the polygons into those strips makes: for each edge the strips it
-    // crosses (at most two for a level edge), for a polygon within one strip its points. What columnsOf pays
-    // kMicrosPerCutPiece for.
-    static double cutPieces(const QList<QPolygonF> &polygons, int left, int width, int count);
-    // What columnsOf pays before the level edges' crossings and the winding rectangles: the strips, the pieces and
-    // the copies.
-    static double cutTime(const QList<QPolygonF> &polygons, int left, int width, int count);
-    // The most elements (moves, lines) columnsOf adds to the strips for one piece of an edge (its end, and the
-    // start and the three closing lines of a stretch), and for one winding rectangle.
-    static constexpr int kElementsPerCutPiece = 4, kElementsPerRectangle = 5;
-    static constexpr double kMicrosPerCutPiece = 0.04, kMicrosPerSideCrossed = 0.07, kMicrosPerWindingRectangle = 0.5;
-    static constexpr double kMicrosPerStrip = 1, kMicrosPerKeptPoint = 0.03, kMicrosPerCopiedPiece = 0.01;
-
     // A digest of the element (its place and kind) added to the digest so far: outlines whose elements lie exactly
     // over one another have the same digest. Start from kDigestStart.
     static quint64 digestOf(quint64 digest, const QPainterPath::Element &element);

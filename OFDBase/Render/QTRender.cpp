@@ -31,7 +31,6 @@
 #include "Render/PictureLayout.h"
 #include "Render/PictureUtil.h"
 #include "Render/RenderMeter.h"
-#include "Render/SpanFill.h"
 #include "RenderControl.h"
 
 namespace ofd {
@@ -237,48 +236,39 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
     QPen pen(strokeQColor);
     pen.setWidthF(lineWidth);
     pen.setMiterLimit(boundedMiterLimit(miterLimit, lineWidth, matrix, device));
-    // The stroke goes the one road of every line where the surface lets the coverage raster paint it, after the
-    // fill; Qt strokes it with the fill only where it does not.
-    const bool strokeByCoverage = stroke && matrix.isAffine() && pen.style() == Qt::SolidLine &&
-                                  outline.elementCount() <= kMostCoverageElements && coverageFills(pen, antialiased);
-    if (fill || !strokeByCoverage)
-        drawGlyph(outline, matrix, QBrush(fillQColor), pen, stroke && !strokeByCoverage, fill, antialiased);
-    if (strokeByCoverage && !(meter && meter->stopped()))
+    // The fill first, the stroke over it: the stroke goes the one road of every line.
+    if (fill)
+        drawGlyph(outline, matrix, QBrush(fillQColor), antialiased);
+    if (stroke && !(meter && meter->stopped()))
         drawnByCoverage(outline, pen, matrix, antialiased);
 }
 
-void QTRender::drawGlyph(const QPainterPath &outline, const QTransform &matrix, const QBrush &brush, const QPen &pen,
-                         bool stroke, bool fill, bool antialiased)
+void QTRender::drawGlyph(const QPainterPath &outline, const QTransform &matrix, const QBrush &brush, bool antialiased)
 {
-    const QRectF device = deviceRect();
-    const double lineWidth = pen.widthF();
     QPainter *p = painter.get();
     auto paint = [&] {
         p->save();
         p->setTransform(matrix);
-        if (fill)
-            p->fillPath(outline, brush);
-        if (stroke)
-            p->strokePath(outline, pen);
+        p->fillPath(outline, brush);
         p->restore();
     };
     if (meter) {
-        // Beyond its rasterising, a glyph costs the pixels it paints, as any fill or line does: a glyph a page
-        // high at a printer's resolution is dear in its pixels alone, and is painted a band of rows at a time.
-        const DeviceClip::Raster time = glyphTime(outline, matrix, lineWidth, stroke, fill);
-        const double reach = stroke ? lineReach(pen, matrix) : 0;
-        const QRectF shown =
-            matrix.mapRect(outline.controlPointRect()).adjusted(-reach, -reach, reach, reach).intersected(device);
-        double cover = fill ? coverOf(shown).antialiased : 0;
-        if (stroke)
-            cover += lineCover(outline, matrix, lineWidth * DeviceClip::largestScale(matrix), device).antialiased;
+        // Beyond its rasterising, a glyph costs the pixels it paints, as any fill does: a glyph a page high at a
+        // printer's resolution is dear in its pixels alone, and is painted a band of rows at a time. One dear to
+        // rasterise is filled from its coverage, paid as the raster works.
+        const DeviceClip::Raster time = glyphTime(outline, matrix);
+        const QRectF shown = matrix.mapRect(outline.controlPointRect()).intersected(deviceRect());
+        const double cover = coverOf(shown).antialiased;
         if (dearOnlyInPixels(time, antialiased, cover)) {
             painterFor(antialiased);
             paintInBands(rowsTouched(shown), time, antialiased, cover, paint);
             return;
         }
         if (priceOf(time, antialiased) > kPieceUnits) {
-            drawDearGlyph(outline, matrix, brush, pen, stroke, fill, antialiased);
+            const QTransform kept = p->transform();
+            p->setTransform(matrix);
+            drawFill(outline, brush, antialiased);
+            p->setTransform(kept);
             return;
         }
         if (!chargeWhole(sum(time, DeviceClip::Raster{cover, cover}), antialiased))
@@ -287,24 +277,6 @@ void QTRender::drawGlyph(const QPainterPath &outline, const QTransform &matrix, 
     }
     painterFor(antialiased);
     paint();
-}
-
-void QTRender::drawDearGlyph(const QPainterPath &outline, const QTransform &matrix, const QBrush &brush,
-                             const QPen &pen, bool stroke, bool fill, bool antialiased)
-{
-    // Filled as any fill and stroked as any line dearer than a piece: the fill cut into bands, the line into runs
-    // or its outline filled in pieces, each priced and charged before Qt draws it.
-    QPainter *p = painter.get();
-    const QTransform kept = p->transform();
-    p->setTransform(matrix);
-    if (fill)
-        drawFill(outline, brush, antialiased);
-    if (stroke && !meter->stopped()) {
-        const double widthPixels = pen.widthF() * DeviceClip::largestScale(matrix);
-        const double price = priceOf(lineTime(outline, pen, widthPixels, 0), antialiased);
-        strokeInPieces({{outline, pen}}, price, antialiased, widthPixels, 0);
-    }
-    p->setTransform(kept);
 }
 
 void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineStyle &style)
@@ -346,221 +318,14 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         pen.setStyle(Qt::SolidLine);
     }
     pen.setMiterLimit(boundedMiterLimit(bounded.miterLimit, pen.widthF(), matrix, device));
-    const bool antialiased = antialiasingFor(true);
-    if (drawnByCoverage(outline, pen, matrix, antialiased, span))
-        return;
-    const std::vector<Stroke> strokes = shownStrokes(outline, pen, bounded.width, span);
-    if (meter && meter->stopped())
-        return;
-    if (meter) {
-        if (!look())
-            return;
-        const double widthPixels = pen.widthF() * (pen.isCosmetic() ? 1 : DeviceClip::largestScale(matrix));
-        const double miterLimit = pen.joinStyle() == Qt::SvgMiterJoin && !pen.isCosmetic() ? pen.miterLimit() : 0;
-        const bool dashed = pen.style() == Qt::CustomDashLine;
-        const double dashes = dashed ? dashCount(strokes) : 0;
-        if (!look())
-            return;
-        const DeviceClip::Raster time = lineTime(outline, pen, widthPixels, miterLimit);
-        if (!look())
-            return;
-        const DeviceClip::Raster cover = lineCover(outline, matrix, widthPixels, device);
-        if (!look())
-            return;
-        const double price = priceOf(time, antialiased) + dashes * dashMicros(widthPixels);
-        if (price > kPieceUnits || unitsOf(price + cover.antialiased) > meter->left()) {
-            // Dearer than a piece, or than what the page has left: drawn in pieces up to where the budget ends.
-            strokeInPieces(strokes, price, antialiased, widthPixels, miterLimit);
-            return;
-        }
-        if (dashed) {
-            // Filled as the outline Qt's stroker makes of it, which Qt fills itself when it strokes: priced by
-            // the edges of each dash with its caps, each join and each miter spike. Qt's dasher sets up each dash
-            // as a stroke of its own, paid before it runs.
-            if (!meter->chargeWithin(unitsOf(dashes * dashMicros(widthPixels))))
-                return;
-            QPainterPath area;
-            area.setFillRule(Qt::WindingFill);
-            for (const Stroke &stroke : strokes)
-                area.addPath(strokeOutline(stroke.path, stroke.pen));
-            drawFill(area, pen.brush(), antialiased, true, cover.antialiased, dashOutlineUnit());
-            return;
-        }
-        if (dearOnlyInPixels(time, antialiased, cover.antialiased)) {
-            // A wide line over much of a large page image: its pixels painted a band of rows at a time.
-            QRectF bounds;
-            for (const Stroke &stroke : strokes)
-                bounds |= matrix.mapRect(stroke.path.controlPointRect());
-            const double reach = lineReach(pen, matrix);
-            painterFor(antialiased);
-            paintInBands(rowsTouched(bounds.adjusted(-reach, -reach, reach, reach)), time, antialiased,
-                         cover.antialiased, [&] {
-                             for (const Stroke &stroke : strokes)
-                                 p->strokePath(stroke.path, stroke.pen);
-                         });
-            return;
-        }
-        if (!chargeWhole(sum(time, cover), antialiased))
-            return;
-        notePixels(meter, cover.antialiased);
-    }
-    painterFor(antialiased);
-    // strokePath puts the painter's pen and brush back itself: no save and restore of the whole state.
-    for (const Stroke &stroke : strokes)
-        p->strokePath(stroke.path, stroke.pen);
+    drawnByCoverage(outline, pen, matrix, antialiasingFor(true), span);
 }
 
-void QTRender::strokeInPieces(const std::vector<Stroke> &strokes, double price, bool antialiased,
-                              double widthPixels, double miterLimit)
-{
-    if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
-        return;
-    painterFor(antialiased);
-    for (const Stroke &stroke : strokes) {
-        // A solid line of a bounded outline is filled as one outline in pieces, so that lines side by side blend
-        // as Qt blends them in one call; any other is stroked in runs one by one.
-        const bool asOutline = stroke.pen.style() != Qt::CustomDashLine && !stroke.pen.isCosmetic() &&
-                               stroke.path.elementCount() <= kMostOutlineElements;
-        if (asOutline ? !fillOutlineOf(stroke, antialiased, widthPixels, miterLimit)
-                      : !strokeInRuns(stroke, price, antialiased, widthPixels, miterLimit))
-            return;
-    }
-}
-
-DeviceClip::Raster QTRender::lineTime(const QPainterPath &path, const QPen &pen, double widthPixels,
-                                      double miterLimit) const
-{
-    const QTransform matrix = painter->transform();
-    const QRectF device = deviceRect();
-    return pen.isCosmetic() ? DeviceClip::thinLineTime(path, matrix, device)
-                            : DeviceClip::rasterTime(path, matrix, device, widthPixels, miterLimit);
-}
-
-DeviceClip::Raster QTRender::lineCover(const QPainterPath &path, const QTransform &matrix, double widthPixels,
-                                       const QRectF &device)
-{
-    // The pixels each segment covers, its length by the line's width (at least a pixel), at most the page: a
-    // long diagonal line covers little of its bounds, and a zig-zag of wide lines covers the page many times.
-    const double scale = DeviceClip::largestScale(matrix);
-    const double across = std::max(1.0, widthPixels);
-    const double pageArea = device.width() * device.height();
-    double pixels = 0;
-    for (int i = 1; i < path.elementCount() && pixels < 1e18; ++i) {
-        const QPainterPath::Element &from = path.elementAt(i - 1), &to = path.elementAt(i);
-        if (!to.isMoveTo())
-            pixels += std::min(std::hypot(to.x - from.x, to.y - from.y) * scale * across, pageArea);
-    }
-    const double micros = std::isfinite(pixels) ? pixels / RenderMeter::kPixelsPerUnit : 1e15;
-    return {micros, micros};
-}
-
-DeviceClip::Raster QTRender::coverOf(const QRectF &shown, bool copied)
+DeviceClip::Raster QTRender::coverOf(const QRectF &shown)
 {
     const double pixels = shown.isValid() ? shown.width() * shown.height() : 0;
-    const double perPixel = copied ? kNanosPerCopiedPixel / 1000 : 1 / RenderMeter::kPixelsPerUnit;
-    const double micros = std::isfinite(pixels) ? pixels * perPixel : 1e15;
+    const double micros = std::isfinite(pixels) ? pixels / RenderMeter::kPixelsPerUnit : 1e15;
     return {micros, micros};
-}
-
-bool QTRender::fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels, double miterLimit)
-{
-    // Qt's stroker makes the outline of a run of segments at a time, each paid before it is made, with the abort
-    // heard between them; the runs' outlines meet where they are cut and together cover what the whole outline
-    // covers, so that one fill of them (nonzero, as Qt fills a stroke) paints what the whole stroke paints.
-    QPainterPath area;
-    area.setFillRule(Qt::WindingFill);
-    LineRuns runs(stroke.path);
-    LineRuns::Run run;
-    while (runs.next(kOutlineRunElements, run)) {
-        if (!meter->chargeWithin(unitsOf(run.path.elementCount() * kMicrosPerStrokedElement)) ||
-            !meter->checkpoint())
-            return false;
-        area.addPath(strokeOutline(run.path, stroke.pen));
-    }
-    // Miter spikes packed side by side are long thin slivers lying over one another, whose rows Qt's rasteriser
-    // walks cell by cell for every edge it records there, in every band and tile: filled from their coverage
-    // where the surface allows, they cost their edges' rows.
-    auto price = [&](double limit) {
-        return priceOf(lineTime(stroke.path, stroke.pen, widthPixels, limit), antialiased, false);
-    };
-    const bool spiked = miterLimit > 0 && price(miterLimit) > kSpikedPrice * price(0);
-    if (!(spiked && filledByCoverage(area, stroke.pen, antialiased))) {
-        drawFill(area, stroke.pen.brush(), antialiased, true,
-                 lineCover(stroke.path, painter->transform(), widthPixels, deviceRect()).antialiased);
-    }
-    return !meter->stopped();
-}
-
-bool QTRender::strokeInRuns(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
-                            double miterLimit)
-{
-    // Runs of an opaque line overlap only along their seams, where each lays the same colour; a line that blends
-    // (a colour with alpha, an opacity, a composition other than source-over) would blend twice there, and
-    // wherever it crosses itself across two runs: it is drawn opaque into a layer composited once.
-    const QPainter *p = painter.get();
-    const QBrush &brush = stroke.pen.brush();
-    const bool blends = brush.style() != Qt::SolidPattern || brush.color().alpha() < 255 || p->opacity() < 1 ||
-                        p->compositionMode() != QPainter::CompositionMode_SourceOver;
-    return blends ? strokeThroughLayer(stroke, wholePrice, antialiased, widthPixels, miterLimit)
-                  : strokeRunsHere(stroke, wholePrice, antialiased, widthPixels, miterLimit);
-}
-
-bool QTRender::strokeThroughLayer(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
-                                  double miterLimit)
-{
-    QPainter *p = painter.get();
-    const QTransform matrix = p->transform();
-    // The line's pixels within the page and the clip, in bands of rows of a bounded layer.
-    const double reach = lineReach(stroke.pen, matrix);
-    QRectF shown = matrix.mapRect(stroke.path.controlPointRect()).adjusted(-reach, -reach, reach, reach);
-    shown = shown.intersected(deviceRect());
-    if (deviceClip)
-        shown = shown.intersected(deviceClip->boundingRect());
-    const QRect area = shown.toAlignedRect();
-    if (area.isEmpty())
-        return true;
-    const int rowsPerBand = int(std::clamp(kMostLayerPixels / area.width(), qint64(1), qint64(area.height())));
-    // The layer holds the line's colour opaque, its alpha put back with the painter's opacity when composited.
-    QPen opaque = stroke.pen;
-    QColor color = stroke.pen.color();
-    double alpha = 1;
-    if (stroke.pen.brush().style() == Qt::SolidPattern) {
-        alpha = color.alphaF();
-        color.setAlpha(255);
-        opaque.setColor(color);
-    }
-    for (int top = area.top(); top <= area.bottom(); top += rowsPerBand) {
-        const QRect band(area.left(), top, area.width(), std::min(rowsPerBand, area.bottom() + 1 - top));
-        // The band's pixels cleared, then blended onto the page once: paid before the layer is made.
-        const double layerMicros = coverOf(band, true).antialiased + coverOf(band).antialiased;
-        if (!meter->chargeWithin(unitsOf(layerMicros)) || !meter->checkpoint())
-            return false;
-        notePixels(meter, coverOf(band).antialiased);
-        QImage layer(band.size(), kPageFormat);
-        if (layer.isNull())
-            return false;
-        layer.fill(Qt::transparent);
-        bool whole = true;
-        {
-            QTRender runs;
-            if (!runs.paintOn(layer))
-                return false;
-            runs.setMeter(meter);
-            runs.setMatrix(matrix * QTransform::fromTranslate(-band.left(), -band.top()));
-            runs.painterFor(antialiased);
-            whole = runs.strokeRunsHere({stroke.path, opaque}, wholePrice, antialiased, widthPixels, miterLimit);
-            drawnPieces += runs.piecesDrawn();
-        }
-        // What the band holds is shown even when the budget ended inside it: it has been paid for.
-        p->save();
-        p->resetTransform();
-        p->setOpacity(p->opacity() * alpha);
-        p->drawImage(band.topLeft(), layer);
-        p->restore();
-        if (!whole)
-            return false;
-    }
-    return true;
 }
 
 QTRender::DashLengths QTRender::DashLengths::of(const QPen &pen)
@@ -577,134 +342,35 @@ QTRender::DashLengths QTRender::DashLengths::of(const QPen &pen)
     return lengths;
 }
 
-bool QTRender::strokeRunsHere(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
-                              double miterLimit)
-{
-    QPainter *p = painter.get();
-    const QPen &pen = stroke.pen;
-    const bool dashed = pen.style() == Qt::CustomDashLine;
-    const DashLengths dashLengths = DashLengths::of(pen);
-    const std::vector<double> &pattern = dashLengths.pattern;
-    const double period = dashLengths.period;
-    LineRuns runs(stroke.path, pattern, dashed ? pen.dashOffset() * pen.widthF() : 0,
-                  LineRuns::dashFlatness(p->transform()));
-    // Runs missing this surface (a band of a layer) are passed over: their bounds grown by the line's reach (a
-    // level or upright run's bounds have no area of their own) miss it.
-    const QRectF device = deviceRect();
-    const double reach = lineReach(pen, p->transform());
-    // Runs of about a piece's worth, by the whole line's price for each unit; a run far dearer than a piece (the
-    // line is denser there) is handed out again at half the size.
-    const double all = runs.units();
-    const double most = std::max(1.0, all * kPieceUnits / std::max(wholePrice, 1.0));
-    double units = most;
-    LineRuns::Run run;
-    while (runs.next(units, run)) {
-        const QRectF bounds = p->transform().mapRect(run.path.controlPointRect());
-        if (!device.intersects(bounds.adjusted(-reach, -reach, reach, reach)))
-            continue;
-        const double dashes = dashed && period > 0 ? run.path.length() / period * double(pattern.size() / 2) : 0;
-        // Beyond its rasterising, Qt's stroker makes the outline of a wide line, element by element.
-        const DeviceClip::Raster cover = lineCover(run.path, p->transform(), widthPixels, device);
-        const double micros = priceOf(sum(lineTime(run.path, pen, widthPixels, miterLimit), cover), antialiased,
-                                      false) +
-                              dashes * dashMicros(widthPixels) +
-                              (pen.isCosmetic() ? 0 : run.path.elementCount() * kMicrosPerStrokedElement) +
-                              kMicrosPerRun;
-        // Miter spikes packed side by side (a zig-zag whose teeth turn back on themselves) overlap one another
-        // along their whole length, which costs Qt's rasteriser far more than the run's price says. Filled from
-        // their coverage they cost their edges' rows, paid a band at a time: such a run is not halved for a
-        // price Qt's rasteriser would spend.
-        const bool spiked = !dashed && miterLimit > 0 &&
-                            priceOf(lineTime(run.path, pen, widthPixels, miterLimit), antialiased, false) >
-                                kSpikedPrice * priceOf(lineTime(run.path, pen, widthPixels, 0), antialiased, false);
-        const bool byCoverage = spiked && coverageFills(pen, antialiased);
-        // A run dearer than what the page has left is halved too, so that the line is drawn up to where the
-        // budget ends rather than stopping a whole run short of it.
-        if (!byCoverage && (micros > 2 * kPieceUnits || unitsOf(micros) > meter->left()) && run.units > 1 &&
-            units > 1) {
-            runs.back();
-            units = std::max(1.0, std::min(units, run.units) / 2);
-            continue;
-        }
-        QPen runPen = pen;
-        if (dashed)
-            runPen.setDashOffset(run.offset / pen.widthF());
-        if (!byCoverage && micros > 2 * kPieceUnits) {
-            // One segment far dearer than a piece: its outline filled in pieces, each charged as it is drawn.
-            if (dashed && !meter->chargeWithin(unitsOf(dashes * dashMicros(widthPixels))))
-                return false;
-            drawFill(strokeOutline(run.path, runPen), pen.brush(), antialiased, true, cover.antialiased,
-                     dashed ? dashOutlineUnit() : 1);
-            if (meter->stopped())
-                return false;
-            continue;
-        }
-        if (dashed || spiked) {
-            // The dashes' (or spikes') outline is made (its dasher and stroker, and the run's own call and look,
-            // paid first), then filled priced by its own edges: dashes lying over one another (round caps, dashes
-            // shorter than the line is wide) cost Qt's rasteriser far more than the line they follow, and a dear
-            // outline is filled in tiles or bands. Unpaid, the run's own cost would let runs halved near the end
-            // of the budget go on for nothing, each below what a call is charged at all.
-            const double making = dashes * kMicrosPerDashSetup + run.path.elementCount() * kMicrosPerStrokedElement +
-                                  kMicrosPerRun;
-            if (!meter->chargeWithin(unitsOf(making)) || !meter->checkpoint())
-                return false;
-            ++drawnPieces;
-            const QPainterPath outline = strokeOutline(run.path, runPen);
-            if (!(byCoverage && filledByCoverage(outline, pen, antialiased)))
-                drawFill(outline, pen.brush(), antialiased, true, cover.antialiased, dashOutlineUnit());
-            if (meter->stopped())
-                return false;
-            if (byCoverage)
-                units = std::max(units, kOutlineRunElements);
-            else if (micros < kPieceUnits / 2)
-                units = std::min(most, units * 2);
-            continue;
-        }
-        // The abort and the clock are looked at before each run.
-        if (!meter->chargeWithin(unitsOf(micros)) || !meter->checkpoint())
-            return false;
-        notePixels(meter, cover.antialiased);
-        ++drawnPieces;
-        p->strokePath(run.path, runPen);
-        if (micros < kPieceUnits / 2)
-            units = std::min(most, units * 2);
-    }
-    return true;
-}
-
 bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix,
                                bool antialiased, const DashSpan &span)
 {
-    // A translucent line of very many elements is outlined whole before it is painted: past kMostCoverageElements
-    // it is left to Qt's stroker in runs through a layer, whose memory does not grow with the line.
-    const bool opaque = pen.color().alpha() == 255 && opacity == 1;
-    if ((pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine) || !LineOutline::takes(pen, matrix) ||
-        (!opaque && outline.elementCount() > kMostCoverageElements) || !coverageFills(pen, antialiased))
+    if ((pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine) || pen.brush().style() == Qt::NoBrush ||
+        !LineOutline::takes(pen, matrix))
         return false;
     const double scale = DeviceClip::largestScale(matrix);
     if (!(scale > 0))
         return false;
-    QRect area = image->rect();
-    if (deviceClip)
-        area &= deviceClip->boundingRect().toRect();
     // A hairline (no width, or a cosmetic pen) is a line a device pixel wide, its coverage exact as any line's.
     QPen line = pen;
     if (pen.isCosmetic() || !(pen.widthF() > 0)) {
         line.setCosmetic(false);
         line.setWidthF((pen.isCosmetic() && pen.widthF() > 0 ? pen.widthF() : 1) / scale);
     }
-    drawByCoverage(outline, line, matrix, area, span);
+    drawByCoverage(outline, line, matrix, coverageArea(), antialiased, span);
     return true;
 }
 
-bool QTRender::coverageFills(const QPen &pen, bool antialiased) const
+QRect QTRender::coverageArea() const
 {
-    const QPainter *p = painter.get();
-    return antialiased && pen.brush().style() == Qt::SolidPattern && p->transform().isAffine() &&
-           p->compositionMode() == QPainter::CompositionMode_SourceOver &&
-           (!deviceClip || DeviceClip::isRectangle(*deviceClip));
+    // Qt clips to a rectangle by its pixels rounded; a clip it rasterises covers every pixel it reaches into.
+    QRect area = image->rect();
+    if (deviceClip)
+        area &= DeviceClip::isRectangle(*deviceClip) ? deviceClip->boundingRect().toRect()
+                                                     : deviceClip->boundingRect().toAlignedRect();
+    return area;
 }
+
 
 namespace {
 
@@ -765,30 +431,100 @@ QRgb premultipliedAt(const QColor &color, double opacity)
 
 }  // namespace
 
-bool QTRender::filledByCoverage(const QPainterPath &outline, const QPen &pen, bool antialiased)
+namespace {
+
+// One for each drawing thread, for the clip's own coverage.
+CoverageRaster &threadClipRaster()
 {
-    if (!coverageFills(pen, antialiased))
-        return false;
+    thread_local CoverageRaster raster;
+    return raster;
+}
+
+}  // namespace
+
+bool QTRender::layCoverage(CoverageRaster &raster, const QBrush &brush, const QTransform &brushMatrix,
+                           bool antialiased, const CoverageRaster::Pay &pay)
+{
     QPainter *p = painter.get();
-    const QTransform matrix = p->transform();
-    QRect area = image->rect() & matrix.mapRect(outline.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (deviceClip)
-        area &= deviceClip->boundingRect().toRect();
+    const bool masked = deviceClip && !DeviceClip::isRectangle(*deviceClip);
+    if (brush.style() == Qt::SolidPattern && !masked)
+        return raster.paintAll(*image, premultipliedAt(brush.color(), opacity));
+    // Any other brush, or a clip Qt would rasterise: the brush painted into each band's rows, kept where the
+    // outline's coverage and the clip's own (rastered once by a raster of its own over the same area) cover, and laid
+    // once onto the page at the opacity.
+    const QRect area = raster.bounds();
+    CoverageRaster *clip = nullptr;
+    if (masked) {
+        clip = &threadClipRaster();
+        clip->reset(area);
+        clip->setPay(pay);
+        clip->setRule(deviceClip->fillRule(), antialiased);
+        clip->addPath(*deviceClip, QTransform());
+    }
+    QBrush placed = brush;
+    placed.setTransform(brush.transform() * brushMatrix);
+    QImage shade(area.width(), CoverageRaster::kBandRows, kPageFormat);
+    QImage cover(shade.size(), kPageFormat), clipCover(clip ? shade.size() : QSize(), kPageFormat);
+    bool whole = !shade.isNull() && !cover.isNull() && (!clip || !clipCover.isNull());
+    p->save();
+    p->resetTransform();
+    p->setClipping(false);
+    p->setOpacity(opacity);
+    for (int band = 0; whole && band < raster.bands(); ++band) {
+        const QPoint origin(area.left(), area.top() + band * CoverageRaster::kBandRows);
+        cover.fill(Qt::transparent);
+        whole = raster.paintBand(band, cover, qRgba(0, 0, 0, 255), origin);
+        if (clip && whole) {
+            clipCover.fill(Qt::transparent);
+            whole = clip->paintBand(band, clipCover, qRgba(0, 0, 0, 255), origin);
+        }
+        if (!whole || !pay(double(shade.width()) * shade.height() * kMicrosPerLaidPixel))
+            break;
+        {
+            QPainter band(&shade);
+            band.setCompositionMode(QPainter::CompositionMode_Source);
+            band.translate(-origin.x(), -origin.y());
+            band.fillRect(QRect(origin, shade.size()), placed);
+            band.resetTransform();
+            band.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            band.drawImage(0, 0, cover);
+            if (clip)
+                band.drawImage(0, 0, clipCover);
+        }
+        p->drawImage(origin, shade, QRect(QPoint(0, 0), QSize(shade.width(), std::min(shade.height(),
+                                                                                      area.bottom() + 1 - origin.y()))));
+    }
+    p->restore();
+    if (clip) {
+        clip->reset(QRect());
+        clip->trim();
+    }
+    return whole;
+}
+
+void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased)
+{
+    if (brush.style() == Qt::NoBrush)
+        return;
+    const QTransform matrix = painter->transform();
+    const QRect area =
+        coverageArea() & matrix.mapRect(outline.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
     if (area.isEmpty())
-        return true;
+        return;
     PaidAsDone paid(meter, drawnPieces);
     CoverageRaster &raster = threadRaster();
     raster.reset(area);
     raster.setPay(paid.payer());
+    raster.setRule(outline.fillRule(), antialiased);
     raster.addPath(outline, matrix);
-    raster.paintAll(*image, premultipliedAt(pen.color(), p->opacity()));
+    if (!raster.stopped())
+        layCoverage(raster, brush, matrix, antialiased, paid.payer());
     raster.reset(QRect());
     raster.trim();
-    return true;
 }
 
 void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area,
-                              const DashSpan &span)
+                              bool antialiased, const DashSpan &span)
 {
     const std::vector<Stroke> strokes = shownStrokes(outline, pen, pen.widthF(), span);
     if (meter && meter->stopped())
@@ -803,9 +539,12 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     // Paid as it is done: the outline's making a run at a time, the raster's own work as it adds and paints.
     PaidAsDone pay(meter, drawnPieces);
     CoverageRaster &raster = threadRaster();
+    // Without antialiasing a line covers the pixels whose centres its outline holds, as Qt fills a wide line's
+    // outline.
     auto begin = [&] {
         raster.reset(area);
         raster.setPay(pay.payer());
+        raster.setRule(Qt::WindingFill, antialiased);
     };
     begin();
     // A solid line's outline is made a run of segments at a time, a dashed line's as its dashes are walked, the
@@ -814,18 +553,19 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     // outlined already: a line too dear to draw whole shows the runs outlined, as far down as their bands are paid.
     bool outlinedWhole = true;
     auto roomFor = [&] { return !meter || raster.owed() < double(meter->left()); };
-    const QRgb premultiplied = premultipliedAt(pen.color(), opacity);
     // An opaque line of very many elements is painted every kMostCoverageElements of them, so that the raster's
     // memory stays bounded: its parts meet edge to edge where runs are cut, within antialiasing. A translucent
-    // line is painted once, in one layer of its colour.
-    const bool opaque = qAlpha(premultiplied) == 255;
+    // line, or one laid through a brush or a clip's coverage, is painted once, in one layer of its colour.
+    const bool opaque = pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 && opacity == 1 &&
+                        !(deviceClip && !DeviceClip::isRectangle(*deviceClip));
+    auto lay = [&] { return layCoverage(raster, pen.brush(), matrix, antialiased, pay.payer()); };
     double sincePainted = 0;
     // Painted every kMostCoverageElements elements outlined, when opaque; false once the payer said stop.
     auto outlined = [&](double elements) {
         sincePainted += elements;
         if (!opaque || sincePainted <= kMostCoverageElements)
             return !raster.stopped();
-        if (!raster.paintAll(*image, premultiplied))
+        if (!lay())
             return false;
         begin();
         sincePainted = 0;
@@ -880,7 +620,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         if (!outlinedWhole)
             break;
     }
-    if (!raster.paintAll(*image, premultiplied))
+    if (!lay())
         return;
     raster.reset(QRect());
     raster.trim();
@@ -960,34 +700,6 @@ std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline
     return {{outline, pen}};
 }
 
-double QTRender::dashCount(const std::vector<Stroke> &strokes)
-{
-    double dashes = 0;
-    for (const Stroke &stroke : strokes) {
-        // The pattern is in line widths, on and off in turn.
-        const QList<qreal> pattern = stroke.pen.dashPattern();
-        double period = 0;
-        for (const qreal length : pattern)
-            period += length;
-        period *= stroke.pen.widthF();
-        if (period > 0 && std::isfinite(period))
-            dashes += std::ceil(stroke.path.length() / period) * double(pattern.size() / 2);
-    }
-    return dashes;
-}
-
-double QTRender::dashOutlineUnit() const
-{
-    return DeviceClip::largestScale(painter->transform());
-}
-
-QPainterPath QTRender::strokeOutline(const QPainterPath &path, const QPen &pen)
-{
-    // Qt's stroker, set up as the painter sets it up for a pen that is not cosmetic: its curves follow the path's
-    // own coordinates, whatever the matrix.
-    return QPainterPathStroker(pen).createStroke(path);
-}
-
 void QTRender::fillPath(const QPainterPath &outline, unsigned color, double, double)
 {
     if (activePainter())
@@ -998,39 +710,6 @@ void QTRender::fillPath(const QPainterPath &outline, const QBrush &brush)
 {
     if (activePainter())
         drawFill(outline, brush, antialiasingFor(true));
-}
-
-void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool lineOutline,
-                        std::optional<double> coverMicros, double curveUnit)
-{
-    QPainter *p = activePainter();
-    const QTransform matrix = p->transform();
-    double cover = 0;
-    if (meter) {
-        // An opaque colour filled without antialiasing is copied into its spans, no pixel blended.
-        const bool copied = !antialiased && brush.style() == Qt::SolidPattern && brush.color().alpha() == 255 &&
-                            p->opacity() >= 1;
-        cover = coverMicros ? *coverMicros
-                            : coverOf(matrix.mapRect(outline.controlPointRect()).intersected(deviceRect()), copied)
-                                  .antialiased;
-    }
-    const DeviceClip::Raster time = fillTime(outline, matrix, curveUnit);
-    if (dearOnlyInPixels(time, antialiased, cover)) {
-        p = painterFor(antialiased);
-        paintInBands(rowsTouched(matrix.mapRect(outline.controlPointRect())), time, antialiased, cover,
-                     [&] { fillVisible(*p, outline, brush); });
-        return;
-    }
-    const int pieces = admit(time, antialiased, cover);
-    if (pieces == 0)
-        return;
-    p = painterFor(antialiased);
-    p->save();
-    if (pieces == 1)
-        fillVisible(*p, outline, brush);
-    else
-        fillInBands(*p, outline, brush, pieces, antialiased, lineOutline, cover);
-    p->restore();
 }
 
 bool QTRender::dearOnlyInPixels(const DeviceClip::Raster &time, bool antialiased, double coverMicros) const
@@ -1088,330 +767,6 @@ void QTRender::drawThroughBands(const QRect &rows, int pieces, bool antialiased,
     });
 }
 
-void QTRender::fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces,
-                           bool antialiased, bool lineOutline, double coverMicros)
-{
-    const QRectF device = deviceRect();
-    const QTransform matrix = p.transform();
-    // Flattened once, in device pixels cut to the page image: each band takes its rows of the polygons. A band's
-    // polygons end on its first and last rows' edges, so that the bands together paint each pixel once, as the
-    // whole fill does.
-    // Curves are flattened four times as finely as QPainterPath does by itself (half a pixel), about as finely
-    // as Qt's rasteriser flattens them: a thin line's outline keeps its width.
-    const QPainterPath area = DeviceClip::fillArea(outline, matrix, device.adjusted(-2, -2, 2, 2), payPieces());
-    if (meter->stopped())
-        return;
-    QList<QPolygonF> polygons = flattenedInPieces(area);
-    if (meter->stopped())
-        return;
-    QRectF bounds;
-    for (const QPolygonF &polygon : polygons)
-        bounds |= polygon.boundingRect();
-    const QRect covered = bounds.intersected(device).toAlignedRect();
-    // Each piece pays the pixels it paints by its share of the covered area: a fill whose pixels alone pass what
-    // the page has left is drawn up to where the budget ends.
-    const double coverPerPixel =
-        covered.isEmpty() ? 0 : coverMicros / (double(covered.width()) * double(covered.height()));
-    QBrush placed = brush;
-    placed.setTransform(brush.transform() * matrix);
-    p.resetTransform();
-    if (antialiased && lineOutline) {
-        // Each band of a tile's height is drawn in tiles where they cost well below the band drawn whole.
-        fillInTiles(p, polygons, covered, outline.fillRule(), placed, coverPerPixel);
-    } else if (antialiased || !fillInSpans(p, polygons, covered, outline.fillRule(), brush, coverPerPixel, pieces)) {
-        QPainterPath part;
-        drawInBands(covered, pieces, antialiased,
-                    [&](int top, int bottom) {
-                        part = DeviceClip::rowsOf(polygons, top, bottom, outline.fillRule());
-                        const double cover = coverPerPixel * covered.width() * (bottom - top);
-                        return sum(DeviceClip::rasterTime(part, QTransform(), device), DeviceClip::Raster{cover, cover});
-                    },
-                    [&](int top, int bottom) {
-                        notePixels(meter, coverPerPixel * covered.width() * (bottom - top));
-                        p.fillPath(part, placed);
-                    });
-    }
-    p.setTransform(matrix);
-}
-
-bool QTRender::fillInSpans(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
-                           const QBrush &brush, double coverPerPixel, int pieces)
-{
-    if (brush.style() != Qt::SolidPattern || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        covered.isEmpty())
-        return false;
-    double points = 0;
-    for (const QPolygonF &polygon : polygons)
-        points += double(polygon.size());
-    if (!meter->chargeWithin(unitsOf(points * SpanFill::kMicrosPerPoint)) || !meter->checkpoint())
-        return true;
-    SpanFill spans(polygons, rule);
-    const int top = covered.top(), bottom = covered.bottom() + 1;
-    if (spans.crossings(top, bottom) <= SpanFill::kFewCrossings * (bottom - top))
-        return false;  // few edges on a row: Qt's own fill is as cheap
-    // Each band's spans are written opaque into a layer of its rows, then laid over the page once with the
-    // painter's opacity and clip: the fill blends as one call of Qt's.
-    const QRgb color = qPremultiply(brush.color().rgba());
-    QImage layer;  // made for the first band, as high as the first bands, and kept for the others
-    drawInBands(covered, pieces, false,
-                [&](int from, int to) {
-                    const double micros = spans.rowsTime(from, to, covered.width()) +
-                                          coverOf(QRectF(covered.left(), from, covered.width(), to - from), true)
-                                              .aliased +
-                                          coverPerPixel * covered.width() * (to - from);
-                    return DeviceClip::Raster{micros, micros};
-                },
-                [&](int from, int to) {
-                    notePixels(meter, coverPerPixel * covered.width() * (to - from));
-                    // At most kMostLayerPixels at a time.
-                    const int most = int(std::clamp(kMostLayerPixels / covered.width(), qint64(1), qint64(to - from)));
-                    if (layer.height() < most)
-                        layer = QImage(covered.width(), most, kPageFormat);
-                    if (layer.isNull())
-                        return;
-                    for (int top = from; top < to; top += most) {
-                        const QRect rows(0, 0, covered.width(), std::min(most, to - top));
-                        for (int y = 0; y < rows.height(); ++y)
-                            std::fill_n(reinterpret_cast<QRgb *>(layer.scanLine(y)), rows.width(), QRgb(0));
-                        spans.paintRows(top, top + rows.height(), layer, QPoint(covered.left(), top), color);
-                        p.drawImage(QPoint(covered.left(), top), layer, rows);
-                    }
-                });
-    return true;
-}
-
-namespace {
-
-// A digest of the elements from `start` to `end` of the outline: subpaths lying exactly over one another share it.
-quint64 elementsDigest(const QPainterPath &outline, int start, int end)
-{
-    quint64 digest = DeviceClip::kDigestStart;
-    for (int i = start; i < end; ++i)
-        digest = DeviceClip::digestOf(digest, outline.elementAt(i));
-    return digest;
-}
-
-bool sameElements(const QPainterPath &outline, int start, int otherStart, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const QPainterPath::Element a = outline.elementAt(start + i), b = outline.elementAt(otherStart + i);
-        if (a.x != b.x || a.y != b.y || a.type != b.type)
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-QList<QPolygonF> QTRender::flattenedInPieces(const QPainterPath &area)
-{
-    // A curve a page wide makes hundreds of points, so the flattening is done for a group of subpaths at a time,
-    // each paid for its lines and curves before it runs, with a look at the abort. Each subpath is flattened as
-    // the whole outline's flattening would flatten it; a subpath with the same elements as one before (outlines
-    // stacked on one another) is not flattened again but shares that one's polygon, which the cutting into rows
-    // and strips then cuts once for all its copies.
-    QList<QPolygonF> polygons;
-    const DeviceClip::Pay pay = payPieces();
-    const QTransform fourTimes = QTransform::fromScale(4, 4);
-    struct Seen {
-        int start;
-        qsizetype polygon;
-    };
-    std::unordered_multimap<quint64, Seen> seen;  // subpaths by the digest of their elements
-    QPainterPath group;
-    std::vector<std::pair<quint64, int>> grouped;  // the group's subpaths (digest, first element), in order
-    double comparedElements = 0;  // elements of copies found since the last payment
-    auto flatten = [&] {
-        if (pay && !pay(DeviceClip::flatteningTime(group) + comparedElements * DeviceClip::kMicrosPerFlatLine))
-            return false;
-        const QList<QPolygonF> flat = group.toSubpathPolygons(fourTimes);
-        // Each subpath of two elements or more makes one polygon; should one make none, its copies are flattened
-        // on their own.
-        if (flat.size() != qsizetype(grouped.size())) {
-            for (const auto &[key, start] : grouped) {
-                for (auto [at, last] = seen.equal_range(key); at != last; ++at) {
-                    if (at->second.start == start) {
-                        seen.erase(at);
-                        break;
-                    }
-                }
-            }
-        }
-        for (QPolygonF polygon : flat) {
-            for (QPointF &point : polygon)
-                point /= 4;
-            polygons.push_back(std::move(polygon));
-        }
-        group = QPainterPath();
-        grouped.clear();
-        comparedElements = 0;
-        return true;
-    };
-    const int count = area.elementCount();
-    for (int start = 0; start < count;) {
-        int end = start + 1;
-        while (end < count && !area.elementAt(end).isMoveTo())
-            ++end;
-        const int length = end - start;
-        if (length < 2 || !area.elementAt(start).isMoveTo()) {
-            start = end;  // a lone move makes no polygon
-            continue;
-        }
-        const quint64 key = elementsDigest(area, start, end);
-        auto copyOf = [&]() -> std::optional<qsizetype> {
-            for (auto [at, last] = seen.equal_range(key); at != last; ++at) {
-                const int otherEnd = at->second.start + length;
-                if ((otherEnd == count || area.elementAt(otherEnd).isMoveTo()) &&
-                    sameElements(area, start, at->second.start, length))
-                    return at->second.polygon;
-            }
-            return std::nullopt;
-        };
-        comparedElements += length;
-        std::optional<qsizetype> copied = copyOf();
-        if (copied && *copied >= polygons.size()) {
-            // A copy of a subpath in the group being gathered: the group is flattened first.
-            if (!flatten())
-                return {};
-            copied = copyOf();
-        }
-        if (copied) {
-            polygons.push_back(polygons[*copied]);
-            start = end;
-            if (comparedElements >= kFlattenedElements && !flatten())
-                return {};
-            continue;
-        }
-        if ((group.elementCount() >= kFlattenedElements || comparedElements >= kFlattenedElements) && !flatten())
-            return {};
-        seen.emplace(key, Seen{start, polygons.size() + qsizetype(grouped.size())});
-        grouped.emplace_back(key, start);
-        for (int i = start; i < end; ++i) {
-            const QPainterPath::Element e = area.elementAt(i);
-            if (e.isMoveTo()) {
-                group.moveTo(e);
-            } else if (e.isLineTo()) {
-                group.lineTo(e);
-            } else if (e.isCurveTo() && i + 2 < end) {
-                group.cubicTo(e, area.elementAt(i + 1), area.elementAt(i + 2));
-                i += 2;
-            }
-        }
-        start = end;
-    }
-    if ((group.elementCount() > 0 || comparedElements > 0) && !flatten())
-        return {};
-    return polygons;
-}
-
-void QTRender::fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
-                           const QBrush &brush, double coverPerPixel)
-{
-    // Qt's antialiasing rasteriser keeps each row's cells in a list that it walks for every cell it records (a row
-    // that a thousand edges cross costs it a million steps, however the rows are banded), and walks the whole
-    // outline again for every few hundred cells it holds. So the fill is drawn in tiles of a few rows and
-    // kTileColumns columns, each holding few cells. The rows are halved until a band is a tile high, so that each
-    // polygon is cut about as often as the bands it reaches are halved, and the tiles are drawn a piece's worth
-    // at a time.
-    const QRectF device = deviceRect();
-    const int columns = (covered.width() + kTileColumns - 1) / kTileColumns;
-    std::vector<QPainterPath> tiles;
-    double micros = 0, pixelMicros = 0;
-    bool going = true;
-    auto draw = [&] {
-        // The abort and the clock are looked at before each piece.
-        going = going && meter->chargeWithin(unitsOf(micros)) && meter->checkpoint();
-        if (going) {
-            notePixels(meter, pixelMicros);
-            ++drawnPieces;
-            for (const QPainterPath &tile : tiles)
-                p.fillPath(tile, brush);
-        }
-        tiles.clear();
-        micros = 0;
-        pixelMicros = 0;
-    };
-    std::function<void(const QList<QPolygonF> &, int, int)> band = [&](const QList<QPolygonF> &rows, int top,
-                                                                        int bottom) {
-        if (!going || rows.isEmpty())
-            return;
-        if (bottom - top > kTileRows) {
-            const int middle = top + (bottom - top) / 2;
-            // Each half's cutting is paid in pieces before it runs; a refused piece ends the fill.
-            for (const auto &[from, to] : {std::pair(top, middle), std::pair(middle, bottom)}) {
-                const QList<QPolygonF> half = DeviceClip::rowPolygons(rows, from, to, payPieces());
-                if (meter->stopped()) {
-                    going = false;
-                    return;
-                }
-                band(half, from, to);
-            }
-            return;
-        }
-        // Drawn in tiles where that costs well below the band drawn whole: where few edges cross each row, or
-        // where many polygons overlap (the winding a strip takes in from its left then comes as that many
-        // rectangles over each other), the band is drawn whole.
-        // What filling each costs, priced once: the call, taking in each of its elements, and rasterising it.
-        auto pricesOf = [&](const std::vector<QPainterPath> &all) {
-            std::vector<double> prices;
-            prices.reserve(all.size());
-            for (const QPainterPath &part : all)
-                prices.push_back(kMicrosPerTile + part.elementCount() * kMicrosPerTileElement +
-                                 priceOf(DeviceClip::rasterTime(part, QTransform(), device), true, false));
-            return prices;
-        };
-        std::vector<QPainterPath> parts =
-            DeviceClip::columnsOf(rows, covered.left(), kTileColumns, columns, rule, payPieces());
-
-        if (meter->stopped()) {
-            going = false;  // a piece of the cutting was refused
-            return;
-        }
-        parts.erase(std::remove_if(parts.begin(), parts.end(), [](const QPainterPath &part) { return part.isEmpty(); }),
-                    parts.end());
-        // Pricing the tiles and the band whole walks each of their elements, paid first.
-        double elements = 0;
-        for (const QPainterPath &part : parts)
-            elements += part.elementCount();
-        for (const QPolygonF &polygon : rows)
-            elements += double(polygon.size()) + 1;
-        if (!meter->chargeWithin(unitsOf(elements * kMicrosPerPricedElement)) || !meter->checkpoint()) {
-            going = false;
-            return;
-        }
-        std::vector<double> prices = pricesOf(parts);
-        std::vector<QPainterPath> whole(1);
-        whole.front().setFillRule(rule);
-        for (const QPolygonF &polygon : rows) {
-            whole.front().addPolygon(polygon);
-            whole.front().closeSubpath();
-        }
-        const std::vector<double> wholePrice = pricesOf(whole);
-        double tilesPrice = 0;
-        for (const double price : prices)
-            tilesPrice += price;
-        const bool inTiles = tilesPrice < wholePrice.front() / 2;
-        if (!inTiles) {
-            parts = std::move(whole);
-            prices = wholePrice;
-        }
-        // The band's rows pay their share of the pixels, spread over its parts.
-        const double partCover =
-            parts.empty() ? 0 : coverPerPixel * covered.width() * (bottom - top) / double(parts.size());
-        for (std::size_t index = 0; index < parts.size(); ++index) {
-            const double price = prices[index] + partCover;
-            if (micros + price > kPieceUnits && !tiles.empty())
-                draw();
-            tiles.push_back(std::move(parts[index]));
-            micros += price;
-            pixelMicros += partCover;
-        }
-    };
-    band(polygons, covered.top(), covered.bottom() + 1);
-    if (!tiles.empty())
-        draw();
-}
-
 void QTRender::drawInBands(const QRect &rows, int pieces, bool antialiased,
                            const std::function<DeviceClip::Raster(int top, int bottom)> &price,
                            const std::function<void(int top, int bottom)> &draw)
@@ -1448,23 +803,6 @@ DeviceClip::Pay QTRender::payPieces() const
     if (!meter)
         return DeviceClip::Pay();
     return [meter = meter](double micros) { return meter->chargeWithin(unitsOf(micros)) && meter->checkpoint(); };
-}
-
-void QTRender::fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush)
-{
-    const QRectF device(QPointF(0, 0), QSizeF(image->size()));
-    const QTransform matrix = p.transform();
-    if (DeviceClip::inside(outline, matrix, farArea(device))) {
-        p.fillPath(outline, brush);
-        return;
-    }
-    // An area reaching far beyond the page is filled only where it shows, in device pixels; the brush keeps
-    // its place.
-    QBrush placed = brush;
-    placed.setTransform(brush.transform() * matrix);
-    p.resetTransform();
-    p.fillPath(DeviceClip::fillArea(outline, matrix, device.adjusted(-2, -2, 2, 2)), placed);
-    p.setTransform(matrix);
 }
 
 QRectF QTRender::farArea(const QRectF &device)
@@ -1766,16 +1104,13 @@ DeviceClip::Raster QTRender::fillTime(const QPainterPath &outline, const QTransf
     return DeviceClip::rasterTime(outline, matrix, deviceRect(), 0, 0, curveUnit);
 }
 
-DeviceClip::Raster QTRender::glyphTime(const QPainterPath &outline, const QTransform &matrix, double lineWidth,
-                                      bool stroke, bool fill)
+DeviceClip::Raster QTRender::glyphTime(const QPainterPath &outline, const QTransform &matrix)
 {
     if (!meter)
         return DeviceClip::Raster();
-    const double widthPixels = stroke ? lineWidth * DeviceClip::largestScale(matrix) : 0;
     auto time = [&] {
         ++pricedGlyphs;
-        DeviceClip::Raster result = fill ? fillTime(outline, matrix) : DeviceClip::Raster();
-        return stroke ? sum(result, DeviceClip::rasterTime(outline, matrix, deviceRect(), widthPixels)) : result;
+        return fillTime(outline, matrix);
     };
     // Within the page image nothing of the outline is cut, and the cost is the same wherever it lies: a text's
     // glyphs are priced once for each outline and size. Outlines are told apart by their elements; the
@@ -1784,7 +1119,7 @@ DeviceClip::Raster QTRender::glyphTime(const QPainterPath &outline, const QTrans
     if (!deviceRect().contains(matrix.mapRect(box)))
         return time();
     const GlyphSize key{outline.elementCount(), box.left(), box.top(), box.width(), box.height(), matrix.m11(),
-                        matrix.m12(), matrix.m21(), matrix.m22(), widthPixels, int(stroke) * 2 + int(fill)};
+                        matrix.m12(), matrix.m21(), matrix.m22()};
     const auto found = glyphPrices.find(key);
     if (found != glyphPrices.end()) {
         for (const GlyphPrice &known : found->second) {

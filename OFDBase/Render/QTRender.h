@@ -43,6 +43,7 @@
 #include "Render/Matrix33.h"
 #include "Render/RenderGeometry.h"
 #include "Render/RenderMeter.h"
+#include "Render/raster/CoverageRaster.h"
 
 namespace ofd {
 
@@ -163,12 +164,11 @@ public:
     // The picture with every pixel whose red, green and blue are all 255 made transparent, as ARGB32.
     static QImage makeWhiteBackgroundTransparent(const QImage &image);
 
-    // Every solid line, of any width, under a clip no more than a rectangle, is drawn from its outline's coverage
-    // (CoverageRaster), a hairline (no width, or a cosmetic pen) as a line a device pixel wide: what it costs
-    // follows its pixels and its edges' length, and it lays one layer of its colour.
-    // The most elements of a line outlined before its coverage is painted: a longer opaque one is painted every
-    // that many elements, a longer translucent one keeps Qt's stroker in runs through a layer, whose memory does
-    // not grow with the whole line's outline.
+    // Every line, of any width, is drawn from its outline's coverage (CoverageRaster), a hairline (no width, or a
+    // cosmetic pen) as a line a device pixel wide: what it costs follows its pixels and its edges' length, and it
+    // lays one layer of its colour.
+    // The most elements of an opaque line of a solid colour outlined before its coverage is painted: a longer one
+    // is painted every that many elements, so that the raster's memory does not grow with the whole line.
     static constexpr int kMostCoverageElements = 100'000;
     // What Qt's stroker spends for each element of the outline it makes of a run of such a line (the edges added
     // from it are priced as they are added): about 0.1 us whether it offsets straight segments (five or so elements
@@ -194,20 +194,27 @@ private:
     static constexpr qsizetype kClearedBytesPerLook = qsizetype(2) << 20;
     // The painter, begun again on the image when saveToImage ended it; null without an image.
     QPainter *activePainter();
-    // Draws the line by its outline's coverage when the surface lets CoverageRaster paint it (a solid line of a
-    // solid colour blended over, a clip no more than a rectangle); false, and nothing done, for any other.
+    // Draws the line (solid or dashed) by its outline's coverage; false, and nothing done, for any other pen or a
+    // matrix that flattens everything.
     bool drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, bool antialiased,
                          const DashSpan &span = DashSpan());
     // Draws it so within the area (device pixels): the outline made a run of segments at a time, then painted a
     // band of rows at a time, each paid before it runs.
     void drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area,
-                        const DashSpan &span);
-    // Fills the outline (under the painter's matrix) from its coverage in the pen's colour, each band paid before it
-    // is painted, where the surface lets CoverageRaster paint it as Qt would (antialiased, a solid colour blended
-    // over, a clip no more than a rectangle); false, and nothing done, otherwise.
-    bool filledByCoverage(const QPainterPath &outline, const QPen &pen, bool antialiased);
-    // Whether the surface lets CoverageRaster fill an outline in the pen's colour as Qt would.
-    bool coverageFills(const QPen &pen, bool antialiased) const;
+                        bool antialiased, const DashSpan &span);
+    // Fills the outline (under the painter's matrix, by its own fill rule) from its coverage with the brush, with or
+    // without antialiasing, paid by the raster's work as it is done.
+    void drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased);
+    // The device pixels drawing may touch: the image's, within the clip's bounds.
+    QRect coverageArea() const;
+    // Lays the outline the raster holds once over the image with the brush (placed by the matrix) at the opacity,
+    // through the clip: a solid colour blended by the raster itself, any other brush, or any clip but a rectangle,
+    // through the coverage band by band; false once the payer said stop.
+    bool layCoverage(CoverageRaster &raster, const QBrush &brush, const QTransform &brushMatrix, bool antialiased,
+                     const CoverageRaster::Pay &pay);
+    // What laying a pixel of a band through its coverage costs beyond the raster's work: the brush painted, kept
+    // where the coverages cover, and blended onto the page.
+    static constexpr double kMicrosPerLaidPixel = 0.006;
     // The active painter with antialiasing on or off and the clip set by setClipPath applied.
     QPainter *painterFor(bool antialiased);
     // The antialiasing a drawing that asks for `wanted` gets under the clip in force.
@@ -245,52 +252,18 @@ private:
     // What Qt spends rasterising the outline filled under the matrix, its curves flattened in units of curveUnit
     // device pixels (DeviceClip::rasterTime); nothing without a meter.
     DeviceClip::Raster fillTime(const QPainterPath &outline, const QTransform &matrix, double curveUnit = 1) const;
-    // What Qt spends rasterising the glyph outline under the matrix, filled and stroked as asked; nothing
-    // without a meter.
-    DeviceClip::Raster glyphTime(const QPainterPath &outline, const QTransform &matrix, double lineWidth,
-                                 bool stroke, bool fill);
-    // Draws a glyph outline under the matrix through Qt, filled and stroked as asked, priced by its rasterising and
-    // its pixels: whole, in bands of rows, or as drawDearGlyph draws it.
-    void drawGlyph(const QPainterPath &outline, const QTransform &matrix, const QBrush &brush, const QPen &pen,
-                   bool stroke, bool fill, bool antialiased);
-    // Draws a glyph outline whose rasterising alone is dearer than a piece (very many edges, or huge and complex)
-    // under the matrix: its fill as drawFill draws a fill, its stroke as strokeInPieces draws a line, each in
-    // pieces priced before Qt draws them.
-    void drawDearGlyph(const QPainterPath &outline, const QTransform &matrix, const QBrush &brush, const QPen &pen,
-                       bool stroke, bool fill, bool antialiased);
+    // What Qt spends rasterising the glyph outline filled under the matrix; nothing without a meter.
+    DeviceClip::Raster glyphTime(const QPainterPath &outline, const QTransform &matrix);
+    // Fills a glyph outline under the matrix through Qt, priced by its rasterising and its pixels: whole, or in
+    // bands of rows; one whose rasterising alone is dearer than a piece (very many edges, or huge and complex) is
+    // filled from its coverage (drawFill).
+    void drawGlyph(const QPainterPath &outline, const QTransform &matrix, const QBrush &brush, bool antialiased);
     // Whether drawing with that antialiasing makes Qt build the clip (again).
     bool buildsClip(bool antialiased) const;
     // The device rectangle of the image.
     QRectF deviceRect() const;
     void drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
                      const QImage &image);
-    // Fills the outline under the painter's matrix with that antialiasing, priced by its rasterising and the
-    // pixels it paints (coverMicros; by default those of its bounds), whole or in pieces. lineOutline: the outline
-    // is that of a line, of any width. curveUnit: the device pixels a unit of the outline's own coordinates spans
-    // where its curves are priced as Qt flattens them there (DeviceClip::rasterTime); 1 prices them in pixels.
-    void drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased, bool lineOutline = false,
-                  std::optional<double> coverMicros = std::nullopt, double curveUnit = 1);
-    // What a unit of a dashed line's outline spans on the device, to price it by: its dashes' round caps are two
-    // curves in the path's own units for every dash, which Qt flattens there, far more finely than in pixels.
-    double dashOutlineUnit() const;
-    // Fills the outline under the painter's matrix, cut to the page image first when it reaches far beyond.
-    void fillVisible(QPainter &p, const QPainterPath &outline, const QBrush &brush);
-    // The same in about `pieces` bands of rows, each filling its rows of the outline's polygons; a line's outline
-    // with antialiasing in bands a tile high, each drawn in tiles (fillInTiles) where they cost well below the band
-    // drawn whole, whatever the line's width: many outlines side by side cost Qt most in its rows' cell lists (400
-    // rings of a line at 300 dpi), where wide and few ones cost less in bands of rows.
-    // Each piece pays its share, by area, of the pixels the whole fill paints (coverMicros).
-    void fillInBands(QPainter &p, const QPainterPath &outline, const QBrush &brush, int pieces, bool antialiased,
-                     bool lineOutline, double coverMicros);
-    // Fills the polygons (device pixels) of a solid fill without antialiasing in spans (SpanFill) in about `pieces`
-    // bands of rows, when many edges cross its rows, each band's spans written into a layer of at most
-    // kMostLayerPixels at a time laid over the page once; false, and nothing done, for any other fill.
-    bool fillInSpans(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
-                     const QBrush &brush, double coverPerPixel, int pieces);
-    // The outline's subpaths flattened four times as finely as QPainterPath does by itself, in device pixels,
-    // kFlattenedElements elements at a time, each group paid before it runs; empty once the meter says stop.
-    QList<QPolygonF> flattenedInPieces(const QPainterPath &area);
-    static constexpr int kFlattenedElements = 2'000;
     // A line's path and pen as handed to Qt's stroker: the parts that show of a line reaching far beyond the page.
     struct Stroke {
         QPainterPath path;
@@ -304,94 +277,28 @@ private:
     // says stop.
     QRectF controlBounds(const QPainterPath &path) const;
     static constexpr double kMicrosPerBoundedElement = 0.04;
-    // What Qt spends rasterising the path stroked with the pen under the painter's matrix (by the thin-line stroker
-    // for a cosmetic pen).
-    DeviceClip::Raster lineTime(const QPainterPath &path, const QPen &pen, double widthPixels,
-                                double miterLimit) const;
-    // What painting the pixels a line covers costs beyond rasterising it: each segment's length by the line's width
-    // (at least a pixel), at most the page's area.
-    static DeviceClip::Raster lineCover(const QPainterPath &path, const QTransform &matrix, double widthPixels,
-                                        const QRectF &device);
-    // What painting the pixels of the rectangle costs: blended, or copied (an opaque colour without antialiasing,
-    // kNanosPerCopiedPixel each, ofd_painter_prices_bench).
-    static DeviceClip::Raster coverOf(const QRectF &shown, bool copied = false);
-    static constexpr double kNanosPerCopiedPixel = 0.15;
-    // Fills the outline Qt's stroker makes of the line (widthPixels wide), made a run of segments at a time, as one
-    // fill drawn in pieces; one whose miter spikes (miterLimit as lineTime takes it) more than double its price
-    // from its coverage where the surface allows. False once the meter says stop.
-    bool fillOutlineOf(const Stroke &stroke, bool antialiased, double widthPixels, double miterLimit);
-    // The most elements of a line whose outline is made for one fill, the elements of a run of it, and what Qt's
-    // stroker spends on each element.
-    static constexpr int kMostOutlineElements = 50'000;
+    // What painting the pixels of the rectangle costs.
+    static DeviceClip::Raster coverOf(const QRectF &shown);
     // A line of this many elements or more is priced with a look at the abort between the passes over it.
     static constexpr int kElementsPerLook = 50'000;
+    // The elements of a run of a line outlined at a time.
     static constexpr double kOutlineRunElements = 2'000;
-    static constexpr double kMicrosPerStrokedElement = 0.8;
-    // What one run of a line costs beyond its segments: Qt's set-up of the call and the look at the abort and
-    // the clock before it. Without it a line near the end of the budget would be halved into runs of a segment
-    // each, every one priced below what drawing it takes.
-    static constexpr double kMicrosPerRun = 10;
-    // A run whose miter spikes make its price more than this many times its price without them is filled as the
-    // outline Qt's stroker makes of it, priced by that outline's own edges, as a dashed run is.
-    static constexpr double kSpikedPrice = 2;
-    // Strokes a line dearer than a piece, or than what the page has left, in runs of its segments (LineRuns), each
-    // priced, then charged and stroked with the abort and the clock looked at before it; a single segment far
-    // dearer than a piece is filled as its outline in pieces. A line that blends is stroked through a layer, so
-    // that it lays one layer of its colour as one call does. False once the meter says stop.
-    bool strokeInRuns(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
-                      double miterLimit);
-    // The runs stroked onto this surface, those missing it passed over.
-    bool strokeRunsHere(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
-                        double miterLimit);
-    // The runs stroked opaque onto a transparent layer over the line's pixels within the page and the clip, made a
-    // band of rows of at most kMostLayerPixels at a time, each band composited once with the line's alpha and the
-    // painter's opacity, composition and clip. A band pays for clearing and compositing its pixels before it is
-    // made; what a band holds when the budget ends is composited too.
-    bool strokeThroughLayer(const Stroke &stroke, double wholePrice, bool antialiased, double widthPixels,
-                            double miterLimit);
-    static constexpr qint64 kMostLayerPixels = qint64(1) << 24;
-    // Draws the strokes (priced `price` whole) in pieces, under the painter's matrix: a solid line of a bounded
-    // outline as its outline filled in pieces (fillOutlineOf), any other in runs (strokeInRuns). The clip Qt
-    // builds for them is paid first.
-    void strokeInPieces(const std::vector<Stroke> &strokes, double price, bool antialiased, double widthPixels,
-                        double miterLimit);
-    // How many dashes Qt's dasher makes of the strokes, and what it spends on each of a line that wide (device
-    // pixels) beyond its outline's edges: a setup, and its two caps' edges, which grow with the width
-    // (ofd_painter_prices_bench).
-    static double dashCount(const std::vector<Stroke> &strokes);
-    static double dashMicros(double widthPixels)
-    {
-        return kMicrosPerDashSetup + kMicrosPerDashPixel * (std::isfinite(widthPixels) ? widthPixels : 1e9);
-    }
-    static constexpr double kMicrosPerDashSetup = 1, kMicrosPerDashPixel = 0.29;
+    // What Qt's dasher spends setting up each dash of a line (ofd_painter_prices_bench).
+    static constexpr double kMicrosPerDashSetup = 1;
     // A dashed pen's pattern in the path's units, on and off in turn, and its period (empty and 0 for any other).
     struct DashLengths {
         std::vector<double> pattern;
         double period = 0;
         static DashLengths of(const QPen &pen);
     };
-    // The outline Qt's stroker makes of the path with the pen (in the path's coordinates).
-    static QPainterPath strokeOutline(const QPainterPath &path, const QPen &pen);
-    // The same with antialiasing, in tiles of the polygons (device pixels) within the covered pixels, with the
-    // brush placed in device pixels.
-    void fillInTiles(QPainter &p, const QList<QPolygonF> &polygons, const QRect &covered, Qt::FillRule rule,
-                     const QBrush &brush, double coverPerPixel);
-    // The rows and columns of the tiles an antialiased fill drawn in pieces is drawn in, and what filling one, or a
-    // band of them whole (cut into strips and priced first), costs beyond its rasterising: the call, and taking in
-    // each element of a path made for it (Qt converts a new path's elements and sets up each edge before it
-    // rasterises; ofd_painter_prices_bench). The cutting's pieces pay for themselves (DeviceClip::columnsOf).
-    static constexpr int kTileRows = 32, kTileColumns = 32;
-    static constexpr double kMicrosPerTile = 8, kMicrosPerTileElement = 0.08;
-    // What pricing a band's tiles and the band whole spends on each of their elements (DeviceClip::rasterTime).
-    static constexpr double kMicrosPerPricedElement = 0.05;
     // The most pieces one call is drawn in (before bands far dearer than a piece are halved).
     static constexpr int kMostPieces = 4096;
     // The device rectangle grown by its own larger side all round: outlines within it are drawn as they are.
     static QRectF farArea(const QRectF &device);
 
-    // Glyph prices by the outline's element count and control box, the matrix's scale and turn, the line's width
-    // in pixels and whether it is stroked and filled; the outlines that share them are kept with their prices.
-    using GlyphSize = std::tuple<int, double, double, double, double, double, double, double, double, double, int>;
+    // Glyph prices by the outline's element count and control box and the matrix's scale and turn; the outlines
+    // that share them are kept with their prices.
+    using GlyphSize = std::tuple<int, double, double, double, double, double, double, double, double>;
     struct GlyphPrice {
         QPainterPath outline;
         DeviceClip::Raster time;

@@ -152,6 +152,7 @@ void CoverageRaster::reset(const QRect &area)
     unpaid = 0;
     unpaidEdges = 0;
     refused = false;
+    evenOdd = aliased = false;
     owedRows = 0;
     firstOwedBand = lastOwedBand = -1;
     if (dirtyCells)
@@ -434,6 +435,10 @@ void CoverageRaster::accumulate(Active &edge, int band)
     const double ya = std::max(double(edge.y0), top), yb = std::min(double(edge.y1), bottom);
     if (!(yb > ya))
         return;
+    if (aliased) {
+        accumulateCentres(edge, ya, yb, band);
+        return;
+    }
     const double slope = edge.slope;
     unpaid += (yb - ya) * edge.rowMicros + kMicrosPerEdge;
     const std::size_t stride = std::size_t(area.width()) + kSpareCells;
@@ -510,6 +515,24 @@ void CoverageRaster::accumulate(Active &edge, int band)
     edge.y0 = float(yb);
 }
 
+void CoverageRaster::accumulateCentres(Active &edge, double ya, double yb, int band)
+{
+    // The rows whose centres lie in (ya, yb]: a centre on the edge's bottom is inside, one on its top is not.
+    const int top = band * kBandRows;
+    const int first = int(floorOf(ya - 0.5)) + 1, end = int(floorOf(yb - 0.5)) + 1;
+    const double xa = edge.x + (ya - double(edge.y0)) * edge.slope;
+    unpaid += (end - first) * kMicrosPerRow + kMicrosPerEdge;
+    const std::size_t stride = std::size_t(area.width()) + kSpareCells;
+    const double width = area.width();
+    Cell *row = cells.data() + std::size_t(first - top) * stride + 1;
+    for (int y = first; y < end; ++y, row += stride) {
+        const double centre = std::clamp(xa + (y + 0.5 - ya) * edge.slope, 0.0, width);
+        put(row[floorOf(centre - 0.5) + 1], kFull, edge.direction);
+    }
+    edge.x = xa + (yb - ya) * edge.slope;
+    edge.y0 = float(yb);
+}
+
 bool CoverageRaster::paintAll(QImage &image, QRgb premultipliedColor)
 {
     for (int band = 0; band < bands(); ++band) {
@@ -519,7 +542,7 @@ bool CoverageRaster::paintAll(QImage &image, QRgb premultipliedColor)
     return true;
 }
 
-bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
+bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor, const QPoint &origin)
 {
     if (refused)
         return false;
@@ -588,14 +611,17 @@ bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
     const bool opaque = qAlpha(premultipliedColor) == 255;
     for (int r = 0; r < rows; ++r) {
         Cell *row = cells.data() + std::size_t(r) * stride + 1;
-        const int y = area.top() + top + r;
+        const int y = area.top() + top + r - origin.y();
         const bool inside = y >= 0 && y < image.height();
-        auto *pixels = inside ? reinterpret_cast<quint32 *>(image.scanLine(y)) + area.left() : nullptr;
+        auto *pixels = inside ? reinterpret_cast<quint32 *>(image.scanLine(y)) + (area.left() - origin.x()) : nullptr;
         // Blends the pixel at its coverage (the winding's sum up to it, taken up to a whole pixel).
         auto blend = [&](int x, Cell sum) {
             const std::int32_t winding = std::int32_t(sum);
             const std::uint32_t magnitude = winding < 0 ? 0u - sum : sum;
-            const quint32 level = (std::min<std::uint32_t>(magnitude, kFull) * 255 + kFull / 2) >> kFullShift;
+            const std::uint32_t odd = sum & (2 * kFull - 1);
+            const std::uint32_t cover =
+                evenOdd ? std::min<std::uint32_t>(odd, 2 * kFull - odd) : std::min<std::uint32_t>(magnitude, kFull);
+            const quint32 level = (cover * 255 + kFull / 2) >> kFullShift;
             if (level == 0 || !pixels)
                 return;
             if (level == 255 && opaque) {
@@ -624,13 +650,21 @@ bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor)
                 cover = _mm_add_epi32(cover, _mm_set1_epi32(int(sum)));
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), _mm_setzero_si128());
                 sum = Cell(_mm_cvtsi128_si32(_mm_shuffle_epi32(cover, _MM_SHUFFLE(3, 3, 3, 3))));
-                // |winding|, taken up to a whole pixel (the most negative value, its own negation, too).
-                const __m128i sign = _mm_srai_epi32(cover, 31);
-                cover = _mm_sub_epi32(_mm_xor_si128(cover, sign), sign);
                 const __m128i full = _mm_set1_epi32(kFull);
-                const __m128i over = _mm_or_si128(_mm_cmpgt_epi32(cover, full),
-                                                  _mm_cmplt_epi32(cover, _mm_setzero_si128()));
-                cover = _mm_or_si128(_mm_andnot_si128(over, cover), _mm_and_si128(over, full));
+                if (evenOdd) {
+                    // The distance from the nearest even winding.
+                    cover = _mm_and_si128(cover, _mm_set1_epi32(2 * kFull - 1));
+                    const __m128i over = _mm_cmpgt_epi32(cover, full);
+                    cover = _mm_or_si128(_mm_andnot_si128(over, cover),
+                                         _mm_and_si128(over, _mm_sub_epi32(_mm_set1_epi32(2 * kFull), cover)));
+                } else {
+                    // |winding|, taken up to a whole pixel (the most negative value, its own negation, too).
+                    const __m128i sign = _mm_srai_epi32(cover, 31);
+                    cover = _mm_sub_epi32(_mm_xor_si128(cover, sign), sign);
+                    const __m128i over = _mm_or_si128(_mm_cmpgt_epi32(cover, full),
+                                                      _mm_cmplt_epi32(cover, _mm_setzero_si128()));
+                    cover = _mm_or_si128(_mm_andnot_si128(over, cover), _mm_and_si128(over, full));
+                }
                 const __m128i levels = _mm_srli_epi32(
                     _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(cover, 8), cover), _mm_set1_epi32(kFull / 2)),
                     kFullShift);

@@ -1,7 +1,10 @@
 #pragma once
-// Paints filled outlines (a line's stroke outline) with antialiasing by accumulating each edge's signed area into
-// the cells it crosses, then summing every row from left to right: the coverage of a pixel is the winding it
-// lies in, taken up to 1 (the non-zero rule as Qt fills a stroke; outlines lying over one another cover once).
+// Paints filled outlines (a line's stroke outline, a fill) with antialiasing by accumulating each edge's signed area
+// into the cells it crosses, then summing every row from left to right: the coverage of a pixel is the winding it
+// lies in, taken up to 1 (the non-zero rule as Qt fills a stroke; outlines lying over one another cover once), or
+// its distance from the nearest even winding (the even-odd rule). Without antialiasing each edge leaves its whole
+// winding in the cell of the first pixel whose centre lies right of it, so that a pixel is covered whole where
+// its centre lies inside, as Qt fills without antialiasing.
 // Cells count in integers (fixed point, as FreeType's smooth rasteriser keeps them) and an edge's rows start and
 // end on a grid of kRowSteps a pixel, so every row part leaves exactly its height in the row's sum: the winding
 // is exact whatever number of edges lie over one another (thousands of stacked rings leave nothing inside them).
@@ -35,9 +38,15 @@ class CoverageRaster {
 public:
     // Paints within the area (device pixels).
     explicit CoverageRaster(const QRect &area = QRect()) { reset(area); }
-    // Starts again on the area, with nothing added and the payer dropped: the memory of earlier outlines is kept
-    // for the next (a fresh block costs a fault for every page of it).
+    // Starts again on the area, with nothing added, the payer dropped and the non-zero rule antialiased: the memory
+    // of earlier outlines is kept for the next (a fresh block costs a fault for every page of it).
     void reset(const QRect &area);
+    // How the winding of the outlines added becomes a pixel's coverage when painted.
+    void setRule(Qt::FillRule rule, bool antialiased)
+    {
+        evenOdd = rule == Qt::OddEvenFill;
+        aliased = !antialiased;
+    }
     // Takes the microseconds of work done since the last payment; false: the raster is to stop. From then on it
     // adds no edge and paints no band until reset (an outline cut short is not to be painted: its winding is
     // open).
@@ -68,10 +77,13 @@ public:
     // polygons; returns the points added.
     double addPath(const QPainterPath &outline, const QTransform &matrix);
 
+    // The area painted within (device pixels).
+    const QRect &bounds() const { return area; }
     int bands() const { return int(bandChains.size()); }
-    // Paints the band onto the image (premultiplied ARGB32) in the colour (premultiplied, its alpha the
-    // opacity), paying as it goes; false once the payer said stop. Bands are painted in order, each once.
-    bool paintBand(int band, QImage &image, QRgb premultipliedColor);
+    // Paints the band onto the image (premultiplied ARGB32, its top-left pixel the device's `origin`) in the colour
+    // (premultiplied, its alpha the opacity), paying as it goes; false once the payer said stop. Bands are painted
+    // in order, each once. Painted in opaque black onto a transparent image, the band's alpha is its coverage.
+    bool paintBand(int band, QImage &image, QRgb premultipliedColor, const QPoint &origin = QPoint());
     // Paints every band holding edges; false once the payer said stop.
     bool paintAll(QImage &image, QRgb premultipliedColor);
 
@@ -125,6 +137,10 @@ private:
     // Adds the edge's area over its rows within the band (band rows) into the band's cells, and carries it to the
     // band's bottom.
     void accumulate(Active &edge, int band);
+    // The same without antialiasing: the edge's whole winding in each row whose centre it spans, in the cell of the
+    // first pixel whose centre lies right of it. A centre on an edge counts as lying above it and left of it, as Qt
+    // fills a rectangle: a rectangle from 1.5 to 4.5 covers pixels 2 to 4.
+    void accumulateCentres(Active &edge, double ya, double yb, int band);
     // Adds the area of the edge's part dy rows high starting at x (area pixels) into the row's cells, in any
     // number of cells, and moves x to the part's end (wholeRowStep: 1 / |slope| for a whole row, worked out once
     // for the edge; 0 to work out the share of the part's height a column here). The cells take exactly the
@@ -191,6 +207,7 @@ private:
     static constexpr double kLeastSlopeCrossing = 0.125;
     int nextBand = 0;
     std::size_t storedEdges = 0;
+    bool evenOdd = false, aliased = false;
 };
 
 }  // namespace ofd

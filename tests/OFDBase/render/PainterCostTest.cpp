@@ -323,17 +323,17 @@ TEST(PainterCosts, CostlyCallsEndAtThePagesBudget)
     EXPECT_GT(drawn.spent, budget - 2 * RenderMeter::kUnitsBetweenLooks);
 }
 
-// A clip is built once for each object that draws under it, whether the object fills, strokes or both, and a
-// pattern's area once for all its cells; a pattern over an area too costly to clip to takes its average colour,
-// and its intersection with a long outer clip is cut to the bounding box rather than computed.
-TEST(PainterCosts, ClipsAreBuiltOncePerObjectAndPatternAreasArePriced)
+// Paths under a clip, filled, stroked or both, are laid through the clip's own coverage: Qt builds no clip for them,
+// nor for a pattern's cells of paths; a pattern over an area too costly to clip to takes its average colour, and its
+// intersection with a long outer clip is cut to the bounding box rather than computed.
+TEST(PainterCosts, PathsUnderAClipBuildNoneAndPatternAreasArePriced)
 {
     const Drawn tenPaths = drawnWithin(hostile::pathsUnderZigzagClips(10, 20));
-    EXPECT_EQ(tenPaths.clipBuilds, 10);
+    EXPECT_EQ(tenPaths.clipBuilds, 0);
     EXPECT_FALSE(tenPaths.incomplete);
 
     const Drawn cells = drawnWithin(hostile::patternOverZigzag(20, 0));
-    EXPECT_EQ(cells.clipBuilds, 1);
+    EXPECT_EQ(cells.clipBuilds, 0);
     EXPECT_FALSE(cells.incomplete);
     EXPECT_EQ(cells.image.pixel(qRound(21 * 3.78), qRound(61 * 3.78)), qRgb(255, 0, 0)) << "a cell's triangle";
 
