@@ -252,12 +252,7 @@ double Canvas::getScreenResolution() const
 
 Canvas::PageAtPoint Canvas::getPagesByPoint(const QPoint &point) const
 {
-    for (int page : _layoutOrder) {
-        const QRect rect = _pageGeometries.value(page);
-        if (rect.contains(point))
-            return {page, rect};
-    }
-    return {};
+    return _layout.pageAt(point);
 }
 
 bool Canvas::isPositionInPageGeometry(const QPoint &point) const
@@ -267,13 +262,12 @@ bool Canvas::isPositionInPageGeometry(const QPoint &point) const
 
 QRect Canvas::getPageGeometries(int page) const
 {
-    return _pageGeometries.value(page);
+    return _layout.rect(page);
 }
 
 double Canvas::yPositionForPage(int page) const
 {
-    const auto it = _pageGeometries.constFind(page);
-    return it == _pageGeometries.cend() ? 0.0 : it->y();
+    return _layout.contains(page) ? _layout.rect(page).y() : 0.0;
 }
 
 void Canvas::updateDocumentLayout()
@@ -287,14 +281,14 @@ void Canvas::updateDocumentLayout()
 
 void Canvas::layOutPages()
 {
-    _pageGeometries.clear();
-    _layoutOrder.clear();
+    _layout.clear();
     _documentSize = QSize(-1, -1);
     if (!_document || _document->status() != Engineer::Ready)
         return;
 
     const int count = _document->pageCount();
     const bool twoColumns = _pageDisplayMode == TwoColumns;
+    const int perRow = twoColumns ? 2 : 1;
     int first = 0;
     int last = count - 1;
     if (_readMode == OnePage) {
@@ -311,9 +305,7 @@ void Canvas::layOutPages()
     const double availableHeight = _viewport.height() - _pageSpacing;
     const bool turned = _orientation == 1 || _orientation == 3;
     int widest = 0;
-    // Room made once: a long document's list is not grown, and its table not rehashed, page by page.
-    _pageGeometries.reserve(last - first + 1);
-    _layoutOrder.reserve(last - first + 1);
+    QVector<QRect> rects(std::max(0, last - first + 1));
     // The engine reads a page when first asked for it: the GUI thread lays pages out with the sizes kept so
     // far and has the others read elsewhere, laying out again when they are (pageSizesRead).
     for (int page = first; page <= last; ++page) {
@@ -344,37 +336,37 @@ void Canvas::layOutPages()
         }
         if (turned)
             size.transpose();
-        _pageGeometries.insert(page, QRect(QPoint(0, 0), size));
-        _layoutOrder.append(page);
+        rects[page - first] = QRect(QPoint(0, 0), size);
     }
     // The widest row: a pair of pages counts whole (both pages and the gap between them), so that a pair
     // wider than the view can be scrolled to from edge to edge.
-    for (int i = 0; i < _layoutOrder.size(); i += twoColumns ? 2 : 1) {
-        int row = _pageGeometries.value(_layoutOrder.at(i)).width();
-        if (twoColumns && i + 1 < _layoutOrder.size())
-            row += kPairGap + _pageGeometries.value(_layoutOrder.at(i + 1)).width();
+    for (int i = 0; i < rects.size(); i += perRow) {
+        int row = rects[i].width();
+        if (twoColumns && i + 1 < rects.size())
+            row += kPairGap + rects[i + 1].width();
         widest = std::max(widest, row);
     }
 
     const int documentWidth = m.left() + widest + m.right();
     const int spread = std::max(documentWidth, _viewport.width());
     qint64 y = m.top();
-    for (int i = 0; i < _layoutOrder.size(); i += twoColumns ? 2 : 1) {
-        const int p = _layoutOrder.at(i);
-        QRect &rectP = _pageGeometries[p];
+    for (int i = 0; i < rects.size(); i += perRow) {
+        QRect &rectP = rects[i];
         int rowHeight = rectP.height();
-        if (!twoColumns || i + 1 >= _layoutOrder.size()) {
+        if (!twoColumns || i + 1 >= rects.size()) {
             rectP.moveTo((spread - rectP.width()) / 2, int(y));
         } else {
-            QRect &rectQ = _pageGeometries[_layoutOrder.at(i + 1)];
+            QRect &rectQ = rects[i + 1];
             const int middle = (spread - rectQ.width()) / 2;
             rectP.moveTo(middle - rectP.width() / 2, int(y));
             rectQ.moveTo(middle + rectP.width() / 2 + kPairGap, int(y));
             rowHeight = std::max(rowHeight, rectQ.height());
         }
-        y = std::min<qint64>(y + rowHeight + _pageSpacing, 1 << 30);
+        // Rows only go down (the page layout's search relies on it), never past the int range.
+        y = std::min<qint64>(y + std::max(0, rowHeight + _pageSpacing), 1 << 30);
     }
     _documentSize = QSize(documentWidth, int(y) + m.bottom());
+    _layout.set(first, std::move(rects), perRow);
 }
 
 void Canvas::updateScrollBars()
@@ -404,7 +396,7 @@ void Canvas::withdrawUnwantedRenders()
         const RenderOptions &o = request.options;
         if (o.isPageThumb || o.isGridThumb || o.isPrintThumb || o.isFullscreenThumb)
             return false;
-        const QRect rect = _pageGeometries.value(request.page);
+        const QRect rect = _layout.rect(request.page);
         return !rect.intersects(_viewport) || request.imageSize != imageSizeFor(rect) ||
                int(o.rotation) != convert2Rotation();
     });
@@ -421,7 +413,7 @@ Canvas::ViewAnchor Canvas::viewAnchor(const QRect &view, QPointF spot) const
     int page = getPagesByPoint(QPoint(int(std::floor(point.x())), int(std::floor(point.y())))).page;
     if (page < 0)
         page = _pageNavigation->currentPage();
-    const QRect rect = _pageGeometries.value(page);
+    const QRect rect = _layout.rect(page);
     if (view.isEmpty() || rect.isEmpty())
         return {};
     const QPointF share((point.x() - rect.x()) / rect.width(), (point.y() - rect.y()) / rect.height());
@@ -434,7 +426,7 @@ void Canvas::scrollToAnchor(const ViewAnchor &anchor)
     // Read afresh for each bar: a scroll bar shown or hidden by the first move resizes the view, which may lay
     // the pages out anew.
     const auto target = [&](Qt::Orientation orientation) -> std::optional<int> {
-        const QRect rect = _pageGeometries.value(anchor.page);
+        const QRect rect = _layout.rect(anchor.page);
         if (anchor.page < 0 || rect.isEmpty())
             return std::nullopt;
         const QSize view = viewport()->size();
@@ -464,7 +456,7 @@ void Canvas::relayout(const ViewAnchor &anchor, bool dropImages)
         viewport()->update();
     }
     const int current = _pageNavigation->currentPage();
-    if (current >= 0 && !_pageGeometries.value(current).intersects(_viewport))
+    if (current >= 0 && !_layout.rect(current).intersects(_viewport))
         syncCurrentPage();
 }
 
@@ -475,9 +467,9 @@ void Canvas::documentStatusChanged()
 
 void Canvas::pageSizesRead()
 {
-    const QHash<int, QRect> before = _pageGeometries;
+    const PageLayout before = _layout;
     relayout(viewAnchor(_viewport, {0.5, 0.0}), false);
-    if (_pageGeometries != before)
+    if (_layout != before)
         invalidatePageCache();
     emit pageSizesArrived();
 }
@@ -519,14 +511,12 @@ void Canvas::syncCurrentPage()
     const QRect &rect = _viewport;
     const QRect line(rect.x(), rect.y() + int(0.4 * rect.height()), rect.width(), 2);
     // Pages are visited in layout order, so of a pair on the line the left page becomes current.
-    for (int page : _layoutOrder) {
-        if (_pageGeometries.value(page).intersects(line)) {
-            _syncingCurrentPage = true;
-            _pageNavigation->setCurrentPage(page);
-            _syncingCurrentPage = false;
-            break;
-        }
-    }
+    _layout.forEachIn(line, [this](int page, const QRect &) {
+        _syncingCurrentPage = true;
+        _pageNavigation->setCurrentPage(page);
+        _syncingCurrentPage = false;
+        return false;
+    });
 }
 
 void Canvas::currentPageChanged(int page)
@@ -579,10 +569,7 @@ void Canvas::paintEvent(QPaintEvent *event)
     painter.fillRect(event->rect(), _background);
     painter.translate(-_viewport.topLeft());
     const QRect exposed = event->rect().translated(_viewport.topLeft());
-    for (int page : std::as_const(_layoutOrder)) {
-        const QRect rect = _pageGeometries.value(page);
-        if (!rect.intersects(_viewport))
-            continue;
+    _layout.forEachIn(_viewport, [&](int page, const QRect &rect) {
         const auto cached = _pageCache.constFind(page);
         // The shadow lies under the page: images with a transparent ground (OFD pages) show white paper.
         if (cached != _pageCache.cend())
@@ -603,7 +590,8 @@ void Canvas::paintEvent(QPaintEvent *event)
             options.rotation = convert2Rotation();
             _renderer->requestPage(page, imageSizeFor(rect), options);
         }
-    }
+        return true;
+    });
     if (_mouseShape == SelectTool)
         _resizableBox.paintEvent(painter);
 }
@@ -676,8 +664,7 @@ void Canvas::pageRendered(int page, QSize size, const QImage &image, RenderOptio
     }
     // An image asked for before a zoom or a turn would be drawn stretched or sideways: keep only images that
     // fit the page as it is laid out now (its own repaint has asked for the right one).
-    const auto rect = _pageGeometries.constFind(page);
-    if (rect == _pageGeometries.cend() || size != imageSizeFor(*rect) || int(options.rotation) != convert2Rotation())
+    if (!_layout.contains(page) || size != imageSizeFor(_layout.rect(page)) || int(options.rotation) != convert2Rotation())
         return;
     if (!_cachedPages.contains(page)) {
         if (_cachedPages.size() > _pageCacheLimit)
@@ -705,7 +692,7 @@ void Canvas::trimPageCache()
     qint64 bytes = cachedImageBytes();
     for (int i = 0; i < _cachedPages.size() && bytes > kPageCacheBytes;) {
         const int page = _cachedPages.at(i);
-        if (_pageGeometries.value(page).intersects(_viewport)) {
+        if (_layout.rect(page).intersects(_viewport)) {
             ++i;
             continue;
         }

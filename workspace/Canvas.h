@@ -27,6 +27,7 @@
 #include <QSet>
 
 #include "BackFrontLastCharPos.h"
+#include "PageLayout.h"
 #include "RenderOptions.h"
 #include "ResizableRectBox.h"
 #include "SelectedTextRange.h"
@@ -59,10 +60,7 @@ public:
     // more bytes than this (and at most 21 are kept): at a high zoom one page image is up to kMaxImageSide on
     // a side, some 190 MB. The images of the pages in view are always kept.
     static constexpr qint64 kPageCacheBytes = qint64(256) << 20;
-    struct PageAtPoint {
-        int page = -1;
-        QRect rect;
-    };
+    using PageAtPoint = PageLayout::PageAtPoint;
 
     explicit Canvas(QWidget *parent = nullptr);
     ~Canvas() override;
@@ -121,6 +119,8 @@ public:
     PageAtPoint getPagesByPoint(const QPoint &point) const;
     bool isPositionInPageGeometry(const QPoint &point) const;
     QRect getPageGeometries(int page) const;
+    // Page rectangles looked at by the point, paint and current-page look-ups so far, for tests of their bounds.
+    quint64 pagesLookedAt() const { return _layout.looked(); }
     double yPositionForPage(int page) const;
     QSize documentSize() const { return _documentSize; }
     QRect viewportRect() const { return _viewport; }
@@ -296,8 +296,7 @@ private:
     QList<int> _cachedPages;
     int _pageCacheLimit = 20;
     QSize _documentSize{-1, -1};
-    QHash<int, QRect> _pageGeometries;
-    QList<int> _layoutOrder;
+    PageLayout _layout;
     // Pages whose render gave no image: not asked again until the next relayout.
     QSet<int> _failedPages;
     double _screenDpi = 72.0;

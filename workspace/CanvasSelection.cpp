@@ -279,7 +279,7 @@ QRect Canvas::selectionBounds()
     QRect bounds;
     const std::unique_lock<EngineLock> lock = tryEngineLock(_document);
     for (int page : _textRange.selectedPages()) {
-        const QRect pageRect = _pageGeometries.value(page);
+        const QRect pageRect = _layout.rect(page);
         if (pageRect.isNull() || (_textRange.needsSelRects(page, pageRect) && !lock.owns_lock()))
             continue;
         for (const QRectF &rect : _textRange.getSelRects(page, pageRect))

@@ -68,6 +68,7 @@ void PageThumbGridHolderWidget::updateGrid()
     for (int page = 0; page < pages; ++page)
         entries.append(Thumbnail(page));
     _listView->addThumbnails(entries);
+    replan();
     _listView->doItemsLayout();
 }
 
@@ -76,16 +77,31 @@ void PageThumbGridHolderWidget::getThumbnailData(Thumbnail &thumbnail)
     const int page = thumbnail.pageIndex();
     if (page < 0 || !getWorkbench() || !_canvas || _failedPages.contains(page))
         return;
-    ThumbnailPlan plan = planThumbnail(*_canvas, page, _listView->geometry().size(), PageThumbGridListView::kItemBox,
-                                       _listView->devicePixelRatioF());
-    if (plan.size.isEmpty())
+    ThumbnailPlan planned = plan(page);
+    if (planned.size.isEmpty())
         return;
-    thumbnail.setThumbnailSize(plan.size);
-    // The last sized entry sets the item size of the entries not sized yet.
-    _listView->updateThumbViewItemSize(plan.size);
-    plan.options.isGridThumb = true;
-    if (const quint64 id = _canvas->requestPage(page, plan.imageSize, plan.options))
+    thumbnail.setThumbnailSize(planned.size);
+    planned.options.isGridThumb = true;
+    if (const quint64 id = _canvas->requestPage(page, planned.imageSize, planned.options))
         _pending.insert(id, page);
+}
+
+ThumbnailPlan PageThumbGridHolderWidget::plan(int page) const
+{
+    const QSize area = _listView->geometry().size();
+    const double ratio = _listView->devicePixelRatioF();
+    ThumbnailPlan fitted = planThumbnail(*_canvas, page, area, PageThumbGridListView::kItemBox, ratio);
+    const QSize item = _listView->thumbnailDelegate()->itemSize();
+    if (page > 0 && !item.isEmpty() && (fitted.size.width() > item.width() || fitted.size.height() > item.height()))
+        fitted = planThumbnail(*_canvas, page, area.boundedTo(item), PageThumbGridListView::kItemBox, ratio);
+    return fitted;
+}
+
+QList<int> PageThumbGridHolderWidget::replan()
+{
+    const QSize first = plan(0).size;
+    _listView->updateThumbViewItemSize(first.isEmpty() ? PageThumbGridListView::kItemBox : first);
+    return _listView->model()->resizeThumbnails([this](int page) { return plan(page).size; });
 }
 
 QSize PageThumbGridHolderWidget::calculateThumbnailSize(const QSize &area, const QSize &page, const QSize &maximum)
@@ -144,7 +160,7 @@ void PageThumbGridHolderWidget::pageSizesArrived()
 {
     if (!_canvas)
         return;
-    const QList<int> changed = replanThumbnails(*_canvas, *_listView, PageThumbGridListView::kItemBox);
+    const QList<int> changed = replan();
     const QSet<int> resized(changed.begin(), changed.end());
     // Their pictures of the old size are not wanted any more; the entries ask at their new size when painted.
     QList<quint64> stale;

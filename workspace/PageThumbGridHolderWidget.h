@@ -10,9 +10,10 @@
 // closing tab leaves no grid work on the render thread. The grid keeps the pictures of a bounded number of
 // entries; one dropped is rendered again when it is shown again.
 //
-// Entries are sized with the sizes the page-size reader has read (the page area until then); when it has read
-// them all (Canvas::pageSizesArrived) they are sized again: an entry whose page changed shape drops its
-// picture, its pending request is withdrawn, and it asks anew when painted.
+// Every item has the first page's size, and each page's picture is fitted into it. Entries are sized with the
+// sizes the page-size reader has read (the page area until then); when it has read them all
+// (Canvas::pageSizesArrived) they are sized again: an entry whose page changed shape drops its picture, its
+// pending request is withdrawn, and it asks anew when painted.
 
 #include <QHash>
 #include <QList>
@@ -20,6 +21,7 @@
 #include <QSet>
 
 #include "Thumbnail.h"
+#include "ThumbnailRequest.h"
 #include "Workbench.h"
 
 class Engineer;
@@ -63,6 +65,10 @@ public slots:
 private:
     void documentChanged();
     void pageSizesArrived();
+    // The page's picture fitted into the grid's area and box, and a page after the first into the items' size.
+    ThumbnailPlan plan(int page) const;
+    // Sizes the items as the first page, and the entries sized before anew; the pages whose entries changed.
+    QList<int> replan();
     void clearGrid();
     // Drops the pictures of the oldest pictured entries that are not shown, down to kKeptPictures.
     void dropOldPictures();

@@ -12,6 +12,10 @@ PageThumbGridListView::PageThumbGridListView(QWidget *parent)
     setViewMode(QListView::IconMode);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSpacing(20);
+    // One item size for all, the first page's (the holder fits every page's picture into it): a document of
+    // 100,000 pages is laid out without asking 100,000 items their size.
+    setUniformItemSizes(true);
+    thumbnailDelegate()->setUniformItems(true);
     thumbnailDelegate()->setItemSize(kItemBox);
 }
 

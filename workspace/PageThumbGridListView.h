@@ -1,6 +1,6 @@
 #pragma once
 // The page grid's view: page thumbnails left to right in rows that wrap with the width, drawn as the
-// thumbnail panel draws its entries. Its model's host is the grid holder it sits in.
+// thumbnail panel draws its entries, every item of one size. Its model's host is the grid holder it sits in.
 
 #include "ThumbnailListView.h"
 

@@ -50,7 +50,7 @@ private:
     // than the item's picture area.
     ThumbnailPlan plan(int page) const;
     // Sizes the items for the document's first page (the panel's box without one), and every entry sized
-    // before anew (see replanThumbnails).
+    // before anew (ThumbnailModel::resizeThumbnails).
     void replan();
 
     ThumbnailView *_view = nullptr;

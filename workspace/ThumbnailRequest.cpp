@@ -5,8 +5,6 @@
 
 #include "Canvas.h"
 #include "Engineer.h"
-#include "Thumbnail.h"
-#include "ThumbnailListView.h"
 #include "ThumbnailSizing.h"
 
 namespace {
@@ -49,12 +47,4 @@ QSize thumbnailImageSize(const QSize &size, double pixelRatio)
 {
     const double ratio = pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1.0;
     return QSize(roundedPixels(size.width() * ratio), roundedPixels(size.height() * ratio));
-}
-
-QList<int> replanThumbnails(const Canvas &canvas, ThumbnailListView &view, const QSize &uprightBox)
-{
-    const QSize area = view.geometry().size();
-    const double ratio = view.devicePixelRatioF();
-    return view.model()->resizeThumbnails(
-        [&](int page) { return planThumbnail(canvas, page, area, uprightBox, ratio).size; });
 }

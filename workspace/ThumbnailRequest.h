@@ -4,7 +4,7 @@
 // resolution, on its side when the canvas is turned a quarter), fitted into the list's area and into the
 // list's box, and rendered at that size times the pixel ratio of the list that shows it. Pages are sized with
 // Engineer::layoutPageSize, so the window's thread reads none; when the page-size reader has read them all
-// (Canvas::pageSizesArrived) the list plans its entries again (replanThumbnails).
+// (Canvas::pageSizesArrived) the list plans its entries again (ThumbnailModel::resizeThumbnails).
 
 #include <QList>
 #include <QSize>
@@ -12,7 +12,6 @@
 #include "RenderOptions.h"
 
 class Canvas;
-class ThumbnailListView;
 
 struct ThumbnailPlan {
     QSize size;       // the fitted size, in device-independent pixels; empty when there is nothing to show
@@ -29,7 +28,3 @@ ThumbnailPlan planThumbnail(const Canvas &canvas, int page, const QSize &area, c
 // The size, in device pixels, a picture of that fitted size is rendered at for a list of that pixel ratio.
 QSize thumbnailImageSize(const QSize &size, double pixelRatio);
 
-// Plans every entry of the list planned before anew, as planThumbnail would for the list's area and pixel
-// ratio. Entries whose size changes (their page was sized with the page area until its own size was read) take
-// the new size and drop their picture, asked for again when painted. The pages of those entries.
-QList<int> replanThumbnails(const Canvas &canvas, ThumbnailListView &view, const QSize &uprightBox);

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <system_error>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -199,10 +205,7 @@ private:
 // the names it gives otherwise than stored.
 class ZipArchive::DirectoryNames final : public ZipExtents::RecordVisitor {
 public:
-    DirectoryNames(NameIndex &made, const LIBZipArchive &archive, NameWork &work)
-        : made(made), archive(archive), work(work)
-    {
-    }
+    DirectoryNames(NameIndex &made, ZipArchive &zip) : made(made), zip(zip) {}
     void start(size_t entries, std::uint64_t nameBytes) override { made.reserve(entries, nameBytes); }
     void take(const ZipExtents::Record &record) override
     {
@@ -212,14 +215,17 @@ public:
             made.add(record.name, entry, stored);
             return;
         }
-        ++work.listed;
-        made.add(archive.getEntry(entry, State::Current).getName(), entry, stored);
+        ++zip.work.listed;
+        const std::optional<std::string> name = zip.libzipName(entry, record);
+        failed = failed || !name;
+        made.add(name ? *name : std::string(), entry, stored);
     }
+    // Whether a name libzip was asked for could not be had.
+    bool failed = false;
 
 private:
     NameIndex &made;
-    const LIBZipArchive &archive;
-    NameWork &work;
+    ZipArchive &zip;
 };
 
 const ZipArchive::NameIndex &ZipArchive::names()
@@ -228,22 +234,27 @@ const ZipArchive::NameIndex &ZipArchive::names()
         return *index;
     auto made = std::make_shared<NameIndex>();
     made->fileBytes = fileBytes;
-    if (archive && archive->isOpen()) {
-        const auto count = static_cast<size_t>(std::max<std::int64_t>(archive->getNbEntries(State::Current), 0));
+    if (isOpen()) {
+        // Read through views, the archive is what its whole directory says; open whole, it is what libzip counts.
+        const LIBZipArchive *whole = throughViews ? nullptr : archive.get();
+        const auto count = whole ? static_cast<size_t>(std::max<std::int64_t>(whole->getNbEntries(State::Current), 0)) : 0;
         // An archive file being changed is not yet what the file holds (bytes are always read only).
         if ((mode == ReadOnly || filePath.empty()) && fileBytes > 0) {
-            DirectoryNames fromDirectory(*made, *archive, work);
+            DirectoryNames fromDirectory(*made, *this);
             made->extents = readExtents(&fromDirectory);
-            if (made->extents.entries() != count || made->count() != count) {
+            const bool agrees = !fromDirectory.failed &&
+                                (whole ? made->extents.entries() == count && made->count() == count
+                                       : made->extents.whole() && made->count() == made->extents.entries());
+            if (!agrees) {
                 made->extents = ZipExtents();
                 made->forgetNames();
             }
         }
-        if (made->count() != count) {
+        if (whole && made->count() != count) {
             made->reserve(count, 0);
             // What each entry can store is known only from the directory read whole.
             made->extents = ZipExtents();
-            archive->forEachEntry([&](const ZipEntry &entry) {
+            whole->forEachEntry([&](const ZipEntry &entry) {
                 ++work.listed;
                 made->add(entry.getName(), static_cast<std::int64_t>(entry.getIndex()),
                           std::min(entry.getCompressedSize(), made->room(entry.getIndex())));
@@ -261,10 +272,17 @@ ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::ui
     return readInPieces(name, maxBytes, nullptr, piece);
 }
 
-libzippp::ZipEntry ZipArchive::entryToRead(const std::string &name, std::uint64_t maxBytes, ReadResult &failure)
+struct ZipArchive::Located {
+    ZipEntry entry;
+    std::shared_ptr<LIBZipArchive> view;
+    std::int64_t index = -1;
+    bool isNull() const { return entry.isNull(); }
+};
+
+ZipArchive::Located ZipArchive::entryToRead(const std::string &name, std::uint64_t maxBytes, ReadResult &failure)
 {
     failure = ReadResult::Missing;
-    if (!archive || name.empty())
+    if (!isOpen() || name.empty())
         return {};
     const std::string normalised = StrC::normalizePath(name);
     LOG_INFO << "zip fetchString:" << normalised;
@@ -272,7 +290,8 @@ libzippp::ZipEntry ZipArchive::entryToRead(const std::string &name, std::uint64_
     const size_t found = known.find(folded(normalised), work.probes);
     if (found == std::string::npos)
         return {};
-    ZipEntry entry = archive->getEntry(known.entries[found], State::Current);
+    Located located = entryAt(known.entries[found]);
+    const ZipEntry &entry = located.entry;
     if (!entry.isNull() && entry.getSize() > std::min(maxBytes, kMaxPartBytes)) {
         LOG_CRIT << "package part " << entry.getName() << " declares " << entry.getSize()
                  << " bytes, more than the " << std::min(maxBytes, kMaxPartBytes)
@@ -280,43 +299,173 @@ libzippp::ZipEntry ZipArchive::entryToRead(const std::string &name, std::uint64_
         failure = ReadResult::TooLarge;
         return {};
     }
-    return entry;
+    return located;
+}
+
+struct ZipArchive::WholeOpen {
+    std::shared_ptr<LIBZipArchive> archive = std::make_shared<LIBZipArchive>();
+    std::atomic<bool> stop{false};
+    std::future<bool> opened;
+};
+
+namespace {
+
+std::mutex gateMutex;
+std::function<void()> wholeOpenGate;
+
+}  // namespace
+
+void ZipArchive::setWholeOpenGate(std::function<void()> gate)
+{
+    const std::lock_guard<std::mutex> lock(gateMutex);
+    wholeOpenGate = std::move(gate);
+}
+
+bool ZipArchive::openToRead()
+{
+    throughViews = true;
+    if (names().extents.whole()) {
+        auto open = std::make_shared<WholeOpen>();
+        std::function<void()> gate;
+        {
+            const std::lock_guard<std::mutex> lock(gateMutex);
+            gate = wholeOpenGate;
+        }
+        const std::string path = filePath.native();
+        const void *data = filePath.empty() ? bytes.data() : nullptr;
+        const std::uint64_t size = fileBytes;
+        // The worker holds the open's state, not this archive: the bytes it reads stay until it has ended
+        // (endWholeOpen).
+        try {
+            open->opened = std::async(std::launch::async, [open = open.get(), gate, path, data, size] {
+                if (gate)
+                    gate();
+                return open->archive->openStoppable(path, data, size, [open] { return open->stop.load(); });
+            });
+            wholeOpen = std::move(open);
+            return true;
+        } catch (const std::system_error &) {
+            // No thread to be had: opened whole here.
+        }
+    }
+    // A directory this reading cannot take whole (damaged, empty, or no directory at all) is libzip's to judge.
+    throughViews = false;
+    forgetNames();
+    return filePath.empty() ? archive->open(bytes.data(), static_cast<unsigned int>(bytes.size()),
+                                            LIBZipArchive::ReadOnly, false)
+                            : archive->open(filePath.native(), "", LIBZipArchive::None, LIBZipArchive::ReadOnly, false);
+}
+
+const LIBZipArchive *ZipArchive::wholeArchive(bool wait)
+{
+    if (wholeOpen &&
+        (wait || wholeOpen->opened.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+        if (wholeOpen->opened.get()) {
+            archive = wholeOpen->archive;
+            throughViews = false;
+        } else {
+            // Its entries are still read one at a time, each as libzip reads it.
+            LOG_WARN << "libzip does not open the package " << filePath.string() << " whole";
+        }
+        wholeOpen.reset();
+    }
+    return archive && archive->isOpen() ? archive.get() : nullptr;
+}
+
+void ZipArchive::endWholeOpen()
+{
+    if (!wholeOpen)
+        return;
+    wholeOpen->stop = true;
+    wholeOpen->opened.wait();
+    wholeOpen.reset();
+}
+
+std::shared_ptr<LIBZipArchive> ZipArchive::openView(std::uint64_t directory, std::string_view record)
+{
+    auto view = std::make_shared<LIBZipArchive>();
+    const bool opened = filePath.empty()
+                            ? view->openOneEntry({}, bytes.data(), bytes.size(), directory, std::string(record))
+                            : view->openOneEntry(filePath.native(), nullptr, fileBytes, directory, std::string(record));
+    ++work.views;
+    return opened ? view : nullptr;
+}
+
+ZipArchive::Located ZipArchive::entryAt(std::int64_t index)
+{
+    Located located;
+    located.index = index;
+    const LIBZipArchive *whole = wholeArchive(false);
+    if (whole == nullptr && throughViews) {
+        const auto [at, length] = names().extents.record(static_cast<std::uint64_t>(index));
+        std::string record(static_cast<std::size_t>(length), '\0');
+        if (length > 0 && readAt(at, length, record.data()) == length)
+            located.view = openView(names().extents.directoryStart(), record);
+        if (located.view) {
+            located.entry = located.view->getEntry(0, State::Current);
+            return located;
+        }
+        whole = wholeArchive(true);
+    }
+    if (whole != nullptr)
+        located.entry = whole->getEntry(index, State::Current);
+    return located;
+}
+
+std::optional<std::string> ZipArchive::libzipName(std::int64_t index, const ZipExtents::Record &record)
+{
+    if (!throughViews)
+        return archive->getEntry(index, State::Current).getName();
+    const std::shared_ptr<LIBZipArchive> view = openView(record.directory, record.bytes);
+    if (!view)
+        return std::nullopt;
+    return view->getEntry(0, State::Current).getName();
 }
 
 ZipExtents ZipArchive::readExtents(ZipExtents::RecordVisitor *visitor) const
 {
     if (filePath.empty()) {
         return ZipExtents::read(
-            [this](std::uint64_t offset, std::uint64_t length, char *into) -> std::uint64_t {
-                if (offset >= bytes.size())
-                    return 0;
-                const std::uint64_t available = std::min<std::uint64_t>(length, bytes.size() - offset);
-                std::memcpy(into, bytes.data() + offset, static_cast<std::size_t>(available));
-                return available;
-            },
+            [this](std::uint64_t offset, std::uint64_t length, char *into) { return readAt(offset, length, into); },
             bytes.size(), visitor);
     }
     std::ifstream file(filePath, std::ios::binary);
     if (!file)
         return {};
-    const std::uint64_t size = fileBytes;
     return ZipExtents::read(
-        [&file, size](std::uint64_t offset, std::uint64_t length, char *into) -> std::uint64_t {
-            file.clear();
-            // A directory that claims more than the file held at the open reads no more than that.
-            if (offset >= size || !file.seekg(static_cast<std::streamoff>(offset)))
-                return 0;
-            file.read(into, static_cast<std::streamsize>(std::min(length, size - offset)));
-            return static_cast<std::uint64_t>(file.gcount());
+        [&file, this](std::uint64_t offset, std::uint64_t length, char *into) {
+            return readAt(offset, length, into, &file);
         },
         fileBytes, visitor);
 }
 
-std::uint64_t ZipArchive::possibleSize(const ZipEntry &entry)
+std::uint64_t ZipArchive::readAt(std::uint64_t offset, std::uint64_t length, char *into, std::ifstream *opened) const
+{
+    if (filePath.empty()) {
+        if (offset >= bytes.size())
+            return 0;
+        const std::uint64_t available = std::min<std::uint64_t>(length, bytes.size() - offset);
+        std::memcpy(into, bytes.data() + offset, static_cast<std::size_t>(available));
+        return available;
+    }
+    std::ifstream own;
+    std::ifstream &file = opened != nullptr ? *opened : own;
+    if (opened == nullptr)
+        own.open(filePath, std::ios::binary);
+    file.clear();
+    // A directory that claims more than the file held at the open reads no more than that.
+    if (!file || offset >= fileBytes || !file.seekg(static_cast<std::streamoff>(offset)))
+        return 0;
+    file.read(into, static_cast<std::streamsize>(std::min(length, fileBytes - offset)));
+    return static_cast<std::uint64_t>(file.gcount());
+}
+
+std::uint64_t ZipArchive::possibleSize(const Located &found)
 {
     // Stored bytes never run past the next entry (or the archive's end), and a deflate stream gives at most
     // about 1,032 bytes for each.
-    const std::uint64_t stored = std::min(entry.getCompressedSize(), names().room(entry.getIndex()));
+    const ZipEntry &entry = found.entry;
+    const std::uint64_t stored = std::min(entry.getCompressedSize(), names().room(found.index));
     switch (entry.getCompressionMethod()) {
     case libzippp::CompressionMethod::Store: return stored;
     case libzippp::CompressionMethod::Deflate: return stored > UINT64_MAX / 1032 ? UINT64_MAX : stored * 1032;
@@ -329,7 +478,7 @@ ZipArchive::ReadResult ZipArchive::readEntryInPieces(const ZipEntry &entry,
                                                      std::uint64_t pieceBytes)
 {
     bool stopped = false;
-    const int result = archive->readEntry(
+    const int result = entry.getArchive()->readEntry(
         entry,
         [&](const void *data, std::uint64_t length) {
             stopped = !piece(static_cast<const unsigned char *>(data), static_cast<std::size_t>(length));
@@ -346,12 +495,12 @@ ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::ui
                                                 const std::function<bool(const unsigned char *, std::size_t)> &piece)
 {
     ReadResult failure = ReadResult::Missing;
-    const ZipEntry entry = entryToRead(name, maxBytes, failure);
-    if (entry.isNull())
+    const Located found = entryToRead(name, maxBytes, failure);
+    if (found.isNull())
         return failure;
     if (declared)
-        declared(std::min(entry.getSize(), possibleSize(entry)));
-    return readEntryInPieces(entry, piece, kReadPiece);
+        declared(std::min(found.entry.getSize(), possibleSize(found)));
+    return readEntryInPieces(found.entry, piece, kReadPiece);
 }
 
 ZipArchive::ReadResult ZipArchive::readWhole(const std::string &name, std::uint64_t maxBytes,
@@ -360,17 +509,19 @@ ZipArchive::ReadResult ZipArchive::readWhole(const std::string &name, std::uint6
 {
     out.clear();
     ReadResult result = ReadResult::Missing;
-    const ZipEntry entry = entryToRead(name, maxBytes, result);
-    if (entry.isNull())
+    const Located found = entryToRead(name, maxBytes, result);
+    if (found.isNull())
         return result;
+    const ZipEntry &entry = found.entry;
+    const LIBZipArchive &from = *entry.getArchive();
     result = ReadResult::Missing;
     // Bytes the gate has let through before they are read: the whole inflate, which hears no abort, is asked
     // for first, and a damaged entry read again in pieces is not asked for twice.
     std::uint64_t granted = 0;
-    if (entry.getSize() <= LIBZipArchive::kWholeInflateBytes && archive->inflatesWhole(entry)) {
+    if (entry.getSize() <= LIBZipArchive::kWholeInflateBytes && from.inflatesWhole(entry)) {
         if (gate && !gate(static_cast<std::size_t>(entry.getSize())))
             result = ReadResult::Stopped;
-        else if (archive->inflateInto(entry, [&out](std::uint64_t size) {
+        else if (from.inflateInto(entry, [&out](std::uint64_t size) {
                      out.clear();
                      out.resize(static_cast<std::size_t>(size));
                      return reinterpret_cast<char *>(out.data());
@@ -381,9 +532,9 @@ ZipArchive::ReadResult ZipArchive::readWhole(const std::string &name, std::uint6
     }
     if (result == ReadResult::Missing) {
         out.clear();
-        out.reserve(static_cast<std::size_t>(std::min(entry.getSize(), possibleSize(entry))));
+        out.reserve(static_cast<std::size_t>(std::min(entry.getSize(), possibleSize(found))));
         bool stopped = false;
-        const int read = archive->readEntryInto(
+        const int read = from.readEntryInto(
             entry,
             [&out, &gate, &stopped, &granted](std::uint64_t had, std::uint64_t more) -> char * {
                 const std::uint64_t paid = std::min(granted, more);
@@ -407,14 +558,15 @@ ZipArchive::ReadResult ZipArchive::readPart(const std::string &name, Bytes &out)
 {
     out.clear();
     ReadResult failure = ReadResult::Missing;
-    const ZipEntry entry = entryToRead(name, kMaxPartBytes, failure);
-    if (entry.isNull())
+    const Located found = entryToRead(name, kMaxPartBytes, failure);
+    if (found.isNull())
         return failure;
+    const ZipEntry &entry = found.entry;
     // Room is made as the bytes arrive, never from the size the directory declares.
     std::uint64_t room = 0;
     // Most parts are deflated: inflated in one call straight into place.
-    if (archive->inflatesWhole(entry)) {
-        const bool inflated = archive->inflateInto(entry, [&out, &room](std::uint64_t size) {
+    if (entry.getArchive()->inflatesWhole(entry)) {
+        const bool inflated = entry.getArchive()->inflateInto(entry, [&out, &room](std::uint64_t size) {
             out.clear();
             out.resize(static_cast<size_t>(size));
             room = std::max<std::uint64_t>(room, out.capacity());
@@ -446,9 +598,10 @@ ZipArchive::ReadResult ZipArchive::readWeighed(const std::string &name, Bytes &o
     out.clear();
     weight = PartWeight();
     ReadResult result = ReadResult::Missing;
-    const ZipEntry entry = entryToRead(name, kMaxPartBytes, result);
-    if (entry.isNull())
+    const Located found = entryToRead(name, kMaxPartBytes, result);
+    if (found.isNull())
         return result;
+    const ZipEntry &entry = found.entry;
     PartWeigher weigher;
     const auto weigh = [&](const char *data, std::uint64_t length) {
         weigher.add(std::string_view(data, static_cast<std::size_t>(length)));
@@ -470,11 +623,12 @@ ZipArchive::ReadResult ZipArchive::readInPlace(const ZipEntry &entry, Bytes &out
                                                const std::function<bool()> &stillWanted)
 {
     const auto at = [&out](std::uint64_t offset) { return reinterpret_cast<char *>(&out[0]) + offset; };
+    const LIBZipArchive &from = *entry.getArchive();
     bool weighed = false;
-    if (archive->inflatesWhole(entry)) {
+    if (from.inflatesWhole(entry)) {
         // A part of up to a piece inflates in one call, the fastest way, and is then handed over whole.
         if (entry.getSize() <= kWeighedPiece) {
-            const bool inflated = archive->inflateInto(entry, [&](std::uint64_t size) {
+            const bool inflated = from.inflateInto(entry, [&](std::uint64_t size) {
                 out.clear();
                 out.resize(static_cast<std::size_t>(size));
                 return at(0);
@@ -489,7 +643,7 @@ ZipArchive::ReadResult ZipArchive::readInPlace(const ZipEntry &entry, Bytes &out
         // enough that an abort asked meanwhile must be heard between pieces.
         out.clear();
         std::uint64_t length = 0;
-        const int looked = archive->inflateInPieces(
+        const int looked = from.inflateInPieces(
             entry,
             [&](const char *data, std::uint64_t bytes) {
                 length += bytes;
@@ -502,11 +656,11 @@ ZipArchive::ReadResult ZipArchive::readInPlace(const ZipEntry &entry, Bytes &out
             return ReadResult::Missing;
         if (length <= kInflatedWhole) {
             out.resize(static_cast<std::size_t>(length));
-            if (archive->inflateInto(entry, at(0)))
+            if (from.inflateInto(entry, at(0)))
                 return ReadResult::Read;
         } else {
             out.reserve(static_cast<std::size_t>(length));
-            const int filled = archive->inflateInPieces(
+            const int filled = from.inflateInPieces(
                 entry,
                 [&](const char *data, std::uint64_t bytes) {
                     out.append(data, static_cast<std::size_t>(bytes));
@@ -551,6 +705,7 @@ ZipArchive::ZipArchive()
 
 ZipArchive::~ZipArchive()
 {
+    endWholeOpen();
     if (archive)
         archive->close();
     archive.reset();  // before the bytes it may be reading
@@ -558,27 +713,30 @@ ZipArchive::~ZipArchive()
 
 bool ZipArchive::openZip(const fs::path &path, const ZipOpenMode &openMode)
 {
+    if (!archive || isOpen())
+        return false;
     mode = openMode;
     forgetNames();
     filePath = path;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
     fileBytes = error ? 0 : static_cast<std::uint64_t>(size);
-    return archive && archive->open(path.native(), "", LIBZipArchive::None,
-                                    static_cast<LIBZipArchive::OpenMode>(openMode), false);
+    if (openMode == ReadOnly && fileBytes > 0)
+        return openToRead();
+    return archive->open(path.native(), "", LIBZipArchive::None, static_cast<LIBZipArchive::OpenMode>(openMode), false);
 }
 
 bool ZipArchive::openZipStream(const std::vector<unsigned char> &data, const ZipOpenMode &openMode)
 {
     // An open archive may be reading the current bytes: they cannot be replaced under it.
-    if (!archive || data.empty() || data.size() > UINT_MAX || archive->isOpen())
+    if (!archive || data.empty() || data.size() > UINT_MAX || isOpen())
         return false;
     mode = openMode;
     forgetNames();
     filePath.clear();
     bytes = data;
     fileBytes = bytes.size();
-    if (archive->open(bytes.data(), static_cast<unsigned int>(bytes.size()), LIBZipArchive::ReadOnly, false))
+    if (openToRead())
         return true;
     bytes.clear();
     return false;
@@ -586,7 +744,7 @@ bool ZipArchive::openZipStream(const std::vector<unsigned char> &data, const Zip
 
 bool ZipArchive::isOpen() const
 {
-    return archive && archive->isOpen();
+    return throughViews || (archive && archive->isOpen());
 }
 
 std::shared_ptr<ZipArchive> ZipArchive::openAgain(const std::function<bool()> &stopped) const
@@ -615,6 +773,8 @@ bool ZipArchive::save(const fs::path &)
 {
     if (!archive)
         return false;
+    endWholeOpen();
+    throughViews = false;
     archive->close();
     forgetNames();
     return true;
@@ -727,25 +887,25 @@ std::uint64_t ZipArchive::storedBytes()
     return fileBytes > 0 ? std::min(stored, fileBytes) : stored;
 }
 
-ZipEntry ZipArchive::entryNamed(const std::string &name)
+ZipArchive::Located ZipArchive::entryNamed(const std::string &name)
 {
-    if (!archive || name.empty())
+    if (!isOpen() || name.empty())
         return {};
     const NameIndex &known = names();
     const size_t found = known.find(folded(StrC::normalizePath(name)), work.probes);
-    return found == std::string::npos ? ZipEntry() : archive->getEntry(known.entries[found], State::Current);
+    return found == std::string::npos ? Located() : entryAt(known.entries[found]);
 }
 
 std::uint64_t ZipArchive::declaredBytesOf(const std::string &name)
 {
-    const ZipEntry entry = entryNamed(name);
-    return entry.isNull() ? 0 : entry.getSize();
+    const Located found = entryNamed(name);
+    return found.isNull() ? 0 : found.entry.getSize();
 }
 
 std::uint64_t ZipArchive::storedBytesOf(const std::string &name)
 {
-    const ZipEntry entry = entryNamed(name);
-    return entry.isNull() ? 0 : std::min(entry.getCompressedSize(), names().room(entry.getIndex()));
+    const Located found = entryNamed(name);
+    return found.isNull() ? 0 : std::min(found.entry.getCompressedSize(), names().room(found.index));
 }
 
 // One name's search over the index's folded names: the entries found so far, in archive order, and where the
@@ -1027,8 +1187,11 @@ bool ZipArchive::extractZip(const fs::path &folder)
     if (error || !fs::is_directory(root, error))
         return false;
 
+    const LIBZipArchive *whole = wholeArchive(true);
+    if (whole == nullptr)
+        return false;
     bool complete = true;
-    for (const ZipEntry &entry : archive->getEntries(State::Current)) {
+    for (const ZipEntry &entry : whole->getEntries(State::Current)) {
         const fs::path target = extractionTarget(root, entry.getName());
         if (target.empty()) {
             LOG_WARN << "extractZip refuses an entry outside the folder: " << entry.getName();

@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,9 +58,18 @@ public:
     virtual ~ZipArchive();
 
     // With Write, a missing file opens as a new empty archive; a file that is not a zip archive fails.
+    // Read only, an archive whose central directory reads whole here (the entry names come from it) is opened
+    // whole by libzip on a worker, which for a package of 100,000 pages takes longer than the rest of the open
+    // (an allocation or more for each of its entries): until then each entry is read through libzip's view of
+    // it alone (LIBZipArchive::openOneEntry), so that the open reads its first parts at once. Any other
+    // archive is opened whole before this returns, and libzip's verdict on it is the open's.
     bool openZip(const std::filesystem::path &path, const ZipOpenMode &mode);
-    // Opens a copy of the bytes, read-only whatever the mode; false for empty or damaged bytes.
+    // Opens a copy of the bytes, read-only whatever the mode (as openZip opens a file to read); false for empty
+    // or damaged bytes.
     bool openZipStream(const std::vector<unsigned char> &bytes, const ZipOpenMode &mode);
+    // For tests: run on the worker before each whole open of an archive read through views, so that a test can
+    // hold it there. Empty: none.
+    static void setWholeOpenGate(std::function<void()> gate);
     bool isOpen() const;
     // Another read-only archive over the file or the bytes this one was opened from, for a reader on another
     // thread (this class is not thread-safe); null when this one is not open, or when its file is gone or no
@@ -106,11 +117,13 @@ public:
     // libzip (the index takes the names from the archive's directory as stored, and asks libzip only for those
     // it gives otherwise), slots of the name table looked at, characters compared (and grams hashed) by the
     // searches for a contained name, and bytes of names read making the index of contained names.
+    // Also the entries read through a view of their own (see openZip).
     struct NameWork {
         std::uint64_t listed = 0;
         std::uint64_t probes = 0;
         std::uint64_t compared = 0;
         std::uint64_t indexed = 0;
+        std::uint64_t views = 0;
     };
     NameWork nameWork() const { return work; }
 
@@ -175,6 +188,25 @@ private:
     struct NameIndex;
     class DirectoryNames;
     struct Containing;
+    struct WholeOpen;
+    // An entry found for a read: through the view it is read through when the archive is not open whole (held
+    // while the entry is read), and its index in the archive.
+    struct Located;
+    // Opens the archive over filePath or bytes (fileBytes set) to read, as openZip says.
+    bool openToRead();
+    // The archive opened whole, taken from the worker once it has opened it (waiting for it when asked to);
+    // null while it is not, or when libzip could not open it.
+    const libzippp::LIBZipArchive *wholeArchive(bool wait);
+    // Stops a whole open still under way on the worker and waits for its end.
+    void endWholeOpen();
+    // libzip's view of the one entry whose directory record is `record`, the directory starting at `directory`;
+    // null when it does not open.
+    std::shared_ptr<libzippp::LIBZipArchive> openView(std::uint64_t directory, std::string_view record);
+    // The entry at that archive index, from the whole archive or through its view; null when there is none.
+    Located entryAt(std::int64_t index);
+    // The name libzip gives the entry at that index, whose directory record is `record`; none when libzip
+    // cannot be asked.
+    std::optional<std::string> libzipName(std::int64_t index, const ZipExtents::Record &record);
     // The index of the current entry names, made on first use after opening or a change.
     const NameIndex &names();
     // Hands each entry name that contains `wanted` (already folded) to `visit`, in archive order, until it
@@ -197,15 +229,18 @@ private:
     void finishSearch(Containing &search);
     void forgetNames();
     // The entry named as for fetchRaw, without a log line; a null entry when there is none.
-    libzippp::ZipEntry entryNamed(const std::string &name);
+    Located entryNamed(const std::string &name);
     // The entry named as for fetchRaw that a read of at most maxBytes may take; a null entry, with failure
     // saying why, otherwise.
-    libzippp::ZipEntry entryToRead(const std::string &name, std::uint64_t maxBytes, ReadResult &failure);
+    Located entryToRead(const std::string &name, std::uint64_t maxBytes, ReadResult &failure);
     // The most bytes an entry can inflate to from what the archive stores for it, between its local header
     // and the next entry's.
-    std::uint64_t possibleSize(const libzippp::ZipEntry &entry);
+    std::uint64_t possibleSize(const Located &found);
     // The archive's directory as its file or bytes hold it, its records handed to `visitor` (may be null).
     ZipExtents readExtents(ZipExtents::RecordVisitor *visitor) const;
+    // Up to `length` bytes of the file or bytes opened from `offset` on, never past the size they had at the
+    // open, through `file` when given (else a stream of its own); the bytes read.
+    std::uint64_t readAt(std::uint64_t offset, std::uint64_t length, char *into, std::ifstream *file = nullptr) const;
     ReadResult readEntryInPieces(const libzippp::ZipEntry &entry,
                                  const std::function<bool(const unsigned char *, std::size_t)> &piece,
                                  std::uint64_t pieceBytes);
@@ -224,6 +259,9 @@ private:
     ReadResult readWeighed(const std::string &name, Bytes &out, PartWeight &weight, const WeightCheck &within);
 
     std::shared_ptr<libzippp::LIBZipArchive> archive;
+    // The whole open under way on the worker, and whether entries are read through views until it ends.
+    std::shared_ptr<WholeOpen> wholeOpen;
+    bool throughViews = false;
     std::shared_ptr<const NameIndex> index;
     // The searches for contained names of the current index, by folded name, and the bytes they keep.
     std::unordered_map<std::string, std::shared_ptr<Containing>, std::function<std::size_t(const std::string &)>>

@@ -150,6 +150,7 @@ ZipExtents ZipExtents::read(const Reader &reader, std::uint64_t size, RecordVisi
     // Room for as many records as the directory can hold, so that the lists are not grown record by record.
     extents.starts.reserve(static_cast<std::size_t>(directory.length() / kCentralHeaderSize));
     extents.nameSizes.reserve(static_cast<std::size_t>(directory.length() / kCentralHeaderSize));
+    extents.records.reserve(static_cast<std::size_t>(directory.length() / kCentralHeaderSize) + 1);
     CentralRecord record;
     std::uint64_t at = 0;
     for (; at + kCentralHeaderSize <= directory.length() && directory.at(at, 4) == kCentralSignature;
@@ -157,9 +158,13 @@ ZipExtents ZipExtents::read(const Reader &reader, std::uint64_t size, RecordVisi
         if (!readRecord(directory, at, record))
             return {};
         extents.starts.push_back(record.offset);
+        extents.records.push_back(start + at);
         extents.nameSizes.push_back(static_cast<std::uint32_t>(record.name.size()));
         extents.allNameBytes += record.name.size();
     }
+    extents.records.push_back(start + at);
+    extents.directoryAt = start;
+    extents.filled = at == directory.length();
     extents.bounds = extents.starts;
     extents.bounds.push_back(start);
     // Writers put the directory in the order of the entries: then there is nothing to sort.
@@ -171,10 +176,18 @@ ZipExtents ZipExtents::read(const Reader &reader, std::uint64_t size, RecordVisi
         std::uint64_t index = 0;
         for (std::uint64_t next = 0; next < at; next += record.bytes) {
             readRecord(directory, next, record);
-            visitor->take(Record{record.name, record.stored, extents.room(index++), record.plain});
+            visitor->take(Record{record.name, record.stored, extents.room(index++), record.plain,
+                                 std::string_view(directory.bytes() + next, record.bytes), start});
         }
     }
     return extents;
+}
+
+std::pair<std::uint64_t, std::uint64_t> ZipExtents::record(std::uint64_t index) const
+{
+    if (index + 1 >= records.size())
+        return {0, 0};
+    return {records[index], records[index + 1] - records[index]};
 }
 
 std::uint64_t ZipExtents::room(std::uint64_t index) const

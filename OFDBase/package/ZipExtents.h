@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
         // other (bytes libzip takes for code page 437 and converts, NUL bytes it turns into blanks, a Unicode
         // path field it prefers) is to be had from libzip.
         bool plain = true;
+        std::string_view bytes;        // the whole record
+        std::uint64_t directory = 0;  // where the central directory starts
     };
     // Told the records of a directory read whole, in directory order (as libzip indexes them).
     class RecordVisitor {
@@ -44,6 +47,13 @@ public:
     static ZipExtents read(const Reader &reader, std::uint64_t size, RecordVisitor *visitor = nullptr);
 
     bool known() const { return !starts.empty(); }
+    // Whether the records fill the directory exactly, each where the one before ends, as a whole open of the
+    // archive reads them.
+    bool whole() const { return known() && filled; }
+    // Where the central directory starts, and where the record of the entry at that index lies in the archive
+    // (its start and length; none past the last index).
+    std::uint64_t directoryStart() const { return directoryAt; }
+    std::pair<std::uint64_t, std::uint64_t> record(std::uint64_t index) const;
     std::size_t entries() const { return starts.size(); }
     // The most bytes the entry at that index (in central directory order, as libzip counts) can store after
     // its local header's fixed part and name; the archive's size when the index is not known.
@@ -59,8 +69,11 @@ private:
     List<std::uint64_t> starts;     // each entry's local header, by index
     List<std::uint32_t> nameSizes;  // each entry's name length, by index
     List<std::uint64_t> bounds;     // every local header and the central directory's start, sorted
+    List<std::uint64_t> records;    // each entry's record, by index, and the directory's end
     std::uint64_t archiveSize = 0;
     std::uint64_t allNameBytes = 0;
+    std::uint64_t directoryAt = 0;
+    bool filled = false;
 };
 
 }  // namespace ofd

@@ -153,7 +153,7 @@ TEST(PageGridTest, PicturesAreFittedIntoTheAreaAndTheBox)
         ASSERT_EQ(tab.view().count(), 1);
         tab.grid->getThumbnailData(tab.entry(0));
         EXPECT_EQ(tab.entry(0).size(), c.expected);
-        EXPECT_EQ(tab.view().thumbnailDelegate()->itemSize(), c.expected) << "the last sized entry sizes the grid";
+        EXPECT_EQ(tab.view().thumbnailDelegate()->itemSize(), c.expected) << "the first page sizes every item";
         ASSERT_TRUE(QTest::qWaitFor([&] { return tab.rendered.size() == 1; }));
         const RenderAnswer answer = renderAnswerAt(tab.rendered, 0);
         const double ratio = tab.view().devicePixelRatioF();
@@ -388,6 +388,35 @@ TEST(PageGridTest, KeepsABoundedNumberOfPictures)
     EXPECT_EQ(tab.engine->renders, renders + int(tab.shownRows().size()));
 }
 
+// The grid of a 100,000-page document is laid out with one item size for all: it asks no entry's size but
+// one's, however long the document, and still places every entry where scrolling finds it. A page of another
+// shape fits its picture into that item.
+TEST(PageGridTest, ALongGridAsksOneItemSizeForAll)
+{
+    GridTab tab(100000);
+    tab.engine->config.pageSizes = {{99999, QSize(297, 210)}};
+    ASSERT_TRUE(tab.open());
+    tab.showGrid();
+    CountingDelegate counting(*tab.view().thumbnailDelegate());
+    tab.view().setItemDelegate(&counting);
+    tab.view().doItemsLayout();
+    QScrollBar *bar = tab.view().verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    tab.view().grab();
+    bar->setValue(bar->maximum());
+    tab.view().grab();
+    EXPECT_LE(counting.hints, 2);
+    const QRect first = tab.view().visualRect(tab.view().model()->index(0, 0));
+    const QRect last = tab.view().visualRect(tab.view().model()->index(99999, 0));
+    EXPECT_EQ(last.size(), first.size());
+    EXPECT_TRUE(last.intersects(tab.view().viewport()->rect())) << "scrolled to its end, the grid shows its last entry";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.entry(99999).size().isValid(); }));
+    const QSize item = tab.view().thumbnailDelegate()->itemSize();
+    EXPECT_LE(tab.entry(99999).size().width(), item.width()) << "the landscape page keeps to its item";
+    EXPECT_LE(tab.entry(99999).size().height(), item.height());
+    tab.view().setItemDelegate(tab.view().thumbnailDelegate());
+}
+
 TEST(PageGridTest, GridOfARealDocumentShowsInkInEveryPicture)
 {
     GridTab tab;
@@ -481,7 +510,8 @@ TEST(ThumbnailListsTest, AnEntryTakesItsPagesShapeWhenThePageSizeReaderHasReadIt
             30000));
         QCoreApplication::processEvents();
         const QSize across = model.getThumbnail(1).size();
-        EXPECT_EQ(across, upright.transposed());
+        // The grid fits it into the items' size, the first page's: as wide as the upright page.
+        EXPECT_EQ(across, grid ? QSize(upright.width(), upright.width() * 210 / 297) : upright.transposed());
         EXPECT_EQ(model.getThumbnail(1).image().deviceIndependentSize(), QSizeF(across));
         EXPECT_EQ(model.getThumbnail(0).size(), upright) << "an upright page keeps its shape";
 

@@ -17,6 +17,7 @@
 #include "FakeEngine.h"
 #include "TestSupport.h"
 #include "Thumbnail.h"
+#include "ThumbViewItemStyled.h"
 
 namespace marvane::test {
 
@@ -44,6 +45,21 @@ struct PanelCanvas {
 
     Canvas canvas;
     std::vector<std::shared_ptr<Engineer>> documents;
+};
+
+// A delegate like a thumbnail list's, counting the item sizes the list asks of it.
+struct CountingDelegate : ThumbViewItemStyled {
+    explicit CountingDelegate(const ThumbViewItemStyled &like)
+    {
+        setItemSize(like.itemSize());
+        setUniformItems(like.uniformItems());
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++hints;
+        return ThumbViewItemStyled::sizeHint(option, index);
+    }
+    mutable int hints = 0;
 };
 
 // Rows of the view's model whose items lie at least partly inside the viewport.

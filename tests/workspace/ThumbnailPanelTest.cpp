@@ -151,21 +151,6 @@ TEST_F(ThumbnailPanelTest, PagesWithoutAUsableSizeAreSizedAsA4AndAnEmptyViewAsks
     EXPECT_EQ(rendered.size(), 3);
 }
 
-// A delegate like the panel's, counting the item sizes the list asks of it.
-struct CountingDelegate : ThumbViewItemStyled {
-    explicit CountingDelegate(const ThumbViewItemStyled &like)
-    {
-        setItemSize(like.itemSize());
-        setUniformItems(like.uniformItems());
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        ++hints;
-        return ThumbViewItemStyled::sizeHint(option, index);
-    }
-    mutable int hints = 0;
-};
-
 // The list of a 100,000-page document is laid out with one item size for all: it asks no entry's size but
 // one's, however long the document, and still places every entry where scrolling finds it.
 TEST_F(ThumbnailPanelTest, ALongListAsksOneItemSizeForAll)

@@ -26,6 +26,7 @@ struct FileWindow {
     std::unique_ptr<unsigned char[]> window{new (std::nothrow) unsigned char[kWindowBytes]};
     zip_error_t error{};
     std::shared_ptr<ReadStop> stop;
+    ReplacedTail tail;
 
     ~FileWindow()
     {
@@ -65,7 +66,10 @@ struct FileWindow {
         if (length == 0)
             return 0;
         zip_int64_t got = 0;
-        if (data != nullptr) {
+        if (position >= tail.from) {
+            got = static_cast<zip_int64_t>(length);
+            std::memcpy(out, tail.bytes.data() + (position - tail.from), length);
+        } else if (length = std::min(length, tail.from - position); data != nullptr) {
             std::memcpy(out, data + position, length);
             got = static_cast<zip_int64_t>(length);
         } else if (position >= windowStart && position + length <= windowStart + windowBytes) {
@@ -143,17 +147,29 @@ zip_source_t *sourceOver(std::unique_ptr<FileWindow> file, zip_error_t *error)
 
 }  // namespace
 
-zip_source_t *memorySource(const void *data, zip_uint64_t size, zip_error_t *error, std::shared_ptr<ReadStop> stop)
+// The bytes up to the tail read as they are, the tail's after them.
+void replaceTail(FileWindow &file, ReplacedTail tail)
+{
+    if (tail.from > file.size)
+        return;
+    file.tail = std::move(tail);
+    file.size = file.tail.from + file.tail.bytes.size();
+}
+
+zip_source_t *memorySource(const void *data, zip_uint64_t size, zip_error_t *error, std::shared_ptr<ReadStop> stop,
+                           ReplacedTail tail)
 {
     auto memory = std::make_unique<FileWindow>();
     zip_error_init(&memory->error);
     memory->data = static_cast<const unsigned char *>(data);
     memory->size = size;
     memory->stop = std::move(stop);
+    replaceTail(*memory, std::move(tail));
     return sourceOver(std::move(memory), error);
 }
 
-zip_source_t *fileWindowSource(const char *path, zip_error_t *error, std::shared_ptr<ReadStop> stop)
+zip_source_t *fileWindowSource(const char *path, zip_error_t *error, std::shared_ptr<ReadStop> stop,
+                               ReplacedTail tail)
 {
     auto file = std::make_unique<FileWindow>();
     zip_error_init(&file->error);
@@ -169,6 +185,7 @@ zip_source_t *fileWindowSource(const char *path, zip_error_t *error, std::shared
         return nullptr;
     }
     file->size = static_cast<zip_uint64_t>(status.st_size);
+    replaceTail(*file, std::move(tail));
     return sourceOver(std::move(file), error);
 }
 

@@ -7,8 +7,10 @@
 // descriptor's own position out of it, and a file that shrinks under the archive gives short reads, which
 // libzip reports as a damaged entry.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <zip.h>
 
@@ -22,9 +24,19 @@ struct ReadStop {
     bool refused = false;
 };
 
+// The archive's bytes from `from` on given as `bytes` instead (the source ends with them): an archive whose
+// central directory is replaced by one of a single record, so that libzip opens one entry without reading the
+// directory of all. None when `from` is past the end.
+struct ReplacedTail {
+    std::uint64_t from = UINT64_MAX;
+    std::string bytes;
+};
+
 // A source reading `path`, for zip_open_from_source; null with `error` set when the file does not open.
-zip_source_t *fileWindowSource(const char *path, zip_error_t *error, std::shared_ptr<ReadStop> stop = {});
+zip_source_t *fileWindowSource(const char *path, zip_error_t *error, std::shared_ptr<ReadStop> stop = {},
+                               ReplacedTail tail = {});
 // A source reading the `size` bytes at `data` in place (they must outlive it), asking `stop` as a file's does.
-zip_source_t *memorySource(const void *data, zip_uint64_t size, zip_error_t *error, std::shared_ptr<ReadStop> stop);
+zip_source_t *memorySource(const void *data, zip_uint64_t size, zip_error_t *error, std::shared_ptr<ReadStop> stop,
+                           ReplacedTail tail = {});
 
 }  // namespace libzippp

@@ -242,6 +242,42 @@ bool LIBZipArchive::openStoppable(const std::string &newPath, const void *data, 
     return opened;
 }
 
+bool LIBZipArchive::openOneEntry(const std::string &newPath, const void *data, std::uint64_t size,
+                                  std::uint64_t directoryStart, const std::string &record)
+{
+    // The end record a writer puts after a directory of one record, no zip64 fields needed.
+    if (zipHandle || newPath.empty() == (data == nullptr) || directoryStart >= 0xFFFFFFFF || record.size() >= 0xFFFF ||
+        directoryStart > size)
+        return false;
+    ReplacedTail tail;
+    tail.from = directoryStart;
+    tail.bytes = record;
+    const auto little = [&tail](std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            tail.bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    little(0x06054b50, 4);  // end of central directory
+    little(0, 2);           // this disk
+    little(0, 2);           // the directory's disk
+    little(1, 2);           // records on this disk
+    little(1, 2);           // records
+    little(record.size(), 4);
+    little(directoryStart, 4);
+    little(0, 2);  // no comment
+    const ErrorHandler reported = errorHandler;
+    errorHandler = nullptr;
+    const bool opened = openReadOnly(
+        [&](zip_error_t *error) {
+            return newPath.empty() ? memorySource(data, size, error, nullptr, std::move(tail))
+                                   : fileWindowSource(newPath.c_str(), error, nullptr, std::move(tail));
+        },
+        "", false);
+    errorHandler = reported;
+    if (opened)
+        path = newPath;
+    return opened;
+}
+
 bool LIBZipArchive::openSource(zip_source *source, OpenMode openMode, bool checkConsistency)
 {
     // Our own reference keeps the source alive after zip_close, to read a written archive back.

@@ -83,6 +83,13 @@ public:
     // open so stopped is false, and not reported. Later reads are not asked.
     bool openStoppable(const std::string &path, const void *data, std::uint64_t size,
                        const std::function<bool()> &stopped);
+    // Opens read-only the one entry whose central directory record is `record` of the archive in the file at
+    // `path` (or, when `path` is empty, in the `size` bytes at `data`, read in place), whose central directory
+    // starts at `directoryStart`: libzip is shown the archive with its directory replaced by that record alone,
+    // so that it reads the entry (its local header, data and checks) as from the whole archive, without
+    // reading the directory of all. The entry's index is 0. False, not reported, when it does not open.
+    bool openOneEntry(const std::string &path, const void *data, std::uint64_t size, std::uint64_t directoryStart,
+                      const std::string &record);
     // 0, or kCloseFailed / kOutOfMemory. Writes the changes; a failed write leaves the archive open.
     int close();
     void discard();

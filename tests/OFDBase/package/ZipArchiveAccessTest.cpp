@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <QTemporaryDir>
 
@@ -328,6 +331,67 @@ TEST(PackageAccess, EntryNamesComeFromTheDirectoryAsLibzipGivesThem)
         EXPECT_EQ(archive->fetchString("doc_0/pages/page_499/content.xml"), "<p499/>");
         EXPECT_EQ(archive->nameWork().listed, 3u) << "of " << entries.size() << " names";
     });
+}
+
+// libzip opens a package to read whole on a worker, at an allocation or more for each of its entries: until it
+// has, each part is read through libzip's view of that entry alone, so that the open of a long document reads
+// its first parts at once. Held back, the whole open is not waited for: every kind of read, of parts stored and
+// deflated and of a name libzip gives otherwise than stored, gives what the whole archive gives, through one
+// view an entry read. A package whose directory this reading cannot take whole is libzip's to open, before the
+// open returns.
+TEST(PackageAccess, PartsAreReadThroughViewsOfTheirEntryUntilLibzipHasOpenedThePackageWhole)
+{
+    ZipEntries entries = kPackage;
+    entries["Doc_0/Res/large.xml"] = std::string(3 << 20, 'x');
+    for (int index = 0; index < 2000; ++index)
+        entries["Doc_0/Res/r_" + std::to_string(index) + ".xml"] = "<r" + std::to_string(index) + "/>";
+    entries["cafX.xml"] = "<cp437/>";
+    std::string zip = marvane::test::buildZip(entries);
+    for (size_t at = zip.find("cafX.xml"); at != std::string::npos; at = zip.find("cafX.xml", at))
+        zip.replace(at, 8, "caf\x82.xml");
+    std::atomic<bool> held{true};
+    ZipArchive::setWholeOpenGate([&held] {
+        while (held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "package.ofd";
+    std::ofstream(file, std::ios::binary) << zip;
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "file" : "bytes");
+        held = true;
+        ZipArchive archive;
+        ASSERT_TRUE(fromFile ? archive.openZip(file, ZipArchive::ReadOnly)
+                             : archive.openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()),
+                                                     ZipArchive::ReadOnly));
+        EXPECT_EQ(archive.nameWork().views, 1u) << "libzip's name of the one name it gives otherwise";
+        EXPECT_EQ(archive.fetchString("ofd.xml"), "<ofd:OFD/>");
+        EXPECT_EQ(archive.fetchRaw("Doc_0/Res/image.png"), std::vector<unsigned char>({0x89, 'P', 'N', 'G', 0, 1}));
+        EXPECT_EQ(archive.fetchString("caf\xc3\xa9.xml"), "<cp437/>");
+        EXPECT_EQ(archive.fetchString("Doc_0/Res/r_1999.xml"), "<r1999/>");
+        std::string pieces;
+        EXPECT_EQ(archive.readInPieces("Doc_0/Res/large.xml", ZipArchive::kMaxPartBytes,
+                                       [&pieces](const unsigned char *data, std::size_t size) {
+                                           pieces.append(reinterpret_cast<const char *>(data), size);
+                                           return true;
+                                       }),
+                  ZipArchive::ReadResult::Read);
+        EXPECT_EQ(pieces, entries["Doc_0/Res/large.xml"]);
+        std::string weighed;
+        ofd::PartWeight weight;
+        EXPECT_EQ(archive.fetchWeighed("Doc_0/Document.xml", weighed, weight, [](const ofd::PartWeight &) { return true; }),
+                  ZipArchive::ReadResult::Read);
+        EXPECT_EQ(weighed, "<ofd:Document/>");
+        EXPECT_EQ(archive.fetchString("Doc_0/Res/absent.xml"), "");
+        EXPECT_EQ(archive.nameWork().views, 7u) << "a view for each entry read";
+        held = false;  // the whole open ends with the archive
+    }
+    for (const std::string &broken : {std::string("plain text, not an archive"), zip.substr(0, zip.size() / 2)}) {
+        ZipArchive archive;
+        EXPECT_FALSE(archive.openZipStream(std::vector<unsigned char>(broken.begin(), broken.end()), ZipArchive::ReadOnly));
+        EXPECT_EQ(archive.nameWork().views, 0u);
+    }
+    ZipArchive::setWholeOpenGate({});
 }
 
 TEST(PackageAccess, OpensFromBytesItKeepsItself)
