@@ -244,16 +244,16 @@ void SearchBar::cancel()
 {
     if (!m_searchThread->isRunning())
         return;
-    if (m_worker->cancel()) {
-        // A block is inside the engine: it is asked to stop, but the panel does not wait for an engine. The
-        // thread and its worker end on their own; the panel goes on with new ones.
+    m_worker->cancel();
+    if (m_worker->isRunning()) {
+        // The search is asked to stop, and the panel does not wait for it wherever it is: inside the engine,
+        // or between blocks handing on what a block found. The thread and its worker end on their own; the
+        // panel goes on with new ones.
         m_worker->disconnect();
         endWorkerThreadLater(m_searchThread, m_worker);
         makeWorker();
     } else {
-        // Between blocks: the next one, queued, ends the search at once.
-        while (m_worker->isRunning())
-            QThread::msleep(1);
+        // The search has ended: only the thread's event loop is left to stop.
         stopThread();
     }
     // Batches of the stopped search still on their way must not reach the table.

@@ -22,7 +22,7 @@ class SearchBar : public PanelFrame {
     Q_OBJECT
 public:
     explicit SearchBar(QWidget *parent = nullptr);
-    // Stops a running search; a block inside the engine is asked to stop and not waited for.
+    // Stops a running search; it is asked to stop and not waited for.
     ~SearchBar() override;
 
     // Puts the text into the search edit and searches for it (a search started elsewhere, such as the
@@ -46,8 +46,8 @@ public:
 
 public slots:
     void activateResult(const QModelIndex &index);
-    // Stops the search at once: a block under way is aborted (and left to end on its own thread), the
-    // thread stops, the tip hides.
+    // Stops the search at once: a search under way is aborted and left to end on its own thread (never waited
+    // for, wherever it is), the thread of one that has ended stops, the tip hides.
     void cancel();
     void clear();
     void selectSearchText();

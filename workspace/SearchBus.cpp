@@ -172,13 +172,11 @@ void SearchBus::processSearch()
     }
     if (hits) {
         if (!hits->isEmpty()) {
-            qCDebug(searchLog) << "Search Results:" << hits->size() << "items found";
-            for (const SearchResult &hit : *hits) {
-                qCDebug(searchLog) << "--- Result ---";
-                qCDebug(searchLog) << "Page:" << hit.page + 1;
-                qCDebug(searchLog) << "index:" << hit.index;
-                // The hit's words are the document's content: they never go into the log.
-            }
+            // One line a block, whatever it found: a page may hold a hundred thousand hits, and a line for each
+            // would keep this thread and the log's writer busy for seconds that no stop reaches. The hits'
+            // words are the document's content and never go into the log.
+            qCDebug(searchLog) << "Search Results:" << hits->size() << "items found on pages" << _nextPage + 1
+                               << "to" << _nextPage + count;
             emit found(*hits);
         }
         _nextPage += count;

@@ -1,4 +1,5 @@
 #include "NanoLog.h"
+#include "NanoLogCounters.h"
 
 #include <atomic>
 #include <cerrno>
@@ -46,6 +47,8 @@ void appendNumber(std::string &out, Number value)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
 }
+
+std::atomic<unsigned long long> g_fileWrites{0};
 
 // Several processes of one user may log into the same files at once (the program runs once per display). They
 // meet at "<prefix><name>.lock": each holds a read lock on its first byte while it runs, so a process that can
@@ -146,8 +149,8 @@ private:
     int m_fd;
 };
 
-// Numbered files "<prefix><name>.<n>.txt"; the next number once the current file passes the roll size. Every
-// line goes to the end of the file in one write, so processes sharing the files never overwrite each other's
+// Numbered files "<prefix><name>.<n>.txt"; the next number once the current file passes the roll size. Whole
+// lines go to the end of the file in one write, so processes sharing the files never overwrite each other's
 // lines. A run that starts alone begins at 1 and replaces an earlier run's files as it reaches their numbers;
 // a run that starts beside another joins it at the file it writes. With a file limit, files beyond it go: an
 // earlier run's higher numbers when a run starts alone, the oldest file whenever a new number starts.
@@ -173,37 +176,73 @@ public:
     }
     ~LogFile() { close(); }
 
-    void write(const std::string &line)
+    // Writes the lines in order, whole lines at a time and as few at a time as the roll allows: each write takes
+    // up to kWriteBytes of them and ends with the line that takes the file past its roll size. A backlog of
+    // many lines (drained as the program ends) thus costs its bytes, not two system calls a line.
+    template <typename Line>
+    void write(Line first, Line last)
     {
-        if (m_fd >= 0 && isFinished()) {
+        while (first != last) {
+            const uint64_t size = openForWriting();
+            if (m_fd < 0)
+                return;
+            const uint64_t room = m_rollBytes > size ? m_rollBytes - size : 0;
+            m_chunk.clear();
+            do
+                m_chunk += *first++;
+            while (first != last && m_chunk.size() < kWriteBytes && m_chunk.size() <= room);
+            writeWhole(m_chunk);
+        }
+    }
+
+private:
+    static constexpr size_t kWriteBytes = 64 * 1024;
+
+    std::string pathOf(unsigned number) const { return m_prefix + m_name + "." + std::to_string(number) + ".txt"; }
+
+    // The file to write to, the next number once the current one is finished; its size.
+    uint64_t openForWriting()
+    {
+        uint64_t size = 0;
+        if (m_fd >= 0 && !isFinished(&size))
+            return size;
+        if (m_fd >= 0) {
             close();
             ++m_number;
         }
-        if (m_fd < 0)
-            open();
-        if (m_fd < 0)
-            return;
-        const char *at = line.data();
-        size_t left = line.size();
+        open();
+        size = 0;
+        if (m_fd >= 0)
+            isFinished(&size);
+        return size;
+    }
+
+    void writeWhole(const std::string &text)
+    {
+        const char *at = text.data();
+        size_t left = text.size();
         while (left > 0) {
             const ssize_t written = ::write(m_fd, at, left);
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
                 return;
+            g_fileWrites.fetch_add(1, std::memory_order_relaxed);
             at += written;
             left -= size_t(written);
         }
     }
 
-private:
-    std::string pathOf(unsigned number) const { return m_prefix + m_name + "." + std::to_string(number) + ".txt"; }
-
-    // Past the roll size (perhaps by another process's lines), or removed by another process's roll.
-    bool isFinished() const
+    // Past the roll size (perhaps by another process's lines), or removed by another process's roll; `size`,
+    // when given, takes the file's size.
+    bool isFinished(uint64_t *size = nullptr) const
     {
         struct stat status {};
-        return ::fstat(m_fd, &status) != 0 || status.st_nlink == 0 || uint64_t(status.st_size) > m_rollBytes;
+        if (::fstat(m_fd, &status) != 0)
+            return true;
+        if (size)
+            *size = uint64_t(status.st_size);
+        return status.st_nlink == 0 || uint64_t(status.st_size) > m_rollBytes;
     }
 
     // Opens the current number, or a later one where other processes have already filled it.
@@ -276,6 +315,7 @@ private:
     SharedLogLock m_lock;
     unsigned m_number = 1;
     int m_fd = -1;
+    std::string m_chunk;  // the lines of one write, its room kept from write to write
 };
 
 // The writer thread and its queue. It is never freed: lines logged from exit handlers that run after the
@@ -290,7 +330,7 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_stopped) {
-            m_file.write(line);
+            m_file.write(&line, &line + 1);
             return;
         }
         m_queue.push_back(std::move(line));
@@ -326,8 +366,7 @@ private:
                 batch.swap(m_queue);
                 m_busy = true;
                 lock.unlock();
-                for (const std::string &line : batch)
-                    m_file.write(line);
+                m_file.write(batch.begin(), batch.end());
                 lock.lock();
                 m_busy = false;
             }
@@ -389,6 +428,8 @@ void flush()
 }
 
 namespace detail {
+
+unsigned long long fileWrites() { return g_fileWrites.load(std::memory_order_relaxed); }
 
 std::string linePrefix(LogLevel level, const char *file, const char *function, uint32_t line)
 {

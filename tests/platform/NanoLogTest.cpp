@@ -1,4 +1,5 @@
 #include "NanoLog.h"
+#include "NanoLogCounters.h"
 
 #include <clocale>
 #include <map>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +114,41 @@ TEST_F(NanoLogTest, RollsToTheNextFileAfterTheRollSize)
     EXPECT_FALSE(QFileInfo::exists(logFile(3)));
     EXPECT_EQ(lines(1).size() + lines(2).size(), 1500);
     EXPECT_TRUE(lines(2).constLast().contains(QStringLiteral("] 1499 x")));
+}
+
+// A backlog of lines, as the program's end drains it, goes out many lines a write: it costs its bytes, not a
+// system call or two a line. The writer is held where every writer opens a file (the lock file's second byte,
+// taken here through an open of its own) until all lines are queued: 20,000 lines, about 3.5 MB, make some 60
+// writes of 64 KB and the ends of the files they fill.
+TEST_F(NanoLogTest, ABacklogGoesOutManyLinesAWrite)
+{
+    const std::string filler(100, 'x');
+    EXPECT_EXIT(
+        {
+            nanolog::initialize(nanolog::GuaranteedLogger(), prefix(), "Applog", 1);
+            const int lockFile = ::open((prefix() + "Applog.lock").c_str(), O_RDWR | O_CLOEXEC);
+            struct flock opening {};
+            opening.l_type = F_WRLCK;
+            opening.l_whence = SEEK_SET;
+            opening.l_start = 1;
+            opening.l_len = 1;
+            if (lockFile < 0 || ::fcntl(lockFile, F_OFD_SETLKW, &opening) != 0)
+                std::exit(2);
+            for (int i = 0; i < 20000; ++i)
+                LOG_INFO << i << ' ' << filler;
+            opening.l_type = F_UNLCK;
+            ::fcntl(lockFile, F_OFD_SETLKW, &opening);
+            nanolog::flush();
+            std::exit(nanolog::detail::fileWrites() <= 100 ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+
+    int written = 0;
+    for (int number = 1; QFileInfo::exists(logFile(number)); ++number) {
+        EXPECT_LT(QFileInfo(logFile(number)).size(), 1024 * 1024 + 2000) << "file " << number;
+        written += int(lines(number).size());
+    }
+    EXPECT_EQ(written, 20000);
 }
 
 // With a file limit the logs stay within limit x roll size: an earlier run's files beyond the limit go at the

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -21,6 +22,7 @@
 #include "SearchBar.h"
 #include "ThemesStyle.h"
 #include "SearchHighlightingDelegate.h"
+#include "SearchFixtures.h"
 #include "SearchProgressTips.h"
 #include "Sidebar.h"
 #include "SidebarCont.h"
@@ -326,6 +328,37 @@ TEST_F(SearchBarTest, StoppedSearchSendsNoLateRows)
     QTest::qWait(100);
     EXPECT_EQ(rows(), 0);
     EXPECT_FALSE(bar.isSearching());
+}
+
+// A search stopped between two blocks, while its worker hands on what a block found, is not waited for: the
+// panel goes on at once and the worker ends on its own thread. The worker is held at its block's log line until
+// the stop has returned (a panel that waited for it would hold it to the backstop).
+TEST_F(SearchBarTest, StoppingASearchBetweenBlocksDoesNotWaitForIt)
+{
+    open(wordPages(20));
+    QSemaphore atBlockEnd, stopped;
+    std::atomic<bool> heldOnce{false}, stopCameFirst{false};
+    marvane::test::SearchLogLines lines([&] {
+        if (heldOnce.exchange(true))
+            return;
+        atBlockEnd.release();
+        stopCameFirst = stopped.tryAcquire(1, 10000);
+    });
+    typeAndReturn("word");
+    ASSERT_TRUE(atBlockEnd.tryAcquire(1, 10000));
+    bar.cancel();
+    stopped.release();
+    EXPECT_FALSE(bar.isSearching());
+    EXPECT_FALSE(tipShown());
+    // The worker lets go of the document as it ends.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document.use_count() == 1; }, 10000));
+    EXPECT_TRUE(stopCameFirst.load()) << "the panel waited for the worker";
+    QTest::qWait(20);
+    EXPECT_EQ(rows(), 0) << "what the stopped block found does not reach the table";
+
+    typeAndReturn("word 1");
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(rows(), 11) << "the next search runs";
 }
 
 // Destroying the panel mid-search stops and joins the search (meant for AddressSanitizer too).

@@ -485,6 +485,26 @@ TEST_F(SearchBusFakeTest, CancelEndsAfterTheRunningBlock)
     EXPECT_FALSE(search.bus->isRunning());
 }
 
+// However many hits a block finds, the search logs one line for it: a line a hit (a page of a hundred thousand
+// words, every one a hit) kept the worker and the log's writer busy for seconds that no stop reached.
+TEST_F(SearchBusFakeTest, LogsOneLineABlockWhateverItsHits)
+{
+    engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 7;
+    std::string words;
+    for (int i = 0; i < 500; ++i)
+        words += "word\n";
+    engine->config.pageTexts.assign(7, words);
+    const std::shared_ptr<Engineer> document = openFakeDocument(engine, "pdf");
+    ASSERT_NE(document, nullptr);
+    marvane::test::SearchLogLines lines;
+    ThreadedSearch search;
+    ASSERT_TRUE(search.bus->start(document.get(), {"word"}, 0, {}, 0));
+    ASSERT_TRUE(search.waitForEnd());
+    EXPECT_EQ(search.hits().size(), 7 * 500);
+    EXPECT_EQ(lines.count(), 2) << "a line for each of the two blocks";
+}
+
 // The worker shares the document while it runs: closing and dropping it mid-search ends the search.
 TEST_F(SearchBusFakeTest, ADocumentClosedMidSearchEndsTheSearch)
 {

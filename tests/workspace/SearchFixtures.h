@@ -1,14 +1,17 @@
 #pragma once
-// Fixtures of the text search tests: a page of given runs, and a search worker on its own thread with spies
-// on its signals.
+// Fixtures of the text search tests: a page of given runs, a search worker on its own thread with spies on
+// its signals, and a listener to the search's log lines.
 
 #include <atomic>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QMessageLogContext>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -122,6 +125,50 @@ struct ThreadedSearch {
     std::atomic<bool> heldOnce{false};
     std::atomic<int> blocksUnderWayAtEnd{0};  // ends answered by a cancel that found a block under way
     QSemaphore inBatch, mayGoOn;
+};
+
+// While it lives, counts the search's log lines (category "marvane.search") and calls `onLine` for each, on the
+// thread that logs it; every message goes on to the handler installed before. One at a time.
+class SearchLogLines {
+public:
+    explicit SearchLogLines(std::function<void()> onLine = {}) : _onLine(std::move(onLine))
+    {
+        current() = this;
+        _previous = qInstallMessageHandler(&SearchLogLines::handle);
+    }
+    ~SearchLogLines()
+    {
+        qInstallMessageHandler(_previous);
+        current() = nullptr;
+    }
+    SearchLogLines(const SearchLogLines &) = delete;
+    SearchLogLines &operator=(const SearchLogLines &) = delete;
+
+    int count() const { return _count.load(); }
+
+private:
+    static SearchLogLines *&current()
+    {
+        static SearchLogLines *listener = nullptr;
+        return listener;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        SearchLogLines *self = current();
+        if (!self)
+            return;
+        if (context.category && std::strcmp(context.category, "marvane.search") == 0) {
+            ++self->_count;
+            if (self->_onLine)
+                self->_onLine();
+        }
+        if (self->_previous)
+            self->_previous(type, context, message);
+    }
+
+    std::function<void()> _onLine;
+    QtMessageHandler _previous = nullptr;
+    std::atomic<int> _count{0};
 };
 
 }  // namespace marvane::test
