@@ -24,8 +24,8 @@ SignedValueReadings::Value &SignedValueReadings::valueOf(const std::string &entr
             }
         }
         found = values.emplace(entry, Value{}).first;
-        found->second.bytes = value.size();
-        keptBytes += value.size();
+        found->second.bytes = 2 * std::uint64_t(value.size());
+        keptBytes += found->second.bytes;
     }
     found->second.usedBy = signature;
     return found->second;

@@ -7,8 +7,8 @@
 // be without that signature. A reading its signature's budget, time or caller cut short is not kept: the next
 // signature naming the value reads it on its own account.
 //
-// What is kept stays within about kMaxKeptBytes of values: past it, only the readings the current signature
-// used stay.
+// What is kept stays within about kMaxKeptBytes, a reading taken as twice its value's bytes (the parses copy
+// what they hold of it): past it, only the readings the current signature used stay.
 
 #include "SES/VersionParser.h"
 #include "SigVerify/CheckReads.h"
@@ -52,7 +52,7 @@ private:
         std::uint64_t paidBy = 0;
     };
     struct Value {
-        std::uint64_t bytes = 0;
+        std::uint64_t bytes = 0;  // what its readings are taken to hold
         std::uint64_t usedBy = 0;  // the signature that used it last
         Kept<std::shared_ptr<const GBT35275Validate::Reading>> signedData;
         Kept<std::shared_ptr<SESVersionHolder>> seal;
