@@ -186,7 +186,7 @@ std::shared_ptr<const GBT35275Validate::Reading> GBT35275Validate::read(const By
 }
 
 void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &signedFileDigest, const Reading &value,
-                             SignatureStatusInfo &record, VerifyFindings &findings)
+                             SignatureStatusInfo &record, VerifyFindings &findings, VerifiedSignatures *known)
 {
     if (!value.isSignedData()) {
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value's content type is not signed data");
@@ -258,9 +258,15 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the signature method " + signatureMethod + " is not an SM2 signature");
         return;
     }
-    const std::unique_ptr<EvpPublicKey> key = certificate->getPublicKey();
     const Bytes signature = ASN1Utils::asn1OctetStringToVector(signer.getEncryptedDigest());
-    if (!verifier->verify(attributes->getEncoded(), key.get(), signature)) {
+    const Bytes attributesDer = attributes->getEncoded();
+    const auto verifies = [&] {
+        const std::unique_ptr<EvpPublicKey> key = certificate->getPublicKey();
+        return verifier->verify(attributesDer, key.get(), signature);
+    };
+    if (!(known != nullptr
+              ? known->verifies({signatureMethod, certificate->getEncoded(), attributesDer, signature}, verifies)
+              : verifies())) {
         LOG_INFO << "GBT35275Validate verify faild!";
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "the signer's signature does not verify");
     }

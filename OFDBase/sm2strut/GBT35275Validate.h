@@ -48,9 +48,10 @@ public:
     };
     // Reads the value, telling `certificates`' stop of each step: once it says so, the reading is not whole.
     static std::shared_ptr<const Reading> read(const Bytes &value, DecodedCertificates &certificates);
-    // The same check of a value read whole, as signed data.
+    // The same check of a value read whole, as signed data; with `known`, the signer's signature is verified
+    // once for the same exact inputs (copies of one description naming one value ask it again and again).
     static void check(const std::string &signatureMethod, const Bytes &signedFileDigest, const Reading &value,
-                      SignatureStatusInfo &record, VerifyFindings &findings);
+                      SignatureStatusInfo &record, VerifyFindings &findings, VerifiedSignatures *known = nullptr);
 
     // Whether the attributes' message digest equals the expected bytes (an absent digest matches only empty).
     static bool validatePKCS9(const ASN1SetEncodable *attributes, const Bytes &expected);

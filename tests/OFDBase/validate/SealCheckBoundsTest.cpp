@@ -262,13 +262,13 @@ bool pastItsWork(const ofd::SignatureStatusInfo &record)
     });
 }
 
-// A signed value many descriptions name is parsed, and its certificates walked, once for the check: each
-// further description adds less work than one parse of the value, whatever the value holds (signed data
-// listing thousands of certificates, a seal signature, junk named as either). Each signature is still charged
-// on its own budget what its value's reading took, as if it had read it alone: the least budget one signature
-// needs alone checks every copy as it checks it alone, and one unit less leaves every copy, the last as the
-// first, unchecked at its work budget. That least budget holds the value's read and each of its parses (a
-// seal signature's parse too), priced as its bytes.
+// A signed value many descriptions name is parsed, and its certificates walked, once for the check: the
+// further descriptions add less work than one parse of the value, and verify no signature again, whatever the
+// value holds (signed data listing thousands of certificates, a seal signature, junk named as either). Each
+// signature is still charged on its own budget what its value's reading took, as if it had read it alone: the
+// least budget one signature needs alone checks every copy as it checks it alone, and one unit less leaves
+// every copy, the last as the first, unchecked at its work budget. That least budget holds the value's read
+// and each of its parses (a seal signature's parse too), priced as its bytes.
 TEST(SealCheckBounds, ASignedValueManyDescriptionsNameIsParsedOncePerCheckAndChargedToEach)
 {
     SignFixture thousands;
@@ -301,14 +301,19 @@ TEST(SealCheckBounds, ASignedValueManyDescriptionsNameIsParsedOncePerCheckAndCha
             return records;
         };
         std::uint64_t alone = 0, copies = 0;
+        std::uint64_t verified = ofd::EncrDigest_SM2::verificationsOnThisThread();
         const auto aloneRecords = check(1, std::nullopt, &alone);
         ASSERT_EQ(aloneRecords.size(), 1u);
         ASSERT_FALSE(pastItsWork(aloneRecords.front()));
+        const std::uint64_t verifiedAlone = ofd::EncrDigest_SM2::verificationsOnThisThread() - verified;
+        verified = ofd::EncrDigest_SM2::verificationsOnThisThread();
         check(kCopies, std::nullopt, &copies);
+        EXPECT_EQ(ofd::EncrDigest_SM2::verificationsOnThisThread() - verified, verifiedAlone)
+            << "the same signatures over the same bytes, verified once";
         const std::uint64_t valueBytes = c.package->get(kValue).size();
-        // Beside the signer's signature each copy verifies (its description's own digest is signed: the whole
-        // check counts it apart), the copies cost less than one parse of their value.
-        EXPECT_LT(copies - alone, valueBytes + (kCopies - 1) * ofd::CheckReads::kVerificationUnits);
+        // Beside the few certificates a seal's copy asks for, each counted as if decoded again, 19 more
+        // descriptions cost less than one parse of their value.
+        EXPECT_LT(copies - alone, valueBytes + (kCopies - 1) * 4 * ofd::CheckReads::kDecodedCertificateUnits);
 
         // The least budget one signature needs alone.
         std::uint64_t low = 0, high = alone;

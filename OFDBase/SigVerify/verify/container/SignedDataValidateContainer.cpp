@@ -47,7 +47,7 @@ void GBT35275ValidateContainer::check(const SigType &type, const std::string &si
         return;
     }
     const size_t before = findings.failures().size();
-    GBT35275Validate::check(signatureMethod, contentDigest, *reading, record, findings);
+    GBT35275Validate::check(signatureMethod, contentDigest, *reading, record, findings, &certificates.verifications());
     if (findings.failures().size() != before)
         LOG_INFO << "GBT35275ValidateContainer 验证失败";
 }
