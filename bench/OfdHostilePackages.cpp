@@ -12,9 +12,9 @@
 // one content part and many document bodies naming one document; and the seal checks that cost more than the
 // file holds: a thousand signatures over the same 4 MB of parts, one signature naming one part 500,000 times,
 // sixty signatures listed before a real one, each naming 100 MB of parts of its own, three signed values of
-// 20,000 certificates each, a real seal over a page padded after signing with a megabyte of blanks, the two
-// seals of tests/corpus/ofd/two_seals.ofd after signatures that spend one signature's bytes (one part of
-// 65,535 KiB) or the whole check's (20 and 120 signatures of 100 MB, the page changed under the latter), one
+// 20,000 certificates each (and forty descriptions naming one such value), a real seal over a page padded
+// after signing with a megabyte of blanks, the two seals of tests/corpus/ofd/two_seals.ofd after signatures
+// that spend one signature's bytes (one part of 65,535 KiB) or the whole check's (20 and 120 signatures of 100 MB, the page changed under the latter), one
 // signature over 22 MB that do not deflate and 2 GB of zeros, and sixty signatures naming forty long
 // locations no entry has before a real seal; the same two seals after signatures each filling a bound of its
 // own (a description of 64 MiB of blanks, 8,192 descriptions of 8 KiB, 560 signatures of 975,786 bytes of
@@ -688,8 +688,9 @@ std::string compositeUnitsOfLongDeltaX(int units, std::size_t bytes, int files)
 }
 
 // `signatures` signatures of GB/T 35275 signed data, each value listing `certificates` distinct certificates
-// before its signer's.
-std::string signaturesOfManyCertificates(int signatures, int certificates)
+// before its signer's. The descriptions are copies of the first, which all name its value: with
+// `valuesOfTheirOwn` the package holds one more value in each signature's folder too.
+std::string signaturesOfManyCertificates(int signatures, int certificates, bool valuesOfTheirOwn = true)
 {
     validatetest::SignFixture options;
     options.otherCertificates = certificates;
@@ -698,8 +699,9 @@ std::string signaturesOfManyCertificates(int signatures, int certificates)
     std::string list;
     for (int signature = 0; signature < signatures; ++signature) {
         const std::string folder = "Doc_0/Signs/Sign_" + std::to_string(signature) + "/";
-        if (signature > 0) {
+        if (signature > 0)
             entries[folder + "Signature.xml"] = description;
+        if (signature > 0 && valuesOfTheirOwn) {
             const validatetest::Bytes value = validatetest::signedDataValue(
                 validatetest::Bytes(description.begin(), description.end()), options);
             entries[folder + "SignedValue.dat"] = std::string(value.begin(), value.end());
@@ -781,6 +783,8 @@ int main(int argc, char **argv)
         {"deltax_60mb_one_text_doctype", [] { return deltaXAfterADoctype(60 * megabyte); }},
         {"seal_naming_1mb_part_450000_times", [] { return sealNamingOnePart(450000); }},
         {"signatures_3_of_20000_certificates", [] { return signaturesOfManyCertificates(3, 20000); }},
+        {"descriptions_40_of_one_value_of_20000_certificates",
+         [] { return signaturesOfManyCertificates(40, 20000, false); }},
         {"seal_over_page_padded_with_1mb_of_blanks", [] { return sealOverPaddedPage(1100000); }},
         // Signatures listed before two real seals, spending the whole check's work or one signature's bytes.
         {"two_seals_after_a_signature_of_65535kib",

@@ -16,8 +16,9 @@ SESVersionHolder::SESVersionHolder(const std::vector<unsigned char> &der)
 
 SES *SESVersionHolder::getSESObject()
 {
-    if (sesObject)
+    if (made)
         return sesObject.get();
+    made = true;
     const int count = sequence ? sequence->getSequenceCount() : 0;
     if (version == 4 && count >= 4)
         sesObject = SES_Signature_V4::createInstance(sequence.get());

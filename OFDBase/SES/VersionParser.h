@@ -16,7 +16,7 @@ public:
 
     int getVersion() const { return version; }
     // The signed value, owned by the holder; null for bytes that are not a SEQUENCE or have 0, 1 or 3
-    // elements. A failed attempt is repeated on the next call.
+    // elements. Made once, a failed attempt too: one check asks a value many signatures name again and again.
     SES *getSESObject();
     // The top-level SEQUENCE; null when the bytes did not parse.
     ASN1Sequence *getSequence() const { return sequence.get(); }
@@ -25,6 +25,7 @@ private:
     int version = 4;
     std::shared_ptr<ASN1Sequence> sequence;
     std::shared_ptr<SES> sesObject;
+    bool made = false;
 };
 
 class VersionParser {

@@ -63,7 +63,7 @@ void CheckReads::nextSignature(const std::string &name)
     operation = OperationLimit(what + " of " + name, control, backstopSeconds(ceiling));
 }
 
-CheckReads::Outcome CheckReads::charge(Units units)
+CheckReads::Outcome CheckReads::charge(Units units, bool done)
 {
     if (operation.ended())
         return Outcome::Stopped;
@@ -75,7 +75,8 @@ CheckReads::Outcome CheckReads::charge(Units units)
         return Outcome::OverBudget;
     }
     spent += units;
-    wholeSpent += units;
+    if (done)
+        wholeSpent += units;
     sinceLook += units;
     if (abandoned() || sinceLook >= kUnitsBetweenLooks) {
         sinceLook = 0;

@@ -132,7 +132,13 @@ public:
     // Charges work that is no read: Read while the budget holds it, OverBudget once it does not (the
     // signature's work is spent: every later charge says so too), Stopped once the signature's check is to end.
     // The caller's abort is looked at on each charge, the processor clock every kUnitsBetweenLooks units.
-    Outcome charge(Units units);
+    Outcome charge(Units units) { return charge(units, true); }
+    // Charges work an earlier signature did, which the check kept (a signed value's parses and certificate
+    // walk), to the current one as charge() would: counted against its budget as if done again, but no new
+    // work of the whole check.
+    Outcome chargeAgain(Units units) { return charge(units, false); }
+    // Which signature's account is open: a new number for each.
+    std::uint64_t signatureNumber() const { return account; }
     // Work done for the signature that its budget does not count (a signature verification, which the same
     // exact inputs share across signatures), counted in the whole check's work (wholeUsed).
     void chargeWhole(Units units) { wholeSpent += units; }
@@ -174,6 +180,8 @@ private:
         std::optional<std::uint64_t> stored;
     };
 
+    // Charges the units, as work done now (`done`) or recalled.
+    Outcome charge(Units units, bool done);
     // Adds what the entry stores to the current signature's own budget, once per signature.
     void credit(Known &known, const std::string &entry);
     // The budget a signature's account opens with.

@@ -3,6 +3,7 @@
 #include "Engine/OFDFileHandler.h"
 #include "SES/VersionParser.h"
 #include "SigVerify/CheckReads.h"
+#include "SigVerify/SignedValueReadings.h"
 #include "SigVerify/verify/container/SESVersionContainers.h"
 #include "common/Base64.h"
 #include "common/DecodedCertificates.h"
@@ -120,6 +121,7 @@ struct OFDValidator::SignatureFiles {
     CheckReads &reads;
     VerifyFindings &findings;
     NamedEntries &named;
+    SignedValueReadings &values;
     bool overBudget = false;
     bool stopped = false;
 
@@ -164,11 +166,11 @@ struct OFDValidator::SignatureFiles {
         stopped = true;
     }
 
-    // `bytes` is never null: empty for a file not read.
-    Got read(const ST_Loc &location, std::shared_ptr<const Bytes> &bytes)
+    // `bytes` is never null: empty for a file not read. `entry` is the entry read (empty: none).
+    Got read(const ST_Loc &location, std::shared_ptr<const Bytes> &bytes, std::string &entry)
     {
         bytes = std::make_shared<const Bytes>();
-        std::string entry;
+        entry.clear();
         if (locations.find(location, reads.searchGate(), entry) == PackageFiles::SearchResult::Stopped) {
             sayStopped("searching the entry names for " + location.getOriginalLocPath());
             return Got::Stopped;
@@ -186,6 +188,12 @@ struct OFDValidator::SignatureFiles {
         }
         bytes = std::move(got.bytes);
         return Got::Bytes;
+    }
+
+    Got read(const ST_Loc &location, std::shared_ptr<const Bytes> &bytes)
+    {
+        std::string entry;
+        return read(location, bytes, entry);
     }
 
     // An entry read whole elsewhere, counted as reading it would be.
@@ -291,6 +299,7 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
     CheckReads reads = startCheck();
     DecodedCertificates certificates;
     NamedEntries named;
+    SignedValueReadings values(reads);
     // Entries of the list that name one description as one kind are one signature: checked once, they share
     // its verdict.
     std::map<std::pair<const Signature *, SigType>, SignatureStatusInfo> checked;
@@ -307,7 +316,7 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
         const auto [known, fresh] = checked.try_emplace({description.get(), entry.getType()});
         if (fresh) {
             reads.nextSignature(describe(entry));
-            known->second = verifySignature(*description, entry, reads, certificates, named);
+            known->second = verifySignature(*description, entry, reads, certificates, named, values);
         }
         records.push_back(known->second);
     }
@@ -340,12 +349,13 @@ SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, co
     CheckReads reads = startCheck();
     DecodedCertificates certificates;
     NamedEntries named;
-    return verifySignature(signature, entry, reads, certificates, named);
+    SignedValueReadings values(reads);
+    return verifySignature(signature, entry, reads, certificates, named, values);
 }
 
 SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, const SignatureInfo &entry,
                                                   CheckReads &reads, DecodedCertificates &certificates,
-                                                  NamedEntries &named) const
+                                                  NamedEntries &named, SignedValueReadings &values) const
 {
     VerifyFindings findings(describe(entry));
     SignatureStatusInfo record;
@@ -353,7 +363,7 @@ SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, co
     record.sigType = type;
 
     const DescriptionLocations locations = locationsOf(signature);
-    SignatureFiles files{locations, reads, findings, named};
+    SignatureFiles files{locations, reads, findings, named, values};
     checkFileIntegrity(signature, files);
     const SignedInfo *info = signature.getSignedInfo();
     const ST_Loc signedValue = signature.getSignedValue();
@@ -386,7 +396,8 @@ bool OFDValidator::checkFileIntegrity(const Signature *signature) const
     CheckReads reads = startCheck();
     const DescriptionLocations locations = locationsOf(*signature);
     NamedEntries named;
-    SignatureFiles files{locations, reads, findings, named};
+    SignedValueReadings values(reads);
+    SignatureFiles files{locations, reads, findings, named, values};
     checkFileIntegrity(*signature, files);
     return findings.passed();
 }
@@ -466,7 +477,8 @@ bool OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedVa
     CheckReads reads = startCheck();
     const DescriptionLocations locations = rootLocations();
     NamedEntries named;
-    SignatureFiles files{locations, reads, findings, named};
+    SignedValueReadings values(reads);
+    SignatureFiles files{locations, reads, findings, named, values};
     checkSealMatch(sealFile, signedValueFile, files);
     return findings.passed();
 }
@@ -474,9 +486,15 @@ bool OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedVa
 void OFDValidator::checkSealMatch(const ST_Loc &sealFile, const ST_Loc &signedValueFile, SignatureFiles &files) const
 {
     std::shared_ptr<const SignatureFiles::Bytes> value;
-    files.read(signedValueFile, value);
-    std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(*value));
-    SES *signature = holder ? holder->getSESObject() : nullptr;
+    std::string valueEntry;
+    if (files.read(signedValueFile, value, valueEntry) != SignatureFiles::Got::Bytes)
+        return;
+    const std::optional<std::shared_ptr<SESVersionHolder>> holder = files.values.seal(valueEntry, *value);
+    if (!holder) {
+        files.sayStopped("parsing its signed value of " + std::to_string(value->size()) + " bytes");
+        return;
+    }
+    SES *signature = *holder ? (*holder)->getSESObject() : nullptr;
     TBS_Sign *toSign = signature ? signature->getToSign() : nullptr;
     SESeal *seal = toSign ? toSign->getEseal() : nullptr;
     if (seal == nullptr) {
@@ -498,7 +516,8 @@ bool OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     CheckReads reads = startCheck();
     const DescriptionLocations locations = rootLocations();
     NamedEntries named;
-    SignatureFiles files{locations, reads, findings, named};
+    SignedValueReadings values(reads);
+    SignatureFiles files{locations, reads, findings, named, values};
     DecodedCertificates certificates;
     checkSignedValue(type, signatureMethod, signatureFile, nullptr, signedValueFile, files, certificates, record);
     record.status = findings.status();
@@ -516,7 +535,8 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
     SignatureFiles::Bytes contentDigest;
     std::shared_ptr<const SignatureFiles::Bytes> valueBytes;
     const SignatureFiles::Got gotContent = files.sm3Of(signatureFile, description, contentDigest);
-    const SignatureFiles::Got gotValue = files.read(signedValueFile, valueBytes);
+    std::string valueEntry;
+    const SignatureFiles::Got gotValue = files.read(signedValueFile, valueBytes, valueEntry);
     for (const SignatureFiles::Got got : {gotContent, gotValue}) {
         if (got == SignatureFiles::Got::OverBudget || got == SignatureFiles::Got::Stopped)
             return;
@@ -531,50 +551,79 @@ void OFDValidator::checkSignedValue(SigType type, const std::string &signatureMe
         return;
     }
 
-    std::unique_ptr<SignedDataValidateContainer> container;
-    if (kind == 1) {
-        container = std::make_unique<GBT35275ValidateContainer>(certificates);
-    } else if (kind == 0) {
-        std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
-        SES *seal = holder ? holder->getSESObject() : nullptr;
-        if (seal != nullptr && (holder->getVersion() == 1 || holder->getVersion() == 4)) {
-            std::unique_ptr<SESValidateContainer> seals;
-            if (holder->getVersion() == 1)
-                seals = std::make_unique<SESV1ValidateContainer>(certificates);
-            else
-                seals = std::make_unique<SESV4ValidateContainer>(certificates);
-            seals->useRead(std::move(holder));
-            container = std::move(seals);
-        } else if (GBT35275Validate::isSignedData(value))
-            findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a seal signature holds GB/T 35275 signed data");
-        else
-            findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value is neither a seal signature nor signed data");
-    } else {
-        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Description, "the signature kind is unknown");
-    }
-    if (!container)
-        return;
-    // The value's parses and certificates are charged to the signature's work: a value listing thousands of
-    // certificates ends the check there, said as a check that stopped rather than by what the certificates not decoded
-    // would have made the container say.
-    VerifyFindings valueFindings(findings.subject());
+    // The value's parses and certificates are charged to the signature's work, whether this check reads them
+    // now or an earlier signature naming the same value did: a value listing thousands of certificates ends
+    // the check there, said as a check that stopped rather than by what the certificates not decoded would
+    // have made the container say.
     certificates.setStop([&files](const DecodedCertificates::Work &work) {
-        return files.reads.charge(work.listed * CheckReads::kListedCertificateUnits +
-                                  work.decoded * CheckReads::kDecodedCertificateUnits +
-                                  work.parsed * CheckReads::kParsedByteUnits) != CheckReads::Outcome::Read;
+        return files.reads.charge(SignedValueReadings::unitsOf(work)) != CheckReads::Outcome::Read;
     });
-    // The verifications are the whole check's work; the signature's budget leaves them out, as a check of the
-    // same exact inputs is made once for all the signatures that ask it.
-    const std::uint64_t verifiedBefore = EncrDigest_SM2::verificationsOnThisThread();
-    container->check(kind, signatureMethod, contentDigest, value, record, valueFindings);
-    files.reads.chargeWhole((EncrDigest_SM2::verificationsOnThisThread() - verifiedBefore) *
-                            CheckReads::kVerificationUnits);
+    const std::unique_ptr<SignedDataValidateContainer> container =
+        containerFor(kind, valueEntry, value, files, certificates);
+    if (container) {
+        // The verifications are the whole check's work; the signature's budget leaves them out, as a check of
+        // the same exact inputs is made once for all the signatures that ask it.
+        VerifyFindings valueFindings(findings.subject());
+        const std::uint64_t verifiedBefore = EncrDigest_SM2::verificationsOnThisThread();
+        container->check(kind, signatureMethod, contentDigest, value, record, valueFindings);
+        files.reads.chargeWhole((EncrDigest_SM2::verificationsOnThisThread() - verifiedBefore) *
+                                CheckReads::kVerificationUnits);
+        if (!certificates.stopped() && !files.reads.stopped())
+            findings.add(valueFindings);
+    }
     const bool certificatesStopped = certificates.stopped();
     certificates.setStop({});
-    if (certificatesStopped || files.reads.stopped())
+    if (certificatesStopped || files.reads.stopped() || files.reads.workSpent())
         files.sayStopped("reading the certificates of its signed value of " + std::to_string(value.size()) + " bytes");
+}
+
+std::unique_ptr<SignedDataValidateContainer> OFDValidator::containerFor(SigType kind, const std::string &valueEntry,
+                                                                        const std::vector<unsigned char> &value,
+                                                                        SignatureFiles &files,
+                                                                        DecodedCertificates &certificates) const
+{
+    VerifyFindings &findings = files.findings;
+    if (kind == 1) {
+        const std::shared_ptr<const GBT35275Validate::Reading> reading =
+            files.values.signedData(valueEntry, value, certificates);
+        if (!reading)
+            return nullptr;
+        std::shared_ptr<SESVersionHolder> seal;
+        if (!reading->isSignedData()) {
+            std::optional<std::shared_ptr<SESVersionHolder>> asSeal = files.values.seal(valueEntry, value);
+            if (!asSeal)
+                return nullptr;
+            seal = std::move(*asSeal);
+        }
+        auto container = std::make_unique<GBT35275ValidateContainer>(certificates);
+        container->useRead(reading, std::move(seal));
+        return container;
+    }
+    if (kind != 0) {
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Description, "the signature kind is unknown");
+        return nullptr;
+    }
+    const std::optional<std::shared_ptr<SESVersionHolder>> holder = files.values.seal(valueEntry, value);
+    if (!holder)
+        return nullptr;
+    SES *seal = *holder ? (*holder)->getSESObject() : nullptr;
+    if (seal != nullptr && ((*holder)->getVersion() == 1 || (*holder)->getVersion() == 4)) {
+        std::unique_ptr<SESValidateContainer> seals;
+        if ((*holder)->getVersion() == 1)
+            seals = std::make_unique<SESV1ValidateContainer>(certificates);
+        else
+            seals = std::make_unique<SESV4ValidateContainer>(certificates);
+        seals->useRead(*holder);
+        return seals;
+    }
+    const std::optional<bool> signedData = files.values.holdsSignedData(valueEntry, value);
+    if (!signedData)
+        return nullptr;
+    if (*signedData)
+        findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a seal signature holds GB/T 35275 signed data");
     else
-        findings.add(valueFindings);
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value is neither a seal signature nor signed data");
+    return nullptr;
 }
 
 }  // namespace ofd

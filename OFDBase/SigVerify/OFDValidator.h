@@ -31,6 +31,8 @@ namespace ofd {
 class OFDFileHandler;
 class CheckReads;
 class DecodedCertificates;
+class SignedValueReadings;
+class SignedDataValidateContainer;
 class RenderControl;
 
 class Closeable {
@@ -86,7 +88,8 @@ private:
     // to read, else it is missing or empty.
     static SignatureStatusInfo withoutDescription(const SignatureInfo &entry, const std::string *overBound);
     SignatureStatusInfo verifySignature(const Signature &signature, const SignatureInfo &entry, CheckReads &reads,
-                                        DecodedCertificates &certificates, NamedEntries &named) const;
+                                        DecodedCertificates &certificates, NamedEntries &named,
+                                        SignedValueReadings &values) const;
     // Each step reads the files a description names through that description's locations, and says what
     // it found in their findings.
     void checkFileIntegrity(const Signature &signature, SignatureFiles &files) const;
@@ -96,6 +99,13 @@ private:
     void checkSignedValue(SigType type, const std::string &signatureMethod, const ST_Loc &signatureFile,
                           const Signature *description, const ST_Loc &signedValueFile, SignatureFiles &files,
                           DecodedCertificates &certificates, SignatureStatusInfo &record) const;
+    // The container that checks the value of a signature of the kind (the value read once for the check: see
+    // SignedValueReadings); null when the kind or the value says what fails in the findings, or the
+    // signature's check stopped.
+    std::unique_ptr<SignedDataValidateContainer> containerFor(SigType kind, const std::string &valueEntry,
+                                                              const std::vector<unsigned char> &value,
+                                                              SignatureFiles &files,
+                                                              DecodedCertificates &certificates) const;
     // Locations from the package root, for the steps asked on their own.
     DescriptionLocations rootLocations() const;
     // Locations from the description's folder.

@@ -55,9 +55,17 @@ public:
     // of a long walk over certificates); true once it has said so.
     bool stopNow(const Work &work)
     {
+        if (tally != nullptr) {
+            tally->listed += work.listed;
+            tally->decoded += work.decoded;
+            tally->parsed += work.parsed;
+        }
         wasStopped = wasStopped || (stop && stop(work));
         return wasStopped;
     }
+    // Adds the work every later ask tells the stop to `into` as well, so that a reading kept for later
+    // signatures knows what it took; null: no longer.
+    void tallyInto(Work *into) { tally = into; }
     // The stop said so.
     bool stopped() const { return wasStopped; }
     // What the certificates kept are charged.
@@ -70,6 +78,7 @@ public:
 private:
     std::map<std::vector<unsigned char>, std::shared_ptr<const Certificate>> known;
     std::function<bool(const Work &)> stop;
+    Work *tally = nullptr;
     bool wasStopped = false;
     std::size_t kept = 0;
     std::uint64_t decoded = 0;

@@ -129,28 +129,6 @@ bool GBT35275Validate::validatePKCS9(const ASN1SetEncodable *attributes, const B
     return found == expected;
 }
 
-bool GBT35275Validate::fillSignatureAttributes(const SignedData *signedData, SignatureStatusInfo &record,
-                                               DecodedCertificates &certificates)
-{
-    if (signedData == nullptr)
-        return false;
-    if (const std::optional<std::uint32_t> version = oneByteValue(signedData->getVersion()))
-        record.version = *version;
-    if (const std::shared_ptr<const Certificate> first = signedData->firstCertificate(certificates))
-        describeSigner(first->get(), record);
-    const FirstSigner signer = firstSigner(*signedData);
-    if (signer.info) {
-        if (const auto time = signingTimeOf(*signer.info))
-            record.signTime = recordTime(*time);
-        const std::string algorithm = oidText(signer.info->getDigestEncryptionAlgorithm());
-        if (!algorithm.empty()) {
-            record.signatureAlgorithm = algorithm;
-            record.sealSignatureAlgorithm = algorithm;
-        }
-    }
-    return true;
-}
-
 bool GBT35275Validate::validate(const std::string &signatureMethod, const Bytes &signedFile,
                                 const Bytes &signedValue, SignatureStatusInfo &record)
 {
@@ -166,36 +144,76 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
                              const Bytes &signedValue, SignatureStatusInfo &record, VerifyFindings &findings,
                              DecodedCertificates &certificates)
 {
-    // Each parse of the value is one step of work as long as the value: the check's stop is told of it.
-    std::shared_ptr<ContentInfo> contentInfo = ContentInfo::getInstance(signedValue);
-    if (certificates.stopNow({0, 0, signedValue.size()}))
+    const std::shared_ptr<const Reading> reading = read(signedValue, certificates);
+    if (!reading->whole) {
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Stopped, "the check stopped before the signed value was read");
         return;
-    if (!contentInfo) {
+    }
+    if (!reading->contentInfo) {
         LOG_INFO << "无法解析ContentInfo结构";
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value is not GB/T 35275 signed data");
         return;
     }
-    check(signatureMethod, signedFileDigest, *contentInfo, signedValue.size(), record, findings, certificates);
+    check(signatureMethod, signedFileDigest, *reading, record, findings);
 }
 
-void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &signedFileDigest,
-                             const ContentInfo &value, std::size_t valueSize, SignatureStatusInfo &record,
-                             VerifyFindings &findings, DecodedCertificates &certificates)
+std::shared_ptr<const GBT35275Validate::Reading> GBT35275Validate::read(const Bytes &value,
+                                                                       DecodedCertificates &certificates)
 {
-    if (!isSignedData(&value)) {
+    auto reading = std::make_shared<Reading>();
+    reading->valueSize = value.size();
+    certificates.tallyInto(&reading->work);
+    // Each parse of the value is one step of work as long as the value: the stop is told of it.
+    const auto walked = [&] {
+        reading->contentInfo = ContentInfo::getInstance(value);
+        if (certificates.stopNow({0, 0, value.size()}) || !reading->isSignedData())
+            return;
+        reading->signedData = SignedData::getInstance(reading->contentInfo->getContent());
+        if (certificates.stopNow({0, 0, value.size()}) || !reading->signedData)
+            return;
+        reading->firstCertificate = reading->signedData->firstCertificate(certificates);
+        FirstSigner first = firstSigner(*reading->signedData);
+        reading->signer = std::move(first.info);
+        reading->signerSet = std::move(first.setEncoding);
+        if (reading->signer && reading->signer->getAuthenticatedAttributes() != nullptr)
+            reading->signerCertificate =
+                reading->signedData->getSignCert(reading->signer->getIssuerAngSerialNumber(), certificates);
+    };
+    walked();
+    certificates.tallyInto(nullptr);
+    reading->whole = !certificates.stopped();
+    return reading;
+}
+
+void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &signedFileDigest, const Reading &value,
+                             SignatureStatusInfo &record, VerifyFindings &findings, VerifiedSignatures *known)
+{
+    if (!value.isSignedData()) {
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signature value's content type is not signed data");
         return;
     }
-    std::shared_ptr<SignedData> signedData = SignedData::getInstance(value.getContent());
-    if (certificates.stopNow({0, 0, valueSize}))
-        return;
-    if (!signedData) {
+    const SignedData *signedData = value.signedData.get();
+    if (signedData == nullptr) {
         LOG_INFO << "无法解析签名值格式，不符 GBT35275";
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signed data does not parse");
         return;
     }
 
-    fillSignatureAttributes(signedData.get(), record, certificates);
+    // Version, signer and provider (from the first certificate), signing time and algorithm (from the first
+    // readable signer).
+    if (const std::optional<std::uint32_t> version = oneByteValue(signedData->getVersion()))
+        record.version = *version;
+    if (value.firstCertificate)
+        describeSigner(value.firstCertificate->get(), record);
+    if (value.signer) {
+        if (const auto time = signingTimeOf(*value.signer))
+            record.signTime = recordTime(*time);
+        const std::string algorithm = oidText(value.signer->getDigestEncryptionAlgorithm());
+        if (!algorithm.empty()) {
+            record.signatureAlgorithm = algorithm;
+            record.sealSignatureAlgorithm = algorithm;
+        }
+    }
     record.dataHash = upperHex(signedFileDigest);
 
     if (const ContentInfo *inner = signedData->getContentInfo()) {
@@ -204,21 +222,21 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the signed data's content is not the digest of the signed file");
     }
 
-    const FirstSigner signer = firstSigner(*signedData);
-    if (!signer.info) {
+    if (!value.signer) {
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signed data names no readable signer");
         return;
     }
-    record.signatureValue = upperHex(signer.setEncoding);
+    const SignerInfo &signer = *value.signer;
+    record.signatureValue = upperHex(value.signerSet);
 
-    const std::string digestAlgorithm = oidText(signer.info->getDigestAlgorithm());
+    const std::string digestAlgorithm = oidText(signer.getDigestAlgorithm());
     if (digestAlgorithm != OIDs::sm3)
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the signer's digest algorithm \"" + digestAlgorithm + "\" is not SM3");
-    const std::string signerAlgorithm = oidText(signer.info->getDigestEncryptionAlgorithm());
+    const std::string signerAlgorithm = oidText(signer.getDigestEncryptionAlgorithm());
     if (!isSm2Algorithm(signerAlgorithm))
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the signer's algorithm \"" + signerAlgorithm + "\" is not SM2");
 
-    const ASN1SetEncodable *attributes = signer.info->getAuthenticatedAttributes();
+    const ASN1SetEncodable *attributes = signer.getAuthenticatedAttributes();
     if (attributes == nullptr) {
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::SignedValue, "the signer has no authenticated attributes");
         return;
@@ -226,8 +244,7 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
     if (!validatePKCS9(attributes, signedFileDigest))
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::ContentDigest, "the signed message digest differs from the signed file's digest");
 
-    const std::shared_ptr<const Certificate> certificate =
-        signedData->getSignCert(signer.info->getIssuerAngSerialNumber(), certificates);
+    const std::shared_ptr<const Certificate> &certificate = value.signerCertificate;
     if (!certificate) {
         findings.fail(SealVerdict::CertificateFault, SignatureFinding::SignerCertificate, "the signer's certificate is not in the signed data");
         return;
@@ -241,14 +258,20 @@ void GBT35275Validate::check(const std::string &signatureMethod, const Bytes &si
         findings.fail(SealVerdict::Uncheckable, SignatureFinding::Algorithm, "the signature method " + signatureMethod + " is not an SM2 signature");
         return;
     }
-    const std::unique_ptr<EvpPublicKey> key = certificate->getPublicKey();
-    const Bytes signature = ASN1Utils::asn1OctetStringToVector(signer.info->getEncryptedDigest());
-    if (!verifier->verify(attributes->getEncoded(), key.get(), signature)) {
+    const Bytes signature = ASN1Utils::asn1OctetStringToVector(signer.getEncryptedDigest());
+    const Bytes attributesDer = attributes->getEncoded();
+    const auto verifies = [&] {
+        const std::unique_ptr<EvpPublicKey> key = certificate->getPublicKey();
+        return verifier->verify(attributesDer, key.get(), signature);
+    };
+    if (!(known != nullptr
+              ? known->verifies({signatureMethod, certificate->getEncoded(), attributesDer, signature}, verifies)
+              : verifies())) {
         LOG_INFO << "GBT35275Validate verify faild!";
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "the signer's signature does not verify");
     }
 
-    if (const auto signingTime = signingTimeOf(*signer.info)) {
+    if (const auto signingTime = signingTimeOf(signer)) {
         const CertificateValidity validity = validityOf(certificate->get());
         if (!*signingTime)
             findings.fail(SealVerdict::Uncheckable, SignatureFinding::Timestamp, "the signing time cannot be read");

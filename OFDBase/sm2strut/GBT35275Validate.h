@@ -12,6 +12,7 @@
 #include "sm2strut/SignedDataRecords.h"
 #include "sm2strut/VerifyFindings.h"
 
+#include <memory>
 #include <string>
 
 namespace ofd {
@@ -26,17 +27,34 @@ public:
     // `certificates`.
     static void check(const std::string &signatureMethod, const Bytes &signedFileDigest, const Bytes &signedValue,
                       SignatureStatusInfo &record, VerifyFindings &findings, DecodedCertificates &certificates);
-    // The same check of a value already read as a ContentInfo (`valueSize` bytes long).
-    static void check(const std::string &signatureMethod, const Bytes &signedFileDigest, const ContentInfo &value,
-                      std::size_t valueSize, SignatureStatusInfo &record, VerifyFindings &findings,
-                      DecodedCertificates &certificates);
+
+    // What the check reads of a signed value, whatever file it is checked against: its parses, its first
+    // signer and the certificates it names, the signer's found by a walk over all it lists. One check keeps it
+    // for every signature that names the same value, which is then parsed and walked once; it is only read
+    // afterwards.
+    struct Reading {
+        std::size_t valueSize = 0;
+        std::shared_ptr<ContentInfo> contentInfo;  // null: the value is no ContentInfo
+        std::shared_ptr<SignedData> signedData;    // null: not signed data, or it does not parse
+        std::shared_ptr<SignerInfo> signer;        // the first readable signer
+        Bytes signerSet;                           // the encoding of the SET that holds it
+        std::shared_ptr<const Certificate> firstCertificate;
+        std::shared_ptr<const Certificate> signerCertificate;
+        // What reading it told the certificates' stop, and whether it ended before the stop said so.
+        DecodedCertificates::Work work;
+        bool whole = false;
+
+        bool isSignedData() const { return GBT35275Validate::isSignedData(contentInfo.get()); }
+    };
+    // Reads the value, telling `certificates`' stop of each step: once it says so, the reading is not whole.
+    static std::shared_ptr<const Reading> read(const Bytes &value, DecodedCertificates &certificates);
+    // The same check of a value read whole, as signed data; with `known`, the signer's signature is verified
+    // once for the same exact inputs (copies of one description naming one value ask it again and again).
+    static void check(const std::string &signatureMethod, const Bytes &signedFileDigest, const Reading &value,
+                      SignatureStatusInfo &record, VerifyFindings &findings, VerifiedSignatures *known = nullptr);
 
     // Whether the attributes' message digest equals the expected bytes (an absent digest matches only empty).
     static bool validatePKCS9(const ASN1SetEncodable *attributes, const Bytes &expected);
-    // version, signer and provider (from the first certificate), signing time and algorithm (from the first
-    // readable signer); false for null signed data.
-    static bool fillSignatureAttributes(const SignedData *signedData, SignatureStatusInfo &record,
-                                        DecodedCertificates &certificates);
 
     // Whether the bytes are GB/T 35275 signed data (a ContentInfo of that content type).
     static bool isSignedData(const Bytes &value);

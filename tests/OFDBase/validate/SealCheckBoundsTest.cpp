@@ -189,9 +189,11 @@ const char kValue[] = "Doc_0/Signs/Sign_0/SignedValue.dat";
 // A sealed package whose list names `descriptions` description files, each its own entry with the text of
 // the first (the seal and signed value named from the package root, a stamp on the page of ID 3): every one
 // of them is a valid signature over one shared signed value.
-std::shared_ptr<MemoryPackage> sharedValuePackage(int descriptions)
+// The package's first description copied `descriptions` times, each listed with the type: all name its one
+// signed value.
+std::shared_ptr<MemoryPackage> sharedValuePackage(int descriptions, std::shared_ptr<MemoryPackage> package = sealPackage(),
+                                                  const std::string &type = "Seal")
 {
-    auto package = sealPackage();
     const Bytes description = package->get("Doc_0/Signs/Sign_0/Signature.xml");
     std::string list = "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:MaxSignId>" +
                        std::to_string(descriptions) + "</ofd:MaxSignId>";
@@ -199,7 +201,8 @@ std::shared_ptr<MemoryPackage> sharedValuePackage(int descriptions)
         const std::string entry = "Doc_0/Signs/Sign_" + std::to_string(index) + "/Signature.xml";
         if (index > 0)
             package->put(entry, description);
-        list += "<ofd:Signature ID=\"" + std::to_string(index + 1) + "\" Type=\"Seal\" BaseLoc=\"/" + entry + "\"/>";
+        list += "<ofd:Signature ID=\"" + std::to_string(index + 1) + "\" Type=\"" + type + "\" BaseLoc=\"/" + entry +
+                "\"/>";
     }
     package->put(kList, list + "</ofd:Signatures>");
     package->fetches.clear();
@@ -224,14 +227,15 @@ TEST(SealCheckBounds, ASignedValueManyDescriptionsNameIsReadOncePerCheck)
 
 // Each signature may spend the whole budget, whatever the others did, and what it reads twice counts once
 // against it: a budget of one signature's work (its files once, the seal file twice, digested and compared;
-// its four namings; its asks for the signer's certificate, twice, and the maker's) checks each of a hundred
+// its signed value's parse, which its seal match and its value check share; its four namings; its asks for
+// the signer's certificate, twice, and the maker's) checks each of a hundred
 // descriptions of one signed value, which still share their reads and decodes; one unit less leaves every one
 // of them unchecked, the first as the last.
 TEST(SealCheckBounds, EachSignatureReadsWithinABudgetOfItsOwn)
 {
     auto package = sharedValuePackage(100);
     const char seal[] = "Doc_0/Signs/Sign_0/Seal.esl";
-    std::uint64_t oneSignature = package->get(kValue).size() + package->get(seal).size() +
+    std::uint64_t oneSignature = 2 * package->get(kValue).size() + package->get(seal).size() +
                                  package->get("Doc_0/Signs/Sign_0/Signature.xml").size() +
                                  3 * ofd::CheckReads::kDecodedCertificateUnits;
     for (const char *file : {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", seal})
@@ -247,6 +251,89 @@ TEST(SealCheckBounds, EachSignatureReadsWithinABudgetOfItsOwn)
                       budget == oneSignature ? ofd::SealVerdict::Verified : ofd::SealVerdict::Uncheckable)
                 << index;
         EXPECT_EQ(package->fetches[kValue], 1) << "read once for all of them";
+    }
+}
+
+// Whether the check of a signature ended at its budget of work, by a read or another step.
+bool pastItsWork(const ofd::SignatureStatusInfo &record)
+{
+    return std::any_of(record.findings.begin(), record.findings.end(), [](const auto &finding) {
+        return finding.reason.find("units of work") != std::string::npos;
+    });
+}
+
+// A signed value many descriptions name is parsed, and its certificates walked, once for the check: the
+// further descriptions add less work than one parse of the value, and verify no signature again, whatever the
+// value holds (signed data listing thousands of certificates, a seal signature, junk named as either). Each
+// signature is still charged on its own budget what its value's reading took, as if it had read it alone: the
+// least budget one signature needs alone checks every copy as it checks it alone, and one unit less leaves
+// every copy, the last as the first, unchecked at its work budget. That least budget holds the value's read
+// and each of its parses (a seal signature's parse too), priced as its bytes.
+TEST(SealCheckBounds, ASignedValueManyDescriptionsNameIsParsedOncePerCheckAndChargedToEach)
+{
+    SignFixture thousands;
+    thousands.otherCertificates = 2000;
+    const auto withValue = [](std::shared_ptr<MemoryPackage> package, const std::string &value) {
+        package->put(kValue, value);
+        return package;
+    };
+    const struct {
+        const char *name;
+        std::shared_ptr<MemoryPackage> package;
+        const char *type;
+        int parses;  // at least, for one signature
+    } cases[] = {
+        {"signed data of 2,000 certificates", signPackage(thousands), "Sign", 2},
+        {"a seal signature", sealPackage(), "Seal", 1},
+        {"junk named as signed data", withValue(signPackage(), noise(1 << 20, 7)), "Sign", 2},
+        {"junk named as a seal signature", withValue(sealPackage(), noise(1 << 20, 8)), "Seal", 2},
+    };
+    constexpr int kCopies = 20;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto check = [&c](int descriptions, std::optional<std::uint64_t> budget, std::uint64_t *work = nullptr) {
+            ofd::OFDValidator validator(loadSignatures(sharedValuePackage(descriptions, c.package, c.type), kList));
+            if (budget)
+                validator.setCheckBudget(*budget);
+            auto records = validator.executeOFDVerify();
+            if (work != nullptr)
+                *work = validator.checkWork();
+            return records;
+        };
+        std::uint64_t alone = 0, copies = 0;
+        std::uint64_t verified = ofd::EncrDigest_SM2::verificationsOnThisThread();
+        const auto aloneRecords = check(1, std::nullopt, &alone);
+        ASSERT_EQ(aloneRecords.size(), 1u);
+        ASSERT_FALSE(pastItsWork(aloneRecords.front()));
+        const std::uint64_t verifiedAlone = ofd::EncrDigest_SM2::verificationsOnThisThread() - verified;
+        verified = ofd::EncrDigest_SM2::verificationsOnThisThread();
+        check(kCopies, std::nullopt, &copies);
+        EXPECT_EQ(ofd::EncrDigest_SM2::verificationsOnThisThread() - verified, verifiedAlone)
+            << "the same signatures over the same bytes, verified once";
+        const std::uint64_t valueBytes = c.package->get(kValue).size();
+        // Beside the few certificates a seal's copy asks for, each counted as if decoded again, 19 more
+        // descriptions cost less than one parse of their value.
+        EXPECT_LT(copies - alone, valueBytes + (kCopies - 1) * 4 * ofd::CheckReads::kDecodedCertificateUnits);
+
+        // The least budget one signature needs alone.
+        std::uint64_t low = 0, high = alone;
+        while (low + 1 < high) {
+            const std::uint64_t middle = low + (high - low) / 2;
+            (pastItsWork(check(1, middle).front()) ? low : high) = middle;
+        }
+        EXPECT_GE(high, (1 + c.parses) * valueBytes) << "the value's read and parses are charged";
+        for (const std::uint64_t budget : {high, high - 1}) {
+            const auto records = check(kCopies, budget);
+            ASSERT_EQ(records.size(), size_t(kCopies));
+            for (size_t index = 0; index < records.size(); ++index) {
+                if (budget == high) {
+                    EXPECT_EQ(records[index].status, aloneRecords.front().status) << index;
+                    EXPECT_EQ(records[index].findings.size(), aloneRecords.front().findings.size()) << index;
+                } else {
+                    EXPECT_TRUE(pastItsWork(records[index])) << index;
+                }
+            }
+        }
     }
 }
 

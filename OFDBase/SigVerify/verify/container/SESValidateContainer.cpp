@@ -150,8 +150,8 @@ void SESValidateContainer::check(const SigType &type, const std::string &, const
         findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a seal container was asked to check a signature of type Sign");
         return;
     }
-    std::unique_ptr<SESVersionHolder> holder =
-        read ? std::move(read) : std::unique_ptr<SESVersionHolder>(VersionParser::parseSES_SignatureVersion(value));
+    const std::shared_ptr<SESVersionHolder> holder =
+        read ? read : std::shared_ptr<SESVersionHolder>(VersionParser::parseSES_SignatureVersion(value));
     SES *signature = holder ? holder->getSESObject() : nullptr;
     TBS_Sign *tbs = signature ? toSign(*signature) : nullptr;
     if (tbs == nullptr) {

@@ -22,7 +22,7 @@ public:
     void check(const SigType &type, const std::string &signatureMethod, const Bytes &contentDigest,
                const Bytes &value, SignatureStatusInfo &record, VerifyFindings &findings) override;
     // The value `check` will be given, as its caller already read it: checked as read instead of read again.
-    void useRead(std::unique_ptr<SESVersionHolder> holder) { read = std::move(holder); }
+    void useRead(std::shared_ptr<SESVersionHolder> holder) { read = std::move(holder); }
 
     // The record's descriptive fields from the signed value; false (nothing filled) without a signed value
     // or to-be-signed part.
@@ -50,7 +50,7 @@ protected:
     virtual const char *name() const = 0;
 
 private:
-    std::unique_ptr<SESVersionHolder> read;
+    std::shared_ptr<SESVersionHolder> read;
     void checkSeal(SESeal &seal, const MakerSignature &maker, const Certificate &makerCertificate,
                    const Bytes &signerCertificate, VerifyFindings &findings) const;
     void checkTimes(TBS_Sign &toSign, SESeal &seal, const Certificate &signer, const Certificate &maker,

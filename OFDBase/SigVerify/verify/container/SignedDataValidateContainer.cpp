@@ -30,11 +30,15 @@ void GBT35275ValidateContainer::check(const SigType &type, const std::string &si
         return;
     }
     // The value is read once: the ContentInfo that says it is signed data is the one checked.
-    const std::shared_ptr<ContentInfo> contentInfo = ContentInfo::getInstance(value);
-    if (certificates.stopNow({0, 0, value.size()}))
+    const std::shared_ptr<const GBT35275Validate::Reading> reading =
+        read ? read : GBT35275Validate::read(value, certificates);
+    if (!reading->whole) {
+        findings.fail(SealVerdict::Uncheckable, SignatureFinding::Stopped, "the check stopped before the signed value was read");
         return;
-    if (!GBT35275Validate::isSignedData(contentInfo.get())) {
-        std::unique_ptr<SESVersionHolder> holder(VersionParser::parseSES_SignatureVersion(value));
+    }
+    if (!reading->isSignedData()) {
+        const std::shared_ptr<SESVersionHolder> holder =
+            readSeal ? readSeal : std::shared_ptr<SESVersionHolder>(VersionParser::parseSES_SignatureVersion(value));
         SES *seal = holder ? holder->getSESObject() : nullptr;
         if (seal != nullptr && seal->getToSign() != nullptr)
             findings.fail(SealVerdict::ContentFailed, SignatureFinding::SignedValue, "a signature of type Sign holds a seal signature");
@@ -43,8 +47,7 @@ void GBT35275ValidateContainer::check(const SigType &type, const std::string &si
         return;
     }
     const size_t before = findings.failures().size();
-    GBT35275Validate::check(signatureMethod, contentDigest, *contentInfo, value.size(), record, findings,
-                            certificates);
+    GBT35275Validate::check(signatureMethod, contentDigest, *reading, record, findings, &certificates.verifications());
     if (findings.failures().size() != before)
         LOG_INFO << "GBT35275ValidateContainer 验证失败";
 }

@@ -6,9 +6,12 @@
 
 #include "SignatureStatusInfo.h"
 #include "common/DecodedCertificates.h"
+#include "SES/VersionParser.h"
+#include "sm2strut/GBT35275Validate.h"
 #include "sm2strut/SignedDataRecords.h"
 #include "sm2strut/VerifyFindings.h"
 
+#include <memory>
 #include <string>
 
 namespace ofd {
@@ -41,6 +44,18 @@ public:
     using SignatureAttributesValidateContainer::SignatureAttributesValidateContainer;
     void check(const SigType &type, const std::string &signatureMethod, const Bytes &contentDigest,
                const Bytes &value, SignatureStatusInfo &record, VerifyFindings &findings) override;
+    // The value `check` will be given, as its caller already read it (whole), and, when it is no signed data,
+    // as a seal signature: checked as read instead of read again.
+    void useRead(std::shared_ptr<const GBT35275Validate::Reading> reading,
+                 std::shared_ptr<SESVersionHolder> seal = nullptr)
+    {
+        read = std::move(reading);
+        readSeal = std::move(seal);
+    }
+
+private:
+    std::shared_ptr<const GBT35275Validate::Reading> read;
+    std::shared_ptr<SESVersionHolder> readSeal;
 };
 
 }  // namespace ofd
