@@ -16,6 +16,10 @@
 
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "FileIO.h"
 #include "NanoLog.h"
 #include "StrC.h"
@@ -331,7 +335,7 @@ bool ZipArchive::openToRead()
             const std::lock_guard<std::mutex> lock(gateMutex);
             gate = wholeOpenGate;
         }
-        const std::string path = filePath.native();
+        const std::string path = filePath.empty() ? std::string() : readPath.native();
         const void *data = filePath.empty() ? bytes.data() : nullptr;
         const std::uint64_t size = fileBytes;
         // The worker holds the open's state, not this archive: the bytes it reads stay until it has ended
@@ -353,7 +357,7 @@ bool ZipArchive::openToRead()
     forgetNames();
     return filePath.empty() ? archive->open(bytes.data(), static_cast<unsigned int>(bytes.size()),
                                             LIBZipArchive::ReadOnly, false)
-                            : archive->open(filePath.native(), "", LIBZipArchive::None, LIBZipArchive::ReadOnly, false);
+                            : archive->open(readPath.native(), "", LIBZipArchive::None, LIBZipArchive::ReadOnly, false);
 }
 
 const LIBZipArchive *ZipArchive::wholeArchive(bool wait)
@@ -386,7 +390,7 @@ std::shared_ptr<LIBZipArchive> ZipArchive::openView(std::uint64_t directory, std
     auto view = std::make_shared<LIBZipArchive>();
     const bool opened = filePath.empty()
                             ? view->openOneEntry({}, bytes.data(), bytes.size(), directory, std::string(record))
-                            : view->openOneEntry(filePath.native(), nullptr, fileBytes, directory, std::string(record));
+                            : view->openOneEntry(readPath.native(), nullptr, fileBytes, directory, std::string(record));
     ++work.views;
     return opened ? view : nullptr;
 }
@@ -429,7 +433,7 @@ ZipExtents ZipArchive::readExtents(ZipExtents::RecordVisitor *visitor) const
             [this](std::uint64_t offset, std::uint64_t length, char *into) { return readAt(offset, length, into); },
             bytes.size(), visitor);
     }
-    std::ifstream file(filePath, std::ios::binary);
+    std::ifstream file(readPath, std::ios::binary);
     if (!file)
         return {};
     return ZipExtents::read(
@@ -451,7 +455,7 @@ std::uint64_t ZipArchive::readAt(std::uint64_t offset, std::uint64_t length, cha
     std::ifstream own;
     std::ifstream &file = opened != nullptr ? *opened : own;
     if (opened == nullptr)
-        own.open(filePath, std::ios::binary);
+        own.open(readPath, std::ios::binary);
     file.clear();
     // A directory that claims more than the file held at the open reads no more than that.
     if (!file || offset >= fileBytes || !file.seekg(static_cast<std::streamoff>(offset)))
@@ -709,6 +713,33 @@ ZipArchive::~ZipArchive()
     if (archive)
         archive->close();
     archive.reset();  // before the bytes it may be reading
+    releaseFile();
+}
+
+void ZipArchive::holdFile(const fs::path &from)
+{
+    releaseFile();
+    readPath = from;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(from, error);
+    fileBytes = error ? 0 : static_cast<std::uint64_t>(size);
+    descriptor = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    const fs::path held = "/proc/self/fd/" + std::to_string(descriptor);
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::access(held.c_str(), R_OK) != 0) {
+        releaseFile();
+        return;
+    }
+    readPath = held;
+    fileBytes = static_cast<std::uint64_t>(status.st_size);
+}
+
+void ZipArchive::releaseFile()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+    descriptor = -1;
 }
 
 bool ZipArchive::openZip(const fs::path &path, const ZipOpenMode &openMode)
@@ -718,11 +749,12 @@ bool ZipArchive::openZip(const fs::path &path, const ZipOpenMode &openMode)
     mode = openMode;
     forgetNames();
     filePath = path;
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    fileBytes = error ? 0 : static_cast<std::uint64_t>(size);
+    holdFile(path);
     if (openMode == ReadOnly && fileBytes > 0)
         return openToRead();
+    // Anything else libzip opens at the path (an archive written is written there).
+    releaseFile();
+    readPath = path;
     return archive->open(path.native(), "", LIBZipArchive::None, static_cast<LIBZipArchive::OpenMode>(openMode), false);
 }
 
@@ -734,6 +766,8 @@ bool ZipArchive::openZipStream(const std::vector<unsigned char> &data, const Zip
     mode = openMode;
     forgetNames();
     filePath.clear();
+    releaseFile();
+    readPath.clear();
     bytes = data;
     fileBytes = bytes.size();
     if (openToRead())
@@ -757,15 +791,14 @@ std::shared_ptr<ZipArchive> ZipArchive::openAgain(const std::function<bool()> &s
         again->bytes = bytes;
         again->fileBytes = again->bytes.size();
     } else {
-        std::error_code error;
-        const std::uintmax_t size = fs::file_size(filePath, error);
-        again->fileBytes = error ? 0 : static_cast<std::uint64_t>(size);
+        // The file this one reads, whatever stands at its path now.
+        again->holdFile(readPath);
     }
     if (again->fileBytes != fileBytes || fileBytes == 0)
         return nullptr;
     const bool opened = filePath.empty()
                             ? again->archive->openStoppable({}, again->bytes.data(), again->fileBytes, stopped)
-                            : again->archive->openStoppable(filePath.native(), nullptr, again->fileBytes, stopped);
+                            : again->archive->openStoppable(again->readPath.native(), nullptr, again->fileBytes, stopped);
     return opened ? again : nullptr;
 }
 

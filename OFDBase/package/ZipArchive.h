@@ -194,6 +194,10 @@ private:
     struct Located;
     // Opens the archive over filePath or bytes (fileBytes set) to read, as openZip says.
     bool openToRead();
+    // Holds the file at `from` open to read (descriptor, readPath; readPath `from` where it cannot be held),
+    // fileBytes its size then.
+    void holdFile(const std::filesystem::path &from);
+    void releaseFile();
     // The archive opened whole, taken from the worker once it has opened it (waiting for it when asked to);
     // null while it is not, or when libzip could not open it.
     const libzippp::LIBZipArchive *wholeArchive(bool wait);
@@ -281,6 +285,12 @@ private:
     std::vector<unsigned char> bytes;
     // The file opened (empty for bytes) and the size of the file or bytes opened; 0 when not known.
     std::filesystem::path filePath;
+    // A file opened to read is read only through this descriptor of it, held while the archive is: by the
+    // directory's reads, the views, the whole open on the worker, each through the descriptor's path
+    // (readPath), so that a file replaced at filePath meanwhile is never what they read. -1 (and readPath
+    // the path opened) where the file or the system's descriptor paths cannot be had.
+    int descriptor = -1;
+    std::filesystem::path readPath;
     std::uint64_t fileBytes = 0;
     std::uint64_t committed = 0;
 };

@@ -394,6 +394,38 @@ TEST(PackageAccess, PartsAreReadThroughViewsOfTheirEntryUntilLibzipHasOpenedTheP
     ZipArchive::setWholeOpenGate({});
 }
 
+// A package file replaced at its path while it is open (saved over by another program) is still the file that
+// was opened: the parts read through views and the archive the worker opens whole are both of it, never of
+// the new file, whose entries stand in other places.
+TEST(PackageAccess, AFileReplacedAtItsPathWhileOpenIsStillReadAsOpened)
+{
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "package.ofd";
+    const fs::path other = fs::path(dir.path().toStdString()) / "other.ofd";
+    std::ofstream(file, std::ios::binary) << marvane::test::buildZip({{"a.xml", "<a/>"}, {"b.xml", "<b/>"}});
+    std::ofstream(other, std::ios::binary)
+        << marvane::test::buildZip({{"a.xml", "<A/>"}, {"aa.xml", "<AA/>"}, {"b.xml", "<B/>"}});
+    // Held until the first part is read, or a while when that read waits for the whole open.
+    std::atomic<bool> held{true};
+    ZipArchive::setWholeOpenGate([&held] {
+        for (int waited = 0; held && waited < 1000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ZipArchive archive;
+    ASSERT_TRUE(archive.openZip(file, ZipArchive::ReadOnly));
+    fs::rename(other, file);
+    EXPECT_EQ(archive.fetchString("a.xml"), "<a/>") << "through a view";
+    held = false;
+    const fs::path extracted = fs::path(dir.path().toStdString()) / "out";
+    EXPECT_TRUE(archive.extractZip(extracted)) << "waits for the whole open";
+    std::string text;
+    std::getline(std::ifstream(extracted / "b.xml"), text);
+    EXPECT_EQ(text, "<b/>");
+    EXPECT_FALSE(fs::exists(extracted / "aa.xml"));
+    EXPECT_EQ(archive.fetchString("b.xml"), "<b/>") << "from the archive opened whole";
+    ZipArchive::setWholeOpenGate({});
+}
+
 TEST(PackageAccess, OpensFromBytesItKeepsItself)
 {
     auto archive = ofd::OFDArchive::getOFDArchive();
