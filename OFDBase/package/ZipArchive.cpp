@@ -215,6 +215,8 @@ public:
     {
         const auto entry = static_cast<std::int64_t>(made.count());
         const std::uint64_t stored = std::min(record.stored, record.room);
+        if (zip.throughViews)
+            zip.directory.append(record.bytes);
         if (record.plain) {
             made.add(record.name, entry, stored);
             return;
@@ -244,6 +246,7 @@ const ZipArchive::NameIndex &ZipArchive::names()
         const auto count = whole ? static_cast<size_t>(std::max<std::int64_t>(whole->getNbEntries(State::Current), 0)) : 0;
         // An archive file being changed is not yet what the file holds (bytes are always read only).
         if ((mode == ReadOnly || filePath.empty()) && fileBytes > 0) {
+            directory.clear();
             DirectoryNames fromDirectory(*made, *this);
             made->extents = readExtents(&fromDirectory);
             const bool agrees = !fromDirectory.failed &&
@@ -252,6 +255,7 @@ const ZipArchive::NameIndex &ZipArchive::names()
             if (!agrees) {
                 made->extents = ZipExtents();
                 made->forgetNames();
+                directory = std::string();
             }
         }
         if (whole && made->count() != count) {
@@ -367,6 +371,7 @@ const LIBZipArchive *ZipArchive::wholeArchive(bool wait)
         if (wholeOpen->opened.get()) {
             archive = wholeOpen->archive;
             throughViews = false;
+            directory = std::string();
         } else {
             // Its entries are still read one at a time, each as libzip reads it.
             LOG_WARN << "libzip does not open the package " << filePath.string() << " whole";
@@ -401,10 +406,12 @@ ZipArchive::Located ZipArchive::entryAt(std::int64_t index)
     located.index = index;
     const LIBZipArchive *whole = wholeArchive(false);
     if (whole == nullptr && throughViews) {
-        const auto [at, length] = names().extents.record(static_cast<std::uint64_t>(index));
-        std::string record(static_cast<std::size_t>(length), '\0');
-        if (length > 0 && readAt(at, length, record.data()) == length)
-            located.view = openView(names().extents.directoryStart(), record);
+        // The record as read at the open: the file may have changed since.
+        const ZipExtents &extents = names().extents;
+        const auto [at, length] = extents.record(static_cast<std::uint64_t>(index));
+        const std::uint64_t from = at - extents.directoryStart();
+        if (length > 0 && at >= extents.directoryStart() && from + length <= directory.size())
+            located.view = openView(extents.directoryStart(), std::string_view(directory).substr(from, length));
         if (located.view) {
             located.entry = located.view->getEntry(0, State::Current);
             return located;
@@ -808,6 +815,7 @@ bool ZipArchive::save(const fs::path &)
         return false;
     endWholeOpen();
     throughViews = false;
+    directory = std::string();
     archive->close();
     forgetNames();
     return true;

@@ -266,6 +266,9 @@ private:
     // The whole open under way on the worker, and whether entries are read through views until it ends.
     std::shared_ptr<WholeOpen> wholeOpen;
     bool throughViews = false;
+    // The central directory as read at the open, while entries are read through views: their records, kept as
+    // libzip keeps them once it has the archive whole, so that a file changed since loses only what changed.
+    std::string directory;
     std::shared_ptr<const NameIndex> index;
     // The searches for contained names of the current index, by folded name, and the bytes they keep.
     std::unordered_map<std::string, std::shared_ptr<Containing>, std::function<std::size_t(const std::string &)>>

@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
@@ -249,8 +251,14 @@ bool LIBZipArchive::openOneEntry(const std::string &newPath, const void *data, s
     if (zipHandle || newPath.empty() == (data == nullptr) || directoryStart >= 0xFFFFFFFF || record.size() >= 0xFFFF ||
         directoryStart > size)
         return false;
+    // A file cut short since its directory was read has the record where it now ends: the entries before the
+    // cut still read, those after it read short, as from an archive opened whole before the cut.
+    std::uint64_t at = directoryStart;
+    struct stat status {};
+    if (!newPath.empty() && ::stat(newPath.c_str(), &status) == 0)
+        at = std::min<std::uint64_t>(at, static_cast<std::uint64_t>(status.st_size));
     ReplacedTail tail;
-    tail.from = directoryStart;
+    tail.from = at;
     tail.bytes = record;
     const auto little = [&tail](std::uint64_t value, int width) {
         for (int i = 0; i < width; ++i)
@@ -262,7 +270,7 @@ bool LIBZipArchive::openOneEntry(const std::string &newPath, const void *data, s
     little(1, 2);           // records on this disk
     little(1, 2);           // records
     little(record.size(), 4);
-    little(directoryStart, 4);
+    little(at, 4);
     little(0, 2);  // no comment
     const ErrorHandler reported = errorHandler;
     errorHandler = nullptr;

@@ -87,7 +87,8 @@ public:
     // `path` (or, when `path` is empty, in the `size` bytes at `data`, read in place), whose central directory
     // starts at `directoryStart`: libzip is shown the archive with its directory replaced by that record alone,
     // so that it reads the entry (its local header, data and checks) as from the whole archive, without
-    // reading the directory of all. The entry's index is 0. False, not reported, when it does not open.
+    // reading the directory of all (a file cut short since has the record where it ends). The entry's index is
+    // 0. False, not reported, when it does not open.
     bool openOneEntry(const std::string &path, const void *data, std::uint64_t size, std::uint64_t directoryStart,
                       const std::string &record);
     // 0, or kCloseFailed / kOutOfMemory. Writes the changes; a failed write leaves the archive open.

@@ -394,6 +394,26 @@ TEST(PackageAccess, PartsAreReadThroughViewsOfTheirEntryUntilLibzipHasOpenedTheP
     ZipArchive::setWholeOpenGate({});
 }
 
+// The package file at `file`, opened to read with the whole open on the worker held back until release() (or a
+// second, when a read waits for it): whatever the test does to the file meanwhile comes before that open.
+class OpenedWithTheWholeOpenHeld {
+public:
+    explicit OpenedWithTheWholeOpenHeld(const fs::path &file)
+    {
+        ZipArchive::setWholeOpenGate([this] {
+            for (int waited = 0; held && waited < 1000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        opened = archive.openZip(file, ZipArchive::ReadOnly);
+    }
+    ~OpenedWithTheWholeOpenHeld() { ZipArchive::setWholeOpenGate({}); }
+    void release() { held = false; }
+
+    std::atomic<bool> held{true};
+    ZipArchive archive;
+    bool opened = false;
+};
+
 // A package file replaced at its path while it is open (saved over by another program) is still the file that
 // was opened: the parts read through views and the archive the worker opens whole are both of it, never of
 // the new file, whose entries stand in other places.
@@ -405,17 +425,12 @@ TEST(PackageAccess, AFileReplacedAtItsPathWhileOpenIsStillReadAsOpened)
     std::ofstream(file, std::ios::binary) << marvane::test::buildZip({{"a.xml", "<a/>"}, {"b.xml", "<b/>"}});
     std::ofstream(other, std::ios::binary)
         << marvane::test::buildZip({{"a.xml", "<A/>"}, {"aa.xml", "<AA/>"}, {"b.xml", "<B/>"}});
-    // Held until the first part is read, or a while when that read waits for the whole open.
-    std::atomic<bool> held{true};
-    ZipArchive::setWholeOpenGate([&held] {
-        for (int waited = 0; held && waited < 1000; ++waited)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    ZipArchive archive;
-    ASSERT_TRUE(archive.openZip(file, ZipArchive::ReadOnly));
+    OpenedWithTheWholeOpenHeld held(file);
+    ZipArchive &archive = held.archive;
+    ASSERT_TRUE(held.opened);
     fs::rename(other, file);
     EXPECT_EQ(archive.fetchString("a.xml"), "<a/>") << "through a view";
-    held = false;
+    held.release();
     const fs::path extracted = fs::path(dir.path().toStdString()) / "out";
     EXPECT_TRUE(archive.extractZip(extracted)) << "waits for the whole open";
     std::string text;
@@ -423,7 +438,25 @@ TEST(PackageAccess, AFileReplacedAtItsPathWhileOpenIsStillReadAsOpened)
     EXPECT_EQ(text, "<b/>");
     EXPECT_FALSE(fs::exists(extracted / "aa.xml"));
     EXPECT_EQ(archive.fetchString("b.xml"), "<b/>") << "from the archive opened whole";
-    ZipArchive::setWholeOpenGate({});
+}
+
+// The entries' records are kept from the open, as libzip keeps them once it has opened the package whole: a file
+// cut short after the open (a copy still being written over) loses the parts in the part cut off, never the
+// others, whether the whole open has ended or not.
+TEST(PackageAccess, AFileCutShortAfterTheOpenLosesOnlyThePartsCutOff)
+{
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "package.ofd";
+    std::ofstream(file, std::ios::binary)
+        << marvane::test::buildZip({{"a.xml", "<a/>"}, {"b.bin", std::string(100000, 'y')}}, marvane::test::ZipMethod::Store);
+    OpenedWithTheWholeOpenHeld held(file);
+    ZipArchive &archive = held.archive;
+    ASSERT_TRUE(held.opened);
+    fs::resize_file(file, fs::file_size(file) / 2);
+    EXPECT_EQ(archive.fetchString("a.xml"), "<a/>");
+    held.release();
+    EXPECT_TRUE(archive.fetchRaw("b.bin").empty());
+    EXPECT_EQ(archive.fetchString("a.xml"), "<a/>");
 }
 
 TEST(PackageAccess, OpensFromBytesItKeepsItself)
