@@ -13,6 +13,8 @@
 #include <QLineF>
 #include <QPolygonF>
 
+#include "Render/raster/SegmentClip.h"
+
 namespace ofd {
 
 namespace {
@@ -37,7 +39,7 @@ void addVisibleStretches(QPainterPath &visible, const QPolygonF &polygon, const 
     for (int i = 1; i < polygon.size(); ++i) {
         const QPointF from = polygon[i - 1], to = polygon[i];
         double t0 = 0, t1 = 0;
-        if (!finite(from) || !finite(to) || !DeviceClip::clipSegment(from, to, area, t0, t1)) {
+        if (!finite(from) || !finite(to) || !clipSegment(from, to, area, t0, t1)) {
             open = false;
             continue;
         }
@@ -642,30 +644,6 @@ DeviceClip::Raster DeviceClip::thinLineTime(const QPainterPath &outline, const Q
         current = point;
     }
     return {micros, micros};
-}
-
-bool DeviceClip::clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1)
-{
-    t0 = 0;
-    t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
 }
 
 }  // namespace ofd

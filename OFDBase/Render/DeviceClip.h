@@ -98,8 +98,6 @@ public:
     // Counted within the area, as rasterTime counts.
     static Raster thinLineTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area);
 
-    // The part t0..t1 (0 <= t0 <= t1 <= 1) of the segment from a to b inside the rectangle; false when none.
-    static bool clipSegment(const QPointF &a, const QPointF &b, const QRectF &box, double &t0, double &t1);
 };
 
 }  // namespace ofd

@@ -9,8 +9,8 @@
 
 #include "CNumeric.h"
 #include "NanoLog.h"
-#include "Render/DeviceClip.h"
 #include "Render/raster/CurveSteps.h"
+#include "Render/raster/SegmentClip.h"
 
 namespace ofd {
 
@@ -116,7 +116,7 @@ DashSpan DashSpan::of(const QPainterPath &path, const QTransform &matrix, const 
         const double length = std::hypot(to.x() - current.x(), to.y() - current.y());
         span.length += length;
         double t0 = 0, t1 = 0;
-        if (DeviceClip::clipSegment(matrix.map(current), matrix.map(to), near, t0, t1))
+        if (clipSegment(matrix.map(current), matrix.map(to), near, t0, t1))
             span.visibleLength += length * (t1 - t0);
         current = to;
     };
@@ -138,37 +138,6 @@ DashSpan DashSpan::of(const QPainterPath &path, const QTransform &matrix, const 
         }
     }
     return span;
-}
-
-std::vector<DashRun> DashRun::over(const QPainterPath &path, const QTransform &matrix, const QRectF &device)
-{
-    std::vector<DashRun> runs;
-    bool invertible = false;
-    const QTransform back = matrix.inverted(&invertible);
-    if (!invertible)
-        return runs;
-    for (const QPolygonF &polygon : matrix.map(path).toSubpathPolygons()) {
-        double along = 0;  // millimetres from the subpath's start
-        bool open = false;
-        for (int i = 1; i < polygon.size(); ++i) {
-            const QPointF from = polygon[i - 1], to = polygon[i];
-            const QPointF objectFrom = back.map(from), objectTo = back.map(to);
-            const double length = std::hypot(objectTo.x() - objectFrom.x(), objectTo.y() - objectFrom.y());
-            double t0 = 0, t1 = 0;
-            if (DeviceClip::clipSegment(from, to, device, t0, t1)) {
-                if (!open || t0 > 0) {
-                    runs.push_back({QPolygonF{back.map(from + (to - from) * t0)}, along + length * t0});
-                    open = true;
-                }
-                runs.back().points.append(back.map(from + (to - from) * t1));
-                open = t1 >= 1;
-            } else {
-                open = false;
-            }
-            along += length;
-        }
-    }
-    return runs;
 }
 
 DashChoice DashChoice::bound(const std::vector<double> &given, double offset, const DashSpan &span)

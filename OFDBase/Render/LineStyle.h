@@ -38,17 +38,6 @@ struct DashSpan {
     static constexpr int kElementsPerPay = 20'000;
 };
 
-// A stretch of a path that lies over the device, in the path's own coordinates, and how far along its
-// subpath (millimetres) it starts: a long path is dashed only where it shows, each stretch in its phase.
-struct DashRun {
-    QPolygonF points;
-    double start = 0;
-
-    // The stretches of the path within the device rectangle (pixels) under the matrix, curves flattened
-    // in device pixels; none when the matrix cannot be inverted.
-    static std::vector<DashRun> over(const QPainterPath &path, const QTransform &matrix, const QRectF &device);
-};
-
 // How a dashed line is drawn once its pattern has been bounded, so that neither end of the scale (dashes
 // far below a pixel, or dashes, gaps and offsets of astronomic length) reaches the painter's dasher.
 struct DashChoice {

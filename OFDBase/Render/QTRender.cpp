@@ -318,7 +318,7 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
         pen.setStyle(Qt::SolidLine);
     }
     pen.setMiterLimit(boundedMiterLimit(bounded.miterLimit, pen.widthF(), matrix, device));
-    drawnByCoverage(outline, pen, matrix, antialiasingFor(true), span);
+    drawnByCoverage(outline, pen, matrix, antialiasingFor(true));
 }
 
 DeviceClip::Raster QTRender::coverOf(const QRectF &shown)
@@ -343,7 +343,7 @@ QTRender::DashLengths QTRender::DashLengths::of(const QPen &pen)
 }
 
 bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix,
-                               bool antialiased, const DashSpan &span)
+                               bool antialiased)
 {
     if ((pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine) || pen.brush().style() == Qt::NoBrush ||
         !LineOutline::takes(pen, matrix))
@@ -357,7 +357,7 @@ bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, con
         line.setCosmetic(false);
         line.setWidthF((pen.isCosmetic() && pen.widthF() > 0 ? pen.widthF() : 1) / scale);
     }
-    drawByCoverage(outline, line, matrix, coverageArea(), antialiased, span);
+    drawByCoverage(outline, line, matrix, coverageArea(), antialiased);
     return true;
 }
 
@@ -524,9 +524,9 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
 }
 
 void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area,
-                              bool antialiased, const DashSpan &span)
+                              bool antialiased)
 {
-    const std::vector<Stroke> strokes = shownStrokes(outline, pen, pen.widthF(), span);
+    const std::vector<Stroke> strokes = shownStrokes(outline, pen);
     if (meter && meter->stopped())
         return;
     QRectF bounds;
@@ -578,6 +578,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
             // it goes: only the dash being walked is held.
             LineOutline outliner(runPen, matrix);
             LineDash dasher(runPen, outliner);
+            dasher.setShown(QRectF(area).adjusted(-reach, -reach, reach, reach));
             const CoverageRaster::Pay payWalk = pay.payer();
             const int count = stroke.path.elementCount();
             for (int next = 0; next < count;) {
@@ -662,31 +663,15 @@ QRectF QTRender::controlBounds(const QPainterPath &path) const
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
-std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline, const QPen &pen, double width,
-                                                     const DashSpan &span) const
+std::vector<QTRender::Stroke> QTRender::shownStrokes(const QPainterPath &outline, const QPen &pen) const
 {
     const QRectF device = deviceRect();
     const QTransform matrix = painter->transform();
     const double reach = lineReach(pen, matrix);
     const QRectF reached = device.adjusted(-reach, -reach, reach, reach);
-    if (pen.style() == Qt::CustomDashLine) {
-        if (!(span.visibleLength < span.length / 2))
-            return {{outline, pen}};
-        // A path mostly off the page is dashed only where it shows, each stretch in its own phase: dashing
-        // all of it would cost the whole length (or make the dasher give up and draw it solid).
-        double period = 0;
-        for (qreal d : pen.dashPattern())
-            period += d;
-        std::vector<Stroke> strokes;
-        for (const DashRun &run : DashRun::over(outline, matrix, reached)) {
-            QPen part = pen;
-            part.setDashOffset(std::fmod(pen.dashOffset() + run.start / width, period));
-            QPainterPath stretch;
-            stretch.addPolygon(run.points);
-            strokes.push_back({stretch, part});
-        }
-        return strokes;
-    }
+    // A dashed line is walked only where it shows (LineDash passes over the rest carrying its pattern on).
+    if (pen.style() == Qt::CustomDashLine)
+        return {{outline, pen}};
     const QRectF shown = matrix.mapRect(controlBounds(outline));
     const QRectF far = farArea(device);
     // Written so that a NaN side counts as beyond.

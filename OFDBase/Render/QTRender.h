@@ -196,12 +196,11 @@ private:
     QPainter *activePainter();
     // Draws the line (solid or dashed) by its outline's coverage; false, and nothing done, for any other pen or a
     // matrix that flattens everything.
-    bool drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, bool antialiased,
-                         const DashSpan &span = DashSpan());
+    bool drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, bool antialiased);
     // Draws it so within the area (device pixels): the outline made a run of segments at a time, then painted a
     // band of rows at a time, each paid before it runs.
     void drawByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix, QRect area,
-                        bool antialiased, const DashSpan &span);
+                        bool antialiased);
     // Fills the outline (under the painter's matrix, by its own fill rule) from its coverage with the brush, with or
     // without antialiasing, paid by the raster's work as it is done.
     void drawFill(const QPainterPath &outline, const QBrush &brush, bool antialiased);
@@ -269,9 +268,7 @@ private:
         QPainterPath path;
         QPen pen;
     };
-    // The span: of the line's dashes, for a dashed pen (DashSpan::of).
-    std::vector<Stroke> shownStrokes(const QPainterPath &outline, const QPen &pen, double width,
-                                     const DashSpan &span) const;
+    std::vector<Stroke> shownStrokes(const QPainterPath &outline, const QPen &pen) const;
     // The rectangle of the path's control points (QPainterPath::controlPointRect), a long path's walked a piece
     // at a time, each paid (kMicrosPerBoundedElement an element) with a look at the abort; empty once the meter
     // says stop.

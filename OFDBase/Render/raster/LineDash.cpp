@@ -6,6 +6,7 @@
 #include "Render/raster/CoverageRaster.h"
 #include "Render/raster/CurveSteps.h"
 #include "Render/raster/LineOutline.h"
+#include "Render/raster/SegmentClip.h"
 
 namespace ofd {
 
@@ -72,7 +73,6 @@ LineDash::LineDash(const QPen &pen, LineOutline &outline) : outline(outline), pa
     if (!invertible)
         backToPen = false;
     flatness = outline.outlineFlatness();
-    double period = 0;
     for (const double length : pattern)
         period += length;
     if (!(period > 0) || !std::isfinite(period)) {
@@ -153,6 +153,13 @@ void LineDash::finish()
     begun = false;
 }
 
+void LineDash::setShown(const QRectF &device)
+{
+    bool invertible = false;
+    const QTransform back = outline.deviceMatrix().inverted(&invertible);
+    shown = invertible ? back.mapRect(device) : QRectF();
+}
+
 void LineDash::moveTo(const QPointF &at)
 {
     current = at;
@@ -175,13 +182,65 @@ void LineDash::pieceTo(const QPointF &to, bool inCurve, double length, const OnC
         current = to;
         return;
     }
-    const QPointF d = to - current;
     if (length < 0)
-        length = penLength(d);
+        length = penLength(to - current);
     if (!std::isfinite(length)) {
         current = to;
         return;
     }
+    if (shown.isNull()) {
+        dashAlong(to, inCurve, length, onCurve);
+        return;
+    }
+    double t0 = 0, t1 = 1;
+    if (!clipSegment(current, to, shown, t0, t1)) {
+        passOver(to, length);
+        return;
+    }
+    if (onCurve.curve) {
+        dashAlong(to, inCurve, length, onCurve);  // a step of a curve is short: walked whole
+        return;
+    }
+    // A straight piece crossing the shown area is walked only where it crosses it.
+    const QPointF from = current, d = to - from;
+    if (t0 > 0)
+        passOver(from + d * t0, length * t0);
+    if (t1 < 1) {
+        dashAlong(from + d * t1, false, length * (t1 - t0), {});
+        passOver(to, length * (1 - t1));
+    } else {
+        dashAlong(to, inCurve, length * (1 - t0), onCurve);
+    }
+}
+
+void LineDash::passOver(const QPointF &to, double length)
+{
+    dashOpen = false;
+    double rest = length;
+    if (rest >= left) {
+        rest -= left;
+        rest = std::fmod(rest, period);
+        // From the end of the element it was in, through the elements the rest reaches the end of.
+        const int count = int(pattern.size());
+        index = (index + 1) % count;
+        inDash = !inDash;
+        left = pattern[std::size_t(index)];
+        for (int steps = 0; steps < count && rest >= left; ++steps) {
+            rest -= left;
+            index = (index + 1) % count;
+            inDash = !inDash;
+            left = pattern[std::size_t(index)];
+        }
+    }
+    left = std::max(0.0, left - rest);
+    dashStart = to;
+    dashLeave = QPointF();
+    current = to;
+}
+
+void LineDash::dashAlong(const QPointF &to, bool inCurve, double length, const OnCurve &onCurve)
+{
+    const QPointF d = to - current;
     // Along the piece from `current`: each pattern element ending within it (its end at the piece's end
     // included) ends there, and the walk goes on in the next; the element it ends in goes on into the next piece.
     double along = 0;

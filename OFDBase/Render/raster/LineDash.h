@@ -52,6 +52,10 @@ public:
     int walk(const QPainterPath &path, int start, int elements, CoverageRaster &raster, const Pay &pay);
     // Adds the dash still open (the end of the path closes it).
     void finish();
+    // The part of the device the dashes can show in: grown by how far a line's width, caps and miters reach, so
+    // that a piece of the path wholly outside it paints nothing. Such pieces only carry the pattern on by their
+    // length: a line reaching far beyond the page costs what its part on the page costs.
+    void setShown(const QRectF &device);
 
 private:
     // Starts a subpath at the point (the outline's space): the pattern from its offset again.
@@ -62,8 +66,13 @@ private:
         int piece = 0;
     };
     // Walks on to the point along a straight piece (inCurve: a point inside a flattened curve), of that length
-    // in the pen's units (below 0: the chord's).
+    // in the pen's units (below 0: the chord's): what of it lies outside the shown area is passed over.
     void pieceTo(const QPointF &to, bool inCurve, double length, const OnCurve &onCurve);
+    // Walks on along the piece, its dashes handed to the outline.
+    void dashAlong(const QPointF &to, bool inCurve, double length, const OnCurve &onCurve);
+    // Goes on to the point without drawing: a dash open ends where it left, one still going on begins again there,
+    // and the pattern goes on by the length.
+    void passOver(const QPointF &to, double length);
     // Goes on with the dash to the point, beginning it in the outline at dashStart first; a dash ending there
     // inside a curve ends square to the curve's tangent `arrive`.
     void dashTo(const QPointF &to, bool inCurve, const QPointF &arrive = QPointF());
@@ -73,6 +82,8 @@ private:
 
     LineOutline &outline;
     std::vector<double> pattern;
+    double period = 0;
+    QRectF shown;  // in the outline's space; none: all of it
     int startIndex = 0;       // the element of the pattern each subpath starts in,
     double startDone = 0;     // and how far into it
     bool backToPen = false;   // the outline's space is not the pen's: lengths are mapped back

@@ -55,6 +55,8 @@ public:
     // From the pen's units to the space the outline is made in (device pixels, or the pen's own units under a
     // matrix that does not keep shapes), and kFlatness there.
     const QTransform &outlineMatrix() const { return toOutline; }
+    // From the outline's space to device pixels.
+    const QTransform &deviceMatrix() const { return toDevice; }
     double outlineFlatness() const { return flatness; }
     // The caps of the path's open subpaths at their own ends, in the path's units, each a closed shape of its own,
     // as Qt's stroker caps the path with the pen (nothing for flat caps, nor for a subpath of one point): a line

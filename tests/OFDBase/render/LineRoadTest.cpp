@@ -16,6 +16,8 @@
 
 #include "Render/LineStyle.h"
 #include "Render/QTRender.h"
+#include "Render/RenderMeter.h"
+#include "RenderControl.h"
 
 using ofd::QTRender;
 
@@ -666,4 +668,36 @@ TEST(Lines, DashesTooDenseForThePageImageAreStrokedAsQtStrokesThem)
         // Solid at half the alpha, or a quarter of each period inked.
         EXPECT_NEAR(qAlpha(drawn.pixel(3000, 20)), period == 1.0 ? 127 : qAlpha(once.pixel(3000, 20)), 2) << period;
     }
+}
+
+// A dashed line reaching far beyond the page paints what its part on the page paints and costs what that part
+// costs: the pieces outside only carry the pattern on by their length. Here a line from a million pixels left of
+// a narrow page to a million right of it, against the same line from 1,000 pixels left to 1,400 right (the pattern's
+// period of 10 pixels divides both starts' distance to the page, so the dashes lie at the same places).
+TEST(Lines, ADashedLineFarBeyondThePageCostsWhatItsPartOnThePageCosts)
+{
+    const QSize size(400, 40);
+    ofd::LineStyle style;
+    style.width = 2;
+    style.cap = ofd::GraphicUnit::Cap::Square;
+    style.dashPattern = {6, 4};
+    auto drawn = [&](double from, double to, ofd::RenderMeter::Units &spent) {
+        QTRender painter;
+        painter.initialize(size, false);
+        painter.setMatrix(QTransform());
+        ofd::RenderControl control;
+        ofd::RenderMeter meter(control, ofd::RenderMeter::Units(1) << 40);
+        painter.setMeter(&meter);
+        QPainterPath line(QPointF(from, 20.3));
+        line.lineTo(to, 20.3);
+        painter.drawPath(line, 0, style);
+        spent = meter.spent();
+        EXPECT_FALSE(control.isIncomplete());
+        return painter.saveToImage(ofd::OFD_Size{});
+    };
+    ofd::RenderMeter::Units far = 0, near = 0;
+    const QImage farImage = drawn(-1e6, 1e6, far), nearImage = drawn(-1000, 1400, near);
+    EXPECT_LE(mostAlphaApart(farImage, nearImage), 1);
+    EXPECT_GT(inkOf(nearImage), 0);
+    EXPECT_LE(far, 2 * near + 100);
 }
