@@ -10,10 +10,11 @@
 // charged: it prices the call by the rasterising it makes Qt do (DeviceClip::rasterTime, the clip Qt builds for it
 // included) and the pixels it paints, before Qt runs it. No call is refused whole: one dearer than the work between
 // two looks at the abort, or than what the page has left, is drawn in pieces, each priced and charged before it is
-// drawn and the abort and the clock looked at between them: a line in runs of its segments and dashes (LineRuns),
-// a fill in bands of rows or tiles, a glyph dear to rasterise as a fill and a line, a picture through a clip to each
-// band. The pieces paint what the whole call paints, within antialiasing along their seams. Only a spent budget
-// leaves the rest of a call undrawn (the meter marks the page incomplete), with everything before it drawn.
+// drawn and the abort and the clock looked at between them: a line in runs of its segments or dashes
+// (LineOutline, LineDash), a fill in bands of rows or tiles, a glyph dear to rasterise as a fill and a line, a
+// picture through a clip to each band. The pieces paint what the whole call paints, within antialiasing along their
+// seams. Only a spent budget leaves the rest of a call undrawn (the meter marks the page incomplete), with
+// everything before it drawn.
 
 #include <atomic>
 #include <cmath>
@@ -178,8 +179,8 @@ public:
     static constexpr double kMicrosPerFlattenedElement = 0.2;
     // What finding the caps of a line's subpaths costs for each element of it.
     static constexpr double kMicrosPerCapScan = 0.02;
-    // The moves, straight segments and curves of the path.
-    static double segmentsOf(const QPainterPath &path);
+    // The moves, straight segments and curves among the path's elements [from, to).
+    static double segmentsOf(const QPainterPath &path, int from, int to);
     // How far (pixels) a line drawn with the pen (its miter limit bounded) under the matrix shows beyond its
     // path.
     static double lineReach(const QPen &pen, const QTransform &matrix);
