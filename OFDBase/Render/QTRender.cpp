@@ -1087,12 +1087,12 @@ void QTRender::setClipPath(const QPainterPath &deviceOutline, std::optional<bool
                                    : DeviceClip::Raster();
 }
 
-DeviceClip::Raster QTRender::fillTime(const QPainterPath &outline, const QTransform &matrix, double curveUnit) const
+DeviceClip::Raster QTRender::fillTime(const QPainterPath &outline, const QTransform &matrix) const
 {
     // Qt fills a rectangle along the axes span by span, without rasterising it.
     if (!meter || (matrix.type() <= QTransform::TxScale && DeviceClip::isRectangle(outline)))
         return DeviceClip::Raster();
-    return DeviceClip::rasterTime(outline, matrix, deviceRect(), 0, 0, curveUnit);
+    return DeviceClip::rasterTime(outline, matrix, deviceRect());
 }
 
 DeviceClip::Raster QTRender::glyphTime(const QPainterPath &outline, const QTransform &matrix)
