@@ -13,6 +13,7 @@
 #include <QLineF>
 #include <QPolygonF>
 
+#include "Render/raster/CurveSteps.h"
 #include "Render/raster/SegmentClip.h"
 
 namespace ofd {
@@ -111,64 +112,6 @@ QPolygonF clipToRect(QPolygonF polygon, const QRectF &box)
     polygon = clipToEdge(polygon, [&](const QPointF &p) { return p.y() >= box.top(); }, crossing(1, box.top()));
     polygon = clipToEdge(polygon, [&](const QPointF &p) { return p.y() <= box.bottom(); }, crossing(1, box.bottom()));
     return polygon;
-}
-
-// Hands on the points Qt flattens a cubic curve into on the device (QBezier's subdivision, to a quarter of a pixel
-// as its rasteriser asks, at most 512 lines), the end last, each with the count of lines of about one size it ends.
-// Qt subdivides in the curve's own coordinates, `unit` device pixels to one of theirs: a piece whose chord is under
-// one such unit is judged by how far its control points lie from its start, not from its chord, and so is halved on
-// down to about a quarter of a pixel long. Each halving about halves that distance: such a piece is handed on
-// whole with the count of its halves, not walked half by half.
-template <typename Point>
-void flattenCurve(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4, double unit, Point point)
-{
-    constexpr double kThreshold = 0.25;
-    struct Curve {
-        QPointF a, b, c, d;
-    };
-    Curve stack[10];
-    int levels[10];
-    stack[0] = {p1, p2, p3, p4};
-    levels[0] = 9;
-    int top = 0;
-    while (top >= 0) {
-        Curve &curve = stack[top];
-        const QPointF chord = curve.d - curve.a;
-        double length = std::abs(chord.x()) + std::abs(chord.y()), bend = 0;
-        const bool small = !(length > unit);
-        if (!small) {
-            bend = std::abs(chord.x() * (curve.a.y() - curve.b.y()) - chord.y() * (curve.a.x() - curve.b.x())) +
-                   std::abs(chord.x() * (curve.a.y() - curve.c.y()) - chord.y() * (curve.a.x() - curve.c.x()));
-        } else {
-            bend = std::abs(curve.a.x() - curve.b.x()) + std::abs(curve.a.y() - curve.b.y()) +
-                   std::abs(curve.a.x() - curve.c.x()) + std::abs(curve.a.y() - curve.c.y());
-            length = 1;
-        }
-        if (bend < kThreshold * length || levels[top] == 0) {
-            point(curve.d, 1.0);
-            --top;
-            continue;
-        }
-        if (small && unit > 1) {
-            double pieces = 1;
-            for (int level = levels[top]; bend >= kThreshold && level > 0; --level) {
-                bend /= 2;
-                pieces *= 2;
-            }
-            point(curve.d, pieces);
-            --top;
-            continue;
-        }
-        // Halved; the first half is flattened first.
-        const QPointF ab = (curve.a + curve.b) / 2, bc = (curve.b + curve.c) / 2, cd = (curve.c + curve.d) / 2;
-        const QPointF abc = (ab + bc) / 2, bcd = (bc + cd) / 2, middle = (abc + bcd) / 2;
-        const Curve second{middle, bcd, cd, curve.d};
-        curve = {curve.a, ab, abc, middle};
-        stack[top + 1] = curve;
-        stack[top] = second;
-        levels[top + 1] = --levels[top];
-        ++top;
-    }
 }
 
 }  // namespace
@@ -487,8 +430,7 @@ bool DeviceClip::isRectangle(const QPainterPath &outline)
     return true;
 }
 
-DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
-                                          double strokeWidth, double miterLimit, double curveUnit)
+DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area)
 {
     // Fitted to Qt's raster engine on the page sizes it draws (a 96 dpi A4 page and up), drawing into the page's own
     // image format: the cells an antialiased band holds, nanoseconds per cell walked again for a band and per step
@@ -500,10 +442,11 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
     // small shapes over the page's rows cost it that.
     constexpr double kNanosPerBandEdge = 8;
     constexpr double kNanosPerFewCrossing = 5, kFewCrossings = 34, kNanosPerCrossingSorted = 1.15, kMostSorted = 1000;
-    const bool stroke = strokeWidth > 0;
-    const double width = stroke && std::isfinite(strokeWidth) ? std::min(strokeWidth, area.height()) : 0;
+    // Qt's rasteriser halves a curve until its pieces lie within about a tenth of a pixel of it: stepped to this
+    // flatness, a curve makes about as many lines (a circle's quarter of 3 to 300 pixels' radius within one or two).
+    constexpr double kQtFlatness = 0.08;
     // uprightCells: the cells of edges that run straight down, which Qt walks only within the band being drawn.
-    // edges: the lines Qt hands its rasteriser (curves flattened, a stroke's two sides).
+    // edges: the lines Qt hands its rasteriser (curves flattened).
     double cells = 0, cellsByRows = 0, uprightCells = 0, crossings = 0, edges = 0;
     // Subpaths lying exactly over one another make no more cells for a band or a row to hold.
     StackedSubpaths stacked;
@@ -513,60 +456,26 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
         return QPointF(std::isnan(point.x()) ? area.left() : std::clamp(point.x(), area.left(), area.right()),
                        std::isnan(point.y()) ? area.top() : std::clamp(point.y(), area.top(), area.bottom()));
     };
-    bool inCurve = false;  // the edges being counted are the pieces of a curve
-    // pieces: the lines of about one size the edge stands for (a stretch of a curve Qt halves finely).
-    auto edge = [&](const QPointF &from, const QPointF &to, double edgeSides, double edgeWidth, double pieces = 1) {
+    auto edge = [&](const QPointF &from, const QPointF &to) {
         const double dy = std::abs(to.y() - from.y()), dx = std::abs(to.x() - from.x());
-        // A level edge crosses no row: Qt records one cell for it, however long it is (the edges along the cuts
-        // of a fill drawn in bands are such). Of a curve halved in its own units, a piece under a pixel goes on in
-        // the cell the piece before it ended in: it records the cells it passes into, not one more.
-        const double startCells = inCurve && curveUnit > 1 && dx + dy < pieces ? 0 : pieces;
-        const double edgeCells = edgeSides * (dy == 0 ? pieces : dx + dy + startCells) + 2 * edgeWidth * pieces;
+        // A level edge crosses no row: Qt records one cell for it, however long it is.
+        const double edgeCells = dy == 0 ? 1 : dx + dy + 1;
         cells += edgeCells;
-        edges += edgeSides * pieces;
+        edges += 1;
         if (dx < 1.0 / 64)
             uprightCells += edgeCells;
         else
-            cellsByRows += edgeCells * (dy / pieces + edgeWidth);
-        crossings += (edgeSides * (dy / pieces + 1) + edgeWidth) * pieces;
-        top = std::min({top, from.y() - edgeWidth / 2, to.y() - edgeWidth / 2});
-        bottom = std::max({bottom, from.y() + edgeWidth / 2, to.y() + edgeWidth / 2});
-        left = std::min({left, from.x() - edgeWidth / 2, to.x() - edgeWidth / 2});
-        right = std::max({right, from.x() + edgeWidth / 2, to.x() + edgeWidth / 2});
+            cellsByRows += edgeCells * dy;
+        crossings += dy + 1;
+        top = std::min({top, from.y(), to.y()});
+        bottom = std::max({bottom, from.y(), to.y()});
+        left = std::min({left, from.x(), to.x()});
+        right = std::max({right, from.x(), to.x()});
     };
-    const double sides = stroke ? 2 : 1;
-    // A mitered corner reaches out along its bisector, 1 / cos(turn / 2) half widths, unless that passes the
-    // limit (then it is bevelled): a path that turns back on itself makes a spike of the limit's length, whose two
-    // edges Qt rasterises as any others.
-    auto miter = [&](const QPointF &previous, const QPointF &corner, const QPointF &next) {
-        const QPointF in = corner - previous, out = next - corner;
-        const double inLength = std::hypot(in.x(), in.y()), outLength = std::hypot(out.x(), out.y());
-        if (!(inLength > 0) || !(outLength > 0))
-            return;
-        const QPointF a = in / inLength, b = out / outLength;
-        const double halfTurnCos = std::sqrt(std::max(0.0, (1 + a.x() * b.x() + a.y() * b.y()) / 2));
-        if (!(halfTurnCos * miterLimit > 1))
-            return;  // bevelled
-        const double reach = width / 2 / std::max(halfTurnCos, 1e-9);
-        if (reach < width)
-            return;  // within what the line's own edges are priced for
-        const QPointF outward = a - b;
-        const double outwardLength = std::hypot(outward.x(), outward.y());
-        if (outwardLength > 0)
-            edge(corner, clamped(corner + outward * (reach / outwardLength)), 2, 0);
-    };
-    QPointF start, current, previous;
-    bool turns = false;  // whether `current` ends a segment of the subpath, from `previous`
-    const bool mitered = stroke && miterLimit > 2 && width > 0;
+    QPointF start, current;
     const int count = outline.elementCount();
-    auto lineTo = [&](const QPointF &point, double pieces = 1) {
-        edge(current, point, sides, width, pieces);
-        if (mitered && turns)
-            miter(previous, current, point);
-        if (point != current) {
-            previous = current;
-            turns = true;
-        }
+    auto lineTo = [&](const QPointF &point) {
+        edge(current, point);
         current = point;
     };
     QPointF unclamped;  // the current point before it was brought within the area: where a curve starts
@@ -574,22 +483,19 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
         const QPainterPath::Element element = outline.elementAt(i);
         const QPointF mapped = matrix.map(QPointF(element.x, element.y));
         if (element.isMoveTo()) {
-            if (!stroke && i > 0 && current != start)
-                edge(current, start, sides, width);  // a fill closes every subpath
+            if (i > 0 && current != start)
+                edge(current, start);  // a fill closes every subpath
             stacked.end(cells);
             stacked.add(element);
             start = current = clamped(mapped);
-            turns = false;
         } else if (element.isCurveTo() && i + 2 < count) {
             for (const int at : {i, i + 1, i + 2})
                 stacked.add(outline.elementAt(at));
-            // Qt's rasteriser and stroker take a curve as the lines they flatten it into.
+            // Qt's rasteriser takes a curve as the lines it flattens it into.
             const QPointF end = matrix.map(QPointF(outline.elementAt(i + 2)));
-            inCurve = true;
-            flattenCurve(unclamped, mapped, matrix.map(QPointF(outline.elementAt(i + 1))), end,
-                         std::max(1.0, curveUnit),
-                         [&](const QPointF &point, double pieces) { lineTo(clamped(point), pieces); });
-            inCurve = false;
+            const CurveSteps steps(unclamped, mapped, matrix.map(QPointF(outline.elementAt(i + 1))), end, kQtFlatness);
+            for (int k = 1; k <= steps.count(); ++k)
+                lineTo(clamped(steps.at(k)));
             unclamped = end;
             i += 2;
             continue;
@@ -599,8 +505,8 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
         }
         unclamped = mapped;
     }
-    if (!stroke && count > 0 && current != start)
-        edge(current, start, sides, width);
+    if (count > 0 && current != start)
+        edge(current, start);
     stacked.end(cells);
     Raster time;
     if (cells == 0)
@@ -622,28 +528,6 @@ DeviceClip::Raster DeviceClip::rasterTime(const QPainterPath &outline, const QTr
                                                   : kNanosPerCrossingSorted * std::min(rowCrossings, kMostSorted)) /
                    1000;
     return time;
-}
-
-DeviceClip::Raster DeviceClip::thinLineTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area)
-{
-    // Fitted to Qt's thin-line stroker at 96 and 300 dpi (ofd_painter_prices_bench): the steps along a long line
-    // cost little beside the setup of each segment.
-    constexpr double kMicrosPerPixel = 0.015, kMicrosPerSegment = 0.25;
-    auto clamped = [&area](const QPointF &point) {
-        return QPointF(std::isnan(point.x()) ? area.left() : std::clamp(point.x(), area.left(), area.right()),
-                       std::isnan(point.y()) ? area.top() : std::clamp(point.y(), area.top(), area.bottom()));
-    };
-    double micros = 0;
-    QPointF current;
-    for (int i = 0; i < outline.elementCount(); ++i) {
-        const QPainterPath::Element element = outline.elementAt(i);
-        const QPointF point = clamped(matrix.map(QPointF(element.x, element.y)));
-        if (!element.isMoveTo())
-            micros += kMicrosPerSegment +
-                      kMicrosPerPixel * std::max(std::abs(point.x() - current.x()), std::abs(point.y() - current.y()));
-        current = point;
-    }
-    return {micros, micros};
 }
 
 }  // namespace ofd

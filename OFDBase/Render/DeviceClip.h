@@ -78,25 +78,12 @@ public:
     // it sorts each row's cells one by one. Edges stacked exactly on one another add to the same cells: they are
     // walked each, but make a band or a row hold no more. A closed zig-zag of 100 segments across an A4 page at
     // 96 dpi costs about 0.5 s antialiased, 10 ms without.
-    // A stroke (strokeWidth in device pixels, 0 for a fill) is priced by the outline Qt strokes it into: each
-    // segment's two sides and a join; with a miter limit (Qt's, the miter's length over the width; 0 for other
-    // joins), each sharp corner's miter spike as well.
-    // Curves are taken as the lines Qt flattens them into. Qt flattens an outline handed to it under the painter's
-    // matrix in the outline's own coordinates: curveUnit is the device pixels one of those units spans
-    // (largestScale of the matrix), 1 for an outline in device pixels. Below one unit Qt halves a curve on down to
-    // pieces about a quarter of a pixel long: a round cap of a 5 mm line at 300 dpi, drawn in millimetres, is
-    // hundreds of lines where in pixels it would be a dozen.
+    // Curves are taken as the lines Qt flattens them into on the device.
     struct Raster {
         double antialiased = 0;
         double aliased = 0;
     };
-    static Raster rasterTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area,
-                             double strokeWidth = 0, double miterLimit = 0, double curveUnit = 1);
-
-    // What Qt's thin-line stroker (a cosmetic pen a pixel wide) spends on the outline under the matrix, in
-    // microseconds: it steps along each segment's longer side a pixel at a time, after a setup for each segment.
-    // Counted within the area, as rasterTime counts.
-    static Raster thinLineTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area);
+    static Raster rasterTime(const QPainterPath &outline, const QTransform &matrix, const QRectF &area);
 
 };
 

@@ -27,7 +27,6 @@
 #include "Render/JpegScans.h"
 #include "Render/raster/LineDash.h"
 #include "Render/raster/LineOutline.h"
-#include "Render/LineRuns.h"
 #include "Render/PictureLayout.h"
 #include "Render/PictureUtil.h"
 #include "Render/RenderMeter.h"
@@ -573,51 +572,44 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     };
     for (const Stroke &stroke : strokes) {
         QPen runPen = stroke.pen;
-        if (LineDash::dashes(runPen)) {
-            // Cut into its dashes as it is walked, each outlined with the pen's caps and joins, the walk paid as
-            // it goes: only the dash being walked is held.
-            LineOutline outliner(runPen, matrix);
-            LineDash dasher(runPen, outliner);
-            dasher.setShown(QRectF(area).adjusted(-reach, -reach, reach, reach));
-            const CoverageRaster::Pay payWalk = pay.payer();
-            const int count = stroke.path.elementCount();
-            for (int next = 0; next < count;) {
-                if (!roomFor()) {
-                    outlinedWhole = false;
-                    break;
-                }
-                const int from = next;
-                next = dasher.walk(stroke.path, next, int(kOutlineRunElements), raster, payWalk);
-                if (next < 0 || !outlined(next - from))
-                    return;
-            }
-            dasher.finish();
-            if (!outlinedWhole)
-                break;
-            continue;
-        }
+        const bool dashed = LineDash::dashes(runPen);
+        const int count = stroke.path.elementCount();
         // A line cut into runs gets its caps at its own ends, not at the seams between runs: the runs are outlined
         // with flat ends and the caps added on their own (the raster covers once where they lie over the line).
-        if (runPen.capStyle() != Qt::FlatCap && stroke.path.elementCount() > kOutlineRunElements) {
+        if (!dashed && runPen.capStyle() != Qt::FlatCap && count > kOutlineRunElements) {
             raster.addPath(LineOutline::caps(stroke.path, runPen, DeviceClip::largestScale(matrix)), matrix);
-            if (!pay(stroke.path.elementCount() * kMicrosPerCapScan) || raster.stopped())
+            if (!pay(count * kMicrosPerCapScan) || raster.stopped())
                 return;
             runPen.setCapStyle(Qt::FlatCap);
         }
-        // Outlined in device pixels where the matrix keeps shapes, else in the pen's own units and mapped.
+        // Outlined in device pixels where the matrix keeps shapes, else in the pen's own units and mapped; a dashed
+        // line cut into its dashes as it is walked, each outlined with the pen's caps and joins. Only the run or
+        // the dash being walked is held, each paid as it is made.
         LineOutline outliner(runPen, matrix);
-        LineRuns runs(stroke.path);
-        LineRuns::Run run;
-        while (runs.next(kOutlineRunElements, run)) {
+        std::optional<LineDash> dasher;
+        if (dashed) {
+            dasher.emplace(runPen, outliner);
+            dasher->setShown(QRectF(area).adjusted(-reach, -reach, reach, reach));
+        }
+        const CoverageRaster::Pay payWalk = pay.payer();
+        for (int next = 0; next < count;) {
             if (!roomFor()) {
                 outlinedWhole = false;
                 break;
             }
-            // The outline's making is paid once made, by its segments.
-            outliner.add(run.path, raster);
-            if (!pay(segmentsOf(run.path) * LineOutline::kMicrosPerSegment) || !outlined(run.path.elementCount()))
+            const int from = next;
+            if (dasher) {
+                next = dasher->walk(stroke.path, next, int(kOutlineRunElements), raster, payWalk);
+            } else {
+                next = outliner.addRun(stroke.path, next, int(kOutlineRunElements), raster);
+                if (!pay(segmentsOf(stroke.path, from, next) * LineOutline::kMicrosPerSegment))
+                    return;
+            }
+            if (next < 0 || !outlined(next - from))
                 return;
         }
+        if (dasher)
+            dasher->finish();
         if (!outlinedWhole)
             break;
     }
@@ -630,11 +622,11 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
         meter->chargeWithin(std::numeric_limits<RenderMeter::Units>::max());
 }
 
-double QTRender::segmentsOf(const QPainterPath &path)
+double QTRender::segmentsOf(const QPainterPath &path, int from, int to)
 {
     // A curve is three elements: its end's and its two control points'.
     double segments = 0;
-    for (int i = 0; i < path.elementCount(); ++i)
+    for (int i = from; i < to; ++i)
         segments += path.elementAt(i).type != QPainterPath::CurveToDataElement;
     return segments;
 }
@@ -1081,12 +1073,12 @@ void QTRender::setClipPath(const QPainterPath &deviceOutline, std::optional<bool
                                    : DeviceClip::Raster();
 }
 
-DeviceClip::Raster QTRender::fillTime(const QPainterPath &outline, const QTransform &matrix, double curveUnit) const
+DeviceClip::Raster QTRender::fillTime(const QPainterPath &outline, const QTransform &matrix) const
 {
     // Qt fills a rectangle along the axes span by span, without rasterising it.
     if (!meter || (matrix.type() <= QTransform::TxScale && DeviceClip::isRectangle(outline)))
         return DeviceClip::Raster();
-    return DeviceClip::rasterTime(outline, matrix, deviceRect(), 0, 0, curveUnit);
+    return DeviceClip::rasterTime(outline, matrix, deviceRect());
 }
 
 DeviceClip::Raster QTRender::glyphTime(const QPainterPath &outline, const QTransform &matrix)

@@ -10,10 +10,11 @@
 // charged: it prices the call by the rasterising it makes Qt do (DeviceClip::rasterTime, the clip Qt builds for it
 // included) and the pixels it paints, before Qt runs it. No call is refused whole: one dearer than the work between
 // two looks at the abort, or than what the page has left, is drawn in pieces, each priced and charged before it is
-// drawn and the abort and the clock looked at between them: a line in runs of its segments and dashes (LineRuns),
-// a fill in bands of rows or tiles, a glyph dear to rasterise as a fill and a line, a picture through a clip to each
-// band. The pieces paint what the whole call paints, within antialiasing along their seams. Only a spent budget
-// leaves the rest of a call undrawn (the meter marks the page incomplete), with everything before it drawn.
+// drawn and the abort and the clock looked at between them: a line in runs of its segments or dashes
+// (LineOutline, LineDash), a fill in bands of rows or tiles, a glyph dear to rasterise as a fill and a line, a
+// picture through a clip to each band. The pieces paint what the whole call paints, within antialiasing along their
+// seams. Only a spent budget leaves the rest of a call undrawn (the meter marks the page incomplete), with
+// everything before it drawn.
 
 #include <atomic>
 #include <cmath>
@@ -170,16 +171,12 @@ public:
     // The most elements of an opaque line of a solid colour outlined before its coverage is painted: a longer one
     // is painted every that many elements, so that the raster's memory does not grow with the whole line.
     static constexpr int kMostCoverageElements = 100'000;
-    // What Qt's stroker spends for each element of the outline it makes of a run of such a line (the edges added
-    // from it are priced as they are added): about 0.1 us whether it offsets straight segments (five or so elements
-    // each) or curves (a curve of a pixel in millimetres offset into some fifty).
-    static constexpr double kMicrosPerStrokedOutlineElement = 0.1;
     // What flattening a dashed line's curves for its dashes costs for each element of it.
     static constexpr double kMicrosPerFlattenedElement = 0.2;
     // What finding the caps of a line's subpaths costs for each element of it.
     static constexpr double kMicrosPerCapScan = 0.02;
-    // The moves, straight segments and curves of the path.
-    static double segmentsOf(const QPainterPath &path);
+    // The moves, straight segments and curves among the path's elements [from, to).
+    static double segmentsOf(const QPainterPath &path, int from, int to);
     // How far (pixels) a line drawn with the pen (its miter limit bounded) under the matrix shows beyond its
     // path.
     static double lineReach(const QPen &pen, const QTransform &matrix);
@@ -248,9 +245,9 @@ private:
     // Charges each piece of a long step of a call (cutting an outline to the page or into tiles) before it runs,
     // looking at the abort and the clock; nothing without a meter.
     DeviceClip::Pay payPieces() const;
-    // What Qt spends rasterising the outline filled under the matrix, its curves flattened in units of curveUnit
-    // device pixels (DeviceClip::rasterTime); nothing without a meter.
-    DeviceClip::Raster fillTime(const QPainterPath &outline, const QTransform &matrix, double curveUnit = 1) const;
+    // What Qt spends rasterising the outline filled under the matrix (DeviceClip::rasterTime); nothing without a
+    // meter.
+    DeviceClip::Raster fillTime(const QPainterPath &outline, const QTransform &matrix) const;
     // What Qt spends rasterising the glyph outline filled under the matrix; nothing without a meter.
     DeviceClip::Raster glyphTime(const QPainterPath &outline, const QTransform &matrix);
     // Fills a glyph outline under the matrix through Qt, priced by its rasterising and its pixels: whole, or in
@@ -280,8 +277,6 @@ private:
     static constexpr int kElementsPerLook = 50'000;
     // The elements of a run of a line outlined at a time.
     static constexpr double kOutlineRunElements = 2'000;
-    // What Qt's dasher spends setting up each dash of a line (ofd_painter_prices_bench).
-    static constexpr double kMicrosPerDashSetup = 1;
     // A dashed pen's pattern in the path's units, on and off in turn, and its period (empty and 0 for any other).
     struct DashLengths {
         std::vector<double> pattern;

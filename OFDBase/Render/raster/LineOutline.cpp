@@ -89,6 +89,11 @@ double largestScale(const QTransform &m)
     return std::sqrt((squares + std::sqrt(std::max(0.0, squares * squares - 4 * determinant * determinant))) / 2);
 }
 
+QPointF between(const QPointF &a, const QPointF &b, double t)
+{
+    return a + (b - a) * t;
+}
+
 }  // namespace
 
 bool LineOutline::takes(const QPen &pen, const QTransform &matrix)
@@ -128,24 +133,131 @@ LineOutline::LineOutline(const QPen &pen, const QTransform &matrix)
 double LineOutline::add(const QPainterPath &path, CoverageRaster &raster)
 {
     begin(raster);
-    const int count = path.elementCount();
-    for (int i = 0; i < count; ++i) {
+    addElements(path, 0, path.elementCount());
+    return end();
+}
+
+void LineOutline::addElements(const QPainterPath &path, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
         const QPainterPath::Element element = path.elementAt(i);
         const QPointF point(element.x, element.y);
         if (element.isMoveTo()) {
             pathMoveTo(point);
         } else if (element.isLineTo()) {
             pathLineTo(point);
-        } else if (element.isCurveTo() && i + 2 < count) {
-            const QPainterPath::Element second = path.elementAt(i + 1), end = path.elementAt(i + 2);
-            const QPointF c2(second.x, second.y), to(end.x, end.y);
-            seen(point);
-            seen(to);
-            curveTo(toOutline.map(point), toOutline.map(c2), toOutline.map(to));
+        } else if (element.isCurveTo() && i + 2 < path.elementCount()) {
+            segmentTo(segmentAt(path, i));
             i += 2;
         }
     }
-    return end();
+}
+
+LineOutline::Segment LineOutline::segmentAt(const QPainterPath &path, int index)
+{
+    const QPointF from = path.elementAt(index - 1), to = path.elementAt(index);
+    if (elementsOf(path, index) == 3)
+        return {from, to, path.elementAt(index + 1), path.elementAt(index + 2), true};
+    return {from, to, to, to, false};
+}
+
+int LineOutline::elementsOf(const QPainterPath &path, int index)
+{
+    return path.elementAt(index).isCurveTo() && index + 2 < path.elementCount() ? 3 : 1;
+}
+
+void LineOutline::segmentTo(const Segment &segment)
+{
+    if (!segment.curve) {
+        pathLineTo(segment.b);
+        return;
+    }
+    seen(segment.c1);
+    seen(segment.b);
+    curveTo(toOutline.map(segment.c1), toOutline.map(segment.c2), toOutline.map(segment.b));
+}
+
+// Whether the segment has a middle apart from its ends: a run may be cut there.
+bool LineOutline::splits(const Segment &s)
+{
+    const QPointF span = s.b - s.a;
+    return finite(s.a) && finite(s.b) && finite(s.c1) && finite(s.c2) &&
+           (span != QPointF() || (s.curve && (s.c1 != s.a || s.c2 != s.a)));
+}
+
+// The segment's halves: a line's at its middle, a curve's at its middle parameter.
+void LineOutline::halve(const Segment &s, Segment &before, Segment &after)
+{
+    if (!s.curve) {
+        const QPointF middle = between(s.a, s.b, 0.5);
+        before = {s.a, middle, middle, middle, false};
+        after = {middle, s.b, s.b, s.b, false};
+        return;
+    }
+    const QPointF ab = between(s.a, s.c1, 0.5), bc = between(s.c1, s.c2, 0.5), cd = between(s.c2, s.b, 0.5);
+    const QPointF abc = between(ab, bc, 0.5), bcd = between(bc, cd, 0.5), middle = between(abc, bcd, 0.5);
+    before = {s.a, ab, abc, middle, true};
+    after = {middle, bcd, cd, s.b, true};
+}
+
+int LineOutline::addRun(const QPainterPath &path, int start, int segments, CoverageRaster &raster)
+{
+    begin(raster);
+    const int count = path.elementCount(), quota = std::max(segments, 1);
+    int given = 0, i = start;
+    while (!cut.active && i < count) {
+        int after = i + 1, inSubpath = 0;  // one past the subpath's last element, its segments
+        for (; after < count && !path.elementAt(after).isMoveTo(); after += elementsOf(path, after))
+            ++inSubpath;
+        if (inSubpath <= quota - given || after - i < 2) {
+            addElements(path, i, after);
+            given += inSubpath;
+            i = after;
+            continue;
+        }
+        if (given > 0)
+            break;
+        cut = Cut{true, after, i + 1};
+        // Qt's stroker joins a subpath's end to its start where they meet.
+        cut.closes = after - i >= 3 && QPointF(path.elementAt(after - 1)) == QPointF(path.elementAt(i));
+        if (cut.closes) {
+            // Begun in the middle of its first segment, so that the corner at its start is joined.
+            halve(segmentAt(path, i + 1), cut.closing, cut.rest);
+            cut.hasRest = true;
+            cut.next = i + 1 + elementsOf(path, i + 1);
+        } else {
+            pathMoveTo(path.elementAt(i));
+        }
+    }
+    if (!cut.active) {
+        end();
+        return i;
+    }
+    if (cut.hasRest) {
+        pathMoveTo(cut.rest.a);
+        segmentTo(cut.rest);
+        cut.hasRest = false;
+        ++given;
+    }
+    for (i = cut.next; i < cut.end; i += elementsOf(path, i)) {
+        const Segment segment = segmentAt(path, i);
+        if (given >= quota && splits(segment)) {
+            Segment before;
+            halve(segment, before, cut.rest);
+            segmentTo(before);
+            cut.hasRest = true;
+            cut.next = i + elementsOf(path, i);
+            end();
+            return i;
+        }
+        segmentTo(segment);
+        ++given;
+    }
+    if (cut.closes)
+        segmentTo(cut.closing);
+    cut = Cut();
+    end();
+    return i;
 }
 
 void LineOutline::begin(CoverageRaster &raster)

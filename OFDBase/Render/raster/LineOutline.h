@@ -36,6 +36,15 @@ public:
     LineOutline(const QPen &pen, const QTransform &matrix);
     // Adds the outline of the path to the raster; returns the points added.
     double add(const QPainterPath &path, CoverageRaster &raster);
+    // Adds the outline of a run of the path's segments (a curve is one) from the element `start`, about
+    // `segments` of them: whole subpaths while they fit, else a part of one cut inside a segment (a straight one
+    // at its middle, a curve at its middle parameter), never at a corner, so that every corner is joined as the
+    // whole line joins it and the runs' ends meet flat there; a closed subpath so cut begins and ends in the
+    // middle of its first segment. Caps at the line's own ends come from a pen of flat caps and `caps`. Only a
+    // run is held: a line of a million segments is outlined a run at a time, the abort heard between runs.
+    // Returns the element to go on from (the one cut inside, whose rest the next run begins with); the path's
+    // element count once it is walked.
+    int addRun(const QPainterPath &path, int start, int segments, CoverageRaster &raster);
 
     // The outline of a path given a piece at a time, as add takes it whole: begin, then moves and lines in the
     // pen's units (or in the space the outline is made in, a flattened curve's inner points joined round), then
@@ -82,6 +91,34 @@ private:
         QPointF along;
         double length;
     };
+    // One segment of a path given, in the pen's units: a line from a to b, or a cubic curve through c1 and c2.
+    struct Segment {
+        QPointF a, c1, c2, b;
+        bool curve;
+    };
+    // The segment that the element at `index` ends, and the elements it spans.
+    static Segment segmentAt(const QPainterPath &path, int index);
+    static int elementsOf(const QPainterPath &path, int index);
+    // Whether the segment has a middle apart from its ends, where a run may be cut; and its halves there (a
+    // line's at its middle, a curve's at its middle parameter).
+    static bool splits(const Segment &segment);
+    static void halve(const Segment &segment, Segment &before, Segment &after);
+    // Goes on along the segment from its start, the subpath's last point.
+    void segmentTo(const Segment &segment);
+    // Goes on along the path's elements [from, to).
+    void addElements(const QPainterPath &path, int from, int to);
+    // A subpath too long for a run, walked in runs: one past its last element, the element after the segment cut
+    // last, the part of that segment left for the next run, and of a closed subpath the first half of its first
+    // segment, which ends it.
+    struct Cut {
+        bool active = false;
+        int end = 0, next = 0;
+        bool hasRest = false;
+        Segment rest{};
+        bool closes = false;
+        Segment closing{};
+    };
+    Cut cut;
     // Notes a point of the path given (the pen's units): of a subpath still at its first point, the first piece
     // Qt's stroker sees (its points not equal as Qt compares them), however short, is kept in `tiny`.
     void seen(const QPointF &p);

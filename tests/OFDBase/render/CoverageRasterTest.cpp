@@ -331,7 +331,7 @@ TEST(CoverageRaster, PricesAHatchOfFiftyThousandSegmentsAt700DpiWithinItsPagesBu
     pen.setJoinStyle(Qt::SvgMiterJoin);
     const QPainterPath outline = QPainterPathStroker(pen).createStroke(hatch);
     const QList<QPolygonF> polygons = outline.toSubpathPolygons(QTransform::fromScale(scale, scale));
-    const double micros = outline.elementCount() * ofd::QTRender::kMicrosPerStrokedOutlineElement +
+    const double micros = hatch.elementCount() * ofd::LineOutline::kMicrosPerSegment +
                           paidFor(area, [&](CoverageRaster &raster) {
                               for (const QPolygonF &polygon : polygons)
                                   raster.addPolygon(polygon);
@@ -468,7 +468,7 @@ TEST(CoverageRaster, PricesACrossingZigzagOfEightyThousandSegmentsAt300And600Dpi
         const double scale = dpi / 25.4;
         const QRect area(0, 0, int(210 * scale), int(297 * scale));
         const double micros =
-            outline.elementCount() * ofd::QTRender::kMicrosPerStrokedOutlineElement +
+            zigzag.elementCount() * ofd::LineOutline::kMicrosPerSegment +
             paidFor(area, [&](CoverageRaster &raster) {
                 raster.addPath(outline, QTransform::fromScale(scale, scale));
             });

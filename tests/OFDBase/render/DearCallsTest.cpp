@@ -716,8 +716,7 @@ MeteredLine meteredLine(const QPainterPath &path, double widthPixels, double dpi
 }
 
 // A hatch of hairlines (2,000 page-crossing lines a pixel wide, 1.3 pixels apart, at 330 dpi) is drawn from its
-// outline's coverage, for far less work than Qt's thin-line stroker would spend, with the ink of the lines' area
-// and the pixels a plain stroke lays within antialiasing.
+// outline's coverage, with the ink of the lines' area and the pixels a plain stroke lays within antialiasing.
 TEST(DearCalls, AHairlineHatchIsDrawnFromItsCoverageWithItsAreasInk)
 {
     const double dpi = 330;
@@ -729,8 +728,6 @@ TEST(DearCalls, AHairlineHatchIsDrawnFromItsCoverageWithItsAreasInk)
         hatch.lineTo(5 + i * 0.1, 287);
     }
     const MeteredLine drawn = meteredLine(hatch, 1, dpi, RenderMeter::Units(1) << 40);
-    const double thinPrice = ofd::DeviceClip::thinLineTime(hatch, page, QRectF(QPointF(), size)).antialiased;
-    EXPECT_LT(double(drawn.spent), thinPrice / 2);
 
     QImage plain = transparentImage(size);
     QPainter p(&plain);
@@ -1191,8 +1188,7 @@ MeteredLine spikesDrawn(const QSize &size, double scale, const QPainterPath &pat
 
 // Miter spikes packed side by side (a zig-zag 2 mm wide whose 1,000 teeth turn back on themselves 0.02 mm apart,
 // printed at 600 dpi): long thin slivers lying over one another, which Qt's rasteriser walks cell by cell for every
-// edge on a row. Filled from their coverage, the line is drawn whole for a small part of what its slivers are priced
-// at there, with the ink of one plain stroke of it.
+// edge on a row. Filled from their coverage, the line is drawn whole with the ink of one plain stroke of it.
 TEST(DearCalls, PackedMiterSpikesAreFilledFromTheirCoverage)
 {
     const double scale = 600 / 25.4;
@@ -1209,9 +1205,6 @@ TEST(DearCalls, PackedMiterSpikesAreFilledFromTheirCoverage)
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::SvgMiterJoin);
     pen.setMiterLimit(QTRender::boundedMiterLimit(10'000, 2, matrix, device));
-    const double sliversPrice =
-        ofd::DeviceClip::rasterTime(teeth, matrix, device, 2 * scale, pen.miterLimit()).antialiased;
-    EXPECT_LT(double(drawn.spent), sliversPrice / 4);
 
     QImage plain = transparentImage(size);
     QPainter p(&plain);

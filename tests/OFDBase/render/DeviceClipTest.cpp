@@ -232,34 +232,9 @@ TEST(DeviceClip, CurvesArePricedByTheLinesQtFlattensThemInto)
         QPainterPath lines;
         for (const QPolygonF &polygon : circles.toSubpathPolygons(QTransform::fromScale(2, 2)))
             lines.addPolygon(QTransform::fromScale(0.5, 0.5).map(polygon));
-        for (const double width : {0.0, 2.5}) {
-            const double curved = DeviceClip::rasterTime(circles, QTransform(), page, width).antialiased;
-            const double flat = DeviceClip::rasterTime(lines, QTransform(), page, width).antialiased;
-            EXPECT_NEAR(curved, flat, flat * 0.05) << radius << " " << width;
-        }
-    }
-}
-
-// An outline handed to Qt in millimetres under the page's matrix has its curves flattened in millimetres, and a
-// piece of a curve shorter than a millimetre is halved on down to about a quarter of a pixel: the round caps of a
-// dashed line are many times the lines they make in device pixels, and many times the work to rasterise (about
-// ten times at 150 dpi, twenty at 600 dpi). Priced in its own units, such an outline costs several times what the
-// same outline costs handed in device pixels.
-TEST(DeviceClip, CurvesInTheOutlinesOwnUnitsArePricedByTheFinerLinesQtMakesOfThem)
-{
-    QPainterPath curve(QPointF(10, 150));
-    curve.cubicTo(22, 142, 38, 158, 50, 150);
-    QPen pen(Qt::black, 5);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setDashPattern({0.3 / 5, 0.3 / 5});
-    const QPainterPath dashes = QPainterPathStroker(pen).createStroke(curve);
-    for (const double dpi : {150.0, 300.0, 600.0}) {
-        const double scale = dpi / 25.4;
-        const QTransform matrix = QTransform::fromScale(scale, scale);
-        const QRectF page(0, 0, 210 * scale, 297 * scale);
-        const double own = DeviceClip::rasterTime(dashes, matrix, page, 0, 0, scale).antialiased;
-        const double pixels = DeviceClip::rasterTime(matrix.map(dashes), QTransform(), page).antialiased;
-        EXPECT_GT(own, 4 * pixels) << dpi;
+        const double curved = DeviceClip::rasterTime(circles, QTransform(), page).antialiased;
+        const double flat = DeviceClip::rasterTime(lines, QTransform(), page).antialiased;
+        EXPECT_NEAR(curved, flat, flat * 0.05) << radius;
     }
 }
 

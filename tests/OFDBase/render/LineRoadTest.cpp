@@ -442,7 +442,8 @@ TEST(Lines, ATranslucentLineLaysOneLayerOfItsColour)
 }
 
 // A line of thousands of segments is outlined in runs; square and round caps come only at its subpaths' own ends,
-// never at the seams between runs: it paints what one QPainter stroke of it paints.
+// never at the seams between runs, and a closed subpath cut into runs is joined at its first corner: it paints what
+// one QPainter stroke of it paints.
 TEST(Lines, ACappedLineOutlinedInRunsPaintsWhatOneStrokePaints)
 {
     QPainterPath walk(QPointF(20, 20));
@@ -450,6 +451,13 @@ TEST(Lines, ACappedLineOutlinedInRunsPaintsWhatOneStrokePaints)
         walk.lineTo(20 + (i % 120) * 1.4 + (i / 120) * 0.3, 20 + (i / 120) * 5 + (i % 2) * 1.2);
     walk.moveTo(30, 280);  // and a second subpath, short, with its own caps
     walk.lineTo(60, 270);
+    // and a closed one, an arc of 2,500 segments with a square corner where it starts and ends
+    walk.moveTo(40, 200);
+    for (int i = 1; i <= 2500; ++i)
+        walk.lineTo(40 + i * 0.06, 200 - 20 * std::sin(M_PI * i / 2500));
+    walk.lineTo(190, 240);
+    walk.lineTo(40, 240);
+    walk.lineTo(40, 200);
     for (const auto cap : {ofd::GraphicUnit::Cap::Square, ofd::GraphicUnit::Cap::Round}) {
         ofd::LineStyle style;
         style.width = 1.2;

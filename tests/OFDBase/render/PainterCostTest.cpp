@@ -238,23 +238,18 @@ TEST(PainterCosts, RasterisingIsPricedNearWhatQtTakes)
     const struct {
         const char *name;
         QPainterPath outline;
-        double strokeWidth;
         double antialiasedMicros;  // measured
         double aliasedMicros;      // measured; 0: not measured
     } cases[] = {
-        {"a zig-zag of 10 segments across the page, filled", deviceZigzag(10), 0, 10'100, 80},
-        {"a zig-zag of 100 segments, filled", deviceZigzag(100), 0, 510'000, 9'000},
-        {"a zig-zag of 400 segments, filled", deviceZigzag(400), 0, 2'010'000, 140'000},
-        {"a zig-zag of 100 segments, stroked 1.33 pixels wide", deviceZigzag(100), 1.33, 578'000, 17'000},
-        {"a zig-zag of 400 segments, stroked", deviceZigzag(400), 1.33, 4'150'000, 245'000},
-        {"a zig-zag of 100 segments down the page, filled", deviceZigzag(100, true), 0, 18'000, 0},
-        {"2,000 segments 3.8 pixels high, as a clip", deviceZigzag(2000, false, 3.78), 0, 12'000, 6'900},
-        {"200 circles stacked on one another, stroked 3 pixels wide", stackedCircles(200, 0), 3, 11'700, 0},
-        {"200 circles half a pixel apart, stroked 3 pixels wide", stackedCircles(200, 0.5), 3, 175'000, 0},
-        {"256 bars half a pixel wide and 512 pixels tall", uprightBars(256, 512), 0, 145'000, 0},
+        {"a zig-zag of 10 segments across the page, filled", deviceZigzag(10), 10'100, 80},
+        {"a zig-zag of 100 segments, filled", deviceZigzag(100), 510'000, 9'000},
+        {"a zig-zag of 400 segments, filled", deviceZigzag(400), 2'010'000, 140'000},
+        {"a zig-zag of 100 segments down the page, filled", deviceZigzag(100, true), 18'000, 0},
+        {"2,000 segments 3.8 pixels high, as a clip", deviceZigzag(2000, false, 3.78), 12'000, 6'900},
+        {"256 bars half a pixel wide and 512 pixels tall", uprightBars(256, 512), 145'000, 0},
     };
     for (const auto &c : cases) {
-        const ofd::DeviceClip::Raster price = ofd::DeviceClip::rasterTime(c.outline, QTransform(), page, c.strokeWidth);
+        const ofd::DeviceClip::Raster price = ofd::DeviceClip::rasterTime(c.outline, QTransform(), page);
         EXPECT_GT(price.antialiased, c.antialiasedMicros / 4) << c.name;
         EXPECT_LT(price.antialiased, c.antialiasedMicros * 4) << c.name;
         if (c.aliasedMicros > 0) {
@@ -262,6 +257,10 @@ TEST(PainterCosts, RasterisingIsPricedNearWhatQtTakes)
             EXPECT_LT(price.aliased, c.aliasedMicros * 4) << c.name;
         }
     }
+    // Circles filled over one another hold a band's and a row's cells no more than one does.
+    const double stacked = ofd::DeviceClip::rasterTime(stackedCircles(200, 0), QTransform(), page).antialiased;
+    const double apart = ofd::DeviceClip::rasterTime(stackedCircles(200, 0.5), QTransform(), page).antialiased;
+    EXPECT_LT(stacked, apart / 5);
 }
 
 // Wide lines and fills of zig-zags are drawn whole and antialiased while the page's budget has room (a line of any
