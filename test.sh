@@ -28,7 +28,10 @@ limits=()
 if [ "${MARVANE_SANITIZE:-}" = thread ]; then
   # Qt and the system libraries are not built with the sanitizer: what they do inside (their allocations,
   # their event queue's own locking) is not checked, so only our code's accesses are compared.
-  export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+  # QProcess starts its child with vfork (the child shares the parent's memory until it runs the program), so the
+  # sanitizer's mark that a multi-threaded process forked is left in the parent too: a thread the parent starts
+  # afterwards (the engine's pool giving memory back) would end the run although no child ever starts one.
+  export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1:die_after_fork=0${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
   # A test that hangs under the sanitizer fails after this many seconds instead of holding the run for ever
   # (tests that set their own limit keep it).
   limits=(--timeout 900)
