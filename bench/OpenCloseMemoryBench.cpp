@@ -84,7 +84,7 @@ QStringList corpusDocuments()
 
 int main(int argc, char **argv)
 {
-    FreeMemory::limitArenas();  // as the program does before any thread
+    FreeMemory::setUpAllocator();  // as the program does before any thread
     QApplication app(argc, argv);
     bench::prepareTabs();
 

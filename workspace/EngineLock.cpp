@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -16,6 +17,37 @@ std::atomic<int> g_filesOpen{0};
 // How long after the last document closes memory is given back once more: past the time the threads that drew
 // for it take to end (ofd::start::kPoolThreadIdleMs).
 constexpr int kIdleGiveBackMs = 5000;
+
+// Trimming the allocator walks the free pages of every arena: some 20 ms after the 100,000-page document, too
+// long for the window's thread, which often closes the last document. The engine's idle pool does it, unless a
+// document opened meanwhile. A file let go of while the process ends finds the pool already gone; the system
+// takes the memory back then.
+void giveBackOnThePool()
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (!pool)
+        return;
+    pool->start([] {
+        if (g_filesOpen.load() == 0)
+            FreeMemory::giveBack();
+    });
+}
+
+// Starts, or starts again, the one give-back due once the window has been idle a while; on the application's
+// thread. Documents opened and closed one after another thus ask for one, after the last: a task put on the
+// pool wakes the thread idle the longest, so one give-back for each close, due one after another, kept every
+// pool thread from ending, and with them the fonts they drew with.
+void giveBackWhenIdle()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(kIdleGiveBackMs);
+        QObject::connect(timer, &QTimer::timeout, giveBackOnThePool);
+    }
+    timer->start();
+}
 
 }  // namespace
 
@@ -41,25 +73,8 @@ struct EngineLock::OpenFile {
     static void giveMemoryBack()
     {
         giveBackOnThePool();
-        if (QCoreApplication *application = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                application, [] { QTimer::singleShot(kIdleGiveBackMs, giveBackOnThePool); }, Qt::QueuedConnection);
-        }
-    }
-
-    // Trimming the allocator walks the free pages of every arena: some 20 ms after the 100,000-page document,
-    // too long for the window's thread, which often closes the last document. The engine's idle pool does it,
-    // unless a document opened meanwhile. A file let go of while the process ends finds the pool already gone;
-    // the system takes the memory back then.
-    static void giveBackOnThePool()
-    {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        if (!pool)
-            return;
-        pool->start([] {
-            if (g_filesOpen.load() == 0)
-                FreeMemory::giveBack();
-        });
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, giveBackWhenIdle, Qt::QueuedConnection);
     }
 
     ofd::IFileHandler *const handler;

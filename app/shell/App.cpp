@@ -96,7 +96,7 @@ int App::initialize(int &argc, char **argv)
     startup::mark("main");
     // Before any thread starts: documents drawn on threads of their own would otherwise each leave memory in
     // arenas of their own.
-    FreeMemory::limitArenas();
+    FreeMemory::setUpAllocator();
     // Debug output goes only to the log (written once the log starts), never to standard error.
     applog::routeQtMessages();
     m_openFiles.clear();

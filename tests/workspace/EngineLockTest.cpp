@@ -210,6 +210,26 @@ TEST(EngineLockTest, TheLastCloseGivesMemoryBackOffTheClosingThread)
     EXPECT_TRUE(marvane::test::waitFor([&] { return FreeMemory::givenBack() > inAll; })) << "given back elsewhere";
 }
 
+// Documents closed one after another ask for one more give-back once the window has been idle a while, after
+// the last of them, not one each: every task put on the pool wakes the pool thread idle the longest, and a
+// give-back due for each close kept all of them, and the fonts they drew with, from ending.
+TEST(EngineLockTest, DocumentsClosedOneAfterAnotherAskForOneIdleGiveBack)
+{
+    constexpr int kDocuments = 6;
+    auto engine = std::make_shared<FakeEngine>();
+    const unsigned long before = FreeMemory::givenBack();
+    for (int i = 0; i < kDocuments; ++i) {
+        std::shared_ptr<Engineer> document = openFakeDocument(engine);
+        ASSERT_NE(document, nullptr);
+        document->close();
+        QTest::qWait(400);
+    }
+    ASSERT_EQ_WITHIN(FreeMemory::givenBack(), before + kDocuments, 5000);
+    ASSERT_EQ_WITHIN(FreeMemory::givenBack(), before + kDocuments + 1, 10000);
+    QTest::qWait(1500);
+    EXPECT_EQ(FreeMemory::givenBack(), before + kDocuments + 1);
+}
+
 // A file retired while holders take and let go of the lock is closed exactly once, by whichever side lets go
 // last, and never while a holder is inside the engine: thousands of rounds in which two holders lock and
 // unlock until they see the retire done, so that it meets them at every point of their lock and unlock.
