@@ -91,8 +91,11 @@ TEST(EngineerLifecycleTest, ClosingIsAnnouncedWhileTheEngineObjectsStillLive)
     ASSERT_EQ(engineer->load(engine->documentPath("ofd")), ErrorHandler::NoError);
     EXPECT_EQ(closings, 2) << "a new load releases the document before it";
     ASSERT_TRUE(holdOutline());
+    // The window read's worker may still hold its share for a moment after the answer came: the last share then
+    // goes on the worker, and the object ends on the window's thread at its next turn.
     engineer.reset();
-    EXPECT_EQ(closings, 3) << "so does the end of the object";
+    EXPECT_TRUE(marvane::test::waitFor([&] { return closings == 3; })) << "so does the end of the object";
+    EXPECT_EQ(closings, 3);
 }
 
 // Reads for the window run on the document's worker, one at a time in the order asked, and their answers come
