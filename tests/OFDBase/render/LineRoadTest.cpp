@@ -28,14 +28,6 @@ const QSize kA4(794, 1123);
 const QTransform kPage = QTransform::fromScale(794 / 210.0, 1123 / 297.0);
 constexpr double kOnePixel = 0.2646;  // millimetres: a pixel at 96 dpi, and a little more
 
-QPen penOf(double width, Qt::PenStyle style = Qt::SolidLine)
-{
-    QPen pen(Qt::black);
-    pen.setWidthF(width);
-    pen.setStyle(style);
-    return pen;
-}
-
 // A data line of 400 points across the page and 20 rings of Bézier curves, in millimetres.
 QPainterPath dataLine()
 {
