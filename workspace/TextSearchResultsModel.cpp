@@ -72,8 +72,27 @@ void TextSearchResultsModel::insertResults(const OfdSearchResults &incoming)
 {
     if (incoming.isEmpty())
         return;
+    OfdSearchResults block = incoming;
+    std::stable_sort(block.begin(), block.end());
+    // A search sends the hits of pages next to one another, so a block lands between two listed hits: its rows
+    // go in there, the work its own size whatever the list holds, and the view keeps its selected hit and its
+    // place while the search goes on. Hits equal to listed ones come after them.
+    const auto after = std::upper_bound(_results.cbegin(), _results.cend(), block.front());
+    if (after == _results.cend() || block.back() < *after) {
+        const qsizetype row = after - _results.cbegin();
+        beginInsertRows(QModelIndex(), int(row), int(row + block.size() - 1));
+        if (row == _results.size()) {
+            _results.append(std::move(block));
+        } else {
+            _results.insert(row, block.size(), SearchResult());
+            std::move(block.begin(), block.end(), _results.begin() + row);
+        }
+        endInsertRows();
+        return;
+    }
+    // A block whose hits fall among listed ones (no search sends one) is merged in and the list shown anew.
     beginResetModel();
-    _results.append(incoming);
+    _results.append(block);
     std::stable_sort(_results.begin(), _results.end());
     endResetModel();
 }

@@ -1,5 +1,8 @@
 // The result table's pieces: the hit model, the bold highlighting of the searched words (looked at in a
 // grabbed table), and the progress tip.
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -104,10 +107,14 @@ TEST(TextSearchResultsModelTest, ListsHitsByPageThenRunWhateverTheBatchOrder)
 {
     TextSearchResultsModel model;
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     model.insertResults({hit(2, 5), hit(2, 1)});
     model.insertResults({hit(0, 3, {"x", "y", "z"})});  // a second pass of a wrap-around search
     model.insertResults({});
-    EXPECT_EQ(resets.count(), 2);  // an empty batch changes nothing
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(inserted.count(), 2);  // an empty batch changes nothing
+    EXPECT_EQ(inserted.at(1).at(1).toInt(), 0);
+    EXPECT_EQ(inserted.at(1).at(2).toInt(), 0);
 
     ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.columnCount(), 2);
@@ -130,6 +137,45 @@ TEST(TextSearchResultsModelTest, ListsHitsByPageThenRunWhateverTheBatchOrder)
 
     model.clear();
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+// Blocks of hits go in as rows where they belong, so that a hit the user selected while the search goes on
+// stays selected; a block falling among listed hits is merged in. Cases: where each block lands, and the
+// order of hits on one page and run (a later block's after the listed ones).
+TEST(TextSearchResultsModelTest, BlocksGoInWhereTheyBelongAndTheSelectedHitStays)
+{
+    TextSearchResultsModel model;
+    QTableView view;
+    view.setModel(&model);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    model.insertResults({hit(10, 0), hit(11, 2), hit(11, 1)});
+    view.selectionModel()->setCurrentIndex(model.index(2, 1), QItemSelectionModel::ClearAndSelect);
+    model.insertResults({hit(20, 0), hit(21, 0)});  // after every listed hit
+    model.insertResults({hit(3, 0), hit(4, 0)});    // before them: a wrap-around search's second pass
+    model.insertResults({hit(15, 4), hit(15, 0)});  // between two listed hits
+    model.insertResults({hit(11, 2, {"again"})});   // equal to a listed hit: after it
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(inserted.count(), 5);
+    const std::vector<std::pair<int, int>> rows{{0, 2}, {3, 4}, {0, 1}, {5, 6}, {5, 5}};
+    for (int i = 0; i < int(rows.size()); ++i) {
+        EXPECT_EQ(inserted.at(i).at(1).toInt(), rows[std::size_t(i)].first) << "block " << i;
+        EXPECT_EQ(inserted.at(i).at(2).toInt(), rows[std::size_t(i)].second) << "block " << i;
+    }
+    EXPECT_EQ(view.currentIndex().row(), 4) << "the selected hit (page 12, run 2) moved down with the rows before it";
+    EXPECT_EQ(model.results()[std::size_t(view.currentIndex().row())].page, 11);
+    EXPECT_TRUE(view.selectionModel()->isSelected(model.index(4, 1)));
+
+    model.insertResults({hit(0, 0), hit(30, 0)});  // among listed hits: merged
+    EXPECT_EQ(resets.count(), 1);
+    std::vector<std::pair<int, int>> listed;
+    for (const SearchResult &result : model.results())
+        listed.emplace_back(result.page, result.index);
+    const std::vector<std::pair<int, int>> expected{{0, 0},  {3, 0},  {4, 0},  {10, 0}, {11, 1}, {11, 2},
+                                                    {11, 2}, {15, 0}, {15, 4}, {20, 0}, {21, 0}, {30, 0}};
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(model.results()[6].context, QStringList{"again"});
 }
 
 // The words are plain text; only white space between them is free.
