@@ -75,8 +75,8 @@ void TextSearchResultsModel::insertResults(const OfdSearchResults &incoming)
     OfdSearchResults block = incoming;
     std::stable_sort(block.begin(), block.end());
     // A search sends the hits of pages next to one another, so a block lands between two listed hits: its rows
-    // go in there, the work its own size whatever the list holds, and the view keeps its selected hit and its
-    // place while the search goes on. Hits equal to listed ones come after them.
+    // go in there (only the block is sorted, the list is not sorted or laid out again), and the view keeps its
+    // selected hit and its place while the search goes on. Hits equal to listed ones come after them.
     const auto after = std::upper_bound(_results.cbegin(), _results.cend(), block.front());
     if (after == _results.cend() || block.back() < *after) {
         const qsizetype row = after - _results.cbegin();
