@@ -327,6 +327,17 @@ int mostAlphaApartFromEither(const QImage &image, const QImage &one, const QImag
 
 }  // namespace
 
+// The tables' line style: `widthPixels` pixels of the A4 page at 96 dpi wide (its height's pixel), capped and
+// joined so.
+static ofd::LineStyle tableStyle(double widthPixels, ofd::GraphicUnit::Cap cap, ofd::GraphicUnit::Join join)
+{
+    ofd::LineStyle style;
+    style.width = widthPixels * 297.0 / 1123;
+    style.cap = cap;
+    style.join = join;
+    return style;
+}
+
 // A table of lines, each against one plain QPainter stroke of the same path with the same pen under the same
 // matrix: widths from half a pixel to 32 pixels, every cap and join, miter limits that bevel and that miter,
 // curves (alone, between straight segments, and bent tighter than the line is wide), closed paths, short
@@ -349,15 +360,11 @@ TEST(Lines, ATableOfLinesPaintsWhatOneQPainterStrokePaints)
         {ofd::GraphicUnit::Cap::Round, ofd::GraphicUnit::Join::Round, 4},
         {ofd::GraphicUnit::Cap::Butt, ofd::GraphicUnit::Join::Bevel, 4},
     };
-    const double pixel = 297.0 / 1123;
     for (const double widthPixels : {0.5, 1.0, 1.5, 3.0, 8.0, 32.0}) {
         for (const auto &path : paths) {
             for (const auto &m : matrices) {
                 for (const auto &st : styles) {
-                    ofd::LineStyle style;
-                    style.width = widthPixels * pixel;
-                    style.cap = st.cap;
-                    style.join = st.join;
+                    ofd::LineStyle style = tableStyle(widthPixels, st.cap, st.join);
                     style.miterLimit = st.miterLimit;
                     const auto [drawn, outlined] = drawnAndOutlined(path.value, style, m.value);
                     const QImage once = outlinedOnce(path.value, style.pen(Qt::black, ofd::DashSpan()), m.value);
@@ -379,7 +386,7 @@ TEST(Lines, ASlantedLinesInkGrowsWithItsWidthAsAPlainStrokes)
     const double angle = 41 * M_PI / 180;
     const QPainterPath line = segment({10, 10}, {10 + 40 * std::cos(angle), 10 + 40 * std::sin(angle)});
     double last = 0;
-    for (const double widthPixels : {0.5, 0.75, 0.99, 1.0, 1.01, 1.015, 1.25, 1.5, 2.0}) {
+    for (const double widthPixels : {0.5, 0.75, 0.99, 1.0, 1.01, 1.015, 1.02, 1.25, 1.5, 2.0}) {
         ofd::LineStyle style;
         style.width = widthPixels / scale;
         const auto [drawn, outlined] = drawnAndOutlined(line, style, matrix);
@@ -603,15 +610,11 @@ TEST(Lines, ATableOfDashedLinesPaintsWhatOneQPainterStrokePaints)
         {{9, 2, 0, 2}, 0, ofd::GraphicUnit::Cap::Round, ofd::GraphicUnit::Join::Round},
         {{40, 10, 5, 10}, 7, ofd::GraphicUnit::Cap::Butt, ofd::GraphicUnit::Join::Miter},
     };
-    const double pixel = 297.0 / 1123;
     for (const double widthPixels : {0.5, 1.0, 3.0, 8.0, 16.0}) {
         for (const auto &path : paths) {
             for (const auto &m : matrices) {
                 for (const auto &d : dashes) {
-                    ofd::LineStyle style;
-                    style.width = widthPixels * pixel;
-                    style.cap = d.cap;
-                    style.join = d.join;
+                    ofd::LineStyle style = tableStyle(widthPixels, d.cap, d.join);
                     style.dashOffset = d.offset;
                     for (const double length : d.pattern)
                         style.dashPattern.push_back(length * style.width);
