@@ -213,14 +213,14 @@ CheckedFile checkFile(const std::string &zip, bool grownAfterOpen)
     return checked;
 }
 
-// Junk signatures listed before the two seals of tests/corpus/ofd/two_seals.ofd (which fail and verify alone)
+// Junk signatures listed before the two seals of tests/corpus/ofd/two_seals.ofd (which fail and verify alone), or after them,
 // take nothing from them, on either path of the check: one whose description fills what one description may
 // hold but a kilobyte, a dozen each naming a part of 1 MB of zeros of its own, one whose description is past
 // what one may hold, which cannot be checked and says so, naming its file and the bound, and two dozen that
 // stamp page 1 with signed values of 4 MB of their own (which hold no seal: reading them all costs more than
 // the page's render budget). Each seal keeps the verdict and the words it has alone ("modified" when its page
 // changed), and page 1 shows both stamps in its first render, drawn as without the junk.
-TEST(DocumentStampValidator, SealsKeepTheirVerdictsAndStampsOnBothPathsWhateverJunkIsListedBeforeThem)
+TEST(DocumentStampValidator, SealsKeepTheirVerdictsAndStampsOnBothPathsWhateverJunkIsListedBeforeOrAfterThem)
 {
     using V = ofd::SealVerdict;
     using validatetest::junkOfZeros;
@@ -254,32 +254,37 @@ TEST(DocumentStampValidator, SealsKeepTheirVerdictsAndStampsOnBothPathsWhateverJ
             EXPECT_EQ(alone.stampsOnPage1, 2u);
             EXPECT_FALSE(alone.page1Incomplete);
             for (const auto &c : cases) {
-                SCOPED_TRACE(c.name);
-                validatetest::TwoSealsEdit edit = c.edit;
-                edit.pageChanged = pageChanged;
-                const CheckedFile checked = checkFile(validatetest::twoSealsZip(edit), grown);
-                const size_t heavy = size_t(edit.heavy);
-                ASSERT_EQ(checked.records.size(), heavy + 2);
-                for (size_t seal = 0; seal < 2; ++seal) {
-                    EXPECT_EQ(validatetest::toldOf(checked.records[heavy + seal]), validatetest::toldOf(alone.records[seal])) << seal;
-                    EXPECT_EQ(checked.records[heavy + seal].sealName, alone.records[seal].sealName) << seal;
+                for (const bool junkFirst : {true, false}) {
+                    SCOPED_TRACE(std::string(c.name) +
+                                 (junkFirst ? ", listed before the seals" : ", listed after them"));
+                    validatetest::TwoSealsEdit edit = c.edit;
+                    edit.pageChanged = pageChanged;
+                    edit.heavyFirst = junkFirst;
+                    const CheckedFile checked = checkFile(validatetest::twoSealsZip(edit), grown);
+                    const size_t heavy = size_t(edit.heavy);
+                    ASSERT_EQ(checked.records.size(), heavy + 2);
+                    const size_t firstSeal = junkFirst ? heavy : 0, firstJunk = junkFirst ? 0 : 2;
+                    for (size_t seal = 0; seal < 2; ++seal) {
+                        const ofd::SignatureStatusInfo &record = checked.records[firstSeal + seal];
+                        EXPECT_EQ(validatetest::toldOf(record), validatetest::toldOf(alone.records[seal])) << seal;
+                        EXPECT_EQ(record.sealName, alone.records[seal].sealName) << seal;
+                    }
+                    for (size_t index = 0; index < heavy; ++index)
+                        EXPECT_NE(checked.records[firstJunk + index].verdict(), V::Verified) << index;
+                    if (c.overBound) {
+                        const ofd::SignatureStatusInfo &over = checked.records[firstJunk];
+                        EXPECT_EQ(over.status, 6);
+                        ASSERT_EQ(over.findings.size(), 1u);
+                        EXPECT_EQ(over.findings.front().check, ofd::SignatureFinding::DescriptionLimit);
+                        const std::string &reason = over.findings.front().reason;
+                        EXPECT_NE(reason.find("Doc_0/Signs/Sign_H0/Signature.xml"), std::string::npos) << reason;
+                        EXPECT_NE(reason.find(std::to_string(kBound)), std::string::npos) << reason;
+                    }
+                    // A junk value holding no seal gives its stamps an empty picture, which draws nothing.
+                    EXPECT_EQ(checked.stampsOnPage1, 2 + (edit.stampedValueBytes != 0 ? heavy : 0));
+                    EXPECT_TRUE(checked.page1 == alone.page1) << "page 1 drawn with both stamps";
+                    EXPECT_FALSE(checked.page1Incomplete);
                 }
-                for (size_t index = 0; index < heavy; ++index)
-                    EXPECT_NE(checked.records[index].verdict(), V::Verified) << index;
-                if (c.overBound) {
-                    const ofd::SignatureStatusInfo &over = checked.records.front();
-                    EXPECT_EQ(over.status, 6);
-                    ASSERT_EQ(over.findings.size(), 1u);
-                    EXPECT_EQ(over.findings.front().check, ofd::SignatureFinding::DescriptionLimit);
-                    EXPECT_NE(over.findings.front().reason.find("Doc_0/Signs/Sign_H0/Signature.xml"), std::string::npos)
-                        << over.findings.front().reason;
-                    EXPECT_NE(over.findings.front().reason.find(std::to_string(kBound)), std::string::npos)
-                        << over.findings.front().reason;
-                }
-                // A junk value holding no seal gives its stamps an empty picture, which draws nothing.
-                EXPECT_EQ(checked.stampsOnPage1, 2 + (edit.stampedValueBytes != 0 ? heavy : 0));
-                EXPECT_TRUE(checked.page1 == alone.page1) << "page 1 drawn with both stamps";
-                EXPECT_FALSE(checked.page1Incomplete);
             }
         }
     }
