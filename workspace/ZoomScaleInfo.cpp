@@ -1,5 +1,6 @@
 #include "ZoomScaleInfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 ZoomScaleInfo::ZoomScaleInfo()
@@ -27,16 +28,18 @@ int ZoomScaleInfo::matchingStep(double factor) const
     return nearest;
 }
 
+// A step in never makes the page smaller, nor a step out larger: a factor typed past the last step (6400 %)
+// stays where it is on a step in, where the nearest step's next one (400 %) would shrink it sixteen times.
 double ZoomScaleInfo::zoominScale(double factor) const
 {
     const int step = matchingStep(factor);
-    return m_scales[std::min(step + 1, int(m_scales.size()) - 1)].scale;
+    return std::max(factor, m_scales[std::min(step + 1, int(m_scales.size()) - 1)].scale);
 }
 
 double ZoomScaleInfo::zoomoutScale(double factor) const
 {
     const int step = matchingStep(factor);
-    return m_scales[std::max(step - 1, 0)].scale;
+    return std::min(factor, m_scales[std::max(step - 1, 0)].scale);
 }
 
 QString ZoomScaleInfo::zoomText(double factor)

@@ -25,7 +25,7 @@ public:
     // Ascending: 12 % to 400 %.
     const QList<ZoomScaleItem> &getZoomScales() const { return m_scales; }
     // The scale of the step after (before) the step equal to the factor, or else nearest to it (the lower of
-    // two equally near); the last (first) step stays where it is.
+    // two equally near); the last (first) step stays where it is, and so does a factor past it.
     double zoominScale(double factor) const;
     double zoomoutScale(double factor) const;
 

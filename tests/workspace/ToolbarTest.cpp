@@ -469,6 +469,7 @@ TEST(ReadingRowTest, AZoomKeepsThePageAndThePointUnderTheCentre)
         {"the wheel a notch up", wheel(1), 4.0},
         {"a step out", button("比例缩小"), 2.0},
         {"800 typed", typed("800"), 8.0},
+        {"the wheel a notch up past the last step", wheel(1), 8.0},  // a step in never shrinks the page
         {"100 typed", typed("100"), 1.0},
         {"fit width", button("适合宽度"), 0},
     };

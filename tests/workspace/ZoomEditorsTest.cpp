@@ -42,13 +42,14 @@ TEST(ZoomScaleInfoTest, StepsInAndOutFromAnyFactor)
         {4.0, 4.0, 2.0},     // the last step stays
         {0.12, 0.25, k12},   // the double 0.12 is nearest to the 12 % step
         {k12, 0.25, k12},    // the first step stays
-        {0.05, 0.25, k12},   // below every step: nearest is the first
+        {0.05, 0.25, 0.05},  // below every step: in from the first, and out never larger
         {0.9, 1.25, k66},    // nearest 1.0
         {1.1, 1.25, k66},
         {1.375, 1.5, 1.0},   // exactly between 1.25 and 1.5: the lower one wins
         {3.0, 4.0, 1.5},     // exactly between 2.0 and 4.0
         {k66, 1.0, 0.5},
-        {100.0, 4.0, 2.0},
+        {64.0, 64.0, 2.0},   // typed past every step: in never smaller, out from the last step
+        {100.0, 100.0, 2.0},
     };
     const ZoomScaleInfo *info = ZoomScaleInfo::getInstance();
     for (const Case &c : cases) {
