@@ -382,23 +382,6 @@ QPainterPath DeviceClip::strokeArea(const QPainterPath &outline, const QTransfor
     return whole ? visible : QPainterPath();
 }
 
-double DeviceClip::flatteningTime(const QPainterPath &outline)
-{
-    double curves = 0, roots = 0;
-    for (int i = 1; i + 2 < outline.elementCount(); ++i) {
-        if (!outline.elementAt(i).isCurveTo())
-            continue;
-        const QPointF a = outline.elementAt(i - 1), b = outline.elementAt(i), c = outline.elementAt(i + 1),
-                      d = outline.elementAt(i + 2);
-        const double length = QLineF(a, b).length() + QLineF(b, c).length() + QLineF(c, d).length();
-        ++curves;
-        roots += std::isfinite(length) ? std::sqrt(4 * length) : 1e6;
-        i += 2;
-    }
-    return curves * kMicrosPerFlattenedCurve + roots * kMicrosPerCurveRoot +
-           (outline.elementCount() - 3 * curves) * kMicrosPerFlatLine;
-}
-
 quint64 DeviceClip::digestOf(quint64 digest, const QPainterPath::Element &element)
 {
     for (const double value : {element.x, element.y, double(element.type)}) {

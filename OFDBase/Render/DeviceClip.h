@@ -47,11 +47,6 @@ public:
     // What fillArea spends on an element of the outline, and on a point of a polygon cut to the area
     // (ofd_painter_prices_bench).
     static constexpr double kMicrosPerElement = 0.15, kMicrosPerClippedPoint = 0.05;
-    // What turning the outline (device pixels) into polygons four times as finely as QPainterPath does by itself
-    // spends, in microseconds: little for a line, for a curve a set-up and the lines it is cut into, which grow with
-    // the square root of its length (its control polygon's, in quarter pixels).
-    static double flatteningTime(const QPainterPath &outline);
-    static constexpr double kMicrosPerFlatLine = 0.03, kMicrosPerFlattenedCurve = 0.3, kMicrosPerCurveRoot = 0.05;
 
     // A digest of the element (its place and kind) added to the digest so far: outlines whose elements lie exactly
     // over one another have the same digest. Start from kDigestStart.
