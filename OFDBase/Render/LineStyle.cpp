@@ -157,8 +157,14 @@ DashChoice DashChoice::bound(const std::vector<double> &given, double offset, co
     long double period = 0;
     for (double d : pattern)
         period += d;
+    // A pattern of no length at all draws nothing: no dash has a direction for its caps.
+    if (period == 0) {
+        DashChoice nothing;
+        nothing.kind = Kind::Nothing;
+        return nothing;
+    }
     const double length = span.length;
-    if (!(period > 0) || !std::isfinite(length))
+    if (!std::isfinite(length))
         return solid;
 
     // Where the path starts in the pattern: element `first`, with `remaining` of it still to come.

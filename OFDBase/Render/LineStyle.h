@@ -50,7 +50,7 @@ struct DashChoice {
     static constexpr double kMinPeriodPixels = 0.5;
 
     // The rule, for a pattern and offset in millimetres as the object gives them:
-    // - no pattern, or a period of nothing: solid;
+    // - no pattern: solid; a pattern of zeros only: nothing;
     // - an element that is not a finite number, or is negative: solid (logged once);
     // - the offset is taken modulo the period;
     // - when the first dash or gap the path starts in is longer than the path: solid, or nothing for a gap;

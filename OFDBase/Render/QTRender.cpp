@@ -13,7 +13,6 @@
 #include <QColor>
 #include <QImageReader>
 #include <QLineF>
-#include <QPainterPathStroker>
 #include <QPen>
 
 #include <QDebug>
@@ -85,6 +84,19 @@ QImage decodeBytes(const char *data, std::size_t size)
     if (picture.isNull() && JBIG2Decoder::isJBIG2File(bytes))
         picture = JBIG2Decoder().decodeFromData(bytes);
     return picture;
+}
+
+// The pixels of the area that the rectangle (device pixels) reaches into: cut to the area before it is made whole
+// pixels, so that bounds of any size make no integer beyond the area's; a side that is not a number reaches the
+// area's side.
+QRect reachedIn(const QRect &area, const QRectF &bounds)
+{
+    const double left = area.left(), top = area.top(), right = area.right() + 1.0, bottom = area.bottom() + 1.0;
+    auto low = [](double side, double least, double most) { return side > least ? std::min(side, most) : least; };
+    auto high = [](double side, double least, double most) { return side < most ? std::max(side, least) : most; };
+    const QRectF within(QPointF(low(bounds.left(), left, right), low(bounds.top(), top, bottom)),
+                        QPointF(high(bounds.right(), left, right), high(bounds.bottom(), top, bottom)));
+    return within.toAlignedRect() & area;
 }
 
 }  // namespace
@@ -188,19 +200,6 @@ void QTRender::clearImage()
     }
 }
 
-void QTRender::drawText(const std::string &text, double x, double y, const QFont &font, unsigned color)
-{
-    QPainter *p = activePainter();
-    if (!p || text.empty())
-        return;
-    p->setFont(font);
-    p->setPen(colorOrBlack(color));
-    // Later drawing that asks for no antialiasing of its own keeps it too.
-    baseAntialiasing = true;
-    p = painterFor(true);
-    p->drawText(QPointF(x, y), QString::fromStdString(text));
-}
-
 void QTRender::drawText(const std::string &text, const QTransform &matrix, TrueTypeFont *font, unsigned fillColor,
                         unsigned strokeColor, double lineWidth, double miterLimit, int alpha, bool stroke, bool fill)
 {
@@ -290,13 +289,37 @@ void QTRender::drawPath(const QPainterPath &outline, unsigned color, const LineS
     // The dashes are bounded by what the path covers on this page image.
     const QRectF device = deviceRect();
     const QTransform matrix = p->transform();
-    // A line wider than the page image's diagonal covers what a line that wide covers: it is drawn that wide (Qt
-    // would keep its own width for a width it cannot take, 32768 and more).
+    // A line wide enough to cover the whole page image from wherever its path lies covers there what a line of
+    // twice that reach covers: it is drawn that wide, its outline within numbers it keeps exact (a width of 1e300
+    // would not be). Twice, so that a round cap's stepped arc still lies beyond every pixel it covered.
     LineStyle bounded = style;
     const double scale = DeviceClip::largestScale(matrix);
     const double diagonal = std::hypot(device.width(), device.height());
-    if (scale > 0 && bounded.width * scale > diagonal)
-        bounded.width = diagonal / scale;
+    if (scale > 0 && bounded.width * scale > diagonal) {
+        const QRectF path = matrix.mapRect(controlBounds(outline));
+        const double across = std::max(std::abs(device.right() - path.left()), std::abs(path.right() - device.left()));
+        const double down = std::max(std::abs(device.bottom() - path.top()), std::abs(path.bottom() - device.top()));
+        // Measured by the matrix's smallest scale: a pen's circle under a matrix that squeezes it is an ellipse.
+        const double least = std::abs(matrix.m11() * matrix.m22() - matrix.m12() * matrix.m21()) / scale;
+        const double reach = 2 * std::hypot(across, down);
+        if (!(std::isfinite(reach) && least > 0))
+            bounded.width = diagonal / scale;
+        else if (bounded.width * least > 2 * reach)
+            bounded.width = 2 * reach / least;
+    }
+    if (bounded.width >= kWidestPen) {
+        // Qt's pen takes no width of 32768 or more (it keeps the one it had): the path is drawn scaled down by a
+        // power of two under the matrix scaled up as much, with its lengths.
+        const double k = std::exp2(std::ceil(std::log2(bounded.width / kWidestPen)));
+        bounded.width /= k;
+        bounded.dashOffset /= k;
+        for (double &length : bounded.dashPattern)
+            length /= k;
+        p->setTransform(QTransform::fromScale(k, k) * matrix);
+        drawPath(QTransform::fromScale(1 / k, 1 / k).map(outline), color, bounded);
+        p->setTransform(matrix);
+        return;
+    }
     // A dashed line's span walks its curves flattened, paid and heard a piece at a time.
     auto paidWalk = [&](int elements) {
         return !meter || (meter->chargeWithin(unitsOf(elements * kMicrosPerFlattenedElement)) && meter->checkpoint());
@@ -325,20 +348,6 @@ DeviceClip::Raster QTRender::coverOf(const QRectF &shown)
     const double pixels = shown.isValid() ? shown.width() * shown.height() : 0;
     const double micros = std::isfinite(pixels) ? pixels / RenderMeter::kPixelsPerUnit : 1e15;
     return {micros, micros};
-}
-
-QTRender::DashLengths QTRender::DashLengths::of(const QPen &pen)
-{
-    // Qt measures dashes in line widths, from the first 32 lengths of the pattern.
-    DashLengths lengths;
-    if (pen.style() != Qt::CustomDashLine)
-        return lengths;
-    const QList<qreal> inWidths = pen.dashPattern();
-    for (qsizetype i = 0; i < std::min(inWidths.size(), qsizetype(32)); ++i)
-        lengths.pattern.push_back(std::max(inWidths[i], qreal(0)) * pen.widthF());
-    for (const double length : lengths.pattern)
-        lengths.period += length;
-    return lengths;
 }
 
 bool QTRender::drawnByCoverage(const QPainterPath &outline, const QPen &pen, const QTransform &matrix,
@@ -506,8 +515,7 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
     if (brush.style() == Qt::NoBrush)
         return;
     const QTransform matrix = painter->transform();
-    const QRect area =
-        coverageArea() & matrix.mapRect(outline.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRect area = reachedIn(coverageArea(), matrix.mapRect(outline.controlPointRect()).adjusted(-1, -1, 1, 1));
     if (area.isEmpty())
         return;
     PaidAsDone paid(meter, drawnPieces);
@@ -532,7 +540,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     for (const Stroke &stroke : strokes)
         bounds |= matrix.mapRect(controlBounds(stroke.path));
     const double reach = lineReach(pen, matrix);
-    area &= bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    area = reachedIn(area, bounds.adjusted(-reach, -reach, reach, reach));
     if (area.isEmpty())
         return;
     // Paid as it is done: the outline's making a run at a time, the raster's own work as it adds and paints.
@@ -540,48 +548,41 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     CoverageRaster &raster = threadRaster();
     // Without antialiasing a line covers the pixels whose centres its outline holds, as Qt fills a wide line's
     // outline.
-    auto begin = [&] {
-        raster.reset(area);
+    auto begin = [&](bool carryHeld) {
+        raster.reset(area, carryHeld);
         raster.setPay(pay.payer());
         raster.setRule(Qt::WindingFill, antialiased);
     };
-    begin();
+    begin(false);
     // A solid line's outline is made a run of segments at a time, a dashed line's as its dashes are walked, the
     // abort heard between them; the runs meet edge to edge where they are cut, and their edges there cancel:
     // together they cover what the whole does. A run is outlined only while the budget has room to paint what is
     // outlined already: a line too dear to draw whole shows the runs outlined, as far down as their bands are paid.
     bool outlinedWhole = true;
     auto roomFor = [&] { return !meter || raster.owed() < double(meter->left()); };
-    // An opaque line of very many elements is painted every kMostCoverageElements of them, so that the raster's
-    // memory stays bounded: its parts meet edge to edge where runs are cut, within antialiasing. A translucent
-    // line, or one laid through a brush or a clip's coverage, is painted once, in one layer of its colour.
+    // An opaque line is painted each time the raster holds kMostCoverageEdges edges of it (a dashed line's
+    // counted as its dashes are handed on), so that the raster's memory stays bounded however many elements or
+    // dashes it has. Where the last run was cut, the pixels across the cut are held and carried into the next
+    // painting: there the parts are blended once, together, as the whole line is. A translucent line, or one laid
+    // through a brush or a clip's coverage, is painted once, in one layer of its colour.
     const bool opaque = pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 && opacity == 1 &&
                         !(deviceClip && !DeviceClip::isRectangle(*deviceClip));
     auto lay = [&] { return layCoverage(raster, pen.brush(), matrix, antialiased, pay.payer()); };
-    double sincePainted = 0;
-    // Painted every kMostCoverageElements elements outlined, when opaque; false once the payer said stop.
-    auto outlined = [&](double elements) {
-        sincePainted += elements;
-        if (!opaque || sincePainted <= kMostCoverageElements)
+    // False once the payer said stop.
+    auto outlined = [&](const std::vector<QRectF> &openCuts) {
+        if (!opaque || raster.edges() < kMostCoverageEdges)
             return !raster.stopped();
+        for (const QRectF &cut : openCuts)
+            raster.hold(reachedIn(area, cut.adjusted(-1, -1, 1, 1)));
         if (!lay())
             return false;
-        begin();
-        sincePainted = 0;
+        begin(true);
         return true;
     };
     for (const Stroke &stroke : strokes) {
-        QPen runPen = stroke.pen;
+        const QPen &runPen = stroke.pen;
         const bool dashed = LineDash::dashes(runPen);
         const int count = stroke.path.elementCount();
-        // A line cut into runs gets its caps at its own ends, not at the seams between runs: the runs are outlined
-        // with flat ends and the caps added on their own (the raster covers once where they lie over the line).
-        if (!dashed && runPen.capStyle() != Qt::FlatCap && count > kOutlineRunElements) {
-            raster.addPath(LineOutline::caps(stroke.path, runPen, DeviceClip::largestScale(matrix)), matrix);
-            if (!pay(count * kMicrosPerCapScan) || raster.stopped())
-                return;
-            runPen.setCapStyle(Qt::FlatCap);
-        }
         // Outlined in device pixels where the matrix keeps shapes, else in the pen's own units and mapped; a dashed
         // line cut into its dashes as it is walked, each outlined with the pen's caps and joins. Only the run or
         // the dash being walked is held, each paid as it is made.
@@ -605,7 +606,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
                 if (!pay(segmentsOf(stroke.path, from, next) * LineOutline::kMicrosPerSegment))
                     return;
             }
-            if (next < 0 || !outlined(next - from))
+            if (next < 0 || !outlined(dasher ? std::vector<QRectF>() : outliner.openCuts()))
                 return;
         }
         if (dasher)
@@ -801,29 +802,6 @@ double QTRender::lineReach(const QPen &pen, const QTransform &matrix)
     // image's diagonal, the longest miter drawn.
     const double reach = pen.widthF() * std::max(1.0, pen.miterLimit()) * DeviceClip::largestScale(matrix) + 2;
     return std::isfinite(reach) ? reach : 2;
-}
-
-void QTRender::drawPolygon(const QList<QPointF> &points)
-{
-    QPainter *p = painterFor(baseAntialiasing);
-    if (!p)
-        return;
-    p->save();
-    p->drawPolygon(points.constData(), int(points.size()), Qt::OddEvenFill);
-    p->restore();
-}
-
-void QTRender::drawPolygon(const QPolygon &polygon)
-{
-    QPainter *p = activePainter();
-    if (!p)
-        return;
-    p->save();
-    p->setClipRegion(QRegion(), Qt::NoClip);
-    // Set with no clip in force, so that no clip is rebuilt for it.
-    p->setRenderHint(QPainter::Antialiasing, baseAntialiasing);
-    p->drawPolygon(polygon, Qt::OddEvenFill);
-    p->restore();
 }
 
 QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whiteToTransparent,

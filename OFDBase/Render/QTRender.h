@@ -72,8 +72,6 @@ public:
     // Prices every later drawing call against the meter (not owned; null: no pricing).
     void setMeter(RenderMeter *meter) { this->meter = meter; }
 
-    // UTF-8 text at (x, y) in a Qt font.
-    virtual void drawText(const std::string &text, double x, double y, const QFont &font, unsigned color);
     // The outline of the text's first glyph in the glyph font, drawn like a glyph outline below.
     virtual void drawText(const std::string &text, const QTransform &matrix, TrueTypeFont *font, unsigned fillColor,
                           unsigned strokeColor, double lineWidth, double miterLimit, int alpha, bool stroke,
@@ -91,9 +89,6 @@ public:
     // Fills the outline under the current matrix with a brush given in the same coordinates (a gradient),
     // antialiased.
     virtual void fillPath(const QPainterPath &outline, const QBrush &brush);
-    virtual void drawPolygon(const QList<QPointF> &points);
-    // Draws the polygon with no clip.
-    virtual void drawPolygon(const QPolygon &polygon);
 
     // Decodes picture bytes in any format the image library reads, else JBIG2; null when nothing can.
     // whiteToTransparent makes pure white pixels of a decoded (non-JBIG2) picture transparent. A placement
@@ -168,13 +163,14 @@ public:
     // Every line, of any width, is drawn from its outline's coverage (CoverageRaster), a hairline (no width, or a
     // cosmetic pen) as a line a device pixel wide: what it costs follows its pixels and its edges' length, and it
     // lays one layer of its colour.
-    // The most elements of an opaque line of a solid colour outlined before its coverage is painted: a longer one
-    // is painted every that many elements, so that the raster's memory does not grow with the whole line.
-    static constexpr int kMostCoverageElements = 100'000;
+    // The most edges of an opaque line of a solid colour outlined before its coverage is painted: a longer one is
+    // painted each time the raster holds that many, so that the raster's memory does not grow with the whole line
+    // (no more than the raster keeps between outlines).
+    static constexpr std::size_t kMostCoverageEdges = CoverageRaster::kMostKeptEdges;
+    // The widest pen a line is drawn with, in its path's units (Qt's pen takes none of 32768 or more).
+    static constexpr double kWidestPen = 16384;
     // What flattening a dashed line's curves for its dashes costs for each element of it.
     static constexpr double kMicrosPerFlattenedElement = 0.2;
-    // What finding the caps of a line's subpaths costs for each element of it.
-    static constexpr double kMicrosPerCapScan = 0.02;
     // The moves, straight segments and curves among the path's elements [from, to).
     static double segmentsOf(const QPainterPath &path, int from, int to);
     // How far (pixels) a line drawn with the pen (its miter limit bounded) under the matrix shows beyond its
@@ -277,12 +273,6 @@ private:
     static constexpr int kElementsPerLook = 50'000;
     // The elements of a run of a line outlined at a time.
     static constexpr double kOutlineRunElements = 2'000;
-    // A dashed pen's pattern in the path's units, on and off in turn, and its period (empty and 0 for any other).
-    struct DashLengths {
-        std::vector<double> pattern;
-        double period = 0;
-        static DashLengths of(const QPen &pen);
-    };
     // The most pieces one call is drawn in (before bands far dearer than a piece are halved).
     static constexpr int kMostPieces = 4096;
     // The device rectangle grown by its own larger side all round: outlines within it are drawn as they are.

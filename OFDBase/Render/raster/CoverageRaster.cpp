@@ -139,8 +139,13 @@ inline void blendFour(quint32 *pixels, __m128i levels, QRgb color)
 
 }  // namespace
 
-void CoverageRaster::reset(const QRect &area)
+void CoverageRaster::reset(const QRect &area, bool carryHeld)
 {
+    if (carryHeld)
+        carried.swap(holding);
+    else
+        carried.clear();
+    holding.clear();
     this->area = area.isValid() ? area : QRect();
     usedBlocks = 0;
     storedEdges = 0;
@@ -158,6 +163,19 @@ void CoverageRaster::reset(const QRect &area)
     if (dirtyCells)
         std::fill(cells.begin(), cells.end(), Cell(0));
     dirtyCells = false;
+}
+
+void CoverageRaster::hold(const QRect &pixels)
+{
+    const QRect within = pixels & area;
+    if (!within.isEmpty())
+        holding.push_back({within, std::vector<std::int64_t>(std::size_t(within.width()) * std::size_t(within.height()))});
+}
+
+bool CoverageRaster::reachRows(const std::vector<Held> &areas, int top, int bottom)
+{
+    return std::any_of(areas.begin(), areas.end(),
+                       [&](const Held &held) { return held.pixels.top() <= bottom && held.pixels.bottom() >= top; });
 }
 
 bool CoverageRaster::pay()
@@ -576,14 +594,26 @@ bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor,
     }
     nextBand = band + 1;
     const Chain &chain = bandChains[std::size_t(band)];
-    if (active.empty() && chain.edges == 0)
+    const int firstRow = area.top() + top, lastRow = firstRow + rows - 1;
+    const bool carries = reachRows(carried, firstRow, lastRow), holds = reachRows(holding, firstRow, lastRow);
+    if (active.empty() && chain.edges == 0 && !carries)
         return true;
     if (cells.size() < stride * kBandRows)
         cells.assign(stride * kBandRows, 0);
+    // So many edges reach the band that a pixel's winding could pass what a cell's 32 bits hold: the cells are
+    // summed into 64-bit windings every kMostNarrowEdges edges, fewer than could wrap them.
+    const bool deep = active.size() + chain.edges > kMostNarrowEdges;
+    if (deep)
+        wide.assign(std::size_t(width) * std::size_t(rows), 0);
+    std::size_t sinceFolded = 0;
     // The edges carried from bands above, then the band's own: each set up and stepped through the band's rows
     // where it is read, and kept only when it reaches into the bands below (few do: most edges of a finely
     // flattened outline are shorter than a band).
     auto stepped = [&] {
+        if (deep && ++sinceFolded == kMostNarrowEdges) {
+            foldCells(rows);
+            sinceFolded = 0;
+        }
         if (++unpaidEdges < kEdgesPerPay || pay())
             return true;
         dirtyCells = true;  // the band's cells are left as they are: reset clears them
@@ -608,29 +638,20 @@ bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor,
     if (!takenWhole)
         return false;
 
+    if (deep)
+        foldCells(rows);
     const bool opaque = qAlpha(premultipliedColor) == 255;
     for (int r = 0; r < rows; ++r) {
         Cell *row = cells.data() + std::size_t(r) * stride + 1;
         const int y = area.top() + top + r - origin.y();
         const bool inside = y >= 0 && y < image.height();
         auto *pixels = inside ? reinterpret_cast<quint32 *>(image.scanLine(y)) + (area.left() - origin.x()) : nullptr;
-        // Blends the pixel at its coverage (the winding's sum up to it, taken up to a whole pixel).
-        auto blend = [&](int x, Cell sum) {
-            const std::int32_t winding = std::int32_t(sum);
-            const std::uint32_t magnitude = winding < 0 ? 0u - sum : sum;
-            const std::uint32_t odd = sum & (2 * kFull - 1);
-            const std::uint32_t cover =
-                evenOdd ? std::min<std::uint32_t>(odd, 2 * kFull - odd) : std::min<std::uint32_t>(magnitude, kFull);
-            const quint32 level = (cover * 255 + kFull / 2) >> kFullShift;
-            if (level == 0 || !pixels)
-                return;
-            if (level == 255 && opaque) {
-                pixels[x] = premultipliedColor;
-                return;
-            }
-            const quint32 source = level == 255 ? premultipliedColor : byteMul(premultipliedColor, level);
-            pixels[x] = source + byteMul(pixels[x], 255 - qAlpha(source));
-        };
+        const int deviceRow = area.top() + top + r;
+        if (deep || ((carries || holds) &&
+                     (reachRows(carried, deviceRow, deviceRow) || reachRows(holding, deviceRow, deviceRow)))) {
+            paintWideRow(r, deviceRow, row, pixels, deep, premultipliedColor);
+            continue;
+        }
         Cell sum = row[-1];
         int x = 0;
         while (x < width) {
@@ -680,13 +701,82 @@ bool CoverageRaster::paintBand(int band, QImage &image, QRgb premultipliedColor,
 #endif
             sum += row[x];
             row[x] = 0;
-            blend(x, sum);
+            if (pixels)
+                blendWinding(pixels[x], std::int32_t(sum), premultipliedColor, opaque);
             ++x;
         }
         row[-1] = row[width] = row[width + 1] = row[width + 2] = 0;
     }
     unpaid += double(rows) * width * kMicrosPerPixel;
     return pay();
+}
+
+void CoverageRaster::foldCells(int rows)
+{
+    const int width = area.width();
+    const std::size_t stride = std::size_t(width) + kSpareCells;
+    for (int r = 0; r < rows; ++r) {
+        Cell *row = cells.data() + std::size_t(r) * stride + 1;
+        std::int64_t *windings = wide.data() + std::size_t(r) * std::size_t(width);
+        // The sum modulo 2^32 is the winding of the edges since the last fold, which fewer edges than could wrap it
+        // left.
+        Cell sum = row[-1];
+        for (int x = 0; x < width; ++x) {
+            sum += row[x];
+            row[x] = 0;
+            windings[x] += std::int32_t(sum);
+        }
+        row[-1] = row[width] = row[width + 1] = row[width + 2] = 0;
+    }
+    unpaid += double(rows) * width * kMicrosPerPixel;
+}
+
+void CoverageRaster::paintWideRow(int r, int y, Cell *row, quint32 *pixels, bool fromWide, QRgb premultipliedColor)
+{
+    const int width = area.width();
+    const bool opaque = qAlpha(premultipliedColor) == 255;
+    std::int64_t *windings = fromWide ? wide.data() + std::size_t(r) * std::size_t(width) : nullptr;
+    Cell sum = row[-1];
+    for (int x = 0; x < width; ++x) {
+        std::int64_t winding;
+        if (windings) {
+            winding = windings[x];
+        } else {
+            sum += row[x];
+            row[x] = 0;
+            winding = std::int32_t(sum);
+        }
+        const int deviceX = area.left() + x;
+        for (Held &from : carried) {
+            if (from.pixels.contains(deviceX, y))
+                winding += from.at(deviceX, y);
+        }
+        const auto kept = std::find_if(holding.begin(), holding.end(),
+                                       [&](const Held &held) { return held.pixels.contains(deviceX, y); });
+        if (kept != holding.end()) {
+            kept->at(deviceX, y) += winding;
+            continue;
+        }
+        if (pixels)
+            blendWinding(pixels[x], winding, premultipliedColor, opaque);
+    }
+    row[-1] = row[width] = row[width + 1] = row[width + 2] = 0;
+}
+
+void CoverageRaster::blendWinding(quint32 &pixel, std::int64_t winding, QRgb premultipliedColor, bool opaque) const
+{
+    const std::int64_t odd = winding & (2 * kFull - 1);
+    const std::int64_t cover =
+        evenOdd ? std::min<std::int64_t>(odd, 2 * kFull - odd) : std::min<std::int64_t>(std::abs(winding), kFull);
+    const quint32 level = quint32((cover * 255 + kFull / 2) >> kFullShift);
+    if (level == 0)
+        return;
+    if (level == 255 && opaque) {
+        pixel = premultipliedColor;
+        return;
+    }
+    const quint32 source = level == 255 ? premultipliedColor : byteMul(premultipliedColor, level);
+    pixel = source + byteMul(pixel, 255 - qAlpha(source));
 }
 
 }  // namespace ofd

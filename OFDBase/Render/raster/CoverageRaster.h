@@ -39,8 +39,14 @@ public:
     // Paints within the area (device pixels).
     explicit CoverageRaster(const QRect &area = QRect()) { reset(area); }
     // Starts again on the area, with nothing added, the payer dropped and the non-zero rule antialiased: the memory
-    // of earlier outlines is kept for the next (a fresh block costs a fault for every page of it).
-    void reset(const QRect &area);
+    // of earlier outlines is kept for the next (a fresh block costs a fault for every page of it). With
+    // `carryHeld`, the windings the last painting held (hold) are added to the next painting's there.
+    void reset(const QRect &area, bool carryHeld = false);
+    // Pixels (device) whose windings the next painting keeps, adding them to those it carries there, instead of
+    // blending them: an outline painted in parts, whose parts meet inside those pixels, covers them as the whole
+    // would once the part that completes them is painted (blended once, not once for each part). Any number of
+    // areas, each added once.
+    void hold(const QRect &pixels);
     // How the winding of the outlines added becomes a pixel's coverage when painted.
     void setRule(Qt::FillRule rule, bool antialiased)
     {
@@ -107,10 +113,34 @@ private:
         float x0, y0, x1, y1;
     };
     // A cell: the signed area edges leave in it, kFull a whole pixel. Added modulo 2^32, so that only the sum a
-    // pixel takes (a winding below 2^17) need fit, not each cell on the way.
+    // pixel takes need fit, not each cell on the way: a winding below 2^17, which the edges reaching a band bound.
     using Cell = std::uint32_t;
     static constexpr int kFullShift = 14;
     static constexpr int kFull = 1 << kFullShift;
+    // A band reached by more edges than this (a winding past 2^17 possible: hundreds of thousands of outlines
+    // stacked) sums its cells into 64-bit windings every so many edges, and is painted from those.
+    static constexpr std::size_t kMostNarrowEdges = std::size_t(1) << 16;
+    std::vector<std::int64_t> wide;  // such a band's windings, a pixel each
+    // Adds the prefix sums of the band's rows of cells into `wide`, clearing the cells.
+    void foldCells(int rows);
+    // Pixels held (device) and their windings, kept at the painting under way, and those carried into it: a
+    // pixel's winding is kept in the first area holding it.
+    struct Held {
+        QRect pixels;
+        std::vector<std::int64_t> windings;
+        std::int64_t &at(int x, int y)
+        {
+            return windings[std::size_t(y - pixels.top()) * std::size_t(pixels.width()) + std::size_t(x - pixels.left())];
+        }
+    };
+    std::vector<Held> holding, carried;
+    // Whether any of the areas reaches into the rows.
+    static bool reachRows(const std::vector<Held> &areas, int top, int bottom);
+    // Paints the band's row r (image row y, its pixels from `pixels`, null outside the image) one pixel at a time
+    // from 64-bit windings: from `wide`, or the row's cells; adding what is carried and keeping what is held.
+    void paintWideRow(int r, int y, Cell *row, quint32 *pixels, bool fromWide, QRgb premultipliedColor);
+    // Blends the pixel at the coverage of the winding (kFull a whole pixel), by the rule.
+    void blendWinding(quint32 &pixel, std::int64_t winding, QRgb premultipliedColor, bool opaque) const;
     // An edge's ends are put on a grid of this many steps a pixel down, so that edges meeting at a point share
     // their rows' heights exactly.
     static constexpr double kRowSteps = 256;

@@ -26,8 +26,8 @@ std::vector<double> LineDash::patternOf(const QPen &pen)
         return pattern;
     const QList<qreal> inWidths = pen.dashPattern();
     const double width = pen.widthF() > 0 ? pen.widthF() : 1;
-    for (qsizetype i = 0; i < std::min(inWidths.size(), qsizetype(32)); ++i)
-        pattern.push_back(std::max(inWidths[i], qreal(0)) * width);
+    for (const qreal length : inWidths)
+        pattern.push_back(std::max(length, qreal(0)) * width);
     pattern.resize(pattern.size() & ~std::size_t(1));  // on and off in turn
     return pattern;
 }
@@ -80,7 +80,7 @@ LineDash::LineDash(const QPen &pen, LineOutline &outline) : outline(outline), pa
         return;
     }
     // Where each subpath starts in the pattern: the offset within the period, past every element it reaches the
-    // end of (a dash of no length at the very start too), as Qt's dasher finds it.
+    // end of, but a dash of no length right where the offset lands, which is a dot there.
     const double width = pen.widthF() > 0 ? pen.widthF() : 1;
     double offset = std::fmod(pen.dashOffset() * width, period);
     if (!std::isfinite(offset))
@@ -88,7 +88,11 @@ LineDash::LineDash(const QPen &pen, LineOutline &outline) : outline(outline), pa
     if (offset < 0)
         offset += period;
     const int count = int(pattern.size());
-    for (int steps = 0; steps < 2 * count && offset >= pattern[std::size_t(startIndex)]; ++steps) {
+    auto past = [&] {
+        const double length = pattern[std::size_t(startIndex)];
+        return offset > length || (offset == length && length > 0);
+    };
+    for (int steps = 0; steps < 2 * count && past(); ++steps) {
         offset -= pattern[std::size_t(startIndex)];
         startIndex = (startIndex + 1) % count;
     }
@@ -107,8 +111,9 @@ int LineDash::walk(const QPainterPath &path, int start, int elements, CoverageRa
     payer = &pay;
     const QTransform &toOutline = outline.outlineMatrix();
     const int stop = std::min(count, start + std::max(elements, 1));
+    const std::size_t edgesBefore = raster.edges();
     int i = start;
-    while (i < stop && !refused) {
+    while (i < stop && !refused && raster.edges() - edgesBefore < kMostEdgesAWalk) {
         const QPainterPath::Element element = path.elementAt(i);
         const QPointF point = toOutline.map(QPointF(element.x, element.y));
         if (element.isMoveTo()) {
@@ -263,6 +268,9 @@ void LineDash::dashAlong(const QPointF &to, bool inCurve, double length, const O
         const QPointF at = onCurve.curve ? onCurve.curve->point(t) : current + d * (along / length);
         const QPointF tangent = onCurve.curve ? onCurve.curve->derivative(t) : QPointF();
         if (inDash) {
+            // A dash of no length is a dot or a square of the caps, turned along the path where it lies.
+            if (!dashOpen && at == dashStart && dashLeave.isNull())
+                dashLeave = onCurve.curve ? tangent : d;
             dashTo(at, false, tangent);
         } else {
             // A dash beginning at a curve's end leaves along what follows it, a corner perhaps.

@@ -4,11 +4,12 @@
 // matrix that keeps shapes), its curves stepped as the outline steps them (CurveSteps), and the dashes measured by
 // the length of that walk in the pen's units: the pattern in multiples of the pen's width, from the dash offset,
 // begun again at every subpath. A dash goes on round the corners it reaches, joined there; a dash of no length
-// draws nothing, as Qt's stroker leaves a segment of no length out.
+// is a dot of round caps or a square of square caps, turned along the path there (nothing with flat caps).
 //
 // Nothing is held but the dash being walked: a path of a million dashed curves costs the memory of one dash, and
 // the walk is paid as it goes, a few thousand pieces at a time, with the abort heard there.
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -26,7 +27,7 @@ class LineOutline;
 
 class LineDash {
 public:
-    // The pen's pattern as Qt's dasher takes it: its first 32 lengths, each at least 0, times the pen's width.
+    // The pen's pattern: every length of it, each at least 0, times the pen's width.
     static std::vector<double> patternOf(const QPen &pen);
     // Whether the pen draws dashes: a pattern that is not solid, of a period above nothing.
     static bool dashes(const QPen &pen);
@@ -41,13 +42,17 @@ public:
     // outline besides (LineOutline::kMicrosPerSegment).
     static constexpr double kMicrosPerPiece = 0.02;
     static constexpr int kPiecesPerPay = 4096;
+    // A walk ends with the element in which its dashes pass this many edges: a short path of millions of dashes
+    // is handed on a part at a time, which the caller may paint between walks.
+    static constexpr std::size_t kMostEdgesAWalk = std::size_t(1) << 16;
     using Pay = std::function<bool(double micros)>;
 
     // Dashes of the pen (its pattern, offset and width), handed to the outline (made for the same pen and matrix).
     LineDash(const QPen &pen, LineOutline &outline);
 
-    // Walks the path's elements from `start`, at least `elements` of them unless it ends first (a curve whole),
-    // adding the dashes met to the raster through the outline; the dash walked last stays open for the next call.
+    // Walks the path's elements from `start`, `elements` of them unless it ends first (a curve whole) or its
+    // dashes have given the raster kMostEdgesAWalk edges, adding the dashes met to the raster through the outline;
+    // the dash walked last stays open for the next call.
     // Returns the element to go on from, the path's element count once it is walked; -1 once `pay` said no.
     int walk(const QPainterPath &path, int start, int elements, CoverageRaster &raster, const Pay &pay);
     // Adds the dash still open (the end of the path closes it).

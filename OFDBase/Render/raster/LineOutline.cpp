@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QPolygonF>
-
 #include "Render/raster/CoverageRaster.h"
 #include "Render/raster/CurveSteps.h"
 
@@ -205,6 +203,7 @@ int LineOutline::addRun(const QPainterPath &path, int start, int segments, Cover
     begin(raster);
     const int count = path.elementCount(), quota = std::max(segments, 1);
     int given = 0, i = start;
+    bool loopBegins = false;
     while (!cut.active && i < count) {
         int after = i + 1, inSubpath = 0;  // one past the subpath's last element, its segments
         for (; after < count && !path.elementAt(after).isMoveTo(); after += elementsOf(path, after))
@@ -220,6 +219,7 @@ int LineOutline::addRun(const QPainterPath &path, int start, int segments, Cover
         cut = Cut{true, after, i + 1};
         // Qt's stroker joins a subpath's end to its start where they meet.
         cut.closes = after - i >= 3 && QPointF(path.elementAt(after - 1)) == QPointF(path.elementAt(i));
+        loopBegins = cut.closes;
         if (cut.closes) {
             // Begun in the middle of its first segment, so that the corner at its start is joined.
             halve(segmentAt(path, i + 1), cut.closing, cut.rest);
@@ -235,6 +235,7 @@ int LineOutline::addRun(const QPainterPath &path, int start, int segments, Cover
     }
     if (cut.hasRest) {
         pathMoveTo(cut.rest.a);
+        flatStart = true;  // where the last run was cut
         segmentTo(cut.rest);
         cut.hasRest = false;
         ++given;
@@ -247,17 +248,34 @@ int LineOutline::addRun(const QPainterPath &path, int start, int segments, Cover
             segmentTo(before);
             cut.hasRest = true;
             cut.next = i + elementsOf(path, i);
+            flatEnd = true;
             end();
+            cutEnd = flatEndBounds;
+            if (loopBegins)
+                loopStart = flatStartBounds;
             return i;
         }
         segmentTo(segment);
         ++given;
     }
-    if (cut.closes)
+    if (cut.closes) {
         segmentTo(cut.closing);
+        flatEnd = true;  // in the middle of its first segment, where its first run began
+        loopStart = QRectF();
+    }
     cut = Cut();
     end();
     return i;
+}
+
+std::vector<QRectF> LineOutline::openCuts() const
+{
+    std::vector<QRectF> cuts;
+    for (const QRectF &cut : {cutEnd, loopStart}) {
+        if (!cut.isNull())
+            cuts.push_back(cut);
+    }
+    return cuts;
 }
 
 void LineOutline::begin(CoverageRaster &raster)
@@ -265,12 +283,14 @@ void LineOutline::begin(CoverageRaster &raster)
     target = &raster;
     added = 0;
     points.clear();
+    cutEnd = QRectF();
 }
 
 double LineOutline::end()
 {
     addSubpath(tiny);
     points.clear();
+    flatStart = flatEnd = false;
     return added;
 }
 
@@ -300,6 +320,7 @@ void LineOutline::outlineMoveTo(const QPointF &at, const QPointF &leave)
 {
     addSubpath(tiny);
     points.clear();
+    flatStart = flatEnd = false;
     tiny = QPointF();
     pointTo(at, false);
     arriving = leaving = QPointF();
@@ -389,10 +410,12 @@ void LineOutline::addSubpath(const QPointF &tiny)
     if (n == 0)
         return;
     if (n == 1) {
-        // A segment shorter than a pixel's ten thousandth: only its caps show, as a square or a dot.
-        if (tiny.isNull() || capStyle == Qt::FlatCap)
+        // A segment shorter than a pixel's ten thousandth, or a dash of no length leaving along the path: only its
+        // caps show, as a square or a dot.
+        const QPointF towards = tiny.isNull() ? points.front().leave : tiny;
+        if (towards.isNull() || capStyle == Qt::FlatCap)
             return;
-        const QPointF v = points.front().at, along = direction(QPointF(), tiny);
+        const QPointF v = points.front().at, along = direction(QPointF(), towards);
         if (!finite(along))
             return;
         lineTo(v + leftOf(along) * halfWidth);
@@ -433,6 +456,7 @@ void LineOutline::addSubpath(const QPointF &tiny)
 
 void LineOutline::addSide(bool backward, bool closed)
 {
+    walkingBack = backward;
     const std::size_t n = points.size();
     auto vertex = [&](std::size_t k) -> const Vertex & { return points[backward ? n - 1 - k : k]; };
     // The piece from the k-th point walked to the next: walking back, the piece before it reversed.
@@ -470,7 +494,13 @@ void LineOutline::addSide(bool backward, bool closed)
     }
     const QPointF end = arriveAt(n - 1, in).along;
     lineTo(vertex(n - 1).at + leftOf(end) * halfWidth);
-    cap(vertex(n - 1).at, end);
+    if (!(backward ? flatStart : flatEnd)) {
+        cap(vertex(n - 1).at, end);
+        return;
+    }
+    const QPointF left = vertex(n - 1).at + leftOf(end) * halfWidth, right = vertex(n - 1).at - leftOf(end) * halfWidth;
+    (backward ? flatStartBounds : flatEndBounds) =
+        mapsToDevice ? QRectF(toDevice.map(left), toDevice.map(right)).normalized() : QRectF(left, right).normalized();
 }
 
 void LineOutline::lineTo(const QPointF &to)
@@ -505,7 +535,10 @@ void LineOutline::join(const QPointF &v, const Piece &in, const Piece &out, bool
     const double turnCosine = dot(in.along, out.along), turnSine = cross(in.along, out.along);
     // Where the two sides' lines cross: halfWidth over the cosine of half the turn from v, along its bisector.
     auto meeting = [&] { return v + (before + after) * (1 / (1 + turnCosine)); };
-    if (turnSine > 0) {
+    // At an exact half turn both sides turn by a zero (of either sign): the side walked forward goes round the
+    // corner's far side and the side walked back through its point, as at a turn a hair short of it either way.
+    const bool halfTurn = turnSine == 0 && turnCosine < 0;
+    if (turnSine > 0 || (halfTurn && walkingBack)) {
         // The inner side goes through the corner's point, as Qt's stroker takes it: taken to where its lines
         // cross, the inner side of a bend tighter than half the line's width would pass the centre line and wind
         // against the outer side, cutting a hole. The loop that makes covers its pixels twice, which Qt's
@@ -514,7 +547,7 @@ void LineOutline::join(const QPointF &v, const Piece &in, const Piece &out, bool
         // what Qt's covers twice, the side goes on to where its lines cross when that point lies within half of
         // either piece (halfWidth times the tangent of half the turn back from v), so that no neighbouring
         // point's crossing lies beyond it: a single edge, and the exact coverage.
-        if ((inCurve || joinStyle == Qt::RoundJoin) &&
+        if ((inCurve || joinStyle == Qt::RoundJoin) && !halfTurn &&
             halfWidth * turnSine <= (1 + turnCosine) * 0.5 * std::min(in.length, out.length)) {
             lineTo(meeting());
         } else {
@@ -535,7 +568,8 @@ void LineOutline::join(const QPointF &v, const Piece &in, const Piece &out, bool
             return;
         }
         lineTo(v + before);
-        arc(v, before, -std::atan2(-turnSine, turnCosine));
+        // Clockwise, as the side turns right here (at a half turn, round the far side: ahead along `in`).
+        arc(v, before, -std::atan2(std::abs(turnSine), turnCosine));
         break;
     case Qt::MiterJoin:
         // Qt's own miter, whose limit is in widths, not half widths: past it, both sides' lines go on by the
@@ -591,62 +625,6 @@ void LineOutline::cap(const QPointF &v, const QPointF &along)
     } else if (capStyle == Qt::RoundCap) {
         arc(v, side, -M_PI);  // from the left side round the end to the right
     }
-}
-
-namespace {
-
-// The cap at the end v of a line leaving it along the unit direction `out` (path units), half the width h.
-void addCap(QPainterPath &caps, Qt::PenCapStyle style, const QPointF &v, const QPointF &out, double h, int steps)
-{
-    const QPointF side = leftOf(out) * h, ahead = out * h;
-    QPolygonF shape;
-    if (style == Qt::SquareCap) {
-        shape << v + side << v + side + ahead << v - side + ahead << v - side;
-    } else {
-        for (int k = 0; k <= steps; ++k) {
-            const double a = M_PI * k / steps;
-            shape << v + side * std::cos(a) + ahead * std::sin(a);
-        }
-    }
-    shape << shape.first();
-    caps.addPolygon(shape);
-}
-
-}  // namespace
-
-QPainterPath LineOutline::caps(const QPainterPath &path, const QPen &pen, double pixelsPerUnit)
-{
-    QPainterPath caps;
-    caps.setFillRule(Qt::WindingFill);
-    const Qt::PenCapStyle style = pen.capStyle();
-    const double h = pen.widthF() / 2;
-    if (style == Qt::FlatCap || !(h > 0))
-        return caps;
-    // A round cap's half disc in steps whose chords stray at most kFlatness from its arc.
-    const int steps = halfTurnSteps(h * pixelsPerUnit);
-    const int count = path.elementCount();
-    auto at = [&](int i) { return QPointF(path.elementAt(i).x, path.elementAt(i).y); };
-    auto distinct = [](const QPointF &a, const QPointF &b) { return a != b; };
-    for (int start = 0; start < count;) {
-        int end = start + 1;
-        while (end < count && !path.elementAt(end).isMoveTo())
-            ++end;
-        // The subpath's points from start to end - 1: its first leaving direction and its last arriving one.
-        const QPointF first = at(start), last = at(end - 1);
-        int i = start + 1;
-        while (i < end && !distinct(at(i), first))
-            ++i;
-        // A point (every point equal as Qt compares them) Qt's stroker leaves out.
-        if (i < end && !(end - start > 2 && !distinct(first, last))) {
-            int j = end - 2;
-            while (j > start && !distinct(at(j), last))
-                --j;
-            addCap(caps, style, first, direction(at(i), first), h, steps);
-            addCap(caps, style, last, direction(at(j), last), h, steps);
-        }
-        start = end;
-    }
-    return caps;
 }
 
 }  // namespace ofd

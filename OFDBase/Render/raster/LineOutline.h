@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
+#include <QRectF>
 #include <QTransform>
 
 namespace ofd {
@@ -40,11 +41,16 @@ public:
     // `segments` of them: whole subpaths while they fit, else a part of one cut inside a segment (a straight one
     // at its middle, a curve at its middle parameter), never at a corner, so that every corner is joined as the
     // whole line joins it and the runs' ends meet flat there; a closed subpath so cut begins and ends in the
-    // middle of its first segment. Caps at the line's own ends come from a pen of flat caps and `caps`. Only a
+    // middle of its first segment. The pen's caps come at the subpaths' own ends, the ends where a run is cut
+    // are flat: the runs meet edge to edge there and cover together what the whole covers. Only a
     // run is held: a line of a million segments is outlined a run at a time, the abort heard between runs.
     // Returns the element to go on from (the one cut inside, whose rest the next run begins with); the path's
     // element count once it is walked.
     int addRun(const QPainterPath &path, int start, int segments, CoverageRaster &raster);
+    // The device bounds of the flat ends of runs whose other side is not outlined yet: where the last run was cut
+    // (none when it ended at a subpath's end), and the start of a closed subpath walked in runs until the run
+    // that closes it.
+    std::vector<QRectF> openCuts() const;
 
     // The outline of a path given a piece at a time, as add takes it whole: begin, then moves and lines in the
     // pen's units (or in the space the outline is made in, a flattened curve's inner points joined round), then
@@ -67,12 +73,6 @@ public:
     // From the outline's space to device pixels.
     const QTransform &deviceMatrix() const { return toDevice; }
     double outlineFlatness() const { return flatness; }
-    // The caps of the path's open subpaths at their own ends, in the path's units, each a closed shape of its own,
-    // as Qt's stroker caps the path with the pen (nothing for flat caps, nor for a subpath of one point): a line
-    // outlined in runs with flat ends gets its caps at its real ends only, not at the seams between runs. A
-    // subpath counts as closed where it ends at its start, as Qt's stroker joins it there. pixelsPerUnit: the
-    // device pixels a unit of the path spans, which sets how finely a round cap's arc is stepped.
-    static QPainterPath caps(const QPainterPath &path, const QPen &pen, double pixelsPerUnit);
     // What working out the outline of a segment costs (its corner's points), beyond adding its edges (which the
     // raster pays for itself as it takes them): about a third of what Qt's stroker spends making a path of it.
     static constexpr double kMicrosPerSegment = 0.1;
@@ -165,6 +165,10 @@ private:
     QPointF arriving, leaving;  // the directions the subpath arrives at its last point in and leaves its first
     QPointF tiny, last;         // the first piece seen (outline's space) and the last point (pen's units)
     std::vector<Piece> pieces;
+    bool walkingBack = false;  // the side being added is walked from the subpath's end back to its start
+    bool flatStart = false, flatEnd = false;  // the subpath gathered begins or ends where a run is cut: no cap
+    // The device bounds of the last subpath's flat ends, and of the open cuts.
+    QRectF flatEndBounds, flatStartBounds, cutEnd, loopStart;
     CoverageRaster *target = nullptr;
     QPointF first, current;  // device pixels
     bool started = false;

@@ -516,6 +516,68 @@ TEST(CoverageRaster, ThousandsOfStackedRingsInkOnlyWhatOneRingInks)
     EXPECT_EQ(qAlpha(stacked.pixel(int(12 * scale), int(10 * scale))), 0);
 }
 
+// Windings do not wrap however many outlines lie over one another: 262,144 squares stacked (a winding of 2^18, past
+// what a cell's 32 bits hold at 2^14 a pixel) cover the pixels inside them whole and none outside, by the non-zero
+// rule (their edge pixels at least as much as one square's: a part of a pixel covered many times over adds up to
+// all of it); by the even-odd rule an even count covers nothing and an odd one what one square covers.
+TEST(CoverageRaster, WindingsOfHundredsOfThousandsOfStackedOutlinesDoNotWrap)
+{
+    const QPolygonF square(QRectF(10.25, 10.25, 20, 20));
+    auto painted = [&](int copies, Qt::FillRule rule) {
+        QImage image(40, 40, ofd::QTRender::kPageFormat);
+        image.fill(0);
+        CoverageRaster raster(image.rect());
+        raster.setRule(rule, true);
+        for (int i = 0; i < copies; ++i)
+            raster.addPolygon(square);
+        raster.paintAll(image, qRgb(0, 0, 0));
+        return image;
+    };
+    const QImage one = painted(1, Qt::WindingFill);
+    ASSERT_EQ(qAlpha(one.pixel(20, 20)), 255);
+    ASSERT_EQ(qAlpha(one.pixel(10, 20)), 191);
+    for (const int copies : {262'144, 262'145}) {
+        const QImage stacked = painted(copies, Qt::WindingFill);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const int alpha = qAlpha(one.pixel(x, y));
+                EXPECT_EQ(qAlpha(stacked.pixel(x, y)), alpha == 0 || alpha == 255 ? alpha : 255) << x << ", " << y;
+            }
+    }
+    const QImage even = painted(262'144, Qt::OddEvenFill);
+    EXPECT_EQ(qAlpha(even.pixel(20, 20)), 0);
+    EXPECT_EQ(qAlpha(even.pixel(10, 20)), 0);
+    EXPECT_EQ(qAlpha(painted(262'145, Qt::OddEvenFill).pixel(20, 20)), 255);
+}
+
+// Pixels held at one painting keep their windings and add them to the next painting's there (after a reset that
+// carries them): two halves of a square painted one after the other, meeting across a column of pixels, paint what
+// the whole square paints, where without holding that column is blended twice (lighter).
+TEST(CoverageRaster, HeldPixelsAreBlendedOnceWithTheNextPaintingsWindings)
+{
+    auto image = [] {
+        QImage blank(40, 40, ofd::QTRender::kPageFormat);
+        blank.fill(0);
+        return blank;
+    };
+    QImage whole = image(), halves = image(), unheld = image();
+    CoverageRaster raster(whole.rect());
+    raster.addPolygon(QPolygonF(QRectF(5, 5, 30, 30)));
+    raster.paintAll(whole, qRgb(0, 0, 0));
+    for (QImage *target : {&halves, &unheld}) {
+        raster.reset(target->rect());
+        raster.addPolygon(QPolygonF(QRectF(5, 5, 15.5, 30)));
+        if (target == &halves)
+            raster.hold(QRect(19, 0, 3, 40));
+        raster.paintAll(*target, qRgb(0, 0, 0));
+        raster.reset(target->rect(), true);
+        raster.addPolygon(QPolygonF(QRectF(20.5, 5, 14.5, 30)));
+        raster.paintAll(*target, qRgb(0, 0, 0));
+    }
+    EXPECT_EQ(halves, whole);
+    EXPECT_LT(qAlpha(unheld.pixel(20, 20)), 200);
+}
+
 // An edge of far, huge or tiny coordinates (its slope past what a double holds) is cut to the area safely, and
 // what is drawn beside it keeps its pixels.
 TEST(CoverageRaster, TakesEdgesOfAnyFiniteCoordinatesSafely)

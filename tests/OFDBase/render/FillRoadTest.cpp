@@ -444,3 +444,63 @@ TEST(Fills, ARectangleWithoutAntialiasingCoversThePixelsQtsFillCovers)
             << rectangle.x() << " " << rectangle.y();
     }
 }
+
+// A fill or a line whose bounds pass the integer range is cut to the page before any pixel rectangle is made of
+// it (no integer overflows, under the undefined-behaviour sanitizer too): a square at 1e30 draws nothing, one from
+// -1e30 to 1e30 covers the page, and a line across the page from -1e12 to 1e12 covers its row.
+TEST(Fills, BoundsPastTheIntegerRangeAreCutToThePageFirst)
+{
+    const struct {
+        const char *name;
+        QRectF square;
+        double ink;  // the share of the page covered
+    } squares[] = {
+        {"at 1e30", QRectF(1e30, 1e30, 1e30, 1e30), 0},
+        {"from -1e30 to 1e30", QRectF(-1e30, -1e30, 2e30, 2e30), 1},
+        {"at -1e30", QRectF(-2e30, -2e30, 1e30, 1e30), 0},
+    };
+    for (const auto &c : squares) {
+        QTRender painter;
+        painter.initialize(kSize, false);
+        painter.setMatrix(QTransform());
+        QPainterPath path;
+        path.addRect(c.square);
+        painter.fillPath(path, QBrush(Qt::black));
+        const QImage drawn = painter.saveToImage(ofd::OFD_Size{});
+        EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 255 * c.ink) << c.name;
+        EXPECT_EQ(qAlpha(drawn.pixel(kSize.width() - 1, kSize.height() - 1)), 255 * c.ink) << c.name;
+    }
+    QTRender painter;
+    painter.initialize(kSize, false);
+    painter.setMatrix(QTransform());
+    QPainterPath line(QPointF(-1e12, 100.5));
+    line.lineTo(1e12, 100.5);
+    ofd::LineStyle style;
+    style.width = 3;
+    painter.drawPath(line, 0, style);
+    const QImage drawn = painter.saveToImage(ofd::OFD_Size{});
+    for (const int x : {0, kSize.width() / 2, kSize.width() - 1}) {
+        EXPECT_EQ(qAlpha(drawn.pixel(x, 100)), 255) << x;
+        EXPECT_EQ(qAlpha(drawn.pixel(x, 105)), 0) << x;
+    }
+}
+
+// One non-zero path of 262,144 squares stacked (a winding past what 32 bits hold in a cell) is drawn as one square,
+// or, past the page's budget, the page is marked incomplete: never drawn empty and called whole.
+TEST(Fills, AQuarterMillionStackedSquaresAreDrawnOrMarked)
+{
+    QPainterPath squares;
+    squares.setFillRule(Qt::WindingFill);
+    for (int i = 0; i < 262'144; ++i)
+        squares.addRect(QRectF(40.5, 40.5, 100, 100));
+    QTRender painter;
+    painter.initialize(kSize, false);
+    painter.setMatrix(QTransform());
+    ofd::RenderControl control;
+    RenderMeter meter(control, RenderMeter::Units(1) << 40);
+    painter.setMeter(&meter);
+    painter.fillPath(squares, QBrush(Qt::black));
+    const QImage drawn = painter.saveToImage(ofd::OFD_Size{});
+    EXPECT_TRUE(qAlpha(drawn.pixel(90, 90)) == 255 || control.isIncomplete());
+    EXPECT_EQ(qAlpha(drawn.pixel(90, 90)), 255);  // this budget is roomy
+}

@@ -478,7 +478,8 @@ TEST(Lines, AnOpaqueLineOfVeryManyElementsPaintsWhatOneStrokePaints)
             const double t = i / 1500.0;
             serpentine.lineTo(row % 2 ? 200 - 190 * t : 10 + 190 * t, 10 + row * 2.7 + 0.6 * std::sin(t * 300));
         }
-    ASSERT_GT(serpentine.elementCount(), QTRender::kMostCoverageElements);
+    // Each segment at least two edges of the outline, one on either side.
+    ASSERT_GT(2 * std::size_t(serpentine.elementCount()), QTRender::kMostCoverageEdges);
     for (const bool dashed : {false, true}) {
         ofd::LineStyle style;
         style.width = 0.5;
@@ -578,7 +579,7 @@ QImage drawnThroughPage(const QPainterPath &path, const ofd::LineStyle &style, c
 
 // A table of dashed lines, each against one plain QPainter stroke of the same path with the same dashed pen under
 // the same matrix: patterns of dashes longer and shorter than the line is wide, with and without an offset, a dash
-// of no length (which Qt leaves out, as a segment of no length), every cap and join, widths from half a pixel to 16
+// of no length with flat caps (nothing, as Qt leaves it out), every cap and join, widths from half a pixel to 16
 // pixels, the paths of the table of solid lines and two circles, on the page and sheared. Dashes are measured along the path in
 // the pen's units and begin again at every subpath, go on round the corners they reach and are capped at their
 // ends: no pixel is more than 64 levels off (antialiasing along the edges). As in the table of solid lines, the
@@ -607,8 +608,8 @@ TEST(Lines, ATableOfDashedLinesPaintsWhatOneQPainterStrokePaints)
     } dashes[] = {
         {{6, 3}, 0, ofd::GraphicUnit::Cap::Butt, ofd::GraphicUnit::Join::Miter},
         {{0.5, 2}, 1.3, ofd::GraphicUnit::Cap::Square, ofd::GraphicUnit::Join::Bevel},
-        {{9, 2, 0, 2}, 0, ofd::GraphicUnit::Cap::Round, ofd::GraphicUnit::Join::Round},
-        {{40, 10, 5, 10}, 7, ofd::GraphicUnit::Cap::Butt, ofd::GraphicUnit::Join::Miter},
+        {{9, 2, 0.5, 2}, 0, ofd::GraphicUnit::Cap::Round, ofd::GraphicUnit::Join::Round},
+        {{40, 10, 0, 10}, 7, ofd::GraphicUnit::Cap::Butt, ofd::GraphicUnit::Join::Miter},
     };
     for (const double widthPixels : {0.5, 1.0, 3.0, 8.0, 16.0}) {
         for (const auto &path : paths) {
@@ -703,4 +704,257 @@ TEST(Lines, ADashedLineFarBeyondThePageCostsWhatItsPartOnThePageCosts)
     EXPECT_LE(mostAlphaApart(farImage, nearImage), 1);
     EXPECT_GT(inkOf(nearImage), 0);
     EXPECT_LE(far, 2 * near + 100);
+}
+
+namespace {
+
+// The path drawn in the style by the page painter on a page of that size, the style's lengths in pixels.
+QImage drawnInPixels(const QPainterPath &path, const ofd::LineStyle &style, const QSize &size = kA4)
+{
+    QTRender painter;
+    painter.initialize(size, false);
+    painter.setMatrix(QTransform());
+    painter.drawPath(path, 0, style);
+    return painter.saveToImage(ofd::OFD_Size{});
+}
+
+// The pixels of a whose alpha differs from b's by more than `levels`.
+int pixelsApart(const QImage &a, const QImage &b, int levels)
+{
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            apart += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))) > levels;
+    return apart;
+}
+
+}  // namespace
+
+// A round join at an exact half turn goes round the far side of its corner, as one a hair short of a half turn
+// does: a hairpin 30 px wide along an axis and along a diagonal, and a straight cubic curve going out and back
+// (its cusp a half turn inside the curve), each inks what the near half turn inks, and a hairpin what one QPainter
+// stroke of it paints (but the edge pixels Qt's round join covers twice). Qt's own stroke of the cubic, even
+// finely flattened, loses half its ink at the cusp: the near half turn is its reference.
+TEST(Lines, AnExactHalfTurnIsJoinedRoundAsANearOneIs)
+{
+    auto hairpin = [](const QPointF &from, const QPointF &turn, const QPointF &back) {
+        QPainterPath path(from);
+        path.lineTo(turn);
+        path.lineTo(back);
+        return path;
+    };
+    auto cubic = [](const QPointF &from, const QPointF &turn, const QPointF &back) {
+        QPainterPath path(from);
+        path.cubicTo(turn, turn, back);
+        return path;
+    };
+    const QPointF aside(0.01, -0.01);  // the near half turn's return, a hundredth of a pixel aside
+    const struct {
+        const char *name;
+        QPainterPath exact, near;
+        bool againstQt;
+    } cases[] = {
+        {"along an axis", hairpin({100, 200}, {500, 200}, {300, 200}),
+         hairpin({100, 200}, {500, 200}, QPointF(300, 200) + aside), true},
+        {"along a diagonal", hairpin({100, 300}, {500, 700}, {300, 500}),
+         hairpin({100, 300}, {500, 700}, QPointF(300, 500) + aside), true},
+        {"a straight cubic out and back", cubic({100, 400}, {600, 900}, {300, 600}),
+         cubic({100, 400}, {600, 900}, QPointF(300, 600) + aside), false},
+    };
+    ofd::LineStyle style;
+    style.width = 30;
+    style.join = ofd::GraphicUnit::Join::Round;
+    for (const auto &c : cases) {
+        const QImage exact = drawnInPixels(c.exact, style), near = drawnInPixels(c.near, style);
+        EXPECT_NEAR(inkOf(exact) / inkOf(near), 1, 0.002) << c.name;
+        EXPECT_LE(pixelsApart(exact, near, 8), 20) << c.name;
+        if (!c.againstQt)
+            continue;
+        const QImage once = strokedOnce(c.exact, style.pen(Qt::black, ofd::DashSpan()), QTransform());
+        EXPECT_NEAR(inkOf(exact) / inkOf(once), 1, 0.01) << c.name;
+        EXPECT_LE(pixelsApart(exact, once, 64), 24) << c.name;
+    }
+}
+
+// A line far wider than the page paints the part of the page its width reaches, wherever its path lies: a vertical
+// line 600 mm wide whose path lies 200 mm left of the page covers the page's left 100 mm, one 400 mm wide 150 mm
+// left the left 50 mm, the same moved onto the page all of it, and a round cap of a wide line ending off the page's
+// corner the part of its disc on the page. Each paints what a fill of the shape it covers paints.
+TEST(Lines, AWideLineOffThePagePaintsWhatItsWidthReaches)
+{
+    const struct {
+        const char *name;
+        QLineF path;  // millimetres
+        double width;
+        ofd::GraphicUnit::Cap cap;
+        QPainterPath covered;  // millimetres
+    } cases[] = {
+        {"600 mm wide, 200 mm left", {-200, -50, -200, 350}, 600, ofd::GraphicUnit::Cap::Butt, {}},
+        {"400 mm wide, 150 mm left", {-150, -50, -150, 350}, 400, ofd::GraphicUnit::Cap::Butt, {}},
+        {"the same moved onto the page", {50, -50, 50, 350}, 400, ofd::GraphicUnit::Cap::Butt, {}},
+        {"a round cap off a corner", {-400, -150, -100, -150}, 600, ofd::GraphicUnit::Cap::Round, {}},
+    };
+    for (const auto &c : cases) {
+        QPainterPath covered;
+        covered.setFillRule(Qt::WindingFill);
+        const double h = c.width / 2;
+        if (c.path.dx() == 0) {
+            covered.addRect(QRectF(c.path.x1() - h, c.path.y1(), c.width, c.path.dy()));
+        } else {
+            covered.addRect(QRectF(c.path.x1(), c.path.y1() - h, c.path.dx(), c.width));
+            covered.addPath(polygonDot(c.path.p2(), h, 4096));  // Qt's ellipse of curves is 0.3 px off here
+        }
+        QPainterPath line(c.path.p1());
+        line.lineTo(c.path.p2());
+        ofd::LineStyle style;
+        style.width = c.width;
+        style.cap = c.cap;
+        const QImage drawn = drawnThroughPage(line, style, kPage);
+        QTRender painter;
+        painter.initialize(kA4, false);
+        painter.setMatrix(kPage);
+        painter.fillPath(covered, QBrush(Qt::black));
+        const QImage filled = painter.saveToImage(ofd::OFD_Size{});
+        EXPECT_GT(inkOf(filled), 255.0 * 100 * kA4.height()) << c.name;
+        EXPECT_NEAR(inkOf(drawn) / inkOf(filled), 1, 0.001) << c.name;
+        EXPECT_LE(mostAlphaApart(drawn, filled), 64) << c.name;
+    }
+}
+
+// An opaque line of more edges than are painted at once is painted a part at a time; no pixel wholly inside it is
+// lighter than its colour where the parts meet: a straight line of 300,000 segments with round caps cut into runs
+// inside its segments, a circle of 300,000 segments whose first run meets its last, and 64,000 round-capped
+// segments whose caps meet their lines across half pixels.
+TEST(Lines, AnOpaqueLinePaintedInPartsLeavesNoPixelLighterInsideIt)
+{
+    const QSize size(1600, 1200);
+    constexpr int kSegments = 300'000;
+    QPainterPath straight(QPointF(20.5, 100));
+    for (int i = 1; i <= kSegments; ++i)
+        straight.lineTo(20.5 + 1500.0 * i / kSegments, 100);
+    QPainterPath circle(QPointF(1100, 600));
+    for (int i = 1; i <= kSegments; ++i)
+        circle.lineTo(800 + 300 * std::cos(2 * M_PI * i / kSegments), 600 + 300 * std::sin(2 * M_PI * i / kSegments));
+    QPainterPath capsules;
+    std::vector<QLineF> capsuleLines;
+    for (int row = 0; row < 240; ++row)
+        for (int column = 0; column < 266; ++column) {
+            const QLineF line(column * 6 + 1.5, row * 5 + 2.5, column * 6 + 5.5, row * 5 + 2.5);
+            capsules.moveTo(line.p1());
+            capsules.lineTo(line.p2());
+            capsuleLines.push_back(line);
+        }
+    // Whether every corner of the pixel lies within the line's reach of one of the segments.
+    auto distance = [](const QPointF &p, const QLineF &segment) {
+        const QPointF d = segment.p2() - segment.p1();
+        const double t = std::clamp(QPointF::dotProduct(p - segment.p1(), d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+        const QPointF nearest = segment.p1() + d * t, off = p - nearest;
+        return std::hypot(off.x(), off.y());
+    };
+    const struct {
+        const char *name;
+        QPainterPath path;
+        double width;
+        std::function<bool(int x, int y)> inside;
+    } cases[] = {
+        {"a straight line", straight, 12,
+         [](int x, int y) { return x >= 21 && x < 1520 && y >= 95 && y < 105; }},
+        {"a circle", circle, 12,
+         [](int x, int y) {
+             for (const QPointF corner : {QPointF(x, y), QPointF(x + 1, y), QPointF(x, y + 1), QPointF(x + 1, y + 1)})
+                 if (std::abs(std::hypot(corner.x() - 800, corner.y() - 600) - 300) > 5.9)
+                     return false;
+             return true;
+         }},
+        {"capsules", capsules, 3,
+         [&](int x, int y) {
+             const QLineF &line = capsuleLines[std::size_t(std::min(y / 5, 239) * 266 + std::min(x / 6, 265))];
+             for (const QPointF corner : {QPointF(x, y), QPointF(x + 1, y), QPointF(x, y + 1), QPointF(x + 1, y + 1)})
+                 if (distance(corner, line) > 1.49)
+                     return false;
+             return true;
+         }},
+    };
+    for (const auto &c : cases) {
+        ofd::LineStyle style;
+        style.width = c.width;
+        style.cap = ofd::GraphicUnit::Cap::Round;
+        const QImage drawn = drawnInPixels(c.path, style, size);
+        int inside = 0, lighter = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                if (!c.inside(x, y))
+                    continue;
+                ++inside;
+                lighter += qAlpha(drawn.pixel(x, y)) < 255;
+            }
+        EXPECT_GT(inside, 10'000) << c.name;
+        EXPECT_EQ(lighter, 0) << c.name;
+    }
+}
+
+// Dashes of no length are dots of round caps and squares of square caps, turned along the line, as PDF's model
+// draws a dotted line; with flat caps, or in a pattern of zeros only, they draw nothing. A dotted line 2 mm wide
+// in dots 4 mm apart paints what filling its discs or squares paints, along the page and turned.
+TEST(Lines, DotsOfNoLengthAreDrawnByTheirCaps)
+{
+    for (const double turn : {0.0, 30.0}) {
+        const QTransform matrix = QTransform().rotate(turn) * kPage * QTransform::fromTranslate(200, 0);
+        QPainterPath line(QPointF(10, 50));
+        line.lineTo(89, 50);
+        for (const auto cap : {ofd::GraphicUnit::Cap::Round, ofd::GraphicUnit::Cap::Square}) {
+            ofd::LineStyle style;
+            style.width = 2;
+            style.cap = cap;
+            style.dashPattern = {0, 4};
+            const QImage drawn = drawnThroughPage(line, style, matrix);
+            QPainterPath dots;
+            dots.setFillRule(Qt::WindingFill);
+            for (double x = 10; x < 89; x += 4) {
+                if (cap == ofd::GraphicUnit::Cap::Round)
+                    dots.addPath(polygonDot(QPointF(x, 50), 1, 256));  // Qt's ellipse of curves is a few % short
+                else
+                    dots.addRect(QRectF(x - 1, 49, 2, 2));
+            }
+            QTRender painter;
+            painter.initialize(kA4, false);
+            painter.setMatrix(matrix);
+            painter.fillPath(dots, QBrush(Qt::black));
+            const QImage filled = painter.saveToImage(ofd::OFD_Size{});
+            EXPECT_GT(inkOf(filled), 0);
+            EXPECT_NEAR(inkOf(drawn) / inkOf(filled), 1, 0.01) << turn << ", cap " << int(cap);
+            EXPECT_LE(mostAlphaApart(drawn, filled), 64) << turn << ", cap " << int(cap);
+        }
+        ofd::LineStyle flat;
+        flat.width = 2;
+        flat.dashPattern = {0, 4};
+        EXPECT_EQ(inkOf(drawnThroughPage(line, flat, matrix)), 0) << turn;
+        ofd::LineStyle zeros = flat;
+        zeros.cap = ofd::GraphicUnit::Cap::Round;
+        zeros.dashPattern = {0, 0, 0};
+        EXPECT_EQ(inkOf(drawnThroughPage(line, zeros, matrix)), 0) << turn;
+    }
+}
+
+// Every entry of a long pattern is used: 16 dashes of 1 mm each followed by a gap of 1 mm, then a dash of 10 mm and
+// its gap, 34 entries, paints the dashes cut where their length along the line puts them (the 10 mm dash too).
+TEST(Lines, APatternOfThirtyFourEntriesUsesThemAll)
+{
+    QPainterPath line(QPointF(10, 60));
+    line.lineTo(200, 60);
+    line.lineTo(20, 200);
+    ofd::LineStyle style;
+    style.width = 1;
+    for (int i = 0; i < 16; ++i)
+        style.dashPattern.insert(style.dashPattern.end(), {1, 1});
+    style.dashPattern.insert(style.dashPattern.end(), {10, 1});
+    ASSERT_EQ(style.dashPattern.size(), 34u);
+    const QPen pen = style.pen(Qt::black, spanOf(line, style, kPage));
+    ASSERT_EQ(pen.style(), Qt::CustomDashLine);
+    const QImage drawn = drawnThroughPage(line, style, kPage);
+    QPen solid = pen;
+    solid.setStyle(Qt::SolidLine);
+    const QImage placed = strokedOnce(placedDashes(line, pen), solid, kPage);
+    EXPECT_LE(mostAlphaApart(drawn, placed), 64);
+    EXPECT_NEAR(inkOf(drawn) / inkOf(placed), 1, 0.01);
 }

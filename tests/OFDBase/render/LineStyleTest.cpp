@@ -98,7 +98,7 @@ TEST(LineStyle, ObjectValuesComeBeforeDrawingParametersBeforeDefaults)
     EXPECT_EQ(pen.capStyle(), Qt::SquareCap);
     ofd::LineStyle broken;
     broken.dashPattern = {0, 0};
-    EXPECT_EQ(broken.pen(Qt::black, kLongLine).style(), Qt::SolidLine) << "a pattern of nothing draws solid";
+    EXPECT_EQ(broken.pen(Qt::black, kLongLine).style(), Qt::NoPen) << "a pattern of nothing draws nothing";
 }
 
 TEST(LineStylePixels, FillRuleDecidesWhetherARingHasAHole)
@@ -228,7 +228,8 @@ TEST(DashChoice, PatternsAreBoundedAtBothEndsOfTheScale)
         {"a 2 mm dash keeps its gaps", {2, 2}, 0, page, Kind::Dashed, {2, 2}, 0},
         {"an odd pattern repeats", {3}, 0, page, Kind::Dashed, {3, 3}, 0},
         {"dots of round caps", {0, 2}, 0, page, Kind::Dashed, {0, 2}, 0},
-        {"a period of nothing", {0, 0}, 0, page, Kind::Solid, {}, 0},
+        {"a period of nothing", {0, 0}, 0, page, Kind::Nothing, {}, 0},
+        {"an odd pattern of zeros", {0}, 3, page, Kind::Nothing, {}, 0},
         {"the offset modulo the period", {2, 2}, 4001, page, Kind::Dashed, {2, 2}, 1},
         {"a negative offset", {2, 2}, -1, page, Kind::Dashed, {2, 2}, 3},
         {"a non-finite offset counts as none", {2, 2}, inf, page, Kind::Dashed, {2, 2}, 0},

@@ -120,8 +120,8 @@ TEST(RenderBudget, AWholePageOfObjectsStaysFarWithinTheBudget)
 
 // A line costs what its coverage does: its outline's edges and the rows they cross, and its pixels once, however
 // often it covers them: a zig-zag of 3,000 segments 50 mm wide covering the page hundreds of times is drawn whole,
-// well within the budget. A line a kilometre long and wide is drawn as wide as the page's diagonal, reaching the
-// outline only where it shows.
+// well within the budget. A line a kilometre long and wide, starting at the page's corner, covers the whole page
+// (drawn only as wide as covers the page from its path), within the budget too.
 TEST(RenderBudget, LinesCostWhatTheirCoverageDoes)
 {
     const Outcome zigzag = renderWithin(hostile::zigzag(3000));
@@ -135,7 +135,8 @@ TEST(RenderBudget, LinesCostWhatTheirCoverageDoes)
     for (const int x : {10, 300, 780})
         EXPECT_EQ(qGreen(wide.image.pixel(x, x)), 0) << x << ": black along the diagonal";
     EXPECT_EQ(qGreen(wide.image.pixel(600, 300)), 0) << "half the page's diagonal from it";
-    EXPECT_EQ(wide.image.pixel(3, kA4.height() - 3), kGreen) << "beyond that";
+    EXPECT_EQ(qGreen(wide.image.pixel(3, kA4.height() - 3)), 0) << "and the far corners";
+    EXPECT_EQ(qGreen(wide.image.pixel(kA4.width() - 3, 3)), 0) << "and the far corners";
 
     // Lines of a kilometre with miter limits of 1e9 and 1e6 reach the stroker cut to the page, as at the
     // default limit: drawn where they show, the page complete.
