@@ -233,10 +233,12 @@ QPen LineStyle::pen(const QColor &color, const DashSpan &span) const
     pen.setMiterLimit(miterLimit);
 
     const DashChoice choice = DashChoice::bound(dashPattern, dashOffset, span);
+    // A line of no width (a hairline) measures no dashes in its width: it is drawn solid.
     QList<qreal> dashes;
     for (double d : choice.pattern)
-        dashes.push_back(d / width);
-    const bool inWidths = std::all_of(dashes.begin(), dashes.end(), [](qreal d) { return std::isfinite(d); }) &&
+        dashes.push_back(width > 0 ? d / width : qreal(0));
+    const bool inWidths = width > 0 &&
+                          std::all_of(dashes.begin(), dashes.end(), [](qreal d) { return std::isfinite(d); }) &&
                           std::isfinite(choice.offset / width);
     if (choice.kind == DashChoice::Kind::Nothing) {
         pen.setStyle(Qt::NoPen);

@@ -792,6 +792,8 @@ QRectF QTRender::farArea(const QRectF &device)
 double QTRender::boundedMiterLimit(double miterLimit, double width, const QTransform &matrix, const QRectF &device)
 {
     const double widthPixels = std::abs(width) * DeviceClip::largestScale(matrix);
+    if (!(widthPixels > 0))
+        return miterLimit;  // a hairline: no miter reaches past its pixel
     const double bound = std::hypot(device.width(), device.height()) / widthPixels;
     return std::isfinite(bound) ? std::min(miterLimit, std::max(1.0, bound)) : miterLimit;
 }
