@@ -19,7 +19,9 @@
 // locations no entry has before a real seal; the same two seals after signatures each filling a bound of its
 // own (a description of 64 MiB of blanks, 8,192 descriptions of 8 KiB, 560 signatures of 975,786 bytes of
 // zeros), 100,000 signatures naming missing descriptions (time their checks with seal_verify_bench --once FILE,
-// and --abort-after), and 8,000 seals stamped on page 1; composite units whose one text has a DeltaX of 63 MB,
+// and --abort-after), and 8,000 seals stamped on page 1 (and 8,000 junk signatures stamping page 1 before the two
+// seals, with pictures of their own, values of zeros or the second seal's value: time first renders with ofd_render_bench --first-render
+// FILE); composite units whose one text has a DeltaX of 63 MB,
 // read with the document's resources by the first render. Besides: locations that name no entry, searched
 // for in entries of 65,000 characters; 100,000 entry names chosen to share one run of slots under
 // std::hash; comments of 70 MB in a page and in a document root; DeltaX lists of 200 and 60 MB after a
@@ -410,9 +412,8 @@ std::string missingDescriptions(int entries)
     return marvane::test::buildZip(package);
 }
 
-// A page of one path with `seals` seals of one signer stamped on it, each picture a PNG of one pixel of its own
-// followed by `padding` bytes, so that each signed value is read, parsed and decoded on its own.
-std::string sealsOnOnePage(int seals, std::size_t padding)
+// A PNG of one pixel.
+std::string onePixelPng()
 {
     static const unsigned char kPixel[] = {
         0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
@@ -420,10 +421,16 @@ std::string sealsOnOnePage(int seals, std::size_t padding)
         0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05,
         0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42,
         0x60, 0x82};
+    return std::string(reinterpret_cast<const char *>(kPixel), sizeof kPixel);
+}
+
+// A page of one path with `seals` seals of one signer stamped on it, each picture a PNG of one pixel of its own
+// followed by `padding` bytes, so that each signed value is read, parsed and decoded on its own.
+std::string sealsOnOnePage(int seals, std::size_t padding)
+{
     validatetest::SealFixture options;
     options.sameCertificates = true;
-    options.pictureData = std::string(reinterpret_cast<const char *>(kPixel), sizeof kPixel) +
-                          validatetest::noise(padding, 7);
+    options.pictureData = onePixelPng() + validatetest::noise(padding, 7);
     ZipEntries entries = pagesOfOnePath(1, entriesOf(*validatetest::sealPackage(options, nullptr, seals)));
     entries["OFD.xml"] = ofdRoot(1, "Doc_0/Signs/Signatures.xml");
     entries["Doc_0/Document.xml"] = documentRoot(1);
@@ -435,6 +442,20 @@ std::string sealsOnOnePage(int seals, std::size_t padding)
             text.replace(stamp, 11, "PageRef=\"1\"");
     }
     return marvane::test::buildZip(entries);
+}
+
+// tests/corpus/ofd/two_seals.ofd after `junk` signatures that each stamp page 1 with a signed value: `valueBytes`
+// zeros of its own (which hold no seal) when not 0; the second seal's value when `secondSeal`; else a seal of its
+// own that does not verify, whose picture is a PNG of one pixel followed by `padding` bytes and the signature's
+// number (each read, parsed and decoded on its own). The two genuine stamps, listed last, are to show.
+std::string twoSealsAfterStampingJunk(int junk, std::uint64_t valueBytes, bool secondSeal, std::size_t padding)
+{
+    validatetest::TwoSealsEdit edit = validatetest::junkOfZeros(junk, 1024);
+    edit.stampedValueBytes = valueBytes;
+    edit.stampedWithSecondSeal = secondSeal;
+    if (valueBytes == 0 && !secondSeal)
+        edit.stampedPicture = onePixelPng() + validatetest::noise(padding, 7);
+    return validatetest::twoSealsZip(edit);
 }
 
 // One signature over a package of `noiseBytes` that do not deflate, protecting them and `zeroParts` parts of
@@ -806,6 +827,12 @@ int main(int argc, char **argv)
          [] { return twoSealsAfterHeavySignatures(16, 100, std::uint64_t(1) << 20, true); }},
         {"signatures_100000_naming_missing_descriptions", [] { return missingDescriptions(100000); }},
         {"seals_8000_on_page_1", [] { return sealsOnOnePage(8000, 8 << 10); }},
+        {"two_seals_after_8000_junk_stamps_of_their_own_pictures",
+         [] { return twoSealsAfterStampingJunk(8000, 0, false, 8 << 10); }},
+        {"two_seals_after_8000_junk_stamps_of_64kib_of_zeros",
+         [] { return twoSealsAfterStampingJunk(8000, 64 << 10, false, 0); }},
+        {"two_seals_after_8000_junk_stamps_of_the_second_seal",
+         [] { return twoSealsAfterStampingJunk(8000, 0, true, 0); }},
         {"signature_over_22mb_and_2000_parts_of_zeros", [] { return signatureOverNoiseAndZeros(21 * megabyte, 2000); }},
         {"signatures_60_naming_40_long_missing_locations_before_a_seal",
          [] { return signaturesNamingLongMissingLocations(60, 40); }},

@@ -2,7 +2,7 @@
 //
 //   build/test/bin/ofd_render_bench [file.ofd ...]
 //   build/test/bin/ofd_render_bench --write-picture-pages FILE [PNG|JPEG]
-//   build/test/bin/ofd_render_bench --first-render FILE
+//   build/test/bin/ofd_render_bench --first-render FILE [IMAGE]
 //
 // Opens each file (default: the corpus's eleven_pages_font.ofd and embedded_fonts_annots.ofd, and a 36-page
 // document of full-page PNG pictures made in a temporary folder, bench/PicturePages.h) and renders
@@ -13,7 +13,8 @@
 // per second at 96 dpi than at 150 dpi: at 96 its pictures are reduced, which must cost less than drawing
 // them larger. --write-picture-pages only writes that document (to time earlier builds on the same file).
 // --first-render times the open and the first render of the file's first page at 96 dpi, as a tab shows it
-// (seal stamps read and drawn included), and says whether that render was cut at its work budget.
+// (seal stamps read and drawn included), and says whether that render was cut at its work budget; the page
+// drawn goes to IMAGE when given.
 #include <cstdio>
 #include <ctime>
 #include <cstring>
@@ -51,7 +52,7 @@ int main(int argc, char **argv)
         const QByteArray format = files.size() > 2 ? files[2].toLatin1() : QByteArray("PNG");
         return bench::writePicturePagesOfd(files[1], 36, format.constData()) ? 0 : 1;
     }
-    if (files.size() == 2 && files[0] == QStringLiteral("--first-render")) {
+    if ((files.size() == 2 || files.size() == 3) && files[0] == QStringLiteral("--first-render")) {
         QElapsedTimer timer;
         timer.start();
         const std::clock_t processor = std::clock();
@@ -64,12 +65,16 @@ int main(int argc, char **argv)
         const double opened = timer.nsecsElapsed() / 1e6;
         const auto &page = handler.currentDocument()->getPages().front();
         ofd::RenderControl control;
-        const bool drawn =
-            !page->renderControlled(pixelsAt(QSizeF(page->getPageSize()), 96), RenderOptions(), control).isNull();
+        const QImage image = page->renderControlled(pixelsAt(QSizeF(page->getPageSize()), 96), RenderOptions(), control);
+        const bool drawn = !image.isNull();
         std::printf("%s: open %.0f ms, first page %.0f ms more (%.2f s of processor time in all)%s%s\n",
                     qPrintable(QFileInfo(files[1]).fileName()), opened, timer.nsecsElapsed() / 1e6 - opened,
                     double(std::clock() - processor) / CLOCKS_PER_SEC, drawn ? "" : ", not drawn",
                     control.isIncomplete() ? ", marked incomplete" : "");
+        if (files.size() == 3 && !image.save(files[2])) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(files[2]));
+            return 1;
+        }
         return 0;
     }
     QTemporaryDir folder;

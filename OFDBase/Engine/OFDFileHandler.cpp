@@ -14,6 +14,7 @@
 #include "NanoLog.h"
 #include "Navigation/OutlineSplitter.h"
 #include "StrC.h"
+#include "Render/SealPictureCache.h"
 #include "Signatures/SealStamps.h"
 #include "Signatures/Signatures.h"
 #include "basicStructure/OFDUitls.h"
@@ -34,7 +35,10 @@ IFileHandler *GetOFDDocFilePtr()
     return new OFDFileHandler();
 }
 
-OFDFileHandler::OFDFileHandler() : _zip(OFDArchive::getOFDArchive()) {}
+OFDFileHandler::OFDFileHandler()
+    : _zip(OFDArchive::getOFDArchive()), _sealPictures(std::make_shared<SealPictureCache>())
+{
+}
 
 OFDFileHandler::~OFDFileHandler()
 {
@@ -274,6 +278,7 @@ bool OFDFileHandler::fromBySignatures(DocBody *body)
     else if (_signatures->loadStream(std::string(text.begin(), text.end())))
         LOG_INFO << "parser signatures" << name << "finish";
     _stamps = std::make_shared<SealStamps>(_signatures);
+    _sealPictures = std::make_shared<SealPictureCache>();
     return true;
 }
 
@@ -345,6 +350,7 @@ void OFDFileHandler::closeFile()
         _documents.pop_back();
     _filePath.clear();
     _stamps.reset();
+    _sealPictures = std::make_shared<SealPictureCache>();
     _signatures.reset();
     _ofd.reset();
     _zip.reset();
@@ -358,6 +364,7 @@ void OFDFileHandler::setSignatures(const std::shared_ptr<Signatures> &signatures
     OFDArchive::generateSignaturesFile(signatures);
     _signatures = signatures;
     _stamps = std::make_shared<SealStamps>(_signatures);
+    _sealPictures = std::make_shared<SealPictureCache>();
 }
 
 ST_Loc OFDFileHandler::getDefaultDocSignaturesPath() const

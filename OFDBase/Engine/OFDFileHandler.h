@@ -37,6 +37,7 @@ class DocBody;
 class OFD;
 class OperationBudget;
 class PageAnnot;
+class SealPictureCache;
 class SealStamps;
 class ResourceLookup;
 class Signatures;
@@ -79,6 +80,8 @@ public:
     // The same for the signatures whose stamps name the page; `control` is the caller's (may be null). Each
     // signature's reading is paid from its own bound, not from the caller's budget (SealStamps).
     std::vector<std::shared_ptr<StampAnnotEntity>> stampsOnPage(const ST_TID &page, RenderControl *control);
+    // The seal pictures the package's renders decoded, kept from one render to the next; never null.
+    SealPictureCache &sealPictures() { return *_sealPictures; }
 
     // Shared objects of the open package.
     ZipArchive *getZip() const override { return _zip.get(); }
@@ -149,6 +152,7 @@ private:
     std::string _filePath;
     std::shared_ptr<Signatures> _signatures;
     std::shared_ptr<SealStamps> _stamps;  // the seal pictures of _signatures
+    std::shared_ptr<SealPictureCache> _sealPictures;  // decoded, made anew with _stamps
     std::string _signaturesEntry;         // the entry _signatures was read from, folded
     std::atomic<bool> _opened{false};
     std::atomic<OperationBudget *> _openBudget{nullptr};  // the open's processor-time budget, while it opens

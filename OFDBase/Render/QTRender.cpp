@@ -769,7 +769,7 @@ void QTRender::drawInBands(const QRect &rows, int pieces, bool antialiased,
             continue;
         }
         // The abort and the clock are looked at before each piece.
-        if (!meter->chargeWithin(unitsOf(micros)) || !meter->checkpoint())
+        if (paidWhole ? !meter->lookForAbort() : !meter->chargeWithin(unitsOf(micros)) || !meter->checkpoint())
             return;
         ++drawnPieces;
         draw(top, bottom);
@@ -852,21 +852,27 @@ QImage QTRender::imageFromData(const std::vector<unsigned char> &bytes, bool whi
     return whiteToTransparent ? makeWhiteBackgroundTransparent(picture) : picture;
 }
 
-void QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
-                           const QImage &picture)
+bool QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
+                           const QImage &picture, bool whole)
 {
     QPainter *p = activePainter();
     if (picture.isNull() || !p)
-        return;
+        return false;
     const bool antialiased = antialiasingFor(baseAntialiasing);
     const QTransform placement = QTransform::fromTranslate(x, y) * matrix;
     const QRectF shown = placement.mapRect(QRectF(QPointF(0, 0), QSizeF(picture.size()))).intersected(deviceRect());
     // Within the opacity set for the drawing around it.
     const double drawnOpacity = p->opacity() * qBound(0.0f, opacity, 1.0f);
     const DeviceClip::Raster time = pictureTime(placement, picture.size(), shown, drawnOpacity);
-    const int pieces = admit(time, antialiased);
+    int pieces = 0;
+    if (!whole) {
+        pieces = admit(time, antialiased);
+    } else if (!meter || chargeWhole(time, antialiased)) {
+        const double price = priceOf(time, antialiased);
+        pieces = price <= kPieceUnits ? 1 : int(std::min(std::ceil(price / kPieceUnits), double(kMostPieces)));
+    }
     if (pieces == 0)
-        return;
+        return false;
     // A picture costs Qt by the pixels it paints.
     notePixels(meter, time.antialiased);
     p = painterFor(antialiased);
@@ -892,6 +898,16 @@ void QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *
     }
     p->resetTransform();
     p->restore();
+    return true;
+}
+
+bool QTRender::drawImageWhole(const QTransform &matrix, const QImage &picture)
+{
+    paidWhole = true;
+    const bool begun = drawPicture(0, 0, matrix, nullptr, 1.0f, picture, true);
+    paidWhole = false;
+    // Only the abort ends it once begun, and the aborted render's image is dropped.
+    return begun && !(meter && meter->aborted());
 }
 
 DeviceClip::Raster QTRender::pictureTime(const QTransform &placement, const QSize &size, const QRectF &shown,

@@ -109,6 +109,10 @@ public:
                            const std::vector<char> &bytes);
     virtual void drawImage(int x, int y, const QTransform &matrix, const QRect &clip, float opacity,
                            const QImage &image);
+    // Draws a picture that is to show whole or not at all (a seal's stamp), under the matrix and the clip set: begun
+    // only when the budget holds all of it (else the render stops as at a spent budget and nothing is drawn), and
+    // then ended only by the caller's abort, still looked at between its pieces. False when it was not drawn whole.
+    bool drawImageWhole(const QTransform &matrix, const QImage &image);
 
     virtual bool saveToFile(const std::string &path);
     // A copy of the image (sharing its pixels until either side changes); the size is not used.
@@ -220,7 +224,8 @@ private:
     // charged as they are drawn, each with its share of the pixels).
     int admit(const DeviceClip::Raster &time, bool antialiased, double coverMicros = 0);
     // Draws a call in about `pieces` bands of the rows: each band priced, halved while far dearer than a piece,
-    // then charged and drawn, the abort and the clock looked at before each; ends when the meter says stop.
+    // then charged and drawn, the abort and the clock looked at before each; ends when the meter says stop. A call
+    // paid whole before it began (paidWhole) charges nothing more and ends only at the abort.
     void drawInBands(const QRect &rows, int pieces, bool antialiased,
                      const std::function<DeviceClip::Raster(int top, int bottom)> &price,
                      const std::function<void(int top, int bottom)> &draw);
@@ -254,8 +259,9 @@ private:
     bool buildsClip(bool antialiased) const;
     // The device rectangle of the image.
     QRectF deviceRect() const;
-    void drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
-                     const QImage &image);
+    // `whole`: charged all at once before it begins, its pieces then looking at the abort only (drawImageWhole).
+    bool drawPicture(int x, int y, const QTransform &matrix, const QRect *clip, float opacity,
+                     const QImage &image, bool whole = false);
     // A line's path and pen as handed to Qt's stroker: the parts that show of a line reaching far beyond the page.
     struct Stroke {
         QPainterPath path;
@@ -300,6 +306,7 @@ private:
     DeviceClip::Raster clipTime;             // what building deviceClip costs
     RenderMeter *meter = nullptr;
     std::atomic<int> drawnPieces{0};  // read by other threads
+    bool paidWhole = false;                  // the call being drawn in bands was charged whole before it began
     QTransform pausedMatrix;                 // the matrix when saveToImage ended the painter
     double opacity = 1;                      // set by setOpacity, kept over a pause
 };

@@ -267,13 +267,16 @@ void Render::OnRender(const OFD_Rect &rect, const QTransform &pageMatrix)
         content = page->heldContent(&meter->control());
     if (!content)
         return;
+    // The stamps are read first, each on its own signature's bounds: neither their reading nor its processor time
+    // is the page's (the page's clock starts at its first look, as it draws).
+    const Stamps stamps = stampsOfPage();
     for (const std::shared_ptr<Layer> &layer : content->content.getLayers()) {
         if (meter->stopped())
             return;
         DrawParamList params;
         RenderContent(rect, layer.get(), params, pageMatrix);
     }
-    renderStamps(rect, pageMatrix);
+    renderStamps(rect, pageMatrix, stamps);
     renderAnnotations(rect, pageMatrix);
 }
 

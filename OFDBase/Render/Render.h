@@ -32,6 +32,7 @@
 #include "Render/RenderGeometry.h"
 #include "Render/RenderMeter.h"
 #include "Render/RenderResources.h"
+#include "Render/SealPictureCache.h"
 #include "basicStructure/CT_Color.h"
 #include "basicStructure/CT_DrawParam.h"
 #include "basicStructure/ST_Box.h"
@@ -155,20 +156,28 @@ private:
     void applyClip(const std::optional<QPainterPath> &clip, bool antialiased);
     void drawObject(const OFD_Rect &rect, int kind, CT_GraphicUnit *unit, DrawParamList &params,
                     const QTransform &matrix);
-    void renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix);
-    // The seal pictures of one render: decoded by their type and bytes (and found again by the picture
-    // object the signatures of one signed value share), reduced by picture and size.
+    using Stamps = std::vector<std::shared_ptr<StampAnnotEntity>>;
+    // The seal stamps of this page, read before the page is drawn (RenderStamps.cpp).
+    Stamps stampsOfPage();
+    // Draws the page's seal stamps in their order, each whole or not at all, as far as the budget goes.
+    void renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix, const Stamps &stamps);
+    // The seal pictures of one render: decoded (or found kept by the package's renders) once per content, and
+    // found again by the picture object the signatures of one signed value share; reduced by picture and size.
     struct SealPictures {
-        std::map<std::pair<std::string, std::vector<unsigned char>>, QImage> decoded;
-        std::map<const StampPicture *, const QImage *> byPicture;
+        std::unordered_map<const StampPicture *, QImage, SealPictureCache::ByContent, SealPictureCache::ByContent>
+            decoded;
+        std::unordered_map<const StampPicture *, const QImage *> byPicture;
         std::map<std::pair<qint64, std::pair<int, int>>, QImage> reduced;
     };
-    // The signature's seal picture, decoded (or its seal package rendered) once per render; null when it
-    // cannot be.
-    const QImage &sealPicture(SealPictures &pictures, StampAnnotEntity &entity, const OFD_Rect &rect);
-    // Draws a signature's seal picture into the stamp's Boundary, cut to its Clip (RenderStamps.cpp).
-    void RenderStampAnnot(const OFD_Rect &rect, const QImage &sealPicture, const StampAnnot &stamp,
-                          const QTransform &pageMatrix, SealPictures &pictures);
+    // The signature's seal picture, decoded (or its seal package rendered) once per render; null when it has
+    // none, it cannot be decoded, or the budget ended before it was whole.
+    const QImage &sealPicture(SealPictures &pictures, const StampAnnotEntity &entity, const OFD_Rect &rect);
+    // Decodes a raster seal picture within the budget; null when it cannot be, or the budget ended first.
+    QImage decodedSealPicture(const StampPicture &picture);
+    // Draws a signature's seal picture into the stamp's Boundary, cut to its Clip, whole or not at all
+    // (RenderStamps.cpp); false when the budget ended first.
+    bool RenderStampAnnot(const QImage &sealPicture, const StampAnnot &stamp, const QTransform &pageMatrix,
+                          SealPictures &pictures);
     // Fills the outline (in the painter's current object space, objectToDevice) with the colour's shading or
     // pattern (RenderFills.cpp). What cannot be drawn stays unpainted: an opaque stand-in would hide the page.
     void paintCluster(const OFD_Rect &rect, const QPainterPath &outline, const CT_Color &color,

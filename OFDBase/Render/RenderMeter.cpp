@@ -69,6 +69,15 @@ bool RenderMeter::checkpoint()
     return true;
 }
 
+bool RenderMeter::lookForAbort()
+{
+    if (stop == Stop::Aborted)
+        return false;
+    if (lookHook)
+        lookHook();
+    return !renderControl.isAborted() || abortNow();
+}
+
 bool RenderMeter::runOut()
 {
     stop = Stop::RunOut;

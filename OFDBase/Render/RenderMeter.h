@@ -105,6 +105,9 @@ public:
     // Reads the abort flag and the processor clock now, around a step that can be long in one call (a picture
     // decode, a package entry read); false when the render is to stop.
     bool checkpoint();
+    // Reads the abort flag only, between the pieces of work charged whole before it began (a seal's stamp, drawn
+    // whole or not at all): false once the caller aborted.
+    bool lookForAbort();
     // Charges an area of device pixels (a fill, a picture drawn or decoded).
     bool chargeArea(double pixels);
     // Notes that that many of the units charged were for pixels painted or decoded (for the benches' figures).

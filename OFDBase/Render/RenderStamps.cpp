@@ -3,12 +3,14 @@
 // several pages) gives each page a stamp with the same picture and a Clip selecting that page's slice.
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include "Document/Page.h"
 #include "Engine/OFDFileHandler.h"
 #include "NanoLog.h"
+#include "Render/PagePictures.h"
 #include "Render/PictureUtil.h"
 #include "Render/QTRender.h"
 #include "Render/Render.h"
@@ -18,88 +20,123 @@
 
 namespace ofd {
 
-void Render::renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix)
+Render::Stamps Render::stampsOfPage()
 {
     OFDFileHandler *handler = page->getFileHandler();
     if (handler == nullptr || StampAnnotRender::isRenderingSealPicture())
-        return;
-    // Signatures may share one seal picture (a Signatures.xml can name one signature many times): each picture
-    // is decoded once per render. Only the signed values of this page's stamps are read, once per package, each
-    // on its own signature's bound (SealStamps), so that no signature's reading takes from another's stamp; the
-    // stamps are drawn as far as this render's budget goes.
+        return {};
+    // Only the signed values of this page's stamps are read, once per package, each on its own signature's bound
+    // (SealStamps), so that no signature's reading takes from another's stamp.
+    return handler->stampsOnPage(page->getID(), &meter->control());
+}
+
+void Render::renderStamps(const OFD_Rect &rect, const QTransform &pageMatrix, const Stamps &stamps)
+{
+    // Each stamp is drawn whole or not begun: the first one the budget cannot pay ends the stamps, the page marked
+    // incomplete. A picture is decoded once while the package is open (SealPictureCache), so a later render goes
+    // past where this one ended. A stamp without a picture to show costs nothing but the look.
     SealPictures pictures;
-    for (const std::shared_ptr<StampAnnotEntity> &entity : handler->stampsOnPage(page->getID(), &meter->control())) {
+    for (const std::shared_ptr<StampAnnotEntity> &entity : stamps) {
         for (const StampAnnot &stamp : entity->getStampAnnots()) {
             if (stamp.getPageRef() != page->getID())
                 continue;
-            if (!meter->charge(RenderMeter::kStampCost))
+            if (meter->stopped())
                 return;
-            RenderStampAnnot(rect, sealPicture(pictures, *entity, rect), stamp, pageMatrix, pictures);
+            const QImage &picture = sealPicture(pictures, *entity, rect);
+            if (!RenderStampAnnot(picture, stamp, pageMatrix, pictures))
+                return;
         }
     }
 }
 
-const QImage &Render::sealPicture(SealPictures &pictures, StampAnnotEntity &entity, const OFD_Rect &rect)
+const QImage &Render::sealPicture(SealPictures &pictures, const StampAnnotEntity &entity, const OFD_Rect &rect)
 {
-    const auto met = pictures.byPicture.find(entity.sharedPicture());
+    static const QImage none;
+    const std::shared_ptr<const StampPicture> &picture = entity.sharedPicture();
+    if (!picture || picture->bytes.empty() || !painter)
+        return none;
+    const auto met = pictures.byPicture.find(picture.get());
     if (met != pictures.byPicture.end())
         return *met->second;
-    std::pair<std::string, std::vector<unsigned char>> key{entity.getImgType(), entity.getImageByte()};
-    const auto known = pictures.decoded.find(key);
-    if (known != pictures.decoded.end())
-        return *(pictures.byPicture[entity.sharedPicture()] = &known->second);
-    QImage picture;
-    try {
-        if (!key.second.empty() && painter) {
-            if (StrC::Equal(key.first, "ofd", true)) {
-                LOG_INFO << "Rendering  By OFD format";
-                // The seal's page upright, at the resolution of the page image, within what this render has left.
-                RenderOptions upright = options;
-                upright.rotation = 0;
-                const QSize size(rect.width, rect.height);
-                picture = StampAnnotRender(key.second).createImageByData(size, upright, *meter);
-            } else {
-                LOG_INFO << "Rendering  By Image format";
-                // Charged by the size its header gives before it is decoded; by what it decoded to otherwise.
-                const QSize size = PictureUtil::headerOf(key.second).size;
-                if (!size.isValid() || meter->chargeArea(double(size.width()) * size.height()))
-                    picture = painter->imageFromData(key.second, true);
-                if (!meter->checkpoint() ||
-                    (!size.isValid() && !meter->chargeArea(double(picture.width()) * picture.height())))
-                    picture = QImage();
-            }
+    auto known = pictures.decoded.find(picture.get());
+    if (known == pictures.decoded.end()) {
+        SealPictureCache &kept = page->getFileHandler()->sealPictures();
+        QImage decoded;
+        if (StrC::Equal(picture->type, "ofd", true)) {
+            LOG_INFO << "Rendering  By OFD format";
+            // The seal's page upright, at the resolution of the page image, within what this render has left.
+            RenderOptions upright = options;
+            upright.rotation = 0;
+            decoded = StampAnnotRender(picture->bytes).createImageByData(QSize(rect.width, rect.height), upright,
+                                                                         *meter);
+        } else if (std::optional<QImage> decodedBefore = kept.find(*picture)) {
+            decoded = std::move(*decodedBefore);
+        } else {
+            LOG_INFO << "Rendering  By Image format";
+            decoded = decodedSealPicture(*picture);
+            if (!meter->stopped())
+                kept.keep(picture, decoded);
         }
-    } catch (const std::exception &) {
-        LOG_INFO << "seal picture not drawn: it cannot be decoded";
-        picture = QImage();
+        // A picture the budget ended is not kept for this render's later stamps either.
+        if (meter->stopped())
+            return none;
+        known = pictures.decoded.emplace(picture.get(), std::move(decoded)).first;
     }
-    return *(pictures.byPicture[entity.sharedPicture()] =
-                 &pictures.decoded.emplace(std::move(key), std::move(picture)).first->second);
+    return *(pictures.byPicture[picture.get()] = &known->second);
 }
 
-void Render::RenderStampAnnot(const OFD_Rect &rect, const QImage &sealPicture, const StampAnnot &stamp,
-                              const QTransform &pageMatrix, SealPictures &pictures)
+QImage Render::decodedSealPicture(const StampPicture &picture)
+{
+    // Charged by what its header says before it is decoded (its bytes and pixels, as a page's pictures are); a
+    // picture whose header gives no size pays for what it decoded to afterwards.
+    const PictureUtil::Header header = PictureUtil::headerOf(picture.bytes);
+    const QSize size = header.size;
+    if (!meter->charge(PagePictures::decodeUnits(header, size.isValid() ? size : QSize(), double(picture.bytes.size()))))
+        return QImage();
+    // A large decode looks at the abort and the clock between the pieces the decoder reads.
+    std::function<bool()> goesOn;
+    if (!size.isValid() || double(size.width()) * size.height() >= PagePictures::kLookedIntoPixels ||
+        header.layout.coefficientBytes > 0)
+        goesOn = [this] { return meter->checkpoint(); };
+    QImage decoded;
+    try {
+        decoded = painter->imageFromData(picture.bytes, true, nullptr, goesOn, header.format);
+    } catch (const std::exception &) {
+        LOG_INFO << "seal picture not drawn: it cannot be decoded";
+        return QImage();
+    }
+    if (!meter->checkpoint() || (!size.isValid() && !meter->chargeArea(double(decoded.width()) * decoded.height())))
+        return QImage();
+    return decoded;
+}
+
+bool Render::RenderStampAnnot(const QImage &sealPicture, const StampAnnot &stamp, const QTransform &pageMatrix,
+                              SealPictures &pictures)
 {
     if (sealPicture.isNull() || !painter)
-        return;
+        return !meter->stopped();
     const ST_Box boundary = stamp.getBoundary();
     if (boundary.width <= 0 || boundary.height <= 0)
-        return;
+        return true;
+    if (!meter->charge(RenderMeter::kStampCost))
+        return false;
     // Boundary millimetres to device pixels, then the picture stretched to fill the Boundary.
     const QTransform placement =
         QTransform::fromScale(boundary.width, boundary.height) * QTransform::fromTranslate(boundary.x, boundary.y) *
         pageMatrix;
-    // The painter prices the draw by the device pixels it covers.
     // A picture far larger than shown is reduced once per size it is shown at.
     const QSize size = PictureUtil::reducedSize(sealPicture.size(), placement);
     QImage picture = sealPicture;
     if (size != sealPicture.size()) {
         QImage &reduced = pictures.reduced[{sealPicture.cacheKey(), {size.width(), size.height()}}];
-        if (reduced.isNull() && meter->chargeArea(double(sealPicture.width()) * sealPicture.height()))
+        if (reduced.isNull()) {
+            if (!meter->chargeArea(double(sealPicture.width()) * sealPicture.height()))
+                return false;
             reduced = PictureUtil::reducedFor(sealPicture, placement);
+        }
         picture = reduced;
         if (picture.isNull())
-            return;
+            return true;
     }
     const QTransform matrix = QTransform::fromScale(1.0 / picture.width(), 1.0 / picture.height()) * placement;
 
@@ -112,9 +149,11 @@ void Render::RenderStampAnnot(const OFD_Rect &rect, const QImage &sealPicture, c
         area.addRect(QRectF(boundary.x + clip.x, boundary.y + clip.y, clip.width, clip.height));
         painter->setClipPath(pageMatrix.map(area));
     }
-    painter->drawImage(0, 0, matrix, 1.0f, picture);
+    // The painter prices the draw by the device pixels it covers, and begins it only when the budget holds it all.
+    const bool drawn = painter->drawImageWhole(matrix, picture);
     if (clipped)
         painter->clearClip();
+    return drawn;
 }
 
 }  // namespace ofd

@@ -57,6 +57,9 @@ QImage StampAnnotRender::createImageByData(const QSize &size, const RenderOption
         picture = page->getPageSize().isEmpty() ? page->render(size, options)
                                                 : Render::renderPageImage(page, size, options, sealMeter);
         meter.charge(sealMeter.spent());
+        // A seal's page its budget cut short is no picture to show.
+        if (sealMeter.stopped())
+            picture = QImage();
     }
     // The fonts embedded in the seal package belong to this handler alone.
     FontsManager::getInstance()->releaseDocumentFonts(handler.get());

@@ -24,7 +24,8 @@ public:
     // The first page at that size on a transparent background, within a page render's budget and stopping
     // when `control` is aborted; null when the bytes are no OFD package or it has no page.
     QImage createImageByData(const QSize &size, const RenderOptions &options, RenderControl &control);
-    // The same within what the meter has left, charged to it; null when the meter's render is aborted.
+    // The same within what the meter has left, charged to it; null when the meter's render is aborted or the
+    // page was not drawn whole within it.
     QImage createImageByData(const QSize &size, const RenderOptions &options, RenderMeter &meter);
 
     // True while the calling thread renders a seal package's page.

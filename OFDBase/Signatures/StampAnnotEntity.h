@@ -33,7 +33,7 @@ public:
     std::vector<unsigned char> getImageByte() const { return picture ? picture->bytes : std::vector<unsigned char>(); }
     std::string getImgType() const { return picture ? picture->type : std::string(); }
     // The picture object, shared by the signatures of one signed value; null without a picture.
-    const StampPicture *sharedPicture() const { return picture.get(); }
+    const std::shared_ptr<const StampPicture> &sharedPicture() const { return picture; }
     SESVersionHolder *getHolder() { return holder.get(); }
     SignedInfo getSignedInfo() const { return signedInfo; }
 

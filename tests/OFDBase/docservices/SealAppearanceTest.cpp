@@ -3,6 +3,7 @@
 // are also written to seal_output/ beside the test binary for a person to look at.
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -18,6 +19,9 @@
 #include "EngineFixtures.h"
 #include "LogLines.h"
 #include "Render/QTRender.h"
+#include "Render/RenderMeter.h"
+#include "Render/PictureUtil.h"
+#include "Render/PagePictures.h"
 #include "Render/Render.h"
 #include "RenderControl.h"
 #include "SealTestSupport.h"
@@ -26,7 +30,6 @@
 
 namespace {
 
-namespace der = sealtest::der;
 using sealtest::Bytes;
 using marvane::test::ZipEntries;
 
@@ -185,22 +188,10 @@ std::string redHalfSquarePng()
     return marvane::test::pngBytes(image);
 }
 
-// The signed value of a seal whose picture has the type and bytes given; the signatures are not valid, which
-// does not matter for drawing.
+// The signed value of a seal whose picture has the type and bytes given.
 std::string signedValueWithPicture(const std::string &type, const std::string &picture)
 {
-    const Bytes header = der::seq({der::ia5("ES"), der::integer(4), der::ia5("MarvaneTest")});
-    const Bytes property = der::seq({der::integer(1), der::utf8("测试印章"), der::integer(1),
-                                     der::seq({der::octets(std::string("certificate"))}),
-                                     der::generalizedTime("20240101000000Z"), der::generalizedTime("20240101000000Z"),
-                                     der::generalizedTime("20340101000000Z")});
-    const Bytes pictureInfo = der::seq({der::ia5(type), der::octets(picture), der::integer(40), der::integer(40)});
-    const Bytes info = der::seq({header, der::ia5("SEAL-0001"), property, pictureInfo});
-    const Bytes algorithm = der::oid("1.2.156.10197.1.501");
-    const Bytes seal = der::seq({info, der::octets(std::string("maker")), algorithm, der::bits(Bytes(64, 1))});
-    const Bytes toSign = der::seq({der::integer(4), seal, der::generalizedTime("20240501000000Z"),
-                                   der::bits(Bytes(32, 2)), der::ia5("/Doc_0/Signs/Sign_0/Signature.xml")});
-    const Bytes value = der::seq({toSign, der::octets(std::string("signer")), algorithm, der::bits(Bytes(64, 3))});
+    const Bytes value = sealtest::signedValueWithPicture(type, picture);
     return std::string(value.begin(), value.end());
 }
 
@@ -435,6 +426,189 @@ TEST(SealAppearance, SignedValuesAreReadOncePerPackageAndOnlyForPagesWithStamps)
     EXPECT_GT(fractionOf(second, QRectF(61, 51, 18, 18), isRed), 0.95);
     EXPECT_EQ(handler->getStampAnnots().size(), 100u);
     EXPECT_EQ(countOf(marvane::test::newLogLines(), valueRead), 0);
+}
+
+// ---- Pages of many stamps: each signature of its own signed value, stamping page 1 in list order.
+
+// A stamp's picture and where it goes.
+struct StampOf {
+    std::string type;
+    std::string picture;
+    std::string boundary;
+    bool valueIsASeal = true;  // else the value is bytes that hold no seal
+};
+
+// The one-page package of sealedPackage with these stamps in place of its one, each signature with its own
+// description and signed value.
+ZipEntries stampsPackage(const std::vector<StampOf> &stamps)
+{
+    const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
+    ZipEntries entries = sealedPackage("PNG", redHalfSquarePng(), "");
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures " + ns + "><ofd:MaxSignId>" +
+                       std::to_string(stamps.size()) + "</ofd:MaxSignId>";
+    for (size_t index = 0; index < stamps.size(); ++index) {
+        const std::string folder = "Doc_0/Signs/Sign_" + std::to_string(index);
+        entries[folder + "/Signature.xml"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature " + ns +
+            "><ofd:SignedInfo><ofd:Provider ProviderName=\"Marvane\"/>"
+            "<ofd:SignatureMethod>1.2.156.10197.1.501</ofd:SignatureMethod><ofd:StampAnnot ID=\"" +
+            std::to_string(index + 1) + "\" PageRef=\"1\" Boundary=\"" + stamps[index].boundary +
+            "\"/></ofd:SignedInfo><ofd:SignedValue>/" + folder + "/SignedValue.dat</ofd:SignedValue></ofd:Signature>";
+        entries[folder + "/SignedValue.dat"] = stamps[index].valueIsASeal
+                                                   ? signedValueWithPicture(stamps[index].type, stamps[index].picture)
+                                                   : std::string(4096, '\0');
+        list += "<ofd:Signature ID=\"" + std::to_string(index + 1) + "\" Type=\"Seal\" BaseLoc=\"/" + folder +
+                "/Signature.xml\"/>";
+    }
+    entries["Doc_0/Signs/Signatures.xml"] = list + "</ofd:Signatures>";
+    return entries;
+}
+
+// A square PNG of one colour.
+std::string solidPng(int side, QColor colour)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(colour);
+    return marvane::test::pngBytes(image);
+}
+
+// Page 1 of the handler rendered into `size` within `budget` units (none: the page's own).
+struct BudgetRender {
+    QImage image;
+    bool incomplete = false;
+    ofd::RenderMeter::Units spent = 0;
+};
+BudgetRender renderWithin(ofd::OFDFileHandler &handler, const QSize &size,
+                          std::optional<ofd::RenderMeter::Units> budget = std::nullopt)
+{
+    ofd::Page *page = handler.currentDocument()->getPages().front().get();
+    ofd::RenderControl control;
+    ofd::RenderMeter meter(control, budget.value_or(ofd::RenderMeter::budgetFor(double(size.width()) * size.height())));
+    BudgetRender result;
+    result.image = ofd::Render::renderPageImage(page, size, RenderOptions(), meter);
+    result.incomplete = control.isIncomplete();
+    result.spent = meter.spent();
+    return result;
+}
+
+// Two thousand junk signatures stamp page 1 before a genuine seal: a thousand with pictures of their own (a PNG of
+// one pixel padded with 8 KB), and a few hundred each of pictures that cannot be decoded, values that hold no
+// seal, and one picture shared by values of their own. The page draws every stamp within its budget, the genuine
+// one last and on top, and what the stamps cost is in proportion to what they hold: a decode for each distinct
+// picture, and the placing and pixels of each stamp drawn.
+TEST(SealAppearance, APageOfThousandsOfJunkStampsIsDrawnWholeWithinItsBudget)
+{
+    std::vector<StampOf> stamps;
+    const std::string pixel = solidPng(1, QColor(0, 0, 200));
+    const std::string shared = solidPng(8, QColor(0, 0, 200));
+    constexpr int kOwn = 1000, kBroken = 300, kNoSeal = 300, kShared = 400;
+    for (int index = 0; index < kOwn; ++index)
+        stamps.push_back({"PNG", pixel + std::string(8192, 'x') + std::to_string(index), "150 200 40 40"});
+    for (int index = 0; index < kBroken; ++index)
+        stamps.push_back({"PNG", "\x89PNG\r\n\x1a\n broken " + std::to_string(index), "150 200 40 40"});
+    for (int index = 0; index < kNoSeal; ++index)
+        stamps.push_back({"PNG", "", "150 200 40 40", false});
+    for (int index = 0; index < kShared; ++index)
+        stamps.push_back({"PNG", shared, "150 200 40 40"});
+    stamps.push_back({"PNG", redHalfSquarePng(), "40 40 80 40"});
+    const auto handler = marvane::test::openEntries(stampsPackage(stamps));
+    const QSize size(794, 1123);
+    const BudgetRender first = renderWithin(*handler, size);
+    first.image.save(outputFolder().filePath("fixture_junk_stamps.png"));
+    EXPECT_FALSE(first.incomplete);
+    EXPECT_GT(fractionOf(first.image, QRectF(61, 51, 18, 18), isRed), 0.95) << "the genuine stamp";
+    EXPECT_GT(fractionOf(first.image, QRectF(152, 202, 36, 36), isBlue), 0.95) << "the junk stamps";
+
+    // A junk stamp of 40 x 40 mm covers about 22,900 pixels; each distinct picture is decoded once (its decode
+    // and a pixel or 64 of it), each that cannot be decoded tried once, and a value without a seal costs nothing.
+    using Units = ofd::RenderMeter::Units;
+    const Units drawn = ofd::RenderMeter::kStampCost +
+                        Units(22'900 * (ofd::QTRender::kNanosPerPixel + ofd::QTRender::kNanosPerPictureRead) / 1000) + 1;
+    const Units decodes = (kOwn + kBroken + 1) * (ofd::RenderMeter::kPictureCost + 1);
+    const Units genuine = 20'000;  // its 100 x 100 decode and 45,700 pixels, with room
+    EXPECT_LT(first.spent, (kOwn + kShared) * drawn + decodes + genuine);
+
+    // A later render decodes nothing again.
+    const BudgetRender later = renderWithin(*handler, size);
+    EXPECT_TRUE(later.image == first.image);
+    EXPECT_LT(later.spent, first.spent - kOwn * ofd::RenderMeter::kPictureCost);
+}
+
+// Whether the stamps' square shows one colour of `colours` whole, or the page beneath: a stamp drawn in part
+// would leave the rows of one over those of the one before. The colour's index is given (-1: none).
+int wholeColourIn(const QImage &image, const QRect &area, const std::vector<QColor> &colours)
+{
+    const QRgb first = image.pixel(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != first)
+                return -2;
+        }
+    }
+    for (size_t index = 0; index < colours.size(); ++index) {
+        if (colours[index].rgb() == first)
+            return int(index);
+    }
+    return -1;
+}
+
+// Six stamps of opaque pictures of 1,200 x 1,200 pixels, each its own colour, over the same 180 x 260 mm of the
+// page at 300 dpi: each is drawn in several pieces and decoded at the price of several more. With budgets cut short
+// at points across the stamps, the square shows one stamp's colour whole (or the page) and never rows of one
+// over another's, the page marked incomplete; renders again with the same budget go on from the pictures earlier
+// ones decoded and come to the uncut render's image.
+TEST(SealAppearance, ABudgetCutShortDrawsEachStampWholeOrNotAndLaterRendersDrawTheRest)
+{
+    std::vector<QColor> colours;
+    std::vector<StampOf> stamps;
+    for (int index = 0; index < 6; ++index) {
+        colours.emplace_back(40 * index, 200 - 30 * index, 60 + 20 * index);
+        stamps.push_back({"PNG", solidPng(1200, colours.back()), "15 20 180 260"});
+    }
+    const ZipEntries entries = stampsPackage(stamps);
+    const QSize size(2480, 3508);
+    // The part of the stamps' square right of the page's green square (20, 20, 60, 60).
+    const QRect square = QRectF(85 * 300 / 25.4, 20 * 300 / 25.4 + 3, 110 * 300 / 25.4 - 3, 260 * 300 / 25.4 - 6)
+                             .toAlignedRect();
+    BudgetRender whole;
+    {
+        const auto handler = marvane::test::openEntries(entries);
+        whole = renderWithin(*handler, size);
+    }
+    ASSERT_FALSE(whole.incomplete);
+    ASSERT_EQ(wholeColourIn(whole.image, square, colours), 5) << "the last stamp on top";
+
+    const ofd::RenderMeter::Units decode =
+        ofd::PagePictures::decodeUnits(ofd::PictureUtil::headerOf(std::vector<unsigned char>(
+                                           stamps[0].picture.begin(), stamps[0].picture.end())),
+                                       QSize(1200, 1200));
+    ASSERT_GT(decode, 2 * ofd::RenderMeter::kUnitsBetweenLooks) << "a decode costs several pieces";
+    int cutInTheStamps = 0;
+    for (int tenth = 1; tenth <= 9; ++tenth) {
+        SCOPED_TRACE(tenth);
+        const auto handler = marvane::test::openEntries(entries);
+        const ofd::RenderMeter::Units budget = whole.spent * tenth / 10;
+        BudgetRender render = renderWithin(*handler, size, budget);
+        ASSERT_TRUE(render.incomplete);
+        int shown = wholeColourIn(render.image, square, colours);
+        EXPECT_NE(shown, -2) << "a stamp drawn in part";
+        cutInTheStamps += shown < 5 ? 1 : 0;
+        // Each later render with the same budget shows at least as many stamps, until the page is whole, when
+        // the budget holds the drawing of all of them once their pictures are decoded.
+        const bool drawsAll = budget > whole.spent - 6 * decode + ofd::RenderMeter::kUnitsBetweenLooks;
+        for (int again = 0; again < 8 && render.incomplete; ++again) {
+            render = renderWithin(*handler, size, budget);
+            const int now = wholeColourIn(render.image, square, colours);
+            EXPECT_NE(now, -2) << "a stamp drawn in part";
+            EXPECT_GE(now, shown);
+            shown = now;
+        }
+        if (drawsAll) {
+            EXPECT_FALSE(render.incomplete);
+            EXPECT_TRUE(render.image == whole.image) << "drawn as the uncut render";
+        }
+    }
+    EXPECT_GE(cutInTheStamps, 5) << "the budgets end among the stamps";
 }
 
 }  // namespace

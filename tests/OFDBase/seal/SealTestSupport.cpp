@@ -216,6 +216,22 @@ Bytes contextTag(int number, const Bytes &content, bool constructed)
 
 }  // namespace der
 
+Bytes signedValueWithPicture(const std::string &type, const std::string &picture)
+{
+    const Bytes header = der::seq({der::ia5("ES"), der::integer(4), der::ia5("MarvaneTest")});
+    const Bytes property = der::seq({der::integer(1), der::utf8("测试印章"), der::integer(1),
+                                     der::seq({der::octets(std::string("certificate"))}),
+                                     der::generalizedTime("20240101000000Z"), der::generalizedTime("20240101000000Z"),
+                                     der::generalizedTime("20340101000000Z")});
+    const Bytes pictureInfo = der::seq({der::ia5(type), der::octets(picture), der::integer(40), der::integer(40)});
+    const Bytes info = der::seq({header, der::ia5("SEAL-0001"), property, pictureInfo});
+    const Bytes algorithm = der::oid("1.2.156.10197.1.501");
+    const Bytes seal = der::seq({info, der::octets(std::string("maker")), algorithm, der::bits(Bytes(64, 1))});
+    const Bytes toSign = der::seq({der::integer(4), seal, der::generalizedTime("20240501000000Z"),
+                                   der::bits(Bytes(32, 2)), der::ia5("/Doc_0/Signs/Sign_0/Signature.xml")});
+    return der::seq({toSign, der::octets(std::string("signer")), algorithm, der::bits(Bytes(64, 3))});
+}
+
 namespace {
 
 QTemporaryDir *logFolder()

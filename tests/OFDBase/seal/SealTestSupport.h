@@ -74,6 +74,10 @@ Bytes oid(const std::string &dotted);
 Bytes contextTag(int number, const Bytes &content, bool constructed = true);
 }  // namespace der
 
+// A version 4 signed value holding a seal whose picture has the type and bytes given; its signatures are not
+// valid, which does not matter for drawing its stamps.
+Bytes signedValueWithPicture(const std::string &type, const std::string &picture);
+
 // Starts the logging kit once, into a temporary folder; lines logged before are dropped.
 void startEngineLog();
 // Everything the engine logged since startEngineLog().

@@ -365,11 +365,18 @@ std::string twoSealsZip(const TwoSealsEdit &edit)
         const std::string folder = "Doc_0/Signs/Sign_H" + std::to_string(signature);
         const std::string description = folder + "/Signature.xml";
         std::string value = "/Doc_0/Signs/Sign_1/SignedValue.dat", stamp;
-        if (edit.stampedValueBytes != 0) {
+        if (edit.stampedValueBytes != 0 || !edit.stampedPicture.empty()) {
             value = "/" + folder + "/SignedValue.dat";
-            zeros[value.substr(1)] = edit.stampedValueBytes;
-            stamp = "<ofd:StampAnnot ID=\"h" + std::to_string(signature) + "\" Boundary=\"0 0 40 40\" PageRef=\"1\"/>";
+            if (edit.stampedPicture.empty()) {
+                zeros[value.substr(1)] = edit.stampedValueBytes;
+            } else {
+                const Bytes seal = sealtest::signedValueWithPicture(edit.stampedPictureType,
+                                                                    edit.stampedPicture + std::to_string(signature));
+                entries[value.substr(1)] = std::string(seal.begin(), seal.end());
+            }
         }
+        if (edit.stampedValueBytes != 0 || !edit.stampedPicture.empty() || edit.stampedWithSecondSeal)
+            stamp = "<ofd:StampAnnot ID=\"h" + std::to_string(signature) + "\" Boundary=\"0 0 40 40\" PageRef=\"1\"/>";
         entries[description] =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\">"
             "<ofd:SignedValue>" + value + "</ofd:SignedValue><ofd:SignedInfo>"

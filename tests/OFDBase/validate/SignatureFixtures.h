@@ -86,7 +86,8 @@ constexpr char kHeavyPart[] = "Doc_0/Res/heavy_";
 // What is added to tests/corpus/ofd/two_seals.ofd (verdicts 1 and 0) before it is zipped again: page 1's
 // content changed by one blank, and heavy (junk) signatures listed before or after the seals. Each heavy
 // signature's references name parts of its own (noise, which does not deflate, or zeros) and its signed value
-// is the second seal's, unless it has one of its own (zeros, which hold no seal) with a stamp on page 1; its
+// is the second seal's, unless it has one of its own with a stamp on page 1 (zeros, which hold no seal, or a seal
+// that does not verify with a picture of its own); it may stamp page 1 with the second seal's value too; its
 // description may end with blanks.
 struct TwoSealsEdit {
     bool pageChanged = false;
@@ -97,6 +98,11 @@ struct TwoSealsEdit {
     bool zeros = false;
     std::size_t descriptionBlanks = 0;
     std::uint64_t stampedValueBytes = 0;  // not 0: each heavy signature stamps page 1 with a value of these zeros
+    // Not empty: each heavy signature stamps page 1 with a seal of its own whose picture, of this type, is these
+    // bytes followed by the signature's number.
+    std::string stampedPicture;
+    std::string stampedPictureType = "PNG";
+    bool stampedWithSecondSeal = false;  // each heavy signature stamps page 1 with the second seal's value
 };
 // `heavy` junk signatures listed first (or last), each naming one part of `partBytes` zeros of its own, each
 // description ending with `blanks` blanks.
