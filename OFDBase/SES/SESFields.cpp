@@ -1,5 +1,7 @@
 #include "SES/SESFields.h"
 
+#include "common/ParsedBytes.h"
+
 namespace ofd {
 
 FieldReader::FieldReader(const ASN1Sequence &sequence)
@@ -19,6 +21,7 @@ ASN1String FieldReader::string(int type)
     ASN1_TYPE *element = next();
     if (element == nullptr || element->type != type || element->value.asn1_string == nullptr)
         return {};
+    parsedbytes::add(std::size_t(element->value.asn1_string->length) + 32);
     return ASN1String::copyOf(element->value.asn1_string);
 }
 
@@ -27,6 +30,7 @@ ASN1Oid FieldReader::object()
     ASN1_TYPE *element = next();
     if (element == nullptr || element->type != V_ASN1_OBJECT || element->value.object == nullptr)
         return {};
+    parsedbytes::add(std::size_t(OBJ_length(element->value.object)) + 64);
     return ASN1Oid::copyOf(element->value.object);
 }
 

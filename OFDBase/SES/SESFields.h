@@ -7,6 +7,7 @@
 
 #include "common/ASN1Sequence.h"
 #include "common/ASN1Utils.h"
+#include "common/ParsedBytes.h"
 
 #include <list>
 #include <memory>
@@ -48,6 +49,7 @@ std::shared_ptr<T> parseStructure(const ASN1Sequence *sequence, Fill fill)
     if (sequence == nullptr || sequence->isEmpty())
         return nullptr;
     auto structure = std::make_shared<T>();
+    parsedbytes::add(sizeof(T) + 16);
     FieldReader reader(*sequence);
     fill(*structure, reader);
     structure->setOriginalDer(sequence->getOriginalDer());

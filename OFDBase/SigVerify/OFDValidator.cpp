@@ -25,7 +25,7 @@ namespace ofd {
 
 namespace {
 
-// The namings a walk that charges no work goes through between looks at the caller's abort.
+// The namings, or list entries, a walk that charges no work goes through between looks at the caller's abort.
 constexpr size_t kNamingsBetweenLooks = 4096;
 
 std::string describe(const SignatureInfo &entry)
@@ -306,6 +306,15 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
     // Entries of the list that name one description as one kind are one signature: checked once, they share
     // its verdict.
     std::map<std::pair<const Signature *, SigType>, SignatureStatusInfo> checked;
+    // A signed value's reading is kept only for the signatures that name it after the one that read it.
+    for (size_t index = 0; index < entries.size(); ++index) {
+        if (index % kNamingsBetweenLooks == 0 && reads.abandoned())
+            return records;
+        const std::shared_ptr<Signature> description = signatures->getDescription(index);
+        if (description && checked.try_emplace({description.get(), entries[index].getType()}).second)
+            values.expect(locationsOf(*description).exactEntryOf(description->getSignedValue()));
+    }
+    checked.clear();
     records.reserve(entries.size());
     for (size_t index = 0; index < entries.size(); ++index) {
         if (reads.abandoned())

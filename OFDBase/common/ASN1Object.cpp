@@ -1,5 +1,7 @@
 #include "common/ASN1Object.h"
 
+#include "common/ParsedBytes.h"
+
 #include <openssl/objects.h>
 
 namespace ofd {
@@ -132,8 +134,15 @@ bool ASN1Object::decodeFromDER(const std::vector<unsigned char> &der)
     for (int i = 0; i < sk_ASN1_TYPE_num(sequence); ++i)
         asn1TypeObjects.push_back(sk_ASN1_TYPE_value(sequence, i));
     m_stackBase = -1;
-    originalDer.assign(der.data(), cursor);
+    setOriginalDer(std::vector<unsigned char>(der.data(), cursor));
     return true;
+}
+
+void ASN1Object::setOriginalDer(std::vector<unsigned char> der)
+{
+    if (!der.empty())
+        parsedbytes::add(der.size());
+    originalDer = std::move(der);
 }
 
 bool ASN1Object::isEmptyDer(const unsigned char *data, int length) const

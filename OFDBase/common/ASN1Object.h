@@ -50,7 +50,7 @@ public:
 
     // The DER bytes the record was read from; empty for a record built in code.
     const std::vector<unsigned char> &getOriginalDer() const { return originalDer; }
-    void setOriginalDer(std::vector<unsigned char> der) { originalDer = std::move(der); }
+    void setOriginalDer(std::vector<unsigned char> der);
 
 protected:
     // Frees the wrappers this record created (they may still sit on the stack; the caller removes them).

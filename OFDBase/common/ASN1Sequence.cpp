@@ -1,5 +1,7 @@
 #include "common/ASN1Sequence.h"
 
+#include "common/ParsedBytes.h"
+
 #include <algorithm>
 
 namespace ofd {
@@ -67,6 +69,14 @@ bool ASN1Sequence::decode(const unsigned char *data, long length)
     const bool definite = (header & 0x80) == 0 && (header & 0x01) == 0;
     cursor = data;
     STACK_OF(ASN1_TYPE) *decoded = definite ? d2i_ASN1_SEQUENCE_ANY(nullptr, &cursor, length) : nullptr;
+    // Each element is copied whole into a value of its own.
+    for (int i = 0; decoded != nullptr && i < sk_ASN1_TYPE_num(decoded); ++i) {
+        const ASN1_TYPE *element = sk_ASN1_TYPE_value(decoded, i);
+        parsedbytes::add(sizeof(ASN1_TYPE));
+        if (element->type != V_ASN1_BOOLEAN && element->type != V_ASN1_NULL && element->value.asn1_string != nullptr)
+            parsedbytes::add(element->type == V_ASN1_OBJECT ? std::size_t(OBJ_length(element->value.object)) + 64
+                                                            : std::size_t(element->value.asn1_string->length) + 32);
+    }
     freeSequence();
     restartEncoding();
     sequence = decoded;

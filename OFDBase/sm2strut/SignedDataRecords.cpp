@@ -2,6 +2,7 @@
 
 #include "common/ASN1TaggedObject.h"
 #include "common/ASN1Utils.h"
+#include "common/ParsedBytes.h"
 
 #include "NanoLog.h"
 
@@ -30,6 +31,7 @@ ASN1Ptr<asn1_string_st> stringOf(const ASN1_TYPE *element, int type)
 {
     if (element == nullptr || element->type != type || element->value.asn1_string == nullptr)
         return {};
+    parsedbytes::add(std::size_t(element->value.asn1_string->length) + 32);
     return ASN1Ptr<asn1_string_st>::copyOf(element->value.asn1_string);
 }
 
@@ -129,6 +131,7 @@ ASN1Ptr<asn1_string_st> stringOf(const DerElement *element, int type)
         return {};
     if (element->value)
         return stringOf(element->value.get(), type);
+    parsedbytes::add(std::size_t(element->end - element->start) + 32);
     ASN1Ptr<asn1_string_st> encoding(ASN1_STRING_type_new(type));
     if (!encoding || !ASN1_STRING_set(encoding.get(), element->start, static_cast<int>(element->end - element->start)))
         return {};
@@ -224,6 +227,7 @@ Bytes elementEncoding(const ASN1_TYPE *element)
     if (element->type != V_ASN1_SEQUENCE && element->type != V_ASN1_SET && element->type != V_ASN1_OTHER)
         return {};
     const ASN1_STRING *encoding = element->value.asn1_string;
+    parsedbytes::add(std::size_t(encoding->length));
     return Bytes(encoding->data, encoding->data + encoding->length);
 }
 
@@ -262,6 +266,7 @@ std::shared_ptr<ContentInfo> ContentInfo::getInstance(const Bytes &der)
         if (tagged.number != 0)
             return nullptr;
         info->content.assign(tagged.content, tagged.contentEnd);
+        parsedbytes::add(info->content.size());
     }
     return info;
 }
@@ -331,6 +336,7 @@ std::shared_ptr<SignedData> SignedData::getInstance(const Bytes &der)
             signedData->signerInfos.push_back(stringOf(&element, V_ASN1_SET));
         } else if (isContextTagged(&element)) {
             const TaggedElement tagged = taggedOf(element);
+            parsedbytes::add(std::size_t(tagged.contentEnd - tagged.content));
             if (tagged.number == 0)
                 signedData->certificates.emplace_back(tagged.content, tagged.contentEnd);
             else if (tagged.number == 1)

@@ -8,6 +8,7 @@
 #include "SigVerify/OFDValidator.h"
 #include "SigVerify/CheckReads.h"
 #include "SigVerify/OperationLimit.h"
+#include "SigVerify/SignedValueReadings.h"
 #include "common/Certificate.h"
 #include "sm2strut/EncrDigest.h"
 #include "SignatureFixtures.h"
@@ -223,6 +224,50 @@ TEST(SealCheckBounds, ASignedValueManyDescriptionsNameIsReadOncePerCheck)
     EXPECT_EQ(package->fetches[kValue], 1) << "a hundred descriptions, one read of their signed value";
     EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_0/Seal.esl"], 2) << "digested once and compared once";
     EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_99/Signature.xml"], 1);
+}
+
+// A signed value's reading outlives the signature that read it only for the later signatures that name it: a
+// value the first and the last signature name is parsed once and kept between them; a value of one signature's
+// own is let go of when the next signature asks, so that a check of many signatures with values of their own
+// holds one reading at a time (asked again, it is parsed again). What is kept is weighed by what the parses
+// allocated, at least the value's bytes.
+TEST(SealCheckBounds, ASignedValuesReadingIsKeptOnlyForTheLaterSignaturesThatNameIt)
+{
+    constexpr int kValues = 4;
+    auto package = sealPackage({}, nullptr, kValues);
+    std::vector<std::pair<std::string, Bytes>> values;
+    for (int index = 0; index < kValues; ++index) {
+        const std::string entry = "Doc_0/Signs/Sign_" + std::to_string(index) + "/SignedValue.dat";
+        values.emplace_back(entry, package->get(entry));
+    }
+    ofd::CheckReads reads(package, std::nullopt);
+    ofd::SignedValueReadings readings(reads);
+    // Signatures in order: value 0, 1, 2, 3, then 0 and 1 again; the check knows only of its signatures' values.
+    for (const int value : {0, 1, 2, 3, 0})
+        readings.expect(values[value].first);
+    const auto sealOf = [&](int value) {
+        const auto holder = readings.seal(values[value].first, values[value].second);
+        EXPECT_TRUE(holder && *holder) << value;
+        return holder ? *holder : nullptr;
+    };
+    const std::shared_ptr<ofd::SESVersionHolder> first = sealOf(0);
+    const std::uint64_t one = readings.keptBytes();
+    EXPECT_GT(one, values[0].second.size()) << "weighed by what its parse allocated";
+    std::uint64_t most = 0;
+    std::shared_ptr<ofd::SESVersionHolder> second;  // held here, so that its reading's place is not taken again
+    for (int value = 1; value < kValues; ++value) {
+        reads.nextSignature("signature " + std::to_string(value));
+        const std::shared_ptr<ofd::SESVersionHolder> parsed = sealOf(value);
+        if (value == 1)
+            second = parsed;
+        most = std::max(most, readings.keptBytes() - one);
+        EXPECT_LT(readings.keptBytes(), one + 2 * most) << "value 0's reading and the current one: " << value;
+    }
+    reads.nextSignature("value 0 again");
+    EXPECT_EQ(sealOf(0), first) << "kept for the last signature that names it";
+    reads.nextSignature("value 1 again");
+    EXPECT_NE(sealOf(1), second) << "let go of: no later signature named it";
+    EXPECT_LT(readings.keptBytes(), one + 2 * most) << "value 0's reading let go of too";
 }
 
 // Each signature may spend the whole budget, whatever the others did, and what it reads twice counts once
