@@ -5,7 +5,7 @@
 namespace ofd {
 
 FieldReader::FieldReader(const ASN1Sequence &sequence)
-    : m_elements(sequence.getObjects()), m_position(m_elements.cbegin())
+    : m_sequence(sequence), m_elements(sequence.getObjects()), m_position(m_elements.cbegin())
 {
 }
 
@@ -45,7 +45,7 @@ std::shared_ptr<ASN1Sequence> FieldReader::sequence()
     ASN1_TYPE *element = next();
     if (element == nullptr || element->type != V_ASN1_SEQUENCE)
         return nullptr;
-    std::shared_ptr<ASN1Sequence> parsed = parseElement(element);
+    std::shared_ptr<ASN1Sequence> parsed = m_sequence.nested(element);
     return parsed && !parsed->isEmpty() ? parsed : nullptr;
 }
 

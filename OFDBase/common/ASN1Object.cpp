@@ -138,11 +138,33 @@ bool ASN1Object::decodeFromDER(const std::vector<unsigned char> &der)
     return true;
 }
 
+std::vector<unsigned char> ASN1Object::getOriginalDer() const
+{
+    return std::vector<unsigned char>(derStart, derStart + derLength);
+}
+
 void ASN1Object::setOriginalDer(std::vector<unsigned char> der)
 {
-    if (!der.empty())
-        parsedbytes::add(der.size());
-    originalDer = std::move(der);
+    if (der.empty()) {
+        shareOriginalDer(nullptr, nullptr, 0);
+        return;
+    }
+    parsedbytes::add(der.size());
+    auto bytes = std::make_shared<const std::vector<unsigned char>>(std::move(der));
+    shareOriginalDer(bytes, bytes->data(), bytes->size());
+}
+
+void ASN1Object::shareOriginalDer(const ASN1Object &from)
+{
+    shareOriginalDer(from.derBytes, from.derStart, from.derLength);
+}
+
+void ASN1Object::shareOriginalDer(std::shared_ptr<const std::vector<unsigned char>> bytes,
+                                  const unsigned char *start, std::size_t length)
+{
+    derBytes = std::move(bytes);
+    derStart = derBytes ? start : nullptr;
+    derLength = derBytes ? length : 0;
 }
 
 bool ASN1Object::isEmptyDer(const unsigned char *data, int length) const
