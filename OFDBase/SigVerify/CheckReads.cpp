@@ -63,9 +63,9 @@ void CheckReads::allow(const std::string &entry, const EVP_MD *method, DigestPla
 
 void CheckReads::nextSignature(const std::string &name)
 {
-    // The bytes kept for later signatures stay within about the largest budget: past it, only what the
-    // signature just checked used stays (a signed value many descriptions share, say).
-    if (keptBytes > ceiling) {
+    // The bytes kept for later signatures stay within about kMaxKeptBytes: past it, only what the signature
+    // just checked used stays (a signed value many descriptions share, say).
+    if (keptBytes > kMaxKeptBytes) {
         for (auto file = files.begin(); file != files.end();) {
             if (file->second.account == account) {
                 ++file;

@@ -23,7 +23,7 @@
 // signatures name it, and read in pieces, so that a large part is never held whole (one of up to 16 MB is
 // inflated whole first: see ZipArchive::readInPieces); any other file (seal
 // files, signed values, descriptions) is read once and its bytes kept for later asks, while what is kept
-// stays within about budgetFor the package. A description the check read for its model, taking its digest then, is counted
+// stays within about kMaxKeptBytes (measured by the bytes held). A description the check read for its model, taking its digest then, is counted
 // as if read here, and not read again. A file read for an earlier signature counts against each later
 // signature that uses it, once, as if that signature had read it itself.
 
@@ -59,9 +59,10 @@ public:
     // that only entries that inflate hundreds of times over, or a file read again and again, reach it.
     static constexpr std::uint64_t kStoredRatio = 16;
     // The most a signature's own allowance grows to in a package (kFloor and kStoredRatio times what the
-    // package stores): the basis of the processor time backstop, and what the bytes kept for later signatures
-    // stay within.
+    // package stores): the basis of the processor time backstop.
     static std::uint64_t budgetFor(const PackageFiles &package);
+    // What the files' bytes kept for later signatures stay within, beside what the current signature uses.
+    static constexpr std::uint64_t kMaxKeptBytes = std::uint64_t(16) << 20;
 
     // What the steps cost. A byte inflated and digested by SM3, the dearest digest, takes about
     // kSecondsPerUnit on a quiet machine (`openssl speed -evp sm3`: 4.7 ns a byte with 15 jobs on 8 cores; the
