@@ -17,8 +17,8 @@
 // that spend one signature's bytes (one part of 65,535 KiB) or the whole check's (20, 60 and 120 signatures of 100 MB, the page changed under the last), one
 // signature over 22 MB that do not deflate and 2 GB of zeros, and sixty signatures naming forty long
 // locations no entry has before a real seal; the same two seals after signatures each filling a bound of its
-// own (a description of 64 MiB of blanks, 8,192 descriptions of 8 KiB, 560 signatures of 975,786 bytes of
-// zeros), 100,000 signatures naming missing descriptions (time their checks with seal_verify_bench --once FILE,
+// own (a description of 64 MiB of blanks, 8,192 descriptions of 8 KiB, 560 signatures of 975,786 bytes and
+// 1,000 of 2,000,000 bytes of zeros), 100,000 signatures naming missing descriptions (time their checks with seal_verify_bench --once FILE,
 // and --abort-after), 2,000 and 5,000 seals of one signer and 2,000 each with certificates of its own, each with
 // its own signed value, and 8,000 seals stamped on page 1; composite units whose one text has a DeltaX of 63 MB,
 // read with the document's resources by the first render. Besides: locations that name no entry, searched
@@ -814,6 +814,9 @@ int main(int argc, char **argv)
          [] { return twoSealsAfterHeavySignatures(8192, 1, 1024, false, 8192 - 600); }},
         {"two_seals_after_560_signatures_of_975786_bytes",
          [] { return twoSealsAfterHeavySignatures(560, 1, 975786, false); }},
+        // Each just within a floor of its own: the most a package of a thousand junk signatures makes the check read.
+        {"two_seals_after_1000_signatures_of_2000000_bytes",
+         [] { return twoSealsAfterHeavySignatures(1000, 1, 2000000, false); }},
         {"two_seals_page_changed_after_16_signatures_of_100mb",
          [] { return twoSealsAfterHeavySignatures(16, 100, std::uint64_t(1) << 20, true); }},
         {"signatures_100000_naming_missing_descriptions", [] { return missingDescriptions(100000); }},
