@@ -14,12 +14,13 @@
 // sixty signatures listed before a real one, each naming 100 MB of parts of its own, three signed values of
 // 20,000 certificates each (and forty descriptions naming one such value), a real seal over a page padded
 // after signing with a megabyte of blanks, the two seals of tests/corpus/ofd/two_seals.ofd after signatures
-// that spend one signature's bytes (one part of 65,535 KiB) or the whole check's (20 and 120 signatures of 100 MB, the page changed under the latter), one
+// that spend one signature's bytes (one part of 65,535 KiB) or the whole check's (20, 60 and 120 signatures of 100 MB, the page changed under the last), one
 // signature over 22 MB that do not deflate and 2 GB of zeros, and sixty signatures naming forty long
 // locations no entry has before a real seal; the same two seals after signatures each filling a bound of its
-// own (a description of 64 MiB of blanks, 8,192 descriptions of 8 KiB, 560 signatures of 975,786 bytes of
-// zeros), 100,000 signatures naming missing descriptions (time their checks with seal_verify_bench --once FILE,
-// and --abort-after), and 8,000 seals stamped on page 1 (and 8,000 junk signatures stamping page 1 before the two
+// own (a description of 64 MiB of blanks, 8,192 descriptions of 8 KiB, 560 signatures of 975,786 bytes and
+// 1,000 of 2,000,000 bytes of zeros), 100,000 signatures naming missing descriptions (time their checks with seal_verify_bench --once FILE,
+// and --abort-after), 2,000 and 5,000 seals of one signer and 2,000 each with certificates of its own, each with
+// its own signed value, and 8,000 seals stamped on page 1 (and 8,000 junk signatures stamping page 1 before the two
 // seals, with pictures of their own, values of zeros or the second seal's value: time first renders with ofd_render_bench --first-render
 // FILE); composite units whose one text has a DeltaX of 63 MB,
 // read with the document's resources by the first render. Besides: locations that name no entry, searched
@@ -303,6 +304,15 @@ ZipEntries entriesOf(const validatetest::MemoryPackage &package)
     for (const auto &[name, bytes] : package.entries)
         entries[name] = std::string(bytes.begin(), bytes.end());
     return entries;
+}
+
+// `signatures` real seals, each with a signed value of its own; of one signer (its keys and certificates) or
+// each with its own.
+std::string distinctSeals(int signatures, bool oneSigner)
+{
+    validatetest::SealFixture options;
+    options.sameCertificates = oneSigner;
+    return marvane::test::buildZip(entriesOf(*validatetest::sealPackage(options, nullptr, signatures)));
 }
 
 // `signatures` real seals, each protecting the document and the same `parts` parts that do not compress, of
@@ -814,6 +824,8 @@ int main(int argc, char **argv)
          [] { return twoSealsAfterHeavySignatures(120, 100, std::uint64_t(1) << 20, true); }},
         {"two_seals_after_20_signatures_of_100mb",
          [] { return twoSealsAfterHeavySignatures(20, 100, std::uint64_t(1) << 20, false); }},
+        {"two_seals_after_60_signatures_of_100mb",
+         [] { return twoSealsAfterHeavySignatures(60, 100, std::uint64_t(1) << 20, false); }},
         // Signatures listed before two real seals, each with a bound of its own: a description of 64 MiB of blanks
         // less 1 KiB, 8,192 descriptions of 8 KiB, 560 signatures each naming 975,786 bytes of zeros of its own,
         // and sixteen of 100 MB with page 1 changed (check these on a copy grown after the open too).
@@ -823,6 +835,9 @@ int main(int argc, char **argv)
          [] { return twoSealsAfterHeavySignatures(8192, 1, 1024, false, 8192 - 600); }},
         {"two_seals_after_560_signatures_of_975786_bytes",
          [] { return twoSealsAfterHeavySignatures(560, 1, 975786, false); }},
+        // Each just within a floor of its own: the most a package of a thousand junk signatures makes the check read.
+        {"two_seals_after_1000_signatures_of_2000000_bytes",
+         [] { return twoSealsAfterHeavySignatures(1000, 1, 2000000, false); }},
         {"two_seals_page_changed_after_16_signatures_of_100mb",
          [] { return twoSealsAfterHeavySignatures(16, 100, std::uint64_t(1) << 20, true); }},
         {"signatures_100000_naming_missing_descriptions", [] { return missingDescriptions(100000); }},
@@ -833,6 +848,10 @@ int main(int argc, char **argv)
          [] { return twoSealsAfterStampingJunk(8000, 64 << 10, false, 0); }},
         {"two_seals_after_8000_junk_stamps_of_the_second_seal",
          [] { return twoSealsAfterStampingJunk(8000, 0, true, 0); }},
+        // Many seals, each with its own signed value and SM2 signature: what one check keeps of them.
+        {"seals_2000_of_one_signer", [] { return distinctSeals(2000, true); }},
+        {"seals_5000_of_one_signer", [] { return distinctSeals(5000, true); }},
+        {"seals_2000_each_with_its_own_certificates", [] { return distinctSeals(2000, false); }},
         {"signature_over_22mb_and_2000_parts_of_zeros", [] { return signatureOverNoiseAndZeros(21 * megabyte, 2000); }},
         {"signatures_60_naming_40_long_missing_locations_before_a_seal",
          [] { return signaturesNamingLongMissingLocations(60, 40); }},

@@ -29,7 +29,7 @@ ExtensionDatas::ExtensionDatas(ASN1Sequence *sequence)
 {
     if (sequence != nullptr) {
         addAll(*sequence);
-        setOriginalDer(sequence->getOriginalDer());
+        shareOriginalDer(*sequence);
     }
 }
 
@@ -40,7 +40,7 @@ void ExtensionDatas::addAll(const ASN1Sequence &sequence)
             break;
         if (element->type != V_ASN1_SEQUENCE)
             continue;
-        std::shared_ptr<ASN1Sequence> parsed = parseElement(element);
+        std::shared_ptr<ASN1Sequence> parsed = sequence.nested(element);
         if (parsed && !parsed->isEmpty())
             if (std::shared_ptr<ExtData> extension = ExtData::createInstance(parsed.get()))
                 add(extension);
@@ -57,7 +57,7 @@ std::shared_ptr<ExtensionDatas> ExtensionDatas::createInstance(ASN1_TYPE *elemen
         auto list = std::make_shared<ExtensionDatas>();
         if (std::shared_ptr<ASN1Sequence> parsed = parseElement(element)) {
             list->addAll(*parsed);
-            list->setOriginalDer(parsed->getOriginalDer());
+            list->shareOriginalDer(*parsed);
         }
         return list;
     } catch (const std::exception &) {

@@ -1,9 +1,11 @@
 #include "SES/SESFields.h"
 
+#include "common/ParsedBytes.h"
+
 namespace ofd {
 
 FieldReader::FieldReader(const ASN1Sequence &sequence)
-    : m_elements(sequence.getObjects()), m_position(m_elements.cbegin())
+    : m_sequence(sequence), m_elements(sequence.getObjects()), m_position(m_elements.cbegin())
 {
 }
 
@@ -19,6 +21,7 @@ ASN1String FieldReader::string(int type)
     ASN1_TYPE *element = next();
     if (element == nullptr || element->type != type || element->value.asn1_string == nullptr)
         return {};
+    parsedbytes::add(std::size_t(element->value.asn1_string->length) + 32);
     return ASN1String::copyOf(element->value.asn1_string);
 }
 
@@ -27,6 +30,7 @@ ASN1Oid FieldReader::object()
     ASN1_TYPE *element = next();
     if (element == nullptr || element->type != V_ASN1_OBJECT || element->value.object == nullptr)
         return {};
+    parsedbytes::add(std::size_t(OBJ_length(element->value.object)) + 64);
     return ASN1Oid::copyOf(element->value.object);
 }
 
@@ -41,7 +45,7 @@ std::shared_ptr<ASN1Sequence> FieldReader::sequence()
     ASN1_TYPE *element = next();
     if (element == nullptr || element->type != V_ASN1_SEQUENCE)
         return nullptr;
-    std::shared_ptr<ASN1Sequence> parsed = parseElement(element);
+    std::shared_ptr<ASN1Sequence> parsed = m_sequence.nested(element);
     return parsed && !parsed->isEmpty() ? parsed : nullptr;
 }
 

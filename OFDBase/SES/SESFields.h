@@ -7,6 +7,7 @@
 
 #include "common/ASN1Sequence.h"
 #include "common/ASN1Utils.h"
+#include "common/ParsedBytes.h"
 
 #include <list>
 #include <memory>
@@ -29,15 +30,18 @@ public:
     ASN1Oid object();
     // The next element's value when it is a BOOLEAN; 0 otherwise.
     int boolean();
-    // The next element parsed as a SEQUENCE when it is one and has at least one element; null otherwise.
+    // The next element parsed as a SEQUENCE when it is one and has at least one element (reading the bytes
+    // where they lie); null otherwise.
     std::shared_ptr<ASN1Sequence> sequence();
 
 private:
+    const ASN1Sequence &m_sequence;
     std::list<ASN1_TYPE *> m_elements;
     std::list<ASN1_TYPE *>::const_iterator m_position;
 };
 
-// A SEQUENCE element parsed on its own (it keeps its own bytes); null when it does not decode.
+// A SEQUENCE element parsed on its own (a copy of its bytes: ASN1Sequence::nested reads an element of a
+// sequence where it lies); null when it does not decode.
 std::shared_ptr<ASN1Sequence> parseElement(const ASN1_TYPE *element);
 
 // Parses a structure: null for a null sequence or one without elements; otherwise a new T filled by
@@ -48,9 +52,10 @@ std::shared_ptr<T> parseStructure(const ASN1Sequence *sequence, Fill fill)
     if (sequence == nullptr || sequence->isEmpty())
         return nullptr;
     auto structure = std::make_shared<T>();
+    parsedbytes::add(sizeof(T) + 16);
     FieldReader reader(*sequence);
     fill(*structure, reader);
-    structure->setOriginalDer(sequence->getOriginalDer());
+    structure->shareOriginalDer(*sequence);
     return structure;
 }
 

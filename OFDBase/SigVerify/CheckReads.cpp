@@ -12,38 +12,60 @@ std::uint64_t CheckReads::budgetFor(const PackageFiles &package)
 {
     const std::uint64_t stored = package.storedBytes();
     const std::uint64_t relative = stored > UINT64_MAX / kStoredRatio ? UINT64_MAX : stored * kStoredRatio;
-    return std::max(kMinBudget, relative);
+    return relative > UINT64_MAX - kFloor ? UINT64_MAX : relative + kFloor;
 }
 
 double CheckReads::backstopSeconds(Units budget)
 {
-    return kBackstopFactor * double(std::max(budget, kMinBudget)) * kSecondsPerUnit;
+    return kBackstopFactor * double(std::max(budget, kBackstopUnits)) * kSecondsPerUnit;
 }
 
 CheckReads::CheckReads(std::shared_ptr<const PackageFiles> package, std::optional<Units> budget, std::string what,
                        RenderControl *control)
     : package(std::move(package)), fixedBudget(budget),
-      ceiling(budget ? *budget : this->package ? budgetFor(*this->package) : kMinBudget), limit(openingBudget()),
+      ceiling(budget ? *budget : this->package ? budgetFor(*this->package) : kFloor), limit(openingBudget()),
       what(std::move(what)), control(control), operation(this->what, control, backstopSeconds(ceiling))
 {
 }
 
 void CheckReads::credit(Known &known, const std::string &entry)
 {
-    if (fixedBudget || known.creditedBy == account)
+    if (fixedBudget)
         return;
-    known.creditedBy = account;
-    if (!known.stored)
-        known.stored = package ? package->storedBytesOf(entry) : 0;
-    const Units more = *known.stored > UINT64_MAX / kStoredRatio ? UINT64_MAX : *known.stored * kStoredRatio;
+    if (known.stored == nullptr)
+        known.stored = &storedOf(entry);
+    credit(*known.stored, entry);
+}
+
+void CheckReads::credit(Stored &stored, const std::string &entry)
+{
+    if (fixedBudget || stored.creditedBy == account)
+        return;
+    stored.creditedBy = account;
+    if (!stored.bytes)
+        stored.bytes = package ? package->storedBytesOf(entry) : 0;
+    const Units more = *stored.bytes > UINT64_MAX / kStoredRatio ? UINT64_MAX : *stored.bytes * kStoredRatio;
     limit = more > UINT64_MAX - limit ? UINT64_MAX : limit + more;
+}
+
+void CheckReads::allow(const std::string &entry)
+{
+    if (!fixedBudget && !entry.empty())
+        credit(storedOf(entry), entry);
+}
+
+void CheckReads::allow(const std::string &entry, const EVP_MD *method, DigestPlace &kept)
+{
+    if (fixedBudget || entry.empty())
+        return;
+    credit(digestPlace(entry, method, kept), entry);
 }
 
 void CheckReads::nextSignature(const std::string &name)
 {
-    // The bytes kept for later signatures stay within about the largest budget: past it, only what the
-    // signature just checked used stays (a signed value many descriptions share, say).
-    if (keptBytes > ceiling) {
+    // The bytes kept for later signatures stay within about kMaxKeptBytes: past it, only what the signature
+    // just checked used stays (a signed value many descriptions share, say).
+    if (keptBytes > kMaxKeptBytes) {
         for (auto file = files.begin(); file != files.end();) {
             if (file->second.account == account) {
                 ++file;
@@ -166,13 +188,18 @@ CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *
     return digestOf(entry, method, place);
 }
 
-CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *method, DigestPlace &kept)
+CheckReads::Known &CheckReads::digestPlace(const std::string &entry, const EVP_MD *method, DigestPlace &kept)
 {
     if (!kept.holds(method)) {
         kept.method = method;
         kept.known = &digestPlace(entry, method != nullptr ? EVP_MD_get_type(method) : 0);
     }
-    Known &place = *kept.known;
+    return *kept.known;
+}
+
+CheckReads::Result CheckReads::digestOf(const std::string &entry, const EVP_MD *method, DigestPlace &kept)
+{
+    Known &place = digestPlace(entry, method, kept);
     credit(place, entry);
     // A place that holds no answer yet (a read the limit stopped gives none) is read.
     if (place.result.bytes) {

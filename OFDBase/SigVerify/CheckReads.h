@@ -1,26 +1,29 @@
 #pragma once
 // The package reads and the work of one check of a package's signatures. Each signature is checked on its own
-// account: it may do a budget of work, counted in units, whatever the signatures before it took, so that its
-// verdict depends only on it and its files, and on no clock. A unit is a byte inflated (and digested); the steps
-// that are no reads are priced in the bytes whose read takes as long: a naming of a protected file, a
+// account: it may do an allowance of work, counted in units, whatever the signatures before it took, so that
+// its verdict depends only on it and its files, and on no clock. A unit is a byte inflated (and digested); the
+// steps that are no reads are priced in the bytes whose read takes as long: a naming of a protected file, a
 // certificate walked past or decoded, a byte of entry names a search compares, a signature verified. A
-// signature whose work would go past its budget cannot be checked, and its verdict names the file or the step
-// that would pass it. The budget is the signature's own: kMinBudget, and kStoredRatio times what each distinct
-// file it reads (its description, signed value, seal file and protected parts) stores in the package, added as
-// the signature first reads it; a stored size is never taken as more than the room the entry has in the
-// package (a zip directory may declare any sizes). No bound is shared by the signatures, and none decides a
-// verdict by what the others took: the whole check does what each signature's own files ask, a file several
-// signatures read done once, so that it takes time in proportion to what the package stores (a part of zeros
-// inflating a thousand times what it stores, the most deflate gives, is read and judged).
+// signature whose work would go past its allowance cannot be checked, and its verdict names the file or the
+// step that would pass it. The allowance is the signature's own, from what it stores: kFloor, and kStoredRatio
+// times what each distinct file it reads (its description, signed value with its certificates, seal file and
+// protected parts) stores in the package, each added once, up front for the files the caller names (allow) and
+// otherwise as the signature first reads it; a stored size is never taken as more than the room the entry has
+// in the package (a zip directory may declare any sizes). No allowance is shared by the signatures, and none
+// decides a verdict by what the others took: the whole check does what each signature's own files ask, a file
+// several signatures read done once, so that it takes work in proportion to what the package stores (the floor
+// of a signature is bought by the bytes its own files store: a part of zeros inflates at most about a thousand
+// times what it stores, the most deflate gives).
 // Each signature's processor time is bounded too (OperationLimit), as a backstop for work priced wrong:
-// kBackstopFactor times what the largest budget the package allows (budgetFor) takes on a quiet machine, so that
-// a slow or busy machine never changes a verdict the budget decides.
+// kBackstopFactor times what the largest allowance the package allows (budgetFor), and never less than
+// kBackstopUnits, takes on a quiet machine, so that a slow or busy machine never changes a verdict the
+// allowance decides.
 //
 // A protected file is digested once per check and algorithm, however many references of however many
 // signatures name it, and read in pieces, so that a large part is never held whole (one of up to 16 MB is
 // inflated whole first: see ZipArchive::readInPieces); any other file (seal
 // files, signed values, descriptions) is read once and its bytes kept for later asks, while what is kept
-// stays within about budgetFor the package. A description the check read for its model, taking its digest then, is counted
+// stays within about kMaxKeptBytes (measured by the bytes held). A description the check read for its model, taking its digest then, is counted
 // as if read here, and not read again. A file read for an earlier signature counts against each later
 // signature that uses it, once, as if that signature had read it itself.
 
@@ -47,18 +50,19 @@ class CheckReads {
 
 public:
     using Units = std::uint64_t;
-    // What a signature may spend beyond kStoredRatio times what its files store: the files a real signature
-    // reads inflate to some megabytes, and a page padded after signing with megabytes of blanks, which store in
-    // kilobytes, is still read and found modified.
-    static constexpr Units kMinBudget = Units(64) << 20;
-    // A signature's files may inflate this many times what they store beyond kMinBudget: pictures and fonts,
+    // What a signature may spend beyond kStoredRatio times what its files store: what its files inflate to
+    // past that ratio (a page padded after signing with a megabyte of blanks, which stores in a kilobyte, is
+    // still read and found modified) and its steps that are no reads.
+    static constexpr Units kFloor = Units(2) << 20;
+    // A signature's files may inflate this many times what they store beyond kFloor: pictures and fonts,
     // which make up the bulk of large packages, inflate about once, and deflated XML up to some 20 times, so
     // that only entries that inflate hundreds of times over, or a file read again and again, reach it.
     static constexpr std::uint64_t kStoredRatio = 16;
-    // The most a signature's own budget grows to in a package (kStoredRatio times what the package stores,
-    // never less than kMinBudget): the basis of the processor time backstop, and what the bytes kept for later
-    // signatures stay within.
+    // The most a signature's own allowance grows to in a package (kFloor and kStoredRatio times what the
+    // package stores): the basis of the processor time backstop.
     static std::uint64_t budgetFor(const PackageFiles &package);
+    // What the files' bytes kept for later signatures stay within, beside what the current signature uses.
+    static constexpr std::uint64_t kMaxKeptBytes = std::uint64_t(16) << 20;
 
     // What the steps cost. A byte inflated and digested by SM3, the dearest digest, takes about
     // kSecondsPerUnit on a quiet machine (`openssl speed -evp sm3`: 4.7 ns a byte with 15 jobs on 8 cores; the
@@ -78,8 +82,10 @@ public:
     static constexpr Units kParsedByteUnits = 1;
     static constexpr Units kVerificationUnits = 100000;
     // The processor time a signature's check may take: kBackstopFactor times what `budget` (never taken as
-    // less than kMinBudget) takes on a quiet machine.
+    // less than kBackstopUnits, so that a check of a few certificates on a loaded machine or under a sanitizer
+    // is never cut by the clock) takes on a quiet machine.
     static constexpr double kBackstopFactor = 4;
+    static constexpr Units kBackstopUnits = Units(64) << 20;
     static double backstopSeconds(Units budget);
     // Charged work looks at the processor clock once this many units have been charged since its last look.
     static constexpr Units kUnitsBetweenLooks = Units(8) << 10;
@@ -122,6 +128,12 @@ public:
         Known *known = nullptr;
     };
     Result digestOf(const std::string &entry, const EVP_MD *method, DigestPlace &place);
+    // Adds what an existing entry (its full name) stores to the current signature's allowance, once per
+    // signature whatever reads it: a caller names up front the files it knows the signature reads, so that its
+    // allowance does not hang on the order of its reads. The second form for a protected file the caller
+    // keeps the digest place of (see digestOf).
+    void allow(const std::string &entry);
+    void allow(const std::string &entry, const EVP_MD *method, DigestPlace &place);
     // The bytes of an existing entry, read on the first ask and counted once against each signature that asks;
     // Stopped, even for an entry read before, once the signature's check is to end.
     Result bytesOf(const std::string &entry);
@@ -168,6 +180,12 @@ public:
     }
 
 private:
+    // What an entry stores, and the account whose allowance it added to last: one for each entry, whatever
+    // reads it.
+    struct Stored {
+        std::optional<std::uint64_t> bytes;  // once asked
+        std::uint64_t creditedBy = 0;
+    };
     // What a finished read found out about an entry, for later asks.
     struct Known {
         Result result;  // Read or OverBudget
@@ -175,17 +193,17 @@ private:
         std::uint64_t bytes = 0;
         // The account that counted it last.
         std::uint64_t account = 0;
-        // The account whose own budget it added to last, and what it stores (once asked).
-        std::uint64_t creditedBy = 0;
-        std::optional<std::uint64_t> stored;
+        Stored *stored = nullptr;  // the entry's, once credited
     };
 
     // Charges the units, as work done now (`done`) or recalled.
     Outcome charge(Units units, bool done);
-    // Adds what the entry stores to the current signature's own budget, once per signature.
+    // Adds what the entry stores to the current signature's own allowance, once per signature.
     void credit(Known &known, const std::string &entry);
+    void credit(Stored &stored, const std::string &entry);
+    Stored &storedOf(const std::string &entry) { return storedSizes[keyOf(entry)]; }
     // The budget a signature's account opens with.
-    Units openingBudget() const { return fixedBudget.value_or(kMinBudget); }
+    Units openingBudget() const { return fixedBudget.value_or(kFloor); }
 
     // Reads the entry in pieces within what is left of the budget; `declared` hears what the entry declares
     // it holds, as far as its stored bytes can give it.
@@ -197,6 +215,8 @@ private:
     // The place of the entry's digest by the algorithm's type, found by the name as asked: a check asks the
     // same names again and again, and a name asked before is not folded again.
     Known &digestPlace(const std::string &entry, int type);
+    // The same through the place its asker keeps, filled on the first ask.
+    Known &digestPlace(const std::string &entry, const EVP_MD *method, DigestPlace &kept);
     // Keeps what a read by this account found.
     Result remember(Known &known, Result result, std::uint64_t inflated, std::uint64_t leftBefore);
     std::uint64_t left() const { return limit > spent ? limit - spent : 0; }
@@ -221,6 +241,7 @@ private:
     std::unordered_map<std::string, std::vector<std::pair<int, Known *>>> digestPlaces;  // by the name as asked
     std::map<std::string, Known> files;                    // by folded entry name
     std::map<std::string, Known> countedOnly;              // read elsewhere, by folded entry name
+    std::unordered_map<std::string, Stored> storedSizes;   // by folded entry name
 };
 
 }  // namespace ofd

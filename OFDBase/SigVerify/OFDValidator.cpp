@@ -25,6 +25,9 @@ namespace ofd {
 
 namespace {
 
+// The namings, or list entries, a walk that charges no work goes through between looks at the caller's abort.
+constexpr size_t kNamingsBetweenLooks = 4096;
+
 std::string describe(const SignatureInfo &entry)
 {
     return "ID=" + entry.getID() + " " + entry.getBaseLoc().getOriginalLocPath();
@@ -303,6 +306,15 @@ std::vector<SignatureStatusInfo> OFDValidator::executeOFDVerify()
     // Entries of the list that name one description as one kind are one signature: checked once, they share
     // its verdict.
     std::map<std::pair<const Signature *, SigType>, SignatureStatusInfo> checked;
+    // A signed value's reading is kept only for the signatures that name it after the one that read it.
+    for (size_t index = 0; index < entries.size(); ++index) {
+        if (index % kNamingsBetweenLooks == 0 && reads.abandoned())
+            return records;
+        const std::shared_ptr<Signature> description = signatures->getDescription(index);
+        if (description && checked.try_emplace({description.get(), entries[index].getType()}).second)
+            values.expect(locationsOf(*description).exactEntryOf(description->getSignedValue()));
+    }
+    checked.clear();
     records.reserve(entries.size());
     for (size_t index = 0; index < entries.size(); ++index) {
         if (reads.abandoned())
@@ -364,14 +376,19 @@ SignatureStatusInfo OFDValidator::verifySignature(const Signature &signature, co
 
     const DescriptionLocations locations = locationsOf(signature);
     SignatureFiles files{locations, reads, findings, named, values};
-    checkFileIntegrity(signature, files);
     const SignedInfo *info = signature.getSignedInfo();
     const ST_Loc signedValue = signature.getSignedValue();
-    if (type == 0 || !signedValue.isValid()) {
-        const Seal seal = info->getSeal();
-        if (!seal.isEmpty())
-            checkSealMatch(seal.getBaseLoc(), signedValue, files);
-    }
+    const Seal seal = type == 0 || !signedValue.isValid() ? info->getSeal() : Seal();
+    // What the signature's own files store makes its allowance, whatever order they are read in: its
+    // description, signed value and seal file now, its protected files as its integrity check starts.
+    reads.allow(signature.getEntry());
+    if (signedValue.isValid())
+        reads.allow(locations.exactEntryOf(signedValue));
+    if (!seal.isEmpty())
+        reads.allow(locations.exactEntryOf(seal.getBaseLoc()));
+    checkFileIntegrity(signature, files);
+    if (!seal.isEmpty())
+        checkSealMatch(seal.getBaseLoc(), signedValue, files);
     // The description's digest is checked over the very entry it was read from.
     const ST_Loc signatureFile = signature.getEntry().empty() ? entry.getBaseLoc() : ST_Loc("/" + signature.getEntry());
     checkSignedValue(type, info->getSignatureMethod(), signatureFile, &signature, signedValue, files, certificates,
@@ -426,6 +443,22 @@ void OFDValidator::checkFileIntegrity(const Signature &signature, SignatureFiles
     NamedEntries::Entry *exact = nullptr;
     std::string searched;
     const std::vector<Reference> &listed = references.getReferences();
+    // Each file named exactly adds what it stores to the signature's allowance before any is read. The
+    // namings are walked once more below, each charged its work; this walk is bounded by the description's
+    // size, which the description's read has paid for, and hears the caller.
+    for (size_t place = 0; place < listed.size(); ++place) {
+        if (place % kNamingsBetweenLooks == 0 && files.reads.abandoned())
+            break;
+        const std::string &written = listed[place].getFileRef().text();
+        if (lastWritten != nullptr && *lastWritten == written)
+            continue;
+        lastWritten = &written;
+        NamedEntries::Entry *named =
+            files.named.ofNaming(files.locations, signature.getEntry(), listed[place].getFileRef(), place);
+        if (named != nullptr)
+            files.reads.allow(named->name, digest->fileDigestMethod(), named->digest);
+    }
+    lastWritten = nullptr;
     for (size_t place = 0; place < listed.size(); ++place) {
         const Reference &reference = listed[place];
         // A file named many times over is digested once, yet each naming costs its work.

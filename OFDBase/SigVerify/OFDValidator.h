@@ -12,8 +12,9 @@
 // files, never on how fast the machine is, nor on the other signatures the list names or their order; its
 // processor time is bounded far above that, as a backstop (OperationLimit). A signature whose work lies beyond
 // its budget, or whose check spends its time, cannot be checked, and says which.
-// No bound is shared by the signatures: the whole check does the sum of their own work, each bounded by what
-// its own files store (CheckReads), so that it takes time in proportion to what the package stores.
+// No bound is shared by the signatures: the whole check does the sum of their own work, each bounded by its
+// own allowance, a small floor and a fixed factor times what its own files store (CheckReads), so that it takes
+// time in proportion to what the package stores.
 // When the caller's control (the file's operation control) is aborted, the check ends at once: the signature
 // it was checking cannot be checked, and those it had not reached get no record (the caller drops the result).
 

@@ -1,5 +1,7 @@
 #include "SigVerify/SignedValueReadings.h"
 
+#include "common/ParsedBytes.h"
+
 namespace ofd {
 
 CheckReads::Units SignedValueReadings::unitsOf(const DecodedCertificates::Work &work)
@@ -8,27 +10,50 @@ CheckReads::Units SignedValueReadings::unitsOf(const DecodedCertificates::Work &
            work.parsed * CheckReads::kParsedByteUnits;
 }
 
-SignedValueReadings::Value &SignedValueReadings::valueOf(const std::string &entry, const Bytes &value)
+void SignedValueReadings::expect(const std::string &entry)
+{
+    if (!entry.empty())
+        ++values[entry].namings;
+}
+
+void SignedValueReadings::letGoOfUsed()
+{
+    for (const std::string &entry : used) {
+        const auto found = values.find(entry);
+        if (found == values.end() || (found->second.namings > 0 && held <= kMaxKeptBytes))
+            continue;
+        held -= found->second.bytes;
+        values.erase(found);
+    }
+    used.clear();
+}
+
+SignedValueReadings::Value &SignedValueReadings::valueOf(const std::string &entry)
 {
     const std::uint64_t signature = reads.signatureNumber();
-    auto found = values.find(entry);
-    if (found == values.end()) {
-        if (keptBytes > kMaxKeptBytes) {
-            for (auto kept = values.begin(); kept != values.end();) {
-                if (kept->second.usedBy == signature) {
-                    ++kept;
-                    continue;
-                }
-                keptBytes -= kept->second.bytes;
-                kept = values.erase(kept);
-            }
-        }
-        found = values.emplace(entry, Value{}).first;
-        found->second.bytes = 2 * std::uint64_t(value.size());
-        keptBytes += found->second.bytes;
+    if (signature != asking) {
+        letGoOfUsed();
+        asking = signature;
     }
-    found->second.usedBy = signature;
-    return found->second;
+    Value &value = values[entry];
+    if (value.usedBy != signature) {
+        value.usedBy = signature;
+        if (value.namings > 0)
+            --value.namings;
+        used.push_back(entry);
+    }
+    return value;
+}
+
+template <typename Parse>
+auto SignedValueReadings::weighed(Value &owner, Parse parse)
+{
+    const std::uint64_t before = parsedbytes::onThisThread();
+    auto form = parse();
+    const std::uint64_t bytes = parsedbytes::onThisThread() - before;
+    owner.bytes += bytes;
+    held += bytes;
+    return form;
 }
 
 bool SignedValueReadings::pay(std::uint64_t &paidBy, CheckReads::Units units)
@@ -42,14 +67,14 @@ bool SignedValueReadings::pay(std::uint64_t &paidBy, CheckReads::Units units)
 }
 
 template <typename Form, typename Parse>
-std::optional<Form> SignedValueReadings::parsedOnce(Kept<Form> &kept, const Bytes &value, Parse parse)
+std::optional<Form> SignedValueReadings::parsedOnce(Value &owner, Kept<Form> &kept, const Bytes &value, Parse parse)
 {
     const CheckReads::Units units = value.size() * CheckReads::kParsedByteUnits;
     if (kept.form)
         return pay(kept.paidBy, units) ? kept.form : std::nullopt;
     if (reads.charge(units) != CheckReads::Outcome::Read)
         return std::nullopt;
-    kept.form = parse();
+    kept.form = weighed(owner, parse);
     kept.paidBy = reads.signatureNumber();
     return kept.form;
 }
@@ -58,10 +83,12 @@ std::shared_ptr<const GBT35275Validate::Reading> SignedValueReadings::signedData
                                                                                  const Bytes &value,
                                                                                  DecodedCertificates &certificates)
 {
-    Kept<std::shared_ptr<const GBT35275Validate::Reading>> &kept = valueOf(entry, value).signedData;
+    Value &owner = valueOf(entry);
+    Kept<std::shared_ptr<const GBT35275Validate::Reading>> &kept = owner.signedData;
     if (kept.form)
         return pay(kept.paidBy, unitsOf((*kept.form)->work)) ? *kept.form : nullptr;
-    std::shared_ptr<const GBT35275Validate::Reading> reading = GBT35275Validate::read(value, certificates);
+    std::shared_ptr<const GBT35275Validate::Reading> reading =
+        weighed(owner, [&] { return GBT35275Validate::read(value, certificates); });
     if (!reading->whole || reads.stopped())
         return nullptr;
     kept.form = reading;
@@ -72,20 +99,21 @@ std::shared_ptr<const GBT35275Validate::Reading> SignedValueReadings::signedData
 std::optional<std::shared_ptr<SESVersionHolder>> SignedValueReadings::seal(const std::string &entry,
                                                                            const Bytes &value)
 {
-    return parsedOnce(valueOf(entry, value).seal, value, [&value] {
+    Value &owner = valueOf(entry);
+    return parsedOnce(owner, owner.seal, value, [&value] {
         return std::shared_ptr<SESVersionHolder>(VersionParser::parseSES_SignatureVersion(value));
     });
 }
 
 std::optional<bool> SignedValueReadings::holdsSignedData(const std::string &entry, const Bytes &value)
 {
-    Value &kept = valueOf(entry, value);
+    Value &kept = valueOf(entry);
     if (kept.signedData.form) {
         if (!pay(kept.holdsSignedData.paidBy, value.size() * CheckReads::kParsedByteUnits))
             return std::nullopt;
         return (*kept.signedData.form)->isSignedData();
     }
-    return parsedOnce(kept.holdsSignedData, value, [&value] { return GBT35275Validate::isSignedData(value); });
+    return parsedOnce(kept, kept.holdsSignedData, value, [&value] { return GBT35275Validate::isSignedData(value); });
 }
 
 }  // namespace ofd

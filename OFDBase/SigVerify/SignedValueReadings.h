@@ -7,8 +7,10 @@
 // be without that signature. A reading its signature's budget, time or caller cut short is not kept: the next
 // signature naming the value reads it on its own account.
 //
-// What is kept stays within about kMaxKeptBytes, a reading taken as twice its value's bytes (the parses copy
-// what they hold of it): past it, only the readings the current signature used stay.
+// A reading outlives the signature that used it only while a later signature of the check names its value
+// (expect), and only while what is kept stays within kMaxKeptBytes, each reading weighed by the bytes its
+// parses allocated (parsedbytes): a check of many signatures, each with a value of its own, holds one reading
+// at a time.
 
 #include "SES/VersionParser.h"
 #include "SigVerify/CheckReads.h"
@@ -20,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ofd {
 
@@ -31,6 +34,12 @@ public:
     static CheckReads::Units unitsOf(const DecodedCertificates::Work &work);
 
     explicit SignedValueReadings(CheckReads &reads) : reads(reads) {}
+
+    // A signature of the check, not yet checked, names the value of `entry` (as the package names it): its
+    // reading is kept for it.
+    void expect(const std::string &entry);
+    // What the readings kept hold, as their parses allocated it.
+    std::uint64_t keptBytes() const { return held; }
 
     // The value of `entry` (its bytes, `value`) read as signed data, the work charged through `certificates`'
     // stop the first time, and to the signature's account after; null when the signature's check stopped
@@ -52,25 +61,33 @@ private:
         std::uint64_t paidBy = 0;
     };
     struct Value {
-        std::uint64_t bytes = 0;  // what its readings are taken to hold
+        std::uint64_t bytes = 0;  // what its parses allocated
         std::uint64_t usedBy = 0;  // the signature that used it last
+        std::uint64_t namings = 0;  // by signatures that have not used it yet
         Kept<std::shared_ptr<const GBT35275Validate::Reading>> signedData;
         Kept<std::shared_ptr<SESVersionHolder>> seal;
         Kept<bool> holdsSignedData;
     };
 
-    // The value kept for the entry, used by the current signature (making room when the values kept are past
-    // kMaxKeptBytes).
-    Value &valueOf(const std::string &entry, const Bytes &value);
+    // The value kept for the entry, used by the current signature; the first ask of a signature lets go of the
+    // readings the signatures before it used that no later one names, or that pass kMaxKeptBytes.
+    Value &valueOf(const std::string &entry);
+    void letGoOfUsed();
+    // Parses with `parse`, adding what its parses allocated to the value's weight.
+    template <typename Parse>
+    auto weighed(Value &kept, Parse parse);
     // Charges `units` of a kept form to the current signature, once: true while its budget holds them.
     bool pay(std::uint64_t &paidBy, CheckReads::Units units);
     // Parses the value as its bytes price it, `parse` giving the form, once for the check.
     template <typename Form, typename Parse>
-    std::optional<Form> parsedOnce(Kept<Form> &kept, const Bytes &value, Parse parse);
+    std::optional<Form> parsedOnce(Value &owner, Kept<Form> &kept, const Bytes &value, Parse parse);
 
     CheckReads &reads;
     std::map<std::string, Value> values;  // by the entry as read
-    std::uint64_t keptBytes = 0;
+    std::uint64_t held = 0;
+    std::uint64_t asking = 0;  // the signature that asked last
+    std::vector<std::string> used;  // the entries it used
+
 };
 
 }  // namespace ofd

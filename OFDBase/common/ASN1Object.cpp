@@ -1,5 +1,7 @@
 #include "common/ASN1Object.h"
 
+#include "common/ParsedBytes.h"
+
 #include <openssl/objects.h>
 
 namespace ofd {
@@ -132,8 +134,37 @@ bool ASN1Object::decodeFromDER(const std::vector<unsigned char> &der)
     for (int i = 0; i < sk_ASN1_TYPE_num(sequence); ++i)
         asn1TypeObjects.push_back(sk_ASN1_TYPE_value(sequence, i));
     m_stackBase = -1;
-    originalDer.assign(der.data(), cursor);
+    setOriginalDer(std::vector<unsigned char>(der.data(), cursor));
     return true;
+}
+
+std::vector<unsigned char> ASN1Object::getOriginalDer() const
+{
+    return std::vector<unsigned char>(derStart, derStart + derLength);
+}
+
+void ASN1Object::setOriginalDer(std::vector<unsigned char> der)
+{
+    if (der.empty()) {
+        shareOriginalDer(nullptr, nullptr, 0);
+        return;
+    }
+    parsedbytes::add(der.size());
+    auto bytes = std::make_shared<const std::vector<unsigned char>>(std::move(der));
+    shareOriginalDer(bytes, bytes->data(), bytes->size());
+}
+
+void ASN1Object::shareOriginalDer(const ASN1Object &from)
+{
+    shareOriginalDer(from.derBytes, from.derStart, from.derLength);
+}
+
+void ASN1Object::shareOriginalDer(std::shared_ptr<const std::vector<unsigned char>> bytes,
+                                  const unsigned char *start, std::size_t length)
+{
+    derBytes = std::move(bytes);
+    derStart = derBytes ? start : nullptr;
+    derLength = derBytes ? length : 0;
 }
 
 bool ASN1Object::isEmptyDer(const unsigned char *data, int length) const

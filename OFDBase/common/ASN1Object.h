@@ -2,12 +2,16 @@
 // Base of every DER record of the seal engine. A record appends its fields, in the order of its ASN.1
 // definition, to its element stack (addASN1Primitive) and getDerEncoded() writes that stack as one DER
 // SEQUENCE. A record read from DER also keeps the bytes it was read from (getOriginalDer): signatures are
-// checked over the bytes as they were signed, which a re-encoding does not always reproduce.
+// checked over the bytes as they were signed, which a re-encoding does not always reproduce. A record read
+// from a part of a larger value (a seal's records nested in its signed value) keeps where in that value it
+// lies, sharing the value's bytes, not a copy of its own.
 
 #include "common/ASN1Ptr.h"
 
 #include <openssl/asn1.h>
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace ofd {
@@ -48,9 +52,11 @@ public:
     // True exactly for the two bytes of an empty SEQUENCE (0x30 0x00).
     bool isEmptyDer(const unsigned char *data, int length) const;
 
-    // The DER bytes the record was read from; empty for a record built in code.
-    const std::vector<unsigned char> &getOriginalDer() const { return originalDer; }
-    void setOriginalDer(std::vector<unsigned char> der) { originalDer = std::move(der); }
+    // The DER bytes the record was read from (a copy); empty for a record built in code.
+    std::vector<unsigned char> getOriginalDer() const;
+    void setOriginalDer(std::vector<unsigned char> der);
+    // Read from the bytes `from` was read from: shares them.
+    void shareOriginalDer(const ASN1Object &from);
 
 protected:
     // Frees the wrappers this record created (they may still sit on the stack; the caller removes them).
@@ -68,7 +74,13 @@ private:
     // Stack and wrapper counts before the first encoding, so a later encoding can start from there.
     mutable int m_stackBase = -1;
     mutable size_t m_createdBase = 0;
-    std::vector<unsigned char> originalDer;
+protected:
+    // The bytes the record was read from: `derLength` bytes at `derStart`, inside `derBytes`.
+    std::shared_ptr<const std::vector<unsigned char>> derBytes;
+    const unsigned char *derStart = nullptr;
+    std::size_t derLength = 0;
+    void shareOriginalDer(std::shared_ptr<const std::vector<unsigned char>> bytes, const unsigned char *start,
+                          std::size_t length);
 };
 
 }  // namespace ofd

@@ -1,6 +1,8 @@
 #pragma once
 // A decoded DER SEQUENCE: the input of every record reader. Its elements are OpenSSL ASN1_TYPE values owned
-// by the sequence; a nested SEQUENCE, SET or tagged element stays one element holding its full encoding.
+// by the sequence; a nested SEQUENCE, SET or tagged element stays one element holding its full encoding, which
+// lies in the bytes the sequence was read from (walked in place: see sequenceElements), and a sequence nested
+// in it (nested) reads those same bytes, so that a value is held once however deep its records go.
 
 #include "common/ASN1Object.h"
 
@@ -16,6 +18,9 @@ public:
     static std::shared_ptr<ASN1Sequence> getInstance(const std::vector<unsigned char> &der);
     // Null for null data or a length of 0; a negative length gives a sequence without elements.
     static std::shared_ptr<ASN1Sequence> getInstance(const unsigned char *data, int length);
+    // The sequence the element holds (a SEQUENCE, SET or tagged element of this sequence, or a copy of one
+    // from elsewhere), as getInstance gives it: one of this sequence's own reads the bytes where they lie.
+    std::shared_ptr<ASN1Sequence> nested(const ASN1_TYPE *element) const;
 
     // The SEQUENCE objects found one after another in the bytes; other objects are skipped and the first
     // object that does not decode ends the list.
@@ -44,7 +49,13 @@ public:
     int getSequenceType(int index);
 
 private:
-    bool decode(const unsigned char *data, long length);
+    // Reads the sequence `data` starts with, in `bytes` (which it keeps).
+    bool decode(std::shared_ptr<const std::vector<unsigned char>> bytes, const unsigned char *data, long length);
+    // Copies the sequence `data` starts with and reads the copy.
+    bool decodeCopy(const unsigned char *data, long length);
+
+    // The elements whose encoding lies in the bytes read: their strings do not own what they point to.
+    std::vector<ASN1_TYPE *> located;
 };
 
 }  // namespace ofd

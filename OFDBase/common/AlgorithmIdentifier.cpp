@@ -33,7 +33,7 @@ std::shared_ptr<AlgorithmIdentifier> AlgorithmIdentifier::getInstance(ASN1Sequen
         return nullptr;
     }
     auto identifier = std::make_shared<AlgorithmIdentifier>();
-    identifier->setOriginalDer(seq->getOriginalDer());
+    identifier->shareOriginalDer(*seq);
     ASN1_TYPE *first = elements.front();
     if (first != nullptr && first->type == V_ASN1_OBJECT && first->value.object != nullptr)
         identifier->algorithm = ASN1Ptr<asn1_object_st>::copyOf(first->value.object);

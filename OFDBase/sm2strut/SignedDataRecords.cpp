@@ -2,6 +2,8 @@
 
 #include "common/ASN1TaggedObject.h"
 #include "common/ASN1Utils.h"
+#include "common/DerElements.h"
+#include "common/ParsedBytes.h"
 
 #include "NanoLog.h"
 
@@ -30,68 +32,16 @@ ASN1Ptr<asn1_string_st> stringOf(const ASN1_TYPE *element, int type)
 {
     if (element == nullptr || element->type != type || element->value.asn1_string == nullptr)
         return {};
+    parsedbytes::add(std::size_t(element->value.asn1_string->length) + 32);
     return ASN1Ptr<asn1_string_st>::copyOf(element->value.asn1_string);
 }
 
-std::shared_ptr<ASN1Sequence> sequenceOf(const ASN1_TYPE *element)
+// The SEQUENCE element of `sequence`, read where it lies.
+std::shared_ptr<ASN1Sequence> sequenceOf(const ASN1Sequence &sequence, const ASN1_TYPE *element)
 {
     if (element == nullptr || element->type != V_ASN1_SEQUENCE)
         return nullptr;
-    return ASN1Sequence::getInstance(elementEncoding(element));
-}
-
-// One element of a DER SEQUENCE: where its whole encoding lies, its type as an ASN1_TYPE's, and its value
-// decoded unless it is only located (see sequenceElements).
-struct DerElement {
-    int type = V_ASN1_UNDEF;
-    const unsigned char *start = nullptr;
-    const unsigned char *end = nullptr;
-    std::unique_ptr<ASN1_TYPE, decltype(&ASN1_TYPE_free)> value{nullptr, &ASN1_TYPE_free};
-};
-
-// The elements of the DER SEQUENCE the bytes start with, read as d2i_ASN1_SEQUENCE_ANY reads them and refused
-// where it refuses them, one element at a time. A SEQUENCE, SET or tagged element of definite length, which
-// that reader keeps as its encoding without looking inside, is only located: a signed value's certificate set
-// of megabytes is then copied once, where it is kept, instead of at each step of the parse. Nothing for an
-// indefinite or malformed SEQUENCE.
-std::optional<std::vector<DerElement>> sequenceElements(const Bytes &der)
-{
-    const unsigned char *cursor = der.data();
-    long length = 0;
-    int tag = 0;
-    int tagClass = 0;
-    if (der.empty() ||
-        ASN1_get_object(&cursor, &length, &tag, &tagClass, static_cast<long>(der.size())) != V_ASN1_CONSTRUCTED ||
-        tag != V_ASN1_SEQUENCE || tagClass != V_ASN1_UNIVERSAL)
-        return std::nullopt;
-    const unsigned char *end = cursor + length;
-    std::vector<DerElement> elements;
-    while (cursor < end) {
-        // An end-of-contents marker has no place in a SEQUENCE of definite length.
-        if (end - cursor >= 2 && cursor[0] == 0 && cursor[1] == 0)
-            return std::nullopt;
-        DerElement element;
-        element.start = cursor;
-        const unsigned char *content = cursor;
-        const int form = ASN1_get_object(&content, &length, &tag, &tagClass, end - cursor);
-        if ((form & 0x80) != 0)
-            return std::nullopt;
-        const bool keptEncoded = tagClass != V_ASN1_UNIVERSAL ||
-                                 ((form & V_ASN1_CONSTRUCTED) != 0 && (tag == V_ASN1_SEQUENCE || tag == V_ASN1_SET));
-        if (keptEncoded && (form & 0x01) == 0) {
-            element.type = tagClass != V_ASN1_UNIVERSAL ? V_ASN1_OTHER : tag;
-            element.end = content + length;
-        } else {
-            element.end = cursor;
-            element.value.reset(d2i_ASN1_TYPE(nullptr, &element.end, end - cursor));
-            if (!element.value)
-                return std::nullopt;
-            element.type = element.value->type;
-        }
-        cursor = element.end;
-        elements.push_back(std::move(element));
-    }
-    return elements;
+    return sequence.nested(element);
 }
 
 // A tagged element's class, number and content octets (none for an indefinite length), as ASN1TaggedObject
@@ -129,6 +79,7 @@ ASN1Ptr<asn1_string_st> stringOf(const DerElement *element, int type)
         return {};
     if (element->value)
         return stringOf(element->value.get(), type);
+    parsedbytes::add(std::size_t(element->end - element->start) + 32);
     ASN1Ptr<asn1_string_st> encoding(ASN1_STRING_type_new(type));
     if (!encoding || !ASN1_STRING_set(encoding.get(), element->start, static_cast<int>(element->end - element->start)))
         return {};
@@ -224,6 +175,7 @@ Bytes elementEncoding(const ASN1_TYPE *element)
     if (element->type != V_ASN1_SEQUENCE && element->type != V_ASN1_SET && element->type != V_ASN1_OTHER)
         return {};
     const ASN1_STRING *encoding = element->value.asn1_string;
+    parsedbytes::add(std::size_t(encoding->length));
     return Bytes(encoding->data, encoding->data + encoding->length);
 }
 
@@ -250,7 +202,7 @@ std::vector<Bytes> derElements(const Bytes &der)
 
 std::shared_ptr<ContentInfo> ContentInfo::getInstance(const Bytes &der)
 {
-    const std::optional<std::vector<DerElement>> elements = sequenceElements(der);
+    const std::optional<std::vector<DerElement>> elements = sequenceElements(der.data(), der.size());
     if (!elements || elements->empty())
         return nullptr;
     auto info = std::make_shared<ContentInfo>();
@@ -262,6 +214,7 @@ std::shared_ptr<ContentInfo> ContentInfo::getInstance(const Bytes &der)
         if (tagged.number != 0)
             return nullptr;
         info->content.assign(tagged.content, tagged.contentEnd);
+        parsedbytes::add(info->content.size());
     }
     return info;
 }
@@ -277,7 +230,7 @@ std::shared_ptr<IssuerAndSerialNumber> IssuerAndSerialNumber::getInstance(ASN1Se
         record->issuer = X500Name::getInstance(record->issuerDer);
     }
     record->serialNumber = stringOf(sequence->getSequenceValue(1), V_ASN1_INTEGER);
-    record->setOriginalDer(sequence->getOriginalDer());
+    record->shareOriginalDer(*sequence);
     return record;
 }
 
@@ -295,9 +248,9 @@ std::shared_ptr<SignerInfo> SignerInfo::getInstance(ASN1Sequence *sequence)
         return nullptr;
     auto info = std::make_shared<SignerInfo>();
     info->version = stringOf(sequence->getSequenceValue(0), V_ASN1_INTEGER);
-    if (auto issuer = sequenceOf(sequence->getSequenceValue(1)))
+    if (auto issuer = sequenceOf(*sequence, sequence->getSequenceValue(1)))
         info->issuerAndSerial = IssuerAndSerialNumber::getInstance(issuer.get());
-    if (auto algorithm = sequenceOf(sequence->getSequenceValue(2)))
+    if (auto algorithm = sequenceOf(*sequence, sequence->getSequenceValue(2)))
         info->digestAlgorithm = AlgorithmIdentifier::getInstance(algorithm.get());
     int next = 3;
     ASN1_TYPE *element = sequence->getSequenceValue(next);
@@ -308,16 +261,16 @@ std::shared_ptr<SignerInfo> SignerInfo::getInstance(ASN1Sequence *sequence)
             info->authenticatedAttributes = attributes;
         element = sequence->getSequenceValue(++next);
     }
-    if (auto algorithm = sequenceOf(element))
+    if (auto algorithm = sequenceOf(*sequence, element))
         info->digestEncryptionAlgorithm = AlgorithmIdentifier::getInstance(algorithm.get());
     info->encryptedDigest = stringOf(sequence->getSequenceValue(next + 1), V_ASN1_OCTET_STRING);
-    info->setOriginalDer(sequence->getOriginalDer());
+    info->shareOriginalDer(*sequence);
     return info;
 }
 
 std::shared_ptr<SignedData> SignedData::getInstance(const Bytes &der)
 {
-    const std::optional<std::vector<DerElement>> elements = sequenceElements(der);
+    const std::optional<std::vector<DerElement>> elements = sequenceElements(der.data(), der.size());
     if (!elements || elements->empty())
         return nullptr;
     auto signedData = std::make_shared<SignedData>();
@@ -331,6 +284,7 @@ std::shared_ptr<SignedData> SignedData::getInstance(const Bytes &der)
             signedData->signerInfos.push_back(stringOf(&element, V_ASN1_SET));
         } else if (isContextTagged(&element)) {
             const TaggedElement tagged = taggedOf(element);
+            parsedbytes::add(std::size_t(tagged.contentEnd - tagged.content));
             if (tagged.number == 0)
                 signedData->certificates.emplace_back(tagged.content, tagged.contentEnd);
             else if (tagged.number == 1)

@@ -215,11 +215,13 @@ CheckedFile checkFile(const std::string &zip, bool grownAfterOpen)
 
 // Junk signatures listed before the two seals of tests/corpus/ofd/two_seals.ofd (which fail and verify alone), or after them,
 // take nothing from them, on either path of the check: one whose description fills what one description may
-// hold but a kilobyte, a dozen each naming a part of 1 MB of zeros of its own, one whose description is past
-// what one may hold, which cannot be checked and says so, naming its file and the bound, and two dozen that
-// stamp page 1 with signed values of 4 MB of their own (which hold no seal: reading them all costs more than
-// the page's render budget). Each seal keeps the verdict and the words it has alone ("modified" when its page
-// changed), and page 1 shows both stamps in its first render, drawn as without the junk.
+// hold but a kilobyte, a dozen each naming a part of 1 MB of zeros of its own, one naming 8 MB of zeros, one
+// whose description is past what one may hold, which cannot be checked and says so, naming its file and the
+// bound, and two dozen that stamp page 1 with signed values of 4 MB of their own (which hold no seal: reading
+// them all costs more than the page's render budget). A junk signature naming more than its own allowance (the
+// floor and what its files store) cannot be checked, its words naming the file and the bound. Each seal keeps
+// the verdict and the words it has alone ("modified" when its page changed), and page 1 shows both stamps in its
+// first render, drawn as without the junk.
 TEST(DocumentStampValidator, SealsKeepTheirVerdictsAndStampsOnBothPathsWhateverJunkIsListedBeforeOrAfterThem)
 {
     using V = ofd::SealVerdict;
@@ -233,12 +235,19 @@ TEST(DocumentStampValidator, SealsKeepTheirVerdictsAndStampsOnBothPathsWhateverJ
     const struct {
         const char *name;
         validatetest::TwoSealsEdit edit;
-        bool overBound;
+        // Where the first junk signature cannot be checked: the file its words name (the bound is named too); it
+        // may be found failed as well, by a file its allowance still reads. None: each is read and fails.
+        const char *pastItsBound;
     } cases[] = {
-        {"a description filling the bound but a kilobyte", junkOfZeros(1, 1024, kBound - 1024 - 600), false},
-        {"twelve signatures naming 1 MB of zeros each", junkOfZeros(12, std::uint64_t(1) << 20), false},
-        {"a description past the bound", junkOfZeros(1, 1024, kBound + 1024), true},
-        {"two dozen stamping page 1 with values of 4 MB", stampingJunk(24, std::uint64_t(4) << 20), false},
+        {"a description filling the bound but a kilobyte", junkOfZeros(1, 1024, kBound - 1024 - 600),
+         "/Doc_0/Signs/Sign_H0/Signature.xml"},
+        {"twelve signatures naming 1 MB of zeros each", junkOfZeros(12, std::uint64_t(1) << 20), nullptr},
+        {"a signature naming 8 MB of zeros", junkOfZeros(1, std::uint64_t(8) << 20),
+         "/Doc_0/Res/heavy_0.bin"},
+        {"a description past the bound", junkOfZeros(1, 1024, kBound + 1024),
+         "Doc_0/Signs/Sign_H0/Signature.xml"},
+        {"two dozen stamping page 1 with values of 4 MB", stampingJunk(24, std::uint64_t(4) << 20),
+         "/Doc_0/Signs/Sign_H0/SignedValue.dat"},
     };
     for (const bool pageChanged : {false, true}) {
         validatetest::TwoSealsEdit plain;
@@ -269,19 +278,29 @@ TEST(DocumentStampValidator, SealsKeepTheirVerdictsAndStampsOnBothPathsWhateverJ
                         EXPECT_EQ(validatetest::toldOf(record), validatetest::toldOf(alone.records[seal])) << seal;
                         EXPECT_EQ(record.sealName, alone.records[seal].sealName) << seal;
                     }
-                    for (size_t index = 0; index < heavy; ++index)
-                        EXPECT_NE(checked.records[firstJunk + index].verdict(), V::Verified) << index;
-                    if (c.overBound) {
-                        const ofd::SignatureStatusInfo &over = checked.records[firstJunk];
-                        EXPECT_EQ(over.status, 6);
-                        ASSERT_EQ(over.findings.size(), 1u);
-                        EXPECT_EQ(over.findings.front().check, ofd::SignatureFinding::DescriptionLimit);
-                        const std::string &reason = over.findings.front().reason;
-                        EXPECT_NE(reason.find("Doc_0/Signs/Sign_H0/Signature.xml"), std::string::npos) << reason;
-                        EXPECT_NE(reason.find(std::to_string(kBound)), std::string::npos) << reason;
+                    for (size_t index = 0; index < heavy; ++index) {
+                        const V junk = checked.records[firstJunk + index].verdict();
+                        if (c.pastItsBound != nullptr) {
+                            EXPECT_NE(junk, V::Verified) << index;
+                        } else {
+                            EXPECT_EQ(junk, V::ContentFailed) << index;
+                        }
                     }
-                    // A junk value holding no seal gives its stamps an empty picture, which draws nothing.
-                    EXPECT_EQ(checked.stampsOnPage1, 2 + (edit.stampedValueBytes != 0 ? heavy : 0));
+                    if (c.pastItsBound != nullptr) {
+                        const auto &findings = checked.records[firstJunk].findings;
+                        const auto past = std::find_if(findings.begin(), findings.end(), [](const auto &finding) {
+                            return finding.status == int(V::Uncheckable);
+                        });
+                        ASSERT_NE(past, findings.end());
+                        EXPECT_NE(past->reason.find(c.pastItsBound), std::string::npos) << past->reason;
+                        EXPECT_NE(past->reason.find("cannot be checked"), std::string::npos) << past->reason;
+                        const bool descriptionBound = past->check == ofd::SignatureFinding::DescriptionLimit;
+                        EXPECT_NE(past->reason.find(descriptionBound ? std::to_string(kBound) : "units of work it may do"),
+                                  std::string::npos)
+                            << past->reason;
+                    }
+                    // A junk value past its signature's allowance is not read, and gives its stamps no picture.
+                    EXPECT_EQ(checked.stampsOnPage1, 2u);
                     EXPECT_TRUE(checked.page1 == alone.page1) << "page 1 drawn with both stamps";
                     EXPECT_FALSE(checked.page1Incomplete);
                 }

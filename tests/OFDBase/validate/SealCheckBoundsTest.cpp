@@ -8,6 +8,7 @@
 #include "SigVerify/OFDValidator.h"
 #include "SigVerify/CheckReads.h"
 #include "SigVerify/OperationLimit.h"
+#include "SigVerify/SignedValueReadings.h"
 #include "common/Certificate.h"
 #include "sm2strut/EncrDigest.h"
 #include "SignatureFixtures.h"
@@ -113,9 +114,9 @@ TEST(SealCheckBounds, AFilePastTheBytesOneCheckMayReadCannotBeChecked)
     roomy.setCheckBudget(kBigBytes + (1 << 20));
     EXPECT_EQ(roomy.executeOFDVerify().front().status, 0);
 
-    // The bound a package gets never falls below what a real one holds, and grows with what it stores.
+    // The most a signature's allowance grows to in a package: the floor, and what the package stores.
     MemoryPackage empty;
-    EXPECT_GE(ofd::CheckReads::budgetFor(empty), std::uint64_t(64) << 20);
+    EXPECT_EQ(ofd::CheckReads::budgetFor(empty), ofd::CheckReads::kFloor);
 }
 
 // The seal file and the signed value count too: a budget the protected files and their namings take whole
@@ -223,6 +224,50 @@ TEST(SealCheckBounds, ASignedValueManyDescriptionsNameIsReadOncePerCheck)
     EXPECT_EQ(package->fetches[kValue], 1) << "a hundred descriptions, one read of their signed value";
     EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_0/Seal.esl"], 2) << "digested once and compared once";
     EXPECT_EQ(package->fetches["Doc_0/Signs/Sign_99/Signature.xml"], 1);
+}
+
+// A signed value's reading outlives the signature that read it only for the later signatures that name it: a
+// value the first and the last signature name is parsed once and kept between them; a value of one signature's
+// own is let go of when the next signature asks, so that a check of many signatures with values of their own
+// holds one reading at a time (asked again, it is parsed again). What is kept is weighed by what the parses
+// allocated, at least the value's bytes.
+TEST(SealCheckBounds, ASignedValuesReadingIsKeptOnlyForTheLaterSignaturesThatNameIt)
+{
+    constexpr int kValues = 4;
+    auto package = sealPackage({}, nullptr, kValues);
+    std::vector<std::pair<std::string, Bytes>> values;
+    for (int index = 0; index < kValues; ++index) {
+        const std::string entry = "Doc_0/Signs/Sign_" + std::to_string(index) + "/SignedValue.dat";
+        values.emplace_back(entry, package->get(entry));
+    }
+    ofd::CheckReads reads(package, std::nullopt);
+    ofd::SignedValueReadings readings(reads);
+    // Signatures in order: value 0, 1, 2, 3, then 0 and 1 again; the check knows only of its signatures' values.
+    for (const int value : {0, 1, 2, 3, 0})
+        readings.expect(values[value].first);
+    const auto sealOf = [&](int value) {
+        const auto holder = readings.seal(values[value].first, values[value].second);
+        EXPECT_TRUE(holder && *holder) << value;
+        return holder ? *holder : nullptr;
+    };
+    const std::shared_ptr<ofd::SESVersionHolder> first = sealOf(0);
+    const std::uint64_t one = readings.keptBytes();
+    EXPECT_GT(one, values[0].second.size()) << "weighed by what its parse allocated";
+    std::uint64_t most = 0;
+    std::shared_ptr<ofd::SESVersionHolder> second;  // held here, so that its reading's place is not taken again
+    for (int value = 1; value < kValues; ++value) {
+        reads.nextSignature("signature " + std::to_string(value));
+        const std::shared_ptr<ofd::SESVersionHolder> parsed = sealOf(value);
+        if (value == 1)
+            second = parsed;
+        most = std::max(most, readings.keptBytes() - one);
+        EXPECT_LT(readings.keptBytes(), one + 2 * most) << "value 0's reading and the current one: " << value;
+    }
+    reads.nextSignature("value 0 again");
+    EXPECT_EQ(sealOf(0), first) << "kept for the last signature that names it";
+    reads.nextSignature("value 1 again");
+    EXPECT_NE(sealOf(1), second) << "let go of: no later signature named it";
+    EXPECT_LT(readings.keptBytes(), one + 2 * most) << "value 0's reading let go of too";
 }
 
 // Each signature may spend the whole budget, whatever the others did, and what it reads twice counts once
@@ -386,7 +431,7 @@ TEST(SealCheckBounds, TheStoredSizeIsAtMostThePackagesSize)
             EXPECT_GT(archive->storedBytes(), 0u);
             EXPECT_LE(archive->storedBytes(), zip.size());
             const std::uint64_t budget = ofd::CheckReads::budgetFor(ofd::ZipPackageFiles(archive));
-            EXPECT_LE(budget, std::max(ofd::CheckReads::kMinBudget, ofd::CheckReads::kStoredRatio * zip.size()));
+            EXPECT_LE(budget, ofd::CheckReads::kFloor + ofd::CheckReads::kStoredRatio * zip.size());
             if (c.declared == 0) {
                 EXPECT_GE(budget, ofd::CheckReads::kStoredRatio * noise.size());
             }
@@ -661,7 +706,7 @@ TEST(SealCheckBounds, ADigestPlaceKeptByItsAskerAnswersAsTheNameDoes)
 {
     auto package = std::make_shared<MemoryPackage>();
     package->put("Doc_0/Res/a.bin", Bytes(size_t(64) << 10, 'a'));
-    ofd::CheckReads reads(package, ofd::CheckReads::kMinBudget);
+    ofd::CheckReads reads(package, ofd::CheckReads::kFloor);
     ofd::CheckReads::DigestPlace place;
     EXPECT_FALSE(place.holds(EVP_sm3()));
     const ofd::CheckReads::Result first = reads.digestOf("Doc_0/Res/a.bin", EVP_sm3(), place);
@@ -971,22 +1016,26 @@ TEST(SealCheckBounds, EachSealPictureIsKeptOncePerPackage)
     }
 }
 
-// An entry that inflates far past what it stores is read as any other, within the bounds of the signature and
-// of the whole check: a part of one byte repeated is verified, and a page padded with blanks after signing (a
-// megabyte that stores in a few kilobytes) says it was modified. Each is inflated whole, once.
+// An entry that inflates far past what it stores is read as any other, within the signature's allowance (the
+// floor, and a fixed factor times what its files store): a part of one byte repeated over a megabyte is
+// verified, and a page padded with blanks after signing (a megabyte that stores in a few kilobytes) says it was
+// modified, each inflated whole, once; a part of one byte repeated over 4 MB is past the allowance and cannot
+// be checked, the words naming it and the bound, and is not inflated past the bound.
 TEST(SealCheckBounds, AnEntryInflatingFarPastWhatItStoresIsReadAndJudged)
 {
     using F = ofd::SignatureFinding;
+    using V = ofd::SealVerdict;
     const char page[] = "Doc_0/Pages/Page_0/Content.xml";
     const struct {
         const char *name;
         std::string part;   // kBig's bytes, protected
         size_t pagePadding;  // blanks appended to the page after signing
-        ofd::SealVerdict verdict;
+        V verdict;
     } cases[] = {
-        {"4 MB of one byte", std::string(size_t(4) << 20, 'z'), 0, ofd::SealVerdict::Verified},
-        {"1 MB that does not deflate", noise(size_t(1) << 20, 1), 0, ofd::SealVerdict::Verified},
-        {"a page padded with 1.1 MB of blanks", "small", 1100000, ofd::SealVerdict::ContentFailed},
+        {"1 MB of one byte", std::string(size_t(1) << 20, 'z'), 0, V::Verified},
+        {"1 MB that does not deflate", noise(size_t(1) << 20, 1), 0, V::Verified},
+        {"a page padded with 1.1 MB of blanks", "small", 1100000, V::ContentFailed},
+        {"4 MB of one byte", std::string(size_t(4) << 20, 'z'), 0, V::Uncheckable},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1010,37 +1059,86 @@ TEST(SealCheckBounds, AnEntryInflatingFarPastWhatItStoresIsReadAndJudged)
         const auto records = ofd::OFDValidator(signatures).executeOFDVerify();
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records.front().verdict(), c.verdict);
-        EXPECT_EQ(files->inflated[kBig], c.part.size());
         EXPECT_EQ(files->inflated[page], entries.at(page).size());
-        if (c.verdict == ofd::SealVerdict::ContentFailed) {
-            ASSERT_EQ(records.front().findings.size(), 1u);
-            EXPECT_EQ(records.front().findings.front().check, F::ContentDigest);
-            EXPECT_NE(records.front().findings.front().reason.find("changed after signing"), std::string::npos)
-                << records.front().findings.front().reason;
+        if (c.verdict != V::Uncheckable) {
+            EXPECT_EQ(files->inflated[kBig], c.part.size());
+        } else {
+            EXPECT_LT(files->inflated[kBig], c.part.size() / 2) << "not inflated past the allowance";
+        }
+        if (c.verdict == V::Verified)
+            continue;
+        ASSERT_EQ(records.front().findings.size(), 1u);
+        EXPECT_EQ(records.front().findings.front().check, F::ContentDigest);
+        const std::string &reason = records.front().findings.front().reason;
+        if (c.verdict == V::ContentFailed) {
+            EXPECT_NE(reason.find("changed after signing"), std::string::npos) << reason;
+        } else {
+            EXPECT_NE(reason.find(std::string("/") + kBig), std::string::npos) << reason;
+            EXPECT_NE(reason.find("units of work it may do"), std::string::npos) << reason;
+            EXPECT_NE(reason.find("cannot be checked"), std::string::npos) << reason;
         }
     }
 }
 
+// The record's finding that it cannot be checked; null for none.
+const ofd::SignatureFinding *uncheckable(const ofd::SignatureStatusInfo &record)
+{
+    for (const ofd::SignatureFinding &finding : record.findings) {
+        if (finding.status == int(ofd::SealVerdict::Uncheckable))
+            return &finding;
+    }
+    return nullptr;
+}
+
+// What the junk signatures of an edited two_seals.ofd store in its zip: their parts and descriptions, and the
+// signed value each names (shared or not), counted once for each signature, as its allowance counts it.
+std::uint64_t junkStored(const std::string &zip, const TwoSealsEdit &edit)
+{
+    auto archive = ofd::OFDArchive::getOFDArchive();
+    EXPECT_TRUE(archive->openZipStream(Bytes(zip.begin(), zip.end()), ofd::ZipArchive::ReadOnly));
+    std::uint64_t stored = 0;
+    for (int signature = 0; signature < edit.heavy; ++signature) {
+        const std::string folder = "Doc_0/Signs/Sign_H" + std::to_string(signature);
+        stored += archive->storedBytesOf(folder + "/Signature.xml");
+        stored += archive->storedBytesOf(edit.stampedValueBytes != 0 ? folder + "/SignedValue.dat"
+                                                                     : "Doc_0/Signs/Sign_1/SignedValue.dat");
+        for (int part = 0; part < edit.partsEach; ++part)
+            stored += archive->storedBytesOf(kHeavyPart + std::to_string(signature * edit.partsEach + part) + ".bin");
+    }
+    return stored;
+}
+
 // Signatures listed before or after two real seals leave the seals the verdicts and the words they have alone,
-// on the file as signed and on the file whose page changed, each signature on its own bounds: a dozen naming a
-// part of 1 MB of zeros each, one naming 65,535 KiB of zeros, one whose description is blanks filling what one
-// description may hold but a kilobyte. Each junk signature is judged on its own files, read once: the check does
-// what the seals do alone and what each junk signature's own files hold, no more; no signature is left unchecked
-// for what another took.
+// on the file as signed and on the file whose page changed, each signature on its own allowance (the floor, and
+// a fixed factor times what its own files store): a dozen naming a part of 1 MB of zeros each are read and
+// judged; one naming 65,535 KiB of zeros, one whose description is blanks filling what one description may hold
+// but a kilobyte, and four naming twenty parts of 1 MB each are past their allowances: each says it cannot be
+// checked, naming the file that would pass it (and may be found failed too, by a file its allowance still
+// reads). The check does what the seals do alone and, for each junk
+// signature, at most its own allowance: its work grows with what the junk stores, not with what it inflates to.
 TEST(SealCheckBounds, ASealKeepsItsVerdictWhateverSignaturesTheListNamesBesideIt)
 {
     using V = ofd::SealVerdict;
     const OperationSeconds roomy(600);
     constexpr std::uint64_t kMegabyte = std::uint64_t(1) << 20;
+    const auto manyParts = [](int heavy, int parts) {
+        TwoSealsEdit edit = junkOfZeros(heavy, kMegabyte);
+        edit.partsEach = parts;
+        return edit;
+    };
     const struct {
         const char *name;
         TwoSealsEdit edit;
+        // The file the first junk signature's words name, when it cannot be checked (it may also be found
+        // failed, by a file its allowance still reads); none: each is read and judged, and fails.
+        const char *pastItsBound;
     } cases[] = {
-        {"twelve signatures of 1 MB listed first", junkOfZeros(12, kMegabyte)},
-        {"the same listed last", junkOfZeros(12, kMegabyte, 0, false)},
-        {"one signature of 65,535 KiB of zeros listed first", junkOfZeros(1, 65535 * kMegabyte / 1024)},
+        {"twelve signatures of 1 MB listed first", junkOfZeros(12, kMegabyte), nullptr},
+        {"the same listed last", junkOfZeros(12, kMegabyte, 0, false), nullptr},
+        {"one signature of 65,535 KiB of zeros listed first", junkOfZeros(1, 65535 * kMegabyte / 1024), "/Doc_0/Res/heavy_0.bin"},
         {"one signature whose description is 64 MiB of blanks less 1 KiB, listed first",
-         junkOfZeros(1, 1024, ofd::Signatures::kMaxDescriptionBytes - 1024 - 600)},
+         junkOfZeros(1, 1024, ofd::Signatures::kMaxDescriptionBytes - 1024 - 600), "/Doc_0/Signs/Sign_H0/Signature.xml"},
+        {"four signatures of twenty parts of 1 MB listed first", manyParts(4, 20), "/Doc_0/Res/heavy_"},
     };
     ZipCheck ownBounds;
     ownBounds.ownBounds = true;
@@ -1058,7 +1156,8 @@ TEST(SealCheckBounds, ASealKeepsItsVerdictWhateverSignaturesTheListNamesBesideIt
             changed.pageChanged = pageChanged;
             std::uint64_t work = 0;
             ownBounds.work = &work;
-            const auto records = verifyZip(twoSealsZip(changed), ownBounds);
+            const std::string zip = twoSealsZip(changed);
+            const auto records = verifyZip(zip, ownBounds);
             ASSERT_EQ(records.size(), size_t(2 + c.edit.heavy));
             const size_t firstSeal = c.edit.heavyFirst ? size_t(c.edit.heavy) : 0;
             for (size_t index = 0; index < records.size(); ++index) {
@@ -1068,13 +1167,26 @@ TEST(SealCheckBounds, ASealKeepsItsVerdictWhateverSignaturesTheListNamesBesideIt
                     EXPECT_EQ(records[index].signer, alone[index - firstSeal].signer) << index;
                     continue;
                 }
-                EXPECT_EQ(records[index].verdict(), V::ContentFailed) << "judged on its own files: " << index;
+                if (c.pastItsBound != nullptr) {
+                    EXPECT_NE(records[index].verdict(), V::Verified) << index;
+                } else {
+                    EXPECT_EQ(records[index].verdict(), V::ContentFailed) << "judged on its own files: " << index;
+                }
             }
-            // Each junk signature's part and description once, and little more (its namings, its signed value
-            // recalled): what the package's files hold, never what another signature takes again.
-            const std::uint64_t own = std::uint64_t(c.edit.heavy) * (c.edit.partBytes + c.edit.descriptionBlanks);
-            EXPECT_GE(work, aloneWork + std::uint64_t(c.edit.heavy) * c.edit.partBytes) << "work counted";
-            EXPECT_LT(work, aloneWork + own + std::uint64_t(c.edit.heavy) * (256 << 10)) << "work counted";
+            if (c.pastItsBound != nullptr) {
+                const ofd::SignatureFinding *past = uncheckable(records[c.edit.heavyFirst ? 0 : 2]);
+                ASSERT_NE(past, nullptr);
+                EXPECT_NE(past->reason.find(c.pastItsBound), std::string::npos) << past->reason;
+                EXPECT_NE(past->reason.find("units of work it may do"), std::string::npos) << past->reason;
+            }
+            // A junk signature read and judged did its part's work; none did more than its own allowance.
+            const std::uint64_t heavy = std::uint64_t(c.edit.heavy);
+            if (c.pastItsBound == nullptr) {
+                EXPECT_GE(work, aloneWork + heavy * c.edit.partBytes) << "work counted";
+            }
+            EXPECT_LE(work, aloneWork + heavy * ofd::CheckReads::kFloor +
+                                ofd::CheckReads::kStoredRatio * junkStored(zip, changed))
+                << "work counted";
         }
     }
 }
