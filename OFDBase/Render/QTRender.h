@@ -7,13 +7,13 @@
 // The operations are virtual so that tests can record what a renderer asks for.
 //
 // Given a render's meter, the surface is also the door every drawing call passes, and the one place a call is
-// charged: it prices the call by the rasterising it makes Qt do (DeviceClip::rasterTime, the clip Qt builds for it
-// included) and the pixels it paints, before Qt runs it. No call is refused whole: one dearer than the work between
-// two looks at the abort, or than what the page has left, is drawn in pieces, each priced and charged before it is
-// drawn and the abort and the clock looked at between them: a line in runs of its segments or dashes
-// (LineOutline, LineDash), a fill in bands of rows or tiles, a glyph dear to rasterise as a fill and a line, a
-// picture through a clip to each band. The pieces paint what the whole call paints, within antialiasing along their
-// seams. Only a spent budget leaves the rest of a call undrawn (the meter marks the page incomplete), with
+// charged: it prices the call by the rasterising it makes Qt do (DeviceClip::rasterTime) and the pixels it
+// paints, before Qt runs it, or pays what the coverage raster does as it does it. No call is refused whole: one
+// dearer than the work between two looks at the abort, or than what the page has left, is drawn in pieces, each
+// priced and charged before it is drawn and the abort and the clock looked at between them: a line in runs of its
+// segments or dashes (LineOutline, LineDash), a fill in bands of rows or tiles, a glyph dear to rasterise as a fill
+// and a line, a picture through a clip to each band. The pieces paint what the whole call paints, within
+// antialiasing along their seams. Only a spent budget leaves the rest of a call undrawn (the meter marks the page incomplete), with
 // everything before it drawn.
 
 #include <atomic>

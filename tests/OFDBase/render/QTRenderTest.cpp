@@ -702,3 +702,40 @@ TEST(QTRender, ATurnedPictureMagnifiedSoThatQtWeighsItFinelyIsPricedDearer)
     for (const double magnification : {3.0, 8.0, 20.0})
         EXPECT_LT(nanosPerPixel(0, magnification), QTRender::kNanosPerTurnedPixel) << "scaled x" << magnification;
 }
+
+// A clip's coverage read over a drawing's own area, band by band, is the coverage it keeps whole, byte for byte;
+// a payer that says stop leaves nothing to read.
+TEST(ClipCoverage, ReadOverADrawingsAreaOrKeptWholeItIsTheSame)
+{
+    QPainterPath clip;
+    clip.addEllipse(QPointF(61.3, 40.7), 50.2, 30.9);
+    clip.addEllipse(QPointF(70.1, 45.2), 20.4, 25.3);
+    clip.setFillRule(Qt::OddEvenFill);
+    const QRect image(0, 0, 120, 90);
+    const ofd::CoverageRaster::Pay goOn = [](double) { return true; };
+    ofd::ClipCoverage whole(clip, true, image), parts(clip, true, image);
+    ASSERT_TRUE(whole.begin(whole.area(), goOn));
+    EXPECT_EQ(whole.wholeBuilds(), 1);
+    const QRect drawing(30, 12, 17, 58);  // two bands of rows, within the clip's rows
+    ASSERT_TRUE(parts.begin(drawing, goOn));
+    EXPECT_EQ(parts.wholeBuilds(), 0);
+    EXPECT_EQ(parts.partBuilds(), 1);
+    int covered = 0;
+    for (int y = drawing.top(); y <= drawing.bottom(); ++y) {
+        const uchar *part = parts.row(y);
+        const uchar *kept = whole.row(y) + (drawing.left() - whole.area().left());
+        ASSERT_TRUE(part) << y;
+        for (int x = 0; x < drawing.width(); ++x) {
+            EXPECT_NEAR(part[x], kept[x], 1) << x + drawing.left() << ", " << y;
+            covered += part[x] == 255;
+        }
+    }
+    EXPECT_GT(covered, 100);
+    parts.end();
+    whole.end();
+
+    ofd::ClipCoverage refused(clip, true, image);
+    EXPECT_FALSE(refused.begin(refused.area(), [](double) { return false; }));
+    EXPECT_EQ(refused.bytes(), 0u);
+    EXPECT_EQ(refused.row(40), nullptr);
+}
