@@ -557,6 +557,12 @@ bool QTRender::layCoverage(CoverageRaster &raster, const QBrush &brush, const QT
         return false;
     QBrush placed = brush;
     placed.setTransform(brush.transform() * brushMatrix);
+    // One painter for every band: beginning one costs as much as painting a small band.
+    std::optional<QPainter> shader;
+    if (!solid) {
+        shader.emplace(&shade);
+        shader->setCompositionMode(QPainter::CompositionMode_Source);
+    }
     const quint32 color = solid ? premultipliedAt(brush.color(), opacity) : 0;
     const quint32 level = solid ? 255 : quint32(std::lround(opacity * 255));
     bool whole = true;
@@ -569,12 +575,10 @@ bool QTRender::layCoverage(CoverageRaster &raster, const QBrush &brush, const QT
         int first = 0, last = 0;
         if (!whole || !coveredColumns(cover, rows, first, last))
             continue;
-        if (!solid) {
+        if (shader) {
             // Only the columns covered: a gradient costs Qt each pixel it works out.
-            QPainter band(&shade);
-            band.setCompositionMode(QPainter::CompositionMode_Source);
-            band.translate(-origin.x(), -origin.y());
-            band.fillRect(QRect(origin.x() + first, origin.y(), last + 1 - first, rows), placed);
+            shader->setTransform(QTransform::fromTranslate(-origin.x(), -origin.y()));
+            shader->fillRect(QRect(origin.x() + first, origin.y(), last + 1 - first, rows), placed);
         }
         for (int r = 0; r < rows; ++r) {
             const uchar *clipRow = clipCoverage ? clipCoverage->row(origin.y() + r) : nullptr;
