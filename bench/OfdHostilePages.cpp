@@ -47,6 +47,10 @@ int main(int argc, char **argv)
         {"pattern_over_zigzag_200_clip_40", patternOverZigzag(200, 40)},
         {"pattern_over_zigzag_200_clip_2000", patternOverZigzag(200, 2000)},
         {"ten_paths_under_zigzag_clips_90", pathsUnderZigzagClips(10, 90)},
+        {"composite_clip_20000_segments_over_20000_paths", compositeClipOverPaths(20'000, 20'000)},
+        {"composite_clip_200_segments_over_20000_paths", compositeClipOverPaths(200, 20'000)},
+        {"axial_shadings_400_rectangles", shadedShapes(400, false)},
+        {"radial_shadings_400_circles", shadedShapes(400, true)},
         {"path_data_250mb", longPathData((std::size_t(250) << 20) / 12)},
         // Calls whose cost lies in what Qt makes of them: miter spikes, dashes with their caps, pictures turned and
         // laid over at an opacity, a large decode reduced.

@@ -170,6 +170,8 @@ void QTRender::initialize(const QSize &size, bool)
     deviceClip.reset();
     clipPending = false;
     clipAntialiasing.reset();
+    clipCoverage = nullptr;
+    keptClips.clear();
     baseAntialiasing = false;
     pausedMatrix = QTransform();
     opacity = 1;
@@ -244,6 +246,17 @@ void QTRender::drawText(const QPainterPath &outline, const QTransform &matrix, u
 void QTRender::drawGlyph(const QPainterPath &outline, const QTransform &matrix, const QBrush &brush, bool antialiased)
 {
     QPainter *p = painter.get();
+    auto fromCoverage = [&] {
+        const QTransform kept = p->transform();
+        p->setTransform(matrix);
+        drawFill(outline, brush, antialiased);
+        p->setTransform(kept);
+    };
+    // Under a clip that is not a rectangle a glyph is laid through the clip's coverage, as a fill is.
+    if (clipCoverage) {
+        fromCoverage();
+        return;
+    }
     auto paint = [&] {
         p->save();
         p->setTransform(matrix);
@@ -263,10 +276,7 @@ void QTRender::drawGlyph(const QPainterPath &outline, const QTransform &matrix, 
             return;
         }
         if (priceOf(time, antialiased) > kPieceUnits) {
-            const QTransform kept = p->transform();
-            p->setTransform(matrix);
-            drawFill(outline, brush, antialiased);
-            p->setTransform(kept);
+            fromCoverage();
             return;
         }
         if (!chargeWhole(sum(time, DeviceClip::Raster{cover, cover}), antialiased))
@@ -374,8 +384,7 @@ QRect QTRender::coverageArea() const
     // Qt clips to a rectangle by its pixels rounded; a clip it rasterises covers every pixel it reaches into.
     QRect area = image->rect();
     if (deviceClip)
-        area &= DeviceClip::isRectangle(*deviceClip) ? deviceClip->boundingRect().toRect()
-                                                     : deviceClip->boundingRect().toAlignedRect();
+        area &= clipCoverage ? clipCoverage->area() : deviceClip->boundingRect().toRect();
     return area;
 }
 
@@ -441,72 +450,159 @@ QRgb premultipliedAt(const QColor &color, double opacity)
 
 namespace {
 
-// One for each drawing thread, for the clip's own coverage.
-CoverageRaster &threadClipRaster()
+// x times a / 255 in each of its four channels, rounded.
+inline quint32 channelsTimes(quint32 x, quint32 a)
 {
-    thread_local CoverageRaster raster;
-    return raster;
+    quint32 t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// a times b over 255, rounded.
+inline quint32 levelTimes(quint32 a, quint32 b)
+{
+    const quint32 t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Lays a row onto the page in one pass: each pixel's source (the brush's pixel, or the one colour where there is no
+// brush row) at the level the outline's coverage (the alpha of its row; none: whole), the clip's (none: whole) and
+// the opacity (0..255) give, blended over what lies beneath.
+void layRow(quint32 *page, const quint32 *cover, const uchar *clip, const quint32 *brush, quint32 color,
+            quint32 opacity, int from, int to)
+{
+    for (int x = from; x < to; ++x) {
+        quint32 level = cover ? cover[x] >> 24 : 255;
+        if (clip && level)
+            level = levelTimes(level, clip[x]);
+        if (level == 0)
+            continue;
+        if (opacity < 255)
+            level = levelTimes(level, opacity);
+        quint32 source = brush ? brush[x] : color;
+        if (level < 255)
+            source = channelsTimes(source, level);
+        const quint32 alpha = source >> 24;
+        page[x] = alpha == 255 ? source : source + channelsTimes(page[x], 255 - alpha);
+    }
+}
+
+// The first and last columns (inclusive) of the rows where the coverage's alpha is not 0; false for none.
+bool coveredColumns(const QImage &cover, int rows, int &first, int &last)
+{
+    first = cover.width();
+    last = -1;
+    for (int r = 0; r < rows; ++r) {
+        const auto *pixels = reinterpret_cast<const quint32 *>(cover.constScanLine(r));
+        int x = 0;
+        while (x < first && pixels[x] == 0)
+            ++x;
+        first = std::min(first, x);
+        int y = cover.width() - 1;
+        while (y > last && pixels[y] == 0)
+            --y;
+        last = std::max(last, y);
+    }
+    return last >= first;
 }
 
 }  // namespace
 
-bool QTRender::layCoverage(CoverageRaster &raster, const QBrush &brush, const QTransform &brushMatrix,
-                           bool antialiased, const CoverageRaster::Pay &pay)
+bool QTRender::beginClip(const QRect &area, const CoverageRaster::Pay &pay)
 {
-    QPainter *p = painter.get();
-    const bool masked = deviceClip && !DeviceClip::isRectangle(*deviceClip);
-    if (brush.style() == Qt::SolidPattern && !masked)
-        return raster.paintAll(*image, premultipliedAt(brush.color(), opacity));
-    // Any other brush, or a clip Qt would rasterise: the brush painted into each band's rows, kept where the
-    // outline's coverage and the clip's own (rastered once by a raster of its own over the same area) cover, and laid
-    // once onto the page at the opacity.
-    const QRect area = raster.bounds();
-    CoverageRaster *clip = nullptr;
-    if (masked) {
-        clip = &threadClipRaster();
-        clip->reset(area);
-        clip->setPay(pay);
-        clip->setRule(deviceClip->fillRule(), antialiased);
-        clip->addPath(*deviceClip, QTransform());
+    const int whole = clipCoverage->wholeBuilds(), parts = clipCoverage->partBuilds();
+    workBeforeClip = clipCoverage->work();
+    const bool ready = clipCoverage->begin(area, pay);
+    builtClips += clipCoverage->wholeBuilds() - whole;
+    builtClipParts += clipCoverage->partBuilds() - parts;
+    // The kept coverages stay within one clip's bound: the least recently set let go of theirs first.
+    std::size_t bytes = 0;
+    for (const auto &kept : keptClips)
+        bytes += kept->bytes();
+    for (auto &kept : keptClips) {
+        if (bytes <= ClipCoverage::kMostMaskBytes || kept.get() == clipCoverage)
+            break;
+        bytes -= kept->bytes();
+        kept->dropWhole();
     }
+    return ready;
+}
+
+void QTRender::endClip()
+{
+    clipCoverage->end();
+    clipRasterWork += clipCoverage->work() - workBeforeClip;
+}
+
+ClipCoverage *QTRender::keptCoverage(const QPainterPath &deviceOutline, bool antialiased)
+{
+    for (auto kept = keptClips.begin(); kept != keptClips.end(); ++kept) {
+        if ((*kept)->isOf(deviceOutline, antialiased)) {
+            std::rotate(kept, kept + 1, keptClips.end());
+            return keptClips.back().get();
+        }
+    }
+    if (keptClips.size() >= kKeptClips)
+        keptClips.erase(keptClips.begin());
+    keptClips.push_back(std::make_unique<ClipCoverage>(deviceOutline, antialiased, image->rect()));
+    return keptClips.back().get();
+}
+
+bool QTRender::layCoverage(CoverageRaster &raster, const QBrush &brush, const QTransform &brushMatrix,
+                           const CoverageRaster::Pay &pay)
+{
+    const bool solid = brush.style() == Qt::SolidPattern;
+    if (solid && !clipCoverage)
+        return raster.paintAll(*image, premultipliedAt(brush.color(), opacity));
+    // Any other brush, or a clip that is not a rectangle: the outline's coverage painted a band of rows at a time,
+    // the brush painted into the band where it covers, and both laid onto the page in one pass, through the clip's
+    // own coverage (rasterised once for the clip), at the opacity.
+    const QRect area = raster.bounds();
+    QImage cover(area.width(), CoverageRaster::kBandRows, kPageFormat);
+    QImage shade(solid ? QSize() : cover.size(), kPageFormat);
+    if (cover.isNull() || (!solid && shade.isNull()) || (clipCoverage && !beginClip(area, pay)))
+        return false;
     QBrush placed = brush;
     placed.setTransform(brush.transform() * brushMatrix);
-    QImage shade(area.width(), CoverageRaster::kBandRows, kPageFormat);
-    QImage cover(shade.size(), kPageFormat), clipCover(clip ? shade.size() : QSize(), kPageFormat);
-    bool whole = !shade.isNull() && !cover.isNull() && (!clip || !clipCover.isNull());
-    p->save();
-    p->resetTransform();
-    p->setClipping(false);
-    p->setOpacity(opacity);
+    // One painter for every band: beginning one costs as much as painting a small band.
+    std::optional<QPainter> shader;
+    if (!solid) {
+        shader.emplace(&shade);
+        shader->setCompositionMode(QPainter::CompositionMode_Source);
+    }
+    const quint32 color = solid ? premultipliedAt(brush.color(), opacity) : 0;
+    const quint32 level = solid ? 255 : quint32(std::lround(opacity * 255));
+    bool whole = true;
     for (int band = 0; whole && band < raster.bands(); ++band) {
         const QPoint origin(area.left(), area.top() + band * CoverageRaster::kBandRows);
+        const int rows = std::min(CoverageRaster::kBandRows, area.bottom() + 1 - origin.y());
         cover.fill(Qt::transparent);
-        whole = raster.paintBand(band, cover, qRgba(0, 0, 0, 255), origin);
-        if (clip && whole) {
-            clipCover.fill(Qt::transparent);
-            whole = clip->paintBand(band, clipCover, qRgba(0, 0, 0, 255), origin);
+        whole = raster.paintBand(band, cover, qRgba(0, 0, 0, 255), origin) &&
+                pay(double(area.width()) * rows * kMicrosPerLaidPixel);
+        int first = 0, last = 0;
+        if (!whole || !coveredColumns(cover, rows, first, last))
+            continue;
+        if (shader) {
+            // Only the columns covered: a gradient costs Qt each pixel it works out.
+            shader->setTransform(QTransform::fromTranslate(-origin.x(), -origin.y()));
+            shader->fillRect(QRect(origin.x() + first, origin.y(), last + 1 - first, rows), placed);
         }
-        if (!whole || !pay(double(shade.width()) * shade.height() * kMicrosPerLaidPixel))
-            break;
-        {
-            QPainter band(&shade);
-            band.setCompositionMode(QPainter::CompositionMode_Source);
-            band.translate(-origin.x(), -origin.y());
-            band.fillRect(QRect(origin, shade.size()), placed);
-            band.resetTransform();
-            band.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            band.drawImage(0, 0, cover);
-            if (clip)
-                band.drawImage(0, 0, clipCover);
+        for (int r = 0; r < rows; ++r) {
+            const uchar *clipRow = clipCoverage ? clipCoverage->row(origin.y() + r) : nullptr;
+            if (clipCoverage && !clipRow) {
+                whole = false;
+                break;
+            }
+            layRow(reinterpret_cast<quint32 *>(image->scanLine(origin.y() + r)) + origin.x(),
+                   reinterpret_cast<const quint32 *>(cover.constScanLine(r)), clipRow,
+                   solid ? nullptr : reinterpret_cast<const quint32 *>(shade.constScanLine(r)), color, level, first,
+                   last + 1);
         }
-        p->drawImage(origin, shade, QRect(QPoint(0, 0), QSize(shade.width(), std::min(shade.height(),
-                                                                                      area.bottom() + 1 - origin.y()))));
     }
-    p->restore();
-    if (clip) {
-        clip->reset(QRect());
-        clip->trim();
-    }
+    if (clipCoverage)
+        endClip();
     return whole;
 }
 
@@ -525,7 +621,7 @@ void QTRender::drawFill(const QPainterPath &outline, const QBrush &brush, bool a
     raster.setRule(outline.fillRule(), antialiased);
     raster.addPath(outline, matrix);
     if (!raster.stopped())
-        layCoverage(raster, brush, matrix, antialiased, paid.payer());
+        layCoverage(raster, brush, matrix, paid.payer());
     raster.reset(QRect());
     raster.trim();
 }
@@ -566,8 +662,8 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     // painting: there the parts are blended once, together, as the whole line is. A translucent line, or one laid
     // through a brush or a clip's coverage, is painted once, in one layer of its colour.
     const bool opaque = pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 && opacity == 1 &&
-                        !(deviceClip && !DeviceClip::isRectangle(*deviceClip));
-    auto lay = [&] { return layCoverage(raster, pen.brush(), matrix, antialiased, pay.payer()); };
+                        !clipCoverage;
+    auto lay = [&] { return layCoverage(raster, pen.brush(), matrix, pay.payer()); };
     // False once the payer said stop.
     auto outlined = [&](const std::vector<QRectF> &openCuts) {
         if (!opaque || raster.edges() < kMostCoverageEdges)
@@ -712,11 +808,11 @@ QRect QTRender::rowsTouched(const QRectF &deviceBounds) const
 void QTRender::paintInBands(const QRect &rows, const DeviceClip::Raster &time, bool antialiased, double coverMicros,
                             const std::function<void()> &draw)
 {
-    // The clip Qt builds for the call is paid first; each band pays its share of the rows' rasterising and pixels.
-    if (rows.isEmpty() || !meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
+    // Each band pays its share of the rows' rasterising and pixels.
+    if (rows.isEmpty())
         return;
     notePixels(meter, coverMicros);
-    const double micros = priceOf(time, antialiased, false) + coverMicros;
+    const double micros = priceOf(time, antialiased) + coverMicros;
     const int pieces = int(std::min(std::ceil(micros / kPieceUnits), double(kMostPieces)));
     const double perRow = micros / rows.height();
     drawThroughBands(rows, pieces, antialiased,
@@ -761,7 +857,7 @@ void QTRender::drawInBands(const QRect &rows, int pieces, bool antialiased,
     while (!bands.empty()) {
         const auto [top, bottom] = bands.back();
         bands.pop_back();
-        const double micros = priceOf(price(top, bottom), antialiased, false);
+        const double micros = priceOf(price(top, bottom), antialiased);
         if (micros > 2 * kPieceUnits && bottom - top > 1) {
             const int middle = top + (bottom - top) / 2;
             bands.emplace_back(middle, bottom);
@@ -863,6 +959,10 @@ bool QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *
     const QRectF shown = placement.mapRect(QRectF(QPointF(0, 0), QSizeF(picture.size()))).intersected(deviceRect());
     // Within the opacity set for the drawing around it.
     const double drawnOpacity = p->opacity() * qBound(0.0f, opacity, 1.0f);
+    if (clipCoverage) {
+        drawPictureThroughClip(x, y, matrix, clip, drawnOpacity, picture, shown, antialiased);
+        return;
+    }
     const DeviceClip::Raster time = pictureTime(placement, picture.size(), shown, drawnOpacity);
     int pieces = 0;
     if (!whole) {
@@ -908,6 +1008,54 @@ bool QTRender::drawImageWhole(const QTransform &matrix, const QImage &picture)
     paidWhole = false;
     // Only the abort ends it once begun, and the aborted render's image is dropped.
     return begun && !(meter && meter->aborted());
+}
+
+void QTRender::drawPictureThroughClip(int x, int y, const QTransform &matrix, const QRect *clip, double drawnOpacity,
+                                      const QImage &picture, const QRectF &shown, bool antialiased)
+{
+    const QRect area = coverageArea() & shown.toAlignedRect();
+    if (area.isEmpty())
+        return;
+    PaidAsDone paid(meter, drawnPieces);
+    const CoverageRaster::Pay pay = paid.payer();
+    QImage band(area.width(), CoverageRaster::kBandRows, kPageFormat);
+    if (band.isNull() || !beginClip(area, pay))
+        return;
+    const QTransform placement = QTransform::fromTranslate(x, y) * matrix;
+    const quint32 level = quint32(std::lround(drawnOpacity * 255));
+    for (int top = area.top(); top <= area.bottom(); top += CoverageRaster::kBandRows) {
+        const int rows = std::min(CoverageRaster::kBandRows, area.bottom() + 1 - top);
+        // Each band pays what Qt spends sampling the picture for its pixels and laying them, before it is drawn.
+        const double sampled =
+            pictureTime(placement, picture.size(), shown.intersected(QRectF(area.left(), top, area.width(), rows)),
+                        drawnOpacity)
+                .antialiased;
+        if (!pay(sampled + double(area.width()) * rows * kMicrosPerLaidPixel))
+            break;
+        notePixels(meter, sampled);
+        band.fill(Qt::transparent);
+        {
+            // Qt samples the picture for the band's pixels as it would for the whole page.
+            QPainter painted(&band);
+            painted.setRenderHint(QPainter::Antialiasing, antialiased);
+            painted.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painted.setTransform(matrix * QTransform::fromTranslate(-area.left(), -top));
+            if (clip)
+                painted.setClipRect(*clip);
+            painted.drawImage(QPoint(x, y), picture);
+        }
+        bool laid = true;
+        for (int r = 0; r < rows && laid; ++r) {
+            const uchar *clipRow = clipCoverage->row(top + r);
+            laid = clipRow != nullptr;
+            if (laid)
+                layRow(reinterpret_cast<quint32 *>(image->scanLine(top + r)) + area.left(), nullptr, clipRow,
+                       reinterpret_cast<const quint32 *>(band.constScanLine(r)), 0, level, 0, area.width());
+        }
+        if (!laid)
+            break;
+    }
+    endClip();
 }
 
 DeviceClip::Raster QTRender::pictureTime(const QTransform &placement, const QSize &size, const QRectF &shown,
@@ -974,6 +1122,8 @@ bool QTRender::paintOn(QImage &target)
     deviceClip.reset();
     clipPending = false;
     clipAntialiasing.reset();
+    clipCoverage = nullptr;
+    keptClips.clear();
     baseAntialiasing = false;
     pausedMatrix = QTransform();
     opacity = 1;
@@ -1021,25 +1171,20 @@ QPainter *QTRender::painterFor(bool antialiased)
     QPainter *p = activePainter();
     if (!p)
         return nullptr;
-    // Qt builds the clip for the antialiasing in force, and builds it again whenever that changes: the hint
-    // is set before a clip waiting to be applied, and only when it changes.
-    const bool change = p->testRenderHint(QPainter::Antialiasing) != antialiased;
+    // Qt clips to a rectangle without rasterising it; any other clip is laid through its own coverage, never Qt's.
     if (clipPending) {
-        if (change && p->hasClipping())
-            p->setClipping(false);  // the clip being replaced is not rebuilt
-        if (change)
-            p->setRenderHint(QPainter::Antialiasing, antialiased);
-        const QTransform matrix = p->transform();
-        p->resetTransform();
-        p->setClipPath(*deviceClip, Qt::ReplaceClip);
-        p->setTransform(matrix);
+        if (clipCoverage) {
+            p->setClipping(false);
+        } else {
+            const QTransform matrix = p->transform();
+            p->resetTransform();
+            p->setClipPath(*deviceClip, Qt::ReplaceClip);
+            p->setTransform(matrix);
+        }
         clipPending = false;
-        ++builtClips;
-    } else if (change) {
-        p->setRenderHint(QPainter::Antialiasing, antialiased);
-        if (p->hasClipping())
-            ++builtClips;
     }
+    if (p->testRenderHint(QPainter::Antialiasing) != antialiased)
+        p->setRenderHint(QPainter::Antialiasing, antialiased);
     return p;
 }
 
@@ -1059,14 +1204,13 @@ void QTRender::setClipPath(const QPainterPath &deviceOutline, std::optional<bool
 {
     if (!activePainter())
         return;
-    // Applied by the next drawing call, after the antialiasing that call asks for. Qt clips to a rectangle
-    // without rasterising it, whatever the antialiasing.
+    // Applied by the next drawing call. Qt clips to a rectangle without rasterising it, whatever the
+    // antialiasing; any other clip is rasterised once, when a drawing first needs its coverage.
     deviceClip = deviceOutline;
     clipPending = true;
     const bool rectangle = DeviceClip::isRectangle(deviceOutline);
     clipAntialiasing = rectangle ? std::nullopt : antialiasing;
-    clipTime = meter && !rectangle ? DeviceClip::rasterTime(deviceOutline, QTransform(), deviceRect())
-                                   : DeviceClip::Raster();
+    clipCoverage = rectangle ? nullptr : keptCoverage(deviceOutline, antialiasing.value_or(true));
 }
 
 DeviceClip::Raster QTRender::fillTime(const QPainterPath &outline, const QTransform &matrix) const
@@ -1115,22 +1259,14 @@ bool QTRender::antialiasingFor(bool wanted) const
     return deviceClip && clipAntialiasing ? *clipAntialiasing : wanted;
 }
 
-bool QTRender::buildsClip(bool antialiased) const
-{
-    return deviceClip && (clipPending || (painter->testRenderHint(QPainter::Antialiasing) != antialiased &&
-                                          painter->hasClipping()));
-}
-
 QRectF QTRender::deviceRect() const
 {
     return QRectF(QPointF(0, 0), QSizeF(image->size()));
 }
 
-double QTRender::priceOf(const DeviceClip::Raster &time, bool antialiased, bool withClip) const
+double QTRender::priceOf(const DeviceClip::Raster &time, bool antialiased)
 {
-    // Microseconds of the call and of the clip Qt builds for it.
-    const DeviceClip::Raster total = withClip && buildsClip(antialiased) ? sum(time, clipTime) : time;
-    return antialiased ? total.antialiased : total.aliased;
+    return antialiased ? time.antialiased : time.aliased;
 }
 
 bool QTRender::chargeWhole(const DeviceClip::Raster &time, bool antialiased)
@@ -1149,10 +1285,7 @@ int QTRender::admit(const DeviceClip::Raster &time, bool antialiased, double cov
         notePixels(meter, coverMicros);
         return 1;
     }
-    // Drawn in pieces, each charged as it comes with its share of the pixels painted; the clip Qt builds for them
-    // is paid first.
-    if (!meter->chargeWithin(unitsOf(priceOf(DeviceClip::Raster(), antialiased))))
-        return 0;
+    // Drawn in pieces, each charged as it comes with its share of the pixels painted.
     return int(std::min(std::ceil(price / kPieceUnits), double(kMostPieces)));
 }
 
@@ -1168,6 +1301,7 @@ void QTRender::clearClip()
     deviceClip.reset();
     clipPending = false;
     clipAntialiasing.reset();
+    clipCoverage = nullptr;
     if (QPainter *p = activePainter())
         p->setClipping(false);
 }

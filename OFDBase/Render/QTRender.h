@@ -7,13 +7,13 @@
 // The operations are virtual so that tests can record what a renderer asks for.
 //
 // Given a render's meter, the surface is also the door every drawing call passes, and the one place a call is
-// charged: it prices the call by the rasterising it makes Qt do (DeviceClip::rasterTime, the clip Qt builds for it
-// included) and the pixels it paints, before Qt runs it. No call is refused whole: one dearer than the work between
-// two looks at the abort, or than what the page has left, is drawn in pieces, each priced and charged before it is
-// drawn and the abort and the clock looked at between them: a line in runs of its segments or dashes
-// (LineOutline, LineDash), a fill in bands of rows or tiles, a glyph dear to rasterise as a fill and a line, a
-// picture through a clip to each band. The pieces paint what the whole call paints, within antialiasing along their
-// seams. Only a spent budget leaves the rest of a call undrawn (the meter marks the page incomplete), with
+// charged: it prices the call by the rasterising it makes Qt do (DeviceClip::rasterTime) and the pixels it
+// paints, before Qt runs it, or pays what the coverage raster does as it does it. No call is refused whole: one
+// dearer than the work between two looks at the abort, or than what the page has left, is drawn in pieces, each
+// priced and charged before it is drawn and the abort and the clock looked at between them: a line in runs of its
+// segments or dashes (LineOutline, LineDash), a fill in bands of rows or tiles, a glyph dear to rasterise as a fill
+// and a line, a picture through a clip to each band. The pieces paint what the whole call paints, within
+// antialiasing along their seams. Only a spent budget leaves the rest of a call undrawn (the meter marks the page incomplete), with
 // everything before it drawn.
 
 #include <atomic>
@@ -39,6 +39,7 @@
 #include <QSize>
 #include <QTransform>
 
+#include "Render/ClipCoverage.h"
 #include "Render/DeviceClip.h"
 #include "Render/LineStyle.h"
 #include "Render/Matrix33.h"
@@ -126,12 +127,13 @@ public:
     virtual void setOpacity(double opacity);
 
     // Limits all later drawing to the outline, given in device pixels (replacing any earlier clip), until
-    // clearClip. Each drawing under it keeps its own antialiasing, and Qt builds the clip again whenever that
-    // changes.
+    // clearClip. A rectangle along the axes is Qt's clip; any other outline is a clip state of its own
+    // (ClipCoverage), its coverage rasterised once, with antialiasing, and every drawing under it (fills, lines,
+    // glyphs, pictures) laid through that coverage. The coverage of the last few clips is kept, so that a clip
+    // set again (the outer clip after an object with its own) is not rasterised again.
     void setClipPath(const QPainterPath &deviceOutline) { setClipPath(deviceOutline, std::nullopt); }
-    // The same, with the antialiasing the drawing under the clip asks for: a clip Qt rasterises (any outline but
-    // a rectangle) gives it to every drawing under it, so that it is built once rather than again for each
-    // change (a fill without antialiasing and a line with it).
+    // The same, with the antialiasing the drawing under the clip asks for: a clip that is not a rectangle is
+    // rasterised with it and gives it to every drawing under it.
     virtual void setClipPath(const QPainterPath &deviceOutline, std::optional<bool> antialiasing);
     virtual void clearClip();
     // How many pieces the calls drawn in pieces were drawn in, all told.
@@ -154,9 +156,14 @@ public:
     // rows or, turned, across them.
     static constexpr double kNanosPerPictureRead = 1.5, kNanosPerTurnedRead = 4;
 
-    // How many times the painter's clip was built: set for drawing, or built again by Qt for a change of
-    // antialiasing under it. Each build rasterises the whole clip.
+    // How many times a clip that is not a rectangle was rasterised whole, and over one drawing's area only (before
+    // the drawings under it had spent what rasterising it whole costs, or for a clip too large to keep whole).
     int clipBuilds() const { return builtClips; }
+    int clipPartBuilds() const { return builtClipParts; }
+    // The work (microseconds, as the raster counts it) all rasterising of clips took.
+    double clipWork() const { return clipRasterWork; }
+    // The most clip states whose coverage is kept.
+    static constexpr std::size_t kKeptClips = 8;
     // How many times a glyph outline's price was worked out from its elements: once for each outline and size
     // within the page image, and for every glyph the page's edge cuts.
     int glyphPricings() const { return pricedGlyphs; }
@@ -204,24 +211,37 @@ private:
     // The device pixels drawing may touch: the image's, within the clip's bounds.
     QRect coverageArea() const;
     // Lays the outline the raster holds once over the image with the brush (placed by the matrix) at the opacity,
-    // through the clip: a solid colour blended by the raster itself, any other brush, or any clip but a rectangle,
-    // through the coverage band by band; false once the payer said stop.
-    bool layCoverage(CoverageRaster &raster, const QBrush &brush, const QTransform &brushMatrix, bool antialiased,
+    // through the clip: a solid colour blended by the raster itself; any other brush, or any clip but a rectangle,
+    // band by band, the brush painted only over the columns the band covers and laid with the coverage, the
+    // clip's (ClipCoverage) and the opacity in one pass; false once the payer said stop.
+    bool layCoverage(CoverageRaster &raster, const QBrush &brush, const QTransform &brushMatrix,
                      const CoverageRaster::Pay &pay);
     // What laying a pixel of a band through its coverage costs beyond the raster's work: the brush painted, kept
     // where the coverages cover, and blended onto the page.
     static constexpr double kMicrosPerLaidPixel = 0.006;
+    // Readies the clip's coverage over the area for a drawing (ClipCoverage::begin), counting the builds and
+    // keeping the coverages kept within their bound; false once the payer said stop.
+    bool beginClip(const QRect &area, const CoverageRaster::Pay &pay);
+    // Ends the drawing begun through the clip's coverage, counting the work its rasterising took.
+    void endClip();
+    double workBeforeClip = 0;
+    // The kept coverage of the clip, made (and the least recent dropped) if none is kept.
+    ClipCoverage *keptCoverage(const QPainterPath &deviceOutline, bool antialiased);
+    // Draws a picture under a clip that is not a rectangle: painted a band of rows at a time and laid through the
+    // clip's coverage, each band paid before it is drawn.
+    void drawPictureThroughClip(int x, int y, const QTransform &matrix, const QRect *clip, double drawnOpacity,
+                                const QImage &picture, const QRectF &shown, bool antialiased);
     // The active painter with antialiasing on or off and the clip set by setClipPath applied.
     QPainter *painterFor(bool antialiased);
     // The antialiasing a drawing that asks for `wanted` gets under the clip in force.
     bool antialiasingFor(bool wanted) const;
-    // The microseconds of a call of that rasterising, with the clip build it brings about unless `withClip` is off.
-    double priceOf(const DeviceClip::Raster &time, bool antialiased, bool withClip = true) const;
+    // The microseconds of a call of that rasterising.
+    static double priceOf(const DeviceClip::Raster &time, bool antialiased);
     // Charges a call of that rasterising to be drawn whole; false: it is not to be drawn.
     bool chargeWhole(const DeviceClip::Raster &time, bool antialiased);
     // Admits a call of that rasterising, painting pixels that cost coverMicros: 0, not drawn; 1, charged and drawn
-    // whole; more (by its rasterising), the pieces it is to be drawn in (the clip build is charged, the pieces are
-    // charged as they are drawn, each with its share of the pixels).
+    // whole; more (by its rasterising), the pieces it is to be drawn in (charged as they are drawn, each with its
+    // share of the pixels).
     int admit(const DeviceClip::Raster &time, bool antialiased, double coverMicros = 0);
     // Draws a call in about `pieces` bands of the rows: each band priced, halved while far dearer than a piece,
     // then charged and drawn, the abort and the clock looked at before each; ends when the meter says stop. A call
@@ -252,11 +272,9 @@ private:
     // What Qt spends rasterising the glyph outline filled under the matrix; nothing without a meter.
     DeviceClip::Raster glyphTime(const QPainterPath &outline, const QTransform &matrix);
     // Fills a glyph outline under the matrix through Qt, priced by its rasterising and its pixels: whole, or in
-    // bands of rows; one whose rasterising alone is dearer than a piece (very many edges, or huge and complex) is
-    // filled from its coverage (drawFill).
+    // bands of rows; one whose rasterising alone is dearer than a piece (very many edges, or huge and complex), or
+    // one under a clip that is not a rectangle, is filled from its coverage (drawFill).
     void drawGlyph(const QPainterPath &outline, const QTransform &matrix, const QBrush &brush, bool antialiased);
-    // Whether drawing with that antialiasing makes Qt build the clip (again).
-    bool buildsClip(bool antialiased) const;
     // The device rectangle of the image.
     QRectF deviceRect() const;
     // `whole`: charged all at once before it begins, its pieces then looking at the abort only (drawImageWhole).
@@ -300,10 +318,14 @@ private:
     std::optional<QPainterPath> deviceClip;  // the clip set by setClipPath, kept over a pause
     bool clipPending = false;                // deviceClip is not applied to the painter yet
     bool baseAntialiasing = false;           // for drawing that asks for none of its own
-    int builtClips = 0;
+    int builtClips = 0, builtClipParts = 0;
+    double clipRasterWork = 0;
     int pricedGlyphs = 0;
     std::optional<bool> clipAntialiasing;    // given with the clip: every drawing under it takes it
-    DeviceClip::Raster clipTime;             // what building deviceClip costs
+    // The coverage of deviceClip when it is not a rectangle (null for none or a rectangle), one of those kept,
+    // the most recently set last.
+    ClipCoverage *clipCoverage = nullptr;
+    std::vector<std::unique_ptr<ClipCoverage>> keptClips;
     RenderMeter *meter = nullptr;
     std::atomic<int> drawnPieces{0};  // read by other threads
     bool paidWhole = false;                  // the call being drawn in bands was charged whole before it began

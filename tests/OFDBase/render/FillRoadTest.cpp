@@ -425,7 +425,9 @@ TEST(Fills, OtherBrushesAndClipsLayTheCoverageOnceAsOneQPainterCallDoes)
         }
     }
     EXPECT_LE(most, 129);
-    EXPECT_NEAR(ink, qtInk, qtInk / 200);
+    // Qt scales a span's coverage by the opacity in 256ths, cut down (128 / 256 of it where the page painter
+    // takes 128 / 255, rounded): its ink falls short by about half a percent.
+    EXPECT_NEAR(ink, qtInk, qtInk / 100);
 }
 
 // Without antialiasing a rectangle covers exactly the pixels Qt's fill of it covers, wherever its sides fall: on

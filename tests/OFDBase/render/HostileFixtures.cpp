@@ -174,6 +174,62 @@ RenderPackage pathsUnderZigzagClips(int paths, int clipSegments)
     return greenPage(objects);
 }
 
+RenderPackage compositeClipOverPaths(int clipSegments, int paths)
+{
+    std::string content;
+    for (int i = 0; i < paths; ++i) {
+        const double x = 5 + 2 * (i % 100), y = 10 + 280.0 * (i / 100) / ((paths + 99) / 100);
+        auto at = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y); };
+        content += R"(<ofd:PathObject ID=")" + std::to_string(100 + i) + R"(" Boundary="0 0 210 297" Fill="true")" +
+                   R"( Stroke="false"><ofd:FillColor Value="255 0 0"/><ofd:AbbreviatedData>M )" + at(x, y) +
+                   " L " + at(x + 1, y) + " L " + at(x + 1, y + 1) + " L " + at(x, y + 1) +
+                   " C</ofd:AbbreviatedData></ofd:PathObject>";
+    }
+    std::string circle;
+    for (int i = 0; i < clipSegments; ++i) {
+        const double turn = 2 * M_PI * i / clipSegments;
+        circle += (i == 0 ? "M " : " L ") + std::to_string(105 + 90 * std::cos(turn)) + " " +
+                  std::to_string(148.5 + 90 * std::sin(turn));
+    }
+    RenderPackage package = greenPage(R"(<ofd:CompositeObject ID="5" ResourceID="40" Boundary="0 0 210 297">)" +
+                                      clipOf(circle + " C") + "</ofd:CompositeObject>");
+    package.resources =
+        R"(<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID="40" Width="210" Height="297"><ofd:Content>)" +
+        content + "</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>";
+    return package;
+}
+
+RenderPackage shadedShapes(int count, bool radial)
+{
+    const std::string blueToRed = R"(<ofd:Segment><ofd:Color Value="0 0 255"/></ofd:Segment>)"
+                                  R"(<ofd:Segment><ofd:Color Value="255 0 0"/></ofd:Segment>)";
+    std::string objects;
+    for (int i = 0; i < count; ++i) {
+        const double left = 5 + 10 * (i % 20), top = 5 + 14 * (i / 20);
+        auto at = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y); };
+        std::string data, shading;
+        if (radial) {
+            // A circle of four Bezier quarters.
+            const double cx = left + 4.5, cy = top + 6.5, r = 4.5, k = 0.5523 * r;
+            data = "M " + at(cx + r, cy) + " B " + at(cx + r, cy + k) + " " + at(cx + k, cy + r) + " " +
+                   at(cx, cy + r) + " B " + at(cx - k, cy + r) + " " + at(cx - r, cy + k) + " " + at(cx - r, cy) +
+                   " B " + at(cx - r, cy - k) + " " + at(cx - k, cy - r) + " " + at(cx, cy - r) + " B " +
+                   at(cx + k, cy - r) + " " + at(cx + r, cy - k) + " " + at(cx + r, cy) + " C";
+            shading = R"(<ofd:RadialShd StartPoint=")" + at(cx, cy) + R"(" EndPoint=")" + at(cx, cy) +
+                      R"(" EndRadius="4.5">)" + blueToRed + "</ofd:RadialShd>";
+        } else {
+            data = "M " + at(left, top) + " L " + at(left + 9, top) + " L " + at(left + 9, top + 13) + " L " +
+                   at(left, top + 13) + " C";
+            shading = R"(<ofd:AxialShd StartPoint=")" + at(left, top) + R"(" EndPoint=")" + at(left + 9, top) +
+                      R"(">)" + blueToRed + "</ofd:AxialShd>";
+        }
+        objects += R"(<ofd:PathObject ID=")" + std::to_string(100 + i) +
+                   R"(" Boundary="0 0 210 297" Fill="true" Stroke="false"><ofd:AbbreviatedData>)" + data +
+                   "</ofd:AbbreviatedData><ofd:FillColor>" + shading + "</ofd:FillColor></ofd:PathObject>";
+    }
+    return greenPage(objects);
+}
+
 RenderPackage longPathData(std::size_t operations)
 {
     std::string data = "M 10 10";

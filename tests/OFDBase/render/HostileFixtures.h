@@ -39,6 +39,13 @@ RenderPackage strokedZigzag(int segments, double width);
 RenderPackage patternOverZigzag(int segments, int clipSegments);
 // `paths` small stroked and filled squares, each clipped by a zig-zag of `clipSegments` across the page.
 RenderPackage pathsUnderZigzagClips(int paths, int clipSegments);
+// A composite object over the whole page, clipped by a polygon of `clipSegments` sides on a circle 180 mm across
+// around the page's middle, whose content is `paths` red squares 1 mm wide, 100 to a row, in rows over the page.
+RenderPackage compositeClipOverPaths(int clipSegments, int paths);
+// `count` shapes in rows of 20 down the page, each filled with a shading from blue to red: rectangles 9 x 13 mm in
+// an axial shading from their left side to their right, or circles 9 mm across in a radial shading from their
+// centre out.
+RenderPackage shadedShapes(int count, bool radial);
 // One stroked path of `operations` line operations over a few millimetres (12 bytes each).
 RenderPackage longPathData(std::size_t operations);
 

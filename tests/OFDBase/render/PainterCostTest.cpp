@@ -322,17 +322,18 @@ TEST(PainterCosts, CostlyCallsEndAtThePagesBudget)
     EXPECT_GT(drawn.spent, budget - 2 * RenderMeter::kUnitsBetweenLooks);
 }
 
-// Paths under a clip, filled, stroked or both, are laid through the clip's own coverage: Qt builds no clip for them,
-// nor for a pattern's cells of paths; a pattern over an area too costly to clip to takes its average colour, and its
+// Paths under a clip, filled, stroked or both, are laid through the clip's own coverage, rasterised whole at most
+// once however many paths lie under it (ten paths with their own clips of the same outline share it), and so are a
+// pattern's cells of paths; a pattern over an area too costly to clip to takes its average colour, and its
 // intersection with a long outer clip is cut to the bounding box rather than computed.
-TEST(PainterCosts, PathsUnderAClipBuildNoneAndPatternAreasArePriced)
+TEST(PainterCosts, PathsUnderAClipBuildItOnceAndPatternAreasArePriced)
 {
     const Drawn tenPaths = drawnWithin(hostile::pathsUnderZigzagClips(10, 20));
-    EXPECT_EQ(tenPaths.clipBuilds, 0);
+    EXPECT_LE(tenPaths.clipBuilds, 1);
     EXPECT_FALSE(tenPaths.incomplete);
 
     const Drawn cells = drawnWithin(hostile::patternOverZigzag(20, 0));
-    EXPECT_EQ(cells.clipBuilds, 0);
+    EXPECT_LE(cells.clipBuilds, 1);
     EXPECT_FALSE(cells.incomplete);
     EXPECT_EQ(cells.image.pixel(qRound(21 * 3.78), qRound(61 * 3.78)), qRgb(255, 0, 0)) << "a cell's triangle";
 
@@ -341,6 +342,31 @@ TEST(PainterCosts, PathsUnderAClipBuildNoneAndPatternAreasArePriced)
         EXPECT_LT(costly.spent, RenderMeter::kMostUnitsPerClip + RenderMeter::kPageBudget / 4) << outer;
         EXPECT_LE(costly.clipBuilds, 1) << outer;
     }
+}
+
+// A composite object's clip is one clip state for everything it holds: 3,000 small paths under a clip of 3,000
+// segments cost about what they cost under a clip of 30 (not each path the clip's 3,000 edges again), the clip
+// rasterised whole once.
+TEST(PainterCosts, ACompositeObjectsClipIsRasterisedOnceForAllItHolds)
+{
+    const Drawn longClip = drawnWithin(hostile::compositeClipOverPaths(3'000, 3'000));
+    const Drawn shortClip = drawnWithin(hostile::compositeClipOverPaths(30, 3'000));
+    EXPECT_FALSE(longClip.incomplete);
+    EXPECT_EQ(longClip.clipBuilds, 1);
+    EXPECT_LT(double(longClip.spent), 1.5 * double(shortClip.spent));
+    // The squares show within the circle only.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kA4.height(); ++y) {
+        for (int x = 0; x < kA4.width(); ++x) {
+            if (qRed(longClip.image.pixel(x, y)) == 0)
+                continue;
+            const double fromMiddle = std::hypot(x / 3.78 - 105, y / 3.78 - 148.5);
+            inside += fromMiddle < 89;
+            outside += fromMiddle > 91;
+        }
+    }
+    EXPECT_GT(inside, 10'000);
+    EXPECT_EQ(outside, 0);
 }
 
 // Path data is charged as it is read, a quarter of a unit an operation: an outline read within a budget

@@ -423,14 +423,43 @@ QPainterPath triangleClip()
 }
 
 // One drawing step of a sequence: a glyph outline (antialiased), a solid fill (not), a line (antialiased), a
-// clip set or cleared.
-enum class Step { Glyph, Fill, Line, Clip, Unclip };
+// picture scaled smoothly, a clip set or cleared.
+enum class Step { Glyph, Fill, Line, Picture, Clip, Unclip };
 
-// The steps drawn through the painter back end, and the clip builds they cost.
-std::pair<QImage, int> drawnSteps(const std::vector<Step> &steps)
+// A picture of 8 x 8 pixels of colours across it and down it, half transparent in its left half.
+QImage stepPicture()
+{
+    QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            picture.setPixel(x, y, qPremultiply(qRgba(32 * x, 255 - 32 * y, 128, x < 4 ? 128 : 255)));
+    return picture;
+}
+
+// A line 1.5 pixels wide (Qt strokes a thinner one by a rasteriser of its own, a pixel wide).
+ofd::LineStyle stepLine()
+{
+    ofd::LineStyle style;
+    style.width = 1.5;
+    return style;
+}
+
+// The picture's 8 pixels shown 6.4 pixels wide.
+const QTransform kPictureScale = QTransform::fromScale(0.8, 0.8);
+
+// The steps drawn through the painter back end, and what rasterising the clip cost them: the times it was
+// rasterised whole, and its work.
+struct Stepped {
+    QImage image;
+    int wholeBuilds = 0;
+    double clipWork = 0;
+};
+
+Stepped drawnSteps(const std::vector<Step> &steps)
 {
     QTRender painter;
     painter.initialize(QSize(80, 60), false);
+    const QImage picture = stepPicture();
     int i = 0;
     for (Step step : steps) {
         const QTransform at = QTransform::fromTranslate(i % 9 * 8.3, i / 9 % 7 * 8.1);
@@ -446,8 +475,11 @@ std::pair<QImage, int> drawnSteps(const std::vector<Step> &steps)
             break;
         case Step::Line:
             painter.setMatrix(at);
-            painter.drawPath(square(0.2, 0.7, 6.1), kBlue, ofd::LineStyle());
+            painter.drawPath(square(0.2, 0.7, 6.1), kBlue, stepLine());
             painter.resetTransform();
+            break;
+        case Step::Picture:
+            painter.drawImage(0, 0, kPictureScale * at, 1.0f, picture);
             break;
         case Step::Clip:
             painter.setClipPath(triangleClip());
@@ -457,52 +489,70 @@ std::pair<QImage, int> drawnSteps(const std::vector<Step> &steps)
             break;
         }
     }
-    return {finished(painter), painter.clipBuilds()};
+    return {finished(painter), painter.clipBuilds(), painter.clipWork()};
 }
 
-// The same steps drawn with each antialiased step in its own save / Antialiasing on / restore, which makes Qt
-// build the clip again for every one of them.
+// The same steps each drawn by one QPainter call into a layer of their own, kept where the clip, filled with
+// antialiasing, covers, and laid over the image: a clip with one antialiased edge for every drawing under it.
 QImage eachStepOnItsOwn(const std::vector<Step> &steps)
 {
     QImage image(80, 60, QTRender::kPageFormat);
     image.fill(Qt::transparent);
-    QPainter p(&image);
+    QImage clip(image.size(), QTRender::kPageFormat);
+    clip.fill(Qt::transparent);
+    {
+        QPainter p(&clip);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.fillPath(triangleClip(), Qt::black);
+    }
+    const QImage picture = stepPicture();
+    bool clipped = false;
     int i = 0;
     for (Step step : steps) {
         const QTransform at = QTransform::fromTranslate(i % 9 * 8.3, i / 9 % 7 * 8.1);
         ++i;
-        p.save();
+        if (step == Step::Clip || step == Step::Unclip) {
+            clipped = step == Step::Clip;
+            continue;
+        }
+        QImage layer(image.size(), QTRender::kPageFormat);
+        layer.fill(Qt::transparent);
+        QPainter p(&layer);
+        p.setTransform(at);
         switch (step) {
         case Step::Glyph:
             p.setRenderHint(QPainter::Antialiasing, true);
-            p.setTransform(at);
             p.fillPath(square(0.5, 0.5, 5.3), QColor::fromRgb(kRed));
             break;
         case Step::Fill:
-            p.setTransform(at);
+            // Under a clip given no antialiasing of its own a fill keeps its own: none.
             p.fillPath(square(1.5, 1.5, 4.6), QColor::fromRgb(kBlue));
             break;
         case Step::Line: {
             p.setRenderHint(QPainter::Antialiasing, true);
-            p.setTransform(at);
-            QPen pen = ofd::LineStyle().pen(QColor::fromRgb(kBlue), ofd::DashSpan());
+            QPen pen = stepLine().pen(QColor::fromRgb(kBlue), ofd::DashSpan());
             pen.setMiterLimit(
-                QTRender::boundedMiterLimit(ofd::LineStyle().miterLimit, pen.widthF(), at, QRectF(0, 0, 80, 60)));
+                QTRender::boundedMiterLimit(stepLine().miterLimit, pen.widthF(), at, QRectF(0, 0, 80, 60)));
             p.strokePath(square(0.2, 0.7, 6.1), pen);
             break;
         }
-        case Step::Clip:
-            p.restore();
-            p.setClipPath(triangleClip(), Qt::ReplaceClip);
-            continue;
-        case Step::Unclip:
-            p.restore();
-            p.setClipping(false);
-            continue;
+        case Step::Picture:
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.setTransform(kPictureScale * at);
+            p.drawImage(0, 0, picture);
+            break;
+        default:
+            break;
         }
-        p.restore();
+        p.resetTransform();
+        if (clipped) {
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(0, 0, clip);
+        }
+        p.end();
+        QPainter onto(&image);
+        onto.drawImage(0, 0, layer);
     }
-    p.end();
     return image;
 }
 
@@ -520,35 +570,47 @@ int mostChannelApart(const QImage &a, const QImage &b)
     return most;
 }
 
-// Qt builds a clip for the antialiasing in force and again whenever it changes: a clip is applied after the
-// antialiasing its first drawing wants, and only a change of antialiasing under it builds it again. Fills and lines
-// build none: they are laid through the clip's own coverage. The pixels are those of each step drawn on its own,
-// within antialiasing (the clip's coverage is the raster's, not Qt's).
-TEST(QTRender, AClipIsBuiltAgainOnlyWhenAntialiasingChangesUnderIt)
+// A clip that is not a rectangle is rasterised once for its clip state, however many drawings of any kind lie
+// under it, and set again (as the outer clip is after an object with its own) it is not rasterised again: its
+// work, however many drawings, stays within twice that of rasterising it whole once. Fills, lines, glyphs and
+// pictures are all laid through the one coverage: the pixels are those of each step drawn on its own by QPainter
+// and kept where the clip covers, within antialiasing.
+TEST(QTRender, AClipIsRasterisedOnceForEveryDrawingUnderIt)
 {
     using S = Step;
-    const std::vector<S> thousandGlyphs = [] {
-        std::vector<S> steps{S::Clip};
-        steps.insert(steps.end(), 1000, S::Glyph);
+    auto many = [](std::vector<S> steps, const std::vector<S> &repeated, int times) {
+        for (int i = 0; i < times; ++i)
+            steps.insert(steps.end(), repeated.begin(), repeated.end());
         return steps;
-    }();
+    };
+    // One fill over the whole image builds the clip whole at once.
+    QTRender once;
+    once.initialize(QSize(80, 60), false);
+    once.setClipPath(triangleClip());
+    once.fillPath(square(0, 0, 80), kBlue, 0, 4);
+    ASSERT_EQ(once.clipBuilds(), 1);
+    const double wholeWork = once.clipWork();
+    ASSERT_GT(wholeWork, 0);
+
     const struct {
         const char *name;
         std::vector<Step> steps;
-        int builds;
     } cases[] = {
-        {"a thousand glyphs under one clip", thousandGlyphs, 1},
-        {"fills under a clip", {S::Clip, S::Fill, S::Fill, S::Fill}, 0},
-        {"glyphs, then fills, then glyphs", {S::Clip, S::Glyph, S::Glyph, S::Fill, S::Fill, S::Glyph}, 1},
-        {"lines and glyphs", {S::Clip, S::Line, S::Glyph, S::Line, S::Glyph}, 1},
-        {"a clip replaced before anything is drawn", {S::Clip, S::Clip, S::Clip, S::Glyph}, 1},
-        {"a cleared clip costs nothing", {S::Clip, S::Glyph, S::Unclip, S::Fill, S::Glyph, S::Fill}, 1},
-        {"drawing before any clip", {S::Fill, S::Glyph, S::Fill, S::Clip, S::Fill, S::Line, S::Glyph}, 1},
+        {"a thousand glyphs under one clip", many({S::Clip}, {S::Glyph}, 1000)},
+        {"fills, lines, glyphs and pictures", many({S::Clip}, {S::Fill, S::Line, S::Glyph, S::Picture}, 250)},
+        {"the clip set again between drawings", many({}, {S::Clip, S::Glyph, S::Picture, S::Fill}, 300)},
+        {"fills under a clip", {S::Clip, S::Fill, S::Fill, S::Fill}},
+        {"glyphs, then fills, then glyphs", {S::Clip, S::Glyph, S::Glyph, S::Fill, S::Fill, S::Glyph}},
+        {"lines, glyphs and pictures", {S::Clip, S::Line, S::Glyph, S::Picture, S::Line, S::Glyph, S::Picture}},
+        {"a clip replaced before anything is drawn", {S::Clip, S::Clip, S::Clip, S::Glyph}},
+        {"a cleared clip", {S::Clip, S::Glyph, S::Unclip, S::Fill, S::Picture, S::Glyph, S::Fill}},
+        {"drawing before any clip", {S::Fill, S::Glyph, S::Picture, S::Fill, S::Clip, S::Fill, S::Line, S::Glyph}},
     };
     for (const auto &c : cases) {
-        const auto [image, builds] = drawnSteps(c.steps);
-        EXPECT_EQ(builds, c.builds) << c.name;
-        EXPECT_LE(mostChannelApart(image, eachStepOnItsOwn(c.steps)), 64) << c.name;
+        const Stepped drawn = drawnSteps(c.steps);
+        EXPECT_LE(drawn.wholeBuilds, 1) << c.name;
+        EXPECT_LE(drawn.clipWork, 2 * wholeWork) << c.name;
+        EXPECT_LE(mostChannelApart(drawn.image, eachStepOnItsOwn(c.steps)), 64) << c.name;
     }
 }
 
@@ -639,4 +701,41 @@ TEST(QTRender, ATurnedPictureMagnifiedSoThatQtWeighsItFinelyIsPricedDearer)
     }
     for (const double magnification : {3.0, 8.0, 20.0})
         EXPECT_LT(nanosPerPixel(0, magnification), QTRender::kNanosPerTurnedPixel) << "scaled x" << magnification;
+}
+
+// A clip's coverage read over a drawing's own area, band by band, is the coverage it keeps whole, byte for byte;
+// a payer that says stop leaves nothing to read.
+TEST(ClipCoverage, ReadOverADrawingsAreaOrKeptWholeItIsTheSame)
+{
+    QPainterPath clip;
+    clip.addEllipse(QPointF(61.3, 40.7), 50.2, 30.9);
+    clip.addEllipse(QPointF(70.1, 45.2), 20.4, 25.3);
+    clip.setFillRule(Qt::OddEvenFill);
+    const QRect image(0, 0, 120, 90);
+    const ofd::CoverageRaster::Pay goOn = [](double) { return true; };
+    ofd::ClipCoverage whole(clip, true, image), parts(clip, true, image);
+    ASSERT_TRUE(whole.begin(whole.area(), goOn));
+    EXPECT_EQ(whole.wholeBuilds(), 1);
+    const QRect drawing(30, 12, 17, 58);  // two bands of rows, within the clip's rows
+    ASSERT_TRUE(parts.begin(drawing, goOn));
+    EXPECT_EQ(parts.wholeBuilds(), 0);
+    EXPECT_EQ(parts.partBuilds(), 1);
+    int covered = 0;
+    for (int y = drawing.top(); y <= drawing.bottom(); ++y) {
+        const uchar *part = parts.row(y);
+        const uchar *kept = whole.row(y) + (drawing.left() - whole.area().left());
+        ASSERT_TRUE(part) << y;
+        for (int x = 0; x < drawing.width(); ++x) {
+            EXPECT_NEAR(part[x], kept[x], 1) << x + drawing.left() << ", " << y;
+            covered += part[x] == 255;
+        }
+    }
+    EXPECT_GT(covered, 100);
+    parts.end();
+    whole.end();
+
+    ofd::ClipCoverage refused(clip, true, image);
+    EXPECT_FALSE(refused.begin(refused.area(), [](double) { return false; }));
+    EXPECT_EQ(refused.bytes(), 0u);
+    EXPECT_EQ(refused.row(40), nullptr);
 }
