@@ -11,6 +11,9 @@
 //   - longest: the longest time the window's thread gave no answer after the open (goal: 0.5 s);
 //   - late:    all the time past 50 ms of every answer later than that (how long the window was deaf in all);
 //   - cpu:     the window thread's processor time from the open to the end.
+// Then, at 1600 % (as typed into the zoom entry) on the last page, and at page 50,000 asked for there: the window
+// thread's processor time for each, its page painted and 3 s after, and the largest resident memory meanwhile
+// (goals: 1 s and 1 GB).
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -31,7 +34,23 @@ namespace {
 
 struct Run {
     double open = 0, longest = 0, late = 0, cpu = 0;
+    double zoomCpu = 0, pageCpu = 0;
+    long peakKiB = 0;
 };
+
+// Does `change` to the canvas and lets the window work 3 s: the window thread's processor time, the largest
+// resident memory meanwhile going to `peakKiB`.
+template <typename Change>
+double windowWork(Change change, long &peakKiB)
+{
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, [&] { peakKiB = std::max(peakKiB, bench::residentKiB()); });
+    sample.start(20);
+    const double before = bench::threadCpuMs();
+    change();
+    QTest::qWait(3000);
+    return bench::threadCpuMs() - before;
+}
 
 bool measure(const QString &path, Run &run)
 {
@@ -71,6 +90,13 @@ bool measure(const QString &path, Run &run)
     run.cpu = bench::threadCpuMs() - cpuStart;
     if (!arrived)
         std::fprintf(stderr, "the page sizes did not arrive within 60 s\n");
+
+    Canvas *canvas = workbench->docHolder()->canvas();
+    canvas->gotoPage(canvas->document()->pageCount() - 1);
+    QTest::qWait(500);
+    run.zoomCpu = windowWork([&] { canvas->setZoomFactor(16.0); }, run.peakKiB);
+    run.pageCpu = windowWork([&] { canvas->gotoPage(std::min(50000, canvas->document()->pageCount() / 2)); },
+                             run.peakKiB);
     return true;
 }
 
@@ -97,8 +123,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s does not open\n", qPrintable(path));
             return 1;
         }
-        std::fprintf(stderr, "run %d: open %.0f ms, longest %.0f ms, late %.0f ms, cpu %.0f ms\n", i, run.open,
-                     run.longest, run.late, run.cpu);
+        std::fprintf(stderr, "run %d: open %.0f ms, longest %.0f ms, late %.0f ms, cpu %.0f ms; at 1600 %% on the last "
+                             "page %.0f ms, a page asked for there %.0f ms (goal <= 1000 each), peak %.0f MB (goal < "
+                             "1024)\n",
+                     i, run.open, run.longest, run.late, run.cpu, run.zoomCpu, run.pageCpu, run.peakKiB / 1024.0);
         open.push_back(run.open);
         longest.push_back(run.longest);
         late.push_back(run.late);

@@ -22,7 +22,6 @@
 
 #include "BenchSupport.h"
 #include "Canvas.h"
-#include "FreeMemory.h"
 #include "Workbench.h"
 #include "TabBench.h"
 
@@ -84,7 +83,6 @@ QStringList corpusDocuments()
 
 int main(int argc, char **argv)
 {
-    FreeMemory::setUpAllocator();  // as the program does before any thread
     QApplication app(argc, argv);
     bench::prepareTabs();
 

@@ -58,6 +58,10 @@ void measure(const QString &label, const QString &path)
                 qPrintable(label), view.count(), toPictures, toPictures <= 300 ? "ok" : "SLOW", requests, shown.size(),
                 requests == int(shown.size()) ? "equal" : "DIFFER");
 
+    bench::wheelSteps(label, view, 30, bench::wheelOnly() ? nullptr : &shown);
+    if (bench::wheelOnly())
+        return;
+
     const long before = bench::residentKiB();
     timer.restart();
     if (!bench::scrollToTheEnd(view, shown)) {

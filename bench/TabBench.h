@@ -4,7 +4,6 @@
 // processor time.
 
 #include <cstdio>
-#include <ctime>
 
 #include "BenchSupport.h"
 #include "Engine/EngineStart.h"
@@ -26,14 +25,6 @@ inline void prepareTabs()
     Workbench::setErrorReport([](ErrorHandler::DocumentError error) {
         std::fprintf(stderr, "open failed: %d\n", int(error));
     });
-}
-
-// Processor time of the calling thread, in milliseconds.
-inline double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 }  // namespace bench

@@ -2,6 +2,7 @@
 // What the benchmarks of the thumbnail lists (the side panel, the page grid) share: the entries a view shows,
 // waiting for their pictures, and a main that measures the files given or a 1000-page PDF and OFD.
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include "BenchSupport.h"
 #include "MarvaneResources.h"
@@ -74,6 +77,44 @@ bool scrollToTheEnd(View &view, std::set<int> &shown)
     return true;
 }
 
+// Turns the wheel `steps` notches down over the view, each turn handled and painted, then 150 ms given to the
+// pictures it asked for to arrive and be painted: the window thread's processor time for all of it and for the
+// dearest turn. The rows each turn shows go to `shown` (the time to note them left out) unless it is null.
+template <typename View>
+void wheelSteps(const QString &label, View &view, int steps, std::set<int> *shown)
+{
+    QWidget *viewport = view.viewport();
+    const QPointF at = QRectF(viewport->rect()).center();
+    double all = 0, dearest = 0;
+    for (int step = 0; step < steps; ++step) {
+        QCoreApplication::processEvents();
+        const double before = threadCpuMs();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+        viewport->repaint();
+        QEventLoop arriving;  // waits without spinning: only the work the events bring is counted
+        QTimer::singleShot(150, &arriving, &QEventLoop::quit);
+        arriving.exec();
+        const double spent = threadCpuMs() - before;
+        all += spent;
+        dearest = std::max(dearest, spent);
+        if (shown)
+            noteShownRows(view, *shown);
+    }
+    std::printf("%-16s %d wheel steps, their pictures arriving: window thread %.1f ms of processor, the dearest step "
+                "%.1f ms (goal 20 ms, %s)\n",
+                qPrintable(label), steps, all, dearest, dearest <= 20 ? "ok" : "SLOW");
+}
+
+// Whether the benchmark was asked only for the wheel steps (`--wheel` before the files): a long document's
+// full scroll would take thousands of screenfuls.
+inline bool &wheelOnly()
+{
+    static bool only = false;
+    return only;
+}
+
 // Measures each file named on the command line (labelled by its name), or else a 1000-page PDF and a
 // 1000-page OFD made in a temporary folder; offscreen unless a platform is set.
 inline int runThumbnailListBench(int argc, char **argv,
@@ -84,8 +125,13 @@ inline int runThumbnailListBench(int argc, char **argv,
     QApplication app(argc, argv);
     initMarvaneResources();
     qInstallMessageHandler(quietDebug);
-    if (argc > 1) {
-        for (int i = 1; i < argc; ++i)
+    int firstFile = 1;
+    if (argc > 1 && qstrcmp(argv[1], "--wheel") == 0) {
+        wheelOnly() = true;
+        ++firstFile;
+    }
+    if (argc > firstFile) {
+        for (int i = firstFile; i < argc; ++i)
             measure(QFileInfo(argv[i]).fileName(), QString::fromLocal8Bit(argv[i]));
         return 0;
     }

@@ -70,6 +70,10 @@ void measure(const QString &label, const QString &path)
     std::printf("%-16s %d pages  load to shown pictures %7.1f ms (goal 300 ms, %s)  requests %d for %zu shown\n",
                 qPrintable(label), view.count(), toPictures, toPictures <= 300 ? "ok" : "SLOW", requests, shown.size());
 
+    bench::wheelSteps(label, view, 30, bench::wheelOnly() ? nullptr : &shown);
+    if (bench::wheelOnly())
+        return;
+
     const long before = bench::residentKiB();
     timer.restart();
     if (!bench::scrollToTheEnd(view, shown)) {

@@ -7,6 +7,13 @@ function(marvane_area target)
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
 
+# marvane_sets_up_allocator(<executable>)
+# Links the allocator's set-up (utilities/setup/AllocatorSetUp.cpp), which runs before main, into the executable:
+# the program and every benchmark have it, so that the benchmarks measure the allocator the program runs with.
+function(marvane_sets_up_allocator target)
+  target_link_libraries(${target} PRIVATE marvane_allocator_setup)
+endfunction()
+
 # marvane_sources(<variable> [EXCLUDE <folder> ...])
 # The .cpp and .h files below the current folder, skipping the named subfolders (which make their own targets).
 function(marvane_sources variable)

@@ -41,13 +41,4 @@ unsigned long givenBackOnThisThread()
     return t_givenBack;
 }
 
-void setUpAllocator()
-{
-#if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, kArenas);
-    mallopt(M_MMAP_THRESHOLD, kLargeChunkBytes);
-    mallopt(M_TRIM_THRESHOLD, kLargeChunkBytes);
-#endif
-}
-
 }  // namespace FreeMemory

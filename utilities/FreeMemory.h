@@ -13,24 +13,25 @@ bool giveBack();
 unsigned long givenBack();
 unsigned long givenBackOnThisThread();
 
-// Sets the allocator up for a program whose documents come and go; call it at start, before any thread.
+// Sets the allocator up for a program whose documents come and go. It runs before main in the program and in
+// every benchmark (utilities/setup/AllocatorSetUp.cpp, an object of each of those executables, which defines
+// it), so that a benchmark measures the allocator the program runs with.
 //
-// It keeps to kArenas arenas. glibc gives each thread that meets another in malloc an arena of its own, up to
-// eight for every core, and an arena keeps what was freed in it (what giveBack cannot hand back lies between
-// chunks still in use): a program whose documents each draw on threads of their own then grows with every
-// document opened and closed, a few megabytes a round of twenty, until all those arenas exist. Each thread's
-// own cache of small chunks keeps most allocations off the arenas' locks.
+// It keeps to one arena. glibc gives each thread that meets another in malloc an arena of its own, up to
+// eight for every core, and malloc_trim hands back the free pages of every arena but never the free top of a
+// thread's arena: after a round of documents each arena kept a different few megabytes (up to twice the
+// largest chunk freed, which glibc's moving thresholds follow), so the same documents opened again left the
+// program 2 to 12 MB larger, at random. With one arena giveBack hands back all that is free. Each thread's own
+// cache of small chunks keeps most allocations off the arena's lock.
 //
-// And it fixes the sizes at which memory goes straight back to the system (kLargeChunkBytes): a chunk that
-// large is mapped on its own and unmapped when freed, and an arena's free top that large is handed back as
-// it grows. glibc otherwise raises both, up to 32 and 64 MB, each time a large mapped chunk is freed (a
-// decoded picture, a page's content), and malloc_trim never shrinks the top of a thread's arena: after a
-// round of documents each arena kept a different few megabytes, so the same documents opened again left
-// the program 2 to 12 MB larger than before, at random.
+// glibc's own thresholds stay as they move: once a decoded picture of megabytes is freed, the next of its size
+// is carved from the arena, not mapped afresh and faulted in page by page (fixing them at 2 MB made paging a
+// picture document fault five times as often, and a PDF render at 150 dpi take three times the processor).
 //
 // Does nothing where the allocator offers no way.
-constexpr int kArenas = 4;
-constexpr int kLargeChunkBytes = 2 << 20;
+constexpr int kArenas = 1;
 void setUpAllocator();
+// Whether setUpAllocator has run in this process.
+bool allocatorSetUp();
 
 }  // namespace FreeMemory

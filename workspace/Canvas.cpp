@@ -1,6 +1,7 @@
 #include "Canvas.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <QApplication>
@@ -28,6 +29,13 @@ namespace {
 
 // Pixels between the two pages of a pair in two-column display.
 constexpr int kPairGap = 10;
+
+// The vertical scroll bar's largest range: a document taller than that maps the bar onto it (see
+// followVerticalBar); a shorter one is scrolled a bar unit a pixel.
+constexpr qint64 kBarRange = qint64(1) << 30;
+// How far below the frame's 0 the view's top may go before the frame moves with it (see placeFrame): the
+// pages near the view keep int rectangles in the frame.
+constexpr qint64 kFrameReach = qint64(1) << 29;
 
 // Round half away from zero, kept inside the int range so huge pages cannot overflow the layout.
 int roundToInt(double value)
@@ -267,7 +275,7 @@ QRect Canvas::getPageGeometries(int page) const
 
 double Canvas::yPositionForPage(int page) const
 {
-    return _layout.contains(page) ? _layout.rect(page).y() : 0.0;
+    return _layout.contains(page) ? double(_layout.place(page).y) : 0.0;
 }
 
 void Canvas::updateDocumentLayout()
@@ -283,6 +291,7 @@ void Canvas::layOutPages()
 {
     _layout.clear();
     _documentSize = QSize(-1, -1);
+    _documentHeight = -1;
     if (!_document || _document->status() != Engineer::Ready)
         return;
 
@@ -350,23 +359,28 @@ void Canvas::layOutPages()
     const int documentWidth = m.left() + widest + m.right();
     const int spread = std::max(documentWidth, _viewport.width());
     qint64 y = m.top();
+    QVector<qint64> rowTops;
+    rowTops.reserve((rects.size() + perRow - 1) / perRow);
     for (int i = 0; i < rects.size(); i += perRow) {
         QRect &rectP = rects[i];
         int rowHeight = rectP.height();
         if (!twoColumns || i + 1 >= rects.size()) {
-            rectP.moveTo((spread - rectP.width()) / 2, int(y));
+            rectP.moveLeft((spread - rectP.width()) / 2);
         } else {
             QRect &rectQ = rects[i + 1];
             const int middle = (spread - rectQ.width()) / 2;
-            rectP.moveTo(middle - rectP.width() / 2, int(y));
-            rectQ.moveTo(middle + rectP.width() / 2 + kPairGap, int(y));
+            rectP.moveLeft(middle - rectP.width() / 2);
+            rectQ.moveLeft(middle + rectP.width() / 2 + kPairGap);
             rowHeight = std::max(rowHeight, rectQ.height());
         }
-        // Rows only go down (the page layout's search relies on it), never past the int range.
-        y = std::min<qint64>(y + std::max(0, rowHeight + _pageSpacing), 1 << 30);
+        rowTops.append(y);
+        // Rows only go down (the page layout's search relies on it).
+        y += std::max(0, rowHeight + _pageSpacing);
     }
-    _documentSize = QSize(documentWidth, int(y) + m.bottom());
-    _layout.set(first, std::move(rects), perRow);
+    _documentHeight = y + m.bottom();
+    _documentSize = QSize(documentWidth, int(std::min<qint64>(_documentHeight, INT_MAX)));
+    _layout.set(first, std::move(rects), std::move(rowTops), perRow);
+    _layout.setOrigin(_frameOrigin);
 }
 
 void Canvas::updateScrollBars()
@@ -374,8 +388,69 @@ void Canvas::updateScrollBars()
     const QSize view = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, _documentSize.width() - view.width()));
     horizontalScrollBar()->setPageStep(view.width());
-    verticalScrollBar()->setRange(0, std::max(0, _documentSize.height() - view.height()));
-    verticalScrollBar()->setPageStep(view.height());
+    QScrollBar *bar = verticalScrollBar();
+    {
+        const QScopedValueRollback<bool> setting(_settingBar, true);
+        bar->setRange(0, int(std::min(verticalRange(), kBarRange)));
+        bar->setPageStep(view.height());
+    }
+    scrollTo(_top);
+}
+
+qint64 Canvas::verticalRange() const
+{
+    return std::max<qint64>(0, _documentHeight - viewport()->height());
+}
+
+int Canvas::barValueFor(qint64 top) const
+{
+    const qint64 range = verticalRange();
+    if (range <= kBarRange)
+        return int(top);
+    return int(std::llround(double(top) / double(range) * double(kBarRange)));
+}
+
+void Canvas::scrollTo(qint64 top)
+{
+    _top = std::clamp<qint64>(top, 0, verticalRange());
+    placeFrame();
+    {
+        const QScopedValueRollback<bool> setting(_settingBar, true);
+        verticalScrollBar()->setValue(barValueFor(_top));
+    }
+    setViewport(visibleRect());
+}
+
+void Canvas::followVerticalBar(int dy)
+{
+    const QScrollBar *bar = verticalScrollBar();
+    const qint64 range = verticalRange();
+    const int value = bar->value();
+    // A step of the wheel, the arrows or the page keys moves the view by its pixels, however tall the document;
+    // a drag of the slider, a click beside it and the bar's ends take the place the bar shows.
+    const bool step = range > kBarRange && !bar->isSliderDown() && std::abs(dy) <= bar->pageStep() &&
+                      value > bar->minimum() && value < bar->maximum();
+    const qint64 top = !step ? (range <= kBarRange ? qint64(value)
+                                                   : std::llround(double(value) / double(kBarRange) * double(range)))
+                             : _top - dy;
+    _top = std::clamp<qint64>(top, 0, range);
+    placeFrame();
+    if (barValueFor(_top) != value) {
+        const QScopedValueRollback<bool> setting(_settingBar, true);
+        verticalScrollBar()->setValue(barValueFor(_top));
+    }
+}
+
+void Canvas::placeFrame()
+{
+    if (_top >= _frameOrigin && _top - _frameOrigin <= kFrameReach)
+        return;
+    _frameOrigin = std::max<qint64>(0, _top - kFrameReach / 2);
+    _layout.setOrigin(_frameOrigin);
+    // What was held in the old frame's points (a selection drag, a pending link) does not carry over.
+    forgetSelectionDrag();
+    _resizableBox.resetBox();
+    _pendingLink.reset();
 }
 
 void Canvas::invalidatePageCache()
@@ -413,10 +488,12 @@ Canvas::ViewAnchor Canvas::viewAnchor(const QRect &view, QPointF spot) const
     int page = getPagesByPoint(QPoint(int(std::floor(point.x())), int(std::floor(point.y())))).page;
     if (page < 0)
         page = _pageNavigation->currentPage();
-    const QRect rect = _layout.rect(page);
-    if (view.isEmpty() || rect.isEmpty())
+    const PageLayout::Place place = _layout.place(page);
+    if (view.isEmpty() || place.width <= 0 || place.height <= 0)
         return {};
-    const QPointF share((point.x() - rect.x()) / rect.width(), (point.y() - rect.y()) / rect.height());
+    // In the document, not the frame: the current page may lie far from what the view shows.
+    const double y = double(_frameOrigin) + point.y();
+    const QPointF share((point.x() - place.x) / place.width, (y - double(place.y)) / place.height);
     return {page, turnedShare(share, 4 - convert2Rotation()), spot};
 }
 
@@ -425,19 +502,19 @@ void Canvas::scrollToAnchor(const ViewAnchor &anchor)
     const QPointF share = turnedShare(anchor.share, convert2Rotation());
     // Read afresh for each bar: a scroll bar shown or hidden by the first move resizes the view, which may lay
     // the pages out anew.
-    const auto target = [&](Qt::Orientation orientation) -> std::optional<int> {
-        const QRect rect = _layout.rect(anchor.page);
-        if (anchor.page < 0 || rect.isEmpty())
+    const auto target = [&](Qt::Orientation orientation) -> std::optional<qint64> {
+        const PageLayout::Place place = _layout.place(anchor.page);
+        if (anchor.page < 0 || place.width <= 0 || place.height <= 0)
             return std::nullopt;
         const QSize view = viewport()->size();
         return orientation == Qt::Horizontal
-                   ? roundToInt(rect.x() + share.x() * rect.width() - anchor.spot.x() * view.width())
-                   : roundToInt(rect.y() + share.y() * rect.height() - anchor.spot.y() * view.height());
+                   ? roundToInt(place.x + share.x() * place.width - anchor.spot.x() * view.width())
+                   : std::llround(double(place.y) + share.y() * place.height - anchor.spot.y() * view.height());
     };
     if (const auto x = target(Qt::Horizontal))
-        horizontalScrollBar()->setValue(*x);
+        horizontalScrollBar()->setValue(int(*x));
     if (const auto y = target(Qt::Vertical))
-        verticalScrollBar()->setValue(*y);
+        scrollTo(*y);
 }
 
 void Canvas::relayout(const ViewAnchor &anchor, bool dropImages)
@@ -476,7 +553,7 @@ void Canvas::pageSizesRead()
 
 QRect Canvas::visibleRect() const
 {
-    return QRect(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), viewport()->size());
+    return QRect(QPoint(horizontalScrollBar()->value(), int(_top - _frameOrigin)), viewport()->size());
 }
 
 void Canvas::calculateViewport()
@@ -525,7 +602,7 @@ void Canvas::currentPageChanged(int page)
         return;
     // A page change goes to the page's top, not to a point kept in view; in one-page reading the new page
     // (pair) is laid out then.
-    verticalScrollBar()->setValue(int(yPositionForPage(page)));
+    scrollTo(_layout.place(page).y);
     if (_readMode == OnePage)
         relayout({}, true);
 }
@@ -542,6 +619,8 @@ void Canvas::scrollContentsBy(int dx, int dy)
 {
     QAbstractScrollArea::scrollContentsBy(dx, dy);
     hideContextTools();
+    if (dy != 0 && !_settingBar)
+        followVerticalBar(dy);
     setViewport(visibleRect());
 }
 
@@ -761,8 +840,9 @@ void Canvas::mouseMoveEvent(QMouseEvent *event)
         // The hand follows the pointer vertically only: the content moves with it, sideways drags do nothing.
         if (_handDragging) {
             const QPoint now = event->position().toPoint();
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + _dragPoint.y() - now.y());
+            const int moved = _dragPoint.y() - now.y();
             _dragPoint = now;
+            scrollTo(_top + moved);
         }
         updateMouseShape();  // also when the pointer has just left a link
         return;

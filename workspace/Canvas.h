@@ -8,6 +8,12 @@
 //
 // Units: the document area and the page rectangles are device-independent pixels; page sizes come from the
 // engine in millimetres (OFD) or points (PDF) and are converted by getScreenResolution().
+//
+// A long document at a high zoom is taller than the int range. The view's top is kept as a 64-bit place in
+// the document, and the vertical scroll bar shows it: a bar unit a pixel while the document's range fits the
+// bar, else the bar's range mapped onto the document's. The rectangles and points the canvas takes and gives
+// (the view, the pages', a pointer's) are ints in a frame that follows the view down the document; it is the
+// document itself while the view's top stays within 2^29 pixels of the start.
 
 #include <deque>
 #include <functional>
@@ -121,8 +127,14 @@ public:
     QRect getPageGeometries(int page) const;
     // Page rectangles looked at by the point, paint and current-page look-ups so far, for tests of their bounds.
     quint64 pagesLookedAt() const { return _layout.looked(); }
+    // The page's top in the document (not the frame).
     double yPositionForPage(int page) const;
+    // The document area's size, its height held at the int range; documentHeight() gives it whole.
     QSize documentSize() const { return _documentSize; }
+    qint64 documentHeight() const { return _documentHeight; }
+    // The view's top in the document, and the document's y at the frame's 0.
+    qint64 viewTop() const { return _top; }
+    qint64 frameOrigin() const { return _frameOrigin; }
     QRect viewportRect() const { return _viewport; }
 
     // Images.
@@ -244,6 +256,16 @@ private:
     void pageSizesRead();
     void currentPageChanged(int page);
     QRect visibleRect() const;
+    // How far the view's top can go down the document.
+    qint64 verticalRange() const;
+    // The vertical bar's value for a top of the view.
+    int barValueFor(qint64 top) const;
+    // Puts the view's top there (clamped into the range), the bar and the frame with it.
+    void scrollTo(qint64 top);
+    // Takes the view's top from a move of the vertical bar by the user (dy as scrollContentsBy has it).
+    void followVerticalBar(int dy);
+    // Moves the frame when the view's top has left its reach.
+    void placeFrame();
     // A pointer position on the viewport as a point of the document area.
     QPoint documentPoint(const QPointF &position) const;
     // The image size for a page rectangle at this widget's pixel ratio, capped at kMaxImageSide.
@@ -296,6 +318,11 @@ private:
     QList<int> _cachedPages;
     int _pageCacheLimit = 20;
     QSize _documentSize{-1, -1};
+    qint64 _documentHeight = -1;
+    qint64 _top = 0;
+    qint64 _frameOrigin = 0;
+    // Set while the canvas moves the vertical bar itself: the bar follows the view, not the other way.
+    bool _settingBar = false;
     PageLayout _layout;
     // Pages whose render gave no image: not asked again until the next relayout.
     QSet<int> _failedPages;

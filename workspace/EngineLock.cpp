@@ -18,7 +18,7 @@ std::atomic<int> g_filesOpen{0};
 // for it take to end (ofd::start::kPoolThreadIdleMs).
 constexpr int kIdleGiveBackMs = 5000;
 
-// Trimming the allocator walks the free pages of every arena: some 20 ms after the 100,000-page document, too
+// Trimming the allocator walks the free pages of its arena: some 20 ms after the 100,000-page document, too
 // long for the window's thread, which often closes the last document. The engine's idle pool does it, unless a
 // document opened meanwhile. A file let go of while the process ends finds the pool already gone; the system
 // takes the memory back then.
@@ -67,9 +67,8 @@ struct EngineLock::OpenFile {
     }
 
     // With no document open the program holds what its window needs: what the documents freed in the
-    // allocator's arenas (one for each thread that drew) goes back to the system, as the engine's large blocks
-    // do; again once the threads that drew for them have ended, idle a few seconds, if no document opened
-    // meanwhile.
+    // allocator's arena goes back to the system, as the engine's large blocks do; again once the threads that
+    // drew for them have ended, idle a few seconds, if no document opened meanwhile.
     static void giveMemoryBack()
     {
         giveBackOnThePool();

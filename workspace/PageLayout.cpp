@@ -1,31 +1,55 @@
 #include "PageLayout.h"
 
-#include <climits>
+#include <limits>
 
-void PageLayout::set(int first, QVector<QRect> rects, int perRow)
+namespace {
+
+// How far from the frame's 0 a rectangle's top is placed at most: a page's height is within it too, so the
+// rectangle's bottom stays inside the int range.
+constexpr qint64 kFrameLimit = qint64(1) << 30;
+
+}  // namespace
+
+void PageLayout::set(int first, QVector<QRect> rects, QVector<qint64> rowTops, int perRow)
 {
     _first = first;
     _perRow = std::max(1, perRow);
     _rects = std::move(rects);
     const int rows = int((_rects.size() + _perRow - 1) / _perRow);
+    _rowTops = std::move(rowTops);
     _rowTops.resize(rows);
     _reach.resize(rows);
-    int reach = INT_MIN;
+    qint64 reach = std::numeric_limits<qint64>::min();
     for (int row = 0; row < rows; ++row) {
         const int end = std::min<int>(_rects.size(), (row + 1) * _perRow);
-        _rowTops[row] = _rects[row * _perRow].top();
-        for (int at = row * _perRow; at < end; ++at)
-            reach = std::max(reach, _rects[at].top() + _rects[at].height());
+        for (int at = row * _perRow; at < end; ++at) {
+            _rects[at].moveTop(0);
+            reach = std::max(reach, _rowTops[row] + _rects[at].height());
+        }
         _reach[row] = reach;
     }
 }
 
-QRect PageLayout::rect(int page) const
+QRect PageLayout::inFrame(int at) const
 {
-    return contains(page) ? _rects[page - _first] : QRect();
+    const qint64 top = std::clamp(_rowTops[at / _perRow] - _origin, -kFrameLimit, kFrameLimit);
+    return _rects[at].translated(0, int(top));
 }
 
-int PageLayout::firstRowReaching(int y) const
+QRect PageLayout::rect(int page) const
+{
+    return contains(page) ? inFrame(page - _first) : QRect();
+}
+
+PageLayout::Place PageLayout::place(int page) const
+{
+    if (!contains(page))
+        return {};
+    const QRect &rect = _rects[page - _first];
+    return {rect.x(), _rowTops[(page - _first) / _perRow], rect.width(), rect.height()};
+}
+
+int PageLayout::firstRowReaching(qint64 y) const
 {
     return int(std::upper_bound(_reach.cbegin(), _reach.cend(), y) - _reach.cbegin());
 }

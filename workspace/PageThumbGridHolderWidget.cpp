@@ -1,5 +1,7 @@
 #include "PageThumbGridHolderWidget.h"
 
+#include <algorithm>
+
 #include <QVBoxLayout>
 
 #include "Canvas.h"
@@ -120,25 +122,21 @@ void PageThumbGridHolderWidget::stopRequests()
 
 void PageThumbGridHolderWidget::onUpdateGridThumb(int pageNo, const QImage &image)
 {
-    bool wanted = false;
-    for (auto it = _pending.begin(); it != _pending.end();) {
-        if (it.value() == pageNo) {
-            wanted = true;
-            it = _pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
     // A picture nobody here asked for (another grid's, or one withdrawn) is not ours to keep.
-    if (!wanted)
+    if (std::find(_pending.cbegin(), _pending.cend(), pageNo) == _pending.cend())
         return;
+    const auto answered = [this, pageNo] { _pending.removeIf([pageNo](auto entry) { return entry.value() == pageNo; }); };
     if (image.isNull()) {
         // A failed render leaves the entry's frame empty; asking again at every paint would only fail again.
+        answered();
         _failedPages.insert(pageNo);
         return;
     }
+    // A picture of the entry's size before its page's size arrived is not shown; the request at the new size,
+    // made when the entry was painted again, is still to come and stays wanted.
     if (!_listView->showPicture(pageNo, image))
         return;
+    answered();
     _picturedPages.removeOne(pageNo);
     _picturedPages.append(pageNo);
     dropOldPictures();

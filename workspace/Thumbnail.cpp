@@ -57,6 +57,9 @@ int ThumbnailModel::addThumbnails(const QList<Thumbnail> &thumbnails)
 
 int ThumbnailModel::rowOfPage(int pageIndex) const
 {
+    // The lists hold every page in order: a page is found at its own row without a walk.
+    if (pageIndex >= 0 && pageIndex < _thumbnails.size() && _thumbnails.at(pageIndex).pageIndex() == pageIndex)
+        return pageIndex;
     auto entry = std::find_if(_thumbnails.begin(), _thumbnails.end(),
                               [pageIndex](const Thumbnail &thumbnail) { return thumbnail.pageIndex() == pageIndex; });
     return entry == _thumbnails.end() ? -1 : int(entry - _thumbnails.begin());
@@ -73,10 +76,11 @@ void ThumbnailModel::updateThumbnail(int pageIndex, const QImage &image)
     const int row = rowOfPage(pageIndex);
     if (row < 0)
         return;
-    // A new picture may change the item size, so the views lay every item out again.
-    emit layoutAboutToBeChanged();
+    // Only the entry is painted again: the views give every item one size, which no picture changes. Laying
+    // every item out again for each picture cost the window's thread some 100 ms a picture in a long document.
     _thumbnails[row].setPixmap(image);
-    emit layoutChanged();
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, {Qt::DecorationRole});
 }
 
 QList<int> ThumbnailModel::resizeThumbnails(const std::function<QSize(int pageIndex)> &plan)

@@ -55,8 +55,9 @@ public:
 
     int addThumbnail(const Thumbnail &thumbnail);
     int addThumbnails(const QList<Thumbnail> &thumbnails);
-    // Stores the picture in the first entry of that page and lays the views out again; a page that no
-    // entry holds changes nothing.
+    // Stores the picture in the first entry of that page and has the views paint it; a page that no entry
+    // holds changes nothing. The views give every item one size (the thumbnail panel and the page grid do), so
+    // a picture changes no item's place.
     void updateThumbnail(int pageIndex, const QImage &image);
     // The row must exist.
     Thumbnail &getThumbnail(const int &row) { return _thumbnails[row]; }

@@ -26,7 +26,6 @@
 #include "EngineLock.h"
 #include "Engine/EngineStart.h"
 #include "FileCollection.h"
-#include "FreeMemory.h"
 #include "FunctionExecutor.h"
 #include "FramelessMainWindow.h"
 #include "HistoryDB.h"
@@ -94,9 +93,6 @@ App::~App()
 int App::initialize(int &argc, char **argv)
 {
     startup::mark("main");
-    // Before any thread starts: documents drawn on threads of their own would otherwise each leave memory in
-    // arenas of their own.
-    FreeMemory::setUpAllocator();
     // Debug output goes only to the log (written once the log starts), never to standard error.
     applog::routeQtMessages();
     m_openFiles.clear();

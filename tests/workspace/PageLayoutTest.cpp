@@ -1,6 +1,7 @@
 // Where the canvas finds its pages: the page layout's binary search over the rows gives what a scan of every
 // page gives (one and two columns, rows of other heights, pages of no size), and in a 100,000-page document the
-// canvas's look-ups for a point, a paint and the current page look at a few pages, not at all of them.
+// canvas's look-ups for a point, a paint and the current page look at a few pages, not at all of them; at the
+// highest zoom such a document is far taller than the int range, and every page has a row of its own.
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
@@ -16,13 +17,16 @@ using namespace marvane::test;
 
 namespace {
 
-// Rows from y = 10 down, each page of the given height (0: a page of no size), `perRow` to a row.
-QVector<QRect> stackedRows(const QVector<int> &heights, int perRow)
+// Rows from y = 10 down, each page of the given height (0: a page of no size), `perRow` to a row; the rows'
+// tops go to `rowTops`.
+QVector<QRect> stackedRows(const QVector<int> &heights, int perRow, QVector<qint64> *rowTops = nullptr)
 {
     QVector<QRect> rects;
     int y = 10;
     for (int i = 0; i < heights.size(); i += perRow) {
         int rowHeight = 0;
+        if (rowTops)
+            rowTops->append(y);
         for (int at = i; at < std::min<int>(heights.size(), i + perRow); ++at) {
             rects.append(QRect(100 + (at - i) * 210, y, heights[at] ? 200 : 0, heights[at]));
             rowHeight = std::max(rowHeight, heights[at]);
@@ -62,9 +66,10 @@ TEST(PageLayoutTest, ASearchFindsWhatAScanOfEveryPageFinds)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QVector<QRect> rects = stackedRows(c.heights, c.perRow);
+        QVector<qint64> rowTops;
+        const QVector<QRect> rects = stackedRows(c.heights, c.perRow, &rowTops);
         PageLayout layout;
-        layout.set(c.first, rects, c.perRow);
+        layout.set(c.first, rects, rowTops, c.perRow);
         for (int at = 0; at < rects.size(); ++at)
             EXPECT_EQ(layout.rect(c.first + at), rects[at]);
         EXPECT_TRUE(layout.rect(c.first - 1).isNull());
@@ -126,4 +131,73 @@ TEST(PageLayoutTest, ALongDocumentsLookUpsLookAtAFewPages)
         EXPECT_EQ(canvas.pageNavigation()->currentPage(), page + 10 * perRow);
         EXPECT_LE(canvas.pagesLookedAt() - before, quint64(shown + 2 * kFewPages));
     }
+}
+
+// 100,000 pages at 6400 % reach some 7 * 10^9 pixels down: every row's top is below the one before, the frame
+// placed anywhere gives the pages there rectangles of their own, and a point finds its page, the last page
+// included, and the look-up still looks at a few pages.
+TEST(PageLayoutTest, AHundredThousandPagesAtTheHighestZoomEachHaveARowAndAreFoundAtAnyPoint)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 100000;
+    engine->config.pageSize = {595, 842};
+    auto document = openFakeDocument(engine, "pdf");
+    ASSERT_NE(document, nullptr);
+    Canvas canvas;
+    showCanvas(canvas, document.get(), {1000, 700}, false);
+    canvas.setZoomFactor(Canvas::kMaxZoom);
+    const qint64 pageHeight = std::llround(842 * Canvas::kMaxZoom);  // at showCanvas's 72 dpi
+    ASSERT_GT(canvas.documentHeight(), qint64(100000) * pageHeight) << "far past the int range";
+
+    for (int page = 1; page < 100000; ++page)
+        ASSERT_GT(canvas.yPositionForPage(page), canvas.yPositionForPage(page - 1)) << page;
+
+    for (const int page : {0, 1, 30000, 59726, 59727, 77777, 99998, 99999}) {
+        SCOPED_TRACE(page);
+        canvas.gotoPage(page);
+        EXPECT_EQ(canvas.viewTop(), qint64(canvas.yPositionForPage(page)));
+        const QRect rect = canvas.getPageGeometries(page);
+        ASSERT_TRUE(rect.intersects(canvas.viewportRect()));
+        EXPECT_EQ(rect.height(), pageHeight);
+        for (const QPoint &at : {rect.topLeft(), rect.center(), rect.bottomRight()}) {
+            const quint64 before = canvas.pagesLookedAt();
+            EXPECT_EQ(canvas.getPagesByPoint(at).page, page);
+            EXPECT_LE(canvas.pagesLookedAt() - before, 4u);
+        }
+        // The view shows this page and the next, and paints and asks for nothing else.
+        QVector<int> shown;
+        canvas.grab();
+        for (int near = std::max(0, page - 3); near < std::min(100000, page + 4); ++near)
+            if (canvas.getPageGeometries(near).intersects(canvas.viewportRect()))
+                shown.append(near);
+        EXPECT_EQ(shown, QVector<int>{page});
+    }
+}
+
+// The scroll bar's range is the int range's, however tall the document: a step of the wheel moves the view by
+// its pixels, and the bar's end is the document's end.
+TEST(PageLayoutTest, TheScrollBarMapsOntoADocumentTallerThanItsRange)
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 100000;
+    engine->config.pageSize = {595, 842};
+    auto document = openFakeDocument(engine, "pdf");
+    ASSERT_NE(document, nullptr);
+    Canvas canvas;
+    showCanvas(canvas, document.get(), {1000, 700}, false);
+    canvas.setZoomFactor(16.0);
+    canvas.gotoPage(50000);
+    QScrollBar *bar = canvas.verticalScrollBar();
+    const qint64 top = canvas.viewTop();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(canvas.viewTop(), top + bar->singleStep());
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(canvas.viewTop(), top + bar->singleStep() - canvas.viewport()->height());
+
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(canvas.viewTop() + canvas.viewport()->height(), canvas.documentHeight());
+    EXPECT_EQ(canvas.pageNavigation()->currentPage(), 99999);
+    bar->setValue(bar->minimum());
+    EXPECT_EQ(canvas.viewTop(), 0);
+    EXPECT_EQ(canvas.pageNavigation()->currentPage(), 0);
 }

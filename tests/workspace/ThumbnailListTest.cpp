@@ -116,14 +116,21 @@ TEST(ThumbnailModelTest, PictureForAPageNoEntryHoldsChangesNothing)
     ThumbnailModel model;
     model.addThumbnails(pages(5));
     QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.updateThumbnail(7, solid({10, 10}, Qt::red));
     model.updateThumbnail(-1, solid({10, 10}, Qt::red));
-    EXPECT_TRUE(layout.isEmpty());
+    EXPECT_TRUE(changed.isEmpty());
     for (int row = 0; row < 5; ++row)
         EXPECT_TRUE(model.getThumbnail(row).image().isNull()) << row;
 
+    // A picture that lands has its entry painted again, and no view lays its items out again: in a list of
+    // 100,000 entries that cost the window's thread tens of milliseconds a picture.
     model.updateThumbnail(3, solid({10, 10}, Qt::red));
-    EXPECT_EQ(layout.size(), 1) << "a picture that lands lays the views out again";
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(3));
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex(), model.index(3));
+    EXPECT_TRUE(layout.isEmpty());
+    EXPECT_FALSE(model.getThumbnail(3).image().isNull());
 }
 
 TEST(ThumbnailModelTest, RemovingAndClearing)

@@ -1,0 +1,22 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails naming each executable of BINARIES ('|' between them) that does not define the allocator's set-up, the
+# object every benchmark and the program link (utilities/setup/AllocatorSetUp.cpp).
+# Run as: cmake -DBINARIES=<file>|<file>... -P check_allocator_setup.cmake
+if(NOT BINARIES)
+  message(FATAL_ERROR "BINARIES not set")
+endif()
+string(REPLACE "|" ";" binaries "${BINARIES}")
+set(missing "")
+foreach(binary IN LISTS binaries)
+  execute_process(COMMAND nm -C --defined-only "${binary}" OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+  string(FIND "${symbols}" " FreeMemory::setUpAllocator()" at)
+  if(failed OR at EQUAL -1)
+    list(APPEND missing "${binary}")
+  endif()
+endforeach()
+list(LENGTH binaries checked)
+if(missing)
+  list(JOIN missing "\n  " listed)
+  message(FATAL_ERROR "without the allocator's set-up:\n  ${listed}")
+endif()
+message(STATUS "${checked} executables set the allocator up as the program does")
