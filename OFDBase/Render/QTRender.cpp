@@ -960,8 +960,11 @@ bool QTRender::drawPicture(int x, int y, const QTransform &matrix, const QRect *
     // Within the opacity set for the drawing around it.
     const double drawnOpacity = p->opacity() * qBound(0.0f, opacity, 1.0f);
     if (clipCoverage) {
-        drawPictureThroughClip(x, y, matrix, clip, drawnOpacity, picture, shown, antialiased);
-        return;
+        // Drawn whole or not begun: the whole is charged first, and its bands then only look for the abort.
+        const bool chargedWhole = whole && meter;
+        if (chargedWhole && !chargeWhole(pictureTime(placement, picture.size(), shown, drawnOpacity), antialiased))
+            return false;
+        return drawPictureThroughClip(x, y, matrix, clip, drawnOpacity, picture, shown, antialiased, chargedWhole);
     }
     const DeviceClip::Raster time = pictureTime(placement, picture.size(), shown, drawnOpacity);
     int pieces = 0;
@@ -1010,17 +1013,19 @@ bool QTRender::drawImageWhole(const QTransform &matrix, const QImage &picture)
     return begun && !(meter && meter->aborted());
 }
 
-void QTRender::drawPictureThroughClip(int x, int y, const QTransform &matrix, const QRect *clip, double drawnOpacity,
-                                      const QImage &picture, const QRectF &shown, bool antialiased)
+bool QTRender::drawPictureThroughClip(int x, int y, const QTransform &matrix, const QRect *clip, double drawnOpacity,
+                                      const QImage &picture, const QRectF &shown, bool antialiased, bool chargedWhole)
 {
     const QRect area = coverageArea() & shown.toAlignedRect();
     if (area.isEmpty())
-        return;
+        return false;
     PaidAsDone paid(meter, drawnPieces);
-    const CoverageRaster::Pay pay = paid.payer();
+    RenderMeter *const lookedAt = meter;
+    const CoverageRaster::Pay pay =
+        chargedWhole ? CoverageRaster::Pay([lookedAt](double) { return lookedAt->lookForAbort(); }) : paid.payer();
     QImage band(area.width(), CoverageRaster::kBandRows, kPageFormat);
     if (band.isNull() || !beginClip(area, pay))
-        return;
+        return false;
     const QTransform placement = QTransform::fromTranslate(x, y) * matrix;
     const quint32 level = quint32(std::lround(drawnOpacity * 255));
     for (int top = area.top(); top <= area.bottom(); top += CoverageRaster::kBandRows) {
@@ -1056,6 +1061,7 @@ void QTRender::drawPictureThroughClip(int x, int y, const QTransform &matrix, co
             break;
     }
     endClip();
+    return true;
 }
 
 DeviceClip::Raster QTRender::pictureTime(const QTransform &placement, const QSize &size, const QRectF &shown,

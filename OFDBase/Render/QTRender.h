@@ -228,9 +228,10 @@ private:
     // The kept coverage of the clip, made (and the least recent dropped) if none is kept.
     ClipCoverage *keptCoverage(const QPainterPath &deviceOutline, bool antialiased);
     // Draws a picture under a clip that is not a rectangle: painted a band of rows at a time and laid through the
-    // clip's coverage, each band paid before it is drawn.
-    void drawPictureThroughClip(int x, int y, const QTransform &matrix, const QRect *clip, double drawnOpacity,
-                                const QImage &picture, const QRectF &shown, bool antialiased);
+    // clip's coverage, each band paid before it is drawn (or, when the whole was charged before, each band only
+    // looking for the abort). False when nothing of it was begun.
+    bool drawPictureThroughClip(int x, int y, const QTransform &matrix, const QRect *clip, double drawnOpacity,
+                                const QImage &picture, const QRectF &shown, bool antialiased, bool chargedWhole);
     // The active painter with antialiasing on or off and the clip set by setClipPath applied.
     QPainter *painterFor(bool antialiased);
     // The antialiasing a drawing that asks for `wanted` gets under the clip in force.
