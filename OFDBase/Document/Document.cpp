@@ -783,12 +783,12 @@ IDocument::StampCheck Document::stampCheck() const
         fileHandler->hasSignature() ? fileHandler->getSignaturesObject().lock() : nullptr;
     if (!signatures)
         return [](RenderControl &) { return std::vector<SignatureStatusInfo>(); };
-    // The reader of its own is opened under the operation's control: a close meanwhile ends the open of a
-    // directory of thousands of entries, and the check then ends at once, reading nothing.
+    // A reader of its own over the package's one directory, read at the open: the check reads every part by
+    // the same records the pages are drawn from. Under a close meanwhile, the check ends at once, reading nothing.
     RenderControl *control = fileHandler->operationControl();
     const auto stopped = [control] { return control != nullptr && control->isAborted(); };
     const ZipArchive *zip = fileHandler->getZip();
-    const std::shared_ptr<ZipArchive> again = zip ? zip->openAgain(stopped) : nullptr;
+    const std::shared_ptr<ZipArchive> again = zip ? zip->openAgain() : nullptr;
     if (!again && !stopped())
         return {};
     // The list is only read afterwards, which any thread may do; its descriptions, when nothing has read them

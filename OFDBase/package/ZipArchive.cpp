@@ -2,19 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <climits>
-#include <future>
-#include <mutex>
-#include <optional>
-#include <system_error>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
-
-#include <fstream>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -96,17 +90,8 @@ struct ZipArchive::NameIndex {
     largepages::Text foldedNames;        // the same names folded, at the same places
     std::vector<size_t> starts;          // where each name starts in both
     std::vector<std::int64_t> entries;   // the archive index of each name
-    std::uint64_t storedBytes = 0;       // the compressed sizes all entries can store, added up
-    ZipExtents extents;                  // what each entry can store, when the archive's directory is read
-    std::uint64_t fileBytes = 0;
-
-    // The most bytes the entry at that index can store: to the next entry, else to the archive's end.
-    std::uint64_t room(std::uint64_t index) const
-    {
-        if (extents.known() && index < extents.entries())
-            return extents.room(index);
-        return fileBytes > 0 ? fileBytes : UINT64_MAX;
-    }
+    std::uint64_t storedBytes = 0;       // the compressed sizes of all entries, added up
+    ZipExtents extents;                  // the directory every entry is read by, for an archive opened to read
 
     size_t count() const { return starts.size(); }
 
@@ -116,7 +101,7 @@ struct ZipArchive::NameIndex {
         this->entries.reserve(entries);
         names.reserve(static_cast<size_t>(nameBytes) + entries);
     }
-    // Adds the name of the entry at that archive index, which can store `stored` bytes.
+    // Adds the name of the entry at that archive index, which stores `stored` bytes.
     void add(std::string_view name, std::int64_t entry, std::uint64_t stored)
     {
         starts.push_back(names.size());
@@ -124,13 +109,6 @@ struct ZipArchive::NameIndex {
         names += name;
         names += '\n';
         storedBytes = stored > UINT64_MAX - storedBytes ? UINT64_MAX : storedBytes + stored;
-    }
-    void forgetNames()
-    {
-        names.clear();
-        starts.clear();
-        entries.clear();
-        storedBytes = 0;
     }
     // Once every name is added: folds them and makes the lookup.
     void finish(std::size_t key, std::uint64_t &probes)
@@ -205,33 +183,62 @@ private:
     size_t longest = 0;
 };
 
-// The names of the archive's own directory, read in one piece, in libzip's order: libzip is asked only for
-// the names it gives otherwise than stored.
+// The names of the archive's own directory, read in one piece, in its order.
 class ZipArchive::DirectoryNames final : public ZipExtents::RecordVisitor {
 public:
-    DirectoryNames(NameIndex &made, ZipArchive &zip) : made(made), zip(zip) {}
+    explicit DirectoryNames(NameIndex &made) : made(made) {}
     void start(size_t entries, std::uint64_t nameBytes) override { made.reserve(entries, nameBytes); }
-    void take(const ZipExtents::Record &record) override
+    void take(std::string_view name, std::uint64_t stored) override
     {
-        const auto entry = static_cast<std::int64_t>(made.count());
-        const std::uint64_t stored = std::min(record.stored, record.room);
-        if (zip.throughViews)
-            zip.directory.append(record.bytes);
-        if (record.plain) {
-            made.add(record.name, entry, stored);
-            return;
-        }
-        ++zip.work.listed;
-        const std::optional<std::string> name = zip.libzipName(entry, record);
-        failed = failed || !name;
-        made.add(name ? *name : std::string(), entry, stored);
+        made.add(name, static_cast<std::int64_t>(made.count()), stored);
     }
-    // Whether a name libzip was asked for could not be had.
-    bool failed = false;
 
 private:
     NameIndex &made;
-    ZipArchive &zip;
+};
+
+// The bytes an archive opened to read reads: its file through the descriptor held from the open on, or the
+// bytes it was opened from, never past the size they had at the open.
+struct ZipArchive::Held {
+    int descriptor = -1;
+    std::vector<unsigned char> bytes;
+    std::uint64_t size = 0;
+
+    Held() = default;
+    Held(const Held &) = delete;
+    Held &operator=(const Held &) = delete;
+    ~Held()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+
+    // Up to `length` bytes from `offset` on into `into`; the bytes read (fewer at the end, or on a read error).
+    std::uint64_t read(std::uint64_t offset, std::uint64_t length, char *into) const
+    {
+        if (offset >= size)
+            return 0;
+        length = std::min(length, size - offset);
+        if (descriptor < 0) {
+            std::memcpy(into, bytes.data() + offset, static_cast<std::size_t>(length));
+            return length;
+        }
+        std::uint64_t done = 0;
+        while (done < length) {
+            const ssize_t n = ::pread(descriptor, into + done, static_cast<std::size_t>(length - done),
+                                      static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<std::uint64_t>(n);
+        }
+        return done;
+    }
+    ZipExtents::Reader reader() const
+    {
+        return [this](std::uint64_t offset, std::uint64_t length, char *into) { return read(offset, length, into); };
+    }
 };
 
 const ZipArchive::NameIndex &ZipArchive::names()
@@ -239,35 +246,14 @@ const ZipArchive::NameIndex &ZipArchive::names()
     if (index)
         return *index;
     auto made = std::make_shared<NameIndex>();
-    made->fileBytes = fileBytes;
-    if (isOpen()) {
-        // Read through views, the archive is what its whole directory says; open whole, it is what libzip counts.
-        const LIBZipArchive *whole = throughViews ? nullptr : archive.get();
-        const auto count = whole ? static_cast<size_t>(std::max<std::int64_t>(whole->getNbEntries(State::Current), 0)) : 0;
-        // An archive file being changed is not yet what the file holds (bytes are always read only).
-        if ((mode == ReadOnly || filePath.empty()) && fileBytes > 0) {
-            directory.clear();
-            DirectoryNames fromDirectory(*made, *this);
-            made->extents = readExtents(&fromDirectory);
-            const bool agrees = !fromDirectory.failed &&
-                                (whole ? made->extents.entries() == count && made->count() == count
-                                       : made->extents.whole() && made->count() == made->extents.entries());
-            if (!agrees) {
-                made->extents = ZipExtents();
-                made->forgetNames();
-                directory = std::string();
-            }
-        }
-        if (whole && made->count() != count) {
-            made->reserve(count, 0);
-            // What each entry can store is known only from the directory read whole.
-            made->extents = ZipExtents();
-            whole->forEachEntry([&](const ZipEntry &entry) {
-                ++work.listed;
-                made->add(entry.getName(), static_cast<std::int64_t>(entry.getIndex()),
-                          std::min(entry.getCompressedSize(), made->room(entry.getIndex())));
-            });
-        }
+    // An archive opened to read has its index from the open; one being written lists what libzip has.
+    if (!held && archive && archive->isOpen()) {
+        const auto count = static_cast<size_t>(std::max<std::int64_t>(archive->getNbEntries(State::Current), 0));
+        made->reserve(count, 0);
+        archive->forEachEntry([&](const ZipEntry &entry) {
+            ++work.listed;
+            made->add(entry.getName(), static_cast<std::int64_t>(entry.getIndex()), entry.getCompressedSize());
+        });
         made->finish(key, work.probes);
     }
     index = made;
@@ -281,10 +267,13 @@ ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::ui
 }
 
 struct ZipArchive::Located {
-    ZipEntry entry;
-    std::shared_ptr<LIBZipArchive> view;
     std::int64_t index = -1;
-    bool isNull() const { return entry.isNull(); }
+    ZipExtents::Entry record;
+    ZipEntry written;  // in an archive being written
+    bool isNull() const { return index < 0; }
+    std::string name() const { return written.isNull() ? std::string(record.rawName) : written.getName(); }
+    std::uint64_t size() const { return written.isNull() ? record.size : written.getSize(); }
+    std::uint64_t stored() const { return written.isNull() ? record.stored : written.getCompressedSize(); }
 };
 
 ZipArchive::Located ZipArchive::entryToRead(const std::string &name, std::uint64_t maxBytes, ReadResult &failure)
@@ -299,10 +288,9 @@ ZipArchive::Located ZipArchive::entryToRead(const std::string &name, std::uint64
     if (found == std::string::npos)
         return {};
     Located located = entryAt(known.entries[found]);
-    const ZipEntry &entry = located.entry;
-    if (!entry.isNull() && entry.getSize() > std::min(maxBytes, kMaxPartBytes)) {
-        LOG_CRIT << "package part " << entry.getName() << " declares " << entry.getSize()
-                 << " bytes, more than the " << std::min(maxBytes, kMaxPartBytes)
+    if (!located.isNull() && located.size() > std::min(maxBytes, kMaxPartBytes)) {
+        LOG_CRIT << "package part " << located.name() << " declares " << located.size() << " bytes, more than the "
+                 << std::min(maxBytes, kMaxPartBytes)
                  << (maxBytes < kMaxPartBytes ? " this read may take" : " one part may hold") << ": not read";
         failure = ReadResult::TooLarge;
         return {};
@@ -310,195 +298,116 @@ ZipArchive::Located ZipArchive::entryToRead(const std::string &name, std::uint64
     return located;
 }
 
-struct ZipArchive::WholeOpen {
-    std::shared_ptr<LIBZipArchive> archive = std::make_shared<LIBZipArchive>();
-    std::atomic<bool> stop{false};
-    std::future<bool> opened;
-};
-
-namespace {
-
-std::mutex gateMutex;
-std::function<void()> wholeOpenGate;
-
-}  // namespace
-
-void ZipArchive::setWholeOpenGate(std::function<void()> gate)
-{
-    const std::lock_guard<std::mutex> lock(gateMutex);
-    wholeOpenGate = std::move(gate);
-}
-
 bool ZipArchive::openToRead()
 {
-    throughViews = true;
-    if (names().extents.whole()) {
-        auto open = std::make_shared<WholeOpen>();
-        std::function<void()> gate;
-        {
-            const std::lock_guard<std::mutex> lock(gateMutex);
-            gate = wholeOpenGate;
-        }
-        const std::string path = filePath.empty() ? std::string() : readPath.native();
-        const void *data = filePath.empty() ? bytes.data() : nullptr;
-        const std::uint64_t size = fileBytes;
-        // The worker holds the open's state, not this archive: the bytes it reads stay until it has ended
-        // (endWholeOpen).
-        try {
-            open->opened = std::async(std::launch::async, [open = open.get(), gate, path, data, size] {
-                if (gate)
-                    gate();
-                return open->archive->openStoppable(path, data, size, [open] { return open->stop.load(); });
-            });
-            wholeOpen = std::move(open);
-            return true;
-        } catch (const std::system_error &) {
-            // No thread to be had: opened whole here.
-        }
+    auto made = std::make_shared<NameIndex>();
+    DirectoryNames fromDirectory(*made);
+    made->extents = ZipExtents::read(held->reader(), held->size, &fromDirectory);
+    if (!made->extents.known()) {
+        refused = made->extents.refusal();
+        LOG_CRIT << "the package " << (filePath.empty() ? std::string("in memory") : filePath.string())
+                 << " is refused: " << refused;
+        held.reset();
+        return false;
     }
-    // A directory this reading cannot take whole (damaged, empty, or no directory at all) is libzip's to judge.
-    throughViews = false;
-    forgetNames();
-    return filePath.empty() ? archive->open(bytes.data(), static_cast<unsigned int>(bytes.size()),
-                                            LIBZipArchive::ReadOnly, false)
-                            : archive->open(readPath.native(), "", LIBZipArchive::None, LIBZipArchive::ReadOnly, false);
-}
-
-const LIBZipArchive *ZipArchive::wholeArchive(bool wait)
-{
-    if (wholeOpen &&
-        (wait || wholeOpen->opened.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
-        if (wholeOpen->opened.get()) {
-            archive = wholeOpen->archive;
-            throughViews = false;
-            directory = std::string();
-        } else {
-            // Its entries are still read one at a time, each as libzip reads it.
-            LOG_WARN << "libzip does not open the package " << filePath.string() << " whole";
-        }
-        wholeOpen.reset();
-    }
-    return archive && archive->isOpen() ? archive.get() : nullptr;
-}
-
-void ZipArchive::endWholeOpen()
-{
-    if (!wholeOpen)
-        return;
-    wholeOpen->stop = true;
-    wholeOpen->opened.wait();
-    wholeOpen.reset();
-}
-
-std::shared_ptr<LIBZipArchive> ZipArchive::openView(std::uint64_t directory, std::string_view record)
-{
-    auto view = std::make_shared<LIBZipArchive>();
-    const bool opened = filePath.empty()
-                            ? view->openOneEntry({}, bytes.data(), bytes.size(), directory, std::string(record))
-                            : view->openOneEntry(readPath.native(), nullptr, fileBytes, directory, std::string(record));
-    ++work.views;
-    return opened ? view : nullptr;
+    made->finish(key, work.probes);
+    index = made;
+    return true;
 }
 
 ZipArchive::Located ZipArchive::entryAt(std::int64_t index)
 {
     Located located;
-    located.index = index;
-    const LIBZipArchive *whole = wholeArchive(false);
-    if (whole == nullptr && throughViews) {
-        // The record as read at the open: the file may have changed since.
+    if (held) {
         const ZipExtents &extents = names().extents;
-        const auto [at, length] = extents.record(static_cast<std::uint64_t>(index));
-        const std::uint64_t from = at - extents.directoryStart();
-        if (length > 0 && at >= extents.directoryStart() && from + length <= directory.size())
-            located.view = openView(extents.directoryStart(), std::string_view(directory).substr(from, length));
-        if (located.view) {
-            located.entry = located.view->getEntry(0, State::Current);
-            return located;
+        if (index >= 0 && static_cast<std::uint64_t>(index) < extents.entries()) {
+            located.index = index;
+            located.record = extents.entry(static_cast<std::uint64_t>(index));
         }
-        whole = wholeArchive(true);
+    } else if (archive && archive->isOpen()) {
+        located.written = archive->getEntry(index, State::Current);
+        located.index = located.written.isNull() ? -1 : index;
     }
-    if (whole != nullptr)
-        located.entry = whole->getEntry(index, State::Current);
     return located;
 }
 
-std::optional<std::string> ZipArchive::libzipName(std::int64_t index, const ZipExtents::Record &record)
+ZipEntryReader ZipArchive::readerOf(const Located &found) const
 {
-    if (!throughViews)
-        return archive->getEntry(index, State::Current).getName();
-    const std::shared_ptr<LIBZipArchive> view = openView(record.directory, record.bytes);
-    if (!view)
-        return std::nullopt;
-    return view->getEntry(0, State::Current).getName();
+    return ZipEntryReader(held->reader(), found.record);
 }
 
-ZipExtents ZipArchive::readExtents(ZipExtents::RecordVisitor *visitor) const
+ZipArchive::ReadResult ZipArchive::ended(const Located &found, ZipEntryReader &reader,
+                                         ZipEntryReader::Result result) const
 {
-    if (filePath.empty()) {
-        return ZipExtents::read(
-            [this](std::uint64_t offset, std::uint64_t length, char *into) { return readAt(offset, length, into); },
-            bytes.size(), visitor);
+    switch (result) {
+    case ZipEntryReader::Result::Read: return ReadResult::Read;
+    case ZipEntryReader::Result::Refused: return ReadResult::Stopped;
+    case ZipEntryReader::Result::Damaged:
+        LOG_WARN << "package part " << found.name() << " is damaged: " << reader.damage();
+        return ReadResult::Missing;
+    case ZipEntryReader::Result::Unsupported:
+        LOG_WARN << "package part " << found.name() << " is stored in a way not read here (method "
+                 << found.record.method << ", flags " << found.record.flags << ")";
+        return ReadResult::Missing;
     }
-    std::ifstream file(readPath, std::ios::binary);
-    if (!file)
-        return {};
-    return ZipExtents::read(
-        [&file, this](std::uint64_t offset, std::uint64_t length, char *into) {
-            return readAt(offset, length, into, &file);
-        },
-        fileBytes, visitor);
-}
-
-std::uint64_t ZipArchive::readAt(std::uint64_t offset, std::uint64_t length, char *into, std::ifstream *opened) const
-{
-    if (filePath.empty()) {
-        if (offset >= bytes.size())
-            return 0;
-        const std::uint64_t available = std::min<std::uint64_t>(length, bytes.size() - offset);
-        std::memcpy(into, bytes.data() + offset, static_cast<std::size_t>(available));
-        return available;
-    }
-    std::ifstream own;
-    std::ifstream &file = opened != nullptr ? *opened : own;
-    if (opened == nullptr)
-        own.open(readPath, std::ios::binary);
-    file.clear();
-    // A directory that claims more than the file held at the open reads no more than that.
-    if (!file || offset >= fileBytes || !file.seekg(static_cast<std::streamoff>(offset)))
-        return 0;
-    file.read(into, static_cast<std::streamsize>(std::min(length, fileBytes - offset)));
-    return static_cast<std::uint64_t>(file.gcount());
+    return ReadResult::Missing;
 }
 
 std::uint64_t ZipArchive::possibleSize(const Located &found)
 {
-    // Stored bytes never run past the next entry (or the archive's end), and a deflate stream gives at most
-    // about 1,032 bytes for each.
-    const ZipEntry &entry = found.entry;
-    const std::uint64_t stored = std::min(entry.getCompressedSize(), names().room(found.index));
-    switch (entry.getCompressionMethod()) {
-    case libzippp::CompressionMethod::Store: return stored;
-    case libzippp::CompressionMethod::Deflate: return stored > UINT64_MAX / 1032 ? UINT64_MAX : stored * 1032;
+    // A deflate stream gives at most about 1,032 bytes for each stored one.
+    const std::uint64_t stored = found.stored();
+    if (!found.written.isNull())
+        return found.size();
+    switch (found.record.method) {
+    case 0: return stored;
+    case 8: return stored > UINT64_MAX / 1032 ? UINT64_MAX : stored * 1032;
     default: return 0;
     }
 }
 
-ZipArchive::ReadResult ZipArchive::readEntryInPieces(const ZipEntry &entry,
+ZipArchive::ReadResult ZipArchive::readEntryWhole(const Located &found, const ZipEntryReader::Room &room,
+                                                  bool wholeRoom)
+{
+    if (!held)
+        return ReadResult::Missing;
+    ZipEntryReader reader = readerOf(found);
+    return ended(found, reader, reader.readWhole(room, wholeRoom));
+}
+
+ZipArchive::ReadResult ZipArchive::readEntryInPieces(const Located &found,
                                                      const std::function<bool(const unsigned char *, std::size_t)> &piece,
                                                      std::uint64_t pieceBytes)
 {
     bool stopped = false;
-    const int result = entry.getArchive()->readEntry(
-        entry,
-        [&](const void *data, std::uint64_t length) {
-            stopped = !piece(static_cast<const unsigned char *>(data), static_cast<std::size_t>(length));
-            return !stopped;
-        },
-        State::Current, pieceBytes);
-    if (stopped)
-        return ReadResult::Stopped;
-    return result == 0 ? ReadResult::Read : ReadResult::Missing;
+    const auto hand = [&](const void *data, std::uint64_t length) {
+        stopped = !piece(static_cast<const unsigned char *>(data), static_cast<std::size_t>(length));
+        return !stopped;
+    };
+    if (!held) {
+        const int result = archive->readEntry(found.written, hand, State::Current, pieceBytes);
+        return stopped ? ReadResult::Stopped : result == 0 ? ReadResult::Read : ReadResult::Missing;
+    }
+    ZipEntryReader reader = readerOf(found);
+    const std::uint64_t size = found.record.size;
+    // An entry of up to kWholeInflateBytes is inflated whole, several times faster than a piece at a time, and
+    // handed over in pieces; its room is taken at the declared size at once, in large pages for megabytes.
+    if (reader.deflated() && reader.plausible() && size > 0 &&
+        size <= std::max(pieceBytes, kWholeInflateBytes)) {
+        const largepages::Block whole(static_cast<std::size_t>(size));
+        if (whole.data() == nullptr)
+            return ReadResult::Missing;
+        const ReadResult read = ended(found, reader, reader.readWhole([&whole](std::uint64_t) { return whole.data(); }, true));
+        if (read != ReadResult::Read)
+            return read;
+        for (std::uint64_t done = 0; done < size; done += pieceBytes) {
+            if (!hand(whole.data() + done, std::min(pieceBytes, size - done)))
+                return ReadResult::Stopped;
+        }
+        return ReadResult::Read;
+    }
+    const ReadResult read = ended(found, reader, reader.readInPieces(pieceBytes, hand));
+    return stopped ? ReadResult::Stopped : read;
 }
 
 ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::uint64_t maxBytes,
@@ -510,8 +419,8 @@ ZipArchive::ReadResult ZipArchive::readInPieces(const std::string &name, std::ui
     if (found.isNull())
         return failure;
     if (declared)
-        declared(std::min(found.entry.getSize(), possibleSize(found)));
-    return readEntryInPieces(found.entry, piece, kReadPiece);
+        declared(std::min(found.size(), possibleSize(found)));
+    return readEntryInPieces(found, piece, kReadPiece);
 }
 
 ZipArchive::ReadResult ZipArchive::readWhole(const std::string &name, std::uint64_t maxBytes,
@@ -523,41 +432,28 @@ ZipArchive::ReadResult ZipArchive::readWhole(const std::string &name, std::uint6
     const Located found = entryToRead(name, maxBytes, result);
     if (found.isNull())
         return result;
-    const ZipEntry &entry = found.entry;
-    const LIBZipArchive &from = *entry.getArchive();
-    result = ReadResult::Missing;
-    // Bytes the gate has let through before they are read: the whole inflate, which hears no abort, is asked
-    // for first, and a damaged entry read again in pieces is not asked for twice.
-    std::uint64_t granted = 0;
-    if (entry.getSize() <= LIBZipArchive::kWholeInflateBytes && from.inflatesWhole(entry)) {
-        if (gate && !gate(static_cast<std::size_t>(entry.getSize())))
-            result = ReadResult::Stopped;
-        else if (from.inflateInto(entry, [&out](std::uint64_t size) {
-                     out.clear();
-                     out.resize(static_cast<std::size_t>(size));
-                     return reinterpret_cast<char *>(out.data());
-                 }))
-            result = ReadResult::Read;
-        else
-            granted = entry.getSize();
-    }
-    if (result == ReadResult::Missing) {
-        out.clear();
-        out.reserve(static_cast<std::size_t>(std::min(entry.getSize(), possibleSize(found))));
-        bool stopped = false;
-        const int read = from.readEntryInto(
-            entry,
-            [&out, &gate, &stopped, &granted](std::uint64_t had, std::uint64_t more) -> char * {
-                const std::uint64_t paid = std::min(granted, more);
-                granted -= paid;
-                stopped = paid < more && gate && !gate(static_cast<std::size_t>(more - paid));
-                if (stopped)
-                    return nullptr;
-                out.resize(static_cast<std::size_t>(had + more));
-                return reinterpret_cast<char *>(out.data() + had);
+    const std::uint64_t size = found.size();
+    // An entry of up to kWholeInflateBytes is read in one call, which hears no abort: the gate is asked for
+    // all of it first. A larger one is read a piece at a time, the gate asked for each piece.
+    if (held && size <= kWholeInflateBytes) {
+        if (gate && !gate(static_cast<std::size_t>(size)))
+            return ReadResult::Stopped;
+        result = readEntryWhole(found, [&out](std::uint64_t room) {
+            out.clear();
+            out.resize(static_cast<std::size_t>(room));
+            return reinterpret_cast<char *>(out.data());
+        });
+    } else {
+        out.reserve(static_cast<std::size_t>(std::min(size, possibleSize(found))));
+        result = readEntryInPieces(
+            found,
+            [&out, &gate](const unsigned char *data, std::size_t length) {
+                if (gate && !gate(length))
+                    return false;
+                out.insert(out.end(), data, data + length);
+                return true;
             },
-            State::Current, kReadPiece);
-        result = stopped ? ReadResult::Stopped : read == 0 ? ReadResult::Read : ReadResult::Missing;
+            kReadPiece);
     }
     if (result != ReadResult::Read)
         std::vector<unsigned char>().swap(out);
@@ -572,30 +468,28 @@ ZipArchive::ReadResult ZipArchive::readPart(const std::string &name, Bytes &out)
     const Located found = entryToRead(name, kMaxPartBytes, failure);
     if (found.isNull())
         return failure;
-    const ZipEntry &entry = found.entry;
     // Room is made as the bytes arrive, never from the size the directory declares.
     std::uint64_t room = 0;
-    // Most parts are deflated: inflated in one call straight into place.
-    if (entry.getArchive()->inflatesWhole(entry)) {
-        const bool inflated = entry.getArchive()->inflateInto(entry, [&out, &room](std::uint64_t size) {
+    ReadResult result = ReadResult::Missing;
+    if (held) {
+        // Inflated (or read) in one call straight into place.
+        result = readEntryWhole(found, [&out, &room](std::uint64_t size) {
             out.clear();
             out.resize(static_cast<size_t>(size));
             room = std::max<std::uint64_t>(room, out.capacity());
             return reinterpret_cast<char *>(out.data());
         });
-        if (inflated) {
-            committed += room;
-            return ReadResult::Read;
-        }
-        out.clear();
+    } else {
+        result = readEntryInPieces(
+            found,
+            [&out](const unsigned char *data, std::size_t length) {
+                // As the container's own element type, so that the bytes are copied as one block.
+                const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
+                out.insert(out.end(), first, first + length);
+                return true;
+            },
+            kReadPiece);
     }
-    const auto append = [&out](const unsigned char *data, std::size_t length) {
-        // As the container's own element type, so that the bytes are copied as one block.
-        const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
-        out.insert(out.end(), first, first + length);
-        return true;
-    };
-    const ReadResult result = readEntryInPieces(entry, append, kReadPiece);
     committed += std::max<std::uint64_t>(room, out.capacity());
     if (result != ReadResult::Read)
         out.clear();
@@ -612,13 +506,12 @@ ZipArchive::ReadResult ZipArchive::readWeighed(const std::string &name, Bytes &o
     const Located found = entryToRead(name, kMaxPartBytes, result);
     if (found.isNull())
         return result;
-    const ZipEntry &entry = found.entry;
     PartWeigher weigher;
     const auto weigh = [&](const char *data, std::uint64_t length) {
         weigher.add(std::string_view(data, static_cast<std::size_t>(length)));
         return within(weigher.sofar());
     };
-    result = readInPlace(entry, out, weigh, [&] { return within(weigher.sofar()); });
+    result = readInPlace(found, out, weigh, [&] { return within(weigher.sofar()); });
     committed += out.capacity();
     weight = result == ReadResult::Read ? weigher.finish() : weigher.sofar();
     if (result == ReadResult::Read && !within(weight))
@@ -629,23 +522,22 @@ ZipArchive::ReadResult ZipArchive::readWeighed(const std::string &name, Bytes &o
 }
 
 template <typename Bytes>
-ZipArchive::ReadResult ZipArchive::readInPlace(const ZipEntry &entry, Bytes &out,
+ZipArchive::ReadResult ZipArchive::readInPlace(const Located &found, Bytes &out,
                                                const std::function<bool(const char *, std::uint64_t)> &arrived,
                                                const std::function<bool()> &stillWanted)
 {
     const auto at = [&out](std::uint64_t offset) { return reinterpret_cast<char *>(&out[0]) + offset; };
-    const LIBZipArchive &from = *entry.getArchive();
-    bool weighed = false;
-    if (from.inflatesWhole(entry)) {
+    if (held && readerOf(found).deflated()) {
         // A part of up to a piece inflates in one call, the fastest way, and is then handed over whole.
-        if (entry.getSize() <= kWeighedPiece) {
-            const bool inflated = from.inflateInto(entry, [&](std::uint64_t size) {
+        if (found.size() <= kWeighedPiece) {
+            const ReadResult read = readEntryWhole(found, [&](std::uint64_t size) {
                 out.clear();
                 out.resize(static_cast<std::size_t>(size));
                 return at(0);
             });
-            if (inflated)
-                return arrived(at(0), out.size()) ? ReadResult::Read : ReadResult::Stopped;
+            if (read != ReadResult::Read)
+                return read;
+            return arrived(at(0), out.size()) ? ReadResult::Read : ReadResult::Stopped;
         }
         // A larger one is first looked at as it inflates, a piece at a time through a piece of memory, so that
         // one past its bound is given up within a piece having taken no room; one that passes is then
@@ -654,45 +546,31 @@ ZipArchive::ReadResult ZipArchive::readInPlace(const ZipEntry &entry, Bytes &out
         // enough that an abort asked meanwhile must be heard between pieces.
         out.clear();
         std::uint64_t length = 0;
-        const int looked = from.inflateInPieces(
-            entry,
-            [&](const char *data, std::uint64_t bytes) {
-                length += bytes;
-                return arrived(data, bytes);
-            },
-            kReadPiece);
-        if (looked == LIBZipArchive::kWriterRefused)
-            return ReadResult::Stopped;
-        if (looked != 0)
-            return ReadResult::Missing;
+        ZipEntryReader looking = readerOf(found);
+        const ReadResult looked = ended(found, looking, looking.readInPieces(kReadPiece, [&](const char *data, std::uint64_t bytes) {
+            length += bytes;
+            return arrived(data, bytes);
+        }));
+        if (looked != ReadResult::Read)
+            return looked;
         if (length <= kInflatedWhole) {
             out.resize(static_cast<std::size_t>(length));
-            if (from.inflateInto(entry, at(0)))
-                return ReadResult::Read;
-        } else {
-            out.reserve(static_cast<std::size_t>(length));
-            const int filled = from.inflateInPieces(
-                entry,
-                [&](const char *data, std::uint64_t bytes) {
-                    out.append(data, static_cast<std::size_t>(bytes));
-                    return stillWanted();
-                },
-                kReadPiece);
-            if (filled == 0)
-                return ReadResult::Read;
-            if (filled == LIBZipArchive::kWriterRefused)
-                return ReadResult::Stopped;
+            return readEntryWhole(found, [&](std::uint64_t) { return at(0); }, true);
         }
-        out.clear();  // a stream longer than it declares: its first bytes come through the chunked read
-        weighed = true;
+        out.reserve(static_cast<std::size_t>(length));
+        ZipEntryReader filling = readerOf(found);
+        return ended(found, filling, filling.readInPieces(kReadPiece, [&](const char *data, std::uint64_t bytes) {
+            out.append(data, static_cast<std::size_t>(bytes));
+            return stillWanted();
+        }));
     }
-    // Stored entries and other methods come through the archive's reader, piece by piece.
+    // Stored entries (and those of an archive being written) come a piece at a time.
     const auto append = [&](const unsigned char *data, std::size_t length) {
         const auto *first = reinterpret_cast<const typename Bytes::value_type *>(data);
         out.insert(out.end(), first, first + length);
-        return weighed || arrived(at(out.size() - length), length);
+        return arrived(at(out.size() - length), length);
     };
-    return readEntryInPieces(entry, append, kReadPiece);
+    return readEntryInPieces(found, append, kReadPiece);
 }
 
 ZipArchive::ReadResult ZipArchive::fetchWeighed(const std::string &name, std::string &text, PartWeight &weight,
@@ -716,37 +594,8 @@ ZipArchive::ZipArchive()
 
 ZipArchive::~ZipArchive()
 {
-    endWholeOpen();
     if (archive)
         archive->close();
-    archive.reset();  // before the bytes it may be reading
-    releaseFile();
-}
-
-void ZipArchive::holdFile(const fs::path &from)
-{
-    releaseFile();
-    readPath = from;
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(from, error);
-    fileBytes = error ? 0 : static_cast<std::uint64_t>(size);
-    descriptor = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    const fs::path held = "/proc/self/fd/" + std::to_string(descriptor);
-    if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        ::access(held.c_str(), R_OK) != 0) {
-        releaseFile();
-        return;
-    }
-    readPath = held;
-    fileBytes = static_cast<std::uint64_t>(status.st_size);
-}
-
-void ZipArchive::releaseFile()
-{
-    if (descriptor >= 0)
-        ::close(descriptor);
-    descriptor = -1;
 }
 
 bool ZipArchive::openZip(const fs::path &path, const ZipOpenMode &openMode)
@@ -755,67 +604,70 @@ bool ZipArchive::openZip(const fs::path &path, const ZipOpenMode &openMode)
         return false;
     mode = openMode;
     forgetNames();
+    refused.clear();
     filePath = path;
-    holdFile(path);
-    if (openMode == ReadOnly && fileBytes > 0)
+    fileBytes = 0;
+    if (openMode == ReadOnly) {
+        auto file = std::make_shared<Held>();
+        file->descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        if (file->descriptor < 0 || ::fstat(file->descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+            LOG_CRIT << "the package " << path.string() << " cannot be opened to read";
+            return false;
+        }
+        file->size = static_cast<std::uint64_t>(status.st_size);
+        fileBytes = file->size;
+        held = std::move(file);
         return openToRead();
-    // Anything else libzip opens at the path (an archive written is written there).
-    releaseFile();
-    readPath = path;
+    }
+    // A package to write is libzip's, at the path (an archive written is written there).
     return archive->open(path.native(), "", LIBZipArchive::None, static_cast<LIBZipArchive::OpenMode>(openMode), false);
 }
 
 bool ZipArchive::openZipStream(const std::vector<unsigned char> &data, const ZipOpenMode &openMode)
 {
-    // An open archive may be reading the current bytes: they cannot be replaced under it.
     if (!archive || data.empty() || data.size() > UINT_MAX || isOpen())
         return false;
     mode = openMode;
     forgetNames();
+    refused.clear();
     filePath.clear();
-    releaseFile();
-    readPath.clear();
-    bytes = data;
-    fileBytes = bytes.size();
-    if (openToRead())
-        return true;
-    bytes.clear();
-    return false;
+    auto copy = std::make_shared<Held>();
+    copy->bytes = data;
+    copy->size = data.size();
+    fileBytes = copy->size;
+    held = std::move(copy);
+    return openToRead();
 }
 
 bool ZipArchive::isOpen() const
 {
-    return throughViews || (archive && archive->isOpen());
+    return held != nullptr || (archive && archive->isOpen());
 }
 
-std::shared_ptr<ZipArchive> ZipArchive::openAgain(const std::function<bool()> &stopped) const
+std::shared_ptr<ZipArchive> ZipArchive::openAgain() const
 {
-    if (!isOpen())
+    if (!held || !index)
+        return nullptr;
+    // A file whose size changed since the open is being written over: the check is left to this reader.
+    struct stat status {};
+    if (held->descriptor >= 0 &&
+        (::fstat(held->descriptor, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != held->size))
         return nullptr;
     auto again = std::make_shared<ZipArchive>();
+    again->mode = ReadOnly;
     again->filePath = filePath;
-    if (filePath.empty()) {
-        again->bytes = bytes;
-        again->fileBytes = again->bytes.size();
-    } else {
-        // The file this one reads, whatever stands at its path now.
-        again->holdFile(readPath);
-    }
-    if (again->fileBytes != fileBytes || fileBytes == 0)
-        return nullptr;
-    const bool opened = filePath.empty()
-                            ? again->archive->openStoppable({}, again->bytes.data(), again->fileBytes, stopped)
-                            : again->archive->openStoppable(again->readPath.native(), nullptr, again->fileBytes, stopped);
-    return opened ? again : nullptr;
+    again->fileBytes = fileBytes;
+    again->held = held;
+    again->index = index;
+    return again;
 }
 
 bool ZipArchive::save(const fs::path &)
 {
     if (!archive)
         return false;
-    endWholeOpen();
-    throughViews = false;
-    directory = std::string();
+    held.reset();
     archive->close();
     forgetNames();
     return true;
@@ -940,13 +792,13 @@ ZipArchive::Located ZipArchive::entryNamed(const std::string &name)
 std::uint64_t ZipArchive::declaredBytesOf(const std::string &name)
 {
     const Located found = entryNamed(name);
-    return found.isNull() ? 0 : found.entry.getSize();
+    return found.isNull() ? 0 : found.size();
 }
 
 std::uint64_t ZipArchive::storedBytesOf(const std::string &name)
 {
     const Located found = entryNamed(name);
-    return found.isNull() ? 0 : std::min(found.entry.getCompressedSize(), names().room(found.index));
+    return found.isNull() ? 0 : found.stored();
 }
 
 // One name's search over the index's folded names: the entries found so far, in archive order, and where the
@@ -972,6 +824,9 @@ struct ZipArchive::Containing {
 
 void ZipArchive::forgetNames()
 {
+    // A package opened to read cannot change: its names are its directory's for good.
+    if (held)
+        return;
     index.reset();
     byteCounts.reset();
     searches.clear();
@@ -1220,7 +1075,7 @@ int ZipArchive::deleteEntry(const std::string &name)
 
 bool ZipArchive::extractZip(const fs::path &folder)
 {
-    if (!archive)
+    if (!isOpen())
         return false;
     std::error_code error;
     fs::create_directories(folder, error);
@@ -1228,26 +1083,33 @@ bool ZipArchive::extractZip(const fs::path &folder)
     if (error || !fs::is_directory(root, error))
         return false;
 
-    const LIBZipArchive *whole = wholeArchive(true);
-    if (whole == nullptr)
-        return false;
+    const NameIndex &known = names();
     bool complete = true;
-    for (const ZipEntry &entry : whole->getEntries(State::Current)) {
-        const fs::path target = extractionTarget(root, entry.getName());
+    for (size_t position = 0; position < known.count(); ++position) {
+        const std::string entryName(known.name(position));
+        const fs::path target = extractionTarget(root, entryName);
         if (target.empty()) {
-            LOG_WARN << "extractZip refuses an entry outside the folder: " << entry.getName();
+            LOG_WARN << "extractZip refuses an entry outside the folder: " << entryName;
             complete = false;
             continue;
         }
-        if (entry.isDirectory()) {
+        if (entryName.back() == '/') {
             fs::create_directories(target, error);
             complete = complete && !error;
             continue;
         }
         fs::create_directories(target.parent_path(), error);
-        const std::vector<unsigned char> content = entry.readAsBuffer();
+        std::vector<unsigned char> content;
+        const Located found = entryAt(known.entries[position]);
+        const ReadResult read = readEntryInPieces(
+            found,
+            [&content](const unsigned char *data, std::size_t length) {
+                content.insert(content.end(), data, data + length);
+                return true;
+            },
+            kReadPiece);
         // An unreadable entry must not pass for an extracted empty file.
-        if ((content.empty() && entry.getSize() != 0) || !FileIO::writeAllBytes(target, content)) {
+        if (read != ReadResult::Read || !FileIO::writeAllBytes(target, content)) {
             LOG_INFO << "extractZip file faild " << target.string();
             complete = false;
         }

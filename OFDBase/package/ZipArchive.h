@@ -29,6 +29,7 @@
 
 #include "LargePages.h"
 #include "basicStructure/PartWeight.h"
+#include "package/ZipEntryReader.h"
 #include "package/ZipExtents.h"
 
 namespace libzippp {
@@ -47,6 +48,9 @@ public:
     // refused with an error in the log and reads as missing, so that a small crafted package cannot make
     // the reader inflate gigabytes.
     static constexpr std::uint64_t kMaxPartBytes = std::uint64_t(256) << 20;
+    // A deflated entry of up to this size is inflated whole in one call, several times faster than a piece at a
+    // time, taking that much memory for the read.
+    static constexpr std::uint64_t kWholeInflateBytes = std::uint64_t(16) << 20;
 
     // The wrapper's open modes.
     enum ZipOpenMode { ReadOnly = 1, Write = 2, New = 3 };
@@ -57,26 +61,25 @@ public:
     // Closes the archive, writing pending changes (a package opened for reading has none).
     virtual ~ZipArchive();
 
-    // With Write, a missing file opens as a new empty archive; a file that is not a zip archive fails.
-    // Read only, an archive whose central directory reads whole here (the entry names come from it) is opened
-    // whole by libzip on a worker, which for a package of 100,000 pages takes longer than the rest of the open
-    // (an allocation or more for each of its entries): until then each entry is read through libzip's view of
-    // it alone (LIBZipArchive::openOneEntry), so that the open reads its first parts at once. Any other
-    // archive is opened whole before this returns, and libzip's verdict on it is the open's.
+    // With Write, a missing file opens as a new empty archive; a file that is not a zip archive fails: an archive
+    // being written is libzip's, its entries read as libzip has them.
+    // Read only, the archive's own central directory is read once, here (ZipExtents), and is the package for
+    // every reader: each entry is looked up by name in it and read by its record alone (ZipEntryReader), through
+    // the file's descriptor held from the open on (a file replaced at its path meanwhile is still the one read),
+    // its local header checked again and its CRC-32 checked. An archive whose directory is not one unambiguous
+    // directory is refused, with the reason in the log and in refusal().
     bool openZip(const std::filesystem::path &path, const ZipOpenMode &mode);
     // Opens a copy of the bytes, read-only whatever the mode (as openZip opens a file to read); false for empty
     // or damaged bytes.
     bool openZipStream(const std::vector<unsigned char> &bytes, const ZipOpenMode &mode);
-    // For tests: run on the worker before each whole open of an archive read through views, so that a test can
-    // hold it there. Empty: none.
-    static void setWholeOpenGate(std::function<void()> gate);
     bool isOpen() const;
-    // Another read-only archive over the file or the bytes this one was opened from, for a reader on another
-    // thread (this class is not thread-safe); null when this one is not open, or when its file is gone or no
-    // longer has the size it had at the open (it was replaced meanwhile). `stopped` (may be empty) is asked
-    // before each read of the archive's directory: once it says so, the open ends there and gives null, so that
-    // an asker given up meanwhile does not wait for a directory of thousands of entries to be read.
-    std::shared_ptr<ZipArchive> openAgain(const std::function<bool()> &stopped = {}) const;
+    // Why the last open to read refused the archive (empty when it did not).
+    const std::string &refusal() const { return refused; }
+    // Another read-only archive over the same file or bytes and the same directory as this one, read at its
+    // open (nothing is read again), for a reader on another thread (this class is not thread-safe); null when
+    // this one is not open to read, or when its file no longer has the size it had at the open (it is being
+    // written over: this one's reader, under its lock, reads it by the same records).
+    std::shared_ptr<ZipArchive> openAgain() const;
     void setOpenMode(const ZipOpenMode &mode) { this->mode = mode; }
     ZipOpenMode getOpenMode() const { return mode; }
     // Closes the archive, writing pending changes to its own file (path is not used).
@@ -114,24 +117,25 @@ public:
                                  const SearchGate &gate, std::string &found);
 
     // The work the name lookups of this archive have done, for tests of their bounds: entry names asked of
-    // libzip (the index takes the names from the archive's directory as stored, and asks libzip only for those
-    // it gives otherwise), slots of the name table looked at, characters compared (and grams hashed) by the
-    // searches for a contained name, and bytes of names read making the index of contained names.
-    // Also the entries read through a view of their own (see openZip).
+    // libzip (only for an archive being written: one to read has them from its own directory), slots of the
+    // name table looked at, characters compared (and grams hashed) by the searches for a contained name, and
+    // bytes of names read making the index of contained names.
     struct NameWork {
         std::uint64_t listed = 0;
         std::uint64_t probes = 0;
         std::uint64_t compared = 0;
         std::uint64_t indexed = 0;
-        std::uint64_t views = 0;
     };
     NameWork nameWork() const { return work; }
 
+    // How a read ended. Missing also for a damaged entry, whose bytes are not those its record names (its local
+    // header no longer agrees, its data is cut off, does not inflate to its size or fails its CRC-32): it is
+    // logged at WARN by name, and a read in pieces has then withheld its last piece.
     enum class ReadResult { Read, Missing, TooLarge, Stopped };
-    // Hands the entry (named as for fetchRaw) to `piece` a piece at a time: one of up to
-    // LIBZipArchive::kWholeInflateBytes is inflated whole in one call first, a larger one as it inflates, so
-    // that it is never held whole; `piece` returning false stops the read. An entry that declares more than `maxBytes`
-    // or kMaxPartBytes is not read (the declared size is all a read ever gives).
+    // Hands the entry (named as for fetchRaw) to `piece` a piece at a time: a deflated one of up to
+    // kWholeInflateBytes is inflated whole in one call first, a larger one as it inflates, so that it is never
+    // held whole; `piece` returning false stops the read. An entry that declares more than `maxBytes` or
+    // kMaxPartBytes is not read (the declared size is all a read ever gives).
     ReadResult readInPieces(const std::string &name, std::uint64_t maxBytes,
                             const std::function<bool(const unsigned char *, std::size_t)> &piece);
     // readInPieces that first tells `declared` the size of an entry it is about to read, as far as the bytes
@@ -140,10 +144,9 @@ public:
                             const std::function<void(std::uint64_t)> &declared,
                             const std::function<bool(const unsigned char *, std::size_t)> &piece);
     // The entry (named as for readInPieces) read whole into out, where its reader takes it (a picture's decoder
-    // reads it in place), with no block between: a deflated entry of up to LIBZipArchive::kWholeInflateBytes is
-    // inflated into out in one call, `gate` told its size first; any other is read into out a piece at a time,
-    // `gate` told each piece's size before it is read. `gate` returning false stops the read before the bytes
-    // it was told of are inflated. out is empty unless Read.
+    // reads it in place), with no block between: an entry of up to kWholeInflateBytes is read or inflated into
+    // out in one call, `gate` told its size first; a larger one is read into out a piece at a time, `gate` told
+    // each piece's size before it is kept. `gate` returning false stops the read. out is empty unless Read.
     ReadResult readWhole(const std::string &name, std::uint64_t maxBytes, std::vector<unsigned char> &out,
                          const std::function<bool(std::size_t)> &gate);
     // fetchRaw that says how the read ended: TooLarge for an entry declaring more than kMaxPartBytes, Missing
@@ -188,29 +191,15 @@ private:
     struct NameIndex;
     class DirectoryNames;
     struct Containing;
-    struct WholeOpen;
-    // An entry found for a read: through the view it is read through when the archive is not open whole (held
-    // while the entry is read), and its index in the archive.
+    struct Held;
+    // An entry found for a read: its index in the archive and its record (or, in an archive being written,
+    // libzip's entry).
     struct Located;
-    // Opens the archive over filePath or bytes (fileBytes set) to read, as openZip says.
+    // Reads the directory of the file or bytes held to read, as openZip says; false (refused set) when it is
+    // not taken.
     bool openToRead();
-    // Holds the file at `from` open to read (descriptor, readPath; readPath `from` where it cannot be held),
-    // fileBytes its size then.
-    void holdFile(const std::filesystem::path &from);
-    void releaseFile();
-    // The archive opened whole, taken from the worker once it has opened it (waiting for it when asked to);
-    // null while it is not, or when libzip could not open it.
-    const libzippp::LIBZipArchive *wholeArchive(bool wait);
-    // Stops a whole open still under way on the worker and waits for its end.
-    void endWholeOpen();
-    // libzip's view of the one entry whose directory record is `record`, the directory starting at `directory`;
-    // null when it does not open.
-    std::shared_ptr<libzippp::LIBZipArchive> openView(std::uint64_t directory, std::string_view record);
-    // The entry at that archive index, from the whole archive or through its view; null when there is none.
+    // The entry at that archive index; null when there is none.
     Located entryAt(std::int64_t index);
-    // The name libzip gives the entry at that index, whose directory record is `record`; none when libzip
-    // cannot be asked.
-    std::optional<std::string> libzipName(std::int64_t index, const ZipExtents::Record &record);
     // The index of the current entry names, made on first use after opening or a change.
     const NameIndex &names();
     // Hands each entry name that contains `wanted` (already folded) to `visit`, in archive order, until it
@@ -237,16 +226,18 @@ private:
     // The entry named as for fetchRaw that a read of at most maxBytes may take; a null entry, with failure
     // saying why, otherwise.
     Located entryToRead(const std::string &name, std::uint64_t maxBytes, ReadResult &failure);
-    // The most bytes an entry can inflate to from what the archive stores for it, between its local header
-    // and the next entry's.
+    // The most bytes an entry can inflate to from what the archive stores for it.
     std::uint64_t possibleSize(const Located &found);
-    // The archive's directory as its file or bytes hold it, its records handed to `visitor` (may be null).
-    ZipExtents readExtents(ZipExtents::RecordVisitor *visitor) const;
-    // Up to `length` bytes of the file or bytes opened from `offset` on, never past the size they had at the
-    // open, through `file` when given (else a stream of its own); the bytes read.
-    std::uint64_t readAt(std::uint64_t offset, std::uint64_t length, char *into, std::ifstream *file = nullptr) const;
-    ReadResult readEntryInPieces(const libzippp::ZipEntry &entry,
-                                 const std::function<bool(const unsigned char *, std::size_t)> &piece,
+    // The entry's reader by its record; only for an entry of an archive opened to read.
+    ZipEntryReader readerOf(const Located &found) const;
+    // What a read of the entry gave, logged when the entry is damaged.
+    ReadResult ended(const Located &found, ZipEntryReader &reader, ZipEntryReader::Result result) const;
+    // The whole entry into the room, in one read (see ZipEntryReader::readWhole): Missing also for an entry
+    // that is not read so (an archive's being written, a method not read here), which the pieces read takes.
+    ReadResult readEntryWhole(const Located &found, const ZipEntryReader::Room &room, bool wholeRoom = false);
+    // The entry a piece at a time (a deflated one of up to kWholeInflateBytes inflated whole
+    // first and handed over in pieces).
+    ReadResult readEntryInPieces(const Located &found, const std::function<bool(const unsigned char *, std::size_t)> &piece,
                                  std::uint64_t pieceBytes);
     // The whole entry into out, which stays empty unless Read.
     template <typename Bytes>
@@ -256,19 +247,13 @@ private:
     // inflates through a piece of memory, then inflated into room of its size once it has passed, asking
     // stillWanted between pieces.
     template <typename Bytes>
-    ReadResult readInPlace(const libzippp::ZipEntry &entry, Bytes &out,
+    ReadResult readInPlace(const Located &found, Bytes &out,
                            const std::function<bool(const char *, std::uint64_t)> &arrived,
                            const std::function<bool()> &stillWanted);
     template <typename Bytes>
     ReadResult readWeighed(const std::string &name, Bytes &out, PartWeight &weight, const WeightCheck &within);
 
     std::shared_ptr<libzippp::LIBZipArchive> archive;
-    // The whole open under way on the worker, and whether entries are read through views until it ends.
-    std::shared_ptr<WholeOpen> wholeOpen;
-    bool throughViews = false;
-    // The central directory as read at the open, while entries are read through views: their records, kept as
-    // libzip keeps them once it has the archive whole, so that a file changed since loses only what changed.
-    std::string directory;
     std::shared_ptr<const NameIndex> index;
     // The searches for contained names of the current index, by folded name, and the bytes they keep.
     std::unordered_map<std::string, std::shared_ptr<Containing>, std::function<std::size_t(const std::string &)>>
@@ -284,17 +269,13 @@ private:
     std::size_t key;
     NameWork work;
     ZipOpenMode mode = ReadOnly;
-    // The bytes of a package opened from memory: the archive reads them in place for its whole life.
-    std::vector<unsigned char> bytes;
     // The file opened (empty for bytes) and the size of the file or bytes opened; 0 when not known.
     std::filesystem::path filePath;
-    // A file opened to read is read only through this descriptor of it, held while the archive is: by the
-    // directory's reads, the views, the whole open on the worker, each through the descriptor's path
-    // (readPath), so that a file replaced at filePath meanwhile is never what they read. -1 (and readPath
-    // the path opened) where the file or the system's descriptor paths cannot be had.
-    int descriptor = -1;
-    std::filesystem::path readPath;
     std::uint64_t fileBytes = 0;
+    // What an archive opened to read reads: the file's descriptor, held from the open on, or the bytes it was
+    // opened from; shared with the archives opened again over it. Null for an archive being written.
+    std::shared_ptr<const Held> held;
+    std::string refused;
     std::uint64_t committed = 0;
 };
 

@@ -18,15 +18,12 @@ constexpr zip_uint64_t kWindowBytes = 64 * 1024;
 
 struct FileWindow {
     int descriptor = -1;
-    const unsigned char *data = nullptr;  // read in place instead of the file, when set
     zip_uint64_t size = 0;
     zip_uint64_t position = 0;
     zip_uint64_t windowStart = 0;
     zip_uint64_t windowBytes = 0;  // what the window holds from windowStart
     std::unique_ptr<unsigned char[]> window{new (std::nothrow) unsigned char[kWindowBytes]};
     zip_error_t error{};
-    std::shared_ptr<ReadStop> stop;
-    ReplacedTail tail;
 
     ~FileWindow()
     {
@@ -57,22 +54,11 @@ struct FileWindow {
 
     zip_int64_t read(unsigned char *out, zip_uint64_t length)
     {
-        if (stop && stop->stopped && stop->stopped()) {
-            stop->refused = true;
-            zip_error_set(&error, ZIP_ER_READ, ECANCELED);
-            return -1;
-        }
         length = std::min(length, size > position ? size - position : 0);
         if (length == 0)
             return 0;
         zip_int64_t got = 0;
-        if (position >= tail.from) {
-            got = static_cast<zip_int64_t>(length);
-            std::memcpy(out, tail.bytes.data() + (position - tail.from), length);
-        } else if (length = std::min(length, tail.from - position); data != nullptr) {
-            std::memcpy(out, data + position, length);
-            got = static_cast<zip_int64_t>(length);
-        } else if (position >= windowStart && position + length <= windowStart + windowBytes) {
+        if (position >= windowStart && position + length <= windowStart + windowBytes) {
             std::memcpy(out, window.get() + (position - windowStart), length);
             got = static_cast<zip_int64_t>(length);
         } else if (length >= kWindowBytes || !window) {
@@ -147,33 +133,10 @@ zip_source_t *sourceOver(std::unique_ptr<FileWindow> file, zip_error_t *error)
 
 }  // namespace
 
-// The bytes up to the tail read as they are, the tail's after them.
-void replaceTail(FileWindow &file, ReplacedTail tail)
-{
-    if (tail.from > file.size)
-        return;
-    file.tail = std::move(tail);
-    file.size = file.tail.from + file.tail.bytes.size();
-}
-
-zip_source_t *memorySource(const void *data, zip_uint64_t size, zip_error_t *error, std::shared_ptr<ReadStop> stop,
-                           ReplacedTail tail)
-{
-    auto memory = std::make_unique<FileWindow>();
-    zip_error_init(&memory->error);
-    memory->data = static_cast<const unsigned char *>(data);
-    memory->size = size;
-    memory->stop = std::move(stop);
-    replaceTail(*memory, std::move(tail));
-    return sourceOver(std::move(memory), error);
-}
-
-zip_source_t *fileWindowSource(const char *path, zip_error_t *error, std::shared_ptr<ReadStop> stop,
-                               ReplacedTail tail)
+zip_source_t *fileWindowSource(const char *path, zip_error_t *error)
 {
     auto file = std::make_unique<FileWindow>();
     zip_error_init(&file->error);
-    file->stop = std::move(stop);
     file->descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (file->descriptor < 0 || ::fstat(file->descriptor, &status) != 0) {
@@ -185,7 +148,6 @@ zip_source_t *fileWindowSource(const char *path, zip_error_t *error, std::shared
         return nullptr;
     }
     file->size = static_cast<zip_uint64_t>(status.st_size);
-    replaceTail(*file, std::move(tail));
     return sourceOver(std::move(file), error);
 }
 

@@ -8,35 +8,12 @@
 // libzip reports as a damaged entry.
 
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
 
 #include <zip.h>
 
 namespace libzippp {
 
-// Asked before each read while `stopped` is set: a read it stops fails, and `refused` then says so. libzip
-// reads a directory too large for its first read an entry at a time, so an open of thousands of entries
-// hears it between entries.
-struct ReadStop {
-    std::function<bool()> stopped;
-    bool refused = false;
-};
-
-// The archive's bytes from `from` on given as `bytes` instead (the source ends with them): an archive whose
-// central directory is replaced by one of a single record, so that libzip opens one entry without reading the
-// directory of all. None when `from` is past the end.
-struct ReplacedTail {
-    std::uint64_t from = UINT64_MAX;
-    std::string bytes;
-};
-
 // A source reading `path`, for zip_open_from_source; null with `error` set when the file does not open.
-zip_source_t *fileWindowSource(const char *path, zip_error_t *error, std::shared_ptr<ReadStop> stop = {},
-                               ReplacedTail tail = {});
-// A source reading the `size` bytes at `data` in place (they must outlive it), asking `stop` as a file's does.
-zip_source_t *memorySource(const void *data, zip_uint64_t size, zip_error_t *error, std::shared_ptr<ReadStop> stop,
-                           ReplacedTail tail = {});
+zip_source_t *fileWindowSource(const char *path, zip_error_t *error);
 
 }  // namespace libzippp

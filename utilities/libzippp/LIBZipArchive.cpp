@@ -10,11 +10,8 @@
 
 #include <sys/stat.h>
 
-#include <libdeflate.h>
 #include <zip.h>
-#include <zlib.h>
 
-#include "LargePages.h"
 #include "libzippp/FileWindowSource.h"
 #include "libzippp/ZipFlags.h"
 
@@ -66,18 +63,6 @@ zip_int64_t readFully(zip_file_t *file, char *into, zip_uint64_t length)
         done += static_cast<zip_uint64_t>(n);
     }
     return static_cast<zip_int64_t>(done);
-}
-
-struct DecompressorFreer {
-    void operator()(libdeflate_decompressor *decompressor) const { libdeflate_free_decompressor(decompressor); }
-};
-
-// One decompressor per thread, made on first use (it holds only tables, no state between calls).
-libdeflate_decompressor *threadDecompressor()
-{
-    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFreer> decompressor(
-        libdeflate_alloc_decompressor());
-    return decompressor.get();
 }
 
 struct ZipFileCloser {
@@ -215,75 +200,6 @@ bool LIBZipArchive::openReadOnly(const std::function<zip_source *(zip_error *)> 
         return false;
     }
     return true;
-}
-
-bool LIBZipArchive::openStoppable(const std::string &newPath, const void *data, std::uint64_t size,
-                                  const std::function<bool()> &stopped)
-{
-    if (zipHandle || newPath.empty() == (data == nullptr))
-        return false;
-    auto stop = std::make_shared<ReadStop>();
-    stop->stopped = stopped;
-    // An open stopped is not a damaged archive: it is not reported.
-    const ErrorHandler reported = errorHandler;
-    errorHandler = [&stop, &reported](const std::string &message, const std::string &zipError) {
-        if (!stop->refused && reported)
-            reported(message, zipError);
-    };
-    const bool opened = openReadOnly(
-        [&](zip_error_t *error) {
-            return newPath.empty() ? memorySource(data, size, error, stop)
-                                   : fileWindowSource(newPath.c_str(), error, stop);
-        },
-        "unable to open archive: %s\n", false);
-    errorHandler = reported;
-    // Only the open is asked: once it ends, a stop belongs to the readers of its entries.
-    stop->stopped = nullptr;
-    if (opened)
-        path = newPath;
-    return opened;
-}
-
-bool LIBZipArchive::openOneEntry(const std::string &newPath, const void *data, std::uint64_t size,
-                                  std::uint64_t directoryStart, const std::string &record)
-{
-    // The end record a writer puts after a directory of one record, no zip64 fields needed.
-    if (zipHandle || newPath.empty() == (data == nullptr) || directoryStart >= 0xFFFFFFFF || record.size() >= 0xFFFF ||
-        directoryStart > size)
-        return false;
-    // A file cut short since its directory was read has the record where it now ends: the entries before the
-    // cut still read, those after it read short, as from an archive opened whole before the cut.
-    std::uint64_t at = directoryStart;
-    struct stat status {};
-    if (!newPath.empty() && ::stat(newPath.c_str(), &status) == 0)
-        at = std::min<std::uint64_t>(at, static_cast<std::uint64_t>(status.st_size));
-    ReplacedTail tail;
-    tail.from = at;
-    tail.bytes = record;
-    const auto little = [&tail](std::uint64_t value, int width) {
-        for (int i = 0; i < width; ++i)
-            tail.bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    little(0x06054b50, 4);  // end of central directory
-    little(0, 2);           // this disk
-    little(0, 2);           // the directory's disk
-    little(1, 2);           // records on this disk
-    little(1, 2);           // records
-    little(record.size(), 4);
-    little(at, 4);
-    little(0, 2);  // no comment
-    const ErrorHandler reported = errorHandler;
-    errorHandler = nullptr;
-    const bool opened = openReadOnly(
-        [&](zip_error_t *error) {
-            return newPath.empty() ? memorySource(data, size, error, nullptr, std::move(tail))
-                                   : fileWindowSource(newPath.c_str(), error, nullptr, std::move(tail));
-        },
-        "", false);
-    errorHandler = reported;
-    if (opened)
-        path = newPath;
-    return opened;
 }
 
 bool LIBZipArchive::openSource(zip_source *source, OpenMode openMode, bool checkConsistency)
@@ -598,140 +514,6 @@ void *LIBZipArchive::readEntry(const std::string &name, bool asText, State state
     return readEntry(entry, asText, state, limit);
 }
 
-bool LIBZipArchive::inflatesWhole(const ZipEntry &entry) const
-{
-    // Only entries as stored in a read-only archive: a changed entry's bytes are not a deflate stream yet.
-    if (!zipHandle || entry.archive != this || mode != ReadOnly ||
-        entry.getLibzipCompressionMethod() != ZIP_CM_DEFLATE || entry.getEncryptionMethod() != ZIP_EM_NONE ||
-        entry.getSize() == 0)
-        return false;
-    // A deflate stream is never much longer than what it gives, nor more than about 1,032 times shorter: a
-    // claim outside that is damage, left to the chunked read.
-    const std::uint64_t size = entry.getSize();
-    const std::uint64_t compressed = entry.getCompressedSize();
-    return compressed != 0 && compressed <= size + size / 8 + 1024 && size / 1032 <= compressed;
-}
-
-bool LIBZipArchive::readStored(const ZipEntry &entry, State state, std::vector<char> &stored) const
-{
-    ZipFile raw(zip_fopen_index(zipHandle, entry.index, stateFlags(state) | ZIP_FL_COMPRESSED));
-    if (!raw)
-        return false;
-    const std::uint64_t compressed = entry.getCompressedSize();
-    constexpr std::uint64_t firstBlock = std::uint64_t(64) << 10;
-    std::uint64_t done = 0;
-    stored.clear();
-    while (done < compressed) {
-        const std::uint64_t capacity = std::min(compressed, std::max(firstBlock, done * 2));
-        stored.resize(capacity);
-        const zip_int64_t n = readFully(raw.get(), stored.data() + done, capacity - done);
-        if (n < 0 || static_cast<std::uint64_t>(n) != capacity - done)
-            return false;
-        done = capacity;
-    }
-    return true;
-}
-
-bool LIBZipArchive::inflateInto(const ZipEntry &entry, const Room &room, State state) const
-{
-    return inflateInto(entry, room, state, false);
-}
-
-bool LIBZipArchive::inflateInto(const ZipEntry &entry, const Room &room, State state, bool wholeRoom) const
-{
-    if (!inflatesWhole(entry))
-        return false;
-    libdeflate_decompressor *decompressor = threadDecompressor();
-    std::vector<char> stored;
-    if (!decompressor || !readStored(entry, state, stored))
-        return false;
-    // What the stored bytes can give bounds the room; a text compresses some ten times, so most entries
-    // inflate into the first block they are given.
-    const std::uint64_t size = entry.getSize();
-    if (size / 1032 > stored.size())
-        return false;
-    constexpr std::uint64_t firstRoom = std::uint64_t(4) << 10;
-    std::uint64_t capacity =
-        wholeRoom ? size : std::min<std::uint64_t>(size, std::max<std::uint64_t>(firstRoom, stored.size() * 16));
-    for (;;) {
-        char *output = room(capacity);
-        if (output == nullptr)
-            return false;
-        size_t produced = 0;
-        const libdeflate_result result = libdeflate_deflate_decompress(decompressor, stored.data(), stored.size(),
-                                                                       output, capacity, &produced);
-        if (result == LIBDEFLATE_SUCCESS)
-            return produced == size;
-        // The stream really gives more than this room: a larger one, up to the declared size.
-        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || capacity == size)
-            return false;
-        capacity = std::min(size, capacity * 4);
-    }
-}
-
-int LIBZipArchive::inflateInPieces(const ZipEntry &entry,
-                                   const std::function<bool(const char *, std::uint64_t)> &arrived,
-                                   std::uint64_t pieceBytes, State state) const
-{
-    if (!inflatesWhole(entry))
-        return kInvalidArgument;
-    ZipFile raw(zip_fopen_index(zipHandle, entry.index, stateFlags(state) | ZIP_FL_COMPRESSED));
-    if (!raw)
-        return kCannotOpenEntry;
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return kOutOfMemory;
-    const std::unique_ptr<z_stream, int (*)(z_stream *)> ending(&stream, inflateEnd);
-
-    const std::uint64_t size = entry.getSize();
-    const std::uint64_t compressed = entry.getCompressedSize();
-    // One piece of room, filled again for every piece: however large the entry, this is all it takes.
-    const std::uint64_t piece = std::min(size, pieceBytes == 0 ? std::uint64_t(0x80000) : pieceBytes);
-    std::unique_ptr<char[]> window(new (std::nothrow) char[piece]);
-    std::vector<unsigned char> input(static_cast<size_t>(std::min<std::uint64_t>(compressed, 64 << 10)));
-    if (!window)
-        return kOutOfMemory;
-    std::uint64_t storedRead = 0;
-    std::uint64_t produced = 0;
-    while (produced < size) {
-        const std::uint64_t wanted = std::min(piece, size - produced);
-        std::uint64_t filled = 0;
-        while (filled < wanted) {
-            if (stream.avail_in == 0) {
-                const std::uint64_t more = std::min<std::uint64_t>(input.size(), compressed - storedRead);
-                char *into = reinterpret_cast<char *>(input.data());
-                const zip_int64_t n = more == 0 ? 0 : readFully(raw.get(), into, more);
-                if (n < 0)
-                    return kReadError;
-                if (n == 0)
-                    return kShortRead;
-                storedRead += static_cast<std::uint64_t>(n);
-                stream.next_in = input.data();
-                stream.avail_in = static_cast<uInt>(n);
-            }
-            const uInt offered = static_cast<uInt>(wanted - filled);
-            stream.next_out = reinterpret_cast<Bytef *>(window.get() + filled);
-            stream.avail_out = offered;
-            const int result = inflate(&stream, Z_NO_FLUSH);
-            filled += offered - stream.avail_out;
-            if (result == Z_STREAM_END && filled < wanted)
-                return kShortRead;
-            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-                return kReadError;
-        }
-        produced += filled;
-        if (!arrived(window.get(), filled))
-            return kWriterRefused;
-    }
-    return 0;
-}
-
-bool LIBZipArchive::inflateInto(const ZipEntry &entry, char *output, State state) const
-{
-    // The room is known to hold the declared size: it is offered whole at once.
-    return inflateInto(entry, [output](std::uint64_t) { return output; }, state, true);
-}
-
 int LIBZipArchive::readEntry(const ZipEntry &entry, const std::function<bool(const void *, std::uint64_t)> &writer,
                              State state, std::uint64_t chunkSize) const
 {
@@ -740,22 +522,6 @@ int LIBZipArchive::readEntry(const ZipEntry &entry, const std::function<bool(con
     if (entry.archive != this)
         return kForeignEntry;
     const std::uint64_t chunk = chunkSize == 0 ? 0x80000 : chunkSize;
-    // An entry of up to kWholeInflateBytes that inflates cleanly to its declared size is inflated whole,
-    // several times faster than through libzip's reader, and reaches the writer in the chunks the reader
-    // gives. The reader takes the declared size of the stream and never reaches its checksum, so both give the
-    // same.
-    // Its room is taken at the declared size at once: pages a lying directory claims are never touched.
-    // A room of megabytes (a long document's root) is taken in large pages.
-    if (entry.size <= std::max(chunk, kWholeInflateBytes) && inflatesWhole(entry)) {
-        const largepages::Block whole(static_cast<std::size_t>(entry.size));
-        if (whole.data() != nullptr && inflateInto(entry, whole.data(), state)) {
-            for (std::uint64_t done = 0; done < entry.size; done += chunk) {
-                if (!writer(whole.data() + done, std::min(chunk, entry.size - done)))
-                    return kWriterRefused;
-            }
-            return 0;
-        }
-    }
     ZipFile file(zip_fopen_index(zipHandle, entry.index, stateFlags(state)));
     if (!file)
         return kCannotOpenEntry;
@@ -795,32 +561,6 @@ int LIBZipArchive::readEntry(const ZipEntry &entry, const std::function<bool(con
             break;
     }
     return total == entry.size ? 0 : kLibzipFailed;
-}
-
-int LIBZipArchive::readEntryInto(const ZipEntry &entry, const Grow &grow, State state, std::uint64_t chunkSize) const
-{
-    if (!zipHandle)
-        return kClosed;
-    if (entry.archive != this)
-        return kForeignEntry;
-    const std::uint64_t chunk = chunkSize == 0 ? 0x80000 : chunkSize;
-    ZipFile file(zip_fopen_index(zipHandle, entry.index, stateFlags(state)));
-    if (!file)
-        return kCannotOpenEntry;
-    // Room is asked for a chunk at a time: the declared size is only the archive's word.
-    for (std::uint64_t total = 0; total < entry.size;) {
-        const std::uint64_t wanted = std::min(entry.size - total, chunk);
-        char *into = grow(total, wanted);
-        if (into == nullptr)
-            return kWriterRefused;
-        const zip_int64_t n = readFully(file.get(), into, wanted);
-        if (n < 0)
-            return kReadError;
-        if (static_cast<std::uint64_t>(n) != wanted)
-            return kShortRead;
-        total += wanted;
-    }
-    return 0;
 }
 
 int LIBZipArchive::readEntry(const ZipEntry &entry, std::ostream &out, State state, std::uint64_t chunkSize) const

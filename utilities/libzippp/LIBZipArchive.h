@@ -76,21 +76,6 @@ public:
               bool checkConsistency = false);
     // A read-only memory archive over the bytes (mode is not used); the bytes must outlive it.
     bool open(void *data, unsigned int size, OpenMode mode = ReadOnly, bool checkConsistency = false);
-    // Opens read-only the file at `path`, or when `path` is empty the `size` bytes at `data` (read in place: they
-    // must outlive the archive), through a source that asks `stopped` before each read while the archive opens
-    // and fails the read once it says so: libzip reads a directory too large for its first read an entry at a
-    // time, so that the open of an archive of thousands of entries ends soon after its asker gives it up. An
-    // open so stopped is false, and not reported. Later reads are not asked.
-    bool openStoppable(const std::string &path, const void *data, std::uint64_t size,
-                       const std::function<bool()> &stopped);
-    // Opens read-only the one entry whose central directory record is `record` of the archive in the file at
-    // `path` (or, when `path` is empty, in the `size` bytes at `data`, read in place), whose central directory
-    // starts at `directoryStart`: libzip is shown the archive with its directory replaced by that record alone,
-    // so that it reads the entry (its local header, data and checks) as from the whole archive, without
-    // reading the directory of all (a file cut short since has the record where it ends). The entry's index is
-    // 0. False, not reported, when it does not open.
-    bool openOneEntry(const std::string &path, const void *data, std::uint64_t size, std::uint64_t directoryStart,
-                      const std::string &record);
     // 0, or kCloseFailed / kOutOfMemory. Writes the changes; a failed write leaves the archive open.
     int close();
     void discard();
@@ -135,41 +120,10 @@ public:
     void *readEntry(const std::string &name, bool asText = false, State state = State::Current,
                     std::uint64_t limit = 0) const;
     // Streams the content to writer in chunks (0: 512 KiB). 0, or one of the negative result codes.
-    // An entry of up to kWholeInflateBytes is inflated whole first (inflateInto), which takes that much
-    // memory for the read.
-    static constexpr std::uint64_t kWholeInflateBytes = std::uint64_t(16) << 20;
     int readEntry(const ZipEntry &entry, const std::function<bool(const void *, std::uint64_t)> &writer,
                   State state = State::Current, std::uint64_t chunkSize = 0) const;
     int readEntry(const ZipEntry &entry, std::ostream &out, State state = State::Current,
                   std::uint64_t chunkSize = 0) const;
-    // Where the next `more` bytes of a read go, after the `had` bytes read before; null stops the read.
-    using Grow = std::function<char *(std::uint64_t had, std::uint64_t more)>;
-    // Reads the content a chunk at a time (0: 512 KiB) straight into the memory grow gives, through libzip's
-    // reader whatever the method: no block of its own, no copy. 0, or kWriterRefused, kShortRead, kReadError,
-    // kCannotOpenEntry or another negative code.
-    int readEntryInto(const ZipEntry &entry, const Grow &grow, State state = State::Current,
-                      std::uint64_t chunkSize = 0) const;
-    // Whether inflateInto can take the entry: a deflated, unencrypted entry of a read-only archive whose
-    // declared sizes a deflate stream can have (deflate inflates at most about 1,032 times).
-    bool inflatesWhole(const ZipEntry &entry) const;
-    // Makes room for an inflated entry: a block of the given size, its start (null when it cannot be had).
-    using Room = std::function<char *(std::uint64_t size)>;
-    // Inflates such an entry in one call into a block that room makes: several times faster than the chunked
-    // read, with no copy. The sizes the directory declares are only its word: room is first asked for what the
-    // stored bytes read from the archive make likely, and for more only while the stream really gives more,
-    // never beyond the declared size, so that a directory that lies costs no memory. False when the stream
-    // does not give exactly the declared size.
-    bool inflateInto(const ZipEntry &entry, const Room &room, State state = State::Current) const;
-    // The same into output, which holds entry.getSize() bytes.
-    bool inflateInto(const ZipEntry &entry, char *output, State state = State::Current) const;
-    // Inflates such an entry a piece of at most pieceBytes (0: 512 KiB) at a time through a room of one piece,
-    // handing `arrived` each piece as it comes (valid during the call only): an entry of any size is looked at
-    // whole for a piece's memory, and can be given up part way; arrived returning false stops the read. The
-    // content is the stream's first declared-size bytes, as the chunked read gives it. 0, or kWriterRefused,
-    // kShortRead, kReadError, kOutOfMemory, kCannotOpenEntry, kInvalidArgument (not such an entry).
-    int inflateInPieces(const ZipEntry &entry, const std::function<bool(const char *, std::uint64_t)> &arrived,
-                        std::uint64_t pieceBytes = 0, State state = State::Current) const;
-
     // A directory name ends in "/"; every missing level is added from the top down.
     bool addEntry(const std::string &directoryName) const;
     bool addFile(const std::string &entryName, const std::string &filePath) const;
@@ -207,11 +161,6 @@ private:
     ZipEntry makeEntry(std::uint64_t index, State state) const;
     // Fills entry with the one at that index; false (entry left null) when there is none.
     bool fillEntry(ZipEntry &entry, std::uint64_t index, State state) const;
-    // inflateInto, offering the whole declared size at once when wholeRoom says the room holds it.
-    bool inflateInto(const ZipEntry &entry, const Room &room, State state, bool wholeRoom) const;
-    // The entry's stored (compressed) bytes as the archive holds them: at most the declared compressed size,
-    // the block growing as the bytes arrive. False when fewer arrive.
-    bool readStored(const ZipEntry &entry, State state, std::vector<char> &stored) const;
     int checkWritable(const ZipEntry *entry) const;
     // Adds (replacing) an entry dated now; its index, or -1 (the source is freed when it was not taken).
     std::int64_t addSource(const std::string &entryName, zip_source *source) const;

@@ -611,7 +611,7 @@ TEST(HostilePackages, APageReadsOnlyItsOwnAnnotationFileAsItInflates)
     ZipEntries entries = twoAnnotatedPages(annot);
     std::string large = "<ofd:PageAnnot" + kOfdNamespace + ">";
     int annots = 0;
-    for (; large.size() < libzippp::LIBZipArchive::kWholeInflateBytes + (std::size_t(1) << 20); ++annots)
+    for (; large.size() < ofd::ZipArchive::kWholeInflateBytes + (std::size_t(1) << 20); ++annots)
         large += annot;
     large += "</ofd:PageAnnot>";
     entries[kFirstAnnotationFile] = large;

@@ -1,6 +1,7 @@
-// Parts a page names that the package holds but can no longer give (its file cut short or overwritten after the
-// open): the page is drawn without them, its render is marked incomplete and the part is logged at WARN by its
-// name. A part the package does not hold at all stays a missing part (LongLocationsTest).
+// Parts a page names that the package holds but can no longer give (its file cut short, overwritten or changed
+// in place after the open, so that their bytes are no longer those of their records): the page is drawn without
+// them, its render is marked incomplete and the part is logged at WARN by its name. A part the package does not
+// hold at all stays a missing part (LongLocationsTest).
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "IFileHandler.h"
 #include "IPage.h"
 #include "LogLines.h"
+#include "RawZip.h"
 #include "RenderControl.h"
 #include "RenderOptions.h"
 #include "TestSupport.h"
@@ -46,6 +48,18 @@ bool blank(const QImage &image)
         }
     }
     return true;
+}
+
+// The page drawn blank (it holds nothing but the lost part's), marked incomplete, and the lost part logged at WARN
+// in the line given.
+void expectDrawnBlankWithout(const Drawn &drawn, const std::string &loggedLine)
+{
+    ASSERT_FALSE(drawn.image.isNull());
+    EXPECT_TRUE(drawn.incomplete);
+    EXPECT_TRUE(blank(drawn.image));
+    const std::string logged = newLogLines();
+    EXPECT_NE(logged.find("WARN"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(loggedLine), std::string::npos) << logged;
 }
 
 void cutToHalf(const QString &path)
@@ -83,13 +97,7 @@ TEST(LostParts, APictureCutOffAfterTheOpenLeavesItsPageIncompleteAndIsLogged)
     const Drawn again = draw(document, 0);
     EXPECT_FALSE(again.incomplete) << "its picture lies in the half that is left";
     EXPECT_EQ(again.image, first.image);
-    const Drawn second = draw(document, 1);
-    ASSERT_FALSE(second.image.isNull());
-    EXPECT_TRUE(second.incomplete);
-    EXPECT_TRUE(blank(second.image)) << "the page holds nothing but its picture";
-    const std::string logged = newLogLines();
-    EXPECT_NE(logged.find("WARN"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("Image_8.JPEG cannot be read"), std::string::npos) << logged;
+    expectDrawnBlankWithout(draw(document, 1), "Image_8.JPEG cannot be read");
 }
 
 TEST(LostParts, ATemplatePageCutOffAfterTheOpenLeavesItsPageIncompleteAndUnreadable)
@@ -191,4 +199,79 @@ TEST(LostParts, AFontFileRefusedForItsSizeIsLoggedAsSuch)
               std::string::npos)
         << logged;
     EXPECT_EQ(logged.find("damaged or cut short"), std::string::npos) << logged;
+}
+
+namespace {
+
+const std::string kNs = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+
+// A package of one page holding a filled square at `x`, its page content stored or deflated at level 0 (whose
+// bytes, changed in place, still inflate: only its checksum tells).
+std::string squarePackage(int x, marvane::test::RawZip::Method method, int level = 0)
+{
+    const std::string square = R"(<ofd:Layer ID="3"><ofd:PathObject ID="4" Boundary=")" + std::to_string(x) +
+                               R"( 0 100 100" Fill="true"><ofd:AbbreviatedData>M 0 0 L 100 0 L 100 100 C)"
+                               R"(</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>)";
+    marvane::test::RawZip zip;
+    zip.add("OFD.xml", R"(<ofd:OFD)" + kNs + R"( Version="1.0"><ofd:DocBody><ofd:DocRoot>Doc_0/Document.xml)"
+                       R"(</ofd:DocRoot></ofd:DocBody></ofd:OFD>)");
+    zip.add("Doc_0/Document.xml",
+            "<ofd:Document" + kNs + R"(><ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>)"
+                                    R"(</ofd:PageArea></ofd:CommonData><ofd:Pages>)"
+                                    R"(<ofd:Page ID="10" BaseLoc="Pages/Page_0/Content.xml"/></ofd:Pages></ofd:Document>)");
+    zip.add("Doc_0/Pages/Page_0/Content.xml",
+            "<ofd:Page" + kNs + "><ofd:Content>" + square + "</ofd:Content></ofd:Page>", method, level);
+    zip.finish(zip.all());
+    return zip.bytes;
+}
+
+std::unique_ptr<ofd::IFileHandler> openWritten(const QString &path, const std::string &zip)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.write(zip.data(), qint64(zip.size())), qint64(zip.size()));
+    file.close();
+    std::unique_ptr<ofd::IFileHandler> handler(ofd::GetOFDObject());
+    EXPECT_TRUE(handler->openFile(path.toStdString()));
+    return handler;
+}
+
+}  // namespace
+
+// A page's content changed in place after the open, stored or deflated, its bytes still making a page (the square
+// moved): the page is drawn without it, marked incomplete, and the part logged at WARN by name, as a part cut
+// off is; what the changed bytes say is never drawn.
+TEST(LostParts, APageChangedInPlaceAfterTheOpenIsIncompleteAndNeverDrawnAsChanged)
+{
+    using Method = marvane::test::RawZip::Method;
+    for (const Method method : {Method::Store, Method::Deflate}) {
+        SCOPED_TRACE(method == Method::Store ? "stored" : "deflated");
+        QTemporaryDir folder;
+        const QString path = folder.filePath("square.ofd");
+        const std::string zip = squarePackage(0, method);
+        const std::unique_ptr<ofd::IFileHandler> handler = openWritten(path, zip);
+        ASSERT_NE(handler->getCurrDoc(), nullptr);
+        // The same package with the square at 100: the same sizes, another checksum.
+        const std::string moved = squarePackage(1, method);
+        ASSERT_EQ(moved.size(), zip.size());
+        ASSERT_TRUE(marvane::test::overwriteInPlace(path.toStdString(), moved));
+        newLogLines();
+        expectDrawnBlankWithout(draw(*handler->getCurrDoc(), 0), "package part Doc_0/Pages/Page_0/Content.xml is damaged");
+    }
+}
+
+// A package overwritten in place with another package of the same names after the open, before its page is
+// read: the page is never drawn as the other package's.
+TEST(LostParts, APackageOverwrittenInPlaceWithAnotherIsNeverDrawnAsTheOther)
+{
+    using Method = marvane::test::RawZip::Method;
+    QTemporaryDir folder;
+    const QString path = folder.filePath("first.ofd");
+    const std::unique_ptr<ofd::IFileHandler> handler = openWritten(path, squarePackage(0, Method::Deflate, 6));
+    ASSERT_NE(handler->getCurrDoc(), nullptr);
+    ASSERT_TRUE(marvane::test::overwriteInPlace(path.toStdString(), squarePackage(110, Method::Store) + "tail"));
+    const Drawn drawn = draw(*handler->getCurrDoc(), 0);
+    ASSERT_FALSE(drawn.image.isNull());
+    EXPECT_TRUE(drawn.incomplete);
+    EXPECT_TRUE(blank(drawn.image)) << "the other package's square is not this one's";
 }

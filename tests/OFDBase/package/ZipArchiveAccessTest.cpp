@@ -279,10 +279,9 @@ TEST(PackageAccess, AnAbortWhileALargePartFillsItsRoomEndsTheReadAtTheNextPiece)
     EXPECT_LE(text.size(), 2 * kPiece);
 }
 
-// An entry that declares 200 MB stored and inflated over a few bytes, with entries after it: what it can store
-// ends at the next entry, so the room a read is offered follows those bytes, not the file's size; the entries
-// after it read as they are. The same from bytes and from a file.
-TEST(PackageAccess, AnEntryStoresNoMoreThanTheBytesBeforeTheNextEntry)
+// An entry that declares 200 MB stored and inflated over a few bytes, with entries after it: its data would run
+// over the entries after it, and the package is refused at the open, from bytes and from a file alike.
+TEST(PackageAccess, AnEntryDeclaringMoreThanTheBytesBeforeTheNextEntryIsRefused)
 {
     std::string filler;
     for (int i = 0; i < 20000; ++i)
@@ -291,24 +290,21 @@ TEST(PackageAccess, AnEntryStoresNoMoreThanTheBytesBeforeTheNextEntry)
         {{"a.xml", "<a>liar</a>"}, {"b.bin", filler}, {"c.xml", "<c/>"}});
     const std::uint32_t claim = std::uint32_t(200) << 20;
     ASSERT_TRUE(marvane::test::claimSizes(zip, "a.xml", claim, claim));
-    openedBothWays(zip, [&](const std::shared_ptr<ZipArchive> &archive) {
-        std::uint64_t offered = 0;
-        archive->readInPieces(
-            "a.xml", claim, [&offered](std::uint64_t size) { offered = size; },
-            [](const unsigned char *, std::size_t) { return true; });
-        EXPECT_GT(offered, 0u);
-        EXPECT_LT(offered, 1032u * 64) << "a few stored bytes, not the " << zip.size() << " of the file";
-        EXPECT_LT(archive->storedBytes(), zip.size()) << "the liar counts the bytes before the next entry";
-        EXPECT_EQ(archive->fetchString("a.xml"), "");
-        EXPECT_LT(archive->committedBytes(), std::uint64_t(1) << 20);
-        EXPECT_EQ(archive->fetchString("c.xml"), "<c/>");
-        EXPECT_EQ(archive->fetchString("b.bin"), filler);
-    });
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "package.ofd";
+    std::ofstream(file, std::ios::binary) << zip;
+    ZipArchive fromFile;
+    EXPECT_FALSE(fromFile.openZip(file, ZipArchive::ReadOnly));
+    ZipArchive fromBytes;
+    EXPECT_FALSE(fromBytes.openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()), ZipArchive::ReadOnly));
+    for (const ZipArchive *refused : {&fromFile, &fromBytes})
+        EXPECT_NE(refused->refusal().find("its entry a.xml lies outside the file"), std::string::npos) << refused->refusal();
 }
 
 // The entry names come from the archive's own directory, read once, as libzip gives them: a name of ASCII
-// bytes as it is stored, and libzip asked only for the others (one it takes for code page 437 and converts, one
-// holding a NUL byte it turns into a blank, one marked UTF-8). The same from bytes and from a file.
+// bytes as it is stored, and the others as libzip gives them (one it takes for code page 437 and converts, one
+// holding a NUL byte it turns into a blank, one marked UTF-8), libzip asked for none. The same from bytes and
+// from a file.
 TEST(PackageAccess, EntryNamesComeFromTheDirectoryAsLibzipGivesThem)
 {
     ZipEntries entries = {{"cafX.xml", "<cp437/>"}, {"aYb.xml", "<nul/>"}, {"\xe6\x96\x87.xml", "<utf8/>"}};
@@ -329,17 +325,14 @@ TEST(PackageAccess, EntryNamesComeFromTheDirectoryAsLibzipGivesThem)
         EXPECT_EQ(archive->fetchString("\xe6\x96\x87.xml"), "<utf8/>");
         EXPECT_EQ(archive->fetchString("Doc_0/Pages/Page_0/Content.xml"), "<p0/>");
         EXPECT_EQ(archive->fetchString("doc_0/pages/page_499/content.xml"), "<p499/>");
-        EXPECT_EQ(archive->nameWork().listed, 3u) << "of " << entries.size() << " names";
+        EXPECT_EQ(archive->nameWork().listed, 0u) << "of " << entries.size() << " names";
     });
 }
 
-// libzip opens a package to read whole on a worker, at an allocation or more for each of its entries: until it
-// has, each part is read through libzip's view of that entry alone, so that the open of a long document reads
-// its first parts at once. Held back, the whole open is not waited for: every kind of read, of parts stored and
-// deflated and of a name libzip gives otherwise than stored, gives what the whole archive gives, through one
-// view an entry read. A package whose directory this reading cannot take whole is libzip's to open, before the
-// open returns.
-TEST(PackageAccess, PartsAreReadThroughViewsOfTheirEntryUntilLibzipHasOpenedThePackageWhole)
+// Every kind of read, of parts stored and deflated, large and small, and of a name given otherwise than stored,
+// reads the part by its record in the one directory read at the open. A package whose directory cannot be read
+// is refused at the open.
+TEST(PackageAccess, EveryKindOfReadReadsThePartByItsRecord)
 {
     ZipEntries entries = kPackage;
     entries["Doc_0/Res/large.xml"] = std::string(3 << 20, 'x');
@@ -349,74 +342,36 @@ TEST(PackageAccess, PartsAreReadThroughViewsOfTheirEntryUntilLibzipHasOpenedTheP
     std::string zip = marvane::test::buildZip(entries);
     for (size_t at = zip.find("cafX.xml"); at != std::string::npos; at = zip.find("cafX.xml", at))
         zip.replace(at, 8, "caf\x82.xml");
-    std::atomic<bool> held{true};
-    ZipArchive::setWholeOpenGate([&held] {
-        while (held)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    QTemporaryDir dir;
-    const fs::path file = fs::path(dir.path().toStdString()) / "package.ofd";
-    std::ofstream(file, std::ios::binary) << zip;
-    for (const bool fromFile : {false, true}) {
-        SCOPED_TRACE(fromFile ? "file" : "bytes");
-        held = true;
-        ZipArchive archive;
-        ASSERT_TRUE(fromFile ? archive.openZip(file, ZipArchive::ReadOnly)
-                             : archive.openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()),
-                                                     ZipArchive::ReadOnly));
-        EXPECT_EQ(archive.nameWork().views, 1u) << "libzip's name of the one name it gives otherwise";
-        EXPECT_EQ(archive.fetchString("ofd.xml"), "<ofd:OFD/>");
-        EXPECT_EQ(archive.fetchRaw("Doc_0/Res/image.png"), std::vector<unsigned char>({0x89, 'P', 'N', 'G', 0, 1}));
-        EXPECT_EQ(archive.fetchString("caf\xc3\xa9.xml"), "<cp437/>");
-        EXPECT_EQ(archive.fetchString("Doc_0/Res/r_1999.xml"), "<r1999/>");
+    openedBothWays(zip, [&](const std::shared_ptr<ZipArchive> &archive) {
+        EXPECT_EQ(archive->fetchString("ofd.xml"), "<ofd:OFD/>");
+        EXPECT_EQ(archive->fetchRaw("Doc_0/Res/image.png"), std::vector<unsigned char>({0x89, 'P', 'N', 'G', 0, 1}));
+        EXPECT_EQ(archive->fetchString("caf\xc3\xa9.xml"), "<cp437/>");
+        EXPECT_EQ(archive->fetchString("Doc_0/Res/r_1999.xml"), "<r1999/>");
         std::string pieces;
-        EXPECT_EQ(archive.readInPieces("Doc_0/Res/large.xml", ZipArchive::kMaxPartBytes,
-                                       [&pieces](const unsigned char *data, std::size_t size) {
-                                           pieces.append(reinterpret_cast<const char *>(data), size);
-                                           return true;
-                                       }),
+        EXPECT_EQ(archive->readInPieces("Doc_0/Res/large.xml", ZipArchive::kMaxPartBytes,
+                                        [&pieces](const unsigned char *data, std::size_t size) {
+                                            pieces.append(reinterpret_cast<const char *>(data), size);
+                                            return true;
+                                        }),
                   ZipArchive::ReadResult::Read);
         EXPECT_EQ(pieces, entries["Doc_0/Res/large.xml"]);
         std::string weighed;
         ofd::PartWeight weight;
-        EXPECT_EQ(archive.fetchWeighed("Doc_0/Document.xml", weighed, weight, [](const ofd::PartWeight &) { return true; }),
+        EXPECT_EQ(archive->fetchWeighed("Doc_0/Document.xml", weighed, weight, [](const ofd::PartWeight &) { return true; }),
                   ZipArchive::ReadResult::Read);
         EXPECT_EQ(weighed, "<ofd:Document/>");
-        EXPECT_EQ(archive.fetchString("Doc_0/Res/absent.xml"), "");
-        EXPECT_EQ(archive.nameWork().views, 7u) << "a view for each entry read";
-        held = false;  // the whole open ends with the archive
-    }
+        EXPECT_EQ(archive->fetchString("Doc_0/Res/absent.xml"), "");
+        EXPECT_EQ(archive->nameWork().listed, 0u);
+    });
     for (const std::string &broken : {std::string("plain text, not an archive"), zip.substr(0, zip.size() / 2)}) {
         ZipArchive archive;
         EXPECT_FALSE(archive.openZipStream(std::vector<unsigned char>(broken.begin(), broken.end()), ZipArchive::ReadOnly));
-        EXPECT_EQ(archive.nameWork().views, 0u);
+        EXPECT_FALSE(archive.isOpen());
     }
-    ZipArchive::setWholeOpenGate({});
 }
 
-// The package file at `file`, opened to read with the whole open on the worker held back until release() (or a
-// second, when a read waits for it): whatever the test does to the file meanwhile comes before that open.
-class OpenedWithTheWholeOpenHeld {
-public:
-    explicit OpenedWithTheWholeOpenHeld(const fs::path &file)
-    {
-        ZipArchive::setWholeOpenGate([this] {
-            for (int waited = 0; held && waited < 1000; ++waited)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
-        opened = archive.openZip(file, ZipArchive::ReadOnly);
-    }
-    ~OpenedWithTheWholeOpenHeld() { ZipArchive::setWholeOpenGate({}); }
-    void release() { held = false; }
-
-    std::atomic<bool> held{true};
-    ZipArchive archive;
-    bool opened = false;
-};
-
 // A package file replaced at its path while it is open (saved over by another program) is still the file that
-// was opened: the parts read through views and the archive the worker opens whole are both of it, never of
-// the new file, whose entries stand in other places.
+// was opened: every part is read from it, never from the new file, whose entries stand in other places.
 TEST(PackageAccess, AFileReplacedAtItsPathWhileOpenIsStillReadAsOpened)
 {
     QTemporaryDir dir;
@@ -425,36 +380,31 @@ TEST(PackageAccess, AFileReplacedAtItsPathWhileOpenIsStillReadAsOpened)
     std::ofstream(file, std::ios::binary) << marvane::test::buildZip({{"a.xml", "<a/>"}, {"b.xml", "<b/>"}});
     std::ofstream(other, std::ios::binary)
         << marvane::test::buildZip({{"a.xml", "<A/>"}, {"aa.xml", "<AA/>"}, {"b.xml", "<B/>"}});
-    OpenedWithTheWholeOpenHeld held(file);
-    ZipArchive &archive = held.archive;
-    ASSERT_TRUE(held.opened);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.openZip(file, ZipArchive::ReadOnly));
     fs::rename(other, file);
-    EXPECT_EQ(archive.fetchString("a.xml"), "<a/>") << "through a view";
-    held.release();
+    EXPECT_EQ(archive.fetchString("a.xml"), "<a/>");
     const fs::path extracted = fs::path(dir.path().toStdString()) / "out";
-    EXPECT_TRUE(archive.extractZip(extracted)) << "waits for the whole open";
+    EXPECT_TRUE(archive.extractZip(extracted));
     std::string text;
     std::getline(std::ifstream(extracted / "b.xml"), text);
     EXPECT_EQ(text, "<b/>");
     EXPECT_FALSE(fs::exists(extracted / "aa.xml"));
-    EXPECT_EQ(archive.fetchString("b.xml"), "<b/>") << "from the archive opened whole";
+    EXPECT_EQ(archive.fetchString("b.xml"), "<b/>");
 }
 
-// The entries' records are kept from the open, as libzip keeps them once it has opened the package whole: a file
-// cut short after the open (a copy still being written over) loses the parts in the part cut off, never the
-// others, whether the whole open has ended or not.
+// The entries' records are kept from the open: a file cut short after the open (a copy still being written over)
+// loses the parts in the part cut off, never the others.
 TEST(PackageAccess, AFileCutShortAfterTheOpenLosesOnlyThePartsCutOff)
 {
     QTemporaryDir dir;
     const fs::path file = fs::path(dir.path().toStdString()) / "package.ofd";
     std::ofstream(file, std::ios::binary)
         << marvane::test::buildZip({{"a.xml", "<a/>"}, {"b.bin", std::string(100000, 'y')}}, marvane::test::ZipMethod::Store);
-    OpenedWithTheWholeOpenHeld held(file);
-    ZipArchive &archive = held.archive;
-    ASSERT_TRUE(held.opened);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.openZip(file, ZipArchive::ReadOnly));
     fs::resize_file(file, fs::file_size(file) / 2);
     EXPECT_EQ(archive.fetchString("a.xml"), "<a/>");
-    held.release();
     EXPECT_TRUE(archive.fetchRaw("b.bin").empty());
     EXPECT_EQ(archive.fetchString("a.xml"), "<a/>");
 }
@@ -505,10 +455,10 @@ TEST_F(PackageFiles, OpensFromAPath)
     EXPECT_FALSE(missingWrite.hasFiles("OFD.xml"));
 }
 
-// A directory too large for libzip's first read is read an entry at a time: the reader opened again for another
-// thread asks its asker before each read and ends there once given up, from a file as from bytes, and its
-// later reads no longer ask.
-TEST_F(PackageFiles, AnOpenAgainEndsWhereItsAskerGivesItUp)
+// The reader opened again for another thread reads the same directory, read once at the open, from a file as
+// from bytes: nothing is read to open it, whatever stands at the path now. It is not had for an archive not open
+// to read, nor for a file whose size changed since the open (the check then runs on the first reader).
+TEST_F(PackageFiles, AnArchiveOpenedAgainReadsTheSameDirectory)
 {
     ZipEntries entries = kPackage;
     for (int index = 0; index < 1000; ++index)
@@ -519,25 +469,24 @@ TEST_F(PackageFiles, AnOpenAgainEndsWhereItsAskerGivesItUp)
     ASSERT_TRUE(fromFile.openZip(path("many.ofd"), ZipArchive::ReadOnly));
     auto fromBytes = std::make_shared<ZipArchive>();
     ASSERT_TRUE(fromBytes->openZipStream(std::vector<unsigned char>(zip.begin(), zip.end()), ZipArchive::ReadOnly));
-    for (const std::shared_ptr<ZipArchive> &first :
-         {std::shared_ptr<ZipArchive>(&fromFile, [](ZipArchive *) {}), fromBytes}) {
-        SCOPED_TRACE(first.get() == &fromFile ? "from a file" : "from bytes");
-        int asks = 0;
-        const std::shared_ptr<ZipArchive> whole = first->openAgain([&asks] { return ++asks < 0; });
-        ASSERT_TRUE(whole);
-        EXPECT_GT(asks, 1000) << "asked between the entries of the directory";
-        const int asksOfTheOpen = asks;
-        EXPECT_EQ(whole->fetchString("Doc_0/Document.xml"), "<ofd:Document/>");
-        EXPECT_EQ(whole->fetchString("Doc_0/Res/a_resource_of_a_long_name_that_fills_the_directory_999"), "x");
-        EXPECT_EQ(asks, asksOfTheOpen) << "only the open asks";
-
-        for (const int givenUpAt : {1, 100, asksOfTheOpen / 2}) {
-            asks = 0;
-            EXPECT_FALSE(first->openAgain([&asks, givenUpAt] { return ++asks >= givenUpAt; }));
-            EXPECT_EQ(asks, givenUpAt) << "no read after the one given up";
-        }
-        EXPECT_TRUE(first->openAgain()) << "an open that nothing stops";
+    // Another package at the path: the reader opened again still reads the file opened.
+    std::ofstream(path("other.ofd"), std::ios::binary) << marvane::test::buildZip({{"OFD.xml", "<other/>"}});
+    fs::rename(path("other.ofd"), path("many.ofd"));
+    for (ZipArchive *first : {&fromFile, fromBytes.get()}) {
+        SCOPED_TRACE(first == &fromFile ? "from a file" : "from bytes");
+        const std::shared_ptr<ZipArchive> again = first->openAgain();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->fetchString("Doc_0/Document.xml"), "<ofd:Document/>");
+        EXPECT_EQ(again->fetchString("Doc_0/Res/a_resource_of_a_long_name_that_fills_the_directory_999"), "x");
+        EXPECT_EQ(again->fetchString("OFD.xml"), "<ofd:OFD/>");
+        EXPECT_EQ(again->storedBytes(), first->storedBytes());
     }
+    EXPECT_FALSE(ZipArchive().openAgain());
+    ZipArchive grown;
+    std::ofstream(path("grown.ofd"), std::ios::binary) << zip;
+    ASSERT_TRUE(grown.openZip(path("grown.ofd"), ZipArchive::ReadOnly));
+    std::ofstream(path("grown.ofd"), std::ios::binary | std::ios::app) << "more";
+    EXPECT_FALSE(grown.openAgain());
 }
 
 TEST_F(PackageFiles, WritesChangesOnSave)

@@ -398,8 +398,9 @@ void declareCompressedSize(std::string &zip, const std::string &entry, std::uint
     FAIL() << "no central directory record of " << entry;
 }
 
-// 4 bytes of a zip directory can declare an entry of gigabytes in a package of kilobytes: the stored size a
-// check's byte budget starts from stays at most the package's size, however the package was opened. A
+// 4 bytes of a zip directory can declare an entry of gigabytes in a package of kilobytes: such a package is
+// refused at the open (its record disagrees with its local header, or lies outside the file), so the stored
+// size a check's byte budget starts from stays at most the package's size, however the package was opened. A
 // package that stores much keeps the budget that grows with it.
 TEST(SealCheckBounds, TheStoredSizeIsAtMostThePackagesSize)
 {
@@ -426,8 +427,14 @@ TEST(SealCheckBounds, TheStoredSizeIsAtMostThePackagesSize)
         for (const bool fromFile : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (fromFile ? ", opened from a file" : ", opened from bytes"));
             auto archive = ofd::OFDArchive::getOFDArchive();
-            ASSERT_TRUE(fromFile ? archive->openZip(file, ofd::ZipArchive::ReadOnly)
-                                 : archive->openZipStream(Bytes(zip.begin(), zip.end()), ofd::ZipArchive::ReadOnly));
+            const bool opened = fromFile ? archive->openZip(file, ofd::ZipArchive::ReadOnly)
+                                         : archive->openZipStream(Bytes(zip.begin(), zip.end()), ofd::ZipArchive::ReadOnly);
+            if (c.declared != 0) {
+                EXPECT_FALSE(opened);
+                EXPECT_FALSE(archive->refusal().empty());
+                continue;
+            }
+            ASSERT_TRUE(opened);
             EXPECT_GT(archive->storedBytes(), 0u);
             EXPECT_LE(archive->storedBytes(), zip.size());
             const std::uint64_t budget = ofd::CheckReads::budgetFor(ofd::ZipPackageFiles(archive));
