@@ -54,6 +54,35 @@ QSize a4At(double dpi)
     return QSize(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi));
 }
 
+// An even-odd polygon of `edges` edges each crossing the whole page (pixels): a star whose points lie on the
+// page's inscribed ellipse, each edge to the point nearly opposite (every orientation), or edges between two
+// opposite sides (near-horizontal: left and right, near-vertical: top and bottom) or corners (diagonal).
+QPainterPath crossingEdges(const QSize &page, int edges, const std::string &kind)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    const double w = page.width(), h = page.height();
+    for (int i = 0; i < edges; ++i) {
+        const double t = double(i) / edges;
+        QPointF p;
+        if (kind == "star") {
+            // Step (edges - 1) / 2 round the ellipse: an odd count closes a star through its centre.
+            const double a = 2 * M_PI * std::fmod(double(i) * ((edges - 1) / 2), double(edges)) / edges;
+            p = QPointF(w / 2 + 0.49 * w * std::cos(a), h / 2 + 0.49 * h * std::sin(a));
+        } else if (kind == "near-horizontal") {
+            p = QPointF(i % 2 ? w - 1 : 1, 1 + (h - 2) * t);
+        } else if (kind == "near-vertical") {
+            p = QPointF(1 + (w - 2) * t, i % 2 ? h - 1 : 1);
+        } else {  // diagonal: from along the top-left sides to along the bottom-right ones
+            const double u = t * 0.5;
+            p = i % 2 ? QPointF(w - 1 - u * w, h - 1 - (0.5 - u) * h) : QPointF(1 + (0.5 - u) * w, 1 + u * h);
+        }
+        i == 0 ? path.moveTo(p) : path.lineTo(p);
+    }
+    path.closeSubpath();
+    return path;
+}
+
 QPainterPath randomWalk(int points)
 {
     QPainterPath path;
@@ -317,6 +346,19 @@ int main(int argc, char **argv)
                               r.drawPath(arches(60'000), 0, lineStyle(width));
                           },
                           false});
+    }
+    // Fills whose edges each cross the whole page: every band holds every edge, which is stepped through every row.
+    for (const double dpi : {96.0, 150.0, 300.0}) {
+        const QSize page = a4At(dpi);
+        for (const std::string kind : {"star", "near-horizontal", "near-vertical", "diagonal"}) {
+            shapes.push_back({"even-odd " + kind + " of 100,001 page-crossing edges at " + std::to_string(int(dpi)) +
+                                  " dpi, in pieces only",
+                              page,
+                              [=](ofd::QTRender &r) {
+                                  r.fillPath(crossingEdges(page, 100'001, kind), QBrush(Qt::black));
+                              },
+                              false});
+        }
     }
     for (const QSize &page : {a4, a4print}) {
         const std::string at = page == a4 ? " at 96 dpi" : " at 300 dpi";

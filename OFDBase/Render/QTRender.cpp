@@ -553,6 +553,7 @@ ClipCoverage *QTRender::keptCoverage(const QPainterPath &deviceOutline, bool ant
 bool QTRender::layCoverage(CoverageRaster &raster, const QBrush &brush, const QTransform &brushMatrix,
                            const CoverageRaster::Pay &pay)
 {
+    mostHeldEdges = std::max(mostHeldEdges, raster.edges());
     const bool solid = brush.style() == Qt::SolidPattern;
     if (solid && !clipCoverage)
         return raster.paintAll(*image, premultipliedAt(brush.color(), opacity));
@@ -658,9 +659,10 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
     auto roomFor = [&] { return !meter || raster.owed() < double(meter->left()); };
     // An opaque line is painted each time the raster holds kMostCoverageEdges edges of it (a dashed line's
     // counted as its dashes are handed on), so that the raster's memory stays bounded however many elements or
-    // dashes it has. Where the last run was cut, the pixels across the cut are held and carried into the next
-    // painting: there the parts are blended once, together, as the whole line is. A translucent line, or one laid
-    // through a brush or a clip's coverage, is painted once, in one layer of its colour.
+    // dashes it has. Where the last run was cut (a dashed line's walk: around where its dashes still to come
+    // begin), the pixels across the cut are held and carried into the next painting: there the parts are blended
+    // once, together, as the whole line is. A translucent line, or one laid through a brush or a clip's coverage,
+    // is painted once, in one layer of its colour.
     const bool opaque = pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 && opacity == 1 &&
                         !clipCoverage;
     auto lay = [&] { return layCoverage(raster, pen.brush(), matrix, pay.payer()); };
@@ -702,7 +704,7 @@ void QTRender::drawByCoverage(const QPainterPath &outline, const QPen &pen, cons
                 if (!pay(segmentsOf(stroke.path, from, next) * LineOutline::kMicrosPerSegment))
                     return;
             }
-            if (next < 0 || !outlined(dasher ? std::vector<QRectF>() : outliner.openCuts()))
+            if (next < 0 || !outlined(dasher ? dasher->openCuts(reach + 1) : outliner.openCuts()))
                 return;
         }
         if (dasher)

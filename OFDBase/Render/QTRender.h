@@ -167,6 +167,9 @@ public:
     // How many times a glyph outline's price was worked out from its elements: once for each outline and size
     // within the page image, and for every glyph the page's edge cuts.
     int glyphPricings() const { return pricedGlyphs; }
+    // The most edges a fill or line has held in the raster at once, when painted: a line painted in parts holds
+    // no more than a part's, however many edges the whole has.
+    std::size_t mostEdgesHeld() const { return mostHeldEdges; }
 
     // The picture with every pixel whose red, green and blue are all 255 made transparent, as ARGB32.
     static QImage makeWhiteBackgroundTransparent(const QImage &image);
@@ -322,6 +325,7 @@ private:
     int builtClips = 0, builtClipParts = 0;
     double clipRasterWork = 0;
     int pricedGlyphs = 0;
+    std::size_t mostHeldEdges = 0;
     std::optional<bool> clipAntialiasing;    // given with the clip: every drawing under it takes it
     // The coverage of deviceClip when it is not a rectangle (null for none or a rectangle), one of those kept,
     // the most recently set last.

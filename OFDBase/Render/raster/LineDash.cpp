@@ -165,6 +165,19 @@ void LineDash::setShown(const QRectF &device)
     shown = invertible ? back.mapRect(device) : QRectF();
 }
 
+std::vector<QRectF> LineDash::openCuts(double reach) const
+{
+    // The dash handed on last is added by the outline only when the next begins: it is the first still to come.
+    QPointF at = inDash ? dashStart : current;
+    if (!begun)
+        return {};
+    outline.gatheredStart(at);
+    if (!finite(at))
+        return {};
+    const QPointF device = outline.deviceMatrix().map(at);
+    return {QRectF(device - QPointF(reach, reach), device + QPointF(reach, reach))};
+}
+
 void LineDash::moveTo(const QPointF &at)
 {
     current = at;

@@ -61,6 +61,9 @@ public:
     // that a piece of the path wholly outside it paints nothing. Such pieces only carry the pattern on by their
     // length: a line reaching far beyond the page costs what its part on the page costs.
     void setShown(const QRectF &device);
+    // Where the walk was cut (device pixels), the pixels `reach` around the point the dashes not yet added begin
+    // at: there, and only there near the cut, the dashes added and those still to come can share pixels.
+    std::vector<QRectF> openCuts(double reach) const;
 
 private:
     // Starts a subpath at the point (the outline's space): the pattern from its offset again.

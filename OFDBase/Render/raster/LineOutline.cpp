@@ -278,6 +278,14 @@ std::vector<QRectF> LineOutline::openCuts() const
     return cuts;
 }
 
+bool LineOutline::gatheredStart(QPointF &at) const
+{
+    if (points.empty())
+        return false;
+    at = points.front().at;
+    return true;
+}
+
 void LineOutline::begin(CoverageRaster &raster)
 {
     target = &raster;

@@ -51,6 +51,8 @@ public:
     // (none when it ended at a subpath's end), and the start of a closed subpath walked in runs until the run
     // that closes it.
     std::vector<QRectF> openCuts() const;
+    // Where the subpath gathered and not yet added to the raster begins (the outline's space); false when none is.
+    bool gatheredStart(QPointF &at) const;
 
     // The outline of a path given a piece at a time, as add takes it whole: begin, then moves and lines in the
     // pen's units (or in the space the outline is made in, a flattened curve's inner points joined round), then

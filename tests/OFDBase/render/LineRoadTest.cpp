@@ -16,6 +16,7 @@
 
 #include "Render/LineStyle.h"
 #include "Render/QTRender.h"
+#include "Render/raster/LineDash.h"
 #include "Render/RenderMeter.h"
 #include "RenderControl.h"
 
@@ -491,6 +492,60 @@ TEST(Lines, AnOpaqueLineOfVeryManyElementsPaintsWhatOneStrokePaints)
         const auto [drawn, outlined] = drawnAndOutlined(serpentine, style, kPage);
         EXPECT_LE(mostAlphaApart(drawn, outlined), 64) << dashed;
         EXPECT_NEAR(inkOf(drawn) / inkOf(outlined), 1, 0.02) << dashed;
+    }
+}
+
+// A short path dashed so finely that it yields millions of dashes (551 strokes of 1,559.75 px, each 3,120 dashes
+// of a quarter pixel, or 1,560 square dots of a pixel a pixel apart) never holds more in the raster at once than a
+// painting's edges, a walk's and the dashes of one element: the dashes are counted as they are handed on, not the
+// elements. Each stroke covers one row of pixels exactly and the strokes share none, so every pixel is known: a
+// part painted twice, left out, or a pixel across a cut between parts blended twice, shows.
+TEST(Lines, MillionsOfDashesOnAShortPathHoldABoundedNumberOfEdges)
+{
+    const QSize page(1588, 1123);
+    constexpr int kLeft = 16, kLast = 1575;
+    QPainterPath hatch;
+    for (int row = 5; row <= 555; ++row) {
+        hatch.moveTo(kLeft, row * 2 + 0.5);
+        hatch.lineTo(kLast + 0.75, row * 2 + 0.5);
+    }
+    const struct {
+        const char *name;
+        std::vector<double> pattern;  // device pixels, the line a pixel wide
+        ofd::GraphicUnit::Cap cap;
+        int inside, before;           // the alpha of a row's pixels, and of the one before its start
+        std::size_t edgesAStroke;     // each dash's two upright sides
+    } cases[] = {
+        {"quarter-pixel dashes", {0.25, 0.25}, ofd::GraphicUnit::Cap::Butt, 128, 0, 2 * 3120},
+        {"square dots", {0, 1}, ofd::GraphicUnit::Cap::Square, 255, 128, 2 * 1560},
+    };
+    for (const auto &c : cases) {
+        QTRender painter;
+        painter.initialize(page, false);
+        painter.setMatrix(QTransform());
+        ofd::LineStyle style;
+        style.width = 1;
+        style.cap = c.cap;
+        style.dashPattern = c.pattern;
+        painter.drawPath(hatch, 0, style);
+        const std::size_t bound = QTRender::kMostCoverageEdges + ofd::LineDash::kMostEdgesAWalk + c.edgesAStroke;
+        EXPECT_GT(551 * c.edgesAStroke, 5 * bound) << c.name;
+        EXPECT_GT(painter.mostEdgesHeld(), 0u) << c.name;
+        EXPECT_LE(painter.mostEdgesHeld(), bound) << c.name;
+        const QImage drawn = painter.saveToImage(ofd::OFD_Size{});
+        int wrong = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const bool onRow = y >= 10 && y <= 1110 && y % 2 == 0;
+                // The last pixel holds two quarter-pixel dashes, or half a square.
+                const int expected = !onRow                      ? 0
+                                     : x >= kLeft && x < kLast  ? c.inside
+                                     : x == kLast               ? 128
+                                     : x == kLeft - 1           ? c.before
+                                                                : 0;
+                wrong += std::abs(qAlpha(drawn.pixel(x, y)) - expected) > 1;
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
     }
 }
 
