@@ -21,6 +21,7 @@
 #include "Font/TrueTypeFont.h"
 #include "NanoLog.h"
 #include "Render/raster/CoverageRaster.h"
+#include "Render/raster/ChannelMath.h"
 #include "Render/DeviceClip.h"
 #include "Render/JBIG2Decoder.h"
 #include "Render/JpegScans.h"
@@ -449,16 +450,6 @@ QRgb premultipliedAt(const QColor &color, double opacity)
 }  // namespace
 
 namespace {
-
-// x times a / 255 in each of its four channels, rounded.
-inline quint32 channelsTimes(quint32 x, quint32 a)
-{
-    quint32 t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
 
 // a times b over 255, rounded.
 inline quint32 levelTimes(quint32 a, quint32 b)

@@ -1,4 +1,5 @@
 #include "Render/raster/CoverageRaster.h"
+#include "Render/raster/ChannelMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,16 +14,6 @@
 namespace ofd {
 
 namespace {
-
-// Each byte of the pixel times a / 255, rounded (Qt's own blending arithmetic).
-inline quint32 byteMul(quint32 x, quint32 a)
-{
-    quint32 t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
 
 // An edge moving a fair part of a cell a row steps through its rows in fixed point, 32 bits of a cell.
 constexpr std::int64_t kCell = std::int64_t(1) << 32;
@@ -106,7 +97,7 @@ void flatten(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPoi
 }
 
 #if defined(__SSE2__)
-// Each 16-bit lane times the lane of a / 255, rounded as byteMul rounds.
+// Each 16-bit lane times the lane of a / 255, rounded as channelsTimes rounds.
 inline __m128i byteMulLanes(__m128i x, __m128i a)
 {
     const __m128i t = _mm_mullo_epi16(x, a);
@@ -775,8 +766,8 @@ void CoverageRaster::blendWinding(quint32 &pixel, std::int64_t winding, QRgb pre
         pixel = premultipliedColor;
         return;
     }
-    const quint32 source = level == 255 ? premultipliedColor : byteMul(premultipliedColor, level);
-    pixel = source + byteMul(pixel, 255 - qAlpha(source));
+    const quint32 source = level == 255 ? premultipliedColor : channelsTimes(premultipliedColor, level);
+    pixel = source + channelsTimes(pixel, 255 - qAlpha(source));
 }
 
 }  // namespace ofd
