@@ -153,8 +153,10 @@ int LineDash::walk(const QPainterPath &path, int start, int elements, CoverageRa
 
 void LineDash::finish()
 {
-    if (begun)
+    if (begun) {
+        dotAtSubpathEnd();
         outline.end();
+    }
     begun = false;
 }
 
@@ -178,9 +180,32 @@ std::vector<QRectF> LineDash::openCuts(double reach) const
     return {QRectF(device - QPointF(reach, reach), device + QPointF(reach, reach))};
 }
 
+void LineDash::dotAtSubpathEnd()
+{
+    if (pattern.empty() || dashOpen || lastAlong.isNull() || !finite(current))
+        return;
+    // Where the walk ends in a gap that its last piece used up but for rounding, the dash after it begins there.
+    const double slack = period * 1e-9;
+    if (!inDash) {
+        const std::size_t next = std::size_t((index + 1) % int(pattern.size()));
+        if (left > slack || pattern[next] > 0)
+            return;
+        dashStart = current;
+        dashLeave = QPointF();
+    } else if (left > 0 || pattern[std::size_t(index)] > 0 || !finite(dashStart)) {
+        return;
+    }
+    if (dashLeave.isNull())
+        dashLeave = lastAlong;
+    dashTo(dashStart, false);
+    dashOpen = false;
+}
+
 void LineDash::moveTo(const QPointF &at)
 {
+    dotAtSubpathEnd();
     current = at;
+    lastAlong = QPointF();
     index = startIndex;
     left = pattern[std::size_t(index)] - startDone;
     inDash = index % 2 == 0;
@@ -259,6 +284,8 @@ void LineDash::passOver(const QPointF &to, double length)
 void LineDash::dashAlong(const QPointF &to, bool inCurve, double length, const OnCurve &onCurve)
 {
     const QPointF d = to - current;
+    if (length > 0)
+        lastAlong = onCurve.curve ? onCurve.curve->derivative(double(onCurve.piece) / onCurve.curve->count()) : d;
     // Along the piece from `current`: each pattern element ending within it (its end at the piece's end
     // included) ends there, and the walk goes on in the next; the element it ends in goes on into the next piece.
     double along = 0;

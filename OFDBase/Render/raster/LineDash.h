@@ -68,6 +68,8 @@ public:
 private:
     // Starts a subpath at the point (the outline's space): the pattern from its offset again.
     void moveTo(const QPointF &at);
+    // A dash of no length that the walk reached exactly at its subpath's end is a dot there, as anywhere else.
+    void dotAtSubpathEnd();
     // The piece of a flattened curve walked: its steps and the piece's number among them (1..count()).
     struct OnCurve {
         const CurveSteps *curve = nullptr;
@@ -104,6 +106,7 @@ private:
     double left = 0;
     bool inDash = false;
     QPointF dashStart, dashLeave;  // dashLeave: the curve's tangent where the dash starts inside one
+    QPointF lastAlong;             // the direction the last piece walked arrived in
     bool dashOpen = false;
     bool begun = false;  // the outline has begun on the raster
     // Pieces walked and handed on since the last payment.

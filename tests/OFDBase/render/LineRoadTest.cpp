@@ -955,9 +955,11 @@ TEST(Lines, DotsOfNoLengthAreDrawnByTheirCaps)
 {
     for (const double turn : {0.0, 30.0}) {
         const QTransform matrix = QTransform().rotate(turn) * kPage * QTransform::fromTranslate(200, 0);
-        QPainterPath line(QPointF(10, 50));
-        line.lineTo(89, 50);
+        // Ending between two dots, and on one: the dot at the line's end is drawn as any other.
+        for (const double end : {89.0, 90.0})
         for (const auto cap : {ofd::GraphicUnit::Cap::Round, ofd::GraphicUnit::Cap::Square}) {
+            QPainterPath line(QPointF(10, 50));
+            line.lineTo(end, 50);
             ofd::LineStyle style;
             style.width = 2;
             style.cap = cap;
@@ -965,7 +967,7 @@ TEST(Lines, DotsOfNoLengthAreDrawnByTheirCaps)
             const QImage drawn = drawnThroughPage(line, style, matrix);
             QPainterPath dots;
             dots.setFillRule(Qt::WindingFill);
-            for (double x = 10; x < 89; x += 4) {
+            for (double x = 10; x <= end; x += 4) {
                 if (cap == ofd::GraphicUnit::Cap::Round)
                     dots.addPath(polygonDot(QPointF(x, 50), 1, 256));  // Qt's ellipse of curves is a few % short
                 else
@@ -977,9 +979,11 @@ TEST(Lines, DotsOfNoLengthAreDrawnByTheirCaps)
             painter.fillPath(dots, QBrush(Qt::black));
             const QImage filled = painter.saveToImage(ofd::OFD_Size{});
             EXPECT_GT(inkOf(filled), 0);
-            EXPECT_NEAR(inkOf(drawn) / inkOf(filled), 1, 0.01) << turn << ", cap " << int(cap);
-            EXPECT_LE(mostAlphaApart(drawn, filled), 64) << turn << ", cap " << int(cap);
+            EXPECT_NEAR(inkOf(drawn) / inkOf(filled), 1, 0.01) << turn << ", cap " << int(cap) << ", end " << end;
+            EXPECT_LE(mostAlphaApart(drawn, filled), 64) << turn << ", cap " << int(cap) << ", end " << end;
         }
+        QPainterPath line(QPointF(10, 50));
+        line.lineTo(89, 50);
         ofd::LineStyle flat;
         flat.width = 2;
         flat.dashPattern = {0, 4};
