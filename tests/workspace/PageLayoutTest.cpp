@@ -36,6 +36,15 @@ QVector<QRect> stackedRows(const QVector<int> &heights, int perRow, QVector<qint
     return rects;
 }
 
+// A document of 100,000 A4 pages, opened through the fake engine.
+auto hundredThousandA4Pages()
+{
+    auto engine = std::make_shared<FakeEngine>();
+    engine->config.pageCount = 100000;
+    engine->config.pageSize = {595, 842};
+    return openFakeDocument(engine, "pdf");
+}
+
 QVector<int> scanIn(const QVector<QRect> &rects, int first, const QRect &area)
 {
     QVector<int> pages;
@@ -138,10 +147,7 @@ TEST(PageLayoutTest, ALongDocumentsLookUpsLookAtAFewPages)
 // included, and the look-up still looks at a few pages.
 TEST(PageLayoutTest, AHundredThousandPagesAtTheHighestZoomEachHaveARowAndAreFoundAtAnyPoint)
 {
-    auto engine = std::make_shared<FakeEngine>();
-    engine->config.pageCount = 100000;
-    engine->config.pageSize = {595, 842};
-    auto document = openFakeDocument(engine, "pdf");
+    auto document = hundredThousandA4Pages();
     ASSERT_NE(document, nullptr);
     Canvas canvas;
     showCanvas(canvas, document.get(), {1000, 700}, false);
@@ -178,10 +184,7 @@ TEST(PageLayoutTest, AHundredThousandPagesAtTheHighestZoomEachHaveARowAndAreFoun
 // its pixels, and the bar's end is the document's end.
 TEST(PageLayoutTest, TheScrollBarMapsOntoADocumentTallerThanItsRange)
 {
-    auto engine = std::make_shared<FakeEngine>();
-    engine->config.pageCount = 100000;
-    engine->config.pageSize = {595, 842};
-    auto document = openFakeDocument(engine, "pdf");
+    auto document = hundredThousandA4Pages();
     ASSERT_NE(document, nullptr);
     Canvas canvas;
     showCanvas(canvas, document.get(), {1000, 700}, false);
